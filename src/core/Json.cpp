@@ -1,0 +1,39 @@
+// The JSON node of the program: objects keep their keys in stored order.
+#include "core/Json.h"
+
+namespace Orvane::Core {
+
+bool JsonEqual(const Json& a, const Json& b)
+{
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (const auto& [key, value] : a.items()) {
+            const auto other = b.find(key);
+            if (other == b.end() || !JsonEqual(value, *other)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!JsonEqual(a[i], b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return a == b;
+}
+
+std::string CompactText(const Json& node)
+{
+    return node.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}
