@@ -36,6 +36,8 @@ find_package(QCoro6 QUIET COMPONENTS Core)
 
 if(ZQ_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # An independent barcode reader: the tests decode what the program encodes.
+  find_package(ZXing REQUIRED)
 endif()
 if(ZQ_BUILD_BENCHMARKS)
   find_package(benchmark QUIET)
