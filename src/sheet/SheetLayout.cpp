@@ -1,6 +1,7 @@
 // Columns, rows, page size and cell rectangles of a sheet as it is shown, landscape included.
 #include "sheet/SheetLayout.h"
 
+#include "core/AuthoringValues.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "sheet/FormatNumbers.h"
@@ -16,15 +17,9 @@ namespace {
 using Core::Json;
 using Core::ValueRules;
 
-// Absent or null means portrait; any other non-boolean value is refused by the JSON library,
-// like every authoring flag.
 bool IsLandscape(const Json& sheet)
 {
-    const auto found = sheet.find("landscape");
-    if (found == sheet.end() || found->is_null()) {
-        return false;
-    }
-    return found->get<bool>();
+    return Core::AuthoringValues::Flag(sheet, "landscape", false);
 }
 
 // A sheet without a template object reads as one whose every value is missing, so each read

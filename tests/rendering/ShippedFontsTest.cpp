@@ -1,11 +1,11 @@
 // The fonts shipped in Resources load as single faces and match the digests the program checks.
 #include "BuiltInFontDigest.h"
+#include "core/ValueRules.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,16 +25,7 @@ std::vector<unsigned char> ReadAll(const std::filesystem::path& path)
 
 std::string Sha256Hex(const std::vector<unsigned char>& bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += Hex[digest[i] >> 4];
-        text += Hex[digest[i] & 15];
-    }
-    return text;
+    return Orvane::Core::ValueRules::Hash(bytes);
 }
 
 struct ShippedFont {

@@ -1,0 +1,16 @@
+// Dates and times as stored label documents hold them, read leniently and independent of culture.
+#pragma once
+
+#include <string_view>
+
+namespace Orvane::Core {
+
+class DateTimeText {
+public:
+    // Accepts ISO 8601 dates and date-times (separator "T" or a blank, optional seconds and
+    // fraction, "Z" or an offset), year-first dates with "/" and month/day/year dates with an
+    // optional time of day and AM/PM. The program itself writes "yyyy-MM-ddTHH:mm:ssZ".
+    static bool Accepts(std::string_view text);
+};
+
+}
