@@ -1,0 +1,62 @@
+// The storage layer's one-time configuration: where its diagnostics go and how it checks a label document.
+#include "documents/DocumentsHost.h"
+
+#include "core/TamselError.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace Tamsel {
+
+namespace {
+
+struct HostCallbacks {
+    DiagnosticWriter write;
+    DocumentValidator validate;
+};
+
+std::mutex configurationLock;
+// Set once under the lock and never changed again; readers take a copy of the pointer.
+std::shared_ptr<const HostCallbacks> configured;
+
+std::shared_ptr<const HostCallbacks> Installed()
+{
+    std::lock_guard lock(configurationLock);
+    return configured;
+}
+
+}
+
+void DocumentsHost::Configure(DiagnosticWriter diagnosticWriter, DocumentValidator validateDocument)
+{
+    if (!diagnosticWriter) {
+        throw std::invalid_argument("diagnosticWriter");
+    }
+    if (!validateDocument) {
+        throw std::invalid_argument("validateDocument");
+    }
+    std::lock_guard lock(configurationLock);
+    if (configured) {
+        throw InvalidOperationError("Documents host is already configured");
+    }
+    configured = std::make_shared<const HostCallbacks>(HostCallbacks{std::move(diagnosticWriter), std::move(validateDocument)});
+}
+
+void DocumentsHost::Write(const DiagnosticRecord& record)
+{
+    if (const std::shared_ptr<const HostCallbacks> host = Installed()) {
+        host->write(record);
+    }
+}
+
+void DocumentsHost::ValidateDocument(const Orvane::Core::Json& document)
+{
+    const std::shared_ptr<const HostCallbacks> host = Installed();
+    if (!host) {
+        throw TamselError("DOCUMENTS_HOST_NOT_CONFIGURED", "");
+    }
+    host->validate(document);
+}
+
+}

@@ -1,0 +1,28 @@
+// The storage layer's one-time configuration: where its diagnostics go and how it checks a label document.
+#pragma once
+
+#include "core/Json.h"
+#include "documents/DiagnosticRecord.h"
+
+#include <functional>
+
+namespace Tamsel {
+
+using DiagnosticWriter = std::function<void(const DiagnosticRecord&)>;
+// Throws a TamselError when the label document is not valid; returns normally otherwise.
+using DocumentValidator = std::function<void(const Orvane::Core::Json&)>;
+
+class DocumentsHost {
+public:
+    // Once per process. A second call fails with InvalidOperationError; an empty callback with
+    // std::invalid_argument naming "diagnosticWriter" or "validateDocument".
+    static void Configure(DiagnosticWriter diagnosticWriter, DocumentValidator validateDocument);
+
+    // Hands the record to the writer; does nothing before configuration.
+    static void Write(const DiagnosticRecord& record);
+
+    // Runs the validator; before configuration fails with TamselError "DOCUMENTS_HOST_NOT_CONFIGURED".
+    static void ValidateDocument(const Orvane::Core::Json& document);
+};
+
+}

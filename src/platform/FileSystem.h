@@ -1,0 +1,45 @@
+// The file-system calls the storage layer relies on, over POSIX: links, entry kinds, durable
+// replacing renames, removal, the read-only attribute and entry times.
+#pragma once
+
+#include "platform/IoError.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace Orvane::Platform::FileSystem {
+
+enum class EntryKind { Missing, File, Folder, Link, Other };
+
+// What the path names itself; a link is reported as a link, never followed. A path below a
+// missing entry or below a file is Missing; other failures (no search permission) throw IoError.
+EntryKind Inspect(const std::string& path);
+
+// These follow links, as "does something usable exist here" questions do.
+bool FolderExists(const std::string& path);
+// Something other than a folder exists at the path.
+bool FileExists(const std::string& path);
+
+// The text a link holds (relative targets stay relative); none when the path is no link.
+std::optional<std::string> LinkTarget(const std::string& path);
+
+// Renames `source` over `target`, replacing an existing target file in one atomic step, then
+// flushes the target's folder so that the rename itself survives a crash.
+void Replace(const std::string& source, const std::string& target);
+
+// Whether a failure of Replace may clear up by itself: EBUSY (the entry is in use by the system)
+// and ETXTBSY (a file being executed on file systems that refuse to replace it).
+bool TransientReplaceFailure(const IoError& failure);
+
+// Removes a file; a missing file is no failure.
+void Remove(const std::string& path);
+
+// The read-only attribute: no write permission bit is set.
+bool IsReadOnly(const std::string& path);
+
+// When the entry was made, where the file system records it; none where it does not.
+std::optional<std::chrono::system_clock::time_point> CreationTime(const std::string& path);
+std::chrono::system_clock::time_point LastWriteTime(const std::string& path);
+
+}

@@ -1,0 +1,15 @@
+// The per-user and per-installation folders the program's files are found in.
+#pragma once
+
+#include <string>
+
+namespace Orvane::Platform::KnownFolders {
+
+// The user's application-data folder: $XDG_DATA_HOME when it is an absolute path (the XDG rule:
+// other values are ignored), otherwise ~/.local/share. As written, not resolved, not created.
+std::string ApplicationData();
+
+// The folder of the running program file (the kernel's resolved path of /proc/self/exe).
+std::string Program();
+
+}

@@ -1,0 +1,98 @@
+// A process killed at any point of an atomic replacement leaves the old file or the new one, never a part.
+#include "documents/Paths.h"
+
+#include "../platform/TempFolder.h"
+
+#include "documents/PersistenceProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Tamsel::Paths;
+
+namespace {
+
+const std::string OldContent(6000, 'o');
+const std::string NewContent(20000, 'n');
+
+// Runs one replacement in a child process that kills itself at `step` ("mid-write": after part of
+// the new content is written); returns whether the child died by SIGKILL.
+bool KilledAt(const std::string& target, const std::string& step)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        Tamsel::PersistenceProbe::Observe([step](std::string_view at, const std::string&) {
+            if (at == step) {
+                raise(SIGKILL);
+            }
+        });
+        try {
+            Paths::Atomic(target, [&](Orvane::Platform::OutputFile& file) {
+                file.Write(std::string_view(NewContent).substr(0, 12000));
+                if (step == "mid-write") {
+                    file.Flush();
+                    raise(SIGKILL);
+                }
+                file.Write(std::string_view(NewContent).substr(12000));
+            });
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+std::size_t StagingFiles(const std::string& folder)
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        count += Paths::StagingName(entry.path().filename().string()) ? 1 : 0;
+    }
+    return count;
+}
+
+}
+
+TEST(AtomicKill, TheTargetIsAlwaysWholeOldOrWholeNew)
+{
+    struct Row {
+        const char* step;
+        bool newInPlace;
+        bool temporaryLeft;
+    };
+    const Row rows[] = {
+        {"private.stage-created", false, true},
+        {"mid-write", false, true},
+        {"private.pre-replace", false, true},
+        {"private.replace-enter", false, true},
+        {"private.replace-returned", true, false},
+        {"private.published", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        TempFolder folder;
+        const std::string target = folder.Write("index.json", OldContent);
+        ASSERT_TRUE(KilledAt(target, row.step));
+        EXPECT_EQ(TempFolder::Read(target), row.newInPlace ? NewContent : OldContent);
+        // A killed writer cannot clean up; its leftover carries the name stores recognise.
+        EXPECT_EQ(StagingFiles(folder.Path()), row.temporaryLeft ? 1u : 0u);
+
+        // The next write is not disturbed by a leftover and leaves none of its own.
+        const std::string next = "next";
+        Paths::Atomic(target, std::span(reinterpret_cast<const unsigned char*>(next.data()), next.size()), 100);
+        EXPECT_EQ(TempFolder::Read(target), next);
+        EXPECT_EQ(StagingFiles(folder.Path()), row.temporaryLeft ? 1u : 0u);
+    }
+}

@@ -1,0 +1,142 @@
+// Files created new, files read, and lock files held by one owner at a time.
+#include "platform/InputFile.h"
+#include "platform/IoError.h"
+#include "platform/LockFile.h"
+#include "platform/OutputFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Orvane::Platform::InputFile;
+using Orvane::Platform::IoError;
+using Orvane::Platform::LockFile;
+using Orvane::Platform::OutputFile;
+
+namespace {
+
+std::errc ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const IoError& failure) {
+        return static_cast<std::errc>(failure.Code().value());
+    }
+    return std::errc();
+}
+
+}
+
+TEST(OutputFile, WritesEverythingThroughItsBuffer)
+{
+    TempFolder folder;
+    std::string expected;
+    {
+        OutputFile file = OutputFile::CreateNew(folder.Path("out"));
+        // Small chunks fill the buffer, a large one bypasses it; the order must hold.
+        for (int i = 0; i < 1000; ++i) {
+            const std::string chunk = std::to_string(i) + ",";
+            file.Write(chunk);
+            expected += chunk;
+        }
+        const std::string large(10000, 'L');
+        file.Write(large);
+        expected += large;
+        file.Write(std::string_view("end"));
+        expected += "end";
+        file.Flush();
+        file.Close();
+    }
+    EXPECT_EQ(TempFolder::Read(folder.Path("out")), expected);
+}
+
+TEST(OutputFile, RefusesAnythingAlreadyThere)
+{
+    TempFolder folder;
+    folder.Write("file", "keep");
+    folder.Link("link", folder.Path("elsewhere"));
+    EXPECT_EQ(ErrorOf([&] { OutputFile::CreateNew(folder.Path("file")); }), std::errc::file_exists);
+    EXPECT_EQ(ErrorOf([&] { OutputFile::CreateNew(folder.Path("link")); }), std::errc::file_exists);
+    EXPECT_EQ(ErrorOf([&] { OutputFile::CreateNew(folder.Path("no-folder/file")); }), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(TempFolder::Read(folder.Path("file")), "keep");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("elsewhere")));
+}
+
+TEST(InputFile, ReadsARegularFile)
+{
+    TempFolder folder;
+    InputFile file = InputFile::Open(folder.Write("file", "abc"));
+    EXPECT_EQ(file.Length(), 3);
+    unsigned char buffer[8] {};
+    EXPECT_EQ(file.Read(buffer), 3u);
+    EXPECT_EQ(file.Read(buffer), 0u);
+}
+
+TEST(InputFile, RefusesLinksFoldersAndSpecialFiles)
+{
+    TempFolder folder;
+    const std::string file = folder.Write("file", "abc");
+    folder.Link("link", file);
+    ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] { InputFile::Open(folder.Path("link")); }), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(ErrorOf([&] { InputFile::Open(folder.Folder("sub")); }), std::errc::is_a_directory);
+    // A pipe without a writer would block an ordinary open for ever.
+    EXPECT_EQ(ErrorOf([&] { InputFile::Open(folder.Path("pipe")); }), std::errc::invalid_argument);
+    EXPECT_EQ(ErrorOf([&] { InputFile::Open(folder.Path("missing")); }), std::errc::no_such_file_or_directory);
+}
+
+TEST(LockFile, OneHolderAtATime)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("x.lock");
+    {
+        LockFile held = LockFile::Hold(path, LockFile::Removal::Keep);
+        EXPECT_EQ(held.Path(), path);
+        EXPECT_EQ(ErrorOf([&] { LockFile::Hold(path, LockFile::Removal::Keep); }), std::errc::operation_would_block);
+        EXPECT_EQ(ErrorOf([&] { LockFile::Hold(path, LockFile::Removal::DeleteOnClose); }), std::errc::operation_would_block);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    {
+        LockFile again = LockFile::Hold(path, LockFile::Removal::DeleteOnClose);
+        LockFile moved(std::move(again));
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(LockFile, AHolderThatDiesLeavesNoStaleLock)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("x.lock");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        LockFile held = LockFile::Hold(path, LockFile::Removal::DeleteOnClose);
+        const char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(ErrorOf([&] { LockFile::Hold(path, LockFile::Removal::Keep); }), std::errc::operation_would_block);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // The killed holder never removed its file, but the kernel released its lock.
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_NO_THROW(LockFile::Hold(path, LockFile::Removal::Keep));
+}

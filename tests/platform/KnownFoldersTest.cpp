@@ -1,0 +1,51 @@
+// Where the application-data folder and the program folder are found.
+#include "platform/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace KnownFolders = Orvane::Platform::KnownFolders;
+
+namespace {
+
+// Sets or clears a variable for one test and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}
+
+TEST(KnownFolders, ApplicationDataFollowsTheXdgRule)
+{
+    ScopedVariable home("HOME", "/home/someone");
+    {
+        ScopedVariable data("XDG_DATA_HOME", "/data/place");
+        EXPECT_EQ(KnownFolders::ApplicationData(), "/data/place");
+    }
+    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/data"}) {
+        SCOPED_TRACE(ignored ? ignored : "(unset)");
+        ScopedVariable data("XDG_DATA_HOME", ignored);
+        EXPECT_EQ(KnownFolders::ApplicationData(), "/home/someone/.local/share");
+    }
+}
+
+TEST(KnownFolders, ProgramIsTheFolderOfTheRunningFile)
+{
+    EXPECT_EQ(KnownFolders::Program(), std::filesystem::canonical(ZQ_BIN_DIR).string());
+}
