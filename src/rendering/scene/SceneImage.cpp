@@ -1,0 +1,34 @@
+// One picture of a scene: a shared decoded picture placed in a frame of the label.
+#include "rendering/scene/SceneImage.h"
+
+#include "barcode/RecordValues.h"
+
+namespace Tamsel {
+
+using Orvane::Barcode::RecordValues::DisplayText;
+using Orvane::Barcode::RecordValues::Same;
+
+bool operator==(const SceneImage& a, const SceneImage& b) noexcept
+{
+    return a.ElementId == b.ElementId && a.Asset == b.Asset && Same(a.X, b.X) && Same(a.Y, b.Y) && Same(a.W, b.W)
+        && Same(a.H, b.H) && Same(a.Angle, b.Angle) && a.Hidden == b.Hidden && a.ClipSvg == b.ClipSvg
+        && a.MirrorX == b.MirrorX;
+}
+
+std::string SceneImage::ToString() const
+{
+    return DisplayText("SceneImage")
+        .Text("ElementId", ElementId)
+        .Text("Asset", Asset ? "RasterAsset" : "")
+        .Number("X", X)
+        .Number("Y", Y)
+        .Number("W", W)
+        .Number("H", H)
+        .Number("Angle", Angle)
+        .Text("Hidden", Hidden ? "True" : "False")
+        .Text("ClipSvg", ClipSvg.value_or(""))
+        .Text("MirrorX", MirrorX ? "True" : "False")
+        .Finish();
+}
+
+}

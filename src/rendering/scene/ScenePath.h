@@ -1,0 +1,40 @@
+// One vector path of a scene: SVG path data in points with its paint.
+#pragma once
+
+#include "rendering/geometry/Path.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+
+// An immutable value: copies are independent, scenes share lists of them read-only.
+struct ScenePath {
+    // The element the path belongs to; "$paper" for the paper outline.
+    std::string ElementId;
+    // "paper", "ziverFill", the element's kind, or "glyph" / "decoration" for text outlines.
+    std::string Kind;
+    // SVG path data in points, already rotated and placed in the label frame.
+    std::string Svg;
+    // 0 fills the path; a positive width strokes it with butt caps, miter joins, miter limit 4.
+    float StrokeWidth = 0;
+    // "#aarrggbb"; none means opaque black.
+    std::optional<std::string> Color;
+    bool EvenOdd = false;
+
+    // The outline with the fill rule of EvenOdd; data that does not read fails with the invalid-data
+    // error "Некорректный контур сцены".
+    Orvane::Rendering::Geometry::Path Parse() const;
+
+    // Field by field, NaN equal to NaN.
+    friend bool operator==(const ScenePath& a, const ScenePath& b) noexcept;
+
+    std::string ToString() const;
+};
+
+// Shared and never changed; records and scenes compare such lists by identity.
+using ScenePathList = std::shared_ptr<const std::vector<ScenePath>>;
+
+}
