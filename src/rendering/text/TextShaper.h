@@ -1,0 +1,43 @@
+// The application's owner of one text engine, with the program's resource folder and fonts.
+#pragma once
+
+#include "rendering/text/TextEngine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+
+// Not a single instance: the main window and short-lived tasks (barcode checks, previews) each make
+// their own shaper and dispose it.
+class TextShaper {
+public:
+    // Fails as the engine's construction fails: a missing or damaged font file or digest list.
+    TextShaper();
+
+    TextShaper(const TextShaper&) = delete;
+    TextShaper& operator=(const TextShaper&) = delete;
+
+    Orvane::Rendering::TextEngine& Engine() noexcept { return engine_; }
+    // Disposes the engine.
+    void Dispose() { engine_.Dispose(); }
+
+    // What the inspector offers.
+    static std::vector<std::string> Families();
+    static std::vector<Orvane::Rendering::TextEngine::FamilyFace> Faces(const std::string& family);
+
+    // All bytes of the file named so inside the folder "Resources" beside the program.
+    static std::vector<unsigned char> ReadResourceBytes(const std::string& fileName);
+    // The UTF-8 text of the file at that path relative to the program's folder.
+    static std::string ReadResourceText(const std::string& relativePath);
+    // The system's fonts; one source per process, made at the first call.
+    static std::shared_ptr<const Orvane::Rendering::SystemFontSource> AcquireFontManager();
+    // A fresh budget of 128 MiB.
+    static std::unique_ptr<ITextBudget> CreateBudget();
+
+private:
+    Orvane::Rendering::TextEngine engine_;
+};
+
+}

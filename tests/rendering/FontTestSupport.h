@@ -1,0 +1,161 @@
+// Shared helpers of the font tests: temporary folders, copies of the shipped resources, a Fontconfig
+// configuration of known fonts, and a system font source whose answers the test sets.
+#pragma once
+
+#include "core/ValueRules.h"
+#include "rendering/scene/OperationBudget.h"
+#include "rendering/text/FontconfigFontSource.h"
+#include "rendering/text/ResourceFolder.h"
+#include "rendering/text/TextEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FontTests {
+
+namespace fs = std::filesystem;
+using Orvane::Rendering::SystemFontSource;
+using Orvane::Rendering::SystemTypeface;
+using Orvane::Rendering::TextEngine;
+
+inline const fs::path ShippedResources = fs::path(ZQ_BIN_DIR) / "Resources";
+inline const fs::path DejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+inline const fs::path InterFolder = "/usr/share/fonts/opentype/inter";
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "zq-fonts-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& Path() const noexcept { return path_; }
+
+private:
+    fs::path path_;
+};
+
+inline std::vector<unsigned char> ReadFile(const fs::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteText(const fs::path& path, const std::string& text)
+{
+    WriteFile(path, {text.begin(), text.end()});
+}
+
+inline std::string FileHash(const fs::path& path)
+{
+    return Orvane::Core::ValueRules::Hash(ReadFile(path));
+}
+
+// A program folder with a copy of the shipped Resources, free to damage.
+class ProgramCopy {
+public:
+    ProgramCopy() { fs::copy(ShippedResources, Resources()); }
+
+    fs::path Resources() const { return folder_.Path() / "Resources"; }
+    Orvane::Rendering::ResourceFolder Reader() const { return Orvane::Rendering::ResourceFolder(folder_.Path()); }
+
+private:
+    TempFolder folder_;
+};
+
+// A Fontconfig configuration that lists only copies of the given font files, with its own cache.
+class FontconfigFolder {
+public:
+    explicit FontconfigFolder(std::initializer_list<fs::path> fontFiles)
+    {
+        fs::create_directories(Fonts());
+        for (const auto& file : fontFiles) {
+            fs::copy_file(file, Fonts() / file.filename());
+        }
+        WriteText(ConfigFile(), "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                "<fontconfig>\n  <dir>"
+                                    + Fonts().string() + "</dir>\n  <cachedir>" + (folder_.Path() / "cache").string()
+                                    + "</cachedir>\n</fontconfig>\n");
+    }
+
+    fs::path Fonts() const { return folder_.Path() / "fonts"; }
+    fs::path ConfigFile() const { return folder_.Path() / "fonts.conf"; }
+    std::shared_ptr<const Orvane::Rendering::FontconfigFontSource> Source() const
+    {
+        return std::make_shared<const Orvane::Rendering::FontconfigFontSource>(ConfigFile());
+    }
+
+private:
+    TempFolder folder_;
+};
+
+// The four DejaVu Sans styles and DejaVu Sans Mono (regular only).
+inline FontconfigFolder DejaVuFonts()
+{
+    return FontconfigFolder{DejaVuFolder / "DejaVuSans.ttf", DejaVuFolder / "DejaVuSans-Bold.ttf",
+                            DejaVuFolder / "DejaVuSans-Oblique.ttf", DejaVuFolder / "DejaVuSans-BoldOblique.ttf",
+                            DejaVuFolder / "DejaVuSansMono.ttf"};
+}
+
+// A font source that answers exactly what the test put in it.
+class FakeFontSource final : public SystemFontSource {
+public:
+    std::vector<std::string> families;
+    std::map<std::string, std::vector<std::optional<SystemTypeface>>> styles;
+
+    const std::vector<std::string>& FamilyNames() const override { return families; }
+    std::vector<std::optional<SystemTypeface>> Styles(const std::string& family) const override
+    {
+        const auto found = styles.find(family);
+        return found == styles.end() ? std::vector<std::optional<SystemTypeface>>{} : found->second;
+    }
+};
+
+inline TextEngine::FontSourceAccess Access(std::shared_ptr<const SystemFontSource> source)
+{
+    return [source] { return source; };
+}
+
+inline std::unique_ptr<TextEngine> MakeEngine(const Orvane::Rendering::ResourceFolder& reader,
+                                              std::shared_ptr<const SystemFontSource> source)
+{
+    return std::make_unique<TextEngine>(
+        [reader](const std::string& name) { return reader.ReadBytes(name); },
+        [reader](const std::string& path) { return reader.ReadText(path); }, Access(std::move(source)),
+        [] { return std::make_unique<Tamsel::OperationBudget>(); });
+}
+
+// An engine over the shipped resources.
+inline std::unique_ptr<TextEngine> MakeEngine(std::shared_ptr<const SystemFontSource> source)
+{
+    return MakeEngine(Orvane::Rendering::ResourceFolder(fs::path(ZQ_BIN_DIR)), std::move(source));
+}
+
+inline Orvane::Core::Json Element(const std::string& family, const std::string& face)
+{
+    return Orvane::Core::Json{{"fontFamily", family}, {"fontName", face}};
+}
+
+}
