@@ -1,6 +1,7 @@
 // Turns decoded pixels upright by their EXIF origin.
 #include "rendering/scene/RasterOrientation.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Orvane::Rendering {
@@ -63,12 +64,21 @@ RasterImage Oriented(RasterImage decoded, int origin)
     RasterImage upright(turned ? decoded.Height() : decoded.Width(), turned ? decoded.Width() : decoded.Height());
     const std::int32_t shiftX = ShiftOf(matrix.transX, decoded);
     const std::int32_t shiftY = ShiftOf(matrix.transY, decoded);
-    for (std::int32_t y = 0; y < decoded.Height(); ++y) {
-        const std::uint32_t* row = decoded.Row(y);
-        for (std::int32_t x = 0; x < decoded.Width(); ++x) {
-            const std::int32_t toX = Target(matrix.scaleX, matrix.skewX, shiftX, x, y);
-            const std::int32_t toY = Target(matrix.skewY, matrix.scaleY, shiftY, x, y);
-            upright.Row(toY)[toX] = row[x];
+    // Walked in square tiles: a turn writes down columns, which row by row would miss the cache on
+    // nearly every pixel of a large picture.
+    constexpr std::int32_t Tile = 64;
+    for (std::int32_t tileY = 0; tileY < decoded.Height(); tileY += Tile) {
+        const std::int32_t endY = std::min(tileY + Tile, decoded.Height());
+        for (std::int32_t tileX = 0; tileX < decoded.Width(); tileX += Tile) {
+            const std::int32_t endX = std::min(tileX + Tile, decoded.Width());
+            for (std::int32_t y = tileY; y < endY; ++y) {
+                const std::uint32_t* row = decoded.Row(y);
+                for (std::int32_t x = tileX; x < endX; ++x) {
+                    const std::int32_t toX = Target(matrix.scaleX, matrix.skewX, shiftX, x, y);
+                    const std::int32_t toY = Target(matrix.skewY, matrix.scaleY, shiftY, x, y);
+                    upright.Row(toY)[toX] = row[x];
+                }
+            }
         }
     }
     return upright;
