@@ -1,0 +1,268 @@
+// Automatic placement: the missing copies of every source go into free cells, page after page,
+// on a private copy that is committed as one edit only if nothing changed meanwhile.
+#include "sheet/AutomaticPlacement.h"
+
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "sheet/BlankPage.h"
+#include "sheet/Composition.h"
+#include "sheet/CompositionReads.h"
+#include "sheet/CompositionText.h"
+#include "sheet/FreshGuid.h"
+#include "sheet/SheetLayout.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Orvane::SheetComposition {
+
+void AutomaticPlacement::promise_type::unhandled_exception() noexcept
+{
+    try {
+        throw;
+    } catch (const Cancelled&) {
+        cancelled = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+AutomaticPlacement::AutomaticPlacement(AutomaticPlacement&& other) noexcept
+    : steps_(std::exchange(other.steps_, {}))
+    , state_(other.state_)
+    , failure_(std::move(other.failure_))
+{
+}
+
+AutomaticPlacement& AutomaticPlacement::operator=(AutomaticPlacement&& other) noexcept
+{
+    if (this != &other) {
+        if (steps_) {
+            steps_.destroy();
+        }
+        steps_ = std::exchange(other.steps_, {});
+        state_ = other.state_;
+        failure_ = std::move(other.failure_);
+    }
+    return *this;
+}
+
+AutomaticPlacement::~AutomaticPlacement()
+{
+    if (steps_) {
+        steps_.destroy();
+    }
+}
+
+AutomaticPlacement::State AutomaticPlacement::Resume()
+{
+    if (state_ != State::Yielded || !steps_) {
+        return state_;
+    }
+    steps_.resume();
+    if (!steps_.done()) {
+        return state_;
+    }
+    const promise_type& promise = steps_.promise();
+    if (promise.cancelled) {
+        state_ = State::Cancelled;
+    } else if (promise.failure) {
+        state_ = State::Failed;
+        failure_ = promise.failure;
+    } else {
+        state_ = State::Completed;
+    }
+    steps_.destroy();
+    steps_ = {};
+    return state_;
+}
+
+AutomaticPlacement::State AutomaticPlacement::Finish()
+{
+    while (Resume() == State::Yielded) { }
+    return state_;
+}
+
+namespace {
+
+using Core::Json;
+using Core::ValueRules;
+
+constexpr std::int64_t YieldEvery = 64;
+constexpr std::int64_t MaxVariantCopies = 1'000'000;
+
+struct Unit {
+    Json source;
+    std::string id;
+    std::int64_t count = 0;
+    Json variants; // an array of label documents, or null
+};
+
+void CheckCancel(const std::stop_token& cancel)
+{
+    if (cancel.stop_requested()) {
+        throw AutomaticPlacement::Cancelled {};
+    }
+}
+
+[[noreturn]] void Fail(const char* message)
+{
+    throw Tamsel::InvalidDataError(message);
+}
+
+std::int64_t PlacedCopies(const Json& value, const std::string& sourceId)
+{
+    std::int64_t placed = 0;
+    for (const Json& page : value.at("sheets")) {
+        for (const Json& placement : CompositionReads::At(page, "placements")) {
+            const Json* id = CompositionReads::NonNull(placement, "sourceDocumentID");
+            placed += id != nullptr && id->is_string() && id->get_ref<const std::string&>() == sourceId ? 1 : 0;
+        }
+    }
+    return placed;
+}
+
+std::vector<std::int32_t> FreeCells(const Json& page)
+{
+    const std::int32_t cells = SheetLayout::Columns(page) * SheetLayout::Rows(page);
+    const std::set<std::int32_t> blocked = Composition::Blocked(page);
+    const Json& placements = CompositionReads::At(page, "placements");
+    std::vector<std::int32_t> free;
+    for (std::int32_t cell = 0; cell < cells; ++cell) {
+        if (!blocked.contains(cell) && !placements.contains(std::to_string(cell))) {
+            free.push_back(cell);
+        }
+    }
+    return free;
+}
+
+std::size_t PreviewBytes(const Json& source)
+{
+    const Json* preview = CompositionReads::NonNull(source, "previewPNGBase64");
+    return preview != nullptr && preview->is_string() ? preview->get_ref<const std::string&>().size() : 0;
+}
+
+}
+
+AutomaticPlacement Composition::Automatic(
+    bool existingPagesOnly, std::stop_token cancel, PlacementProgress progress, bool allowReduction)
+{
+    // Preparation.
+    const std::int64_t startRevision = revision_;
+    const std::string startContext = OperationContext();
+    const std::int32_t startPage = activeIndex_;
+    Json working = value_;
+    std::vector<std::string> workingIds = pageIds_;
+
+    std::vector<Unit> units;
+    for (const Json* source : CurrentSources()) {
+        const std::string id = ValueRules::S(*source, "id");
+        const auto copies = copies_.find(id);
+        units.push_back({*source, id, copies == copies_.end() ? 0 : copies->second, nullptr});
+    }
+    if (std::any_of(units.begin(), units.end(), [](const Unit& unit) { return unit.count > MaxCopies; })) {
+        Fail("Количество источника должно быть 0–999999");
+    }
+    std::erase_if(units, [](const Unit& unit) { return unit.count <= 0; });
+    std::int64_t total = 0;
+    for (Unit& unit : units) {
+        if (copyVariants_) {
+            Json variants = copyVariants_(unit.source);
+            if (variants.is_array() && !variants.empty()) {
+                unit.variants = std::move(variants);
+                // Every variant is printed `count` times.
+                unit.count = std::min(unit.count * static_cast<std::int64_t>(unit.variants.size()), MaxVariantCopies);
+            }
+        }
+        total += unit.count;
+    }
+    if (total > static_cast<std::int64_t>(CompositionSchema::MaxPlacements)) {
+        Fail("В раскладке больше 100 000 размещений. Уменьшите число этикеток или разделите раскладку на части.");
+    }
+    std::size_t estimate = CompositionTextSize(working);
+
+    // Placing.
+    std::int64_t placed = 0;
+    for (const Unit& unit : units) {
+        std::int64_t remaining = std::max<std::int64_t>(0, unit.count - PlacedCopies(working, unit.id));
+        const std::size_t copyBytes
+            = CompositionTextSize(CompositionReads::At(unit.source, "document")) + PreviewBytes(unit.source);
+        auto pageIndex = static_cast<std::size_t>(startPage);
+        while (remaining > 0) {
+            CheckCancel(cancel);
+            Json& sheets = working.at("sheets");
+            if (pageIndex >= sheets.size()) {
+                if (existingPagesOnly) {
+                    break;
+                }
+                if (workingIds.size() >= CompositionSchema::MaxPages) {
+                    Fail("В раскладке больше 512 листов. Уменьшите число листов или разделите раскладку на части.");
+                }
+                sheets.push_back(BlankPage(CurrentSheet()));
+                workingIds.push_back(FreshGuid());
+            }
+            Json& page = sheets.at(pageIndex);
+            const std::vector<std::int32_t> free = FreeCells(page);
+            // Keys live in a vector that copies every placement when it grows: make room once.
+            auto& placements = CompositionReads::At(page, "placements").get_ref<Json::object_t&>();
+            placements.reserve(
+                placements.size() + std::min<std::size_t>(free.size(), static_cast<std::size_t>(remaining)));
+            for (const std::int32_t cell : free) {
+                if (remaining == 0) {
+                    break;
+                }
+                if (copyBytes + estimate > MaxBytes) {
+                    Fail("Слишком много данных. Уменьшите количество");
+                }
+                Json copy;
+                const Json* source = &unit.source;
+                if (!unit.variants.is_null()) {
+                    // The variants follow each other; a second run continues the cycle where it stopped.
+                    const auto variant = static_cast<std::size_t>(
+                        (unit.count - remaining) % static_cast<std::int64_t>(unit.variants.size()));
+                    copy = unit.source;
+                    copy["document"] = unit.variants.at(variant);
+                    source = &copy;
+                }
+                Json placement = Placement(*source, page, cell, allowReduction);
+                const std::string key = std::to_string(cell);
+                // The placement, its key, two quotes, a colon and a comma.
+                estimate += CompositionTextSize(placement) + key.size() + 4;
+                if (estimate > MaxBytes) {
+                    Fail("Слишком много данных");
+                }
+                // The cell was free, so its key is new: append it without the map's linear search.
+                placements.Container::emplace_back(key, std::move(placement));
+                --remaining;
+                ++placed;
+                if (placed % YieldEvery == 0) {
+                    if (progress) {
+                        progress(placed, total);
+                    }
+                    co_await std::suspend_always {};
+                    CheckCancel(cancel);
+                }
+            }
+            ++pageIndex;
+        }
+    }
+
+    // Commit.
+    CheckCancel(cancel);
+    if (revision_ != startRevision || OperationContext() != startContext) {
+        Fail("Лист изменился. Повторите действие");
+    }
+    // The working copy is dropped after the commit, so its nodes are moved rather than copied.
+    Edit([&](Json& value, std::vector<std::string>& ids) {
+        value = Json::object();
+        for (auto item = working.begin(); item != working.end(); ++item) {
+            value[item.key()] = std::move(*item);
+        }
+        ids = std::move(workingIds);
+    });
+    if (progress) {
+        progress(placed, total);
+    }
+}
+
+}

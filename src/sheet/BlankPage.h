@@ -1,0 +1,12 @@
+// A page's format without its content.
+#pragma once
+
+#include "core/Json.h"
+
+namespace Orvane::SheetComposition {
+
+// A deep copy of the page with "placements" emptied and "blockedIndices" emptied, every key in
+// its place (format, landscape and cut-border option kept).
+Core::Json BlankPage(const Core::Json& page);
+
+}

@@ -1,0 +1,132 @@
+// Helpers of the composition tests: small label documents with a fake validator, the real
+// label validator over the shipped policy, and failure capture.
+#pragma once
+
+#include "core/DocumentValues.h"
+#include "core/Json.h"
+#include "core/MediaRules.h"
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "sheet/Composition.h"
+#include "sheet/CompositionSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace SheetTests {
+
+using Orvane::Core::Json;
+using Orvane::SheetComposition::Composition;
+using Orvane::SheetComposition::DocumentValidator;
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A GUID made from a number, so tests can name ids.
+inline std::string Guid(unsigned long long n)
+{
+    char text[37];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012llx", n);
+    return text;
+}
+
+// The smallest document the fake validator accepts: an id and a label size.
+inline Json Label(double width, double height, unsigned long long id = 1)
+{
+    return Json {{"id", Guid(id)}, {"ziver", {{"widthMM", width}, {"heightMM", height}}}};
+}
+
+// Stands in for the label validator where only the composition's own rules matter: a document
+// holding "bad" is refused, everything else passes.
+inline const DocumentValidator FakeValidator = [](const Json& document) {
+    if (document.contains("bad")) {
+        throw Tamsel::TamselError("DOCUMENT", "bad");
+    }
+};
+
+// The message of the finished-text failure that `call` throws, or "" when it passes.
+template <typename Call> std::string FailureOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const Tamsel::InvalidDataError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// The coded error's "CODE: field", or "" when the call passes.
+template <typename Call> std::string CodedFailureOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const Tamsel::TamselError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// A source object as the composition writes it, for a label of the given size.
+inline Json Source(unsigned long long id, double width, double height, const char* category = "native")
+{
+    return Json {
+        {"id", Guid(id)},
+        {"name", "Источник " + std::to_string(id)},
+        {"kind", "Этикетка"},
+        {"document", Label(width, height, 1000 + id)},
+        {"previewPNGBase64", ""},
+        {"sourceCategory", category},
+        {"sourceWidthMM", width},
+        {"sourceHeightMM", height},
+    };
+}
+
+// The real label validator over the shipped schema policy, and the valid label of the core tests.
+class RealLabels : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto policy
+            = Orvane::Core::StrictJson::ParseComposition(ReadFile(ZQ_BIN_DIR "/Resources/stage1-subset-policy.json"));
+        try {
+            Orvane::Core::ValueRules::InitializeDefinitions(policy);
+        } catch (const Tamsel::TamselError& error) {
+            otherPolicy = error.Code() == "SCHEMA_DEFINITIONS_CHANGED";
+            if (!otherPolicy) {
+                throw;
+            }
+        }
+    }
+
+    void SetUp() override
+    {
+        if (otherPolicy) {
+            GTEST_SKIP() << "another schema policy is installed in this process; run this test on its own";
+        }
+        label = Orvane::Core::StrictJson::ParseDocument(
+            ReadFile(ZQ_TEST_DATA_DIR "/../../core/data/documents/valid-label.json"));
+    }
+
+    static inline const DocumentValidator validator = [](const Json& document) {
+        Orvane::Core::DocumentValues::Validate(
+            document, [](const Json& element) { Orvane::Rendering::MediaRules::ValidateHeader(element); });
+    };
+    static inline bool otherPolicy = false;
+    Json label;
+};
+
+}
