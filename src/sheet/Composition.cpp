@@ -158,7 +158,7 @@ void Composition::Edit(const Change& change)
     }
 
     const std::int64_t cost = EntryCost(CompositionTextSize(value_), pageIds_.size());
-    undo_.Push({std::move(value_), std::move(pageIds_)}, cost);
+    undo_.Push({std::move(value_), std::move(pageIds_), cost});
     redo_.Clear();
 
     value_ = std::move(copy);
@@ -178,7 +178,7 @@ void Composition::Undo(bool redo)
         return;
     }
     const std::int64_t cost = EntryCost(CompositionTextSize(value_), pageIds_.size());
-    to.Push({std::move(value_), std::move(pageIds_)}, cost);
+    to.Push({std::move(value_), std::move(pageIds_), cost});
     HistoryEntry restored = from.Pop();
     value_ = std::move(restored.value);
     pageIds_ = std::move(restored.pageIds);

@@ -173,8 +173,8 @@ private:
     std::map<std::string, std::int64_t> copies_;
     std::map<std::string, std::string> origins_;
     std::set<std::string> dismissedOrigins_;
-    CompositionHistory undo_;
-    CompositionHistory redo_;
+    CompositionHistory undo_ = NewCompositionHistory();
+    CompositionHistory redo_ = NewCompositionHistory();
     std::int64_t revision_ = 0;
     CopyVariantsHook copyVariants_;
     BeforePlaceHook beforePlace_;

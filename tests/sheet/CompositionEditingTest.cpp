@@ -412,28 +412,28 @@ TEST_F(CompositionEditing, OperationContextListsEveryField)
 
 TEST(CompositionHistory, KeepsTheNewest128Entries)
 {
-    CompositionHistory history;
+    CompositionHistory history = Orvane::SheetComposition::NewCompositionHistory();
     for (int i = 0; i < 129; ++i) {
-        history.Push({Json(i), {}}, 10);
+        history.Push({Json(i), {}, 10});
     }
     EXPECT_EQ(history.Count(), 128u);
     EXPECT_EQ(history.ForcedDrops(), 0);
-    EXPECT_EQ(history.TotalBytes(), 1280);
+    EXPECT_EQ(history.Total(), 1280);
     EXPECT_EQ(history.Pop().value, Json(128));
 }
 
 TEST(CompositionHistory, ByteBudget)
 {
-    CompositionHistory history;
-    history.Push({Json(1), {}}, 30'000'000);
-    history.Push({Json(2), {}}, 30'000'000);
-    history.Push({Json(3), {}}, 30'000'000); // the oldest goes to make room
+    CompositionHistory history = Orvane::SheetComposition::NewCompositionHistory();
+    history.Push({Json(1), {}, 30'000'000});
+    history.Push({Json(2), {}, 30'000'000});
+    history.Push({Json(3), {}, 30'000'000}); // the oldest goes to make room
     EXPECT_EQ(history.Count(), 2u);
     EXPECT_EQ(history.ForcedDrops(), 1);
-    history.Push({Json(4), {}}, CompositionHistory::MaxBytes + 1); // alone too large: empties the history
+    history.Push({Json(4), {}, CompositionHistory::MaxBytes + 1}); // alone too large: empties the history
     EXPECT_TRUE(history.Empty());
     EXPECT_EQ(history.ForcedDrops(), 2);
-    EXPECT_EQ(history.TotalBytes(), 0);
+    EXPECT_EQ(history.Total(), 0);
     EXPECT_THROW(history.Pop(), Tamsel::InvalidOperationError);
 }
 
