@@ -8,7 +8,7 @@
 #include "sheet/Composition.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/CompositionText.h"
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>
@@ -199,7 +199,7 @@ AutomaticPlacement Composition::Automatic(
                     Fail("В раскладке больше 512 листов. Уменьшите число листов или разделите раскладку на части.");
                 }
                 sheets.push_back(BlankPage(CurrentSheet()));
-                workingIds.push_back(FreshGuid());
+                workingIds.push_back(Core::GuidText::New());
             }
             Json& page = sheets.at(pageIndex);
             const std::vector<std::int32_t> free = FreeCells(page);

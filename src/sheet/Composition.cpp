@@ -6,7 +6,7 @@
 #include "core/ValueRules.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/CompositionText.h"
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ Composition::Composition(DocumentValidator validator)
           {"sheets", Json::array({SheetLayout::Empty()})},
           {"imported", Json::array()},
       })
-    , pageIds_ {FreshGuid()}
+    , pageIds_ {Core::GuidText::New()}
 {
 }
 

@@ -5,7 +5,7 @@
 #include "core/TamselError.h"
 #include "sheet/BlankPage.h"
 #include "sheet/CompositionReads.h"
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,7 +40,7 @@ void Composition::AddPage()
             throw Tamsel::InvalidDataError("Более 512 листов");
         }
         value.at("sheets").push_back(page);
-        ids.push_back(FreshGuid());
+        ids.push_back(Core::GuidText::New());
     });
     Activate(static_cast<std::int32_t>(pageIds_.size()) - 1);
 }
@@ -59,10 +59,10 @@ void Composition::DuplicatePages()
             // Every copy lands after the largest scope index, so the indices still to copy stay put.
             Json copy = sheets.at(static_cast<std::size_t>(index));
             for (auto& placement : CompositionReads::At(copy, "placements")) {
-                placement["id"] = FreshGuid();
+                placement["id"] = Core::GuidText::New();
             }
             sheets.insert(sheets.begin() + static_cast<std::ptrdiff_t>(at), std::move(copy));
-            ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(at), FreshGuid());
+            ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(at), Core::GuidText::New());
             ++at;
         }
     });
@@ -83,7 +83,7 @@ void Composition::DeletePages()
         }
         if (sheets.empty()) {
             sheets.push_back(blank);
-            ids.push_back(FreshGuid());
+            ids.push_back(Core::GuidText::New());
         }
     });
     selectedPages_.clear();

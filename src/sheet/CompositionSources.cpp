@@ -7,7 +7,7 @@
 #include "core/ValueRules.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/FormatNumbers.h"
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -118,7 +118,7 @@ void Composition::AddSource(const Json& document, const std::string& name, const
     const std::optional<std::string>& id)
 {
     validator_(document);
-    const std::string sourceId = id.value_or(FreshGuid());
+    const std::string sourceId = id.value_or(Core::GuidText::New());
     const auto [width, height] = LabelSize(document);
     Json source {
         {"id", sourceId},
@@ -226,7 +226,7 @@ void Composition::PublishSources(const std::vector<PublishedSource>& items)
         Json& imported = Imported(value);
         for (const PublishedSource& item : items) {
             const auto [width, height] = LabelSize(item.document);
-            const std::string id = FreshGuid();
+            const std::string id = Core::GuidText::New();
             imported.push_back(Json {
                 {"id", id},
                 {"name", item.name},
@@ -265,12 +265,12 @@ void Composition::Import(const std::vector<Json>& compositions)
                 Json page = imported;
                 for (Json& placement : CompositionReads::At(page, "placements")) {
                     if (!placementIds.insert(ValueRules::S(placement, "id")).second) {
-                        placement["id"] = FreshGuid();
+                        placement["id"] = Core::GuidText::New();
                         placementIds.insert(placement["id"].get<std::string>());
                     }
                 }
                 sheets.push_back(std::move(page));
-                pageIds.push_back(FreshGuid());
+                pageIds.push_back(Core::GuidText::New());
             }
             Json& sources = Imported(value);
             if (const Json* incoming = NonNull(composition, "imported")) {

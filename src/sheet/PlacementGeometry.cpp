@@ -7,7 +7,7 @@
 #include "sheet/CompositionReads.h"
 #include "sheet/DecimalText.h"
 #include "sheet/FormatNumbers.h"
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>
@@ -98,7 +98,7 @@ Json Composition::Placement(const Json& source, const Json& page, std::int32_t c
     }
     const Json* preview = NonNull(source, "previewPNGBase64");
     return Json {
-        {"id", FreshGuid()},
+        {"id", Core::GuidText::New()},
         {"sourceDocumentID", ValueRules::S(source, "id")},
         {"sourceName", ValueRules::S(source, "name")},
         {"colorHex", "#008EFF"},

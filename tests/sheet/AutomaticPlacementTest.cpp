@@ -2,7 +2,7 @@
 // and the check that nothing changed meanwhile.
 #include "CompositionTestSupport.h"
 
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <stop_token>
@@ -34,7 +34,7 @@ protected:
         composition.Edit([&](Json& value, std::vector<std::string>& ids) {
             while (ids.size() < count) {
                 value["sheets"].push_back(value["sheets"][0]);
-                ids.push_back(Orvane::SheetComposition::FreshGuid());
+                ids.push_back(Orvane::Core::GuidText::New());
             }
         });
     }

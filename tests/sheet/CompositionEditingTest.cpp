@@ -5,7 +5,7 @@
 #include "core/GuidText.h"
 #include "sheet/CompositionHistory.h"
 #include "sheet/CompositionText.h"
-#include "sheet/FreshGuid.h"
+#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <set>
@@ -18,7 +18,6 @@ using namespace SheetTests;
 using Orvane::Core::JsonEqual;
 using Orvane::SheetComposition::CompositionHistory;
 using Orvane::SheetComposition::CompositionTextSize;
-using Orvane::SheetComposition::FreshGuid;
 using Orvane::SheetComposition::HistoryEntry;
 using Orvane::SheetComposition::SheetLayout;
 
@@ -43,7 +42,7 @@ protected:
         composition.Edit([&](Json& value, std::vector<std::string>& ids) {
             while (ids.size() < count) {
                 value["sheets"].push_back(SheetLayout::Empty());
-                ids.push_back(FreshGuid());
+                ids.push_back(Orvane::Core::GuidText::New());
             }
         });
     }
