@@ -9,9 +9,12 @@ bool JsonEqual(const Json& a, const Json& b)
         if (a.size() != b.size()) {
             return false;
         }
-        for (const auto& [key, value] : a.items()) {
-            const auto other = b.find(key);
-            if (other == b.end() || !JsonEqual(value, *other)) {
+        // Keys usually stand in the same order: walk both together and search only where they differ,
+        // since a search in an ordered object is linear.
+        auto other = b.begin();
+        for (auto item = a.begin(); item != a.end(); ++item, ++other) {
+            const auto match = other.key() == item.key() ? other : b.find(item.key());
+            if (match == b.end() || !JsonEqual(item.value(), match.value())) {
                 return false;
             }
         }
