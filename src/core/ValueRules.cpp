@@ -1,9 +1,8 @@
 // Typed reads of JSON values, the system's digest, and the installed document schema policy.
 #include "core/ValueRules.h"
 
+#include "core/Sha256.h"
 #include "core/TamselError.h"
-
-#include <openssl/evp.h>
 
 #include <cmath>
 #include <memory>
@@ -19,17 +18,6 @@ constexpr const char* Sections[] = {"document", "ziver", "element"};
 std::mutex policyMutex;
 // Installed once and never replaced, so references handed out stay valid.
 std::unique_ptr<const Json> installedPolicy;
-
-std::string ToLowerHex(const unsigned char* bytes, std::size_t count)
-{
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text(count * 2, '0');
-    for (std::size_t i = 0; i < count; ++i) {
-        text[2 * i] = Digits[bytes[i] >> 4];
-        text[2 * i + 1] = Digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
 
 void CheckPolicyShape(const Json& policy)
 {
@@ -90,12 +78,9 @@ double ValueRules::N(const Json& node, std::string_view key)
 
 std::string ValueRules::Hash(std::span<const unsigned char> bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 failed");
-    }
-    return ToLowerHex(digest, length);
+    Sha256 hasher;
+    hasher.Update(bytes);
+    return hasher.Final();
 }
 
 std::string ValueRules::Hash(std::string_view bytes)

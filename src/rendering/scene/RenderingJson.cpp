@@ -1,0 +1,313 @@
+// The compact JSON writer of digested scene rows: one fixed writer per row type, text only.
+#include "rendering/scene/RenderingJson.h"
+
+#include "core/Utf16.h"
+#include "rendering/scene/RoundTripNumber.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace Orvane::Rendering {
+
+namespace {
+
+// Large enough that hashing runs on long stretches, small enough to stay in cache.
+constexpr std::size_t FlushSize = 64 * 1024;
+
+// The printable ASCII characters that are written as they are, by byte.
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> table {};
+    for (int c = 0x20; c <= 0x7E; ++c) {
+        constexpr std::string_view Escaped = "\"&'+<>\\`";
+        table[static_cast<std::size_t>(c)] = Escaped.find(static_cast<char>(c)) == std::string_view::npos;
+    }
+    return table;
+}();
+
+bool IsPlain(char c)
+{
+    return PlainBytes[static_cast<unsigned char>(c)];
+}
+
+void AppendEscaped(std::string& out, char16_t unit)
+{
+    switch (unit) {
+    case u'\\': out += "\\\\"; return;
+    case u'\b': out += "\\b"; return;
+    case u'\t': out += "\\t"; return;
+    case u'\n': out += "\\n"; return;
+    case u'\f': out += "\\f"; return;
+    case u'\r': out += "\\r"; return;
+    default: break;
+    }
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const char escape[] = {
+        '\\', 'u', Digits[(unit >> 12) & 0xF], Digits[(unit >> 8) & 0xF], Digits[(unit >> 4) & 0xF], Digits[unit & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
+template <class Integer>
+void AppendInteger(std::string& out, Integer value)
+{
+    char buffer[16];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, written.ptr);
+}
+
+}
+
+template <class Item>
+void RenderingJson::List(const std::vector<Item>& items)
+{
+    text_ += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            text_ += ',';
+        }
+        Write(items[i]);
+        Pace();
+    }
+    text_ += ']';
+}
+
+template <class Item>
+void RenderingJson::SharedList(const std::shared_ptr<const std::vector<Item>>& items)
+{
+    if (items) {
+        List(*items);
+    } else {
+        text_ += "null";
+    }
+}
+
+void RenderingJson::Pace()
+{
+    if (hasher_ != nullptr && text_.size() >= FlushSize) {
+        Flush();
+    }
+}
+
+void RenderingJson::Flush()
+{
+    if (hasher_ != nullptr) {
+        hasher_->Update(text_);
+        text_.clear();
+    }
+}
+
+void RenderingJson::Write(const SceneBody& body)
+{
+    text_ += '{';
+    Member("\"wp\":", body.wp);
+    Member(",\"hp\":", body.hp);
+    Member(",\"clipSvg\":", body.clipSvg);
+    Member(",\"TextStyles\":", body.TextStyles);
+    Member(",\"Paths\":", body.Paths);
+    Member(",\"Glyphs\":", body.Glyphs);
+    Member(",\"Codes\":", body.Codes);
+    Member(",\"Images\":", body.Images);
+    Member(",\"Order\":", body.Order);
+    text_ += '}';
+}
+
+void RenderingJson::Write(const TextStyleRow& row)
+{
+    text_ += '{';
+    Member("\"Id\":", row.Id);
+    Member(",\"Size\":", row.Size);
+    Member(",\"Family\":", row.Family);
+    Member(",\"Face\":", row.Face);
+    text_ += '}';
+}
+
+void RenderingJson::Write(const std::vector<TextStyleRow>& rows)
+{
+    List(rows);
+}
+
+void RenderingJson::Write(const ImageRow& row)
+{
+    text_ += '{';
+    Member("\"ElementId\":", row.ElementId);
+    Member(",\"Hash\":", row.Hash);
+    Member(",\"X\":", row.X);
+    Member(",\"Y\":", row.Y);
+    Member(",\"W\":", row.W);
+    Member(",\"H\":", row.H);
+    Member(",\"Angle\":", row.Angle);
+    Member(",\"Hidden\":", row.Hidden);
+    text_ += '}';
+}
+
+void RenderingJson::Write(const std::vector<ImageRow>& rows)
+{
+    List(rows);
+}
+
+void RenderingJson::Write(const A4PageBody& body)
+{
+    text_ += '{';
+    Member("\"sourceScene\":", body.sourceScene);
+    Member(",\"widthMM\":", body.widthMM);
+    Member(",\"heightMM\":", body.heightMM);
+    Member(",\"xMM\":", body.xMM);
+    Member(",\"yMM\":", body.yMM);
+    Member(",\"scale\":", body.scale);
+    text_ += '}';
+}
+
+void RenderingJson::Write(const Tamsel::ScenePath& path)
+{
+    text_ += '{';
+    Member("\"ElementId\":", path.ElementId);
+    Member(",\"Kind\":", path.Kind);
+    Member(",\"Svg\":", path.Svg);
+    Member(",\"StrokeWidth\":", path.StrokeWidth);
+    Member(",\"Color\":", path.Color);
+    Member(",\"EvenOdd\":", path.EvenOdd);
+    text_ += '}';
+}
+
+void RenderingJson::Write(const Tamsel::ScenePathList& paths)
+{
+    SharedList(paths);
+}
+
+void RenderingJson::Write(const Tamsel::GlyphRecord& glyph)
+{
+    text_ += '{';
+    Member("\"FontHash\":", glyph.FontHash);
+    Member(",\"Glyph\":", glyph.Glyph);
+    Member(",\"Cluster\":", glyph.Cluster);
+    Member(",\"X\":", glyph.X);
+    Member(",\"Y\":", glyph.Y);
+    Member(",\"AdvanceX\":", glyph.AdvanceX);
+    Member(",\"AdvanceY\":", glyph.AdvanceY);
+    Member(",\"OffsetX\":", glyph.OffsetX);
+    Member(",\"OffsetY\":", glyph.OffsetY);
+    Member(",\"Script\":", glyph.Script);
+    Member(",\"Language\":", glyph.Language);
+    Member(",\"Features\":", glyph.Features);
+    Member(",\"FaceIndex\":", glyph.FaceIndex);
+    text_ += '}';
+}
+
+void RenderingJson::Write(const Tamsel::GlyphRecordList& glyphs)
+{
+    SharedList(glyphs);
+}
+
+void RenderingJson::Write(const Tamsel::BarcodeRecord& code)
+{
+    text_ += '{';
+    Member("\"Kind\":", code.Kind());
+    Member(",\"Payload\":", code.Payload());
+    Member(",\"Symbology\":", code.Symbology());
+    Member(",\"InputMode\":", code.InputMode());
+    Member(",\"Option1\":", code.Option1());
+    Member(",\"Option2\":", code.Option2());
+    Member(",\"Option3\":", code.Option3());
+    Member(",\"OutputOptions\":", code.OutputOptions());
+    Member(",\"Status\":", code.Status());
+    Member(",\"Rows\":", code.Rows());
+    Member(",\"Modules\":", code.Modules());
+    Member(",\"EngineWidth\":", code.EngineWidth());
+    Member(",\"EngineHeight\":", code.EngineHeight());
+    Member(",\"ModuleMM\":", code.ModuleMM());
+    Member(",\"Rects\":", code.Rects());
+    Member(",\"Caption\":", code.Caption());
+    Member(",\"SymbolHeight\":", code.SymbolHeight());
+    text_ += '}';
+}
+
+void RenderingJson::Write(const Tamsel::BarcodeRecordList& codes)
+{
+    SharedList(codes);
+}
+
+void RenderingJson::Write(const Tamsel::VectorRect& rect)
+{
+    text_ += '{';
+    Member("\"X\":", rect.X());
+    Member(",\"Y\":", rect.Y());
+    Member(",\"W\":", rect.W());
+    Member(",\"H\":", rect.H());
+    text_ += '}';
+}
+
+void RenderingJson::Write(const Tamsel::VectorRectList& rects)
+{
+    SharedList(rects);
+}
+
+void RenderingJson::Write(const std::vector<std::string>& texts)
+{
+    List(texts);
+}
+
+void RenderingJson::Write(bool value)
+{
+    text_ += value ? "true" : "false";
+}
+
+void RenderingJson::Write(double value)
+{
+    AppendRoundTripNumber(text_, value);
+}
+
+void RenderingJson::Write(float value)
+{
+    AppendRoundTripNumber(text_, value);
+}
+
+void RenderingJson::Write(std::int32_t value)
+{
+    AppendInteger(text_, value);
+}
+
+void RenderingJson::Write(std::uint32_t value)
+{
+    AppendInteger(text_, value);
+}
+
+void RenderingJson::Write(std::string_view text)
+{
+    text_ += '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t plainEnd = static_cast<std::size_t>(
+            std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsPlain) - text.begin());
+        text_.append(text, at, plainEnd - at);
+        at = plainEnd;
+        if (at == text.size()) {
+            break;
+        }
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            AppendEscaped(text_, static_cast<char16_t>(text[at]));
+            ++at;
+            continue;
+        }
+        // ASCII bytes never occur inside a UTF-8 sequence, so a run of other bytes decodes alone as
+        // it would in place; malformed UTF-8 reads as U+FFFD, as everywhere else in the program.
+        const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+        const std::size_t wideEnd = static_cast<std::size_t>(
+            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), isAscii) - text.begin());
+        for (const char16_t unit : Core::Utf16::ToUtf16(text.substr(at, wideEnd - at))) {
+            AppendEscaped(text_, unit);
+        }
+        at = wideEnd;
+    }
+    text_ += '"';
+}
+
+void RenderingJson::Write(const std::optional<std::string>& text)
+{
+    if (text) {
+        Write(std::string_view(*text));
+    } else {
+        text_ += "null";
+    }
+}
+
+}
