@@ -74,5 +74,3 @@ BENCHMARK(ThroughTheBinding)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZintDirectly)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();

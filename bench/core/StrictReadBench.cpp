@@ -123,5 +123,3 @@ BENCHMARK_CAPTURE(StrictRead, NearTheLimit, &NearTheLimit)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(StrictReadAndValidate, NearTheLimit, &NearTheLimit)->Unit(benchmark::kMillisecond);
 
 }
-
-BENCHMARK_MAIN();

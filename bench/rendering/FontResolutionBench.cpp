@@ -90,5 +90,3 @@ void BM_Families(benchmark::State& state)
 BENCHMARK(BM_Families)->Unit(benchmark::kMicrosecond);
 
 }
-
-BENCHMARK_MAIN();
