@@ -11,6 +11,11 @@ class GuidText {
 public:
     // Either letter case is accepted; identifiers are still compared as exact texts.
     static bool IsValid(std::string_view text);
+    // Any of the forms GUIDs are commonly written in, with hexadecimal digits of either case:
+    // 32 digits; 8-4-4-4-12 digits with hyphens; that form in braces or in parentheses; and the
+    // hexadecimal list {0x…,0x…,0x…,{0x…,…}} of 1-8, 1-4, 1-4 and eight times 1-2 digits.
+    // Nothing around the text, no spaces inside.
+    static bool Parses(std::string_view text);
 
     // A random version 4 GUID from OpenSSL's generator, lower-case with hyphens.
     static std::string New();

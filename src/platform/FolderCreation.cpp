@@ -1,0 +1,26 @@
+// Making a folder that may already exist, as the storage layer does for folders it keeps beside files.
+#include "platform/FolderCreation.h"
+
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace Orvane::Platform::FolderCreation {
+
+void CreateMissing(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0777) == 0) {
+        return;
+    }
+    const int failure = errno;
+    // A link to a folder is not accepted as the folder: callers refuse links on their paths.
+    if (failure == EEXIST && FileSystem::Inspect(path) == FileSystem::EntryKind::Folder) {
+        return;
+    }
+    throw IoError::FromErrno(failure, "mkdir", path);
+}
+
+}
