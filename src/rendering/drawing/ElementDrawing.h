@@ -1,0 +1,25 @@
+// The two kinds of element parts that a scene draws: vector paths and pictures.
+#pragma once
+
+#include "rendering/scene/SceneImage.h"
+#include "rendering/scene/ScenePath.h"
+
+#include <cairo.h>
+
+namespace Orvane::Rendering::ElementDrawing {
+
+// Fills the path, or strokes it when it has a stroke width, in its colour. Anti-aliased, except a
+// DataBar Limited bar that is a plain rectangle when crispLimitedBars is set. Path data that does
+// not read fails with ScenePath::Parse's error.
+void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars);
+
+// Draws the picture stretched into its frame, turned about the frame's centre, mirrored inside the
+// turn, clipped to its clip outline; linear filtering, edges clamped. A frame without area draws
+// nothing. A picture already freed fails with ObjectDisposedError "RasterAsset".
+void Image(cairo_t* canvas, const Tamsel::SceneImage& image);
+
+// Intersects the canvas's clip with SVG path data in the current user space, anti-aliased,
+// non-zero winding. Data that does not read fails with the reader's "PATH_DATA".
+void ClipToSvg(cairo_t* canvas, const std::string& svg);
+
+}

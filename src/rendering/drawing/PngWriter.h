@@ -1,0 +1,16 @@
+// PNG bytes of a raster drawn in Cairo's premultiplied ARGB32 layout.
+#pragma once
+
+#include "rendering/scene/RasterImage.h"
+
+#include <vector>
+
+namespace Orvane::Rendering::PngWriter {
+
+// 8 bits per channel: RGB when `opaque` (alpha is dropped), else RGBA with the alpha divided out
+// again, rounded to nearest. zlib's default level, libpng's adaptive filters, no further chunks.
+// Fails with std::bad_alloc when memory runs out and std::runtime_error for any other refusal of
+// libpng (a raster without pixels, for one).
+std::vector<unsigned char> Encode(const RasterImage& raster, bool opaque);
+
+}

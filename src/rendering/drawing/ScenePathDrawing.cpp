@@ -1,0 +1,43 @@
+// Draws one vector path of a scene.
+#include "rendering/drawing/ElementDrawing.h"
+
+#include "rendering/drawing/PathReplay.h"
+#include "rendering/geometry/PathBounds.h"
+#include "rendering/scene/SceneColor.h"
+
+namespace Orvane::Rendering::ElementDrawing {
+
+namespace {
+
+    // The scene builder keeps each bar of a DataBar Limited symbol as one rectangle path.
+    constexpr std::string_view LimitedBarKind = "dbarLimited";
+    // The stroke of scene paths.
+    constexpr double MiterLimit = 4;
+
+    void SetColour(cairo_t* canvas, std::uint32_t argb)
+    {
+        const auto channel = [argb](int shift) { return double(argb >> shift & 0xFF) / 255.0; };
+        cairo_set_source_rgba(canvas, channel(16), channel(8), channel(0), channel(24));
+    }
+
+}
+
+void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars)
+{
+    const Geometry::Path outline = path.Parse();
+    const bool crisp = crispLimitedBars && path.Kind == LimitedBarKind && Geometry::AsRectangle(outline).has_value();
+    cairo_set_antialias(canvas, crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    SetColour(canvas, Tamsel::SceneColor::Argb(path.Color));
+    ReplayPath(canvas, outline);
+    if (path.StrokeWidth > 0) {
+        cairo_set_line_width(canvas, path.StrokeWidth);
+        cairo_set_line_cap(canvas, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(canvas, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(canvas, MiterLimit);
+        cairo_stroke(canvas);
+    } else {
+        cairo_fill(canvas);
+    }
+}
+
+}
