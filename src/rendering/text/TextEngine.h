@@ -1,15 +1,23 @@
-// The text engine: the fonts a label's texts are shaped with, and the decoded pictures it shares.
+// The text engine: the fonts a label's texts are shaped with, their shaping and layout, and the
+// decoded pictures it shares.
 #pragma once
 
 #include "core/Json.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/text/InsertionOrderedMap.h"
 #include "rendering/text/SystemFontSource.h"
+#include "rendering/text/TextLayoutCache.h"
+#include "rendering/text/TextResults.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace Tamsel {
@@ -18,12 +26,16 @@ class RasterAsset;
 
 namespace Orvane::Rendering {
 
-// Not a process-wide object: every owner makes its own engine. Resolve, Raster, Families, Faces and
-// Dispose are called from one thread at a time; the fonts handed out are shared by every layout of
-// the engine.
+// Not a process-wide object: every owner makes its own engine. Resolve, Raster, Families, Faces,
+// the shaping and layout calls and Dispose are called from one thread at a time; the fonts handed
+// out are shared by every layout of the engine. Only the two result caches are locked.
 class TextEngine {
 public:
     class FontBytes;
+    // A budget that passes every charge on and keeps a list of them for replaying.
+    class RecordingBudget;
+    // The glyphs of one shaping, produced run by run as they are read.
+    class ShapedGlyphs;
 
     // The bytes of a file of the resource folder, by file name.
     using ResourceReader = std::function<std::vector<unsigned char>(const std::string& fileName)>;
@@ -44,6 +56,23 @@ public:
     static constexpr std::int64_t SystemFontFileLimit = 33'554'432; // 32 MiB
     static constexpr std::size_t PictureCountLimit = 16;
     static constexpr std::int64_t PictureBytesLimit = 33'554'432; // 32 MiB of decoded pixels
+    static constexpr std::int32_t GlyphLimitMaximum = 100'000;
+
+    // The frame of a layout in points: its top-left corner, width and height; y grows downwards.
+    struct TextFrame {
+        float x = 0;
+        float y = 0;
+        float width = 0;
+        float height = 0;
+    };
+    struct TextSize {
+        double width = 0;
+        double height = 0;
+    };
+    // UTF-16 offsets at which a text may be cut without changing how it shapes.
+    using SafeBreaks = std::unordered_set<std::int32_t>;
+    // End offset (relative to the start of the measured text) to the width up to it, in points.
+    using WidthTable = std::map<std::int32_t, float>;
 
     // Loads and checks the default and the fallback font; the text reader is used only here.
     // Fails with "FONT_HASH" or "FONT_CORRUPT", or with the readers' failures.
@@ -65,6 +94,49 @@ public:
     // The picture element's decoded picture, with one reference for the caller to release.
     std::shared_ptr<Tamsel::RasterAsset> Raster(const Core::Json& element, Tamsel::IRasterBudget& budget);
 
+    // The glyphs of the UTF-16 text in the font, each grapheme cluster the font cannot draw in the
+    // fallback font. Fails at once with "MISSING_GLYPH" (field "offset " and the cluster's offset)
+    // for a cluster neither font draws; reading fails with "MISSING_GLYPH" (empty field) on glyph
+    // id 0 and with "RENDER_NUMBER_RANGE". Each run read adds its safe cuts to the set when one is
+    // given; the set must outlive the sequence. Without a language the text's language rank decides.
+    ShapedGlyphs Shape(std::u16string text, float size, std::shared_ptr<const FontBytes> font,
+                       SafeBreaks* safeBreaks, const std::optional<std::string>& language) const;
+    // The width (advances plus "kerningPt" between glyphs) and height of the text on one line.
+    TextSize Measure(std::string_view text, float size, const Core::Json* element);
+    // The width of the text up to every offset where it may be cut, kerning between clusters.
+    WidthTable FitMetrics(std::u16string_view text, float size, std::shared_ptr<const FontBytes> font,
+                          float kerning, int languageRank) const;
+    // The text broken into lines in the frame, placed, outlined and clipped to it; answered from the
+    // layout cache when the same layout was made before, charging the budget what it cost then.
+    // Without a budget one comes from the budget factory.
+    TextLayout Layout(const std::string& id, std::string_view text, TextFrame frame, std::int32_t glyphLimit,
+                      Tamsel::ITextBudget* budget, float size, const Core::Json* element);
+    // The same layout, always computed.
+    TextLayout LayoutNow(const std::string& id, std::string_view text, TextFrame frame, std::int32_t glyphLimit,
+                         Tamsel::ITextBudget& budget, float size, const Core::Json* element);
+
+    // The text-cache key of a text element.
+    std::string TextKey(const Core::Json& element) const;
+    // The text element's remembered result after its charges are replayed on the budget; null
+    // without a key or for a key not cached.
+    std::shared_ptr<const RememberedText> Recall(const std::optional<std::string>& key, Tamsel::ITextBudget& budget);
+    // Stores a text element's result with the charges the recording budget took so far; does nothing
+    // without a key or when the budget records nothing.
+    void Remember(const std::optional<std::string>& key, Tamsel::ITextBudget& budget, Tamsel::ScenePathList paths,
+                  Tamsel::GlyphRecordList glyphs, std::optional<Tamsel::InkBox> ink);
+    // Charges the budget with a recorded list, in order.
+    static void Replay(std::span<const std::int64_t> charges, Tamsel::ITextBudget& budget);
+
+    // 4 kana, 3 Hangul, 2 Cyrillic, 1 other runes from U+2E80, 0 anything else.
+    static int LanguageRank(char32_t rune);
+    // The largest rank of the text's runes; 0 for an empty text.
+    static int LanguageRank(std::u16string_view text);
+    // "ja", "ko", "ru", "zh-Hans" for ranks 4 to 1, "en" for anything else.
+    static std::string LanguageName(int rank);
+
+    std::size_t LayoutCacheCount() const { return results_.LayoutCount(); }
+    std::size_t TextCacheCount() const { return results_.TextCount(); }
+
     // Releases the fonts and the pictures; the engine is not used afterwards.
     void Dispose();
 
@@ -80,6 +152,7 @@ private:
     std::shared_ptr<const FontBytes> Load(const std::string& family, const std::string& face,
                                           const SystemFontSource& fontSource) const;
     void Store(const std::string& key, std::shared_ptr<const FontBytes> font);
+    std::shared_ptr<const FontBytes> FallbackFontShared() const;
 
     ResourceReader resourceReader_;
     FontSourceAccess fontSource_;
@@ -89,6 +162,7 @@ private:
     InsertionOrderedMap<std::shared_ptr<const FontBytes>> resolvedFonts_;
     // Each cached asset carries one reference of the map.
     InsertionOrderedMap<std::shared_ptr<Tamsel::RasterAsset>> pictures_;
+    TextLayoutCache results_;
     bool disposed_ = false;
 };
 

@@ -1,0 +1,94 @@
+// The layout and text caches: results kept with the budget charges they cost, replayed on every hit
+// so that a cached result costs an operation what computing it did.
+#include "rendering/text/RecordingBudget.h"
+
+#include <bit>
+#include <memory>
+
+namespace Orvane::Rendering {
+namespace {
+
+constexpr char KeySeparator = '\x01';
+
+// The float's bit pattern read as a signed 32-bit integer: keys tell -0 from 0 and NaNs apart.
+std::string FloatKey(float value)
+{
+    return std::to_string(std::bit_cast<std::int32_t>(value));
+}
+
+std::string ElementText(const Core::Json* element)
+{
+    return element != nullptr ? Core::CompactText(*element) : std::string();
+}
+
+}
+
+TextLayout TextEngine::Layout(const std::string& id, std::string_view text, TextFrame frame, std::int32_t glyphLimit,
+                              Tamsel::ITextBudget* budget, float size, const Core::Json* element)
+{
+    std::unique_ptr<Tamsel::ITextBudget> ownBudget;
+    if (budget == nullptr) {
+        ownBudget = budgetFactory_();
+        budget = ownBudget.get();
+    }
+    // Every input of the layout, including how many fonts were resolved: a font resolved since may
+    // have replaced a cached one.
+    std::string key = id;
+    for (const auto& part : {std::string(text), FloatKey(frame.x), FloatKey(frame.y), FloatKey(frame.width),
+                             FloatKey(frame.height), std::to_string(glyphLimit), FloatKey(size),
+                             std::to_string(ResolvedFontCount()), ElementText(element)}) {
+        key += KeySeparator;
+        key += part;
+    }
+    if (const auto cached = results_.FindLayout(key)) {
+        Replay(cached->Charges, *budget);
+        return cached->Result;
+    }
+    RecordingBudget recorder(*budget);
+    auto result = LayoutNow(id, text, frame, glyphLimit, recorder, size, element);
+    results_.StoreLayout(key, std::make_shared<const RememberedLayout>(RememberedLayout{result, recorder.Charges()}));
+    return result;
+}
+
+std::string TextEngine::TextKey(const Core::Json& element) const
+{
+    return std::to_string(ResolvedFontCount()) + KeySeparator + Core::CompactText(element);
+}
+
+std::shared_ptr<const RememberedText> TextEngine::Recall(const std::optional<std::string>& key,
+                                                         Tamsel::ITextBudget& budget)
+{
+    if (!key) {
+        return nullptr;
+    }
+    auto cached = results_.FindText(*key);
+    if (cached) {
+        Replay(cached->Charges, budget);
+    }
+    return cached;
+}
+
+void TextEngine::Remember(const std::optional<std::string>& key, Tamsel::ITextBudget& budget,
+                          Tamsel::ScenePathList paths, Tamsel::GlyphRecordList glyphs,
+                          std::optional<Tamsel::InkBox> ink)
+{
+    const auto* recorder = dynamic_cast<const RecordingBudget*>(&budget);
+    if (!key || recorder == nullptr) {
+        return;
+    }
+    results_.StoreText(*key, std::make_shared<const RememberedText>(RememberedText{
+                                 std::move(paths), std::move(glyphs), std::move(ink), recorder->Charges()}));
+}
+
+void TextEngine::Replay(std::span<const std::int64_t> charges, Tamsel::ITextBudget& budget)
+{
+    for (const auto charge : charges) {
+        if (charge < 0) {
+            budget.ReplayPath(static_cast<std::int32_t>(~charge));
+        } else {
+            budget.Reserve(charge);
+        }
+    }
+}
+
+}

@@ -1,0 +1,57 @@
+// The text engine's two result caches, both behind one lock.
+#include "rendering/text/TextLayoutCache.h"
+
+namespace Orvane::Rendering {
+
+template <class Value>
+std::shared_ptr<const Value> TextLayoutCache::Find(const Map<Value>& map, const std::string& key) const
+{
+    const std::lock_guard guard(lock_);
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second;
+}
+
+template <class Value>
+void TextLayoutCache::Store(Map<Value>& map, std::size_t limit, const std::string& key,
+                            std::shared_ptr<const Value> entry)
+{
+    const std::lock_guard guard(lock_);
+    if (map.size() >= limit) {
+        map.clear();
+    }
+    map.insert_or_assign(key, std::move(entry));
+}
+
+std::shared_ptr<const RememberedLayout> TextLayoutCache::FindLayout(const std::string& key) const
+{
+    return Find(layouts_, key);
+}
+
+std::shared_ptr<const RememberedText> TextLayoutCache::FindText(const std::string& key) const
+{
+    return Find(texts_, key);
+}
+
+void TextLayoutCache::StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry)
+{
+    Store(layouts_, LayoutLimit, key, std::move(entry));
+}
+
+void TextLayoutCache::StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry)
+{
+    Store(texts_, TextLimit, key, std::move(entry));
+}
+
+std::size_t TextLayoutCache::LayoutCount() const
+{
+    const std::lock_guard guard(lock_);
+    return layouts_.size();
+}
+
+std::size_t TextLayoutCache::TextCount() const
+{
+    const std::lock_guard guard(lock_);
+    return texts_.size();
+}
+
+}

@@ -1,0 +1,45 @@
+// The text engine's two result caches, both behind one lock.
+#pragma once
+
+#include "rendering/text/TextResults.h"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace Orvane::Rendering {
+
+// Each cache is emptied at once when an insertion finds it full; nothing else removes entries. The
+// lock is held only for a single lookup or insertion, never while a result is computed.
+class TextLayoutCache {
+public:
+    static constexpr std::size_t LayoutLimit = 8192;
+    static constexpr std::size_t TextLimit = 4096;
+
+    // Null when the key is not cached.
+    std::shared_ptr<const RememberedLayout> FindLayout(const std::string& key) const;
+    std::shared_ptr<const RememberedText> FindText(const std::string& key) const;
+    // Stores under the key, replacing what was there.
+    void StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry);
+    void StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry);
+
+    std::size_t LayoutCount() const;
+    std::size_t TextCount() const;
+
+private:
+    template <class Value>
+    using Map = std::unordered_map<std::string, std::shared_ptr<const Value>>;
+
+    template <class Value>
+    std::shared_ptr<const Value> Find(const Map<Value>& map, const std::string& key) const;
+    template <class Value>
+    void Store(Map<Value>& map, std::size_t limit, const std::string& key, std::shared_ptr<const Value> entry);
+
+    mutable std::mutex lock_;
+    Map<RememberedLayout> layouts_;
+    Map<RememberedText> texts_;
+};
+
+}
