@@ -2,10 +2,10 @@
 // bounded cache of fonts loaded for it.
 #include "rendering/text/TextEngine.h"
 
-#include "core/AuthoringValues.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/TextElementReads.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -37,22 +37,6 @@ bool LoadedFromResources(std::string_view family, std::string_view face)
 {
     return family == BuiltInFamily && face != DefaultFace
            && std::find(BuiltInFaces.begin(), BuiltInFaces.end(), face) != BuiltInFaces.end();
-}
-
-std::string StringOr(const Core::Json* element, std::string_view key, std::string_view fallback)
-{
-    if (element != nullptr) {
-        const auto member = element->find(key);
-        if (member != element->end() && !member->is_null()) {
-            return Core::ValueRules::S(*element, key);
-        }
-    }
-    return std::string(fallback);
-}
-
-bool FlagOf(const Core::Json* element, std::string_view key)
-{
-    return element != nullptr && Core::AuthoringValues::Flag(*element, key, false);
 }
 
 // The face of the first style that answers a bold or italic request; none when no style does.
@@ -132,8 +116,8 @@ std::shared_ptr<const TextEngine::FontBytes> TextEngine::Resolve(const Core::Jso
 {
     ThrowIfDisposed();
     const auto fontSource = fontSource_();
-    const auto family = StringOr(element, "fontFamily", BuiltInFamily);
-    auto face = StringOr(element, "fontName", DefaultFace);
+    const auto family = TextElementReads::StringOr(element, "fontFamily", BuiltInFamily);
+    auto face = TextElementReads::StringOr(element, "fontName", DefaultFace);
     const bool installed = Contains(fontSource->FamilyNames(), family);
     if (family != BuiltInFamily && !installed) {
         return defaultFont_;
@@ -144,8 +128,8 @@ std::shared_ptr<const TextEngine::FontBytes> TextEngine::Resolve(const Core::Jso
             return defaultFont_;
         }
     }
-    const bool bold = FlagOf(element, "bold");
-    const bool italic = FlagOf(element, "italic");
+    const bool bold = TextElementReads::FlagOr(element, "bold", false);
+    const bool italic = TextElementReads::FlagOr(element, "italic", false);
     if ((bold || italic) && installed) {
         if (auto styled = StyledFace(family, bold, italic, *fontSource); styled && !styled->empty()) {
             face = std::move(*styled);
