@@ -7,7 +7,7 @@
 #include "core/ValueRules.h"
 #include "documents/DocumentsHost.h"
 #include "documents/Paths.h"
-#include "documents/RandomGuid.h"
+#include "core/GuidText.h"
 #include "documents/RunningCopyGuard.h"
 #include "documents/RuntimeArea.h"
 #include "platform/PathText.h"
@@ -177,7 +177,7 @@ void ManagedStore::RecoverPrevious()
     const std::optional<Bytes> indexBytes =
         RunningCopyGuard::Unchanged(ManagedStoreIndex::Read(File(IndexName), byteLimit_), currentHash_);
     if (indexBytes) {
-        Paths::Atomic(File("unreadable-" + RandomGuid::Compact() + ".json"), *indexBytes, byteLimit_);
+        Paths::Atomic(File("unreadable-" + Orvane::Core::GuidText::NewCompact() + ".json"), *indexBytes, byteLimit_);
     }
     Paths::Atomic(File(IndexName), *previousBytes, byteLimit_);
     previous_ = restored;

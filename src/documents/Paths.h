@@ -85,6 +85,8 @@ public:
     static void Replace(const std::string& source, const std::string& target, const std::function<void()>& beforeReplace);
     // Whether a file name is a temporary name of Atomic: ".tamsel-", 32 hexadecimal digits, ".tmp".
     static bool StagingName(std::string_view fileName);
+    // A new temporary name of that form in the target's folder.
+    static std::string StagingPathBeside(const std::string& target);
 };
 
 }

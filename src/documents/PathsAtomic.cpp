@@ -6,7 +6,7 @@
 #include "documents/DocumentsHost.h"
 #include "documents/PersistenceProbe.h"
 #include "documents/PublicationException.h"
-#include "documents/RandomGuid.h"
+#include "core/GuidText.h"
 #include "documents/ReplaceRetries.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
@@ -28,16 +28,6 @@ namespace {
 constexpr std::string_view StagingPrefix = ".tamsel-";
 constexpr std::string_view StagingSuffix = ".tmp";
 constexpr std::size_t StagingDigits = 32;
-
-std::string TemporaryPathBeside(const std::string& target)
-{
-    const std::string full = PathText::Absolute(target);
-    const std::string folder = PathText::Parent(full);
-    if (folder.empty()) {
-        throw IoError::FromErrno(EISDIR, "replace", full);
-    }
-    return PathText::Join(folder, std::string(StagingPrefix) + RandomGuid::Compact() + std::string(StagingSuffix));
-}
 
 // Removes a temporary file that was never renamed; a failure to do so is reported, not thrown,
 // so that the write's own failure still reaches the caller.
@@ -67,7 +57,7 @@ void Paths::Atomic(const std::string& target, const Writer& writer, const Atomic
         throw std::invalid_argument("writer");
     }
     NoLinks(target);
-    const std::string temporaryPath = TemporaryPathBeside(target);
+    const std::string temporaryPath = Paths::StagingPathBeside(target);
     std::optional<OutputFile> file = OutputFile::CreateNew(temporaryPath);
     bool replaceEntered = false;
     try {
@@ -130,6 +120,16 @@ bool Paths::StagingName(std::string_view fileName)
         }
     }
     return true;
+}
+
+std::string Paths::StagingPathBeside(const std::string& target)
+{
+    const std::string full = PathText::Absolute(target);
+    const std::string folder = PathText::Parent(full);
+    if (folder.empty()) {
+        throw IoError::FromErrno(EISDIR, "replace", full);
+    }
+    return PathText::Join(folder, std::string(StagingPrefix) + Orvane::Core::GuidText::NewCompact() + std::string(StagingSuffix));
 }
 
 }

@@ -8,7 +8,7 @@
 #include "documents/DocumentsHost.h"
 #include "documents/Paths.h"
 #include "documents/PrivateValueParser.h"
-#include "documents/RandomGuid.h"
+#include "core/GuidText.h"
 #include "documents/RunningCopyGuard.h"
 #include "documents/RuntimeArea.h"
 #include "platform/PathText.h"
@@ -142,7 +142,7 @@ void PrivateValueFile::UpdatePrevious(const Bytes& oldCurrent, const std::option
 {
     try {
         if (previousUnreadable_ && oldPrevious) {
-            Paths::Atomic(previousPath_ + ".unreadable-" + RandomGuid::Compact(), *oldPrevious, byteLimit_);
+            Paths::Atomic(previousPath_ + ".unreadable-" + Orvane::Core::GuidText::NewCompact(), *oldPrevious, byteLimit_);
         }
         Paths::Atomic(previousPath_, oldCurrent, byteLimit_);
         previousHash_ = ValueRules::Hash(oldCurrent);

@@ -109,7 +109,12 @@ void Replace(const std::string& source, const std::string& target)
     if (rename(source.c_str(), target.c_str()) != 0) {
         throw IoError::FromErrno(errno, "rename " + source + " over", target);
     }
-    const std::string folder = PathText::Parent(PathText::Absolute(target));
+    FlushEntry(target);
+}
+
+void FlushEntry(const std::string& path)
+{
+    const std::string folder = PathText::Parent(PathText::Absolute(path));
     FlushFolder(folder.empty() ? std::string(1, PathText::Separator) : folder);
 }
 

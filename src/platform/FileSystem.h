@@ -28,6 +28,9 @@ std::optional<std::string> LinkTarget(const std::string& path);
 // flushes the target's folder so that the rename itself survives a crash.
 void Replace(const std::string& source, const std::string& target);
 
+// Waits until the entry of the path in its folder (a new or renamed file or folder) reaches the disk.
+void FlushEntry(const std::string& path);
+
 // Whether a failure of Replace may clear up by itself: EBUSY (the entry is in use by the system)
 // and ETXTBSY (a file being executed on file systems that refuse to replace it).
 bool TransientReplaceFailure(const IoError& failure);

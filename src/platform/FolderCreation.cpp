@@ -13,6 +13,8 @@ namespace Orvane::Platform::FolderCreation {
 void CreateMissing(const std::string& path)
 {
     if (mkdir(path.c_str(), 0777) == 0) {
+        // Without this a crash soon after could lose the new folder with what was saved into it.
+        FileSystem::FlushEntry(path);
         return;
     }
     const int failure = errno;

@@ -184,7 +184,7 @@ TEST(PrivateValueFile, ACurrentFileThatCannotBeReadIsReportedAndNeverOverwritten
 
 TEST(PrivateValueFile, PathsOutsideTheRuntimeFolderAreNeitherReadNorWritten)
 {
-    const std::string outside = Tamsel::Paths::At("outside-" + Tamsel::RandomGuid::Compact());
+    const std::string outside = Tamsel::Paths::At("outside-" + Orvane::Core::GuidText::NewCompact());
     const std::string paths[] = {
         outside + "/settings.json",
         Tamsel::Paths::At("runtime") + "-copy/settings.json",

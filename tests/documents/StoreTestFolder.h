@@ -3,7 +3,7 @@
 #pragma once
 
 #include "documents/Paths.h"
-#include "documents/RandomGuid.h"
+#include "core/GuidText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +17,7 @@
 
 class StoreTestFolder {
 public:
-    StoreTestFolder() : path_(Tamsel::Paths::At("runtime/store-tests/" + Tamsel::RandomGuid::Compact()))
+    StoreTestFolder() : path_(Tamsel::Paths::At("runtime/store-tests/" + Orvane::Core::GuidText::NewCompact()))
     {
         std::filesystem::create_directories(path_);
     }
