@@ -1,0 +1,13 @@
+// The units captions are measured in.
+#pragma once
+
+namespace Orvane::Rendering::CaptionUnits {
+
+// 72 / 25.4.
+inline constexpr double PointsPerMM = 2.834645669291339;
+// One module at magnification 1 in points: 0.33 × 72 / 25.4.
+inline constexpr double RetailModulePt = 0.9354330708661419;
+// Half a reference module, in millimetres: the gap between retail bars and their digits.
+inline constexpr double RetailGapMM = 0.165;
+
+}
