@@ -1,0 +1,134 @@
+// Saving the session's document through the safe publication, and what a save does to the state.
+#include "documents/EditableDocument.h"
+
+#include "core/GuidText.h"
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "documents/PersistenceProbe.h"
+
+#include <ctime>
+#include <string_view>
+
+namespace Tamsel {
+
+using Orvane::Core::GuidText;
+using Orvane::Core::Json;
+using Orvane::Core::JsonEqual;
+using Orvane::Core::SharedPictureDocument;
+using Orvane::Core::ValueRules;
+
+namespace {
+
+constexpr const char* ChangedWhileSaving = "Документ изменился во время сохранения";
+
+// The current UTC time as documents store it: "yyyy-MM-ddTHH:mm:ssZ".
+std::string UtcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::span<const unsigned char> BytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+}
+
+void EditableDocument::GiveHistoriesId(const std::string& id)
+{
+    for (History* history : {&undo_, &redo_}) {
+        for (Snapshot& entry : history->Values()) {
+            Json document = entry.document.ToJson();
+            document["id"] = id;
+            // Built from the entry itself so that its picture texts, and their charges, stay shared.
+            SharedPictureDocument renamed(std::move(document), &entry.document);
+            entry.document = std::move(renamed);
+        }
+    }
+}
+
+PublicationResult EditableDocument::Save(const Paths::Selection& selection, const std::optional<Json>& document,
+    const std::optional<DocumentTarget>& expected, const NewIdCallback& newId, const NewIdCallback& uncertainOutcome)
+{
+    selection.Revalidate(true);
+    const Json& current = RequireDocument();
+    const std::uint64_t notedIdentity = currentIdentity_;
+    const std::uint64_t notedGeneration = loadGeneration_;
+    const std::uint64_t notedVersion = version_;
+    const std::string& path = selection.Path();
+
+    const bool sameFile = target_ && Paths::SameDocumentPath(target_->Path(), path);
+    const DocumentTarget expectedState = sameFile ? DocumentTarget(target_->Path(), boundHash_)
+        : expected                                ? *expected
+                                                  : DocumentTarget::Capture(selection);
+
+    Json saved = document ? *document : current;
+    const bool savedIsCurrent = JsonEqual(saved, current);
+    // A first save of a document without a file keeps its id; "save as" makes a new document.
+    const bool newName = target_ && !sameFile;
+    std::optional<std::string> id;
+    if (newName) {
+        id = GuidText::New();
+        saved["id"] = *id;
+    }
+    saved["modifiedAt"] = UtcNow();
+
+    PersistenceProbe::At("document.save-preflight", path);
+    auto scene = BuildScene(saved);
+    PersistenceProbe::At("document.serialize", path);
+    const std::string text = ValueRules::WriteIndented(saved);
+    PersistenceProbe::At("document.prepared", path);
+
+    const auto stillCurrent = [&] {
+        if (!current_ || currentIdentity_ != notedIdentity || loadGeneration_ != notedGeneration
+            || version_ != notedVersion) {
+            throw InvalidDataError(ChangedWhileSaving);
+        }
+    };
+    DocumentPublication::Callback beforeReplace;
+    DocumentPublication::UncertainOutcome uncertain;
+    if (newName && newId) {
+        beforeReplace = [&] { newId(*id); };
+    }
+    if (newName && uncertainOutcome) {
+        uncertain = [&](const std::optional<std::string>& idOnDisk) {
+            if (idOnDisk != id) {
+                uncertainOutcome(*id);
+            }
+        };
+    }
+    PublicationResult result
+        = DocumentPublication::Publish(selection, expectedState, BytesOf(text), stillCurrent, beforeReplace, uncertain);
+
+    if (newName) {
+        GiveHistoriesId(*id);
+    }
+    if (!savedIsCurrent) {
+        // The renamed copy is another document object than the current one.
+        Json previous = current;
+        std::uint64_t previousIdentity = currentIdentity_;
+        if (newName) {
+            previous["id"] = *id;
+            previousIdentity = nextIdentity_++;
+        }
+        const SharedPictureDocument* newest = undo_.Empty() ? nullptr : &undo_.Peek().document;
+        PushUndo(Snapshot{SharedPictureDocument(std::move(previous), newest), previousIdentity});
+        redo_.Clear();
+    }
+
+    const std::uint64_t identity = nextIdentity_++;
+    MakeCurrent(std::move(saved), identity, std::move(scene));
+    target_ = selection;
+    boundHash_ = ValueRules::Hash(text);
+    dirty_ = false;
+    baseline_ = identity;
+    ++version_;
+    return result;
+}
+
+}

@@ -1,0 +1,288 @@
+// The editing session in memory: edits and their merging, undo and redo, the dirty flag, the
+// barcode check, failed edits and the state digest.
+#include "documents/EditableDocument.h"
+
+#include "EditableDocumentFakes.h"
+#include "ShippedPolicy.h"
+
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+using EditableDocumentFakes::FakeScenes;
+using EditableDocumentFakes::ManualClock;
+using EditableDocumentFakes::SceneDocument;
+using Orvane::Core::Json;
+using Tamsel::EditableDocument;
+
+Json SmallDocument()
+{
+    return Json::parse(R"({
+        "format": "com.orvane.document", "version": 1, "id": "3f2b8c1e-6a4d-4e0f-9b7a-2c5d8e1f4a60",
+        "title": "Молоко", "elements": [
+            {"id": "e-text", "kind": "text", "text": "Молоко", "barcodeValue": ""},
+            {"id": "e-code", "kind": "code128", "text": "", "barcodeValue": "12345", "barcodeBarWidthMM": 0.3}
+        ]})");
+}
+
+// The shipped sample label, whose QR code holds the token {Дата}, with that variable declared.
+Json LabelWithVariables()
+{
+    Json document = Orvane::Core::StrictJson::ParseDocument(
+        ShippedPolicy::ReadFile(ZQ_TEST_DATA_DIR "/../../core/data/documents/valid-label.json"));
+    document["variables"] = Json::parse(R"([{"id": "11111111-1111-4111-8111-111111111111", "name": "Дата",
+        "kind": "printDate", "format": "dd.MM.yyyy"}])");
+    return document;
+}
+
+EditableDocument::Mutator SetTitle(const std::string& title)
+{
+    return [title](Json& document) { document["title"] = title; };
+}
+
+EditableDocument::Mutator SetElement(std::size_t index, const std::string& key, Json value)
+{
+    return [=](Json& document) { document["elements"][index][key] = value; };
+}
+
+std::string CodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Tamsel::TamselError& failure) {
+        return failure.Code() + "/" + failure.Field();
+    }
+    return "no failure";
+}
+
+class EditableDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShippedPolicy::Install();
+        session.New(SmallDocument(), false);
+    }
+
+    std::shared_ptr<FakeScenes> scenes = std::make_shared<FakeScenes>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    EditableDocument session{scenes, clock};
+};
+
+TEST_F(EditableDocumentTest, EditsMergeUnderOneKeyWithinTheWindow)
+{
+    struct Row {
+        std::optional<std::string> firstKey;
+        std::optional<std::string> secondKey;
+        std::int64_t gapMs;
+        std::size_t undoSteps;
+    };
+    const Row rows[] = {
+        {"title", "title", 1000, 1},
+        {"title", "title", 1500, 1},
+        {"title", "title", 1600, 2},
+        {"title", "name", 100, 2},
+        {std::nullopt, std::nullopt, 100, 2},
+        {"title", std::nullopt, 100, 2},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const Row& row = rows[i];
+        session.New(SmallDocument(), false);
+        session.Edit(SetTitle("М"), row.firstKey);
+        clock->now += row.gapMs;
+        session.Edit(SetTitle("Мо"), row.secondKey);
+        EXPECT_EQ(session.UndoCount(), row.undoSteps);
+        session.Undo();
+        EXPECT_EQ(session.DocumentTitle(), row.undoSteps == 1 ? "Молоко" : "М");
+    }
+}
+
+TEST_F(EditableDocumentTest, AnotherEditBetweenBreaksMerging)
+{
+    session.Edit(SetTitle("М"), "title");
+    session.Edit(SetElement(0, "text", "Кефир"), "text");
+    session.Edit(SetTitle("Мо"), "title");
+    EXPECT_EQ(session.UndoCount(), 3u);
+
+    // An undo in between: the current document is no longer the one the last edit produced.
+    session.Undo();
+    session.Edit(SetTitle("Мол"), "title");
+    EXPECT_EQ(session.UndoCount(), 3u);
+    EXPECT_FALSE(session.CanRedo());
+}
+
+TEST_F(EditableDocumentTest, AnEditThatChangesNothingLeavesTheStateAlone)
+{
+    const auto version = session.Version();
+    const auto digest = session.StateDigest();
+    session.Edit(SetTitle("Молоко"), "title");
+    EXPECT_EQ(session.UndoCount(), 0u);
+    EXPECT_EQ(session.Version(), version);
+    EXPECT_FALSE(session.Dirty());
+    EXPECT_EQ(session.StateDigest(), digest);
+    EXPECT_EQ(scenes->live, 1);
+}
+
+TEST_F(EditableDocumentTest, UndoAndRedoFollowTheBaselineForDirty)
+{
+    session.Edit(SetTitle("Кефир"));
+    EXPECT_TRUE(session.Dirty());
+    const auto afterEdit = session.StateDigest();
+
+    session.Undo();
+    EXPECT_FALSE(session.Dirty());
+    EXPECT_EQ(session.DocumentTitle(), "Молоко");
+    EXPECT_EQ(SceneDocument(session.Scene())["title"], "Молоко");
+    EXPECT_NE(session.StateDigest(), afterEdit);
+    EXPECT_TRUE(session.CanRedo());
+
+    session.Redo();
+    EXPECT_TRUE(session.Dirty());
+    EXPECT_EQ(session.DocumentTitle(), "Кефир");
+    EXPECT_EQ(SceneDocument(session.Scene())["title"], "Кефир");
+    EXPECT_EQ(session.StateDigest(), afterEdit);
+    EXPECT_EQ(scenes->live, 1);
+
+    // Nothing to undo or redo: nothing happens.
+    session.Redo();
+    EXPECT_EQ(session.DocumentTitle(), "Кефир");
+}
+
+TEST_F(EditableDocumentTest, AnUnsavedDocumentStaysDirtyAfterUndo)
+{
+    session.New(SmallDocument(), true);
+    EXPECT_TRUE(session.Dirty());
+    session.Edit(SetTitle("Кефир"));
+    session.Undo();
+    EXPECT_TRUE(session.Dirty());
+}
+
+TEST_F(EditableDocumentTest, FailedEditsChangeNothing)
+{
+    session.Edit(SetTitle("Кефир"));
+    const auto digest = session.StateDigest();
+    const auto version = session.Version();
+    const auto builds = scenes->builds;
+
+    EXPECT_EQ(CodeOf([&] { session.Edit(SetTitle(EditableDocumentFakes::UnrenderableTitle)); }),
+        "TEST_UNRENDERABLE/title");
+    EXPECT_EQ(CodeOf([&] { session.Edit(SetElement(1, "barcodeValue", EditableDocumentFakes::UnencodableValue)); }),
+        "TEST_UNENCODABLE/barcodeValue");
+    EXPECT_THROW(session.Edit([](Json&) { throw std::runtime_error("mutator"); }), std::runtime_error);
+
+    EXPECT_EQ(session.StateDigest(), digest);
+    EXPECT_EQ(session.Version(), version);
+    EXPECT_EQ(session.DocumentTitle(), "Кефир");
+    EXPECT_EQ(scenes->builds, builds + 1); // only the unrenderable title got as far as the scene
+    EXPECT_EQ(scenes->live, 1);
+}
+
+TEST_F(EditableDocumentTest, OnlyChangedBarcodesOfExistingElementsAreChecked)
+{
+    session.Edit(SetElement(0, "text", "Кефир"));
+    session.Edit(SetElement(1, "xMM", 4));
+    EXPECT_TRUE(scenes->checked.empty());
+
+    session.Edit(SetElement(1, "barcodeBarWidthMM", 0.4));
+    session.Edit([](Json& document) { document["elements"][1].erase("barcodeBarWidthMM"); });
+    session.Edit([](Json& document) {
+        document["elements"].push_back({{"id", "e-new"}, {"kind", "qr"}, {"barcodeValue", "новый"}});
+    });
+    ASSERT_EQ(scenes->checked.size(), 2u);
+    EXPECT_EQ(scenes->checked[0]["id"], "e-code");
+    EXPECT_FALSE(scenes->checked[1].contains("barcodeBarWidthMM"));
+}
+
+TEST_F(EditableDocumentTest, ATemplatedBarcodeIsCheckedAsShown)
+{
+    session.New(LabelWithVariables(), false);
+    const Json document = *session.Current();
+    std::size_t qr = 0;
+    while (document["elements"][qr]["kind"] != "qr") {
+        ++qr;
+    }
+    session.Edit(SetElement(qr, "barcodeBarWidthMM", 0.6));
+    ASSERT_EQ(scenes->checked.size(), 1u);
+    const std::string shown = scenes->checked[0]["barcodeValue"];
+    EXPECT_EQ(shown.find("{Дата}"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("https://example.org/", 0), 0u) << shown;
+    EXPECT_EQ(session.Current()->at("elements")[qr]["barcodeValue"], "https://example.org/{Дата}");
+}
+
+TEST_F(EditableDocumentTest, WithoutADocumentEditFailsAndUndoDoesNothing)
+{
+    session.Close();
+    EXPECT_EQ(CodeOf([&] { session.Edit(SetTitle("Кефир")); }), "NO_DOCUMENT/");
+    session.Undo();
+    EXPECT_FALSE(session.Current());
+    EXPECT_FALSE(session.DocumentID());
+    EXPECT_EQ(session.Scene(), nullptr);
+    EXPECT_EQ(scenes->live, 0);
+}
+
+TEST_F(EditableDocumentTest, CloseAndNewStartAnotherLifetime)
+{
+    session.Edit(SetTitle("Кефир"));
+    const auto generation = session.LoadGeneration();
+    const auto version = session.Version();
+    session.Close();
+    EXPECT_EQ(session.LoadGeneration(), generation + 1);
+    EXPECT_GT(session.Version(), version);
+    EXPECT_FALSE(session.Dirty());
+    EXPECT_FALSE(session.CanUndo());
+
+    session.New(SmallDocument(), false);
+    EXPECT_EQ(session.LoadGeneration(), generation + 2);
+    EXPECT_EQ(session.DocumentID(), "3f2b8c1e-6a4d-4e0f-9b7a-2c5d8e1f4a60");
+    EXPECT_FALSE(session.CanUndo());
+
+    // A document that cannot be rendered does not replace the open one.
+    Json broken = SmallDocument();
+    broken["title"] = EditableDocumentFakes::UnrenderableTitle;
+    EXPECT_THROW(session.New(broken, false), Tamsel::TamselError);
+    EXPECT_EQ(session.DocumentTitle(), "Молоко");
+    EXPECT_EQ(session.LoadGeneration(), generation + 2);
+}
+
+TEST_F(EditableDocumentTest, CurrentIsACopy)
+{
+    auto copy = session.Current();
+    (*copy)["title"] = "Чужое";
+    EXPECT_EQ(session.DocumentTitle(), "Молоко");
+}
+
+TEST_F(EditableDocumentTest, RefreshSceneReplacesTheScene)
+{
+    const auto* before = session.Scene();
+    session.RefreshScene();
+    EXPECT_NE(session.Scene(), before);
+    EXPECT_EQ(scenes->live, 1);
+}
+
+TEST_F(EditableDocumentTest, SubscribersHearWhenAnEditForcesOlderStepsOut)
+{
+    // Each snapshot costs four times its text: two of these do not fit the 64 MiB budget.
+    Json large = SmallDocument();
+    large["notes"] = std::string(9'000'000, 'x');
+    session.New(large, false);
+    std::vector<std::size_t> told;
+    const auto subscription = session.SubscribeHistoryShortened([&](std::size_t steps) { told.push_back(steps); });
+
+    session.Edit(SetTitle("1"));
+    EXPECT_TRUE(told.empty());
+    session.Edit(SetTitle("2"));
+    EXPECT_EQ(told, std::vector<std::size_t>{1});
+
+    session.UnsubscribeHistoryShortened(subscription);
+    session.Edit(SetTitle("3"));
+    EXPECT_EQ(told.size(), 1u);
+}
+
+}
