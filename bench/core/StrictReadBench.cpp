@@ -4,60 +4,19 @@
 #include "core/MediaRules.h"
 #include "core/StrictJson.h"
 #include "core/ValueRules.h"
+#include "support/SampleLabels.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 using Orvane::Core::Json;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void InstallPolicy()
-{
-    static const bool installed = [] {
-        Orvane::Core::ValueRules::InitializeDefinitions(Orvane::Core::StrictJson::ParseComposition(
-            ReadFile(std::string(ZQ_BIN_DIR) + "/Resources/stage1-subset-policy.json")));
-        return true;
-    }();
-    (void)installed;
-}
-
-// The sample label's elements repeated until the document has `count` elements; each copy gets
-// its own id (the first copies keep theirs, which the sample's bindings name) and, for a large
-// document, a long text.
 std::string DocumentText(std::size_t count, std::size_t textBytes)
 {
-    auto document = Json::parse(ReadFile(std::string(ZQ_SOURCE_DIR) + "/tests/core/data/documents/valid-label.json"));
-    const Json samples = document["elements"];
-    Json elements = Json::array();
-    const std::string longText(textBytes, 'x');
-    for (std::size_t i = 0; i < count; ++i) {
-        Json element = samples[i % samples.size()];
-        if (i >= samples.size()) {
-            char id[40];
-            std::snprintf(id, sizeof id, "%08zx-0000-4000-8000-%012zx", i, i);
-            element["id"] = id;
-        }
-        if (textBytes > 0 && element["kind"] == "text") {
-            element["text"] = longText;
-        }
-        elements.push_back(std::move(element));
-    }
-    document["elements"] = std::move(elements);
-    return Orvane::Core::ValueRules::WriteIndented(document);
+    return Orvane::Core::ValueRules::WriteIndented(SampleLabels::Document(count, textBytes));
 }
 
 const std::string& TenThousandElements()
@@ -71,7 +30,7 @@ const std::string& NearTheLimit()
 {
     static const std::string text = [] {
         const auto base = DocumentText(10'000, 0).size();
-        const std::size_t texts = 10'000 / 7 + 1;
+        const std::size_t texts = SampleLabels::TextElementsPer(10'000);
         return DocumentText(10'000, (Orvane::Core::StrictJson::ByteLimit - base - 65'536) / texts);
     }();
     return text;
@@ -102,7 +61,7 @@ void StrictRead(benchmark::State& state, const std::string& (*text)())
 
 void StrictReadAndValidate(benchmark::State& state, const std::string& (*text)())
 {
-    InstallPolicy();
+    SampleLabels::InstallPolicy();
     const auto& bytes = text();
     const auto mediaCheck = [](const Json& image) { Orvane::Rendering::MediaRules::ValidateHeader(image); };
     for (auto _ : state) {
