@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -82,6 +83,23 @@ TEST(PathSvgData, WrittenTextReadsBackToTheSamePath)
     const Path read = ReadSvgPathData(WriteSvgPathData(path));
     EXPECT_EQ(read.Verbs(), path.Verbs());
     EXPECT_EQ(read.Points(), path.Points());
+}
+
+TEST(PathSvgData, NumbersReadAsTheCorrectlyRoundedValue)
+{
+    // Short decimals take a quicker road than long ones; both must give what from_chars gives.
+    const char* const numbers[] = {"0", "7", "12.5", "0.1", "164.40944", "0.000001", "999999999999999",
+        "99999999999999.9", "9999999999999999", "0.30000000000000004", "3.4e38", "1E-7", "00012.50", "5.",
+        ".5", "0.00000000000000000000001", "123456789012345678901234567890"};
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number);
+        double expected = 0;
+        std::from_chars(number, number + std::char_traits<char>::length(number), expected);
+        const Path read = ReadSvgPathData(std::string("M") + number + " -" + number);
+        ASSERT_EQ(read.Points().size(), 1u);
+        EXPECT_EQ(read.Points()[0].x, float(expected));
+        EXPECT_EQ(read.Points()[0].y, float(-expected));
+    }
 }
 
 TEST(PathSvgData, FillRuleIsTheCallersAndNotPartOfTheData)

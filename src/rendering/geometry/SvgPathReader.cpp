@@ -6,6 +6,7 @@
 #include "rendering/geometry/PathShapes.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -24,6 +25,37 @@ bool IsSpace(char c)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Plain decimals of at most 15 significant digits, which is nearly every number a writer of
+// scenes produces, read exactly without from_chars: the mantissa and the power of ten are both
+// exact doubles, so one correctly rounded division gives the correctly rounded value.
+std::optional<double> PlainDecimal(std::string_view text)
+{
+    constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+        1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (const char c : text) {
+        if (c == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (!IsDigit(c)) {
+            return std::nullopt;
+        }
+        if (mantissa != 0 || c != '0') {
+            ++significant;
+        }
+        mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        fractionDigits += inFraction ? 1 : 0;
+        if (significant > 15 || fractionDigits > 22) {
+            return std::nullopt;
+        }
+    }
+    return double(mantissa) / PowersOfTen[fractionDigits];
 }
 
 bool IsCommand(char c)
@@ -156,10 +188,15 @@ private:
                 position_ = mark;
             }
         }
+        const std::string_view number(text_.data() + unsignedStart, position_ - unsignedStart);
         double value = 0;
-        const auto parsed = std::from_chars(text_.data() + unsignedStart, text_.data() + position_, value);
-        if (parsed.ec != std::errc() || parsed.ptr != text_.data() + position_) {
-            Fail();
+        if (const std::optional<double> plain = PlainDecimal(number)) {
+            value = *plain;
+        } else {
+            const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+            if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size()) {
+                Fail();
+            }
         }
         return text_[start] == '-' ? -value : value;
     }
