@@ -1,0 +1,57 @@
+// The checks that BarcodeRules::Issues runs on one barcode element, in their order.
+#pragma once
+
+#include "barcode/BarcodeRules.h"
+#include "barcode/quality/BarcodeFindings.h"
+#include "core/Json.h"
+#include "core/TamselError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Orvane::Barcode::Quality {
+
+// One barcode element as the checks after encoding see it.
+struct CheckedBarcode {
+    const Core::Json& element;
+    const std::string& id;
+    const std::string& kind;
+    const std::string& value;
+    const BarcodeRules::TitleFunction& title;
+};
+
+// The element encoded and laid out in its frame.
+struct LaidOutBarcode {
+    const Tamsel::BarcodeRecord& record;
+    const CaptionMetrics& caption;
+    const Tamsel::BarcodeMetrics& layout;
+};
+
+// Characters the kind cannot take; these checks run before encoding.
+void CheckContent(const CheckedBarcode& barcode, BarcodeFindings& findings);
+
+void CheckEncoderStatus(const LaidOutBarcode& symbol, BarcodeFindings& findings);
+// EAN/UPC outside 80-200 %.
+void CheckRetailMagnification(const CheckedBarcode& barcode, const LaidOutBarcode& symbol, BarcodeFindings& findings);
+// The module against the kind's recommendation and the printer's dots.
+void CheckModule(const CheckedBarcode& barcode, const LaidOutBarcode& symbol, std::int32_t dpi,
+    BarcodeFindings& findings);
+void CheckBarHeight(const CheckedBarcode& barcode, const LaidOutBarcode& symbol, BarcodeFindings& findings);
+// The symbol and its quiet zone against the label's edges and shape.
+void CheckEdges(const Core::Json& document, const BarcodeRules::Polygon& protectedZone,
+    const BarcodeRules::Polygon& bars, BarcodeFindings& findings);
+// GS1 identifiers and separators.
+void CheckGs1(const CheckedBarcode& barcode, BarcodeFindings& findings);
+// Content lengths the kind's standard allows.
+void CheckLength(const CheckedBarcode& barcode, BarcodeFindings& findings);
+// Other visible objects drawn into the bars or the quiet zone of elements[index].
+void CheckOverlaps(const Core::Json& elements, std::size_t index, const CheckedBarcode& barcode,
+    const BarcodeRules::Polygon& protectedZone, const BarcodeRules::Polygon& bars, const VisibleContentProbe* probe,
+    BarcodeFindings& findings);
+
+// The one finding that a coded failure of encoding, layout or a check leaves for the element.
+void AddFailure(const Tamsel::TamselError& failure, const CheckedBarcode& barcode, BarcodeFindings& findings);
+
+}

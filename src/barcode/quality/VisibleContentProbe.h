@@ -1,0 +1,27 @@
+// The question the barcode checks ask about the label as drawn: does an element leave visible ink in
+// a polygon?
+#pragma once
+
+#include "barcode/BarcodePoint.h"
+#include "core/Json.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace Orvane::Barcode {
+
+// Implemented above the barcode library by whoever holds the document's visible scene; the checks
+// only ask. Must outlive the call of BarcodeRules::Issues it is given to.
+class VisibleContentProbe {
+public:
+    virtual ~VisibleContentProbe() = default;
+
+    // True when `element` (only its "id" is read) puts visible ink inside `polygon` (label
+    // millimetres), not counting ink hidden under the element whose id is `coveringId`.
+    virtual bool HasVisibleContent(const Core::Json& element, std::span<const Tamsel::BarcodePoint> polygon,
+        const std::optional<std::string>& coveringId) const
+        = 0;
+};
+
+}
