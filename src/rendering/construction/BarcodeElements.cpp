@@ -1,0 +1,183 @@
+// Barcode elements: the encoded symbol's bars placed by the layout's metrics, and its caption as
+// retail digit groups or a centred line of text.
+#include "barcode/BarcodeDimensions.h"
+#include "barcode/BarcodeRules.h"
+#include "core/DocumentValues.h"
+#include "core/MediaRules.h"
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "rendering/captions/CaptionEngine.h"
+#include "rendering/construction/ElementConstruction.h"
+#include "rendering/geometry/PathOperations.h"
+#include "rendering/geometry/PathShapes.h"
+#include "rendering/scene/SceneColor.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace Orvane::Rendering::Construction {
+namespace {
+
+using Barcode::BarcodeDimensions;
+constexpr double k = SceneConstruction::PointsPerMM;
+constexpr double ReferenceModule = BarcodeDimensions::ReferenceModuleMM;
+
+// The failures that cost a barcode element its place in the scene but not the scene.
+constexpr std::array<std::string_view, 4> ElementFailures
+    = {"BARCODE_ENCODING", "BARCODE_UNSUPPORTED", "BARCODE_KIND", "BARCODE_NONFIT"};
+
+bool AbandonsElementOnly(const Tamsel::TamselError& error)
+{
+    return std::find(ElementFailures.begin(), ElementFailures.end(), error.Code()) != ElementFailures.end();
+}
+
+void Traced(const BarcodeServices& services, std::string_view what)
+{
+    if (services.Trace) {
+        services.Trace(what);
+    }
+}
+
+// Two-dimensional symbols (and ITF-14 with its bearer frame) as one merged outline, so that
+// neighbouring modules leave no seams where anti-aliased edges meet.
+void AddMergedBars(ConstructionState& state, const ElementFrame& frame, const Tamsel::BarcodeRecord& record,
+                   const Tamsel::BarcodeMetrics& metrics, std::uint32_t color, const BarcodeServices& services)
+{
+    Geometry::Path modules;
+    for (const Tamsel::VectorRect& rect : *record.Rects()) {
+        state.Budget().ReplayPath(4);
+        modules.MoveTo({rect.X(), rect.Y()});
+        modules.LineTo({rect.X() + rect.W(), rect.Y()});
+        modules.LineTo({rect.X() + rect.W(), rect.Y() + rect.H()});
+        modules.LineTo({rect.X(), rect.Y() + rect.H()});
+        modules.Close();
+        Traced(services, "barcode.rectangle");
+    }
+    Geometry::Path merged;
+    try {
+        merged = Geometry::Simplify(modules);
+    } catch (const Tamsel::TamselError&) {
+        throw Tamsel::TamselError("BARCODE_ENCODING", frame.Kind);
+    }
+    const auto placement = Geometry::Matrix3::Scale(float(k * metrics.ScaleX()), float(k * metrics.ScaleY()))
+                               .Then(Geometry::Matrix3::Translate(float(k * metrics.OriginX()),
+                                                                  float(k * metrics.OriginY())));
+    state.AddElementPath(frame, Geometry::Transform(merged, placement), color, 0);
+}
+
+// Linear symbols bar by bar. Retail bars stretch to the retail height for their magnification,
+// while guard-bar extensions below the symbol height keep 0.33 mm per unit.
+void AddSeparateBars(ConstructionState& state, const ElementFrame& frame, const Tamsel::BarcodeRecord& record,
+                     const Tamsel::BarcodeMetrics& metrics, double retail, std::uint32_t color,
+                     const BarcodeServices& services)
+{
+    const double symbolHeight = record.SymbolHeight();
+    const auto ord = [&](double units) {
+        return std::min(units, symbolHeight) / std::max(symbolHeight, 0.001) * retail
+             + std::max(units - symbolHeight, 0.0) * ReferenceModule;
+    };
+    const double magnified = metrics.ScaleX() * 2 / ReferenceModule;
+    for (const Tamsel::VectorRect& rect : *record.Rects()) {
+        const double left = metrics.OriginX() + rect.X() * metrics.ScaleX();
+        const double width = rect.W() * metrics.ScaleX();
+        double top = metrics.OriginY() + rect.Y() * metrics.ScaleY();
+        double height = rect.H() * metrics.ScaleY();
+        if (retail > 0) {
+            top = metrics.OriginY() + ord(rect.Y() * 0.5) * magnified;
+            height = (ord((rect.Y() + rect.H()) * 0.5) - ord(rect.Y() * 0.5)) * magnified;
+        }
+        const float x0 = float(left * k);
+        const float y0 = float(top * k);
+        state.AddElementPath(frame, Geometry::RectanglePath({x0, y0, x0 + float(width * k), y0 + float(height * k)}),
+                             color, 0);
+        Traced(services, "barcode.rectangle");
+    }
+}
+
+// The retail digit groups, laid out for magnification 1, scaled to the symbol's.
+void AddRetailCaption(ConstructionState& state, const ElementFrame& frame, const Tamsel::CaptionGeometry& caption,
+                      const Tamsel::BarcodeMetrics& metrics, std::uint32_t color, const BarcodeServices& services)
+{
+    const float scale = float(metrics.ScaleX() * 2 / ReferenceModule);
+    const auto placement = Geometry::Matrix3::Scale(scale, scale).Then(
+        Geometry::Matrix3::Translate(float(k * metrics.OriginX()), float(k * metrics.OriginY())));
+    for (const Tamsel::ScenePath& path : *caption.RetailPaths) {
+        state.AddElementPath(frame, Geometry::Transform(path.Parse(), placement), color, 0);
+        Traced(services, "barcode.caption-path");
+    }
+}
+
+// One unwrapped line centred in the caption band under the bars.
+void AddTextCaption(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+                    const Tamsel::BarcodeRecord& record, const Tamsel::CaptionGeometry& caption,
+                    const Tamsel::BarcodeMetrics& metrics, std::uint32_t color, const BarcodeServices& services)
+{
+    Core::Json style = element;
+    style["fontSizePt"] = caption.FontSize;
+    style["horizontalAlignment"] = "center";
+    style["verticalAlignment"] = "middle";
+    style["wraps"] = false;
+    const std::string text = BarcodeDimensions::CaptionFromSymbol(frame.Kind)
+                               ? record.Caption()
+                               : Core::ValueRules::S(element, "barcodeValue");
+    const TextEngine::TextFrame band{float(k * metrics.OriginX()),
+                                     float(k * (metrics.OriginY() + metrics.Height() + metrics.CaptionGap())),
+                                     float(k * metrics.Width()), float(k * metrics.CaptionHeight())};
+    const TextLayout layout = services.Engine.Layout(frame.Id, text, band, TextEngine::GlyphLimitMaximum,
+                                                     &state.Budget(), float(caption.FontSize), &style);
+    for (const Tamsel::ScenePath& path : *layout.Paths) {
+        state.AddElementPath(frame, path.Parse(), color, 0);
+        Traced(services, "barcode.caption-path");
+    }
+}
+
+void AddBarsAndCaption(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+                       const BarcodeServices& services)
+{
+    const Tamsel::BarcodeRecord record = Barcode::BarcodeRules::Encode(element);
+    const Tamsel::CaptionGeometry caption
+        = CaptionEngine::Measure(element, record, services.Engine, services.CaptionBudgets);
+    const Tamsel::BarcodeMetrics metrics = services.Metrics(element, record, caption);
+    if (!frame.Hidden) {
+        state.Codes().push_back(record);
+    }
+    const double retail = BarcodeDimensions::RetailHeight(frame.Kind);
+    const std::uint32_t color = MediaRules::Color(element, "foreground", Tamsel::SceneColor::Black);
+    if (Core::DocumentValues::Matrix(frame.Kind) || frame.Kind == "gtin14") {
+        AddMergedBars(state, frame, record, metrics, color, services);
+    } else {
+        AddSeparateBars(state, frame, record, metrics, retail, color, services);
+    }
+    if (!(metrics.CaptionHeight() > 0)) {
+        return;
+    }
+    const std::uint32_t captionColor = MediaRules::Color(element, "barcodeTextColor", color);
+    if (retail > 0) {
+        AddRetailCaption(state, frame, caption, metrics, captionColor, services);
+    } else {
+        AddTextCaption(state, frame, element, record, caption, metrics, captionColor, services);
+    }
+}
+
+}
+
+std::optional<SceneConstruction::SkippedBarcode> AddBarcode(ConstructionState& state, const ElementFrame& frame,
+                                                             const Core::Json& element,
+                                                             const BarcodeServices& services)
+{
+    try {
+        AddBarsAndCaption(state, frame, element, services);
+    } catch (const Tamsel::TamselError& error) {
+        if (!AbandonsElementOnly(error)) {
+            throw;
+        }
+        if (frame.Hidden) {
+            return std::nullopt;
+        }
+        return SceneConstruction::SkippedBarcode{frame.Id, frame.Kind, error};
+    }
+    return std::nullopt;
+}
+
+}

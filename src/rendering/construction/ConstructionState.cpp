@@ -1,0 +1,127 @@
+// The growing content of one scene construction: element paths, ink boxes and held pictures.
+#include "rendering/construction/ConstructionState.h"
+
+#include "rendering/construction/SceneConstruction.h"
+#include "rendering/geometry/PathBounds.h"
+#include "rendering/geometry/StrokeOutline.h"
+#include "rendering/geometry/SvgPathData.h"
+#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/SceneColor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace Orvane::Rendering::Construction {
+namespace {
+
+using Tamsel::RenderNumbers;
+constexpr double k = SceneConstruction::PointsPerMM;
+
+// min and max that give NaN when either side is NaN, so that a broken box stays visibly broken.
+double Lower(double a, double b)
+{
+    return std::isnan(a) || std::isnan(b) ? std::numeric_limits<double>::quiet_NaN() : std::min(a, b);
+}
+
+double Higher(double a, double b)
+{
+    return std::isnan(a) || std::isnan(b) ? std::numeric_limits<double>::quiet_NaN() : std::max(a, b);
+}
+
+Tamsel::InkBox Union(const Tamsel::InkBox& stored, const Tamsel::InkBox& added)
+{
+    const double x = Lower(stored.X, added.X);
+    const double y = Lower(stored.Y, added.Y);
+    return {x, y, Higher(stored.X + stored.W, added.X + added.W) - x, Higher(stored.Y + stored.H, added.Y + added.H) - y};
+}
+
+}
+
+ConstructionState::~ConstructionState()
+{
+    for (const Tamsel::SceneImage& image : images_) {
+        image.Asset->Dispose();
+    }
+}
+
+void ConstructionState::AddElementPath(const ElementFrame& frame, const Geometry::Path& path, std::uint32_t argb,
+                                       float strokeWidth, const std::optional<std::string>& kind)
+{
+    Budget().Path(path);
+    if ((argb >> 24) == 0 || frame.Hidden) {
+        return;
+    }
+    const Geometry::Path turned = Geometry::Transform(path, frame.M);
+    RenderNumbers::Path(turned);
+    const Geometry::Path inked
+        = strokeWidth > 0 ? Geometry::StrokeOutline(turned, Geometry::StrokeStyle{.width = strokeWidth}) : turned;
+    RecordInk(frame, Geometry::TightBounds(inked));
+    const Geometry::Path placed = Geometry::Transform(
+        turned, Geometry::Matrix3::Translate(RenderNumbers::Single(frame.XMM * k), RenderNumbers::Single(frame.YMM * k)));
+    RenderNumbers::Path(placed);
+    paths_.push_back(Tamsel::ScenePath{
+        .ElementId = frame.Id,
+        .Kind = kind.value_or(frame.Kind),
+        .Svg = Geometry::WriteSvgPathData(placed),
+        .StrokeWidth = strokeWidth,
+        .Color = argb == Tamsel::SceneColor::Black ? std::nullopt : std::optional(Tamsel::SceneColor::Text(argb)),
+        .EvenOdd = placed.GetFillRule() == Geometry::FillRule::EvenOdd,
+    });
+}
+
+void ConstructionState::RecordInk(const ElementFrame& frame, Geometry::RectF rect)
+{
+    if (rect.IsEmpty() || frame.Hidden) {
+        return;
+    }
+    const Tamsel::InkBox box{frame.XMM + rect.left / k, frame.YMM + rect.top / k, (rect.right - rect.left) / k,
+                             (rect.bottom - rect.top) / k};
+    const auto [stored, inserted] = inks_.try_emplace(frame.Id, box);
+    if (!inserted) {
+        stored->second = Union(stored->second, box);
+    }
+}
+
+std::optional<Tamsel::InkBox> ConstructionState::InkOf(const std::string& id) const
+{
+    const auto found = inks_.find(id);
+    return found == inks_.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::int64_t ConstructionState::CountPicture(const Tamsel::RasterAsset& asset)
+{
+    if (countedPictures_.insert(asset.Hash()).second) {
+        pictureBytes_ += asset.DecodedBytes();
+    }
+    return pictureBytes_;
+}
+
+void ConstructionState::AddImage(Tamsel::SceneImage image)
+{
+    try {
+        images_.push_back(std::move(image));
+    } catch (...) {
+        image.Asset->Dispose();
+        throw;
+    }
+}
+
+Tamsel::Scene::Content ConstructionState::Content(std::vector<std::string> order, double widthPt, double heightPt,
+                                                  std::string paperSvg) const
+{
+    Tamsel::Scene::Content content;
+    content.InkBoxes = std::make_shared<const std::map<std::string, Tamsel::InkBox>>(inks_);
+    content.PaperSvg = std::move(paperSvg);
+    content.WidthPt = widthPt;
+    content.HeightPt = heightPt;
+    content.Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(paths_);
+    content.Glyphs = std::make_shared<const std::vector<Tamsel::GlyphRecord>>(glyphs_);
+    content.Codes = std::make_shared<const std::vector<Tamsel::BarcodeRecord>>(codes_);
+    content.Images = images_;
+    content.Order = std::make_shared<const std::vector<std::string>>(std::move(order));
+    return content;
+}
+
+}

@@ -1,0 +1,127 @@
+// Building a label scene: validation, charges up front, paper, background, elements in drawing
+// order, output transforms and the digest.
+#include "rendering/construction/SceneConstruction.h"
+
+#include "core/AuthoringValues.h"
+#include "core/CompactTextSize.h"
+#include "core/DocumentValues.h"
+#include "core/MediaRules.h"
+#include "core/TamselError.h"
+#include "core/Utf16.h"
+#include "core/ValueRules.h"
+#include "rendering/construction/ConstructionState.h"
+#include "rendering/construction/ElementConstruction.h"
+#include "rendering/construction/OutputTransforms.h"
+#include "rendering/geometry/SvgPathData.h"
+#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/SceneBody.h"
+#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/SceneDigest.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace Orvane::Rendering {
+namespace {
+
+using Core::Json;
+using Core::ValueRules;
+
+constexpr std::uint32_t OpaqueWhite = 0xffffffffu;
+// What a document may cost before anything is built: four bytes per byte of its compact text.
+constexpr std::int64_t DocumentChargePerByte = 4;
+
+bool IsBarcodeKind(const std::string& kind)
+{
+    return std::find(Core::DocumentValues::BarcodeKinds.begin(), Core::DocumentValues::BarcodeKinds.end(), kind)
+        != Core::DocumentValues::BarcodeKinds.end();
+}
+
+// Refused before anything is laid out, so that a huge text costs nothing.
+void CheckTextLimit(const Json& elements)
+{
+    std::int64_t codePoints = 0;
+    for (const Json& element : elements) {
+        if (ValueRules::S(element, "kind") == "text") {
+            codePoints += std::int64_t(Core::Utf16::CodePoints(ValueRules::S(element, "text")).size());
+        }
+    }
+    if (codePoints > SceneConstruction::TextLimit) {
+        throw Tamsel::TamselError("GLYPH_LIMIT", "");
+    }
+}
+
+// Label fills first, everything else in document order.
+std::vector<std::reference_wrapper<const Json>> DrawingOrder(const Json& elements)
+{
+    std::vector<std::reference_wrapper<const Json>> order(elements.begin(), elements.end());
+    std::stable_partition(order.begin(), order.end(),
+                          [](const Json& element) { return ValueRules::S(element, "kind") == "ziverFill"; });
+    return order;
+}
+
+}
+
+SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEngine& engine,
+                                                   const BudgetFactory& budgets, const BudgetFactory& captionBudgets,
+                                                   const MetricsFunction& metrics, const Trace& trace,
+                                                   Tamsel::IRasterBudget* budget)
+{
+    Core::DocumentValues::Validate(document, [](const Json& image) { Tamsel::RasterAsset::ValidateHeader(image); });
+    std::unique_ptr<Tamsel::IRasterBudget> ownBudget;
+    if (budget == nullptr) {
+        ownBudget = budgets();
+        budget = ownBudget.get();
+    }
+    budget->Reserve(std::int64_t(Core::CompactTextSize(document)) * DocumentChargePerByte);
+
+    const Json& ziver = document.at("ziver");
+    const Json& elements = document.at("elements");
+    CheckTextLimit(elements);
+
+    Construction::ConstructionState state(*budget);
+    state.Paths().push_back(Tamsel::ScenePath{
+        .ElementId = "$paper",
+        .Kind = "paper",
+        .Svg = Geometry::WriteSvgPathData(PaperPath(ziver)),
+        .StrokeWidth = 0,
+        .Color = Tamsel::SceneColor::Text(MediaRules::Color(document, "backgroundColor", OpaqueWhite)),
+        .EvenOdd = false,
+    });
+    Construction::AddBackgroundPicture(state, document, engine);
+
+    Result result;
+    std::vector<std::string> order{"$paper", "$background-image"};
+    const Construction::BarcodeServices barcodeServices{engine, captionBudgets, metrics, trace};
+    for (const Json& element : DrawingOrder(elements)) {
+        const auto frame = Construction::ElementFrame::Read(element);
+        order.push_back(frame.Id);
+        if (frame.Kind == "text") {
+            Construction::AddText(state, frame, element, engine);
+        } else if (frame.Kind == "rectangle" || frame.Kind == "oval" || frame.Kind == "line") {
+            Construction::AddShape(state, frame, element);
+        } else if (frame.Kind == "image") {
+            Construction::AddPicture(state, frame, element, engine);
+        } else if (frame.Kind == "ziverFill") {
+            Construction::AddLabelFill(state, frame, element, ziver);
+        } else if (IsBarcodeKind(frame.Kind)) {
+            if (auto skipped = Construction::AddBarcode(state, frame, element, barcodeServices)) {
+                result.SkippedBarcodes.push_back(std::move(*skipped));
+            }
+        }
+    }
+
+    const double widthPt = ValueRules::N(ziver, "widthMM") * PointsPerMM;
+    const double heightPt = ValueRules::N(ziver, "heightMM") * PointsPerMM;
+    Construction::ApplyOutputTransforms(state, Core::AuthoringValues::Flag(document, "mirrorsOutput", false),
+                                        Core::AuthoringValues::Flag(document, "invertsOutput", false), widthPt);
+
+    Tamsel::Scene::Content content
+        = state.Content(std::move(order), widthPt, heightPt, Geometry::WriteSvgPathData(PaperPath(ziver)));
+    content.Digest = SceneDigest::Of(SceneBody::Build(document, content));
+    result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
+    state.HandOverImages();
+    return result;
+}
+
+}

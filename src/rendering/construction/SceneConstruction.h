@@ -1,0 +1,73 @@
+// Turns one label document in millimetres into an immutable scene in points.
+#pragma once
+
+#include "barcode/BarcodeMetrics.h"
+#include "barcode/BarcodeRecord.h"
+#include "core/Json.h"
+#include "core/TamselError.h"
+#include "rendering/geometry/Path.h"
+#include "rendering/scene/CaptionGeometry.h"
+#include "rendering/scene/RasterBudget.h"
+#include "rendering/scene/Scene.h"
+#include "rendering/text/TextEngine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvane::Rendering {
+
+// The only producer of label scenes. Runs on the thread that owns the text engine; the budget and
+// every list are its own.
+class SceneConstruction {
+public:
+    // 72 / 25.4.
+    static constexpr double PointsPerMM = 2.834645669291339;
+    // Unicode code points over all text elements.
+    static constexpr std::int64_t TextLimit = 100'000;
+    static constexpr std::size_t ImageLimit = 16;
+    // 32 MiB of distinct decoded pictures.
+    static constexpr std::int64_t PictureBytesLimit = 33'554'432;
+
+    // A new operation budget.
+    using BudgetFactory = TextEngine::BudgetFactory;
+    // Where the encoded barcode and its caption band lie in the element's frame; the application
+    // passes its barcode policy.
+    using MetricsFunction = std::function<Tamsel::BarcodeMetrics(
+        const Core::Json& element, const Tamsel::BarcodeRecord& record, const Tamsel::CaptionGeometry& caption)>;
+    // Told "barcode.rectangle" after each bar and "barcode.caption-path" after each caption path.
+    using Trace = std::function<void(std::string_view)>;
+
+    // A visible barcode element that left no bars: its encoding, caption, layout or bar outline
+    // failed with a barcode code. Previews show the label without it; printing must refuse.
+    struct SkippedBarcode {
+        std::string ElementId;
+        std::string Kind;
+        Tamsel::TamselError Error;
+    };
+
+    struct Result {
+        std::unique_ptr<Tamsel::Scene> Scene;
+        // In drawing order; hidden barcode elements are never listed.
+        std::vector<SkippedBarcode> SkippedBarcodes;
+    };
+
+    // The scene of the document. The document is validated first (pictures through
+    // RasterAsset::ValidateHeader); without a budget one comes from `budgets`; the caption measure
+    // gets `captionBudgets`. Barcode elements failing with "BARCODE_ENCODING", "BARCODE_UNSUPPORTED",
+    // "BARCODE_KIND" or "BARCODE_NONFIT" are skipped and listed; every other failure ("GLYPH_LIMIT",
+    // "IMAGE_DOCUMENT_LIMIT", "RENDER_NUMBER_RANGE", "OPERATION_STAGING_CAP", validation, text engine)
+    // abandons the construction, releasing the pictures it held; charges made stay made.
+    static Result Build(const Core::Json& document, TextEngine& engine, const BudgetFactory& budgets,
+                        const BudgetFactory& captionBudgets, const MetricsFunction& metrics, const Trace& trace = {},
+                        Tamsel::IRasterBudget* budget = nullptr);
+
+    // The paper outline of the "ziver" object in points: the inscribed ellipse for "ellipse" and
+    // "circle", otherwise the rectangle with round corners of "cornerRadiusMM" (1.5 when missing).
+    static Geometry::Path PaperPath(const Core::Json& ziver);
+};
+
+}
