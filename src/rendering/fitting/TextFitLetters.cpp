@@ -1,0 +1,119 @@
+// Whether a text element is shown, its visible letters, and whether they leave its frame or the label.
+#include "rendering/fitting/TextFit.h"
+
+#include "core/AuthoringValues.h"
+#include "core/TamselError.h"
+#include "core/Utf16.h"
+#include "core/ValueRules.h"
+#include "rendering/fitting/FitElementReads.h"
+#include "rendering/fitting/FitUnits.h"
+#include "rendering/fitting/WhiteSpaceText.h"
+#include "rendering/text/TextShaper.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+using Orvane::Core::ValueRules;
+
+// The id and glyph limit of every fitting layout: the same element always meets the layout cache.
+const std::string FitLayoutId = "$fit";
+constexpr std::int32_t FitGlyphLimit = 100'000;
+// How far a letter may reach past a frame or label edge before it counts.
+constexpr double EdgeTolerancePt = 0.5;
+
+std::optional<Orvane::Rendering::TextLayout> LayoutOrNone(TextShaper& shaper, const std::string& text,
+                                                          Orvane::Rendering::TextEngine::TextFrame frame, float size,
+                                                          const Json& element)
+{
+    // Every way a layout refuses its input: coded errors (missing glyphs, glyph limit, numbers out
+    // of range, a refused budget), invalid arguments and data, and a member of the wrong JSON type.
+    try {
+        return shaper.Engine().Layout(FitLayoutId, text, frame, FitGlyphLimit, nullptr, size, &element);
+    } catch (const TamselError&) {
+    } catch (const std::invalid_argument&) {
+    } catch (const InvalidDataError&) {
+    } catch (const Json::type_error&) {
+    }
+    return std::nullopt;
+}
+
+}
+
+bool TextFit::Shown(const Json& element)
+{
+    return ValueRules::S(element, "kind") == "text" && !Orvane::Core::AuthoringValues::Flag(element, "hidden", false)
+           && !WhiteSpaceText::Trim(ValueRules::S(element, "text")).empty();
+}
+
+std::optional<std::vector<GlyphRecord>> TextFit::Letters(const Json& element, TextShaper& shaper, float x, float y)
+{
+    const auto text = ValueRules::S(element, "text");
+    const float width = FitUnits::Points(ValueRules::N(element, "widthMM"));
+    const float height = FitUnits::Points(ValueRules::N(element, "heightMM"));
+    const float size = FitElementReads::FontSizePt(element);
+    const auto layout = LayoutOrNone(shaper, text, {x, y, width, height}, size, element);
+    if (!layout) {
+        return std::nullopt;
+    }
+    const auto units = Orvane::Core::Utf16::ToUtf16(text);
+    std::vector<GlyphRecord> letters;
+    std::copy_if(layout->Glyphs->begin(), layout->Glyphs->end(), std::back_inserter(letters),
+                 [&units](const GlyphRecord& glyph) {
+                     return glyph.Cluster >= units.size() || !WhiteSpaceText::IsWhiteSpace(units[glyph.Cluster]);
+                 });
+    return letters;
+}
+
+bool TextFit::Cut(const Json& element, TextShaper& shaper)
+{
+    if (!Shown(element)) {
+        return false;
+    }
+    const double width = FitUnits::Points(ValueRules::N(element, "widthMM"));
+    const double height = FitUnits::Points(ValueRules::N(element, "heightMM"));
+    const auto letters = Letters(element, shaper, 0, 0);
+    if (!letters) {
+        return true;
+    }
+    return std::any_of(letters->begin(), letters->end(), [&](const GlyphRecord& glyph) {
+        return glyph.X < -EdgeTolerancePt || glyph.X + glyph.AdvanceX > width + EdgeTolerancePt
+               || glyph.Y < -EdgeTolerancePt || glyph.Y > height + EdgeTolerancePt;
+    });
+}
+
+bool TextFit::PastEdge(const Json& element, const Json& label, TextShaper& shaper)
+{
+    // Only unrotated texts: a rotated frame's letters are not where the layout puts them.
+    if (!Shown(element) || FitElementReads::Rotated(element)) {
+        return false;
+    }
+    const float x = FitUnits::Points(ValueRules::N(element, "xMM"));
+    const float y = FitUnits::Points(ValueRules::N(element, "yMM"));
+    const float width = FitUnits::Points(ValueRules::N(element, "widthMM"));
+    const float height = FitUnits::Points(ValueRules::N(element, "heightMM"));
+    const double labelWidth = FitUnits::Points(ValueRules::N(label, "widthMM"));
+    const double labelHeight = FitUnits::Points(ValueRules::N(label, "heightMM"));
+    const auto letters = Letters(element, shaper, x, y);
+    if (!letters) {
+        return false;
+    }
+    for (const auto& glyph : *letters) {
+        // Only the part inside the frame prints; the frame clips the rest.
+        const double left = std::max(glyph.X, x);
+        const double right = std::min(glyph.X + glyph.AdvanceX, x + width);
+        if (left >= right || glyph.Y < y || glyph.Y > y + height) {
+            continue;
+        }
+        if (left < -EdgeTolerancePt || right > labelWidth + EdgeTolerancePt || glyph.Y > labelHeight + EdgeTolerancePt
+            || glyph.Y < -EdgeTolerancePt) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}
