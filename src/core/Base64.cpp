@@ -1,6 +1,7 @@
 // Standard base64 (RFC 4648 alphabet with padding) as embedded pictures are stored.
 #include "core/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -9,14 +10,14 @@ namespace Orvane::Core {
 namespace {
 
 constexpr unsigned char Invalid = 0xFF;
+constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<unsigned char, 256> MakeValues()
 {
     std::array<unsigned char, 256> values{};
     values.fill(Invalid);
-    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < alphabet.size(); ++i) {
-        values[static_cast<unsigned char>(alphabet[i])] = static_cast<unsigned char>(i);
+    for (std::size_t i = 0; i < Alphabet.size(); ++i) {
+        values[static_cast<unsigned char>(Alphabet[i])] = static_cast<unsigned char>(i);
     }
     return values;
 }
@@ -80,6 +81,23 @@ std::vector<unsigned char> Base64::Decode(std::string_view text)
 bool Base64::IsValid(std::string_view text)
 {
     return Run(text, nullptr).has_value();
+}
+
+std::string Base64::Encode(std::span<const unsigned char> bytes)
+{
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = std::uint32_t(bytes[i]) << 16;
+        group |= count > 1 ? std::uint32_t(bytes[i + 1]) << 8 : 0;
+        group |= count > 2 ? std::uint32_t(bytes[i + 2]) : 0;
+        // count + 1 symbols carry the bytes; '=' pads the group to four.
+        for (std::size_t symbol = 0; symbol < 4; ++symbol) {
+            text += symbol <= count ? Alphabet[group >> (18 - 6 * symbol) & 0x3F] : '=';
+        }
+    }
+    return text;
 }
 
 }

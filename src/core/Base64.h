@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,8 @@ public:
     static std::vector<unsigned char> Decode(std::string_view text);
     // Whether the text decodes, without decoding it.
     static bool IsValid(std::string_view text);
+    // Standard base64 with padding, in one unbroken line.
+    static std::string Encode(std::span<const unsigned char> bytes);
 
 private:
     // The decoded length of valid text, none otherwise; writes the bytes when `out` is given.
