@@ -9,6 +9,21 @@ namespace Orvane::Rendering {
 
 namespace {
 
+    // Cairo snaps a clip without anti-aliasing to whole device units. On a vector surface those are
+    // points, and the scene's right and bottom edges would lose up to a point; there the clip stays
+    // exact, as a PDF reader clips anyway.
+    cairo_antialias_t SceneClipAntialias(cairo_t* canvas)
+    {
+        switch (cairo_surface_get_type(cairo_get_target(canvas))) {
+        case CAIRO_SURFACE_TYPE_PDF:
+        case CAIRO_SURFACE_TYPE_PS:
+        case CAIRO_SURFACE_TYPE_SVG:
+            return CAIRO_ANTIALIAS_DEFAULT;
+        default:
+            return CAIRO_ANTIALIAS_NONE;
+        }
+    }
+
     void RequireLive(const Tamsel::Scene& scene)
     {
         if (scene.Disposed()) {
@@ -42,7 +57,7 @@ void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispL
         const Cairo::SavedState state(canvas);
         cairo_new_path(canvas);
         cairo_rectangle(canvas, 0, 0, static_cast<float>(scene.WidthPt()), static_cast<float>(scene.HeightPt()));
-        cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
+        cairo_set_antialias(canvas, SceneClipAntialias(canvas));
         cairo_clip(canvas);
         if (scene.PaperSvg()) {
             ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg());

@@ -1,0 +1,11 @@
+// The failure that ends an operation whose caller asked it to stop.
+#include "rendering/pdf/CancelledError.h"
+
+namespace Tamsel {
+
+CancelledError::CancelledError()
+    : std::runtime_error("The operation was cancelled")
+{
+}
+
+}

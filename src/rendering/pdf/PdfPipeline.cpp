@@ -1,0 +1,157 @@
+// A PDF of any number of pages, drawn into a temporary file, corrected and read back.
+#include "rendering/pdf/PdfPipeline.h"
+
+#include "core/OperationAccounting.h"
+#include "core/TamselError.h"
+#include "core/Utf16.h"
+#include "documents/Paths.h"
+#include "platform/FileSystem.h"
+#include "rendering/pdf/CairoPdfDocument.h"
+#include "rendering/pdf/CancelledError.h"
+#include "rendering/pdf/ControlledPdfFile.h"
+#include "rendering/pdf/PdfCappedStream.h"
+
+#include <limits>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace Orvane::Rendering {
+
+namespace {
+
+    void StopWhenCancelled(const std::stop_token& cancellation)
+    {
+        if (cancellation.stop_requested()) {
+            throw Tamsel::CancelledError();
+        }
+    }
+
+    // What one document may hold in memory while it is made, pictures counted once each.
+    class DocumentBudget {
+    public:
+        explicit DocumentBudget(std::int32_t pageCount)
+        {
+            accounting_.Reserve(PdfPipeline::OutputReserve);
+            accounting_.Reserve(pageCount * PdfPipeline::BytesPerPage);
+        }
+
+        void Charge(const Tamsel::Scene& scene)
+        {
+            std::int64_t bytes = 128 * static_cast<std::int64_t>(scene.Glyphs() ? scene.Glyphs()->size() : 0);
+            for (const Tamsel::ScenePath& path : *scene.Paths()) {
+                bytes += 4 * static_cast<std::int64_t>(Core::Utf16::Length(path.Svg)) + 256;
+            }
+            accounting_.Reserve(bytes);
+            for (const Tamsel::SceneImage& image : scene.Images()) {
+                if (pictures_.insert(image.Asset->Hash()).second) {
+                    accounting_.Reserve(image.Asset->DecodedBytes());
+                }
+            }
+        }
+
+    private:
+        Core::OperationAccounting accounting_;
+        std::set<std::string> pictures_;
+    };
+
+    std::vector<unsigned char> ReadWhole(ReadWriteFile& file)
+    {
+        const std::int64_t length = file.Length();
+        if (length > std::numeric_limits<std::int32_t>::max()) {
+            throw std::overflow_error("The PDF is too large to read back");
+        }
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+        file.Seek(0);
+        bytes.resize(file.ReadFully(bytes));
+        return bytes;
+    }
+
+    std::vector<unsigned char> WriteDocument(ReadWriteFile& file, const PdfPipeline::Request& request)
+    {
+        std::vector<Tamsel::PdfPageSize> pageSizes;
+        pageSizes.reserve(static_cast<std::size_t>(request.PageCount));
+        DocumentBudget budget(request.PageCount);
+
+        Tamsel::PdfCappedStream stream(file);
+        {
+            CairoPdfDocument document(stream);
+            if (request.Opened) {
+                request.Opened(file);
+            }
+            for (std::int32_t page = 0; page < request.PageCount; ++page) {
+                StopWhenCancelled(request.Cancellation);
+                std::unique_ptr<Tamsel::Scene> scene = request.Pages(page);
+                if (!scene) {
+                    throw Tamsel::InvalidOperationError("The page provider gave no scene");
+                }
+                budget.Charge(*scene);
+                pageSizes.push_back({scene->WidthPt(), scene->HeightPt()});
+                document.AddPage(*scene);
+                stream.ThrowIfFailed();
+                scene.reset();
+                if (request.Progress) {
+                    request.Progress(page + 1);
+                }
+                if (request.Background) {
+                    request.Background->Yield();
+                }
+            }
+            document.Close();
+            stream.ThrowIfFailed();
+        }
+        StopWhenCancelled(request.Cancellation);
+
+        const auto correct = [&] { Tamsel::ControlledPdfFile::Append(file, pageSizes, request.Cancellation); };
+        if (request.Background) {
+            request.Background->RunInBackground(correct);
+        } else {
+            correct();
+        }
+        return ReadWhole(file);
+    }
+
+    // Only a file this run created is removed: a path that already existed belongs to someone else.
+    void RemoveTemporary(const std::string& path)
+    {
+        Tamsel::Paths::NoLinks(path);
+        Platform::FileSystem::Remove(path);
+    }
+
+}
+
+std::vector<unsigned char> PdfPipeline::PdfFile(const Request& request)
+{
+    if (request.PageCount < 1 || request.PageCount > MaxPages) {
+        throw Tamsel::InvalidDataError("Слишком много данных. Уменьшите количество");
+    }
+    const std::unique_ptr<IPdfEnvironment> environment = request.Environment();
+    const std::string path = environment->PrepareTemporaryPath();
+    std::optional<ReadWriteFile> file = ReadWriteFile::CreateNew(path);
+
+    std::vector<unsigned char> bytes;
+    std::exception_ptr failure;
+    try {
+        bytes = WriteDocument(*file, request);
+        file->Close();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Closes without reporting when the run failed already.
+    file.reset();
+    try {
+        RemoveTemporary(path);
+    } catch (...) {
+        // The first failure is the one that explains the run.
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return bytes;
+}
+
+}
