@@ -23,9 +23,9 @@ public:
 
     // A new scene, owned by the caller, of the label as designed: built by scene construction (no
     // trace, no budget of its own) from the document itself when neither "mirrorsOutput" nor
-    // "invertsOutput" is set, else from a copy with both false. The document is never changed;
-    // construction's errors pass on.
-    static std::unique_ptr<Tamsel::Scene> BuildVisibleScene(const Core::Json& document, TextEngine& engine,
+    // "invertsOutput" is set, else from a copy with both false, with the barcodes construction
+    // skipped. The document is never changed; construction's errors pass on.
+    static SceneConstruction::Result BuildVisibleScene(const Core::Json& document, TextEngine& engine,
         const SceneConstruction::BudgetFactory& budgets, const SceneConstruction::BudgetFactory& captionBudgets,
         const SceneConstruction::MetricsFunction& metrics);
 

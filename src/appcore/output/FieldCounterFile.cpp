@@ -1,0 +1,187 @@
+// Reading and checking the counter file; every fault of its format makes it a damaged file.
+#include "appcore/output/FieldCounterFile.h"
+
+#include "core/GuidText.h"
+#include "core/Json.h"
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
+#include "documents/Paths.h"
+#include "platform/PathText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <set>
+#include <vector>
+
+namespace Tamsel::FieldCounterFile {
+namespace {
+
+using Orvane::Core::Json;
+namespace PathText = Orvane::Platform::PathText;
+
+// Thrown inside the check and turned into the damaged-file failure with the path.
+struct Damaged {};
+
+void Require(bool condition)
+{
+    if (!condition) {
+        throw Damaged{};
+    }
+}
+
+bool HexDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+const Json& Member(const Json& object, std::string_view key)
+{
+    const auto found = object.find(key);
+    Require(found != object.end());
+    return *found;
+}
+
+// A JSON integer (never a fraction or an exponent form) from 0 to the largest number.
+std::int64_t Number(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        Require(number <= static_cast<std::uint64_t>(LargestNumber));
+        return static_cast<std::int64_t>(number);
+    }
+    Require(value.is_number_integer());
+    const auto number = value.get<std::int64_t>();
+    Require(number >= 0 && number <= LargestNumber);
+    return number;
+}
+
+const std::string& Text(const Json& value)
+{
+    Require(value.is_string());
+    return value.get_ref<const std::string&>();
+}
+
+// A reservation's export id; its "previous" must be present and null or a number.
+std::string Reservation(const Json& reservation)
+{
+    Require(reservation.is_object());
+    const Json& previous = Member(reservation, "previous");
+    if (!previous.is_null()) {
+        Number(previous);
+    }
+    const std::string& job = Text(Member(reservation, "export"));
+    Require(ValidExportId(job));
+    return job;
+}
+
+// The counter's next number from any of its three forms: a bare number; "next" with a non-empty
+// "pending" list; or "next", "previous" and "export", one reservation written inline.
+std::int64_t Counter(const Json& counter)
+{
+    if (!counter.is_object()) {
+        return Number(counter);
+    }
+    std::vector<std::string> jobs;
+    const auto pending = counter.find("pending");
+    if (pending != counter.end() && pending->is_array() && counter.size() == 2) {
+        for (const Json& reservation : *pending) {
+            jobs.push_back(Reservation(reservation));
+        }
+    } else {
+        Require(counter.size() == 3);
+        jobs.push_back(Reservation(counter));
+    }
+    const std::int64_t next = Number(Member(counter, "next"));
+    Require(!jobs.empty());
+    std::sort(jobs.begin(), jobs.end());
+    Require(std::adjacent_find(jobs.begin(), jobs.end()) == jobs.end());
+    return next;
+}
+
+// A recorded output: its published file, the atomic writer's temporary file beside it, the digest
+// of its bytes and whether it is being returned.
+void Output(const Json& output)
+{
+    Require(output.is_object());
+    const std::string& file = Text(Member(output, "file"));
+    const std::string& stage = Text(Member(output, "stage"));
+    Require(PathText::IsAbsolute(file) && PathText::IsAbsolute(stage));
+    Require(PathText::Parent(file) == PathText::Parent(stage));
+    Require(Paths::StagingName(PathText::FileName(stage)));
+    const std::string& digest = Text(Member(output, "digest"));
+    Require(digest.size() == 64 && HexDigits(digest));
+    Require(Member(output, "returning").is_boolean());
+}
+
+NextNumbers Check(const Json& root)
+{
+    const bool withOutputs = root.contains("outputs");
+    Require(root.size() == (withOutputs ? 3u : 2u));
+    const Json& version = Member(root, "version");
+    Require(version.is_number_integer() && version.get<std::int64_t>() == 1);
+    const Json& counters = Member(root, "counters");
+    Require(counters.is_object());
+    NextNumbers numbers;
+    for (const auto& [id, counter] : counters.items()) {
+        Require(Orvane::Core::GuidText::IsValid(id));
+        numbers.emplace(id, Counter(counter));
+    }
+    if (withOutputs) {
+        const Json& outputs = root["outputs"];
+        Require(outputs.is_object());
+        for (const auto& [job, output] : outputs.items()) {
+            Require(ValidExportId(job));
+            Output(output);
+        }
+    }
+    return numbers;
+}
+
+InvalidDataError DamagedFile(const std::string& path)
+{
+    return InvalidDataError("Файл памяти счётчиков повреждён: " + path);
+}
+
+}
+
+bool ValidExportId(std::string_view text)
+{
+    for (const std::string_view prefix : {std::string_view("print-"), std::string_view("market-")}) {
+        if (text.starts_with(prefix)) {
+            const std::string_view digits = text.substr(prefix.size());
+            return digits.size() == 32 && HexDigits(digits);
+        }
+    }
+    return false;
+}
+
+NextNumbers Read(const std::string& path)
+{
+    const auto damaged = [&path] { return std::make_exception_ptr(DamagedFile(path)); };
+    const auto tooLarge = [&path] {
+        return std::make_exception_ptr(InvalidDataError("Файл сохранённых номеров больше 1 МиБ: " + path
+            + ". Сохраните файл и обратитесь в поддержку, чтобы восстановить нумерацию."));
+    };
+    const auto bytes = Paths::ReadBounded(path, ByteLimit, tooLarge, damaged, damaged, true);
+    if (!bytes) {
+        return {};
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    try {
+        const Orvane::Core::StrictJson::Failures failures{
+            .tooLarge = tooLarge,
+            .repeatedName = [&damaged](const std::string&) { return damaged(); },
+            .notAnObject = damaged,
+        };
+        return Check(Orvane::Core::StrictJson::ParseObject(text, ByteLimit, failures));
+    } catch (const Damaged&) {
+        throw DamagedFile(path);
+    } catch (const JsonParseError&) {
+        throw DamagedFile(path);
+    } catch (const Json::exception&) {
+        throw DamagedFile(path);
+    }
+}
+
+}

@@ -1,0 +1,48 @@
+// What a counter shows next, read from the counter file under the store's lock.
+#include "appcore/output/FieldCounterStore.h"
+
+#include "appcore/output/FieldCounterFile.h"
+#include "appcore/output/FieldCounterLock.h"
+#include "core/DocumentFields.h"
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "platform/IoError.h"
+
+#include <optional>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+// None when the file has no number for the id; reading failures pass.
+std::optional<std::int64_t> Stored(const std::string& path, const std::string& id)
+{
+    const FieldCounterLock lock(path);
+    const FieldCounterFile::NextNumbers numbers = FieldCounterFile::Read(path);
+    const auto found = numbers.find(id);
+    return found != numbers.end() ? std::optional(found->second) : std::nullopt;
+}
+
+}
+
+FieldCounterStore::FieldCounterStore(std::string path)
+    : path_(std::move(path))
+{
+}
+
+std::int64_t FieldCounterStore::Shown(const Orvane::Core::Json& counterVariable) const
+{
+    const std::string id = Orvane::Core::ValueRules::S(counterVariable, "id");
+    // A damaged or unreachable file must not stop labels from displaying: they show the start, and
+    // every operation that moves counters still refuses the file.
+    std::optional<std::int64_t> stored;
+    try {
+        stored = Stored(path_, id);
+    } catch (const InvalidDataError&) {
+    } catch (const Orvane::Platform::IoError&) {
+    } catch (const TamselError&) {
+    }
+    return stored ? *stored : Orvane::Core::DocumentFields::Start(counterVariable);
+}
+
+}

@@ -1,0 +1,29 @@
+// The store of the numbers that counter variables show next, over the counter file of the profile.
+#pragma once
+
+#include "core/Json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tamsel {
+
+// Holds only the file's full path (Paths::At of "runtime/profile/field-counters.json"); cheap to
+// make for every question. Safe from any thread.
+class FieldCounterStore {
+public:
+    explicit FieldCounterStore(std::string path);
+
+    const std::string& Path() const noexcept { return path_; }
+
+    // The number the counter variable shows next: the one stored for its "id", read under the
+    // store's lock, else its "start" (DocumentFields::Start). A missing file holds no numbers; a
+    // damaged or unreadable file, or a lock held elsewhere too long, also gives the start, so that
+    // labels still display. Never changes the file.
+    std::int64_t Shown(const Orvane::Core::Json& counterVariable) const;
+
+private:
+    std::string path_;
+};
+
+}

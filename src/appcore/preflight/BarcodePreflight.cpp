@@ -1,0 +1,92 @@
+// The barcode findings of a label document as it would print now, cached per text shaper.
+#include "appcore/preflight/BarcodePreflight.h"
+
+#include "appcore/barcodes/BarcodePolicy.h"
+#include "appcore/output/FieldCounterStore.h"
+#include "appcore/preflight/BarcodeVisibleContent.h"
+#include "appcore/preflight/PreflightCache.h"
+#include "appcore/preflight/SkippedBarcodeFindings.h"
+#include "appcore/printing/PrintClock.h"
+#include "core/AuthoringValues.h"
+#include "core/DocumentValues.h"
+#include "core/ValueReads.h"
+#include "core/ValueRules.h"
+#include "documents/Paths.h"
+#include "rendering/ink/SceneQuality.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::DocumentFields;
+using Orvane::Core::Json;
+
+constexpr std::string_view CounterFile = "runtime/profile/field-counters.json";
+
+bool VisibleBarcode(const Json& element)
+{
+    if (!element.is_object()) {
+        return false;
+    }
+    const auto kind = element.find("kind");
+    if (kind == element.end() || !kind->is_string()) {
+        return false;
+    }
+    const auto& kinds = Orvane::Core::DocumentValues::BarcodeKinds;
+    return std::find(kinds.begin(), kinds.end(), kind->get_ref<const std::string&>()) != kinds.end()
+        && !Orvane::Core::AuthoringValues::Flag(element, "hidden", false);
+}
+
+bool HasVisibleBarcode(const Json& document)
+{
+    const Json* elements = Orvane::Core::ValueReads::Member(document, "elements");
+    return elements != nullptr && elements->is_array()
+        && std::any_of(elements->begin(), elements->end(), VisibleBarcode);
+}
+
+// A new store for every counter asked, so that each sees the file as it is at that moment.
+std::int64_t ShownCounter(const Json& counterVariable)
+{
+    return FieldCounterStore(Paths::At(CounterFile)).Shown(counterVariable);
+}
+
+BarcodePreflight::Findings Compute(const Json& resolved, std::int32_t dpi, TextShaper& shaper)
+{
+    BarcodeVisibleContent probe(resolved, shaper);
+    std::vector<BarcodeIssue> findings = Orvane::Rendering::SceneQuality::Issues(
+        resolved, dpi, shaper.Engine(), &probe, &BarcodePolicy::Title, &TextShaper::CreateBudget);
+    return std::make_shared<const std::vector<BarcodeIssue>>(
+        WithSkippedBarcodes(std::move(findings), probe.SkippedBarcodes()));
+}
+
+}
+
+BarcodePreflight::Findings BarcodePreflight::Issues(
+    const DocumentFields::DocumentPtr& document, std::int32_t dpi, const std::shared_ptr<TextShaper>& shaper)
+{
+    const DocumentFields::DocumentPtr resolved = DocumentFields::Resolve(document, PrintClock::Now(), ShownCounter);
+    if (!HasVisibleBarcode(*resolved)) {
+        return std::make_shared<const std::vector<BarcodeIssue>>();
+    }
+    if (!shaper) {
+        // Asked once and gone afterwards (its destruction disposes the engine, also on failure),
+        // so its answer is not worth an entry.
+        TextShaper temporary;
+        return Compute(*resolved, dpi, temporary);
+    }
+
+    const std::string key = Orvane::Core::ValueRules::Digest(*resolved) + "/" + std::to_string(dpi);
+    const std::shared_ptr<PreflightCache::Entry> entry = PreflightCache::For(shaper);
+    std::lock_guard guard(entry->Lock);
+    if (entry->Answer && entry->Key == key) {
+        return entry->Answer;
+    }
+    Findings answer = Compute(*resolved, dpi, *shaper);
+    entry->Key = key;
+    entry->Answer = answer;
+    return answer;
+}
+
+}

@@ -1,0 +1,215 @@
+// The numbers counters show next, read from the counter file without ever changing it.
+#include "appcore/output/FieldCounterFile.h"
+#include "appcore/output/FieldCounterStore.h"
+
+#include "../platform/TempFolder.h"
+
+#include "core/Json.h"
+#include "core/TamselError.h"
+#include "platform/LockFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Orvane::Core::Json;
+using Tamsel::FieldCounterStore;
+
+constexpr const char* CounterId = "bb41912c-39db-4a01-a7d1-cb8019dfd754";
+constexpr const char* OtherId = "11111111-1111-4111-8111-111111111111";
+constexpr const char* Job = "print-0123456789abcdef0123456789abcdef";
+constexpr const char* OtherJob = "market-0123456789ABCDEF0123456789ABCDEF";
+
+Json Counter(double start = 5)
+{
+    return {{"id", CounterId}, {"name", "№"}, {"kind", "counter"}, {"start", start}, {"step", 1}, {"digits", 0}};
+}
+
+std::string CounterFileText(const std::string& counters, const std::string& rest = "")
+{
+    return R"({"version":1,"counters":)" + counters + rest + "}";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class FieldCounterStoreTest : public testing::Test {
+protected:
+    TempFolder folder;
+    const std::string path = folder.Path("runtime/profile/field-counters.json");
+
+    void Write(const std::string& text) const { folder.Write("runtime/profile/field-counters.json", text); }
+
+    // Shown, then a check that the file is exactly as it was.
+    std::int64_t Shown(const Json& variable = Counter()) const
+    {
+        const bool existed = std::filesystem::exists(path);
+        const bool file = std::filesystem::is_regular_file(path);
+        const std::string before = file ? ReadAll(path) : "";
+        const std::int64_t shown = FieldCounterStore(path).Shown(variable);
+        EXPECT_EQ(std::filesystem::exists(path), existed);
+        if (file) {
+            EXPECT_EQ(ReadAll(path), before) << "reading changed the file";
+        }
+        return shown;
+    }
+};
+
+TEST_F(FieldCounterStoreTest, AMissingFileHoldsNoNumbersSoTheStartIsShown)
+{
+    EXPECT_EQ(Shown(), 5);
+    EXPECT_TRUE(Tamsel::FieldCounterFile::Read(path).empty());
+}
+
+TEST_F(FieldCounterStoreTest, TheStoredNextNumberOfEachFormIsShown)
+{
+    const std::string reservation = std::string(R"({"export":")") + Job + R"(","previous":3})";
+    struct Row {
+        std::string counters;
+        std::int64_t shown;
+    };
+    const Row rows[] = {
+        {std::string("{\"") + CounterId + R"(":42})", 42},
+        {std::string("{\"") + CounterId + R"(":{"next":7,"pending":[)" + reservation + R"(,{"export":")" + OtherJob
+                + R"(","previous":null}]}})",
+            7},
+        // One reservation written inline, as older copies wrote it.
+        {std::string("{\"") + CounterId + R"(":{"next":9,"previous":null,"export":")" + Job + R"("}})", 9},
+        {std::string("{\"") + CounterId + R"(":0})", 0},
+        {std::string("{\"") + CounterId + R"(":1999999999998})", 1'999'999'999'998},
+        // Ids are compared exactly: another counter's number, or this one's in capitals, is not this one's.
+        {std::string("{\"") + OtherId + R"(":42})", 5},
+        {R"({"BB41912C-39DB-4A01-A7D1-CB8019DFD754":42})", 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.counters);
+        Write(CounterFileText(row.counters));
+        EXPECT_EQ(Shown(), row.shown);
+    }
+
+    Write(CounterFileText(std::string("{\"") + OtherId + R"(":42})",
+        std::string(R"(,"outputs":{")") + Job + R"(":{"file":"/data/out/labels.pdf","stage":"/data/out/.tamsel-)"
+            + "0123456789abcdef0123456789abcdef" + R"(.tmp","digest":")" + std::string(64, 'A')
+            + R"(","returning":false}})"));
+    EXPECT_EQ(Tamsel::FieldCounterFile::Read(path), (Tamsel::FieldCounterFile::NextNumbers{{OtherId, 42}}));
+}
+
+TEST_F(FieldCounterStoreTest, ADamagedFileIsRefusedAsDamagedAndTheStartIsShown)
+{
+    const std::string id = std::string("{\"") + CounterId + "\":";
+    const std::string output = std::string(R"(,"outputs":{")") + Job + R"(":{"file":"/data/out/a.pdf","stage":")";
+    const std::string stage = "/data/out/.tamsel-0123456789abcdef0123456789abcdef.tmp";
+    const std::string digest = std::string(R"(","digest":")") + std::string(64, 'a');
+    const std::string reservation = std::string(R"({"export":")") + Job + R"(","previous":1})";
+    const std::string rows[] = {
+        R"({"version":2,"counters":{}})",
+        R"({"version":1.0,"counters":{}})",
+        R"({"version":1,"counters":{},"extra":1})",
+        R"({"version":1,"counters":[]})",
+        R"({"counters":{}})",
+        R"([1])",
+        R"({"version":1,"counters":{})",
+        R"({"version":1,"version":1,"counters":{}})",
+        CounterFileText(id + "-1}"),
+        CounterFileText(id + "1999999999999}"),
+        CounterFileText(id + "5.5}"),
+        CounterFileText(id + "\"5\"}"),
+        CounterFileText(id + R"({"next":5,"pending":[]}})"),
+        CounterFileText(id + R"({"next":5,"pending":[)" + reservation + "," + reservation + "]}}"),
+        CounterFileText(id + R"({"next":5,"pending":[{"export":")" + Job + R"("}]}})"),
+        CounterFileText(id + R"({"next":5,"pending":[{"export":"print-1","previous":1}]}})"),
+        CounterFileText(id + R"({"next":5,"pending":[)" + reservation + R"(],"more":1}})"),
+        CounterFileText(id + R"({"pending":[)" + reservation + R"(],"more":1}})"),
+        CounterFileText(R"({"not-a-guid":5})"),
+        CounterFileText(R"({"{bb41912c-39db-4a01-a7d1-cb8019dfd754}":5})"),
+        CounterFileText("{}", output + stage + std::string(R"(","digest":")") + std::string(63, 'a')
+                                  + R"(","returning":false}})"),
+        CounterFileText("{}", output + "/data/other/.tamsel-0123456789abcdef0123456789abcdef.tmp" + digest
+                                  + R"(","returning":false}})"),
+        CounterFileText("{}", output + "/data/out/a.pdf.tmp" + digest + R"(","returning":false}})"),
+        CounterFileText("{}", output + stage + digest + R"(","returning":"no"}})"),
+        CounterFileText("{}", R"(,"outputs":{"job-1":{}})"),
+        CounterFileText("{}", R"(,"outputs":[])"),
+    };
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        Write(row);
+        try {
+            Tamsel::FieldCounterFile::Read(path);
+            ADD_FAILURE() << "read as sound";
+        } catch (const Tamsel::InvalidDataError& error) {
+            EXPECT_EQ(error.what(), "Файл памяти счётчиков повреждён: " + path);
+        }
+        EXPECT_EQ(Shown(), 5);
+    }
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(Shown(), 5) << "a folder at the path";
+}
+
+TEST_F(FieldCounterStoreTest, AFileOverOneMebibyteIsRefusedBySizeAndTheStartIsShown)
+{
+    const std::string sound = CounterFileText(std::string("{\"") + CounterId + "\":42}");
+    Write(sound + std::string(Tamsel::FieldCounterFile::ByteLimit - sound.size(), ' '));
+    EXPECT_EQ(Shown(), 42) << "exactly 1 MiB is read";
+
+    Write(sound + std::string(Tamsel::FieldCounterFile::ByteLimit - sound.size() + 1, ' '));
+    try {
+        Tamsel::FieldCounterFile::Read(path);
+        ADD_FAILURE() << "read";
+    } catch (const Tamsel::InvalidDataError& error) {
+        EXPECT_EQ(error.what(), "Файл сохранённых номеров больше 1 МиБ: " + path
+                + ". Сохраните файл и обратитесь в поддержку, чтобы восстановить нумерацию.");
+    }
+    EXPECT_EQ(Shown(), 5);
+}
+
+TEST_F(FieldCounterStoreTest, TheStartIsSaturatedToSixtyFourBits)
+{
+    EXPECT_EQ(Shown(Counter(1e19)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Shown(Counter(9223372036854775808.0)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Shown(Counter(-1e19)), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Shown(Counter(12.9)), 12);
+}
+
+TEST_F(FieldCounterStoreTest, ALinkAtTheFileIsRefusedAndTheStartIsShown)
+{
+    folder.Write("elsewhere.json", CounterFileText(std::string("{\"") + CounterId + "\":42}"));
+    folder.Folder("runtime/profile");
+    std::filesystem::create_symlink(folder.Path("elsewhere.json"), path);
+    EXPECT_EQ(FieldCounterStore(path).Shown(Counter()), 5);
+}
+
+TEST_F(FieldCounterStoreTest, TheFileIsReadOnlyOnceAnotherCopyReleasesItsLock)
+{
+    Write(CounterFileText(std::string("{\"") + CounterId + "\":1}"));
+    std::optional<Orvane::Platform::LockFile> held
+        = Orvane::Platform::LockFile::Hold(path + ".lock", Orvane::Platform::LockFile::Removal::Keep);
+    // The other copy finishes its write, then lets go.
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Write(CounterFileText(std::string("{\"") + CounterId + "\":2}"));
+        held.reset();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const std::int64_t shown = FieldCounterStore(path).Shown(Counter());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    other.join();
+    EXPECT_EQ(shown, 2);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+}
+
+}
