@@ -2,7 +2,6 @@
 #include "documents/Paths.h"
 
 #include "core/TamselError.h"
-#include "documents/PathCase.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/PathText.h"
@@ -96,9 +95,7 @@ bool Paths::SameDocumentPath(const std::optional<std::string>& a, const std::str
     if (!a) {
         return false;
     }
-    const std::string realA = RealPath(*a, 0);
-    const std::string realB = RealPath(b, 0);
-    return realA == realB || PathCase::Equal(realA, realB);
+    return RealPath(*a, 0) == RealPath(b, 0);
 }
 
 }

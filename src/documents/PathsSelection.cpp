@@ -2,7 +2,6 @@
 #include "documents/Paths.h"
 
 #include "core/TamselError.h"
-#include "documents/PathCase.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/PathText.h"
@@ -47,7 +46,7 @@ bool ProtectedPart(std::string_view realPath)
     for (;;) {
         const std::size_t end = realPath.find(PathText::Separator, start);
         const std::string_view part = realPath.substr(start, end == std::string_view::npos ? end : end - start);
-        if (PathCase::EndsWith(part, ".app") || part == ".Trash") {
+        if (part.ends_with(".app") || part == ".Trash") {
             return true;
         }
         if (end == std::string_view::npos) {
@@ -60,9 +59,8 @@ bool ProtectedPart(std::string_view realPath)
 void CheckWritable(const std::string& realPath)
 {
     const std::string root = Paths::Root();
-    // Counted as inside the data root ignoring case (wider, so more is refused); a writable area
-    // is matched exactly, since a differently cased folder is another folder here.
-    const bool insideRoot = PathCase::StartsWith(realPath, PathText::Join(root, ""));
+    // Paths compare exactly: a differently cased folder is another folder on this file system.
+    const bool insideRoot = realPath.starts_with(PathText::Join(root, ""));
     if (insideRoot) {
         bool inArea = false;
         for (const std::string_view area : WritableAreas) {
@@ -76,7 +74,7 @@ void CheckWritable(const std::string& realPath)
         Refuse("PROTECTED_ROOT");
     }
     const std::string program = Orvane::Platform::KnownFolders::Program();
-    const bool insideProgram = PathCase::Equal(realPath, program) || PathCase::StartsWith(realPath, PathText::Join(program, ""));
+    const bool insideProgram = realPath == program || realPath.starts_with(PathText::Join(program, ""));
     if (insideProgram && !insideRoot) {
         Refuse("PROTECTED_ROOT");
     }

@@ -104,8 +104,8 @@ TEST_F(PathsSelectionInDataRoot, WritingInsideTheDataRootOnlyInItsWritableAreas)
         {root + "/runtime/documents", "PROTECTED_ROOT"},
         {root + "/runtime/profile/settings.json", "PROTECTED_ROOT"},
         {root + "/runtime/documents.ov", "PROTECTED_ROOT"},
-        // Counted as inside the root ignoring case; its writable areas are matched exactly.
-        {caseVariant + "/runtime/documents/label.ov", "PROTECTED_ROOT"},
+        // A differently cased folder is another folder, outside the root.
+        {caseVariant + "/runtime/documents/label.ov", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -123,9 +123,10 @@ TEST(PathsSelection, BundlesTheTrashAndTheProgramFolderAreNotWrittenTo)
         const char* writeCode;
     };
     const Row rows[] = {
-        {folder.Path("Label.APP"), "PROTECTED_ROOT"},
+        {folder.Path("Label.APP"), ""},
         {folder.Path("label.app"), "PROTECTED_ROOT"},
-        {folder.Folder("Tools.App") + "/label.ov", "PROTECTED_ROOT"},
+        {folder.Folder("Tools.app") + "/label.ov", "PROTECTED_ROOT"},
+        {folder.Folder("Tools.App") + "/label.ov", ""},
         {folder.Folder(".Trash") + "/label.ov", "PROTECTED_ROOT"},
         {folder.Folder(".trash") + "/label.ov", ""},
         {folder.Path("label.apps"), ""},
@@ -169,7 +170,10 @@ TEST(PathsSelection, SameDocumentPath)
     folder.Link("linked", folder.Path("Real"));
     EXPECT_FALSE(Paths::SameDocumentPath(std::nullopt, file));
     EXPECT_TRUE(Paths::SameDocumentPath(file, file));
-    EXPECT_TRUE(Paths::SameDocumentPath(folder.Path("REAL/label.OV"), file));
+    // Another file on this file system, even where it does not exist.
+    EXPECT_FALSE(Paths::SameDocumentPath(folder.Path("REAL/label.OV"), file));
+    folder.Write("Real/label.ov", "y");
+    EXPECT_FALSE(Paths::SameDocumentPath(folder.Path("Real/label.ov"), file));
     EXPECT_TRUE(Paths::SameDocumentPath(folder.Path("linked/Label.ov"), file));
     EXPECT_TRUE(Paths::SameDocumentPath(folder.Path("Real/../Real/Label.ov"), file));
     EXPECT_FALSE(Paths::SameDocumentPath(folder.Path("Real/Label2.ov"), file));
