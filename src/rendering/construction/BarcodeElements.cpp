@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace Orvane::Rendering::Construction {
@@ -39,31 +41,59 @@ void Traced(const BarcodeServices& services, std::string_view what)
     }
 }
 
-// Two-dimensional symbols (and ITF-14 with its bearer frame) as one merged outline, so that
-// neighbouring modules leave no seams where anti-aliased edges meet.
-void AddMergedBars(ConstructionState& state, const ElementFrame& frame, const Tamsel::BarcodeRecord& record,
-                   const Tamsel::BarcodeMetrics& metrics, std::uint32_t color, const BarcodeServices& services)
+// The modules' coordinates as they are, bit for bit: the key of their merged outline.
+std::string OutlineKey(const std::vector<Tamsel::VectorRect>& rects)
 {
+    std::string key;
+    key.reserve(rects.size() * 4 * sizeof(float));
+    for (const Tamsel::VectorRect& rect : rects) {
+        for (const float value : {rect.X(), rect.Y(), rect.W(), rect.H()}) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+    }
+    return key;
+}
+
+// The union of the module rectangles, from the engine's cache when the same symbol was merged before.
+std::shared_ptr<const Geometry::Path> MergedModules(const ElementFrame& frame, const Tamsel::BarcodeRecord& record,
+                                                    TextEngine& engine)
+{
+    const std::string key = OutlineKey(*record.Rects());
+    if (auto cached = engine.RecallOutline(key)) {
+        return cached;
+    }
     Geometry::Path modules;
     for (const Tamsel::VectorRect& rect : *record.Rects()) {
-        state.Budget().ReplayPath(4);
         modules.MoveTo({rect.X(), rect.Y()});
         modules.LineTo({rect.X() + rect.W(), rect.Y()});
         modules.LineTo({rect.X() + rect.W(), rect.Y() + rect.H()});
         modules.LineTo({rect.X(), rect.Y() + rect.H()});
         modules.Close();
-        Traced(services, "barcode.rectangle");
     }
-    Geometry::Path merged;
+    std::shared_ptr<const Geometry::Path> merged;
     try {
-        merged = Geometry::Simplify(modules);
+        merged = std::make_shared<const Geometry::Path>(Geometry::Simplify(modules));
     } catch (const Tamsel::TamselError&) {
         throw Tamsel::TamselError("BARCODE_ENCODING", frame.Kind);
     }
+    engine.RememberOutline(key, merged);
+    return merged;
+}
+
+// Two-dimensional symbols (and ITF-14 with its bearer frame) as one merged outline, so that
+// neighbouring modules leave no seams where anti-aliased edges meet.
+void AddMergedBars(ConstructionState& state, const ElementFrame& frame, const Tamsel::BarcodeRecord& record,
+                   const Tamsel::BarcodeMetrics& metrics, std::uint32_t color, const BarcodeServices& services)
+{
+    for (std::size_t i = 0; i < record.Rects()->size(); ++i) {
+        state.Budget().ReplayPath(4);
+        Traced(services, "barcode.rectangle");
+    }
+    const std::shared_ptr<const Geometry::Path> merged = MergedModules(frame, record, services.Engine);
     const auto placement = Geometry::Matrix3::Scale(float(k * metrics.ScaleX()), float(k * metrics.ScaleY()))
                                .Then(Geometry::Matrix3::Translate(float(k * metrics.OriginX()),
                                                                   float(k * metrics.OriginY())));
-    state.AddElementPath(frame, Geometry::Transform(merged, placement), color, 0);
+    state.AddElementPath(frame, Geometry::Transform(*merged, placement), color, 0);
 }
 
 // Linear symbols bar by bar. Retail bars stretch to the retail height for their magnification,

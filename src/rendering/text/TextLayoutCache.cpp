@@ -1,4 +1,4 @@
-// The text engine's two result caches, both behind one lock.
+// The text engine's result caches, all behind one lock.
 #include "rendering/text/TextLayoutCache.h"
 
 namespace Orvane::Rendering {
@@ -32,6 +32,11 @@ std::shared_ptr<const RememberedText> TextLayoutCache::FindText(const std::strin
     return Find(texts_, key);
 }
 
+std::shared_ptr<const Geometry::Path> TextLayoutCache::FindOutline(const std::string& key) const
+{
+    return Find(outlines_, key);
+}
+
 void TextLayoutCache::StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry)
 {
     Store(layouts_, LayoutLimit, key, std::move(entry));
@@ -40,6 +45,11 @@ void TextLayoutCache::StoreLayout(const std::string& key, std::shared_ptr<const 
 void TextLayoutCache::StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry)
 {
     Store(texts_, TextLimit, key, std::move(entry));
+}
+
+void TextLayoutCache::StoreOutline(const std::string& key, std::shared_ptr<const Geometry::Path> entry)
+{
+    Store(outlines_, OutlineLimit, key, std::move(entry));
 }
 
 std::size_t TextLayoutCache::LayoutCount() const

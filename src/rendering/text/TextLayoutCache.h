@@ -1,6 +1,7 @@
-// The text engine's two result caches, both behind one lock.
+// The text engine's result caches, all behind one lock.
 #pragma once
 
+#include "rendering/geometry/Path.h"
 #include "rendering/text/TextResults.h"
 
 #include <cstddef>
@@ -17,13 +18,16 @@ class TextLayoutCache {
 public:
     static constexpr std::size_t LayoutLimit = 8192;
     static constexpr std::size_t TextLimit = 4096;
+    static constexpr std::size_t OutlineLimit = 256;
 
     // Null when the key is not cached.
     std::shared_ptr<const RememberedLayout> FindLayout(const std::string& key) const;
     std::shared_ptr<const RememberedText> FindText(const std::string& key) const;
+    std::shared_ptr<const Geometry::Path> FindOutline(const std::string& key) const;
     // Stores under the key, replacing what was there.
     void StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry);
     void StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry);
+    void StoreOutline(const std::string& key, std::shared_ptr<const Geometry::Path> entry);
 
     std::size_t LayoutCount() const;
     std::size_t TextCount() const;
@@ -40,6 +44,7 @@ private:
     mutable std::mutex lock_;
     Map<RememberedLayout> layouts_;
     Map<RememberedText> texts_;
+    Map<Geometry::Path> outlines_;
 };
 
 }
