@@ -7,7 +7,6 @@
 #include "platform/IoError.h"
 #include "platform/PathText.h"
 
-#include <array>
 
 namespace Orvane::Localization {
 namespace {
@@ -27,21 +26,6 @@ const StrictJson::Failures CatalogueFailures{
     [] { return Refused(); },
 };
 
-// At most one byte past the reader's limit, so that an oversized file is refused without being held whole.
-std::string ReadBounded(const std::string& path)
-{
-    Platform::InputFile file = Platform::InputFile::Open(path);
-    std::string content;
-    std::array<unsigned char, 65536> buffer{};
-    while (content.size() <= StrictJson::ByteLimit) {
-        const std::size_t count = file.Read(buffer);
-        if (count == 0) {
-            break;
-        }
-        content.append(reinterpret_cast<const char*>(buffer.data()), count);
-    }
-    return content;
-}
 
 bool IsNullLiteral(std::string_view bytes)
 {
@@ -60,7 +44,7 @@ TextSection TextCatalogueFile::Read(const std::string& programFolder)
 {
     std::string bytes;
     try {
-        bytes = ReadBounded(Platform::PathText::Join(programFolder, RelativePath));
+        bytes = Platform::InputFile::Open(Platform::PathText::Join(programFolder, RelativePath)).ReadAtMost(StrictJson::ByteLimit + 1);
     } catch (const Platform::IoError&) {
         return {};
     }

@@ -6,7 +6,6 @@
 #include "platform/InputFile.h"
 #include "platform/PathText.h"
 
-#include <array>
 
 namespace Orvane::Localization {
 namespace {
@@ -28,27 +27,12 @@ const StrictJson::Failures TranslationFailures{
     [] { return Malformed("The translation catalogue is not a JSON object"); },
 };
 
-// At most one byte past the reader's limit, so that an oversized file is refused without being held whole.
-std::string ReadBounded(const std::string& path)
-{
-    Platform::InputFile file = Platform::InputFile::Open(path);
-    std::string content;
-    std::array<unsigned char, 65536> buffer{};
-    while (content.size() <= StrictJson::ByteLimit) {
-        const std::size_t count = file.Read(buffer);
-        if (count == 0) {
-            break;
-        }
-        content.append(reinterpret_cast<const char*>(buffer.data()), count);
-    }
-    return content;
-}
 
 }
 
 Catalogue TranslationFile::Read(const std::string& programFolder)
 {
-    return Parse(ReadBounded(Platform::PathText::Join(programFolder, RelativePath)));
+    return Parse(Platform::InputFile::Open(Platform::PathText::Join(programFolder, RelativePath)).ReadAtMost(StrictJson::ByteLimit + 1));
 }
 
 Catalogue TranslationFile::Parse(std::string_view bytes)

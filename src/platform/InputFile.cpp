@@ -3,6 +3,8 @@
 
 #include "platform/IoError.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -55,6 +57,20 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer)
             throw IoError::FromErrno(errno, "read", fd_.Path());
         }
     }
+}
+
+std::string InputFile::ReadAtMost(std::size_t limit)
+{
+    std::string content;
+    std::array<unsigned char, 65536> buffer{};
+    while (content.size() < limit) {
+        const std::size_t count = Read(std::span(buffer).first(std::min(buffer.size(), limit - content.size())));
+        if (count == 0) {
+            break;
+        }
+        content.append(reinterpret_cast<const char*>(buffer.data()), count);
+    }
+    return content;
 }
 
 }

@@ -22,6 +22,10 @@ public:
     // Reads up to `buffer.size()` bytes; 0 at the end of the file.
     std::size_t Read(std::span<unsigned char> buffer);
 
+    // The file's bytes from here on, but never more than `limit`: a reader that refuses files over
+    // a size passes that size + 1 and never holds a larger file whole.
+    std::string ReadAtMost(std::size_t limit);
+
     void Close() { fd_.Close(); }
 
 private:
