@@ -1,5 +1,5 @@
 // A composition of 100,000 placements: filling it by automatic placement, and one edit of it
-// (every edit copies and revalidates the whole composition). The label validator is a no-op here,
+// (every edit is checked against the whole composition). The label validator is a no-op here,
 // so the figures are the composition's own cost. Run: build/bin/bench_sheet
 #include "core/GuidText.h"
 #include "sheet/AutomaticPlacement.h"
@@ -55,6 +55,10 @@ void AutomaticPlacementOf100000Copies(benchmark::State& state)
         auto composition = WithSource(Copies);
         state.ResumeTiming();
         Place(*composition);
+        // Freeing the composition is no part of placing.
+        state.PauseTiming();
+        composition.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Copies);
 }

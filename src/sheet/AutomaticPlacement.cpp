@@ -12,7 +12,10 @@
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Orvane::SheetComposition {
 
@@ -110,13 +113,17 @@ void CheckCancel(const std::stop_token& cancel)
     throw Tamsel::InvalidDataError(message);
 }
 
-std::int64_t PlacedCopies(const Json& value, const std::string& sourceId)
+// The placements of every source by the source's id, counted in one pass: a run adds copies of
+// one source only, and source ids are unique, so the counts of the other units stay valid.
+std::unordered_map<std::string, std::int64_t> PlacedCopies(const Json& value)
 {
-    std::int64_t placed = 0;
+    std::unordered_map<std::string, std::int64_t> placed;
     for (const Json& page : value.at("sheets")) {
         for (const Json& placement : CompositionReads::At(page, "placements")) {
             const Json* id = CompositionReads::NonNull(placement, "sourceDocumentID");
-            placed += id != nullptr && id->is_string() && id->get_ref<const std::string&>() == sourceId ? 1 : 0;
+            if (id != nullptr && id->is_string()) {
+                ++placed[id->get_ref<const std::string&>()];
+            }
         }
     }
     return placed;
@@ -125,16 +132,77 @@ std::int64_t PlacedCopies(const Json& value, const std::string& sourceId)
 std::vector<std::int32_t> FreeCells(const Json& page)
 {
     const std::int32_t cells = SheetLayout::Columns(page) * SheetLayout::Rows(page);
-    const std::set<std::int32_t> blocked = Composition::Blocked(page);
+    // A key names a cell only in its canonical form, which CellKey alone reads back.
+    std::vector<bool> taken(static_cast<std::size_t>(std::max(cells, 0)));
+    for (const std::int32_t cell : Composition::Blocked(page)) {
+        if (cell >= 0 && cell < cells) {
+            taken[static_cast<std::size_t>(cell)] = true;
+        }
+    }
     const Json& placements = CompositionReads::At(page, "placements");
+    for (auto item = placements.begin(); item != placements.end(); ++item) {
+        const auto cell = CompositionReads::CellKey(item.key());
+        if (cell && *cell >= 0 && *cell < cells) {
+            taken[static_cast<std::size_t>(*cell)] = true;
+        }
+    }
     std::vector<std::int32_t> free;
     for (std::int32_t cell = 0; cell < cells; ++cell) {
-        if (!blocked.contains(cell) && !placements.contains(std::to_string(cell))) {
+        if (!taken[static_cast<std::size_t>(cell)]) {
             free.push_back(cell);
         }
     }
     return free;
 }
+
+// The copies of one unit for the cells of one page. Every cell of a page has the same size, so a
+// copy is the placement made for the first cell of its variant with a fresh id; each variant's
+// placement is made once per page, when its first copy is placed there.
+class PageCopies {
+public:
+    PageCopies(const Unit& unit, const Json& page, bool allowReduction)
+        : unit_(unit)
+        , page_(page)
+        , allowReduction_(allowReduction)
+    {
+    }
+
+    struct Copy {
+        Json placement;
+        std::size_t textSize;
+    };
+
+    Copy Make(std::size_t variant, std::int32_t cell)
+    {
+        auto model = models_.find(variant);
+        if (model == models_.end()) {
+            Json placement = Composition::Placement(Source(variant), page_, cell, allowReduction_);
+            // Every id has the same length, so the size holds for every copy.
+            const std::size_t textSize = CompositionTextSize(placement);
+            model = models_.emplace(variant, Copy {std::move(placement), textSize}).first;
+        }
+        Copy copy = model->second;
+        // Written into the copied id's text, which already has the room.
+        copy.placement.at("id").get_ref<std::string&>().assign(Core::GuidText::New());
+        return copy;
+    }
+
+private:
+    Json Source(std::size_t variant) const
+    {
+        Json source = unit_.source;
+        if (!unit_.variants.is_null()) {
+            source["document"] = unit_.variants.at(variant);
+        }
+        return source;
+    }
+
+    const Unit& unit_;
+    const Json& page_;
+    bool allowReduction_;
+    // By variant index: only the variants placed on the page.
+    std::unordered_map<std::size_t, Copy> models_;
+};
 
 std::size_t PreviewBytes(const Json& source)
 {
@@ -182,9 +250,12 @@ AutomaticPlacement Composition::Automatic(
     std::size_t estimate = CompositionTextSize(working);
 
     // Placing.
+    const auto placedBefore = PlacedCopies(working);
     std::int64_t placed = 0;
     for (const Unit& unit : units) {
-        std::int64_t remaining = std::max<std::int64_t>(0, unit.count - PlacedCopies(working, unit.id));
+        const auto before = placedBefore.find(unit.id);
+        std::int64_t remaining
+            = std::max<std::int64_t>(0, unit.count - (before == placedBefore.end() ? 0 : before->second));
         const std::size_t copyBytes
             = CompositionTextSize(CompositionReads::At(unit.source, "document")) + PreviewBytes(unit.source);
         auto pageIndex = static_cast<std::size_t>(startPage);
@@ -203,6 +274,7 @@ AutomaticPlacement Composition::Automatic(
             }
             Json& page = sheets.at(pageIndex);
             const std::vector<std::int32_t> free = FreeCells(page);
+            PageCopies copies(unit, page, allowReduction);
             // Keys live in a vector that copies every placement when it grows: make room once.
             auto& placements = CompositionReads::At(page, "placements").get_ref<Json::object_t&>();
             placements.reserve(
@@ -214,25 +286,19 @@ AutomaticPlacement Composition::Automatic(
                 if (copyBytes + estimate > MaxBytes) {
                     Fail("Слишком много данных. Уменьшите количество");
                 }
-                Json copy;
-                const Json* source = &unit.source;
-                if (!unit.variants.is_null()) {
-                    // The variants follow each other; a second run continues the cycle where it stopped.
-                    const auto variant = static_cast<std::size_t>(
-                        (unit.count - remaining) % static_cast<std::int64_t>(unit.variants.size()));
-                    copy = unit.source;
-                    copy["document"] = unit.variants.at(variant);
-                    source = &copy;
-                }
-                Json placement = Placement(*source, page, cell, allowReduction);
-                const std::string key = std::to_string(cell);
+                // The variants follow each other; a second run continues the cycle where it stopped.
+                const auto variant = unit.variants.is_null() ? std::size_t {0}
+                                                             : static_cast<std::size_t>((unit.count - remaining)
+                                                                 % static_cast<std::int64_t>(unit.variants.size()));
+                PageCopies::Copy copy = copies.Make(variant, cell);
+                std::string key = std::to_string(cell);
                 // The placement, its key, two quotes, a colon and a comma.
-                estimate += CompositionTextSize(placement) + key.size() + 4;
+                estimate += copy.textSize + key.size() + 4;
                 if (estimate > MaxBytes) {
                     Fail("Слишком много данных");
                 }
                 // The cell was free, so its key is new: append it without the map's linear search.
-                placements.Container::emplace_back(key, std::move(placement));
+                placements.Container::emplace_back(std::move(key), std::move(copy.placement));
                 --remaining;
                 ++placed;
                 if (placed % YieldEvery == 0) {

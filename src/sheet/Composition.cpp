@@ -4,6 +4,7 @@
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "core/ValueRules.h"
+#include "sheet/CompositionDiff.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/CompositionText.h"
 #include "core/GuidText.h"
@@ -33,6 +34,26 @@ std::int64_t EntryCost(std::size_t textBytes, std::size_t pageIdCount)
     }
     return cost;
 }
+
+// Marks a composition as inside Edit or Undo: the change function works on the composition's one
+// working copy, so neither may start again from inside it.
+class EditScope {
+public:
+    explicit EditScope(bool& editing)
+        : editing_(editing)
+    {
+        if (editing_) {
+            throw std::logic_error("A composition cannot be edited from inside its own edit");
+        }
+        editing_ = true;
+    }
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+    ~EditScope() { editing_ = false; }
+
+private:
+    bool& editing_;
+};
 
 bool UsableIdentities(const std::vector<std::string>& ids, const Json& sheets)
 {
@@ -78,6 +99,7 @@ Composition::Composition(DocumentValidator validator)
           {"imported", Json::array()},
       })
     , pageIds_ {Core::GuidText::New()}
+    , textSize_(CompositionTextSize(value_))
 {
 }
 
@@ -139,35 +161,63 @@ std::string Composition::OperationContext() const
 
 void Composition::Edit(const Change& change)
 {
-    Json working = value_;
-    std::vector<std::string> workingIds = pageIds_;
-    change(working, workingIds);
-    // The change function may still hold references into its working copy; commit a copy of it.
-    Json copy = working;
-    std::vector<std::string> ids = workingIds;
+    bool committed = false;
+    {
+        const EditScope scope(editing_);
+        MatchWorkingCopy();
+        std::vector<std::string> ids = pageIds_;
+        // Until the edit is committed or taken back, the working copy may differ from the value.
+        workingMatches_ = false;
+        change(working_, ids);
+        committed = Commit(std::move(ids));
+    }
+    if (committed) {
+        RaiseChanged();
+    }
+}
 
-    CompositionSchema::Validate(copy, validator_);
-    if (!UsableIdentities(ids, copy.at("sheets"))) {
+bool Composition::Commit(std::vector<std::string> ids)
+{
+    // Unchanged placements and sources passed every check of their own when they were committed.
+    CompositionDiff diff(value_, working_);
+    CompositionSchema::Validate(working_, validator_, [&](const Json& members) { return diff.Unchanged(members); });
+    if (!UsableIdentities(ids, working_.at("sheets"))) {
         throw Tamsel::InvalidDataError("Несовместимые идентификаторы страниц.");
     }
-    if (CompositionTextSize(copy) > MaxBytes) {
+    const std::size_t textSize = diff.EditedTextSize(textSize_);
+    if (textSize > MaxBytes) {
         throw Tamsel::InvalidDataError("Слишком много данных");
     }
-    if (Core::JsonEqual(copy, value_) && ids == pageIds_) {
-        return;
+    if (diff.Equal() && ids == pageIds_) {
+        diff.CopyToEdited();
+        workingMatches_ = true;
+        return false;
     }
 
-    const std::int64_t cost = EntryCost(CompositionTextSize(value_), pageIds_.size());
-    undo_.Push({std::move(value_), std::move(pageIds_), cost});
+    // An entry too large for the history on its own only empties it, so its value is not kept.
+    const std::int64_t cost = EntryCost(textSize_, pageIds_.size());
+    HistoryEntry previous {cost <= CompositionHistory::MaxBytes ? value_ : Json(), pageIds_, cost, textSize_};
+    // The committed tree is made of copies, so nothing the change function holds reaches it.
+    diff.CopyToCommitted();
+    workingMatches_ = true;
+    undo_.Push(std::move(previous));
     redo_.Clear();
 
-    value_ = std::move(copy);
     pageIds_ = std::move(ids);
+    textSize_ = textSize;
     KeepExistingPages();
     const std::int32_t cells = ActiveCellCount();
     std::erase_if(selectedCells_, [cells](std::int32_t cell) { return cell < 0 || cell >= cells; });
     ++revision_;
-    RaiseChanged();
+    return true;
+}
+
+void Composition::MatchWorkingCopy()
+{
+    if (!workingMatches_) {
+        CompositionDiff(value_, working_).CopyToEdited();
+        workingMatches_ = true;
+    }
 }
 
 void Composition::Undo(bool redo)
@@ -177,11 +227,17 @@ void Composition::Undo(bool redo)
     if (from.Empty()) {
         return;
     }
-    const std::int64_t cost = EntryCost(CompositionTextSize(value_), pageIds_.size());
-    to.Push({std::move(value_), std::move(pageIds_), cost});
-    HistoryEntry restored = from.Pop();
-    value_ = std::move(restored.value);
-    pageIds_ = std::move(restored.pageIds);
+    {
+        const EditScope scope(editing_);
+        const std::int64_t cost = EntryCost(textSize_, pageIds_.size());
+        to.Push({std::move(value_), std::move(pageIds_), cost, textSize_});
+        HistoryEntry restored = from.Pop();
+        value_ = std::move(restored.value);
+        pageIds_ = std::move(restored.pageIds);
+        textSize_ = restored.textBytes;
+        // The working copy still holds the value before the step; the next edit brings it in line.
+        workingMatches_ = false;
+    }
     KeepExistingPages();
     selectedCells_.clear();
     ++revision_;

@@ -107,7 +107,8 @@ public:
     void SetCopyVariants(CopyVariantsHook hook) { copyVariants_ = std::move(hook); }
     void SetBeforePlace(BeforePlaceHook hook) { beforePlace_ = std::move(hook); }
 
-    // Editing.
+    // Editing. The change function works on the composition's working copy: references into it
+    // must not outlive the call, and the function must not edit the composition itself.
     void Edit(const Change& change);
     // Undoes (redo false) or redoes the newest step; nothing when there is none.
     void Undo(bool redo);
@@ -155,6 +156,10 @@ public:
     void Import(const std::vector<Core::Json>& compositions);
 
 private:
+    // Validates the working copy and commits it with one undo step; false when it equals the value.
+    bool Commit(std::vector<std::string> ids);
+    // Brings the working copy back to the value after a failed, undone or empty edit.
+    void MatchWorkingCopy();
     void RaiseChanged() const;
     std::int32_t ActiveCellCount() const;
     void KeepExistingPages();
@@ -163,7 +168,14 @@ private:
 
     DocumentValidator validator_;
     Core::Json value_;
+    // A second tree equal to value_ that change functions edit: an edit then copies only what it
+    // changed into value_, instead of the whole composition twice.
+    Core::Json working_;
+    bool workingMatches_ = false;
+    bool editing_ = false;
     std::vector<std::string> pageIds_;
+    // CompositionTextSize(value_), kept up to date by each commit and undo step.
+    std::size_t textSize_ = 0;
     std::int32_t activeIndex_ = 0;
     std::set<std::string> selectedPages_;
     std::set<std::int32_t> selectedCells_;

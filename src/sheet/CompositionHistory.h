@@ -4,6 +4,7 @@
 #include "core/BoundedHistory.h"
 #include "core/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct HistoryEntry {
     std::vector<std::string> pageIds;
     // Measured when the entry is made: entries share nothing, so each is charged this alone.
     std::int64_t cost = 0;
+    // The compact text size of the value (CompositionTextSize), which becomes current again on undo.
+    std::size_t textBytes = 0;
 };
 
 // At most 128 entries and 64 MiB of cost; the oldest entries go first.

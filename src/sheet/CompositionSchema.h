@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Orvane::SheetComposition {
 
@@ -22,8 +23,15 @@ public:
     static constexpr std::size_t MaxPanels = 16;
     static constexpr std::size_t MaxPreviewLength = 25'165'824; // 24 Mi characters
 
+    // For the "placements" object of a page or the "imported" array: which members, by position,
+    // passed their own checks before and are unchanged since (nullptr: none). Such a placement
+    // skips the placement check and such a source the validator; the checks that span several
+    // members (cells, ids, counts) always run.
+    using KnownValid = std::function<const std::vector<bool>*(const Core::Json& members)>;
+
     // Fails with the first violation; the composition is never changed.
-    static void Validate(const Core::Json& composition, const DocumentValidator& validator);
+    static void Validate(
+        const Core::Json& composition, const DocumentValidator& validator, const KnownValid& known = {});
 
     // Checks one placement (also placements pasted from the clipboard); gives its
     // "sourceCategory" when present.

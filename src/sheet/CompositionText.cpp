@@ -4,6 +4,10 @@
 #include "core/Utf16.h"
 #include "sheet/FormatNumbers.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace Orvane::SheetComposition {
@@ -27,13 +31,29 @@ public:
     std::size_t count = 0;
 };
 
-bool WrittenAsIs(char16_t unit)
+// How each ASCII character is written: 1 as itself, 2 as \" or \\, 6 as a \u escape.
+constexpr std::array<unsigned char, 128> MakeAsciiWidths()
 {
-    constexpr std::u16string_view Hazardous = u"&'+<>`\"\\";
-    return unit >= 0x20 && unit < 0x7F && Hazardous.find(unit) == std::u16string_view::npos;
+    std::array<unsigned char, 128> widths {};
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = c >= 0x20 && c < 0x7F ? 1 : 6;
+    }
+    for (const char c : std::string_view("&'+<>`")) {
+        widths[static_cast<unsigned char>(c)] = 6;
+    }
+    widths['"'] = widths['\\'] = 2;
+    return widths;
 }
 
-template <typename Sink> void PutEscape(Sink& sink, char16_t unit)
+constexpr auto AsciiWidths = MakeAsciiWidths();
+constexpr std::size_t EscapeWidth = 6;
+
+bool WrittenAsIs(char16_t unit)
+{
+    return unit < AsciiWidths.size() && AsciiWidths[unit] == 1;
+}
+
+void PutEscape(TextSink& sink, char16_t unit)
 {
     if (unit == u'"' || unit == u'\\') {
         sink.Put('\\');
@@ -46,7 +66,7 @@ template <typename Sink> void PutEscape(Sink& sink, char16_t unit)
     sink.Put(std::string_view(escape, sizeof escape));
 }
 
-template <typename Sink> void PutText(Sink& sink, const std::string& text)
+void PutText(TextSink& sink, const std::string& text)
 {
     sink.Put('"');
     bool ascii = true;
@@ -72,6 +92,33 @@ template <typename Sink> void PutText(Sink& sink, const std::string& text)
         }
     }
     sink.Put('"');
+}
+
+// The count without the text: every UTF-16 unit beyond ASCII is one escape. Decoding never
+// joins an ASCII byte into another character, nor makes one from other bytes, so those units
+// are the UTF-16 length less the ASCII bytes.
+void PutText(CountSink& sink, const std::string& text)
+{
+    std::size_t size = 2;
+    std::size_t asciiBytes = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < AsciiWidths.size()) {
+            size += AsciiWidths[byte];
+            ++asciiBytes;
+        }
+    }
+    if (asciiBytes != text.size()) {
+        size += EscapeWidth * (Core::Utf16::Length(text) - asciiBytes);
+    }
+    sink.count += size;
+}
+
+template <typename Sink, typename Integer> void PutInteger(Sink& sink, Integer value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    sink.Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 template <typename Sink> void PutNode(Sink& sink, const Json& node)
@@ -110,6 +157,18 @@ template <typename Sink> void PutNode(Sink& sink, const Json& node)
         return;
     case Json::value_t::number_float:
         sink.Put(LengthNumber(node.get<double>()).dump());
+        return;
+    case Json::value_t::number_integer:
+        PutInteger(sink, node.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        PutInteger(sink, node.get<std::uint64_t>());
+        return;
+    case Json::value_t::boolean:
+        sink.Put(node.get<bool>() ? std::string_view("true") : std::string_view("false"));
+        return;
+    case Json::value_t::null:
+        sink.Put(std::string_view("null"));
         return;
     default:
         sink.Put(node.dump());

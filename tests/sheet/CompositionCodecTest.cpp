@@ -5,6 +5,8 @@
 #include "sheet/CompositionText.h"
 #include "sheet/SheetLayout.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -45,6 +47,9 @@ TEST(CompositionText, EscapesCautiouslyAndWritesWholeNumbersAsIntegers)
         {Json("line\nend\x7f"), R"("line\u000Aend\u007F")"},
         {Json("\xF0\x9F\x98\x80"), R"("\uD83D\uDE00")"}, // beyond the BMP: two surrogate escapes
         {Json("bad \xFF byte"), R"("bad \uFFFD byte")"},
+        {Json("\xE2\x82" "a \xC0\xAF"), R"("\uFFFD\uFFFDa \uFFFD\uFFFD")"}, // a cut and an overlong sequence
+        {Json::array({18446744073709551615ULL, std::numeric_limits<std::int64_t>::min(), 0}),
+            "[18446744073709551615,-9223372036854775808,0]"},
         {Json {{"w", 210.0}, {"h", 8.5}, {"n", -3}, {"big", 1e300}, {"none", nullptr}, {"flag", true}},
             R"({"w":210,"h":8.5,"n":-3,"big":1e+300,"none":null,"flag":true})"},
         {Json {{"list", Json::array({Json::object(), Json::array()})}}, R"({"list":[{},[]]})"},
