@@ -60,8 +60,8 @@ EditableDocument::EditableDocument(std::shared_ptr<SceneSource> scenes, std::sha
 
 EditableDocument::History EditableDocument::NewHistory()
 {
-    return History([](const Snapshot& entry) { return entry.document.HistoryBytes(); },
-        [](const Snapshot& entry) { return entry.document.Pictures(); });
+    return History([](const Snapshot& entry) { return entry.document->HistoryBytes(); },
+        [](const Snapshot& entry) { return entry.document->Pictures(); });
 }
 
 std::optional<Json> EditableDocument::Current() const
@@ -137,11 +137,28 @@ const Json& EditableDocument::RequireDocument() const
     return *current_;
 }
 
-EditableDocument::Snapshot EditableDocument::CurrentSnapshot() const
+EditableDocument::Snapshot EditableDocument::TakeCurrentSnapshot()
 {
     // Built from the newest undo entry so that unchanged pictures stay shared with it.
-    const SharedPictureDocument* previous = undo_.Empty() ? nullptr : &undo_.Peek().document;
-    return Snapshot{SharedPictureDocument(*current_, previous), currentIdentity_};
+    const SharedPictureDocument* previous = undo_.Empty() ? nullptr : undo_.Peek().document.get();
+    auto document = std::make_shared<const SharedPictureDocument>(std::move(*current_), previous);
+    return Snapshot{std::move(document), currentIdentity_};
+}
+
+void EditableDocument::RestoreCurrent(const Snapshot& snapshot)
+{
+    current_ = snapshot.document->ToJson();
+}
+
+void EditableDocument::PushCurrent(History& to)
+{
+    const Snapshot snapshot = TakeCurrentSnapshot();
+    try {
+        to.Push(snapshot);
+    } catch (...) {
+        RestoreCurrent(snapshot);
+        throw;
+    }
 }
 
 ReadSnapshot EditableDocument::Capture(const Paths::Selection& selection) const
@@ -232,9 +249,9 @@ void EditableDocument::Step(History& from, History& to)
     if (from.Empty() || !current_) {
         return;
     }
-    Json restored = from.Peek().document.ToJson();
+    Json restored = from.Peek().document->ToJson();
     auto scene = BuildScene(restored);
-    to.Push(CurrentSnapshot());
+    PushCurrent(to);
     const std::uint64_t identity = from.Pop().identity;
     MakeCurrent(std::move(restored), identity, std::move(scene));
     dirty_ = baseline_ != identity;

@@ -105,20 +105,27 @@ public:
 
 private:
     // A history entry; the identity tells whether it is the baseline or the last edited document.
+    // Shared, so that a caller keeps the entry it pushes and can take the document back.
     struct Snapshot {
-        Orvane::Core::SharedPictureDocument document;
+        std::shared_ptr<const Orvane::Core::SharedPictureDocument> document;
         std::uint64_t identity;
     };
     using History = Orvane::Core::BoundedHistory<Snapshot>;
 
     static History NewHistory();
     std::unique_ptr<DocumentScene> BuildScene(const Json& document) const;
-    Snapshot CurrentSnapshot() const;
+    // The current document moved into a history entry: callers replace the current document
+    // next, or put it back with RestoreCurrent when the entry cannot be pushed.
+    Snapshot TakeCurrentSnapshot();
+    void RestoreCurrent(const Snapshot& snapshot);
+    // Pushes the snapshot and the current document into `to`; a failed push leaves both as they were.
+    void PushCurrent(History& to);
     void Start(Json document, std::unique_ptr<DocumentScene> scene, const std::optional<Paths::Selection>& target,
         const std::optional<std::string>& boundHash, bool dirty, bool isBaseline);
     void MakeCurrent(Json document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene);
     void CheckChangedBarcodes(const Json& next) const;
-    void PushUndo(Snapshot snapshot);
+    // Whether the push forced older steps out, which the caller announces once the change is made.
+    bool PushUndo(Snapshot snapshot);
     void Step(History& from, History& to);
     void GiveHistoriesId(const std::string& id);
     void NotifyHistoryShortened(std::size_t undoSteps);

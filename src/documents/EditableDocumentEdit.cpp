@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 #include <string_view>
+#include <unordered_map>
 
 namespace Tamsel {
 
@@ -50,6 +51,40 @@ const Json* ElementWithId(const Json& document, const Json& id)
     }
     return nullptr;
 }
+
+// The elements of a document found by "id" as ElementWithId finds them (the first with an equal
+// id), without a walk through all elements for each lookup. Ids are texts in practice; any other
+// id is looked up by that walk.
+class ElementsById {
+public:
+    explicit ElementsById(const Json& document)
+        : document_(document)
+    {
+        const auto elements = document.find("elements");
+        if (elements == document.end() || !elements->is_array()) {
+            return;
+        }
+        for (const Json& element : *elements) {
+            const auto id = element.find("id");
+            if (id != element.end() && id->is_string()) {
+                byText_.try_emplace(id->get_ref<const std::string&>(), &element);
+            }
+        }
+    }
+
+    const Json* Find(const Json& id) const
+    {
+        if (!id.is_string()) {
+            return ElementWithId(document_, id);
+        }
+        const auto found = byText_.find(id.get_ref<const std::string&>());
+        return found == byText_.end() ? nullptr : found->second;
+    }
+
+private:
+    const Json& document_;
+    std::unordered_map<std::string_view, const Json*> byText_;
+};
 
 bool BarcodeChanged(const Json& earlier, const Json& changed)
 {
@@ -93,11 +128,12 @@ void EditableDocument::CheckChangedBarcodes(const Json& next) const
     if (elements == next.end() || !elements->is_array()) {
         return;
     }
+    const ElementsById earlierElements(*current_);
     for (const Json& element : *elements) {
         if (!IsBarcode(element) || !element.contains("id")) {
             continue;
         }
-        const Json* earlier = ElementWithId(*current_, element["id"]);
+        const Json* earlier = earlierElements.Find(element["id"]);
         if (!earlier || !BarcodeChanged(*earlier, element)) {
             continue;
         }
@@ -122,8 +158,10 @@ void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::str
     const std::int64_t now = clock_->Milliseconds();
     const bool merges = mergeKey && lastMergeKey_ == mergeKey && now - lastEditTime_ <= MergeWindowMs
         && lastEdited_ == currentIdentity_ && !undo_.Empty();
+    const auto dropsBefore = undo_.ForcedDrops();
     if (!merges) {
-        PushUndo(CurrentSnapshot());
+        // The current document is replaced below, so it goes into the history without a copy.
+        PushCurrent(undo_);
     }
 
     const std::uint64_t identity = nextIdentity_++;
@@ -134,15 +172,16 @@ void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::str
     redo_.Clear();
     dirty_ = true;
     ++version_;
-}
-
-void EditableDocument::PushUndo(Snapshot snapshot)
-{
-    const auto dropsBefore = undo_.ForcedDrops();
-    undo_.Push(std::move(snapshot));
     if (undo_.ForcedDrops() != dropsBefore) {
         NotifyHistoryShortened(undo_.Count());
     }
+}
+
+bool EditableDocument::PushUndo(Snapshot snapshot)
+{
+    const auto dropsBefore = undo_.ForcedDrops();
+    undo_.Push(std::move(snapshot));
+    return undo_.ForcedDrops() != dropsBefore;
 }
 
 }

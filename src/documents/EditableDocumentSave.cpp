@@ -43,11 +43,10 @@ void EditableDocument::GiveHistoriesId(const std::string& id)
 {
     for (History* history : {&undo_, &redo_}) {
         for (Snapshot& entry : history->Values()) {
-            Json document = entry.document.ToJson();
+            Json document = entry.document->ToJson();
             document["id"] = id;
             // Built from the entry itself so that its picture texts, and their charges, stay shared.
-            SharedPictureDocument renamed(std::move(document), &entry.document);
-            entry.document = std::move(renamed);
+            entry.document = std::make_shared<const SharedPictureDocument>(std::move(document), entry.document.get());
         }
     }
 }
@@ -108,6 +107,7 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
     if (newName) {
         GiveHistoriesId(*id);
     }
+    bool shortened = false;
     if (!savedIsCurrent) {
         // The renamed copy is another document object than the current one.
         Json previous = current;
@@ -116,8 +116,9 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
             previous["id"] = *id;
             previousIdentity = nextIdentity_++;
         }
-        const SharedPictureDocument* newest = undo_.Empty() ? nullptr : &undo_.Peek().document;
-        PushUndo(Snapshot{SharedPictureDocument(std::move(previous), newest), previousIdentity});
+        const SharedPictureDocument* newest = undo_.Empty() ? nullptr : undo_.Peek().document.get();
+        shortened = PushUndo(
+            Snapshot{std::make_shared<const SharedPictureDocument>(std::move(previous), newest), previousIdentity});
         redo_.Clear();
     }
 
@@ -128,6 +129,9 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
     dirty_ = false;
     baseline_ = identity;
     ++version_;
+    if (shortened) {
+        NotifyHistoryShortened(undo_.Count());
+    }
     return result;
 }
 

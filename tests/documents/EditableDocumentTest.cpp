@@ -200,6 +200,24 @@ TEST_F(EditableDocumentTest, OnlyChangedBarcodesOfExistingElementsAreChecked)
     EXPECT_FALSE(scenes->checked[1].contains("barcodeBarWidthMM"));
 }
 
+TEST_F(EditableDocumentTest, ABarcodeIsComparedWithTheFirstElementOfItsId)
+{
+    // Two barcodes share an id: both are measured against the first, so making the second equal
+    // to it is no barcode change. An id that is not a text is matched by its JSON value.
+    Json document = SmallDocument();
+    document["elements"] = Json::parse(R"([
+        {"id": "dup", "kind": "code128", "barcodeValue": "1"},
+        {"id": "dup", "kind": "code128", "barcodeValue": "2"},
+        {"id": 7, "kind": "code128", "barcodeValue": "3"}])");
+    session.New(document, false);
+    session.Edit(SetElement(1, "barcodeValue", "1"));
+    EXPECT_TRUE(scenes->checked.empty());
+
+    session.Edit(SetElement(2, "barcodeValue", "4"));
+    ASSERT_EQ(scenes->checked.size(), 1u);
+    EXPECT_EQ(scenes->checked[0]["id"], 7);
+}
+
 TEST_F(EditableDocumentTest, ATemplatedBarcodeIsCheckedAsShown)
 {
     session.New(LabelWithVariables(), false);
@@ -283,6 +301,23 @@ TEST_F(EditableDocumentTest, SubscribersHearWhenAnEditForcesOlderStepsOut)
     session.UnsubscribeHistoryShortened(subscription);
     session.Edit(SetTitle("3"));
     EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(EditableDocumentTest, SubscribersAreToldOnceTheEditIsMade)
+{
+    // The old document moves into the history without a copy; a subscriber never sees it half gone.
+    Json large = SmallDocument();
+    large["notes"] = std::string(9'000'000, 'x');
+    session.New(large, false);
+    std::vector<std::optional<std::string>> titles;
+    session.SubscribeHistoryShortened([&](std::size_t) { titles.push_back(session.DocumentTitle()); });
+
+    session.Edit(SetTitle("1"));
+    session.Edit(SetTitle("2"));
+    EXPECT_EQ(titles, std::vector<std::optional<std::string>>{"2"});
+    session.Undo();
+    EXPECT_EQ(session.DocumentTitle(), "1");
+    EXPECT_EQ(session.Current()->at("notes"), large["notes"]);
 }
 
 }
