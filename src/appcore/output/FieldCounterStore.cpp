@@ -6,6 +6,7 @@
 #include "core/DocumentFields.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
+#include "documents/Paths.h"
 #include "platform/IoError.h"
 
 #include <optional>
@@ -28,6 +29,16 @@ std::optional<std::int64_t> Stored(const std::string& path, const std::string& i
 FieldCounterStore::FieldCounterStore(std::string path)
     : path_(std::move(path))
 {
+}
+
+FieldCounterStore FieldCounterStore::OfProfile()
+{
+    return FieldCounterStore(Paths::At("runtime/profile/field-counters.json"));
+}
+
+std::int64_t FieldCounterStore::ShownInProfile(const Orvane::Core::Json& counterVariable)
+{
+    return OfProfile().Shown(counterVariable);
 }
 
 std::int64_t FieldCounterStore::Shown(const Orvane::Core::Json& counterVariable) const

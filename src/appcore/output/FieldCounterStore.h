@@ -14,6 +14,12 @@ class FieldCounterStore {
 public:
     explicit FieldCounterStore(std::string path);
 
+    // The store of the profile's counter file under the private data root.
+    static FieldCounterStore OfProfile();
+
+    // Shown on a new store of the profile's file, so that each question sees the file as it is then.
+    static std::int64_t ShownInProfile(const Orvane::Core::Json& counterVariable);
+
     const std::string& Path() const noexcept { return path_; }
 
     // The number the counter variable shows next: the one stored for its "id", read under the

@@ -11,7 +11,6 @@
 #include "core/DocumentValues.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
-#include "documents/Paths.h"
 #include "rendering/ink/SceneQuality.h"
 
 #include <algorithm>
@@ -22,8 +21,6 @@ namespace {
 
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
-
-constexpr std::string_view CounterFile = "runtime/profile/field-counters.json";
 
 bool VisibleBarcode(const Json& element)
 {
@@ -46,12 +43,6 @@ bool HasVisibleBarcode(const Json& document)
         && std::any_of(elements->begin(), elements->end(), VisibleBarcode);
 }
 
-// A new store for every counter asked, so that each sees the file as it is at that moment.
-std::int64_t ShownCounter(const Json& counterVariable)
-{
-    return FieldCounterStore(Paths::At(CounterFile)).Shown(counterVariable);
-}
-
 BarcodePreflight::Findings Compute(const Json& resolved, std::int32_t dpi, TextShaper& shaper)
 {
     BarcodeVisibleContent probe(resolved, shaper);
@@ -66,7 +57,7 @@ BarcodePreflight::Findings Compute(const Json& resolved, std::int32_t dpi, TextS
 BarcodePreflight::Findings BarcodePreflight::Issues(
     const DocumentFields::DocumentPtr& document, std::int32_t dpi, const std::shared_ptr<TextShaper>& shaper)
 {
-    const DocumentFields::DocumentPtr resolved = DocumentFields::Resolve(document, PrintClock::Now(), ShownCounter);
+    const DocumentFields::DocumentPtr resolved = DocumentFields::Resolve(document, PrintClock::Now(), FieldCounterStore::ShownInProfile);
     if (!HasVisibleBarcode(*resolved)) {
         return std::make_shared<const std::vector<BarcodeIssue>>();
     }

@@ -1,0 +1,83 @@
+// Filling, fitting and constructing a label scene in the order that lets frames fit printed values.
+#include "appcore/scenes/SceneBuilder.h"
+
+#include "appcore/barcodes/BarcodePolicy.h"
+#include "appcore/output/FieldCounterStore.h"
+#include "appcore/printing/PrintClock.h"
+#include "core/DocumentValues.h"
+#include "rendering/fitting/TextFit.h"
+#include "rendering/scene/OperationBudget.h"
+
+#include <optional>
+#include <string_view>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::DocumentFields;
+using Orvane::Core::Json;
+using Orvane::Rendering::SceneConstruction;
+
+using Resolver = DocumentFields::DocumentPtr (*)(
+    const DocumentFields::DocumentPtr&, DocumentFields::Time, const DocumentFields::CounterValue&);
+
+std::unique_ptr<IRasterBudget> NewBudget()
+{
+    return std::make_unique<OperationBudget>();
+}
+
+// The document as it prints now. When filling or fitting made a new document, the authored one is
+// validated too, without reading pictures: construction checks them on the final document.
+DocumentFields::DocumentPtr Prepare(const DocumentFields::DocumentPtr& document, TextShaper* shaper, Resolver resolve)
+{
+    const DocumentFields::DocumentPtr resolved = resolve(document, PrintClock::Now(), FieldCounterStore::ShownInProfile);
+    const DocumentFields::DocumentPtr fitted = TextFit::ShrinkFixed(TextFit::GrowAuto(resolved, shaper), shaper);
+    if (fitted != document) {
+        Orvane::Core::DocumentValues::Validate(*document, [](const Json&) {});
+    }
+    return fitted;
+}
+
+SceneConstruction::Result Construct(const Json& document, TextShaper& shaper, const SceneBuilder::Trace& trace,
+    IRasterBudget* budget)
+{
+    const SceneConstruction::MetricsFunction metrics
+        = [&shaper](const Json& element, const BarcodeRecord& record, const CaptionGeometry& caption) {
+              return BarcodePolicy::Metrics(element, record, &shaper, caption);
+          };
+    return SceneConstruction::Build(document, shaper.Engine(), NewBudget, NewBudget, metrics, trace, budget);
+}
+
+}
+
+SceneConstruction::Result SceneBuilder::Compose(
+    const Json& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
+{
+    if (shaper != nullptr) {
+        return Construct(document, *shaper, trace, budget);
+    }
+    // Construction always shapes its texts; its destruction disposes the engine, also on failure.
+    TextShaper temporary;
+    return Construct(document, temporary, trace, budget);
+}
+
+std::unique_ptr<Scene> SceneBuilder::Build(
+    const DocumentPtr& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
+{
+    const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::Resolve);
+    return Compose(*fitted, shaper, trace, budget).Scene;
+}
+
+std::unique_ptr<Scene> SceneBuilder::BuildForPrint(
+    const DocumentPtr& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
+{
+    const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::ResolveForPrint);
+    SceneConstruction::Result result = Compose(*fitted, shaper, trace, budget);
+    if (!result.SkippedBarcodes.empty()) {
+        // The scene handle is released with `result` before the caller sees the failure.
+        throw result.SkippedBarcodes.front().Error;
+    }
+    return std::move(result.Scene);
+}
+
+}

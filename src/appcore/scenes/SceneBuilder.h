@@ -1,0 +1,40 @@
+// The application's way to a label scene: fields filled as they print now, text frames grown and
+// shrunk, then constructed with the application's shaper, barcode policy and budgets.
+#pragma once
+
+#include "core/DocumentFields.h"
+#include "core/Json.h"
+#include "rendering/construction/SceneConstruction.h"
+#include "rendering/scene/RasterBudget.h"
+#include "rendering/scene/Scene.h"
+#include "rendering/text/TextShaper.h"
+
+#include <memory>
+
+namespace Tamsel {
+
+// Static; UI thread only. Nothing is cached or retried: every failure of filling, fitting,
+// validation or construction reaches the caller unchanged.
+class SceneBuilder {
+public:
+    using DocumentPtr = Orvane::Core::DocumentFields::DocumentPtr;
+    using Trace = Orvane::Rendering::SceneConstruction::Trace;
+
+    // The scene a preview shows: marking codes with their samples, and barcodes that fail to encode
+    // or fit left out. Without a shaper frames are not fitted and a temporary shaper constructs;
+    // without a budget construction makes its own, so the 128 MiB cap applies per scene.
+    static std::unique_ptr<Scene> Build(const DocumentPtr& document, TextShaper* shaper, const Trace& trace = {},
+        IRasterBudget* budget = nullptr);
+
+    // The scene to print. Fails with "HONEST_SIGN_UNFIXED" while an element still uses an unfixed
+    // marking code, and with the failure of the first visible barcode that would be left out (its
+    // "BARCODE_..." code and text), so that no label leaves the printer without a barcode it shows.
+    static std::unique_ptr<Scene> BuildForPrint(const DocumentPtr& document, TextShaper* shaper,
+        const Trace& trace = {}, IRasterBudget* budget = nullptr);
+
+    // Construction of the document as it is, with the skipped barcodes listed.
+    static Orvane::Rendering::SceneConstruction::Result Compose(const Orvane::Core::Json& document,
+        TextShaper* shaper, const Trace& trace = {}, IRasterBudget* budget = nullptr);
+};
+
+}
