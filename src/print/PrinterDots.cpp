@@ -1,0 +1,15 @@
+// Millimetres to printer dots.
+#include "print/PrinterDots.h"
+
+#include "sheet/FormatNumbers.h"
+
+#include <cmath>
+
+namespace Orvane::Print {
+
+std::int32_t DotsFromMm(double mm, std::int32_t dpi)
+{
+    return SheetComposition::SaturatingInt32(std::round(mm * dpi / 25.4));
+}
+
+}
