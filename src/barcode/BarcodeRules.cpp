@@ -1,5 +1,6 @@
 // Encoding a barcode element and fitting its symbol and caption band into the element's frame.
 #include "barcode/BarcodeRules.h"
+#include "core/Units.h"
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeLayoutReads.h"
@@ -30,8 +31,7 @@ constexpr double CustomCaptionExtraPt = 3;
 constexpr double SmallestCustomCaptionMM = 3.175;
 // 2 pt.
 constexpr double CustomCaptionGapMM = 0.7055555555555555;
-// 72 / 25.4.
-constexpr double PointsPerMM = 2.834645669291339;
+using Core::PointsPerMM;
 
 // The smaller of two numbers, NaN when either is NaN, so that a broken measurement fails the fit.
 double Smaller(double a, double b)

@@ -1,6 +1,7 @@
 // Checks of the encoded symbol as laid out: encoder warnings, retail magnification, the module
 // against the kind and the printer's dots, and the height left for the bars.
 #include "barcode/quality/BarcodeChecks.h"
+#include "core/Units.h"
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeLayoutReads.h"
@@ -27,7 +28,7 @@ constexpr double SmallestRetailModuleMM = 0.264;
 // Room under the bars of a linear caption: at least 3.2 mm, else its font size plus 3 pt.
 constexpr double SmallestCaptionReserveMM = 3.2;
 constexpr double CaptionReserveExtraPt = 3;
-constexpr double PointsPerMM = 2.834645669291339;
+using Orvane::Core::PointsPerMM;
 // Bars lower than ten modules are hard to scan.
 constexpr double SmallestBarsInModules = 10;
 

@@ -1,5 +1,6 @@
 // The label's 1-bit raster at the printer's resolution, with mid-tone fills screened.
 #include "print/jobs/ZiverPrinterJob.h"
+#include "core/Units.h"
 
 #include "core/TamselError.h"
 #include "rendering/export/DibRaster.h"
@@ -15,7 +16,7 @@ namespace Orvane::Print {
 
 namespace {
 
-constexpr double PointsPerMm = 2.834645669291339;
+using Orvane::Core::PointsPerMM;
 constexpr double SizeToleranceMm = 0.5;
 // A raster up to this many dots larger than the label is cut silently (the page rounds up).
 constexpr std::int32_t CropToleranceDots = 2;
@@ -79,8 +80,8 @@ MonoRaster ZiverPrinterJob::Raster(const Tamsel::Scene* scene, const ZiverPrinte
     }
     profile.Validate();
     // Written so that a NaN side fails here too.
-    if (!(std::abs(scene->WidthPt() / PointsPerMm - profile.ZiverWidthMm()) <= SizeToleranceMm)
-        || !(std::abs(scene->HeightPt() / PointsPerMm - profile.ZiverHeightMm()) <= SizeToleranceMm)) {
+    if (!(std::abs(scene->WidthPt() / PointsPerMM - profile.ZiverWidthMm()) <= SizeToleranceMm)
+        || !(std::abs(scene->HeightPt() / PointsPerMM - profile.ZiverHeightMm()) <= SizeToleranceMm)) {
         throw Tamsel::TamselError("PRINTER_PROFILE", "ziver size differs from the profile");
     }
     const double dpi = profile.Dpi();

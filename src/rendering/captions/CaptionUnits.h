@@ -1,10 +1,11 @@
 // The units captions are measured in.
 #pragma once
 
+#include "core/Units.h"
+
 namespace Orvane::Rendering::CaptionUnits {
 
-// 72 / 25.4.
-inline constexpr double PointsPerMM = 2.834645669291339;
+using Core::PointsPerMM;
 // One module at magnification 1 in points: 0.33 × 72 / 25.4.
 inline constexpr double RetailModulePt = 0.9354330708661419;
 // Half a reference module, in millimetres: the gap between retail bars and their digits.

@@ -1,6 +1,7 @@
 // Turns one label document in millimetres into an immutable scene in points.
 #pragma once
 
+#include "core/Units.h"
 #include "barcode/BarcodeMetrics.h"
 #include "barcode/BarcodeRecord.h"
 #include "core/Json.h"
@@ -25,7 +26,7 @@ namespace Orvane::Rendering {
 class SceneConstruction {
 public:
     // 72 / 25.4.
-    static constexpr double PointsPerMM = 2.834645669291339;
+    static constexpr double PointsPerMM = Core::PointsPerMM;
     // Unicode code points over all text elements.
     static constexpr std::int64_t TextLimit = 100'000;
     static constexpr std::size_t ImageLimit = 16;

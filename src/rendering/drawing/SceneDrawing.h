@@ -1,6 +1,7 @@
 // Draws an immutable scene on a Cairo canvas in points, turns it into PNG previews, and owns the size rules of rasters.
 #pragma once
 
+#include "core/Units.h"
 #include "rendering/scene/Scene.h"
 
 #include <cairo.h>
@@ -19,7 +20,7 @@ public:
     SceneDrawing() = delete;
 
     // 72 / 25.4.
-    static constexpr double PointsPerMillimetre = 2.834645669291339;
+    static constexpr double PointsPerMillimetre = Core::PointsPerMM;
     // 210 × 297 mm.
     static constexpr double A4WidthPt = 595.2755905511812;
     static constexpr double A4HeightPt = 841.8897637795277;
