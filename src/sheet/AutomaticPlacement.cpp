@@ -7,7 +7,7 @@
 #include "sheet/BlankPage.h"
 #include "sheet/Composition.h"
 #include "sheet/CompositionReads.h"
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 #include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
@@ -178,7 +178,7 @@ public:
         if (model == models_.end()) {
             Json placement = Composition::Placement(Source(variant), page_, cell, allowReduction_);
             // Every id has the same length, so the size holds for every copy.
-            const std::size_t textSize = CompositionTextSize(placement);
+            const std::size_t textSize = Core::CautiousJson::CompactSize(placement);
             model = models_.emplace(variant, Copy {std::move(placement), textSize}).first;
         }
         Copy copy = model->second;
@@ -247,7 +247,7 @@ AutomaticPlacement Composition::Automatic(
     if (total > static_cast<std::int64_t>(CompositionSchema::MaxPlacements)) {
         Fail("В раскладке больше 100 000 размещений. Уменьшите число этикеток или разделите раскладку на части.");
     }
-    std::size_t estimate = CompositionTextSize(working);
+    std::size_t estimate = Core::CautiousJson::CompactSize(working);
 
     // Placing.
     const auto placedBefore = PlacedCopies(working);
@@ -257,7 +257,7 @@ AutomaticPlacement Composition::Automatic(
         std::int64_t remaining
             = std::max<std::int64_t>(0, unit.count - (before == placedBefore.end() ? 0 : before->second));
         const std::size_t copyBytes
-            = CompositionTextSize(CompositionReads::At(unit.source, "document")) + PreviewBytes(unit.source);
+            = Core::CautiousJson::CompactSize(CompositionReads::At(unit.source, "document")) + PreviewBytes(unit.source);
         auto pageIndex = static_cast<std::size_t>(startPage);
         while (remaining > 0) {
             CheckCancel(cancel);

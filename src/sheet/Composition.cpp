@@ -6,7 +6,7 @@
 #include "core/ValueRules.h"
 #include "sheet/CompositionDiff.h"
 #include "sheet/CompositionReads.h"
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 #include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
@@ -99,7 +99,7 @@ Composition::Composition(DocumentValidator validator)
           {"imported", Json::array()},
       })
     , pageIds_ {Core::GuidText::New()}
-    , textSize_(CompositionTextSize(value_))
+    , textSize_(Core::CautiousJson::CompactSize(value_))
 {
 }
 
@@ -318,7 +318,7 @@ std::vector<std::int32_t> Composition::Scope(bool activeWhenNoneSelected) const
 
 std::int64_t Composition::HistoryBytes(const HistoryEntry& entry)
 {
-    return EntryCost(CompositionTextSize(entry.value), entry.pageIds.size());
+    return EntryCost(Core::CautiousJson::CompactSize(entry.value), entry.pageIds.size());
 }
 
 void Composition::RaiseChanged() const

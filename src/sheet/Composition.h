@@ -174,7 +174,7 @@ private:
     bool workingMatches_ = false;
     bool editing_ = false;
     std::vector<std::string> pageIds_;
-    // CompositionTextSize(value_), kept up to date by each commit and undo step.
+    // Core::CautiousJson::CompactSize(value_), kept up to date by each commit and undo step.
     std::size_t textSize_ = 0;
     std::int32_t activeIndex_ = 0;
     std::set<std::string> selectedPages_;

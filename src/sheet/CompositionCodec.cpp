@@ -5,7 +5,7 @@
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "sheet/BlankPage.h"
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,7 +31,7 @@ Json Wrapped(Json page)
 std::string Composition::Encode(const Json& composition, const DocumentValidator& validator)
 {
     CompositionSchema::Validate(composition, validator);
-    return CompositionText(composition);
+    return Core::CautiousJson::Compact(composition);
 }
 
 std::string Composition::EncodeScope(

@@ -1,7 +1,7 @@
 // The walk of an edited composition against the committed one, and copying the difference across.
 #include "sheet/CompositionDiff.h"
 
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 
 #include <algorithm>
 #include <bit>
@@ -100,8 +100,8 @@ std::size_t CompositionDiff::EditedTextSize(std::size_t committedTextSize) const
     std::size_t removed = 0;
     std::size_t added = 0;
     for (const Replacement& replacement : replacements_) {
-        removed += CompositionTextSize(*replacement.committed);
-        added += CompositionTextSize(*replacement.edited);
+        removed += Core::CautiousJson::CompactSize(*replacement.committed);
+        added += Core::CautiousJson::CompactSize(*replacement.edited);
     }
     // A value's text is the same wherever it stands, so only the replaced parts change the size.
     return committedTextSize - removed + added;

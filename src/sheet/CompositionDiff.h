@@ -35,7 +35,7 @@ public:
     const std::vector<bool>* Unchanged(const Core::Json& members) const;
     // Core::JsonEqual of the two compositions.
     bool Equal() const;
-    // The compact text size (CompositionTextSize) of the edited composition.
+    // The compact text size (CautiousJson::CompactSize) of the edited composition.
     std::size_t EditedTextSize(std::size_t committedTextSize) const;
 
     // Makes the committed composition equal to the edited one, with copies: nothing of the edited

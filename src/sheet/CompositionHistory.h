@@ -16,7 +16,7 @@ struct HistoryEntry {
     std::vector<std::string> pageIds;
     // Measured when the entry is made: entries share nothing, so each is charged this alone.
     std::int64_t cost = 0;
-    // The compact text size of the value (CompositionTextSize), which becomes current again on undo.
+    // The compact text size of the value (CautiousJson::CompactSize), which becomes current again on undo.
     std::size_t textBytes = 0;
 };
 

@@ -1,19 +1,16 @@
-// Compositions as bytes: the cautious compact text, encoding whole or for chosen pages, decoding
+// Compositions as bytes: encoding whole or for chosen pages, decoding
 // (version 1 files included) and the format-only copy.
 #include "CompositionTestSupport.h"
 
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 #include "sheet/SheetLayout.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 namespace {
 
 using namespace SheetTests;
-using Orvane::SheetComposition::CompositionText;
-using Orvane::SheetComposition::CompositionTextSize;
+using Orvane::Core::CautiousJson;
 using Orvane::SheetComposition::SheetLayout;
 
 Json NewValue()
@@ -33,32 +30,6 @@ Json ThreePages()
     }
     composition["panelOrder"] = Json::array({"pages"});
     return composition;
-}
-
-TEST(CompositionText, EscapesCautiouslyAndWritesWholeNumbersAsIntegers)
-{
-    const struct {
-        Json node;
-        std::string text;
-    } cases[] = {
-        {Json("Молоко"), R"("\u041C\u043E\u043B\u043E\u043A\u043E")"},
-        {Json("a&b'c+d<e>f`g"), R"("a\u0026b\u0027c\u002Bd\u003Ce\u003Ef\u0060g")"},
-        {Json("quote \" and \\ backslash"), R"("quote \" and \\ backslash")"},
-        {Json("line\nend\x7f"), R"("line\u000Aend\u007F")"},
-        {Json("\xF0\x9F\x98\x80"), R"("\uD83D\uDE00")"}, // beyond the BMP: two surrogate escapes
-        {Json("bad \xFF byte"), R"("bad \uFFFD byte")"},
-        {Json("\xE2\x82" "a \xC0\xAF"), R"("\uFFFD\uFFFDa \uFFFD\uFFFD")"}, // a cut and an overlong sequence
-        {Json::array({18446744073709551615ULL, std::numeric_limits<std::int64_t>::min(), 0}),
-            "[18446744073709551615,-9223372036854775808,0]"},
-        {Json {{"w", 210.0}, {"h", 8.5}, {"n", -3}, {"big", 1e300}, {"none", nullptr}, {"flag", true}},
-            R"({"w":210,"h":8.5,"n":-3,"big":1e+300,"none":null,"flag":true})"},
-        {Json {{"list", Json::array({Json::object(), Json::array()})}}, R"({"list":[{},[]]})"},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(CompositionText(row.node), row.text);
-        EXPECT_EQ(CompositionTextSize(row.node), row.text.size());
-    }
 }
 
 TEST(CompositionCodec, NewCompositionEncodesInItsKeyOrder)
@@ -99,7 +70,7 @@ TEST(CompositionCodec, DecodeWrapsAVersionOnePage)
 {
     const std::string bytes = ReadFile(ZQ_TEST_DATA_DIR "/single-page-v1.ovsheet");
     const Json composition = Composition::Decode(bytes, FakeValidator);
-    EXPECT_EQ(CompositionText(composition).substr(0, 52), R"({"format":"com.orvane.sheet","version":2,"sheets":[{)");
+    EXPECT_EQ(CautiousJson::Compact(composition).substr(0, 52), R"({"format":"com.orvane.sheet","version":2,"sheets":[{)");
     ASSERT_EQ(composition["sheets"].size(), 1u);
     EXPECT_TRUE(Orvane::Core::JsonEqual(composition["sheets"][0], Orvane::Core::StrictJson::ParseComposition(bytes)));
     EXPECT_EQ(composition["sheets"][0]["placements"]["5"]["sourceName"], "Молоко 3,2 %");
@@ -149,7 +120,7 @@ TEST(CompositionCodec, FormatOnlyKeepsOneClampedPageWithoutContent)
     EXPECT_EQ(page["template"]["id"], "third");
     EXPECT_EQ(page["landscape"], true);
     EXPECT_EQ(page["blockedIndices"], Json::array());
-    EXPECT_EQ(CompositionText(page).find(R"("placements":{},"blockedIndices":[],)") != std::string::npos, true);
+    EXPECT_EQ(CautiousJson::Compact(page).find(R"("placements":{},"blockedIndices":[],)") != std::string::npos, true);
     EXPECT_EQ(Composition::FormatOnly(composition, -4)["sheets"][0]["template"]["id"], "first");
     composition["sheets"] = Json::array();
     EXPECT_THROW(Composition::FormatOnly(composition, 0), Tamsel::InvalidOperationError);

@@ -4,7 +4,7 @@
 
 #include "core/GuidText.h"
 #include "sheet/CompositionHistory.h"
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 #include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
@@ -14,10 +14,10 @@
 
 namespace {
 
+using Orvane::Core::CautiousJson;
 using namespace SheetTests;
 using Orvane::Core::JsonEqual;
 using Orvane::SheetComposition::CompositionHistory;
-using Orvane::SheetComposition::CompositionTextSize;
 using Orvane::SheetComposition::HistoryEntry;
 using Orvane::SheetComposition::SheetLayout;
 
@@ -440,7 +440,7 @@ TEST(CompositionHistory, EntryCost)
 {
     const Composition composition(FakeValidator);
     const HistoryEntry entry {composition.Value(), {Guid(1), Guid(2)}};
-    EXPECT_EQ(Composition::HistoryBytes(entry), 4 * static_cast<std::int64_t>(CompositionTextSize(entry.value)) + 256);
+    EXPECT_EQ(Composition::HistoryBytes(entry), 4 * static_cast<std::int64_t>(CautiousJson::CompactSize(entry.value)) + 256);
 }
 
 }

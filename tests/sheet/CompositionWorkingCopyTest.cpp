@@ -3,7 +3,7 @@
 // are exactly as committed; the size limit is counted exactly from the replaced parts.
 #include "CompositionTestSupport.h"
 
-#include "sheet/CompositionText.h"
+#include "core/CautiousJson.h"
 #include "sheet/SheetLayout.h"
 
 #include <stdexcept>
@@ -13,8 +13,7 @@
 namespace {
 
 using namespace SheetTests;
-using Orvane::SheetComposition::CompositionText;
-using Orvane::SheetComposition::CompositionTextSize;
+using Orvane::Core::CautiousJson;
 
 Json PlacementOf(unsigned long long id)
 {
@@ -40,7 +39,7 @@ protected:
     }
 
     // The value as the file would hold it: any difference in content or key order shows.
-    std::string Text() const { return CompositionText(composition.Value()); }
+    std::string Text() const { return CautiousJson::Compact(composition.Value()); }
 
     using Change = Composition::Change;
     void Set(const char* key, Json value, std::size_t page = 1)
@@ -78,12 +77,12 @@ TEST_F(CompositionWorkingCopy, WhatAFailedEditLeftBehindIsNotCommittedLater)
     for (const auto& row : failures) {
         SCOPED_TRACE(row.name);
         EXPECT_ANY_THROW(composition.Edit(row.change));
-        EXPECT_EQ(CompositionText(composition.Value()), CompositionText(before));
+        EXPECT_EQ(CautiousJson::Compact(composition.Value()), CautiousJson::Compact(before));
     }
     composition.Edit([](Json& value, std::vector<std::string>&) { value["sheets"][1]["landscape"] = true; });
     Json expected = before;
     expected["sheets"][1]["landscape"] = true;
-    EXPECT_EQ(Text(), CompositionText(expected));
+    EXPECT_EQ(Text(), CautiousJson::Compact(expected));
 }
 
 TEST_F(CompositionWorkingCopy, AnEditThatOnlyReordersKeysChangesNothingAfterwards)
@@ -104,7 +103,7 @@ TEST_F(CompositionWorkingCopy, AnEditThatOnlyReordersKeysChangesNothingAfterward
     Set("landscape", true, 0);
     Json expected = Orvane::Core::Json::parse(before);
     expected["sheets"][0]["landscape"] = true;
-    EXPECT_EQ(Text(), CompositionText(expected));
+    EXPECT_EQ(Text(), CautiousJson::Compact(expected));
 }
 
 TEST_F(CompositionWorkingCopy, TheEditAfterAnUndoStartsFromTheRestoredValue)
@@ -118,10 +117,10 @@ TEST_F(CompositionWorkingCopy, TheEditAfterAnUndoStartsFromTheRestoredValue)
     Set("printsCutBorder", true, 0);
     Json expected = Json::parse(start);
     expected["sheets"][0]["printsCutBorder"] = true;
-    EXPECT_EQ(Text(), CompositionText(expected));
+    EXPECT_EQ(Text(), CautiousJson::Compact(expected));
     composition.Undo(false);
     composition.Undo(true);
-    EXPECT_EQ(Text(), CompositionText(expected));
+    EXPECT_EQ(Text(), CautiousJson::Compact(expected));
 }
 
 TEST_F(CompositionWorkingCopy, ChangedPlacementsAndSourcesAreCheckedAgain)
@@ -182,7 +181,7 @@ TEST_F(CompositionWorkingCopy, TheSizeLimitIsExactAfterEditsAndUndo)
         value["imported"][0]["sourceFilePath"] = std::string(length, 'x');
         return value;
     };
-    const std::size_t length = Composition::MaxBytes - CompositionTextSize(withPath(0));
+    const std::size_t length = Composition::MaxBytes - CautiousJson::CompactSize(withPath(0));
     const auto setPath = [&](std::size_t pathLength) {
         composition.Edit([&](Json& value, std::vector<std::string>&) {
             value["imported"][0]["sourceFilePath"] = std::string(pathLength, 'x');
@@ -190,12 +189,12 @@ TEST_F(CompositionWorkingCopy, TheSizeLimitIsExactAfterEditsAndUndo)
     };
     EXPECT_EQ(FailureOf([&] { setPath(length + 1); }), "Слишком много данных");
     EXPECT_EQ(FailureOf([&] { setPath(length); }), "");
-    EXPECT_EQ(CompositionTextSize(composition.Value()), Composition::MaxBytes);
+    EXPECT_EQ(CautiousJson::CompactSize(composition.Value()), Composition::MaxBytes);
     // "true" to "false" is one byte more, "false" to "true" one less.
     EXPECT_EQ(FailureOf([&] { Set("landscape", false); }), "Слишком много данных");
     EXPECT_EQ(FailureOf([&] { Set("printsCutBorder", true); }), "");
     EXPECT_EQ(FailureOf([&] { Set("landscape", false); }), "");
-    EXPECT_EQ(CompositionTextSize(composition.Value()), Composition::MaxBytes);
+    EXPECT_EQ(CautiousJson::CompactSize(composition.Value()), Composition::MaxBytes);
 }
 
 TEST_F(CompositionWorkingCopy, AnEditCannotStartInsideAnotherOne)

@@ -1,20 +1,18 @@
-// The cautious compact writer of compositions, and its byte count.
-#include "sheet/CompositionText.h"
+// The cautious writer, and the byte count of its compact text.
+#include "core/CautiousJson.h"
 
 #include "core/Utf16.h"
-#include "sheet/FormatNumbers.h"
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
 
-namespace Orvane::SheetComposition {
+namespace Orvane::Core {
 
 namespace {
-
-using Core::Json;
 
 // Collects the text, or only counts its bytes.
 class TextSink {
@@ -83,7 +81,7 @@ void PutText(TextSink& sink, const std::string& text)
         }
     } else {
         // UTF-16 units: a character beyond the BMP becomes its two surrogate escapes.
-        for (const char16_t unit : Core::Utf16::ToUtf16(text)) {
+        for (const char16_t unit : Utf16::ToUtf16(text)) {
             if (WrittenAsIs(unit)) {
                 sink.Put(static_cast<char>(unit));
             } else {
@@ -109,7 +107,7 @@ void PutText(CountSink& sink, const std::string& text)
         }
     }
     if (asciiBytes != text.size()) {
-        size += EscapeWidth * (Core::Utf16::Length(text) - asciiBytes);
+        size += EscapeWidth * (Utf16::Length(text) - asciiBytes);
     }
     sink.count += size;
 }
@@ -121,7 +119,34 @@ template <typename Sink, typename Integer> void PutInteger(Sink& sink, Integer v
     sink.Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-template <typename Sink> void PutNode(Sink& sink, const Json& node)
+template <typename Sink> void PutDouble(Sink& sink, double value)
+{
+    // Beyond 2^53 not every whole double has an exact integer neighbour worth writing.
+    constexpr double ExactIntegers = 9007199254740992.0;
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= ExactIntegers) {
+        PutInteger(sink, static_cast<std::int64_t>(value));
+    } else {
+        sink.Put(Json(value).dump());
+    }
+}
+
+// Indentation: depth < 0 writes compactly.
+template <typename Sink> void PutBreak(Sink& sink, int depth)
+{
+    if (depth >= 0) {
+        sink.Put('\n');
+        for (int i = 0; i < depth; ++i) {
+            sink.Put(std::string_view("  "));
+        }
+    }
+}
+
+int Inner(int depth)
+{
+    return depth < 0 ? depth : depth + 1;
+}
+
+template <typename Sink> void PutNode(Sink& sink, const Json& node, int depth)
 {
     switch (node.type()) {
     case Json::value_t::object: {
@@ -132,9 +157,13 @@ template <typename Sink> void PutNode(Sink& sink, const Json& node)
                 sink.Put(',');
             }
             first = false;
+            PutBreak(sink, Inner(depth));
             PutText(sink, item.key());
-            sink.Put(':');
-            PutNode(sink, *item);
+            sink.Put(depth < 0 ? std::string_view(":") : std::string_view(": "));
+            PutNode(sink, *item, Inner(depth));
+        }
+        if (!first) {
+            PutBreak(sink, depth);
         }
         sink.Put('}');
         return;
@@ -147,7 +176,11 @@ template <typename Sink> void PutNode(Sink& sink, const Json& node)
                 sink.Put(',');
             }
             first = false;
-            PutNode(sink, item);
+            PutBreak(sink, Inner(depth));
+            PutNode(sink, item, Inner(depth));
+        }
+        if (!first) {
+            PutBreak(sink, depth);
         }
         sink.Put(']');
         return;
@@ -156,7 +189,7 @@ template <typename Sink> void PutNode(Sink& sink, const Json& node)
         PutText(sink, node.get_ref<const std::string&>());
         return;
     case Json::value_t::number_float:
-        sink.Put(LengthNumber(node.get<double>()).dump());
+        PutDouble(sink, node.get<double>());
         return;
     case Json::value_t::number_integer:
         PutInteger(sink, node.get<std::int64_t>());
@@ -178,18 +211,25 @@ template <typename Sink> void PutNode(Sink& sink, const Json& node)
 
 }
 
-std::string CompositionText(const Json& node)
+std::string CautiousJson::Compact(const Json& node)
 {
     TextSink sink;
-    PutNode(sink, node);
+    PutNode(sink, node, -1);
     return std::move(sink.text);
 }
 
-std::size_t CompositionTextSize(const Json& node)
+std::size_t CautiousJson::CompactSize(const Json& node)
 {
     CountSink sink;
-    PutNode(sink, node);
+    PutNode(sink, node, -1);
     return sink.count;
+}
+
+std::string CautiousJson::Indented(const Json& node)
+{
+    TextSink sink;
+    PutNode(sink, node, 0);
+    return std::move(sink.text);
 }
 
 }
