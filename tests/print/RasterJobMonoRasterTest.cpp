@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <span>
 #include <vector>
 
 namespace {
@@ -110,6 +111,29 @@ TEST(RasterJobMonoRaster, TintedPixelsFollowTheOrderedScreen)
     // With threshold 255 only the thresholded dot prints: the screen's 8, 40 and 168 keep grey 200 white.
     const MonoRaster screened = MonoRaster::FromBgra(Greys(near, 4, 1, 16), 4, 1, 16, 255, light);
     EXPECT_EQ(screened.Bits()[0], 0b0100'0000);
+}
+
+TEST(RasterJobMonoRaster, WhiteRunsGiveTheBitsOfTheirSinglePixels)
+{
+    // Runs of eight white pixels take a shortcut; it must agree with converting each pixel alone,
+    // also when white itself prints (threshold above 255) or a run is broken by one dark pixel.
+    constexpr std::int32_t Width = 21;
+    std::vector<std::array<int, 3>> rgb(Width, {255, 255, 255});
+    rgb[13] = {0, 0, 0};
+    rgb[20] = {128, 128, 128};
+    const std::vector<unsigned char> pixels = Greys(rgb, Width, 1, 4 * Width);
+    const std::vector<std::int32_t> grey {0x808080};
+    for (const std::int32_t threshold : {128, 256}) {
+        for (const auto& tints : {std::vector<std::int32_t> {}, grey}) {
+            SCOPED_TRACE(threshold);
+            const MonoRaster whole = MonoRaster::FromBgra(pixels, Width, 1, 4 * Width, threshold, tints);
+            for (std::int32_t x = 0; x < Width; ++x) {
+                const std::span<const unsigned char> pixel(pixels.data() + 4 * x, 4);
+                const bool single = MonoRaster::FromBgra(pixel, 1, 1, 4, threshold, tints).Black(0, 0);
+                EXPECT_EQ(whole.Black(x, 0), single) << x;
+            }
+        }
+    }
 }
 
 TEST(RasterJobMonoRaster, PixelBufferMustHoldEveryRow)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace Orvane::Print {
 
@@ -103,11 +104,25 @@ MonoRaster MonoRaster::FromBgra(std::span<const unsigned char> pixels, std::int3
     }
     const std::size_t rowBytes = static_cast<std::size_t>(RowBytesOf(width));
     std::vector<unsigned char> bits(rowBytes * static_cast<std::size_t>(height));
+    // Most of a label is opaque white: eight such pixels in a row give one byte known in advance.
+    const bool whiteScreened = !tints.empty() && NearTint(255, 255, 255, tints);
+    const unsigned char whiteByte = 255 < threshold ? 0xFF : 0x00;
+    constexpr std::array<unsigned char, 32> EightWhite = [] {
+        std::array<unsigned char, 32> white {};
+        white.fill(0xFF);
+        return white;
+    }();
     for (std::int32_t y = 0; y < height; ++y) {
         const unsigned char* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         unsigned char* out = bits.data() + static_cast<std::size_t>(y) * rowBytes;
         for (std::int32_t x = 0; x < width; ++x) {
             const unsigned char* pixel = row + 4 * static_cast<std::size_t>(x);
+            if (x % 8 == 0 && x + 8 <= width && !whiteScreened
+                && std::memcmp(pixel, EightWhite.data(), EightWhite.size()) == 0) {
+                out[x / 8] = whiteByte;
+                x += 7;
+                continue;
+            }
             const std::int32_t blue = pixel[0];
             const std::int32_t green = pixel[1];
             const std::int32_t red = pixel[2];
