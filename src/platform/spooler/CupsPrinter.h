@@ -1,0 +1,33 @@
+// A CUPS queue opened for raw jobs: Create-Job, one raw Send-Document, Close-Job, Cancel-Job.
+#pragma once
+
+#include "platform/spooler/CupsConnection.h"
+#include "platform/spooler/PrintSpooler.h"
+
+namespace Orvane::Platform {
+
+class CupsPrinter : public SpoolerPrinter {
+public:
+    // Connects to the server and asks it for the queue; fails with "принтер не открылся" when
+    // either does not answer or the server does not know the queue.
+    static std::unique_ptr<CupsPrinter> Open(const std::string& queue);
+
+    int StartJob(const std::string& documentName) override;
+    void StartPage() override;
+    void Write(std::span<const std::byte> bytes) override;
+    void EndPage() override;
+    void EndJob() override;
+    void Abort() override;
+    JobDeletionResult DeleteJob(int jobId) override;
+
+private:
+    CupsPrinter(std::string queue, CupsConnection connection);
+
+    CupsConnection connection_;
+    int jobId_ = 0;
+    std::string documentName_;
+    // Between StartPage and EndPage a Send-Document request is open on the connection.
+    bool sending_ = false;
+};
+
+}

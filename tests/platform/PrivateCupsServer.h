@@ -1,0 +1,57 @@
+// A private cupsd in a temporary folder for tests: its own socket, queues and spool, never the
+// system's CUPS. CUPS_SERVER points the test process (and the CUPS tools it runs) at it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class PrivateCupsServer {
+public:
+    // A job as the server records it.
+    struct Job {
+        std::string Name;
+        int State = 0; // IPP job-state: 3 pending … 7 cancelled, 8 aborted, 9 completed
+    };
+
+    // Starts cupsd and waits until its socket answers; nothing, with the reason in whyNot, when
+    // cupsd cannot run here (missing, or not run as root, which cupsd needs to run jobs as lp).
+    static std::unique_ptr<PrivateCupsServer> Start(std::string& whyNot);
+
+    PrivateCupsServer(const PrivateCupsServer&) = delete;
+    PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+    // Stops cupsd by its pid and removes the folder. CUPS_SERVER keeps naming the dead socket, so
+    // that nothing later in the process reaches the system's CUPS by accident.
+    ~PrivateCupsServer();
+
+    const std::string& Folder() const { return folder_; }
+    const std::string& Socket() const { return socket_; }
+
+    // A raw queue, enabled and accepting jobs.
+    void AddQueue(const std::string& name, const std::string& deviceUri) const;
+    // A queue that writes its jobs into the file, through a pass-through driver: a raw queue on a
+    // file: device completes its jobs without writing a byte (CUPS runs no backend for file:, and a
+    // raw queue no filter that would copy).
+    void AddFileQueue(const std::string& name, const std::string& file) const;
+    void StopQueue(const std::string& name) const;
+    void RejectJobs(const std::string& name) const;
+    void RemoveQueue(const std::string& name) const;
+    void SetDefault(const std::string& name) const;
+
+    // Asks the server for a job's name and state; State 0 when it does not know the job.
+    Job FindJob(int jobId) const;
+    // Polls until the job reaches one of the final states (7, 8, 9) or the deadline passes.
+    Job WaitUntilFinished(int jobId) const;
+
+private:
+    PrivateCupsServer(std::string folder, pid_t pid);
+
+    // Runs a CUPS tool against this server; throws with its output when it fails.
+    void Run(const std::string& tool, std::vector<std::string> arguments) const;
+    bool WaitUntilAnswering() const;
+
+    std::string folder_;
+    std::string socket_;
+    pid_t pid_;
+};

@@ -1,0 +1,39 @@
+// A listener on 127.0.0.1 (an ephemeral port) that keeps the bytes of each connection it accepts,
+// in the place of a network label printer.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TcpByteListener {
+public:
+    TcpByteListener();
+    TcpByteListener(const TcpByteListener&) = delete;
+    TcpByteListener& operator=(const TcpByteListener&) = delete;
+    ~TcpByteListener();
+
+    int Port() const { return port_; }
+    // The device address of a CUPS queue that prints to this listener.
+    std::string SocketUri() const { return "socket://127.0.0.1:" + std::to_string(port_); }
+
+    // The bytes of the index-th connection, once its sender closed it; nothing when it did not
+    // arrive within the timeout.
+    std::optional<std::string> WaitForDelivery(std::size_t index, std::chrono::milliseconds timeout);
+
+private:
+    void Serve(std::stop_token stop);
+    std::string Receive(int connection, const std::stop_token& stop) const;
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable delivered_;
+    std::vector<std::string> deliveries_;
+    std::jthread thread_;
+};
