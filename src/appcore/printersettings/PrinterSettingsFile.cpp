@@ -1,0 +1,135 @@
+// The text of the printer settings file: checking it whole on reading, building it on saving.
+#include "appcore/printersettings/PrinterSettingsFile.h"
+
+#include "appcore/printersettings/PrinterSettingsStore.h"
+#include "appcore/printing/ZiverPrinterBinding.h"
+#include "core/CautiousJson.h"
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace Tamsel::PrinterSettingsFile {
+
+using Orvane::Core::Json;
+
+namespace {
+
+// The file is three levels deep; anything nested deeper than this is not worth building.
+constexpr int NestingLimit = 8;
+
+[[noreturn]] void Refuse(const std::string& detail)
+{
+    throw TamselError("PRINTER_SETTINGS", detail);
+}
+
+// No comments, no trailing commas, at most NestingLimit levels of objects and arrays.
+Json ParseNested(std::string_view text)
+{
+    const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        // depth counts the containers around the one being opened.
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            && depth >= NestingLimit) {
+            throw JsonParseError("The maximum depth of " + std::to_string(NestingLimit) + " has been exceeded.", 0);
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limitDepth, true, false);
+    } catch (const Json::parse_error& failure) {
+        throw JsonParseError(failure.what(), failure.byte);
+    }
+}
+
+// A property name twice in one object would make the file mean two things; the store never writes one.
+void RejectRepeatedNames(std::string_view text)
+{
+    Orvane::Core::StrictJson::RejectDuplicateKeys(
+        text, [](const std::string&) { return std::make_exception_ptr(TamselError("PRINTER_SETTINGS", "fields")); });
+}
+
+void CheckVersion(const Json& root)
+{
+    const auto version = root.find("version");
+    if (version == root.end() || version->is_null()) {
+        Refuse("version");
+    }
+    if (!version->is_number_integer()) {
+        // Not a refusal of this format: a general failure, as any unreadable value is.
+        throw std::runtime_error("The version of the printer settings is not a JSON integer");
+    }
+    if (!(version->is_number_unsigned() && version->get<std::uint64_t>() == 1)) {
+        Refuse("version");
+    }
+    const auto printers = root.find("printers");
+    if (printers == root.end() || !printers->is_object()) {
+        Refuse("version");
+    }
+}
+
+std::optional<std::string> LabelPrinter(const Json& root)
+{
+    const auto found = root.find("ziverPrinter");
+    if (found == root.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        Refuse("ziverPrinter");
+    }
+    const auto& queue = found->get_ref<const std::string&>();
+    ZiverPrinterBinding::Validate(queue);
+    return queue;
+}
+
+}
+
+PrinterSettings Decode(std::string_view bytes)
+{
+    if (bytes.size() > static_cast<std::size_t>(PrinterSettingsStore::ByteLimit)) {
+        Refuse("too large");
+    }
+    const Json root = ParseNested(bytes);
+    if (!root.is_object()) {
+        Refuse("format");
+    }
+    RejectRepeatedNames(bytes);
+    CheckVersion(root);
+    for (const auto& member : root.items()) {
+        if (member.key() != "version" && member.key() != "printers" && member.key() != "ziverPrinter") {
+            Refuse("fields");
+        }
+    }
+    auto ziverPrinter = LabelPrinter(root);
+    auto profiles = std::make_shared<PrinterProfiles>();
+    for (const auto& [queue, value] : root.at("printers").items()) {
+        if (!value.is_object()) {
+            Refuse(queue);
+        }
+        auto profile = PrinterSettingsStore::Read(value);
+        ZiverPrinterBinding::Validate(queue);
+        profile.Validate();
+        profiles->insert_or_assign(queue, std::move(profile));
+    }
+    return PrinterSettings(std::move(profiles), std::move(ziverPrinter));
+}
+
+std::string Encode(const PrinterProfiles& profiles, const std::optional<std::string>& ziverPrinter)
+{
+    Json printers = Json::object();
+    for (const auto& [queue, profile] : profiles) {
+        ZiverPrinterBinding::Validate(queue);
+        profile.Validate();
+        printers[queue] = PrinterSettingsStore::Write(profile);
+    }
+    Json root = {{"version", 1}, {"printers", std::move(printers)}};
+    if (ziverPrinter) {
+        ZiverPrinterBinding::Validate(*ziverPrinter);
+        root["ziverPrinter"] = *ziverPrinter;
+    }
+    return Orvane::Core::CautiousJson::Indented(root);
+}
+
+}

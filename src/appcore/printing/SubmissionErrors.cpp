@@ -1,0 +1,44 @@
+// Submission failures and their reported kind names.
+#include "appcore/printing/SubmissionErrors.h"
+
+#include "platform/IoError.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace Tamsel {
+namespace {
+
+// "Tamsel::TamselError" -> "TamselError": outcomes name a failure's kind, not where it lives.
+std::string UnqualifiedTypeName(const std::type_info& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    const std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+    const std::size_t scope = name.rfind("::");
+    return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+}
+
+SubmissionTimeoutError::SubmissionTimeoutError()
+    : std::runtime_error("the spooler did not take the labels within 30 s; they may or may not have been queued")
+{
+}
+
+std::string FailureKindName(const std::exception& failure)
+{
+    if (dynamic_cast<const SubmissionTimeoutError*>(&failure) != nullptr) {
+        return "TimeoutException";
+    }
+    if (dynamic_cast<const Orvane::Platform::IoError*>(&failure) != nullptr) {
+        return "IOException";
+    }
+    return UnqualifiedTypeName(typeid(failure));
+}
+
+}

@@ -1,0 +1,24 @@
+// The process-wide registry of raw submissions that outlived their wait, one entry per queue.
+#pragma once
+
+#include "appcore/printing/PendingSubmission.h"
+
+#include <optional>
+#include <string>
+
+namespace Tamsel {
+
+// Queue names are compared ordinally, ignoring case. Safe from any thread.
+class ZiverPrinterTransports {
+public:
+    ZiverPrinterTransports() = delete;
+
+    // Called by a transport whose wait gave up while the work goes on. An unfinished entry of the
+    // same queue is combined with the new submission, so both must finish before the queue is free.
+    static void Linger(const std::string& queue, const PendingSubmission& submission);
+
+    // Removes the queue's entry in any case; returns it only when it has not finished.
+    static std::optional<PendingSubmission> TakeLingering(const std::string& queue);
+};
+
+}
