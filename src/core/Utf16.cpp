@@ -1,6 +1,9 @@
 // Character counts, cuts and ordinal comparison of UTF-8 text in UTF-16 code units.
 #include "core/Utf16.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Orvane::Core::Utf16 {
 
 namespace {
@@ -85,6 +88,16 @@ std::size_t Length(std::string_view utf8)
 {
     std::size_t units = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
+        // Path data and most keys are ASCII: eight such bytes are eight units.
+        std::uint64_t word = 0;
+        if (pos + sizeof word <= utf8.size()) {
+            std::memcpy(&word, utf8.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                units += sizeof word;
+                pos += sizeof word;
+                continue;
+            }
+        }
         units += UnitsOf(Next(utf8, pos));
     }
     return units;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 namespace Utf16 = Orvane::Core::Utf16;
@@ -16,6 +18,11 @@ TEST(Utf16, CountsCodeUnits)
     EXPECT_EQ(Utf16::Length("😀"), 2u);
     EXPECT_EQ(Utf16::Length("a\xff" "b"), 3u); // a malformed byte reads as one replacement character
     EXPECT_EQ(Utf16::Length("\xe2\x82"), 2u);  // a cut-off sequence too, byte by byte
+    // Long ASCII runs beside other characters at every offset of an eight-byte step.
+    for (std::size_t lead = 0; lead < 9; ++lead) {
+        const std::string ascii(lead, 'x');
+        EXPECT_EQ(Utf16::Length(ascii + "0123456789abcdefДата" + ascii + "😀" + ascii), 3 * lead + 16 + 4 + 2) << lead;
+    }
 }
 
 TEST(Utf16, PrefixNeverSplitsACharacter)

@@ -5,7 +5,7 @@
 #include "core/Utf16.h"
 #include "rendering/composer/PlacementTransform.h"
 #include "rendering/geometry/Matrix3.h"
-#include "rendering/geometry/PathOperations.h"
+#include "rendering/geometry/AreaClip.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
 #include "rendering/geometry/SvgPathData.h"
@@ -72,41 +72,61 @@ std::int64_t PathDataBytes(std::string_view svg)
     return CheckedSum(CheckedProduct(4, static_cast<std::int64_t>(length)), 256);
 }
 
-// The label's paper outline when it has one that reads; labels without one are not cut.
-std::optional<Path> ReadPaper(const std::optional<std::string>& paperSvg)
-{
-    if (!paperSvg) {
-        return std::nullopt;
-    }
-    try {
-        return Geometry::ReadSvgPathData(*paperSvg);
-    } catch (const Tamsel::TamselError& failure) {
-        if (failure.Code() != "PATH_DATA") {
-            throw;
+// The clip of the label's paper when it has an outline that reads; labels without one are not cut.
+// A paper that GEOS cannot take cuts every path away, as each cut would fail.
+class PaperCut {
+public:
+    explicit PaperCut(const std::optional<std::string>& paperSvg)
+    {
+        if (!paperSvg) {
+            return;
         }
-        return std::nullopt;
+        try {
+            paper_ = Geometry::ReadSvgPathData(*paperSvg);
+        } catch (const Tamsel::TamselError& failure) {
+            if (failure.Code() != "PATH_DATA") {
+                throw;
+            }
+            return;
+        }
+        try {
+            clip_.emplace(*paper_);
+        } catch (const Tamsel::TamselError& failure) {
+            if (failure.Code() != "GEOMETRY_OPERATION") {
+                throw;
+            }
+        }
     }
-}
 
-// The filled area of a source path cut to the paper; none when the cut cannot be computed.
-std::optional<Path> CutToPaper(const Tamsel::ScenePath& source, const std::optional<Path>& paper)
-{
-    Path geometry = source.Parse();
-    if (source.StrokeWidth > 0) {
-        geometry = Geometry::StrokeOutline(geometry, {.width = source.StrokeWidth});
-    }
-    if (!paper) {
-        return geometry;
-    }
-    try {
-        return Geometry::Intersection(geometry, *paper);
-    } catch (const Tamsel::TamselError& failure) {
-        if (failure.Code() != "GEOMETRY_OPERATION") {
-            throw;
+    const std::optional<Path>& Paper() const { return paper_; }
+
+    // The filled area of a source path cut to the paper; none when the cut cannot be computed.
+    std::optional<Path> Cut(const Tamsel::ScenePath& source) const
+    {
+        Path geometry = source.Parse();
+        if (source.StrokeWidth > 0) {
+            geometry = Geometry::StrokeOutline(geometry, {.width = source.StrokeWidth});
         }
-        return std::nullopt;
+        if (!paper_) {
+            return geometry;
+        }
+        if (!clip_) {
+            return std::nullopt;
+        }
+        try {
+            return clip_->Cut(geometry);
+        } catch (const Tamsel::TamselError& failure) {
+            if (failure.Code() != "GEOMETRY_OPERATION") {
+                throw;
+            }
+            return std::nullopt;
+        }
     }
-}
+
+private:
+    std::optional<Path> paper_;
+    std::optional<Geometry::AreaClip> clip_;
+};
 
 // Positions of the records of each element id, in list order.
 template <class Record, class Keep>
@@ -180,7 +200,8 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
         .QuarterTurns = quarterTurns,
         .Mirror = mirror,
     });
-    const std::optional<Path> paper = ReadPaper(scene.PaperSvg());
+    const PaperCut paperCut(scene.PaperSvg());
+    const std::optional<Path>& paper = paperCut.Paper();
     const std::vector<Tamsel::ScenePath>& sourcePaths = *scene.Paths();
     const std::vector<Tamsel::SceneImage>& sourceImages = scene.Images();
     const auto pathsById = IndexById(sourcePaths, [](const Tamsel::ScenePath&) { return true; });
@@ -195,7 +216,7 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
 
         for (const std::size_t position : Positions(pathsById, id)) {
             const Tamsel::ScenePath& source = sourcePaths[position];
-            const std::optional<Path> cut = CutToPaper(source, paper);
+            const std::optional<Path> cut = paperCut.Cut(source);
             if (!cut) {
                 continue;
             }
