@@ -37,10 +37,13 @@ constexpr double SmallestExtent = 0.001;
 // Large enough that a group is never cut or wrapped.
 constexpr TextEngine::TextFrame ShapingFrame{0, 0, 10000, 1000};
 
-// One line, left and top aligned, without spacing, so the ink alone decides the placement.
+// One line, left and top aligned, without spacing, so the ink alone decides the placement. The
+// encoded value does not change how a group is drawn; without it the groups that other codes share
+// come from the text engine's layout cache.
 Core::Json ShapingStyle(const Core::Json& element)
 {
     Core::Json style = element;
+    style.erase("barcodeValue");
     style["wraps"] = false;
     style["horizontalAlignment"] = "left";
     style["verticalAlignment"] = "top";

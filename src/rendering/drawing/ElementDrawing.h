@@ -1,6 +1,7 @@
 // The two kinds of element parts that a scene draws: vector paths and pictures.
 #pragma once
 
+#include "rendering/drawing/RectangleFills.h"
 #include "rendering/scene/SceneImage.h"
 #include "rendering/scene/ScenePath.h"
 
@@ -9,9 +10,10 @@
 namespace Orvane::Rendering::ElementDrawing {
 
 // Fills the path, or strokes it when it has a stroke width, in its colour. Anti-aliased, except a
-// DataBar Limited bar that is a plain rectangle when crispLimitedBars is set. Path data that does
-// not read fails with ScenePath::Parse's error.
-void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars);
+// DataBar Limited bar that is a plain rectangle when crispLimitedBars is set. A rectangle fill may
+// wait in `rectangles` to be drawn with its neighbours; drawing anything else flushes them first.
+// Path data that does not read fails with ScenePath::Parse's error.
+void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles);
 
 // Draws the picture stretched into its frame, turned about the frame's centre, mirrored inside the
 // turn, clipped to its clip outline; linear filtering, edges clamped. A frame without area draws

@@ -11,6 +11,11 @@ void ReplayPath(cairo_t* context, const Geometry::Path& path)
     cairo_new_path(context);
     cairo_set_fill_rule(context,
         path.GetFillRule() == Geometry::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    AppendPath(context, path);
+}
+
+void AppendPath(cairo_t* context, const Geometry::Path& path)
+{
     const std::vector<PointF>& points = path.Points();
     std::size_t next = 0;
     double currentX = 0;

@@ -11,4 +11,7 @@ namespace Orvane::Rendering {
 // ones, which is exact) and sets the context's fill rule to the path's.
 void ReplayPath(cairo_t* context, const Geometry::Path& path);
 
+// Adds the path's contours to the context's current path, as ReplayPath hands them over.
+void AppendPath(cairo_t* context, const Geometry::Path& path);
+
 }

@@ -5,6 +5,11 @@
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/ElementDrawing.h"
 
+#include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
+
 namespace Orvane::Rendering {
 
 namespace {
@@ -31,21 +36,48 @@ namespace {
         }
     }
 
-    // The parts of one element, with nothing of their paint left on the canvas afterwards.
-    void DrawParts(cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId, bool crispLimitedBars)
-    {
-        const Cairo::SavedState state(canvas);
-        for (const Tamsel::ScenePath& path : *scene.Paths()) {
-            if (path.ElementId == elementId) {
-                ElementDrawing::Path(canvas, path, crispLimitedBars);
+    // The paths and the visible pictures of each element, in scene order, found in one pass over the
+    // scene instead of one pass per element.
+    class ElementParts {
+    public:
+        explicit ElementParts(const Tamsel::Scene& scene)
+        {
+            for (const Tamsel::ScenePath& path : *scene.Paths()) {
+                parts_[path.ElementId].Paths.push_back(&path);
+            }
+            for (const Tamsel::SceneImage& image : scene.Images()) {
+                if (!image.Hidden) {
+                    parts_[image.ElementId].Images.push_back(&image);
+                }
             }
         }
-        for (const Tamsel::SceneImage& image : scene.Images()) {
-            if (image.ElementId == elementId && !image.Hidden) {
-                ElementDrawing::Image(canvas, image);
+
+        // The parts of one element, with nothing of their paint left on the canvas afterwards.
+        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars) const
+        {
+            const auto found = parts_.find(elementId);
+            if (found == parts_.end()) {
+                return;
+            }
+            const Cairo::SavedState state(canvas);
+            RectangleFills rectangles(canvas);
+            for (const Tamsel::ScenePath* path : found->second.Paths) {
+                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles);
+            }
+            rectangles.Flush();
+            for (const Tamsel::SceneImage* image : found->second.Images) {
+                ElementDrawing::Image(canvas, *image);
             }
         }
-    }
+
+    private:
+        struct Parts {
+            std::vector<const Tamsel::ScenePath*> Paths;
+            std::vector<const Tamsel::SceneImage*> Images;
+        };
+
+        std::map<std::string_view, Parts, std::less<>> parts_;
+    };
 
 }
 
@@ -62,8 +94,9 @@ void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispL
         if (scene.PaperSvg()) {
             ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg());
         }
+        const ElementParts parts(scene);
         for (const std::string& elementId : *scene.Order()) {
-            DrawParts(canvas, scene, elementId, crispLimitedBars);
+            parts.Draw(canvas, elementId, crispLimitedBars);
         }
     }
     Cairo::Require(cairo_status(canvas));
@@ -74,7 +107,7 @@ void SceneDrawing::DrawElement(
 {
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
-    DrawParts(canvas, scene, elementId, crispLimitedBars);
+    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars);
     Cairo::Require(cairo_status(canvas));
 }
 

@@ -14,21 +14,21 @@ namespace {
     // The stroke of scene paths.
     constexpr double MiterLimit = 4;
 
-    void SetColour(cairo_t* canvas, std::uint32_t argb)
-    {
-        const auto channel = [argb](int shift) { return double(argb >> shift & 0xFF) / 255.0; };
-        cairo_set_source_rgba(canvas, channel(16), channel(8), channel(0), channel(24));
-    }
-
 }
 
-void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars)
+void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles)
 {
-    const Geometry::Path outline = path.Parse();
-    const bool crisp = crispLimitedBars && path.Kind == LimitedBarKind && Geometry::AsRectangle(outline).has_value();
-    cairo_set_antialias(canvas, crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
-    SetColour(canvas, Tamsel::SceneColor::Argb(path.Color));
-    ReplayPath(canvas, outline);
+    std::shared_ptr<const Geometry::Path> outline = path.Outline();
+    const bool crisp = crispLimitedBars && path.Kind == LimitedBarKind && Geometry::AsRectangle(*outline).has_value();
+    const cairo_antialias_t antialias = crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+    const std::uint32_t argb = Tamsel::SceneColor::Argb(path.Color);
+    if (path.StrokeWidth <= 0 && rectangles.Add(outline, argb, antialias)) {
+        return;
+    }
+    rectangles.Flush();
+    cairo_set_antialias(canvas, antialias);
+    SetColour(canvas, argb);
+    ReplayPath(canvas, *outline);
     if (path.StrokeWidth > 0) {
         cairo_set_line_width(canvas, path.StrokeWidth);
         cairo_set_line_cap(canvas, CAIRO_LINE_CAP_BUTT);

@@ -13,14 +13,21 @@ namespace Geometry = Orvane::Rendering::Geometry;
 
 Geometry::Path ScenePath::Parse() const
 {
-    try {
-        return Geometry::ReadSvgPathData(Svg, EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero);
-    } catch (const TamselError& failure) {
-        if (failure.Code() != "PATH_DATA") {
-            throw;
+    return *Outline();
+}
+
+std::shared_ptr<const Geometry::Path> ScenePath::Outline() const
+{
+    return ReadOutline.Get(Svg, EvenOdd, [this] {
+        try {
+            return Geometry::ReadSvgPathData(Svg, EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero);
+        } catch (const TamselError& failure) {
+            if (failure.Code() != "PATH_DATA") {
+                throw;
+            }
+            throw InvalidDataError("Некорректный контур сцены");
         }
-        throw InvalidDataError("Некорректный контур сцены");
-    }
+    });
 }
 
 bool operator==(const ScenePath& a, const ScenePath& b) noexcept

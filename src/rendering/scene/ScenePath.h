@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rendering/geometry/Path.h"
+#include "rendering/scene/ScenePathOutline.h"
 
 #include <memory>
 #include <optional>
@@ -23,10 +24,15 @@ struct ScenePath {
     // "#aarrggbb"; none means opaque black.
     std::optional<std::string> Color;
     bool EvenOdd = false;
+    // Not part of the value: equality, text and digests ignore it.
+    ScenePathOutline ReadOutline = {};
 
     // The outline with the fill rule of EvenOdd; data that does not read fails with the invalid-data
-    // error "Некорректный контур сцены".
+    // error "Некорректный контур сцены". Read once and kept with the path (see Outline).
     Orvane::Rendering::Geometry::Path Parse() const;
+    // Parse's outline, read on the first call and shared by later calls and by copies while Svg and
+    // EvenOdd stay as they were; thread-safe on a path nobody changes.
+    std::shared_ptr<const Orvane::Rendering::Geometry::Path> Outline() const;
 
     // Field by field, NaN equal to NaN.
     friend bool operator==(const ScenePath& a, const ScenePath& b) noexcept;

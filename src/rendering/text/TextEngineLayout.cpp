@@ -125,7 +125,7 @@ Geometry::RectF PointBounds(const Geometry::Path& path)
 class LayoutWriter {
 public:
     LayoutWriter(const std::string& id, TextEngine::TextFrame frame, float size, std::int32_t glyphLimit,
-                 Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback)
+                 Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback, TextLayoutCache& clips)
         : id_(id)
         , frame_(frame)
         , framePath_(Geometry::RectanglePath({frame.x, frame.y, frame.x + frame.width, frame.y + frame.height}))
@@ -134,6 +134,7 @@ public:
         , budget_(budget)
         , resolved_(resolved)
         , fallback_(fallback)
+        , clips_(clips)
     {
     }
 
@@ -201,20 +202,42 @@ private:
         budget_.Path(outline);
         const auto placed = Geometry::Transform(outline, Geometry::Matrix3::Translate(x, y));
         RenderNumbers::Path(placed);
+        const std::shared_ptr<const ClippedGlyph> clipped = Clipped(placed);
+        if (clipped && !clipped->Svg.empty()) {
+            paths_.push_back({id_, "glyph", clipped->Svg, 0, std::nullopt, clipped->EvenOdd});
+        }
+    }
+
+    // The placed outline clipped to the frame, remembered under the exact outline and frame: a text
+    // laid out again with a changed word keeps most of its glyphs where they were. None when the
+    // clipping cannot be computed: such a glyph is left out, as an empty one would be.
+    std::shared_ptr<const ClippedGlyph> Clipped(const Geometry::Path& placed)
+    {
+        std::string key;
+        const auto& verbs = placed.Verbs();
+        const auto& points = placed.Points();
+        key.reserve(sizeof frame_ + 1 + verbs.size() + points.size() * sizeof(Geometry::PointF));
+        key.append(reinterpret_cast<const char*>(&frame_), sizeof frame_);
+        key += placed.GetFillRule() == Geometry::FillRule::EvenOdd ? 'e' : 'n';
+        key.append(reinterpret_cast<const char*>(verbs.data()), verbs.size());
+        key.append(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(Geometry::PointF));
+        if (auto cached = clips_.FindClip(key)) {
+            return cached;
+        }
         Geometry::Path clipped;
         try {
             clipped = Geometry::Intersection(placed, framePath_);
         } catch (const Tamsel::TamselError& failure) {
-            // A glyph whose clipping cannot be computed is left out, as an empty one would be.
             if (failure.Code() != "GEOMETRY_OPERATION") {
                 throw;
             }
-            return;
+            return nullptr;
         }
-        if (!clipped.IsEmpty()) {
-            paths_.push_back({id_, "glyph", Geometry::WriteSvgPathData(clipped), 0, std::nullopt,
-                              clipped.GetFillRule() == Geometry::FillRule::EvenOdd});
-        }
+        auto result = std::make_shared<const ClippedGlyph>(
+            clipped.IsEmpty() ? ClippedGlyph{} : ClippedGlyph{Geometry::WriteSvgPathData(clipped),
+                                                              clipped.GetFillRule() == Geometry::FillRule::EvenOdd});
+        clips_.StoreClip(key, result);
+        return result;
     }
 
     const std::string& id_;
@@ -225,6 +248,7 @@ private:
     Tamsel::ITextBudget& budget_;
     DrawingFace resolved_;
     DrawingFace fallback_;
+    TextLayoutCache& clips_;
     std::vector<Tamsel::ScenePath> paths_;
     std::vector<Tamsel::GlyphRecord> glyphs_;
 };
@@ -282,7 +306,7 @@ TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, T
     float baseline = RenderNumbers::Single((frame.y - metrics.ascent) + shiftDown);
 
     LayoutWriter writer(id, frame, size, glyphLimit, budget, MakeDrawingFace(*font, bold, italic),
-                        MakeDrawingFace(*fallback, bold, italic));
+                        MakeDrawingFace(*fallback, bold, italic), results_);
     std::vector<std::int32_t> lineEnds;
     if (!lines.empty()) {
         const auto horizontal = Reads::StringOr(element, "horizontalAlignment", "left");

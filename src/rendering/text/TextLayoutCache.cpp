@@ -37,6 +37,11 @@ std::shared_ptr<const Geometry::Path> TextLayoutCache::FindOutline(const std::st
     return Find(outlines_, key);
 }
 
+std::shared_ptr<const ClippedGlyph> TextLayoutCache::FindClip(const std::string& key) const
+{
+    return Find(clips_, key);
+}
+
 void TextLayoutCache::StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry)
 {
     Store(layouts_, LayoutLimit, key, std::move(entry));
@@ -50,6 +55,11 @@ void TextLayoutCache::StoreText(const std::string& key, std::shared_ptr<const Re
 void TextLayoutCache::StoreOutline(const std::string& key, std::shared_ptr<const Geometry::Path> entry)
 {
     Store(outlines_, OutlineLimit, key, std::move(entry));
+}
+
+void TextLayoutCache::StoreClip(const std::string& key, std::shared_ptr<const ClippedGlyph> entry)
+{
+    Store(clips_, ClipLimit, key, std::move(entry));
 }
 
 std::size_t TextLayoutCache::LayoutCount() const

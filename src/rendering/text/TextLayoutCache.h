@@ -19,15 +19,19 @@ public:
     static constexpr std::size_t LayoutLimit = 8192;
     static constexpr std::size_t TextLimit = 4096;
     static constexpr std::size_t OutlineLimit = 256;
+    // Each entry holds two copies of one glyph's outline, about 2 KiB each.
+    static constexpr std::size_t ClipLimit = 4096;
 
     // Null when the key is not cached.
     std::shared_ptr<const RememberedLayout> FindLayout(const std::string& key) const;
     std::shared_ptr<const RememberedText> FindText(const std::string& key) const;
     std::shared_ptr<const Geometry::Path> FindOutline(const std::string& key) const;
+    std::shared_ptr<const ClippedGlyph> FindClip(const std::string& key) const;
     // Stores under the key, replacing what was there.
     void StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry);
     void StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry);
     void StoreOutline(const std::string& key, std::shared_ptr<const Geometry::Path> entry);
+    void StoreClip(const std::string& key, std::shared_ptr<const ClippedGlyph> entry);
 
     std::size_t LayoutCount() const;
     std::size_t TextCount() const;
@@ -45,6 +49,7 @@ private:
     Map<RememberedLayout> layouts_;
     Map<RememberedText> texts_;
     Map<Geometry::Path> outlines_;
+    Map<ClippedGlyph> clips_;
 };
 
 }

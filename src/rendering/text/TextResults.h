@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Orvane::Rendering {
@@ -29,6 +30,13 @@ using ChargeList = std::vector<std::int64_t>;
 struct RememberedLayout {
     TextLayout Result;
     ChargeList Charges;
+};
+
+// A placed glyph outline clipped to its layout frame, as a scene path keeps it; empty SVG text when
+// nothing of the glyph is left.
+struct ClippedGlyph {
+    std::string Svg;
+    bool EvenOdd = false;
 };
 
 // What scene construction made for one text element.
