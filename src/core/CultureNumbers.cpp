@@ -1,6 +1,8 @@
 // Number texts of the current culture through ICU's formatter, never the C locale.
 #include "core/CultureNumbers.h"
 
+#include "core/IcuNumberText.h"
+
 #include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
 
@@ -22,18 +24,6 @@ const icu::number::LocalizedNumberFormatter& Plain()
     return formatter;
 }
 
-std::string Utf8(const icu::number::FormattedNumber& formatted, UErrorCode status)
-{
-    std::string text;
-    if (U_SUCCESS(status)) {
-        formatted.toString(status).toUTF8String(text);
-    }
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("Number formatting failed: ") + u_errorName(status));
-    }
-    return text;
-}
-
 // Formats the decimal digits that std::to_chars found shortest for the value's own type, so a
 // float keeps its short form instead of the digits of its widened double.
 template <class Number>
@@ -41,14 +31,14 @@ std::string ShortestOf(Number value)
 {
     UErrorCode status = U_ZERO_ERROR;
     if (!std::isfinite(value)) {
-        return Utf8(Plain().formatDouble(static_cast<double>(value), status), status);
+        return IcuNumberText(Plain().formatDouble(static_cast<double>(value), status), status);
     }
     char digits[64];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
     if (error != std::errc()) {
         throw std::runtime_error("Number formatting failed");
     }
-    return Utf8(Plain().formatDecimal(icu::StringPiece(digits, static_cast<std::int32_t>(end - digits)), status),
+    return IcuNumberText(Plain().formatDecimal(icu::StringPiece(digits, static_cast<std::int32_t>(end - digits)), status),
         status);
 }
 
@@ -64,20 +54,20 @@ std::string Fixed(double value, int decimals)
     const auto formatter = Plain()
                                .precision(icu::number::Precision::fixedFraction(decimals))
                                .roundingMode(UNUM_ROUND_HALFUP);
-    return Utf8(formatter.formatDouble(value, status), status);
+    return IcuNumberText(formatter.formatDouble(value, status), status);
 }
 
 std::string Integer(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
-    return Utf8(Plain().formatInt(value, status), status);
+    return IcuNumberText(Plain().formatInt(value, status), status);
 }
 
 std::string Grouped(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
     const auto formatter = Plain().grouping(UNUM_GROUPING_AUTO);
-    return Utf8(formatter.formatInt(value, status), status);
+    return IcuNumberText(formatter.formatInt(value, status), status);
 }
 
 }

@@ -1,10 +1,10 @@
 // Numbers with at most a few decimals, through ICU's formatter; halves round away from zero.
 #include "sheet/DecimalText.h"
 
-#include <unicode/numberformatter.h>
-#include <unicode/unistr.h>
+#include "core/IcuNumberText.h"
 
-#include <stdexcept>
+#include <unicode/numberformatter.h>
+
 
 namespace Orvane::SheetComposition::DecimalText {
 
@@ -18,14 +18,7 @@ std::string Format(const icu::Locale& locale, double value, int maxDecimals)
                                .precision(icu::number::Precision::maxFraction(maxDecimals))
                                .roundingMode(UNUM_ROUND_HALFUP);
     const auto formatted = formatter.formatDouble(value, status);
-    std::string text;
-    if (U_SUCCESS(status)) {
-        formatted.toString(status).toUTF8String(text);
-    }
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("Number formatting failed: ") + u_errorName(status));
-    }
-    return text;
+    return Core::IcuNumberText(formatted, status);
 }
 
 }

@@ -1,8 +1,9 @@
 // Pattern-style number texts through ICU's formatter in the current culture.
 #include "barcode/quality/QualityNumbers.h"
 
+#include "core/IcuNumberText.h"
+
 #include <unicode/numberformatter.h>
-#include <unicode/unistr.h>
 
 #include <charconv>
 #include <cmath>
@@ -30,14 +31,7 @@ std::string Decimals(double value, int minimum, int maximum)
     } else {
         formatted = formatter.formatDouble(value, status);
     }
-    std::string text;
-    if (U_SUCCESS(status)) {
-        formatted.toString(status).toUTF8String(text);
-    }
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("Number formatting failed: ") + u_errorName(status));
-    }
-    return text;
+    return Core::IcuNumberText(formatted, status);
 }
 
 }
