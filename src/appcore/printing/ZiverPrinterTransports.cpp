@@ -1,26 +1,15 @@
-// Lingering submissions keyed by queue name, ignoring case, under one lock.
+// The CUPS-backed transport, and lingering submissions keyed by queue name, ignoring case, under one lock.
 #include "appcore/printing/ZiverPrinterTransports.h"
 
-#include "core/Utf16.h"
-
-#include <unicode/uchar.h>
+#include "appcore/printing/QueueNames.h"
+#include "appcore/printing/SpoolerRawTransport.h"
+#include "platform/spooler/CupsSpooler.h"
 
 #include <map>
 #include <mutex>
 
 namespace Tamsel {
 namespace {
-
-// Simple case folding of each character gives the ordinal-ignoring-case key; full folding would
-// let "ß" and "ss" name the same queue.
-std::u32string QueueKey(const std::string& queue)
-{
-    std::u32string key = Orvane::Core::Utf16::CodePoints(queue);
-    for (char32_t& c : key) {
-        c = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-    }
-    return key;
-}
 
 struct Registry {
     std::mutex lock;
@@ -35,10 +24,15 @@ Registry& Lingering()
 
 }
 
+std::shared_ptr<SpoolerRawTransport> ZiverPrinterTransports::Create()
+{
+    return std::make_shared<SpoolerRawTransport>(std::make_shared<Orvane::Platform::CupsSpooler>());
+}
+
 void ZiverPrinterTransports::Linger(const std::string& queue, const PendingSubmission& submission)
 {
     Registry& registry = Lingering();
-    const std::u32string key = QueueKey(queue);
+    const std::u32string key = QueueNameKey(queue);
     std::lock_guard guard(registry.lock);
     const auto found = registry.pending.find(key);
     if (found == registry.pending.end()) {
@@ -53,7 +47,7 @@ void ZiverPrinterTransports::Linger(const std::string& queue, const PendingSubmi
 std::optional<PendingSubmission> ZiverPrinterTransports::TakeLingering(const std::string& queue)
 {
     Registry& registry = Lingering();
-    const std::u32string key = QueueKey(queue);
+    const std::u32string key = QueueNameKey(queue);
     std::lock_guard guard(registry.lock);
     const auto found = registry.pending.find(key);
     if (found == registry.pending.end()) {

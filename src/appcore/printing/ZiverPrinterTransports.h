@@ -1,17 +1,24 @@
-// The process-wide registry of raw submissions that outlived their wait, one entry per queue.
+// The transports of raw label jobs and the process-wide registry of raw submissions that outlived
+// their wait, one entry per queue.
 #pragma once
 
 #include "appcore/printing/PendingSubmission.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace Tamsel {
 
+class SpoolerRawTransport;
+
 // Queue names are compared ordinally, ignoring case. Safe from any thread.
 class ZiverPrinterTransports {
 public:
     ZiverPrinterTransports() = delete;
+
+    // A new transport over the system's spooler (CUPS), one per dispatcher.
+    static std::shared_ptr<SpoolerRawTransport> Create();
 
     // Called by a transport whose wait gave up while the work goes on. An unfinished entry of the
     // same queue is combined with the new submission, so both must finish before the queue is free.

@@ -1,0 +1,26 @@
+// The printer catalog's two questions to the spooler: which printers there are, and their queue states.
+#pragma once
+
+#include "appcore/printers/PrinterQueueState.h"
+#include "platform/spooler/PrintSpooler.h"
+#include "print/profiles/PrinterDescription.h"
+
+#include <vector>
+
+namespace Tamsel {
+
+class SpoolerPrinters {
+public:
+    SpoolerPrinters() = delete;
+
+    // One description per queue, in the spooler's order: the queue name as queue and display name,
+    // the driver as make and model, the device address, and whether it is the default queue (same
+    // name exactly). Nothing of driver filter, resolution or paper. Empty when the spooler refuses.
+    static std::vector<Orvane::Print::PrinterDescription> List(Orvane::Platform::PrintSpooler& spooler);
+
+    // Each queue's state: stopped when the spooler stopped (paused) it, else idle; "offline" when a
+    // reason says the device is offline; accepting as the spooler says.
+    static PrinterQueueStates States(Orvane::Platform::PrintSpooler& spooler);
+};
+
+}

@@ -1,0 +1,111 @@
+// Raw submission on a worker thread with a bounded wait, and withdrawal of the started jobs.
+#include "appcore/printing/SpoolerRawTransport.h"
+
+#include "appcore/printing/SubmissionErrors.h"
+#include "appcore/printing/ZiverPrinterTransports.h"
+
+#include <algorithm>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Platform::JobDeletion;
+using Orvane::Platform::SpoolerPrinter;
+
+// A job the spooler no longer knows was printed or removed: nothing of it is left to withdraw.
+bool Gone(JobDeletion outcome)
+{
+    return outcome == JobDeletion::Deleted || outcome == JobDeletion::NoLongerKnown;
+}
+
+// Abandons a job whose page did not complete. The page's own failure is what the caller must see, so
+// a failure while cancelling only leaves the id for a later Withdraw.
+bool Cancelled(SpoolerPrinter& printer, int jobId)
+{
+    try {
+        printer.Abort();
+        return Gone(printer.DeleteJob(jobId).Outcome);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}
+
+SpoolerRawTransport::SpoolerRawTransport(
+    std::shared_ptr<Orvane::Platform::PrintSpooler> spooler, std::chrono::milliseconds wait)
+    : spooler_(std::move(spooler))
+    , wait_(wait)
+    , started_(std::make_shared<StartedJobs>())
+{
+    if (!spooler_) {
+        throw std::invalid_argument("spooler");
+    }
+}
+
+void SpoolerRawTransport::Submit(const ZiverPrinterBinding& binding, std::span<const unsigned char> bytes)
+{
+    binding.Validate();
+    // The work may outlive this call and the caller's buffer, so it owns a copy of the bytes, the
+    // spooler and the list of started jobs.
+    const auto asBytes = std::as_bytes(bytes);
+    std::packaged_task<void()> work(
+        [spooler = spooler_, started = started_, queue = binding.Queue,
+            copy = std::vector<std::byte>(asBytes.begin(), asBytes.end())] { Send(*spooler, *started, queue, copy); });
+    std::shared_future<void> done = work.get_future().share();
+    std::thread(std::move(work)).detach();
+
+    if (done.wait_for(wait_) != std::future_status::ready) {
+        ZiverPrinterTransports::Linger(binding.Queue, PendingSubmission(done));
+        throw SubmissionTimeoutError();
+    }
+    done.get();
+}
+
+void SpoolerRawTransport::Send(Orvane::Platform::PrintSpooler& spooler, StartedJobs& started,
+    const std::string& queue, const std::vector<std::byte>& bytes)
+{
+    const std::unique_ptr<SpoolerPrinter> printer = spooler.Open(queue);
+    const int jobId = printer->StartJob(DocumentName);
+    {
+        std::lock_guard guard(started.lock);
+        started.ids.push_back(jobId);
+    }
+    try {
+        printer->StartPage();
+        printer->Write(bytes);
+        printer->EndPage();
+    } catch (...) {
+        if (Cancelled(*printer, jobId)) {
+            std::lock_guard guard(started.lock);
+            std::erase(started.ids, jobId);
+        }
+        throw;
+    }
+    printer->EndJob();
+}
+
+bool SpoolerRawTransport::Withdraw(const std::string& queue)
+{
+    {
+        std::lock_guard guard(started_->lock);
+        if (started_->ids.empty()) {
+            return true;
+        }
+    }
+    std::unique_ptr<SpoolerPrinter> printer;
+    try {
+        printer = spooler_->Open(queue);
+    } catch (const Orvane::Platform::SpoolerError&) {
+        return false;
+    }
+    std::lock_guard guard(started_->lock);
+    std::erase_if(started_->ids, [&printer](int jobId) { return Gone(printer->DeleteJob(jobId).Outcome); });
+    return started_->ids.empty();
+}
+
+}

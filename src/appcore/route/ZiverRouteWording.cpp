@@ -1,0 +1,122 @@
+// What the user reads of a direct print: the confirmation, the endings of the flow and the
+// printer system's outcome details in Russian.
+#include "appcore/route/ZiverPrinterRoute.h"
+
+#include "core/IcuNumberText.h"
+#include "core/Utf16.h"
+
+#include <unicode/numberformatter.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Tamsel {
+namespace {
+
+// The Russian plural form: one, two to four, many (11 to 14 take the form for many).
+const char* LabelWord(std::int64_t count)
+{
+    const std::int64_t n = std::llabs(count);
+    if (n % 10 == 1 && n % 100 != 11) {
+        return "этикетка";
+    }
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) {
+        return "этикетки";
+    }
+    return "этикеток";
+}
+
+// А..я of the basic Cyrillic block, with Ё and ё.
+bool HasRussianLetter(std::string_view text)
+{
+    for (const char32_t c : Orvane::Core::Utf16::CodePoints(text)) {
+        if ((c >= U'\u0410' && c <= U'\u044F') || c == U'\u0401' || c == U'\u0451') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The detail without a leading failure kind such as "IOException: " or "System.IO.IOException: ".
+std::string_view WithoutKind(std::string_view text)
+{
+    constexpr std::string_view Suffix = "Exception";
+    std::size_t letters = 0;
+    while (letters < text.size()
+        && ((text[letters] >= 'A' && text[letters] <= 'Z') || (text[letters] >= 'a' && text[letters] <= 'z')
+            || text[letters] == '.')) {
+        ++letters;
+    }
+    // At least one letter before "Exception", and ": " right after the run of letters.
+    const std::string_view kind = text.substr(0, letters);
+    if (kind.size() > Suffix.size() && kind.ends_with(Suffix) && text.substr(letters, 2) == ": ") {
+        return text.substr(letters + 2);
+    }
+    return text;
+}
+
+// The Russian text of a detail made of one line (a final line break aside), or none.
+std::optional<std::string> RussianText(std::string_view detail)
+{
+    if (detail.ends_with('\n')) {
+        detail.remove_suffix(1);
+    }
+    if (detail.find('\n') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view text = WithoutKind(detail);
+    if (!HasRussianLetter(text)) {
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
+}
+
+std::string ZiverPrinterRoute::Summary(std::int32_t labels) const
+{
+    return "Печать на «" + DisplayName + "»: " + std::to_string(labels) + " " + LabelWord(labels) + " "
+        + Millimetres(Profile.ZiverWidthMm()) + " × " + Millimetres(Profile.ZiverHeightMm()) + " мм"
+        + ".\nНастройки из окна «Принтеры»: скорость " + std::to_string(Profile.SpeedIps()) + ", плотность "
+        + std::to_string(Profile.Density()) + ".";
+}
+
+std::string ZiverPrinterRoute::Millimetres(double value)
+{
+    // Formatters are immutable and safe to share between threads.
+    static const icu::number::LocalizedNumberFormatter formatter
+        = icu::number::NumberFormatter::withLocale(icu::Locale("ru", "RU"))
+              .grouping(UNUM_GROUPING_OFF)
+              .precision(icu::number::Precision::maxFraction(2))
+              .roundingMode(UNUM_ROUND_HALFUP);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::number::FormattedNumber formatted = formatter.formatDouble(value, status);
+    return Orvane::Core::IcuNumberText(formatted, status);
+}
+
+std::string ZiverPrinterRoute::Explain(std::string_view problem)
+{
+    if (problem == "печать остановлена") {
+        return "Печать остановлена. ";
+    }
+    return "Печать прервана: " + std::string(problem) + ". Проверьте вышедшие этикетки. ";
+}
+
+std::string ZiverPrinterRoute::Plain(std::string_view detail)
+{
+    if (detail.starts_with("TimeoutException")) {
+        return "принтер не ответил за 30 секунд";
+    }
+    if (detail.find("approval already used") != std::string_view::npos) {
+        return "это задание уже было отправлено";
+    }
+    if (detail.starts_with("no approval") || detail.starts_with("approval does not match")) {
+        return "задание не прошло проверку перед отправкой";
+    }
+    if (std::optional<std::string> russian = RussianText(detail)) {
+        return std::move(*russian);
+    }
+    return "ошибка системы печати";
+}
+
+}

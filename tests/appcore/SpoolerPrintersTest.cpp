@@ -1,0 +1,85 @@
+// The catalog's questions over a spooler's queue list: descriptions and queue states.
+#include "FakePrintSpooler.h"
+
+#include "appcore/printers/SpoolerPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Orvane::Platform::QueueState;
+using Orvane::Platform::SpoolerQueue;
+using Tamsel::PrinterQueueState;
+using Tamsel::SpoolerPrinters;
+
+SpoolerQueue Queue(std::string name, std::string deviceUri, std::string driver = "")
+{
+    SpoolerQueue queue;
+    queue.Name = std::move(name);
+    queue.DeviceUri = std::move(deviceUri);
+    queue.Driver = std::move(driver);
+    return queue;
+}
+
+SpoolerQueue Queue(std::string name, QueueState state, std::vector<std::string> reasons, bool accepting = true)
+{
+    SpoolerQueue queue = Queue(std::move(name), "usb://Xprinter/XP-365B");
+    queue.State = state;
+    queue.Reasons = std::move(reasons);
+    queue.Accepting = accepting;
+    return queue;
+}
+
+TEST(SpoolerPrinters, ListDescribesEachQueueInTheSpoolersOrder)
+{
+    FakePrintSpooler spooler;
+    spooler.queues = {
+        Queue("XP-365B", "usb://Xprinter/XP-365B", "Xprinter TSPL"),
+        Queue("Office", "socket://10.0.0.7"),
+        Queue("office", "ipp://10.0.0.8/ipp/print", "IPP Everywhere"),
+    };
+    spooler.defaultName = "Office";
+
+    const std::vector<Orvane::Print::PrinterDescription> printers = SpoolerPrinters::List(spooler);
+    ASSERT_EQ(printers.size(), 3U);
+    EXPECT_EQ(printers[0].Queue(), "XP-365B");
+    EXPECT_EQ(printers[0].DisplayName(), "XP-365B");
+    EXPECT_EQ(printers[0].MakeModel(), "Xprinter TSPL");
+    EXPECT_EQ(printers[0].DeviceUri(), "usb://Xprinter/XP-365B");
+    EXPECT_FALSE(printers[0].DriverFilter().has_value());
+    EXPECT_FALSE(printers[0].Dpi().has_value());
+    EXPECT_FALSE(printers[0].DefaultPageSize().has_value());
+    // The default is matched exactly, letter case included.
+    EXPECT_EQ((std::vector<bool> {printers[0].IsDefault(), printers[1].IsDefault(), printers[2].IsDefault()}),
+        (std::vector<bool> {false, true, false}));
+
+    spooler.defaultName.clear();
+    spooler.queues.push_back(Queue("", "socket://10.0.0.9"));
+    for (const Orvane::Print::PrinterDescription& printer : SpoolerPrinters::List(spooler)) {
+        EXPECT_FALSE(printer.IsDefault()) << printer.Queue();
+    }
+}
+
+TEST(SpoolerPrinters, StatesAreStoppedOrIdleWithOfflineReasonsAndKeyedIgnoringCase)
+{
+    FakePrintSpooler spooler;
+    spooler.queues = {
+        Queue("Paused", QueueState::Stopped, {"paused"}),
+        Queue("Busy", QueueState::Processing, {}),
+        Queue("Unplugged", QueueState::Idle, {"media-low-report", "offline-report"}),
+        Queue("Принтер", QueueState::Idle, {}, false),
+    };
+
+    const Tamsel::PrinterQueueStates states = SpoolerPrinters::States(spooler);
+    EXPECT_EQ(states.size(), 4U);
+    EXPECT_EQ(states.at("paused"), (PrinterQueueState {PrinterQueueState::StoppedState, "", true}));
+    EXPECT_EQ(states.at("BUSY"), (PrinterQueueState {PrinterQueueState::Idle, "", true}));
+    EXPECT_EQ(states.at("Unplugged"), (PrinterQueueState {PrinterQueueState::Idle, "offline", true}));
+    EXPECT_EQ(states.at("ПРИНТЕР"), (PrinterQueueState {PrinterQueueState::Idle, "", false}));
+}
+
+}

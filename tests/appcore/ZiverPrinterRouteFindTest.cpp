@@ -1,0 +1,169 @@
+// Finding a label-printer route: sizes that fit as they are or turned, the chosen queue, the printer
+// and its driver language, the explanations why the system route is used, and the link problem.
+#include "ZiverPrinterRouteTestSupport.h"
+#include "appcore/route/ZiverPrinterRoute.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ZiverPrinterRouteTestSupport;
+using Tamsel::PrinterSettings;
+using Tamsel::ZiverPrinterRoute;
+using Tamsel::ZiverSize;
+
+constexpr const char* Queue = "XP-365B";
+constexpr const char* Shown = "Xprinter XP-365B";
+
+TEST(ZiverPrinterRouteFind, SameAndSidewaysAllowHalfAMillimetre)
+{
+    struct Row {
+        int line;
+        ZiverSize size;
+        double profileWidth;
+        double profileHeight;
+        bool same;
+        bool sideways;
+    };
+    const Row rows[] = {
+        {__LINE__, {58, 40}, 58, 40, true, false},
+        {__LINE__, {58.5, 39.5}, 58, 40, true, false},
+        {__LINE__, {58.51, 40}, 58, 40, false, false},
+        {__LINE__, {58, 40.51}, 58, 40, false, false},
+        {__LINE__, {58, 40}, 40, 58, false, true},
+        {__LINE__, {57.5, 40.5}, 40, 58, false, true},
+        {__LINE__, {58, 40.51}, 40, 58, false, false},
+        // A square profile is never turned, even when the sides differ within the tolerance.
+        {__LINE__, {40, 40}, 40, 40, true, false},
+        {__LINE__, {40.3, 40}, 40, 40.4, true, false},
+        {__LINE__, {40, 40.51}, 40.51, 40, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const auto profile = Profile(row.profileWidth, row.profileHeight);
+        EXPECT_EQ(ZiverPrinterRoute::Same(row.size, profile), row.same);
+        EXPECT_EQ(ZiverPrinterRoute::Sideways(row.size, profile), row.sideways);
+    }
+}
+
+TEST(ZiverPrinterRouteFind, FindsTheLabelPrintersRouteOnlyWhenEverythingFits)
+{
+    const auto profile = Profile(40, 58);
+    const auto zplProfile = Profile(40, 58, PrinterLanguage::Zpl);
+    const std::vector<PrinterDescription> printers {
+        Printer("Office", "Офисный"), Printer(Queue, Shown, "rastertotspl"), Printer(Queue, "Второй с тем же именем")};
+    struct Row {
+        int line;
+        std::vector<ZiverSize> sizes;
+        PrinterSettings settings;
+        std::vector<PrinterDescription> printers;
+        std::optional<bool> turned;
+    };
+    const Row rows[] = {
+        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}, Queue), printers, false},
+        {__LINE__, {{58, 40}, {58.4, 40.2}}, Settings({{Queue, profile}}, Queue), printers, true},
+        // Labels of both orientations at once: neither way fits all.
+        {__LINE__, {{58, 40}, {40, 58}}, Settings({{Queue, profile}}, Queue), printers, std::nullopt},
+        {__LINE__, {{50, 30}}, Settings({{Queue, profile}}, Queue), printers, std::nullopt},
+        {__LINE__, {}, Settings({{Queue, profile}}, Queue), printers, std::nullopt},
+        // The only profile stands for the label printer.
+        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}), printers, false},
+        {__LINE__, {{40, 58}}, Settings({{Queue, profile}, {"Office", profile}}), printers, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{Queue, profile}, {"Office", profile}}, Queue), printers, false},
+        // A chosen label printer without a profile.
+        {__LINE__, {{40, 58}}, Settings({{"Office", profile}}, Queue), printers, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}, Queue), {Printer("Office", "Офисный")}, std::nullopt},
+        // Queue names are compared exactly.
+        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}, Queue), {Printer("xp-365b", Shown)}, std::nullopt},
+        // The driver speaks TSPL, the profile ZPL; a driver that names no language does not stand in the way.
+        {__LINE__, {{40, 58}}, Settings({{Queue, zplProfile}}, Queue), printers, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown, "raw")}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const auto route = ZiverPrinterRoute::Find(row.sizes, row.settings, row.printers);
+        ASSERT_EQ(route.has_value(), row.turned.has_value());
+        if (route) {
+            EXPECT_EQ(route->Queue, Queue);
+            // The first printer of the queue names the route.
+            EXPECT_EQ(route->DisplayName, Shown);
+            EXPECT_EQ(route->Profile, row.settings.Profiles().at(Queue));
+            EXPECT_EQ(route->Turned, *row.turned);
+        }
+    }
+}
+
+TEST(ZiverPrinterRouteFind, ForTakesTheChosenQueueWithoutFallingBackToTheOnlyProfile)
+{
+    const auto profile = Profile(58, 40);
+    const std::vector<PrinterDescription> printers {Printer(Queue, Shown), Printer("Office", "Офисный")};
+    const std::vector<ZiverSize> sizes {{58, 40}};
+
+    const auto route = ZiverPrinterRoute::For("Office", sizes, Settings({{"Office", profile}}, Queue), printers);
+    EXPECT_EQ(route, (ZiverPrinterRoute {"Office", "Офисный", profile, false}));
+    EXPECT_EQ(ZiverPrinterRoute::For("Office", sizes, Settings({{Queue, profile}}), printers), std::nullopt);
+}
+
+TEST(ZiverPrinterRouteFind, ConfiguredIsTheLabelPrintersRouteForItsOwnSize)
+{
+    const auto profile = Profile(58, 40);
+    const std::vector<PrinterDescription> printers {Printer(Queue, Shown)};
+
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{Queue, profile}}), printers),
+        (ZiverPrinterRoute {Queue, Shown, profile, false}));
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{"Office", profile}}, Queue), printers), std::nullopt);
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({}), printers), std::nullopt);
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{Queue, profile}}), {}), std::nullopt);
+}
+
+TEST(ZiverPrinterRouteFind, WhySystemExplainsAMissingPrinterAndAnotherCommandLanguage)
+{
+    const auto zplProfile = Profile(58, 40, PrinterLanguage::Zpl);
+    const std::vector<ZiverSize> fitting {{58, 40}};
+    const std::vector<ZiverSize> other {{100, 150}};
+    struct Row {
+        int line;
+        std::vector<ZiverSize> sizes;
+        PrinterSettings settings;
+        std::vector<PrinterDescription> printers;
+        std::optional<std::string> reason;
+    };
+    const Row rows[] = {
+        {__LINE__, fitting, Settings({{Queue, zplProfile}}, Queue), {Printer("Office", "Офисный")},
+            "Принтер этикеток из настроек сейчас не найден в системе."},
+        {__LINE__, fitting, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown, "rastertotspl")},
+            "Язык команд принтера «Xprinter XP-365B» не совпадает с настройками. Откройте «Принтеры»"},
+        // A size that does not fit is not explained here.
+        {__LINE__, other, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown, "rastertozpl")}, std::nullopt},
+        {__LINE__, fitting, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown)}, std::nullopt},
+        {__LINE__, {}, Settings({{Queue, zplProfile}}, Queue), {}, std::nullopt},
+        {__LINE__, fitting, Settings({{"Office", zplProfile}}, Queue), {}, std::nullopt},
+        {__LINE__, fitting, Settings({{Queue, zplProfile}, {"Office", zplProfile}}), {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(ZiverPrinterRoute::WhySystem(row.sizes, row.settings, row.printers), row.reason);
+    }
+}
+
+TEST(ZiverPrinterRouteFind, LinkProblemWhenThePrinterIsGoneOrOffline)
+{
+    const ZiverPrinterRoute route {Queue, Shown, Profile(58, 40), false};
+    FakeCatalog catalog;
+    EXPECT_EQ(route.LinkProblem(catalog), "нет связи с принтером");
+
+    catalog.printers = {Printer("xp-365b", Shown), Printer(Queue, Shown)};
+    EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
+    catalog.reasons[Queue] = "";
+    EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
+    catalog.reasons[Queue] = "paused,offline";
+    EXPECT_EQ(route.LinkProblem(catalog), "нет связи с принтером");
+    catalog.reasons[Queue] = "Offline";
+    EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
+}
+
+}
