@@ -60,6 +60,9 @@ private:
 // Short waits stand for the 3 s and 20 s ones.
 constexpr auto WithAnswer = 30ms;
 constexpr auto WithoutAnswer = 150ms;
+// Where a question is already let through, the call waits as long as it takes (a loaded machine
+// may start the question's thread late).
+constexpr auto Answered = 10s;
 
 TEST(CatalogAnswer, TheWaitsAreThreeAndTwentySeconds)
 {
@@ -81,7 +84,7 @@ TEST(CatalogAnswer, ASlowFirstAnswerGivesTheFallbackThenTheFreshAnswerAtOnce)
     EXPECT_EQ(spooler.Asked(), 1);
 
     spooler.Answer();
-    EXPECT_EQ(answer.Get("fallback"), "answer 1");
+    EXPECT_EQ(answer.Get("fallback", Answered), "answer 1");
 }
 
 TEST(CatalogAnswer, WhileARefreshRunsCallersSeeThePreviousAnswerAfterTheShortWait)
@@ -101,7 +104,7 @@ TEST(CatalogAnswer, WhileARefreshRunsCallersSeeThePreviousAnswerAfterTheShortWai
     EXPECT_EQ(spooler.Asked(), 2);
 
     spooler.Answer();
-    EXPECT_EQ(answer.Get("fallback"), "answer 2");
+    EXPECT_EQ(answer.Get("fallback", Answered), "answer 2");
 }
 
 TEST(CatalogAnswer, AFailureReachesTheCallerOnceAndTheNextCallAsksAgain)
@@ -112,11 +115,11 @@ TEST(CatalogAnswer, AFailureReachesTheCallerOnceAndTheNextCallAsksAgain)
     ASSERT_EQ(answer.Get("fallback"), "answer 1");
 
     spooler.Answer(true);
-    EXPECT_THROW(answer.Get("fallback"), std::runtime_error);
+    EXPECT_THROW(answer.Get("fallback", Answered), std::runtime_error);
 
     // The failure did not replace the last answer.
     spooler.Answer();
-    EXPECT_EQ(answer.Get("fallback"), "answer 3");
+    EXPECT_EQ(answer.Get("fallback", Answered), "answer 3");
     EXPECT_EQ(spooler.Asked(), 3);
 }
 

@@ -7,6 +7,7 @@
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "rendering/captions/CaptionEngine.h"
+#include "rendering/construction/BarcodeRecording.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/geometry/PathOperations.h"
 #include "rendering/geometry/PathShapes.h"
@@ -14,9 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orvane::Rendering::Construction {
 namespace {
@@ -162,13 +167,11 @@ void AddTextCaption(ConstructionState& state, const ElementFrame& frame, const C
     }
 }
 
-void AddBarsAndCaption(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
-                       const BarcodeServices& services)
+// Everything the element adds once its metrics are known: its record, its bars, its caption.
+void Place(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+           const Tamsel::BarcodeRecord& record, const Tamsel::CaptionGeometry& caption,
+           const Tamsel::BarcodeMetrics& metrics, const BarcodeServices& services)
 {
-    const Tamsel::BarcodeRecord record = Barcode::BarcodeRules::Encode(element);
-    const Tamsel::CaptionGeometry caption
-        = CaptionEngine::Measure(element, record, services.Engine, services.CaptionBudgets);
-    const Tamsel::BarcodeMetrics metrics = services.Metrics(element, record, caption);
     if (!frame.Hidden) {
         state.Codes().push_back(record);
     }
@@ -188,6 +191,98 @@ void AddBarsAndCaption(ConstructionState& state, const ElementFrame& frame, cons
     } else {
         AddTextCaption(state, frame, element, record, caption, metrics, captionColor, services);
     }
+}
+
+// Bit for bit, so that -0 and 0 or two NaNs never stand in for each other.
+bool SameMetrics(const Tamsel::BarcodeMetrics& a, const Tamsel::BarcodeMetrics& b)
+{
+    const auto bits = [](const Tamsel::BarcodeMetrics& m) {
+        return std::array{m.Module(),  m.BarHeight(), m.CaptionHeight(), m.CaptionGap(), m.Offset(), m.OriginX(),
+                          m.OriginY(), m.ScaleX(),    m.ScaleY(),        m.Width(),      m.Height()};
+    };
+    return std::bit_cast<std::array<std::uint64_t, 11>>(bits(a)) == std::bit_cast<std::array<std::uint64_t, 11>>(bits(b));
+}
+
+std::size_t BytesOf(const Tamsel::ScenePathList& paths, const Tamsel::BarcodeRecord& record)
+{
+    // The outline keeps a copy of the text it was read from.
+    std::size_t bytes = record.Rects() ? record.Rects()->size() * sizeof(Tamsel::VectorRect) : 0;
+    for (const Tamsel::ScenePath& path : *paths) {
+        const auto outline = path.Outline();
+        bytes += sizeof path + 2 * path.Svg.size() + outline->Points().size() * sizeof(Geometry::PointF)
+               + outline->Verbs().size();
+    }
+    return bytes;
+}
+
+// The element as the cached copy made it: its charges and traces again, its record, its paths and ink.
+void Repeat(ConstructionState& state, const ElementFrame& frame, const RememberedBarcode& cached,
+            const BarcodeServices& services)
+{
+    ReplaySteps(cached.Steps, state.Budget(), services.Trace);
+    if (!frame.Hidden) {
+        state.Codes().push_back(cached.Record);
+    }
+    state.Paths().insert(state.Paths().end(), cached.Paths->begin(), cached.Paths->end());
+    if (cached.Ink) {
+        state.SetInk(frame.Id, *cached.Ink);
+    }
+}
+
+// The same element (its text, the fonts resolved) with the same metrics makes the same bars and
+// caption, so the engine keeps whole elements; the metrics are asked for on every copy, as the
+// policy that gives them may change.
+void AddBarsAndCaption(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+                       const BarcodeServices& services)
+{
+    TextEngine& engine = services.Engine;
+    const std::string key = engine.BarcodeKey(element);
+    const std::shared_ptr<const RememberedBarcode> cached = engine.RecallBarcode(key);
+    std::optional<Tamsel::BarcodeRecord> record;
+    std::optional<Tamsel::CaptionGeometry> caption;
+    // Measured afresh only; a cached element keeps those it was measured with.
+    std::vector<ChargeList> captionCharges;
+    if (cached) {
+        ReplayCaptionBudgets(cached->CaptionCharges, services.CaptionBudgets);
+        record = cached->Record;
+        caption = cached->Caption;
+    } else {
+        record = Barcode::BarcodeRules::Encode(element);
+        const CaptionBudgetRecorder captionRecorder(services.CaptionBudgets);
+        caption = CaptionEngine::Measure(element, *record, engine, captionRecorder.Factory());
+        captionCharges = captionRecorder.Charges();
+    }
+    const Tamsel::BarcodeMetrics metrics = services.Metrics(element, *record, *caption);
+    // An element sharing its id with one before it widens that ink box: built afresh, never cached.
+    const bool ownsInk = !state.InkOf(frame.Id);
+    if (cached && ownsInk && SameMetrics(metrics, cached->Metrics)) {
+        Repeat(state, frame, *cached, services);
+        return;
+    }
+
+    const std::size_t pathsBefore = state.Paths().size();
+    BarcodeStepRecorder recorder(state.Budget());
+    {
+        const ConstructionState::BudgetScope scope(state, recorder);
+        const SceneConstruction::Trace trace = [&](std::string_view name) { recorder.Trace(services.Trace, name); };
+        Place(state, frame, element, *record, *caption, metrics,
+              BarcodeServices{engine, services.CaptionBudgets, services.Metrics, trace});
+    }
+    if (!ownsInk) {
+        return;
+    }
+    Tamsel::ScenePathList paths = state.ReadPathsFrom(pathsBefore);
+    const std::size_t bytes = key.size() + BytesOf(paths, *record);
+    engine.RememberBarcode(key, std::make_shared<const RememberedBarcode>(RememberedBarcode{
+                                    .Record = std::move(*record),
+                                    .Caption = std::move(*caption),
+                                    .CaptionCharges = cached ? cached->CaptionCharges : std::move(captionCharges),
+                                    .Metrics = metrics,
+                                    .Steps = recorder.Steps(),
+                                    .Paths = std::move(paths),
+                                    .Ink = state.InkOf(frame.Id),
+                                    .Bytes = bytes,
+                                }));
 }
 
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace Orvane::Rendering::Construction {
 namespace {
@@ -84,6 +85,14 @@ void ConstructionState::RecordInk(const ElementFrame& frame, Geometry::RectF rec
     }
 }
 
+Tamsel::ScenePathList ConstructionState::ReadPathsFrom(std::size_t from) const
+{
+    for (std::size_t i = from; i < paths_.size(); ++i) {
+        paths_[i].Outline();
+    }
+    return std::make_shared<const std::vector<Tamsel::ScenePath>>(paths_.begin() + std::ptrdiff_t(from), paths_.end());
+}
+
 std::optional<Tamsel::InkBox> ConstructionState::InkOf(const std::string& id) const
 {
     const auto found = inks_.find(id);
@@ -109,16 +118,16 @@ void ConstructionState::AddImage(Tamsel::SceneImage image)
 }
 
 Tamsel::Scene::Content ConstructionState::Content(std::vector<std::string> order, double widthPt, double heightPt,
-                                                  std::string paperSvg) const
+                                                  std::string paperSvg)
 {
     Tamsel::Scene::Content content;
-    content.InkBoxes = std::make_shared<const std::map<std::string, Tamsel::InkBox>>(inks_);
+    content.InkBoxes = std::make_shared<const std::map<std::string, Tamsel::InkBox>>(std::move(inks_));
     content.PaperSvg = std::move(paperSvg);
     content.WidthPt = widthPt;
     content.HeightPt = heightPt;
-    content.Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(paths_);
-    content.Glyphs = std::make_shared<const std::vector<Tamsel::GlyphRecord>>(glyphs_);
-    content.Codes = std::make_shared<const std::vector<Tamsel::BarcodeRecord>>(codes_);
+    content.Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(std::move(paths_));
+    content.Glyphs = std::make_shared<const std::vector<Tamsel::GlyphRecord>>(std::move(glyphs_));
+    content.Codes = std::make_shared<const std::vector<Tamsel::BarcodeRecord>>(std::move(codes_));
     content.Images = images_;
     content.Order = std::make_shared<const std::vector<std::string>>(std::move(order));
     return content;

@@ -53,6 +53,9 @@ public:
     };
 
     std::vector<Tamsel::ScenePath>& Paths() noexcept { return paths_; }
+    // The paths appended since `from`, their outlines read first, so that these copies and the
+    // paths of this scene share them: a cached element is then never read again by drawing.
+    Tamsel::ScenePathList ReadPathsFrom(std::size_t from) const;
     std::vector<Tamsel::GlyphRecord>& Glyphs() noexcept { return glyphs_; }
     std::vector<Tamsel::BarcodeRecord>& Codes() noexcept { return codes_; }
     std::vector<Tamsel::SceneImage>& Images() noexcept { return images_; }
@@ -73,9 +76,10 @@ public:
     // Takes over the image's reference on its asset.
     void AddImage(Tamsel::SceneImage image);
 
-    // The collected content with `order`; the images stay held here until HandOverImages.
+    // The collected content with `order`, the lists moved out (construction ends here); the images
+    // stay held here until HandOverImages.
     Tamsel::Scene::Content Content(std::vector<std::string> order, double widthPt, double heightPt,
-                                   std::string paperSvg) const;
+                                   std::string paperSvg);
     // The scene now owns the references of the images; nothing is released here any more.
     void HandOverImages() noexcept { images_.clear(); }
 

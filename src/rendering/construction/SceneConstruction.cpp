@@ -80,10 +80,11 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEng
     CheckTextLimit(elements);
 
     Construction::ConstructionState state(*budget);
+    const std::string paperSvg = Geometry::WriteSvgPathData(PaperPath(ziver));
     state.Paths().push_back(Tamsel::ScenePath{
         .ElementId = "$paper",
         .Kind = "paper",
-        .Svg = Geometry::WriteSvgPathData(PaperPath(ziver)),
+        .Svg = paperSvg,
         .StrokeWidth = 0,
         .Color = Tamsel::SceneColor::Text(MediaRules::Color(document, "backgroundColor", OpaqueWhite)),
         .EvenOdd = false,
@@ -117,7 +118,7 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEng
                                         Core::AuthoringValues::Flag(document, "invertsOutput", false), widthPt);
 
     Tamsel::Scene::Content content
-        = state.Content(std::move(order), widthPt, heightPt, Geometry::WriteSvgPathData(PaperPath(ziver)));
+        = state.Content(std::move(order), widthPt, heightPt, paperSvg);
     content.Digest = SceneDigest::Of(SceneBody::Build(document, content));
     result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
     state.HandOverImages();

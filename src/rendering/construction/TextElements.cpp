@@ -13,10 +13,10 @@
 namespace Orvane::Rendering::Construction {
 namespace {
 
-template <class Item>
-std::shared_ptr<const std::vector<Item>> Tail(const std::vector<Item>& items, std::size_t from)
+std::shared_ptr<const std::vector<Tamsel::GlyphRecord>> Tail(const std::vector<Tamsel::GlyphRecord>& glyphs,
+                                                             std::size_t from)
 {
-    return std::make_shared<const std::vector<Item>>(items.begin() + std::ptrdiff_t(from), items.end());
+    return std::make_shared<const std::vector<Tamsel::GlyphRecord>>(glyphs.begin() + std::ptrdiff_t(from), glyphs.end());
 }
 
 }
@@ -50,7 +50,7 @@ void AddText(ConstructionState& state, const ElementFrame& frame, const Core::Js
             state.AddElementPath(frame, path.Parse(), color, 0, path.Kind);
         }
     }
-    engine.Remember(key, recorder, Tail(state.Paths(), pathsBefore), Tail(state.Glyphs(), glyphsBefore),
+    engine.Remember(key, recorder, state.ReadPathsFrom(pathsBefore), Tail(state.Glyphs(), glyphsBefore),
                     state.InkOf(frame.Id));
 }
 

@@ -131,6 +131,17 @@ public:
     {
         results_.StoreOutline(key, std::move(outline));
     }
+    // A whole barcode element under a key of its element and fonts (see BarcodeKey); null when not cached.
+    std::shared_ptr<const RememberedBarcode> RecallBarcode(const std::string& key) const
+    {
+        return results_.FindBarcode(key);
+    }
+    void RememberBarcode(const std::string& key, std::shared_ptr<const RememberedBarcode> entry)
+    {
+        results_.StoreBarcode(key, std::move(entry));
+    }
+    // The barcode-cache key of a barcode element: its compact text and the fonts resolved so far.
+    std::string BarcodeKey(const Core::Json& element) const { return TextKey(element); }
     // Charges the budget with a recorded list, in order.
     static void Replay(std::span<const std::int64_t> charges, Tamsel::ITextBudget& budget);
 
@@ -143,6 +154,7 @@ public:
 
     std::size_t LayoutCacheCount() const { return results_.LayoutCount(); }
     std::size_t TextCacheCount() const { return results_.TextCount(); }
+    std::size_t BarcodeCacheCount() const { return results_.BarcodeCount(); }
 
     // Releases the fonts and the pictures; the engine is not used afterwards.
     void Dispose();

@@ -42,6 +42,11 @@ std::shared_ptr<const ClippedGlyph> TextLayoutCache::FindClip(const std::string&
     return Find(clips_, key);
 }
 
+std::shared_ptr<const RememberedBarcode> TextLayoutCache::FindBarcode(const std::string& key) const
+{
+    return Find(barcodes_, key);
+}
+
 void TextLayoutCache::StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry)
 {
     Store(layouts_, LayoutLimit, key, std::move(entry));
@@ -62,6 +67,24 @@ void TextLayoutCache::StoreClip(const std::string& key, std::shared_ptr<const Cl
     Store(clips_, ClipLimit, key, std::move(entry));
 }
 
+void TextLayoutCache::StoreBarcode(const std::string& key, std::shared_ptr<const RememberedBarcode> entry)
+{
+    if (entry->Bytes > BarcodeByteLimit) {
+        return;
+    }
+    const std::lock_guard guard(lock_);
+    if (const auto replaced = barcodes_.find(key); replaced != barcodes_.end()) {
+        barcodeBytes_ -= replaced->second->Bytes;
+        barcodes_.erase(replaced);
+    }
+    if (barcodes_.size() >= BarcodeLimit || barcodeBytes_ + entry->Bytes > BarcodeByteLimit) {
+        barcodes_.clear();
+        barcodeBytes_ = 0;
+    }
+    barcodeBytes_ += entry->Bytes;
+    barcodes_.emplace(key, std::move(entry));
+}
+
 std::size_t TextLayoutCache::LayoutCount() const
 {
     const std::lock_guard guard(lock_);
@@ -72,6 +95,12 @@ std::size_t TextLayoutCache::TextCount() const
 {
     const std::lock_guard guard(lock_);
     return texts_.size();
+}
+
+std::size_t TextLayoutCache::BarcodeCount() const
+{
+    const std::lock_guard guard(lock_);
+    return barcodes_.size();
 }
 
 }

@@ -2,6 +2,9 @@
 // and of whole text elements with the budget charges they cost.
 #pragma once
 
+#include "barcode/BarcodeMetrics.h"
+#include "barcode/BarcodeRecord.h"
+#include "rendering/scene/CaptionGeometry.h"
 #include "rendering/scene/GlyphRecord.h"
 #include "rendering/scene/InkBox.h"
 #include "rendering/scene/ScenePath.h"
@@ -10,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orvane::Rendering {
@@ -45,6 +49,31 @@ struct RememberedText {
     Tamsel::GlyphRecordList Glyphs;
     std::optional<Tamsel::InkBox> Ink;
     ChargeList Charges;
+};
+
+// One step a barcode element took on the scene's budget or its trace, in the order taken.
+struct BarcodeStep {
+    enum class Kind : std::uint8_t { Reserve, Path, Trace };
+    Kind What = Kind::Reserve;
+    // Bytes reserved, or the path's point count.
+    std::int64_t Amount = 0;
+    // The trace's name; names are string literals of the construction.
+    std::string_view Name;
+};
+
+// A whole barcode element as built once: the encoding and caption its metrics were asked for,
+// the charges of each caption budget, and for those metrics the steps, paths and ink it made.
+struct RememberedBarcode {
+    Tamsel::BarcodeRecord Record;
+    Tamsel::CaptionGeometry Caption;
+    std::vector<ChargeList> CaptionCharges;
+    Tamsel::BarcodeMetrics Metrics;
+    std::vector<BarcodeStep> Steps;
+    // Their outlines are read, so that copies share them.
+    Tamsel::ScenePathList Paths;
+    std::optional<Tamsel::InkBox> Ink;
+    // About what the entry holds: path texts and outlines, the symbol's rectangles.
+    std::size_t Bytes = 0;
 };
 
 }
