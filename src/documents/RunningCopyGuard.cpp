@@ -5,41 +5,18 @@
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/Paths.h"
-#include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
-
-#include <vector>
 
 namespace Tamsel::RunningCopyGuard {
 
 using Orvane::Platform::IoError;
 using Orvane::Platform::LockFile;
-namespace FileSystem = Orvane::Platform::FileSystem;
-namespace PathText = Orvane::Platform::PathText;
-
-namespace {
-
-// The folder and every missing folder above it, outermost first.
-void CreateFolders(const std::string& folder)
-{
-    std::vector<std::string> missing;
-    for (std::string entry = PathText::Absolute(folder);
-         !entry.empty() && FileSystem::Inspect(entry) == FileSystem::EntryKind::Missing; entry = PathText::Parent(entry)) {
-        missing.push_back(entry);
-    }
-    for (auto entry = missing.rbegin(); entry != missing.rend(); ++entry) {
-        Orvane::Platform::FolderCreation::CreateMissing(*entry);
-    }
-}
-
-}
 
 LockFile Lock(const std::string& guarded, const std::string& folder, const std::string& lockPath)
 {
     Paths::NoLinks(guarded);
-    CreateFolders(folder);
+    Orvane::Platform::FolderCreation::CreateMissingChain(folder);
     Paths::NoLinks(lockPath);
     try {
         return LockFile::Hold(lockPath, LockFile::Removal::Keep);

@@ -3,8 +3,10 @@
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/PathText.h"
 
 #include <cerrno>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -23,6 +25,18 @@ void CreateMissing(const std::string& path)
         return;
     }
     throw IoError::FromErrno(failure, "mkdir", path);
+}
+
+void CreateMissingChain(const std::string& path)
+{
+    std::vector<std::string> missing;
+    for (std::string entry = PathText::Absolute(path);
+         !entry.empty() && FileSystem::Inspect(entry) == FileSystem::EntryKind::Missing; entry = PathText::Parent(entry)) {
+        missing.push_back(entry);
+    }
+    for (auto entry = missing.rbegin(); entry != missing.rend(); ++entry) {
+        CreateMissing(*entry);
+    }
 }
 
 }

@@ -9,4 +9,7 @@ namespace Orvane::Platform::FolderCreation {
 // already at the path, a link included, fails with IoError (EEXIST).
 void CreateMissing(const std::string& path);
 
+// Creates the folder and every missing folder above it, outermost first, each as CreateMissing does.
+void CreateMissingChain(const std::string& path);
+
 }

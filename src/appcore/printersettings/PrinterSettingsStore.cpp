@@ -17,7 +17,6 @@
 #include <new>
 #include <span>
 #include <utility>
-#include <vector>
 
 namespace Tamsel {
 
@@ -26,19 +25,6 @@ namespace PathText = Orvane::Platform::PathText;
 using Orvane::Print::ZiverPrinterProfile;
 
 namespace {
-
-// The folder and every missing folder above it, outermost first.
-void CreateFolders(const std::string& folder)
-{
-    std::vector<std::string> missing;
-    for (std::string entry = folder; !entry.empty() && FileSystem::Inspect(entry) == FileSystem::EntryKind::Missing;
-         entry = PathText::Parent(entry)) {
-        missing.push_back(entry);
-    }
-    for (auto entry = missing.rbegin(); entry != missing.rend(); ++entry) {
-        Orvane::Platform::FolderCreation::CreateMissing(*entry);
-    }
-}
 
 // "20260316T101530Z": sorts by time and is valid in any file name.
 std::string UtcStamp()
@@ -106,7 +92,7 @@ PrinterSettingsStore::Current PrinterSettingsStore::ReadForChange() const
 
 void PrinterSettingsStore::Replace(const std::string& text, bool setAsideFirst) const
 {
-    CreateFolders(PathText::Parent(path_));
+    Orvane::Platform::FolderCreation::CreateMissingChain(PathText::Parent(path_));
     if (setAsideFirst) {
         const std::string aside = AsidePath(path_);
         Paths::NoLinks(aside);

@@ -77,16 +77,6 @@ std::string Line(const ZiverPrintJob& job, const ZiverPrinterBinding& binding, c
     return Orvane::Core::CautiousJson::Compact(entry) + "\n";
 }
 
-// Makes the folder and the missing folders above it.
-void CreateFolderChain(const std::string& folder)
-{
-    if (folder.empty() || FileSystem::Inspect(folder) != FileSystem::EntryKind::Missing) {
-        return;
-    }
-    CreateFolderChain(PathText::Parent(folder));
-    Orvane::Platform::FolderCreation::CreateMissing(folder);
-}
-
 // Appends the bytes and returns the file's length afterwards.
 std::int64_t Append(const std::string& path, std::string_view bytes)
 {
@@ -172,7 +162,7 @@ void PrintJournal::Record(const ZiverPrintJob& job, const ZiverPrinterBinding& b
     const std::string line = Line(job, binding, outcome, time.value_or(PrintClock::UtcNow()));
     std::lock_guard guard(RecordingLock());
     Paths::NoLinks(path_);
-    CreateFolderChain(PathText::Parent(path_));
+    Orvane::Platform::FolderCreation::CreateMissingChain(PathText::Parent(path_));
     if (Append(path_, line) > SizeLimit) {
         KeepNewerHalf(path_);
     }
