@@ -3,27 +3,22 @@
 #include "appcore/route/ZiverPrinterRoute.h"
 
 #include "core/IcuNumberText.h"
+#include "localization/CountWords.h"
 #include "core/Utf16.h"
 
 #include <unicode/numberformatter.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace Tamsel {
 namespace {
 
-// The Russian plural form: one, two to four, many (11 to 14 take the form for many).
-const char* LabelWord(std::int64_t count)
+const std::string& LabelWord(std::int64_t count)
 {
-    const std::int64_t n = std::llabs(count);
-    if (n % 10 == 1 && n % 100 != 11) {
-        return "этикетка";
-    }
-    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) {
-        return "этикетки";
-    }
-    return "этикеток";
+    static const std::string one = "этикетка";
+    static const std::string few = "этикетки";
+    static const std::string many = "этикеток";
+    return CountWords::Word(count, one, few, many);
 }
 
 // А..я of the basic Cyrillic block, with Ё and ё.
