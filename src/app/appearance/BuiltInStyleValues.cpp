@@ -1,8 +1,10 @@
 // The built-in colours of the sheet grids.
 #include "appearance/BuiltInStyleValues.h"
 
+#include "rendering/scene/SceneColor.h"
+
 #include <array>
-#include <charconv>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -31,16 +33,6 @@ constexpr std::array<SheetGridPart, 6> SheetGridParts = {{
 // "grid" and any part not named above.
 constexpr std::string_view SheetGridOtherPart = "#DADADA";
 
-double Channel(std::string_view text, std::size_t at)
-{
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + at + 2, value, 16);
-    if (error != std::errc() || end != text.data() + at + 2) {
-        throw std::invalid_argument("not a colour: " + std::string(text));
-    }
-    return value / 255.0;
-}
-
 }
 
 PaintValue BuiltInStyleValues::FromHex(std::string_view text)
@@ -48,9 +40,10 @@ PaintValue BuiltInStyleValues::FromHex(std::string_view text)
     if (text.empty() || text.front() != '#' || (text.size() != 7 && text.size() != 9)) {
         throw std::invalid_argument("not a colour: " + std::string(text));
     }
-    const std::size_t rgb = text.size() == 9 ? 3 : 1;
-    const double alpha = text.size() == 9 ? Channel(text, 1) : 1.0;
-    return PaintValue::Color({Channel(text, rgb), Channel(text, rgb + 2), Channel(text, rgb + 4), alpha});
+    // Six digits are opaque; eight are read alpha first, as scene colours are.
+    const std::uint32_t argb = SceneColor::Argb(text.size() == 7 ? "#ff" + std::string(text.substr(1)) : std::string(text));
+    const auto channel = [argb](int shift) { return double((argb >> shift) & 0xFFu) / 255.0; };
+    return PaintValue::Color({channel(16), channel(8), channel(0), channel(24)});
 }
 
 std::optional<PaintValue> BuiltInStyleValues::Color(const UiDescriptor& element, std::string_view part)
