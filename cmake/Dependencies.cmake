@@ -32,7 +32,7 @@ set_target_properties(cups::cups PROPERTIES
   IMPORTED_LOCATION "${CUPS_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CUPS_INCLUDE_DIR}")
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
-find_package(QCoro6 QUIET COMPONENTS Core)
+find_package(QCoro6 REQUIRED COMPONENTS Core)
 
 if(ZQ_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,5 +1,8 @@
 // The direct print dialogs offscreen: progress shown and closed (Escape asks the run to stop), the
-// lost-printer and stopped texts, and work handed to the UI thread from a worker.
+// lost-printer choice and the stopped message with their texts and answers, and work handed to the
+// UI thread from a worker.
+#include "DialogTestSupport.h"
+
 #include "printqueue/DirectPrintDialogs.h"
 #include "printqueue/DirectPrintProgress.h"
 
@@ -11,12 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 namespace {
 
-using Tamsel::DirectPrintMessage;
 using Tamsel::DirectPrintProgressDialog;
 
 void PressEscape(QWidget& widget)
@@ -43,41 +44,48 @@ TEST(DirectPrintDialogs, ProgressShowsAndEscapeClosesItAndAsksForAStop)
     EXPECT_EQ(stops, 1);
 }
 
-TEST(DirectPrintDialogs, LostTellsWhatBecameOfTheJobs)
+class DirectPrintNotices : public DialogTestSupport::DialogFixture {};
+
+TEST_F(DirectPrintNotices, LostTellsWhatBecameOfTheJobs)
 {
-    QWidget owner;
     for (const bool nothingLeft : {true, false}) {
         SCOPED_TRACE(nothingLeft);
-        const std::unique_ptr<DirectPrintMessage> dialog(DirectPrintMessage::Lost(&owner, nothingLeft));
-        EXPECT_EQ(dialog->objectName(), "print-lost");
+        auto task = Tamsel::DirectPrintProgress::Lost(context, &editor, nothingLeft);
+        auto* dialog = Open("print-lost");
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Печать остановлена");
-        EXPECT_EQ(dialog->Answer()->objectName(), "close");
-        EXPECT_EQ(dialog->Answer()->text(), "Закрыть");
-        EXPECT_EQ(dialog->Text().toStdString(),
+        EXPECT_EQ(Text(*dialog, "print-lost.message").toStdString(),
             nothingLeft ? "Нет связи с принтером.\nПроверьте питание и кабель."
                         : "Нет связи с принтером.\nЗадания остались в очереди принтера и напечатаются после "
                           "подключения. Удалите их в очереди принтера.");
+        QPushButton* close = Button(*dialog, "print-lost.actions.close");
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), "Закрыть");
+        EXPECT_TRUE(close->isDefault());
+        EXPECT_FALSE(task.isReady());
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_TRUE(DialogTestSupport::Completes(task));
     }
 }
 
-TEST(DirectPrintDialogs, MessagesCloseByTheirButtonOrEscape)
+TEST_F(DirectPrintNotices, StoppedIsAMessageClosedByItsButtonOrEscape)
 {
-    QWidget owner;
-    owner.show();
-    const std::unique_ptr<DirectPrintMessage> stopped(
-        DirectPrintMessage::Stopped(&owner, 0, 12, "печать остановлена"));
-    EXPECT_EQ(stopped->Text().toStdString(), "Печать остановилась.\nПечать остановлена.");
-    EXPECT_EQ(stopped->Answer()->text(), "Понятно");
-    stopped->show();
-    stopped->Answer()->click();
-    EXPECT_FALSE(stopped->isVisible());
-    EXPECT_EQ(stopped->result(), QDialog::Accepted);
+    auto stopped = Tamsel::DirectPrintProgress::Stopped(context, &editor, 0, 12, "печать остановлена");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Сообщение");
+    EXPECT_EQ(Text(*box, "message.text").toStdString(), "Печать остановилась.\nПечать остановлена.");
+    EXPECT_EQ(Text(*box, "headline"), "Печать остановилась");
+    EXPECT_EQ(Button(*box, "message.close")->text(), "Понятно");
+    QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
+    EXPECT_TRUE(DialogTestSupport::Completes(stopped));
 
-    const std::unique_ptr<DirectPrintMessage> lost(DirectPrintMessage::Lost(&owner, true));
-    lost->show();
-    PressEscape(*lost);
-    EXPECT_FALSE(lost->isVisible());
-    EXPECT_EQ(lost->result(), QDialog::Rejected);
+    auto again = Tamsel::DirectPrintProgress::Stopped(context, &editor, 500, 1200, "нет бумаги");
+    box = Open("message");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(Text(*box, "message.text").startsWith("Печать остановилась.\nПередано принтеру: 500 из 1200. "));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(DialogTestSupport::Completes(again));
 }
 
 TEST(DirectPrintDialogs, WorkFromAWorkerRunsOnTheUiThread)

@@ -1,13 +1,12 @@
-// The progress, message and lost-printer dialogs of direct printing.
+// The progress dialog of direct printing.
 #include "printqueue/DirectPrintDialogs.h"
-
-#include "appcore/direct/DirectPrintWording.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
 #include <utility>
 
 namespace Tamsel {
@@ -53,36 +52,5 @@ void DirectPrintProgressDialog::reject()
     }
     QDialog::reject();
 }
-
-DirectPrintMessage::DirectPrintMessage(QWidget* owner, const QString& id, const QString& title,
-    const std::string& text, const QString& answerId, const QString& answer)
-    : QDialog(owner), text_(new QLabel(QString::fromStdString(text), this)), answer_(new QPushButton(answer, this))
-{
-    setObjectName(id);
-    setWindowTitle(title);
-    setModal(true);
-    text_->setWordWrap(true);
-    answer_->setObjectName(answerId);
-    answer_->setDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text_);
-    layout->addWidget(answer_, 0, Qt::AlignRight);
-    connect(answer_, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-DirectPrintMessage* DirectPrintMessage::Lost(QWidget* owner, bool nothingLeft)
-{
-    return new DirectPrintMessage(
-        owner, "print-lost", "Печать остановлена", DirectPrintWording::Lost(nothingLeft), "close", "Закрыть");
-}
-
-DirectPrintMessage* DirectPrintMessage::Stopped(
-    QWidget* owner, std::int32_t handed, std::int32_t total, const std::string& problem)
-{
-    return new DirectPrintMessage(
-        owner, "print-stopped", "Печать", DirectPrintWording::Stopped(handed, total, problem), "ok", "Понятно");
-}
-
-QString DirectPrintMessage::Text() const { return text_->text(); }
 
 }

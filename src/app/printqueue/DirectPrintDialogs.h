@@ -1,14 +1,12 @@
-// The secondary dialogs of a direct print: its progress, a message with one button, the lost printer.
+// The progress dialog of a direct print.
 #pragma once
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 class QLabel;
-class QPushButton;
 
 namespace Tamsel {
 
@@ -30,26 +28,6 @@ private:
     std::function<void()> stop_;
     QLabel* batch_;
     QLabel* handed_;
-};
-
-// A text with one closing button; Escape closes it too. `id` names the dialog and the button's
-// id names the answer, for tests and the style engine.
-class DirectPrintMessage final : public QDialog {
-public:
-    DirectPrintMessage(QWidget* owner, const QString& id, const QString& title, const std::string& text,
-        const QString& answerId, const QString& answer);
-
-    // The lost-printer dialog "print-lost".
-    static DirectPrintMessage* Lost(QWidget* owner, bool nothingLeft);
-    // The message of a run that stopped with a problem.
-    static DirectPrintMessage* Stopped(QWidget* owner, std::int32_t handed, std::int32_t total, const std::string& problem);
-
-    QString Text() const;
-    QPushButton* Answer() const noexcept { return answer_; }
-
-private:
-    QLabel* text_;
-    QPushButton* answer_;
 };
 
 }

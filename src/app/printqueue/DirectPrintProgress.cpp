@@ -3,17 +3,22 @@
 
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/direct/DirectPrintWatch.h"
+#include "appcore/direct/DirectPrintWording.h"
 #include "appcore/printing/PrintJournal.h"
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
 #include "appcore/route/CatalogPrinters.h"
+#include "localization/R.h"
 #include "printqueue/DirectPrintDialogs.h"
+#include "toolkit/Dialogs.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+
+#include <qcoro/qcorotask.h>
 
 #include <condition_variable>
 #include <exception>
@@ -27,11 +32,43 @@ namespace Tamsel {
 
 namespace {
 
-// Shows the dialog over its owner, waits for it to close and deletes it.
-void ShowAndWait(DirectPrintMessage* dialog)
+// Completes when the dialog does, keeping its failure for the waiter.
+QCoro::Task<> Capture(QCoro::Task<> dialog, std::exception_ptr& failure)
 {
-    const std::unique_ptr<DirectPrintMessage> owned(dialog);
-    owned->exec();
+    try {
+        co_await std::move(dialog);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+// Waits in a nested event loop until the dialog has closed and raises its failure here (a failing
+// task given to QCoro::waitFor itself would leave the loop waiting).
+void WaitFor(QCoro::Task<> dialog)
+{
+    std::exception_ptr failure;
+    QCoro::waitFor(Capture(std::move(dialog), failure));
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// Lost, shown from the event loop with no caller to take its failure: the failure is told in a message.
+QCoro::Task<> LostUnattended(UiContext& context, QPointer<QWidget> owner, bool nothingLeft)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await DirectPrintProgress::Lost(context, owner, nothingLeft);
+    } catch (const std::exception& error) {
+        failure = R::Error(error);
+    }
+    if (failure && owner) {
+        try {
+            co_await Dialogs::Message(context, owner, *failure, std::nullopt, "Понятно");
+        } catch (const std::exception& error) {
+            qWarning("The lost-printer dialog failed: %s", error.what());
+        }
+    }
 }
 
 // Asks every watch to end when the program quits, so that none posts to a closing application.
@@ -55,17 +92,17 @@ void DirectPrintProgress::OnUiThread(const std::function<void()>& work)
     QMetaObject::invokeMethod(qApp, work, Qt::BlockingQueuedConnection);
 }
 
-DirectPrintProgress::Result DirectPrintProgress::Run(QWidget* owner, const ZiverPrinterRoute& route,
-    Commands commands, const DirectPrintScenes::SceneOf& scene, bool identical)
+DirectPrintProgress::Result DirectPrintProgress::Run(UiContext& context, QWidget* owner,
+    const ZiverPrinterRoute& route, Commands commands, const DirectPrintScenes::SceneOf& scene, bool identical)
 {
     commands.Label = DirectPrintScenes::Label(route, scene, &DirectPrintProgress::OnUiThread);
     commands.Batch = identical ? DirectPrintScenes::Batch(route, scene, &DirectPrintProgress::OnUiThread)
                                : decltype(commands.Batch) {};
-    return RunCommands(owner, route, std::move(commands));
+    return RunCommands(context, owner, route, std::move(commands));
 }
 
 DirectPrintProgress::Result DirectPrintProgress::RunCommands(
-    QWidget* owner, const ZiverPrinterRoute& route, Commands commands)
+    UiContext& context, QWidget* owner, const ZiverPrinterRoute& route, Commands commands)
 {
     // The run's own stop: the caller's token or the progress dialog's stop button.
     std::stop_source stop;
@@ -133,23 +170,23 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
     }
 
     if (sent->Lost && !commands.Quiet) {
-        Lost(owner, sent->NothingLeft);
+        WaitFor(Lost(context, owner, sent->NothingLeft));
     }
     if (sent->Watch) {
-        Watch(owner, route, transport, catalog, *sent->Watch);
+        Watch(context, owner, route, transport, catalog, *sent->Watch);
     }
     if (sent->Result.Problem && !commands.Quiet) {
-        ShowAndWait(DirectPrintMessage::Stopped(owner, sent->Result.Handed, commands.Total, *sent->Result.Problem));
+        WaitFor(Stopped(context, owner, sent->Result.Handed, commands.Total, *sent->Result.Problem));
     }
     return sent->Result;
 }
 
-void DirectPrintProgress::Watch(QWidget* owner, const ZiverPrinterRoute& route,
+void DirectPrintProgress::Watch(UiContext& context, QWidget* owner, const ZiverPrinterRoute& route,
     std::shared_ptr<SpoolerRawTransport> transport, std::shared_ptr<const PrinterCatalogView> catalog,
     std::chrono::system_clock::duration duration)
 {
     const std::stop_token stop = WatchesStop().get_token();
-    std::thread([owner = QPointer<QWidget>(owner), route, transport = std::move(transport),
+    std::thread([context = &context, owner = QPointer<QWidget>(owner), route, transport = std::move(transport),
                     catalog = std::move(catalog), duration, stop] {
         const auto sleep = [stop](std::chrono::system_clock::duration pause) {
             std::mutex lock;
@@ -166,17 +203,27 @@ void DirectPrintProgress::Watch(QWidget* owner, const ZiverPrinterRoute& route,
         if (!nothingLeft || stop.stop_requested()) {
             return;
         }
-        QMetaObject::invokeMethod(qApp, [owner, answer = *nothingLeft] {
+        QMetaObject::invokeMethod(qApp, [context, owner, answer = *nothingLeft] {
             if (owner && owner->isVisible()) {
-                Lost(owner, answer);
+                LostUnattended(*context, owner, answer);
             }
         }, Qt::QueuedConnection);
     }).detach();
 }
 
-void DirectPrintProgress::Lost(QWidget* owner, bool nothingLeft)
+QCoro::Task<> DirectPrintProgress::Lost(UiContext& context, QWidget* owner, bool nothingLeft)
 {
-    ShowAndWait(DirectPrintMessage::Lost(owner, nothingLeft));
+    // Built apart: g++ 12 fails on a braced list of answers written into a call inside a coroutine.
+    std::vector<DialogAnswer> answers {DialogAnswer {"close", "Закрыть"}};
+    co_await Dialogs::Choice(context, owner, "print-lost", "Печать остановлена",
+        DirectPrintWording::Lost(nothingLeft), std::move(answers));
+}
+
+QCoro::Task<> DirectPrintProgress::Stopped(
+    UiContext& context, QWidget* owner, std::int32_t handed, std::int32_t total, std::string problem)
+{
+    co_await Dialogs::Message(
+        context, owner, DirectPrintWording::Stopped(handed, total, problem), std::nullopt, "Понятно");
 }
 
 }

@@ -7,6 +7,8 @@
 #include "appcore/route/ZiverPrintCommands.h"
 #include "appcore/route/ZiverPrinterRoute.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@ namespace Tamsel {
 
 class SpoolerRawTransport;
 class PrinterCatalogView;
+class UiContext;
 
 class DirectPrintProgress {
 public:
@@ -44,18 +47,23 @@ public:
         Handed* Tally = nullptr;
     };
 
-    // Runs on the UI thread and returns when the run is over; the event loop keeps running meanwhile.
-    // Label i's scene is built on the UI thread. A stop before the gate was taken raises CancelledError.
-    static Result Run(QWidget* owner, const ZiverPrinterRoute& route, Commands commands,
+    // Runs on the UI thread and returns when the run is over, its dialogs closed included; the event
+    // loop keeps running meanwhile. Label i's scene is built on the UI thread. A stop before the gate
+    // was taken raises CancelledError. The owner is a window registered in the context.
+    static Result Run(UiContext& context, QWidget* owner, const ZiverPrinterRoute& route, Commands commands,
         const DirectPrintScenes::SceneOf& scene, bool identical);
-    static Result RunCommands(QWidget* owner, const ZiverPrinterRoute& route, Commands commands);
+    static Result RunCommands(UiContext& context, QWidget* owner, const ZiverPrinterRoute& route, Commands commands);
 
     // Watches the printer on a worker for the duration; when it is lost, withdraws the run's jobs and,
-    // while the owner is still visible, shows Lost.
-    static void Watch(QWidget* owner, const ZiverPrinterRoute& route, std::shared_ptr<SpoolerRawTransport> transport,
-        std::shared_ptr<const PrinterCatalogView> catalog, std::chrono::system_clock::duration duration);
-    // The lost-printer dialog, closed by its button or Escape.
-    static void Lost(QWidget* owner, bool nothingLeft);
+    // while the owner is still visible, shows Lost. The context must outlive the watch.
+    static void Watch(UiContext& context, QWidget* owner, const ZiverPrinterRoute& route,
+        std::shared_ptr<SpoolerRawTransport> transport, std::shared_ptr<const PrinterCatalogView> catalog,
+        std::chrono::system_clock::duration duration);
+    // The lost-printer choice "print-lost": whether the run's jobs are still waiting in the printer queue.
+    static QCoro::Task<> Lost(UiContext& context, QWidget* owner, bool nothingLeft);
+    // The message of a run that stopped with a problem.
+    static QCoro::Task<> Stopped(
+        UiContext& context, QWidget* owner, std::int32_t handed, std::int32_t total, std::string problem);
 
     // Runs the work on the UI thread, waiting for it from any other thread.
     static void OnUiThread(const std::function<void()>& work);

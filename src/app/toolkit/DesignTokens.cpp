@@ -15,10 +15,15 @@ struct Token {
 };
 
 // Only the tokens the windows built so far ask for.
-constexpr std::array<Token, 3> Tokens = {{
+constexpr std::array<Token, 8> Tokens = {{
+    {"Text", "#12202E", "#E7E9EC"},
+    {"TextMuted", "#4B6176", "#A0A7B1"},
+    {"Accent", "#0B62B8", "#6CB6FF"},
+    {"Hover", "#EDF1F5", "#363B42"},
     {"ErrorIcon", "#FF3B30", "#E5534B"},
     {"ErrorText", "#D70015", "#F28B82"},
     {"ErrorBack", "#FFEBEA", "#352120"},
+    {"WarnIcon", "#FF9500", "#FF9F0A"},
 }};
 
 }

@@ -1,7 +1,9 @@
-// Element descriptors as the per-window context makes them.
+// Element descriptors and the window list of the per-window context.
 #include "toolkit/UiContext.h"
 
+#include "core/TamselError.h"
 #include "core/Utf16.h"
+#include "toolkit/AdditionalWindows.h"
 
 #include <algorithm>
 
@@ -9,6 +11,7 @@ namespace Tamsel {
 namespace {
 
 constexpr std::size_t MaxNameUnits = 120;
+constexpr const char* WindowIdProperty = "windowId";
 
 }
 
@@ -27,6 +30,45 @@ UiDescriptor UiContext::Describe(const std::string& id, const std::string& name,
     descriptor.Parent = parent;
     descriptor.BackgroundOwner = parent;
     return descriptor;
+}
+
+void UiContext::Window(QWidget& window, const std::string& id)
+{
+    if (QWidget* open = VisibleWindow(id)) {
+        open->raise();
+        open->activateWindow();
+        throw Tamsel::InvalidDataError("Это окно уже открыто.");
+    }
+    window.setProperty(WindowIdProperty, QString::fromStdString(id));
+    std::erase_if(windows_, [](const QPointer<QWidget>& registered) { return registered.isNull(); });
+    windows_.emplace_back(&window);
+    AdditionalWindows::Register(window, *this, id);
+}
+
+std::vector<QWidget*> UiContext::Windows() const
+{
+    std::vector<QWidget*> live;
+    for (const auto& window : windows_) {
+        if (window) {
+            live.push_back(window.data());
+        }
+    }
+    return live;
+}
+
+QWidget* UiContext::VisibleWindow(const std::string& id) const
+{
+    for (QWidget* window : Windows()) {
+        if (window->isVisible() && WindowId(*window) == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+std::string UiContext::WindowId(const QWidget& window)
+{
+    return window.property(WindowIdProperty).toString().toStdString();
 }
 
 }

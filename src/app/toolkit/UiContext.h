@@ -1,22 +1,28 @@
-// The per-window context through which controls are made and bound to the style engine.
+// The per-window context through which windows and controls are made and bound to the style engine.
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/UiDescriptor.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tamsel {
 
 // One context serves one tree of windows; the main window makes it over its style engine, which
-// must outlive the context and every control made through it.
+// must outlive the context and every control made through it. UI thread only.
 class UiContext {
 public:
     explicit UiContext(InterfaceStyles& styles) noexcept
         : styles_(styles)
     {
     }
+    UiContext(const UiContext&) = delete;
+    UiContext& operator=(const UiContext&) = delete;
 
     InterfaceStyles& Styles() const noexcept { return styles_; }
 
@@ -25,8 +31,23 @@ public:
     static UiDescriptor Describe(const std::string& id, const std::string& name, const std::string& family,
         const std::string& role, const std::optional<std::string>& parent);
 
+    // Registers the window under its window id (and with the registry of secondary windows). While a
+    // visible window with the same id is registered, that one is activated and the call fails with
+    // InvalidDataError "Это окно уже открыто."; a hidden one does not block.
+    void Window(QWidget& window, const std::string& id);
+
+    // The registered windows that still exist, in registration order.
+    std::vector<QWidget*> Windows() const;
+    // The earliest registered visible window with the id, or none.
+    QWidget* VisibleWindow(const std::string& id) const;
+
+    // The window id stored on a registered window; empty for any other.
+    static std::string WindowId(const QWidget& window);
+
 private:
     InterfaceStyles& styles_;
+    // Destroyed windows drop out by themselves.
+    std::vector<QPointer<QWidget>> windows_;
 };
 
 }

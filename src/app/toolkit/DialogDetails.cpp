@@ -1,0 +1,44 @@
+// The collapsible "Подробнее" block of a message.
+#include "toolkit/Dialogs.h"
+
+#include "toolkit/DialogText.h"
+
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Tamsel {
+
+QWidget* Dialogs::Details(UiContext&, const std::string& text)
+{
+    auto* block = new QWidget;
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(6);
+
+    auto* toggle = new QPushButton(QStringLiteral("Подробнее"));
+    toggle->setObjectName("message.details");
+    toggle->setProperty("role", "link");
+    toggle->setCheckable(true);
+    toggle->setFlat(true);
+    toggle->setAutoDefault(false);
+    toggle->setFixedHeight(24);
+
+    auto* detailsText = TokenText("Text", 12, QString::fromStdString(text));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    detailsText->setFont(mono);
+    detailsText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* box = TokenBox("Hover", detailsText, QMargins(10, 8, 10, 8));
+    box->setVisible(false);
+
+    QObject::connect(toggle, &QPushButton::toggled, box, [toggle, box](bool shown) {
+        box->setVisible(shown);
+        toggle->setText(shown ? QStringLiteral("Скрыть подробности") : QStringLiteral("Подробнее"));
+    });
+    layout->addWidget(toggle, 0, Qt::AlignLeft);
+    layout->addWidget(box);
+    return block;
+}
+
+}

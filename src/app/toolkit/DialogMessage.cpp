@@ -1,0 +1,64 @@
+// The message box, and a second message joining the one already open.
+#include "toolkit/Dialogs.h"
+
+#include "core/Utf16.h"
+#include "toolkit/AdditionalWindows.h"
+#include "toolkit/UiContext.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <qcoro/qcorofuture.h>
+
+namespace Tamsel {
+namespace {
+
+constexpr std::size_t MaxJoinedUnits = 65536;
+
+// The text after a blank line, unless the box already shows it.
+void Join(QLabel& label, const std::string& text)
+{
+    const std::string shown = label.text().toStdString();
+    if (shown.find(text) != std::string::npos) {
+        return;
+    }
+    label.setText(QString::fromStdString(Orvane::Core::Utf16::Prefix(shown + "\n\n" + text, MaxJoinedUnits)));
+}
+
+}
+
+QCoro::Task<> Dialogs::Message(UiContext& context, QWidget* owner, std::string text,
+    std::optional<std::string> title, std::string closeCaption, QuietMessages* quiet)
+{
+    if (Quiet(quiet, "message", text)) {
+        co_return;
+    }
+    owner = AdditionalWindows::Topmost(context, owner);
+
+    if (QWidget* open = context.VisibleWindow("message")) {
+        if (auto* label = open->findChild<QLabel*>("message.text")) {
+            Join(*label, text);
+        }
+        open->raise();
+        open->activateWindow();
+        if (auto* box = dynamic_cast<DialogWindow*>(open)) {
+            co_await box->WhenClosed();
+        }
+        co_return;
+    }
+
+    const std::string shownTitle = TitleFor(owner, title, "Сообщение");
+    auto window = Create(context, "message", shownTitle, 460, 240);
+    auto* label = new QLabel(QString::fromStdString(text));
+    label->setObjectName("message.text");
+    QWidget* body = Body(context, label, MessageKind(text), {});
+    auto* close = new QPushButton(QString::fromStdString(closeCaption));
+    close->setObjectName("message.close");
+    close->setProperty("role", "primary");
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
+    Compact(context, owner, *window, "message", shownTitle, body, {close}, 400);
+    co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+}
+
+}

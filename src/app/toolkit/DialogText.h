@@ -1,0 +1,15 @@
+// Text blocks of the dialogs in a design token's colour and a pixel size.
+#pragma once
+
+#include <QLabel>
+
+#include <string_view>
+
+namespace Tamsel {
+
+// A wrapping text block aligned to the top, in the light look (the only one built so far).
+QLabel* TokenText(std::string_view token, int pixelSize, const QString& text = {});
+// A rounded box filled with the token's colour around the control, with the given padding.
+QWidget* TokenBox(std::string_view fill, QWidget* inner, QMargins padding);
+
+}

@@ -1,0 +1,406 @@
+// The message and choice dialogs offscreen, driven by real key and mouse events: kinds and titles,
+// the message split, joining an open message box, answers and their order, Escape and the close
+// button, the quiet scope and one open window per id.
+#include "DialogTestSupport.h"
+
+#include "core/TamselError.h"
+#include "toolkit/AdditionalWindows.h"
+#include "toolkit/Dialogs.h"
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using DialogTestSupport::Capture;
+using DialogTestSupport::Completes;
+using Tamsel::DialogAnswer;
+using Tamsel::Dialogs;
+using Tamsel::MessageParts;
+
+class DialogsTest : public DialogTestSupport::DialogFixture {};
+
+TEST(DialogKinds, MessageKindFollowsTheTables)
+{
+    const struct {
+        std::string text;
+        std::string kind;
+    } cases[] = {
+        {"Ошибка записи файла.", "error"},
+        {"Не удалось сохранить этикетку. Проверьте диск.", "error"},
+        {"Файл прочитан с ОШИБКАМИ в строке 4.", "error"},
+        {"Не все коды получены.", "error"},
+        {"Не всеми кодами можно печатать.", "info"},
+        {"Печать остановилась.\nНет бумаги.", "error"},
+        {"Коды «Честного знака» под вопросом: 3 из 10.", "warning"},
+        {"У принтера «Zebra» нет бумаги.", "warning"},
+        {"Принтер этикеток не настроен.", "warning"},
+        {" Принтер этикеток не настроен.", "info"},
+        {"Готово: 12 этикеток.", "info"},
+        {"", "info"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Dialogs::MessageKind(row.text), row.kind);
+    }
+}
+
+TEST(DialogKinds, SplitGivesHeadlineExplanationAndDetails)
+{
+    const QString long200(200, u'ж');
+    const QString long150(150, u'ж');
+    const struct {
+        QString text;
+        MessageParts parts;
+    } cases[] = {
+        {"Не удалось сохранить файл. Проверьте место на диске.",
+            {"Не удалось сохранить файл", "Проверьте место на диске.", ""}},
+        {"Печать остановилась.\nПечать остановлена.", {"Печать остановилась", "Печать остановлена.", ""}},
+        {"Первая строка\n\nвторая строка", {"Первая строка", "вторая строка", ""}},
+        {"Подождите... идёт печать", {"Подождите...", "идёт печать", ""}},
+        {"  Готово.  ", {"Готово", "", ""}},
+        {"Готово!", {"Готово!", "", ""}},
+        {long200, {"", long200, ""}},
+        {long150, {long150, "", ""}},
+        {QString("Не все файлы открыты.\u001F a.ov\u001Fb.ov \u001F"), {"Не все файлы открыты", "", "a.ov\nb.ov"}},
+        {"", {"", "", ""}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text.toStdString());
+        const MessageParts parts = Dialogs::Split(row.text);
+        EXPECT_EQ(parts.Headline, row.parts.Headline);
+        EXPECT_EQ(parts.Explanation, row.parts.Explanation);
+        EXPECT_EQ(parts.Details, row.parts.Details);
+    }
+}
+
+TEST_F(DialogsTest, TitleForUsesTheOwnersNameExceptForTheEditor)
+{
+    QWidget templates;
+    context.Window(templates, "templates");
+    const struct {
+        QString ownerTitle;
+        std::string expected;
+    } cases[] = {
+        {"Шаблоны · Ziver Quorin", "Шаблоны"},
+        {"Листы — Ziver Quorin", "Листы"},
+        {" · Ziver Quorin", " · Ziver Quorin"},
+        {"   ", "Сообщение"},
+        {"Принтеры", "Принтеры"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.ownerTitle.toStdString());
+        templates.setWindowTitle(row.ownerTitle);
+        EXPECT_EQ(Dialogs::TitleFor(&templates, std::nullopt, "Сообщение"), row.expected);
+    }
+    EXPECT_EQ(Dialogs::TitleFor(&editor, std::nullopt, "Сообщение"), "Сообщение");
+    EXPECT_EQ(Dialogs::TitleFor(nullptr, std::nullopt, "Ошибка"), "Ошибка");
+    EXPECT_EQ(Dialogs::TitleFor(&templates, std::string("Печать"), "Сообщение"), "Печать");
+}
+
+TEST_F(DialogsTest, MessageShowsOneCloseButtonAndCompletesWhenClosed)
+{
+    auto task = Dialogs::Message(context, &editor, "Не удалось открыть файл. Он занят другой программой.",
+        std::nullopt, "Понятно");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Сообщение");
+    EXPECT_EQ(box->parentWidget(), &editor);
+    EXPECT_TRUE(box->isModal());
+    EXPECT_EQ(box->findChild<QWidget*>("message.root")->property("role"), "productDialogBody");
+    EXPECT_EQ(box->findChild<QWidget*>("message.footer")->accessibleName(), "Действия");
+    EXPECT_NE(box->findChild<QWidget*>("message.content.scroll"), nullptr);
+    EXPECT_EQ(Text(*box, "headline"), "Не удалось открыть файл");
+    EXPECT_EQ(Text(*box, "explanation"), "Он занят другой программой.");
+    EXPECT_EQ(box->width(), 440);
+
+    QPushButton* close = Button(*box, "message.close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Понятно");
+    EXPECT_TRUE(close->isDefault());
+    EXPECT_EQ(box->focusWidget(), close);
+    EXPECT_FALSE(task.isReady());
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(Completes(task));
+    EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(DialogsTest, MessageBodyKindFollowsTheText)
+{
+    const struct {
+        std::string text;
+        QString kind;
+    } cases[] = {{"Ошибка связи.", "error"}, {"Часть ячеек пуста.", "warning"}, {"Готово.", "info"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        auto task = Dialogs::Message(context, &editor, row.text, std::nullopt, "Понятно");
+        auto* box = Open("message");
+        ASSERT_NE(box, nullptr);
+        const auto bodies = box->findChildren<QWidget*>();
+        const auto body = std::ranges::find_if(bodies, [](QWidget* w) { return w->property("kind").isValid(); });
+        ASSERT_NE(body, bodies.end());
+        EXPECT_EQ((*body)->property("kind").toString(), row.kind);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(Completes(task));
+    }
+}
+
+TEST_F(DialogsTest, ASecondMessageJoinsTheOpenBoxAndCompletesWhenItCloses)
+{
+    auto first = Dialogs::Message(context, &editor, "Первое сообщение.", std::nullopt, "Понятно");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    const int height = box->height();
+    auto second = Dialogs::Message(context, &editor, "Второе сообщение.", std::string("Другое"), "Ладно");
+    auto repeated = Dialogs::Message(context, &editor, "Второе сообщение.", std::nullopt, "Понятно");
+    EXPECT_EQ(context.Windows().size(), 2U) << "nothing new is made";
+    EXPECT_EQ(Text(*box, "message.text"), "Первое сообщение.\n\nВторое сообщение.");
+    EXPECT_EQ(box->windowTitle(), "Сообщение");
+    EXPECT_EQ(Button(*box, "message.close")->text(), "Понятно");
+    // The body splits the joined text again once the change has been laid out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(*box, "explanation") == "Второе сообщение."; }, 2000));
+    EXPECT_EQ(Text(*box, "headline"), "Первое сообщение");
+    // The grown content re-fits the open box.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->height() > height; }, 2000));
+    EXPECT_FALSE(second.isReady());
+    EXPECT_FALSE(repeated.isReady());
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(Completes(first));
+    EXPECT_TRUE(Completes(second));
+    EXPECT_TRUE(Completes(repeated));
+}
+
+TEST_F(DialogsTest, AJoinedTextIsCutToItsFirst65536Characters)
+{
+    auto first = Dialogs::Message(context, &editor, std::string(40000, 'a'), std::nullopt, "Понятно");
+    auto second = Dialogs::Message(context, &editor, std::string(40000, 'b'), std::nullopt, "Понятно");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    const QString text = Text(*box, "message.text");
+    EXPECT_EQ(text.size(), 65536);
+    EXPECT_EQ(text.mid(40000, 3), "\n\nb");
+    box->close();
+    EXPECT_TRUE(Completes(second));
+}
+
+TEST_F(DialogsTest, ChoiceOrdersItsAnswersAroundTheDefault)
+{
+    auto task = Dialogs::Choice(context, &editor, "style-dirty", "Редактор оформления",
+        "Сохранить изменения оформления?",
+        {{"cancel", "Отмена"}, {"save", "Сохранить"}, {"discard", "Не сохранять"}});
+    auto* dialog = Open("style-dirty");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Редактор оформления");
+    EXPECT_EQ(Text(*dialog, "style-dirty.message"), "Сохранить изменения оформления?");
+    QPushButton* cancel = Button(*dialog, "style-dirty.actions.cancel");
+    QPushButton* save = Button(*dialog, "style-dirty.actions.save");
+    QPushButton* discard = Button(*dialog, "style-dirty.actions.discard");
+    ASSERT_TRUE(cancel && save && discard);
+    EXPECT_TRUE(save->isDefault());
+    EXPECT_EQ(save->property("role"), "primary");
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_EQ(cancel->property("role"), "productDialogSecondary");
+    EXPECT_EQ(dialog->focusWidget(), save);
+
+    // [Не сохранять] at the left, then [Сохранить] [Отмена] at the right, as wide as each other.
+    const auto x = [dialog](QWidget* button) { return button->mapTo(dialog, QPoint()).x(); };
+    EXPECT_EQ(x(discard), 20);
+    EXPECT_LT(x(discard) + discard->width() + 24, x(save));
+    EXPECT_EQ(x(save) + save->width() + 8, x(cancel));
+    EXPECT_EQ(x(cancel) + cancel->width(), dialog->width() - 20);
+    EXPECT_EQ(save->width(), cancel->width());
+    EXPECT_EQ(save->height(), 28);
+
+    QTest::mouseClick(discard, Qt::LeftButton);
+    ASSERT_TRUE(Completes(task));
+    EXPECT_EQ(QCoro::waitFor(task), "discard");
+}
+
+TEST_F(DialogsTest, EnterChoosesTheDefaultAnswer)
+{
+    auto task = Dialogs::Choice(
+        context, &editor, "print-lost", "Печать остановлена", "Нет связи с принтером.", {{"close", "Закрыть"}});
+    auto* dialog = Open("print-lost");
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(Completes(task));
+    EXPECT_EQ(QCoro::waitFor(task), "close");
+}
+
+TEST_F(DialogsTest, ChoiceClosedWithoutAnAnswerIsCancel)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape);
+        auto task = Dialogs::Choice(
+            context, &editor, "replace", "Замена", "Заменить файл?", {{"replace", "Заменить"}, {"cancel", "Отмена"}});
+        auto* dialog = Open("replace");
+        ASSERT_NE(dialog, nullptr);
+        if (escape) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            // As the title bar's close button does.
+            dialog->close();
+        }
+        ASSERT_TRUE(Completes(task));
+        EXPECT_EQ(QCoro::waitFor(task), "cancel");
+    }
+}
+
+TEST_F(DialogsTest, EscapeIsLeftAloneWhileThePickerRuns)
+{
+    auto task = Dialogs::Choice(context, &editor, "replace", "Замена", "Заменить файл?", {{"replace", "Заменить"}});
+    auto* dialog = Open("replace");
+    ASSERT_NE(dialog, nullptr);
+    styles.SetPickerRunning(true);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    styles.SetPickerRunning(false);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(Completes(task));
+}
+
+TEST_F(DialogsTest, ChoiceKindWarnsOfCarefulAnswersAndOfErrorTitles)
+{
+    const struct {
+        std::string title;
+        std::string message;
+        std::vector<DialogAnswer> answers;
+        QString kind;
+    } cases[] = {
+        {"Шаблоны", "Шаблон «Коробка»", {{"delete", "Удалить шаблон"}, {"cancel", "Отмена"}}, "warning"},
+        {"Ошибка печати", "Повторить?", {{"retry", "Повторить"}, {"cancel", "Отмена"}}, "error"},
+        {"Печать", "Часть ячеек пуста. Печатать?", {{"print", "Печатать"}}, "warning"},
+        {"Печать", "Печатать?", {{"print", "Печатать"}}, "info"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title + " " + row.message);
+        auto task = Dialogs::Choice(context, &editor, "question", row.title, row.message, row.answers);
+        auto* dialog = Open("question");
+        ASSERT_NE(dialog, nullptr);
+        const auto widgets = dialog->findChildren<QWidget*>();
+        const auto body = std::ranges::find_if(widgets, [](QWidget* w) { return w->property("kind").isValid(); });
+        ASSERT_NE(body, widgets.end());
+        EXPECT_EQ((*body)->property("kind").toString(), row.kind);
+        dialog->close();
+        ASSERT_TRUE(Completes(task));
+    }
+}
+
+TEST_F(DialogsTest, AWideFooterStacksItsAnswers)
+{
+    auto task = Dialogs::Choice(context, &editor, "export", "Экспорт", "Куда сохранить таблицу?",
+        {{"cancel", "Отмена"}, {"xlsx", "Сохранить как таблицу Excel с формулами и листами"},
+            {"csv", "Сохранить как текст с разделителями-запятыми"}});
+    auto* dialog = Open("export");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->width(), 440);
+    QPushButton* xlsx = Button(*dialog, "export.actions.xlsx");
+    QPushButton* csv = Button(*dialog, "export.actions.csv");
+    QPushButton* cancel = Button(*dialog, "export.actions.cancel");
+    const auto y = [dialog](QWidget* button) { return button->mapTo(dialog, QPoint()).y(); };
+    EXPECT_LT(y(xlsx), y(csv));
+    EXPECT_LT(y(csv), y(cancel));
+    EXPECT_EQ(y(csv) - y(xlsx), 36);
+    EXPECT_EQ(xlsx->width(), cancel->width());
+    EXPECT_LE(xlsx->width(), 400);
+    EXPECT_EQ(dialog->findChild<QWidget*>("export.footer")->height(), 3 * 36 + 20);
+    dialog->close();
+    ASSERT_TRUE(Completes(task));
+}
+
+TEST_F(DialogsTest, AMessageRaisedUnderADialogStacksOnTopOfIt)
+{
+    auto question = Dialogs::Choice(context, &editor, "replace", "Замена", "Заменить файл?", {{"replace", "Заменить"}});
+    auto* dialog = Open("replace");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Tamsel::AdditionalWindows::Topmost(context, &editor), dialog);
+
+    auto message = Dialogs::Message(context, &editor, "Файл занят.", std::nullopt, "Понятно");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), dialog);
+    EXPECT_EQ(Tamsel::AdditionalWindows::Topmost(context, &editor), box);
+
+    box->close();
+    ASSERT_TRUE(Completes(message));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+    ASSERT_TRUE(Completes(question));
+}
+
+TEST_F(DialogsTest, OneVisibleWindowPerId)
+{
+    auto first = Dialogs::Choice(context, &editor, "print-lost", "Печать остановлена", "Нет связи.", {{"close", "Закрыть"}});
+    ASSERT_NE(Open("print-lost"), nullptr);
+    try {
+        (void)Dialogs::Create(context, "print-lost", "Печать остановлена", 460, 240);
+        ADD_FAILURE() << "a second visible window with the id";
+    } catch (const Tamsel::InvalidDataError& failure) {
+        EXPECT_STREQ(failure.what(), "Это окно уже открыто.");
+    }
+
+    auto second = Dialogs::Choice(context, &editor, "print-lost", "Печать остановлена", "Нет связи.", {{"close", "Закрыть"}});
+    std::string answer;
+    std::exception_ptr failure;
+    auto captured = Capture(second, answer, failure);
+    ASSERT_TRUE(Completes(captured));
+    ASSERT_TRUE(failure);
+    EXPECT_THROW(std::rethrow_exception(failure), Tamsel::InvalidDataError);
+
+    Open("print-lost")->close();
+    ASSERT_TRUE(Completes(first));
+    // A closed window with the id no longer blocks.
+    EXPECT_NO_THROW((void)Dialogs::Create(context, "print-lost", "Печать остановлена", 460, 240));
+}
+
+TEST_F(DialogsTest, ADialogOverAnOwnerThatAlreadyShowsOneIsDroppedUnseen)
+{
+    auto question = Dialogs::Choice(context, &editor, "replace", "Замена", "Заменить файл?", {{"replace", "Заменить"}});
+    ASSERT_NE(Open("replace"), nullptr);
+    auto late = Tamsel::AdditionalWindows::OpenAdditionalDialog(
+        Dialogs::Create(context, "late", "Позже", 460, 240), &editor);
+    ASSERT_TRUE(Completes(late));
+    EXPECT_EQ(QCoro::waitFor(late), std::nullopt);
+    EXPECT_EQ(Open("late"), nullptr);
+    Open("replace")->close();
+    ASSERT_TRUE(Completes(question));
+}
+
+TEST_F(DialogsTest, AnOwnerOfAnotherContextIsRefused)
+{
+    Tamsel::UiContext other {styles};
+    QWidget stranger;
+    other.Window(stranger, "home");
+    auto task = Tamsel::AdditionalWindows::OpenAdditionalDialog(
+        Dialogs::Create(context, "question", "Вопрос", 460, 240), &stranger);
+    std::optional<std::string> result;
+    std::exception_ptr failure;
+    auto captured = Capture(task, result, failure);
+    ASSERT_TRUE(Completes(captured));
+    ASSERT_TRUE(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Tamsel::InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Invalid supplemental window owner");
+    }
+}
+
+TEST_F(DialogsTest, TheQuietScopeShowsNothingAndCollectsTheTexts)
+{
+    Tamsel::QuietMessages quiet;
+    auto message = Dialogs::Message(context, &editor, "Печать не начата.", std::nullopt, "Понятно", &quiet);
+    auto warnings = Dialogs::Choice(
+        context, &editor, "output-warnings", "Печать", "Коды товара изменились.", {{"yes", "Печатать"}}, &quiet);
+    auto other = Dialogs::Choice(context, &editor, "replace", "Замена", "Заменить?", {{"replace", "Заменить"}}, &quiet);
+    EXPECT_TRUE(message.isReady());
+    EXPECT_EQ(QCoro::waitFor(warnings), "yes");
+    EXPECT_EQ(QCoro::waitFor(other), "cancel");
+    EXPECT_EQ(quiet.Texts, (std::vector<std::string> {"Печать не начата.", "Коды товара изменились.", "Заменить?"}));
+    EXPECT_EQ(context.Windows().size(), 1U);
+}
+
+}
