@@ -10,6 +10,7 @@
 #include "appcore/route/CatalogPrinters.h"
 #include "localization/R.h"
 #include "printqueue/DirectPrintDialogs.h"
+#include "printqueue/PrinterWatches.h"
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
@@ -69,16 +70,6 @@ QCoro::Task<> LostUnattended(UiContext& context, QPointer<QWidget> owner, bool n
             qWarning("The lost-printer dialog failed: %s", error.what());
         }
     }
-}
-
-// Asks every watch to end when the program quits, so that none posts to a closing application.
-std::stop_source& WatchesStop()
-{
-    static std::stop_source stop;
-    static const auto connection =
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { stop.request_stop(); });
-    (void)connection;
-    return stop;
 }
 
 }
@@ -185,9 +176,9 @@ void DirectPrintProgress::Watch(UiContext& context, QWidget* owner, const ZiverP
     std::shared_ptr<SpoolerRawTransport> transport, std::shared_ptr<const PrinterCatalogView> catalog,
     std::chrono::system_clock::duration duration)
 {
-    const std::stop_token stop = WatchesStop().get_token();
-    std::thread([context = &context, owner = QPointer<QWidget>(owner), route, transport = std::move(transport),
-                    catalog = std::move(catalog), duration, stop] {
+    PrinterWatches::Start([context = &context, owner = QPointer<QWidget>(owner), route,
+                              transport = std::move(transport), catalog = std::move(catalog),
+                              duration](std::stop_token stop) {
         const auto sleep = [stop](std::chrono::system_clock::duration pause) {
             std::mutex lock;
             std::condition_variable_any never;
@@ -208,7 +199,7 @@ void DirectPrintProgress::Watch(UiContext& context, QWidget* owner, const ZiverP
                 LostUnattended(*context, owner, answer);
             }
         }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 QCoro::Task<> DirectPrintProgress::Lost(UiContext& context, QWidget* owner, bool nothingLeft)
