@@ -9,6 +9,7 @@
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
 #include "rendering/construction/SceneConstruction.h"
+#include "rendering/drawing/RasterTiles.h"
 #include "rendering/export/SceneRaster.h"
 #include "rendering/text/TextShaper.h"
 
@@ -146,5 +147,46 @@ void LabelPipelineDrawOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(LabelPipelineDrawOnly)->ArgNames({"label"})->Arg(Product)->Arg(Shipping)->Unit(benchmark::kMicrosecond);
+
+// The draw with every glyph at a place not drawn before (the scene moved by a new fraction of a
+// pixel each time): each fill is seen for the first time, what a label's first draw costs.
+void LabelPipelineDrawNewPlaces(benchmark::State& state)
+{
+    Tamsel::TextShaper shaper;
+    const auto scene = Build(Label(state.range(0)), shaper);
+    const auto size = SceneDrawing::RasterSize(scene->WidthPt(), scene->HeightPt(), Dpi, Dpi);
+    std::int64_t shift = 0;
+    for (auto _ : state) {
+        cairo_matrix_t pointsToPixels;
+        cairo_matrix_init_scale(&pointsToPixels, Dpi / 72, Dpi / 72);
+        pointsToPixels.x0 = double(++shift % (1 << 20)) / (1 << 20);
+        benchmark::DoNotOptimize(
+            SceneRaster::Draw(*scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, true).Pixels().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LabelPipelineDrawNewPlaces)->ArgNames({"label"})->Arg(Product)->Arg(Shipping)->Unit(benchmark::kMicrosecond);
+
+// The same draw with every fill made by Cairo, without the kept glyph masks: what they save.
+void LabelPipelineDrawPlainFills(benchmark::State& state)
+{
+    Tamsel::TextShaper shaper;
+    const auto scene = Build(Label(state.range(0)), shaper);
+    const auto size = SceneDrawing::RasterSize(scene->WidthPt(), scene->HeightPt(), Dpi, Dpi);
+    for (auto _ : state) {
+        Orvane::Rendering::RasterImage raster(size.Width, size.Height);
+        Orvane::Rendering::RasterTiles::Draw(raster, [&](cairo_t* canvas) {
+            cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(canvas, 1, 1, 1);
+            cairo_paint(canvas);
+            cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
+            cairo_scale(canvas, Dpi / 72, Dpi / 72);
+            SceneDrawing::Draw(canvas, *scene, true, SceneDrawing::Fills::CairoEach);
+        });
+        benchmark::DoNotOptimize(raster.Pixels().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(LabelPipelineDrawPlainFills)->ArgNames({"label"})->Arg(Product)->Arg(Shipping)->Unit(benchmark::kMicrosecond);
 
 }

@@ -1,6 +1,7 @@
 // The two kinds of element parts that a scene draws: vector paths and pictures.
 #pragma once
 
+#include "rendering/drawing/MaskedFills.h"
 #include "rendering/drawing/RectangleFills.h"
 #include "rendering/scene/SceneImage.h"
 #include "rendering/scene/ScenePath.h"
@@ -12,8 +13,10 @@ namespace Orvane::Rendering::ElementDrawing {
 // Fills the path, or strokes it when it has a stroke width, in its colour. Anti-aliased, except a
 // DataBar Limited bar that is a plain rectangle when crispLimitedBars is set. A rectangle fill may
 // wait in `rectangles` to be drawn with its neighbours; drawing anything else flushes them first.
-// Path data that does not read fails with ScenePath::Parse's error.
-void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles);
+// Other fills go through `masks` where it can draw them. Path data that does not read fails with
+// ScenePath::Parse's error.
+void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles,
+    MaskedFills& masks);
 
 // Draws the picture stretched into its frame, turned about the frame's centre, mirrored inside the
 // turn, clipped to its clip outline; linear filtering, edges clamped. A frame without area draws
@@ -21,7 +24,8 @@ void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars,
 void Image(cairo_t* canvas, const Tamsel::SceneImage& image);
 
 // Intersects the canvas's clip with SVG path data in the current user space, anti-aliased,
-// non-zero winding. Data that does not read fails with the reader's "PATH_DATA".
-void ClipToSvg(cairo_t* canvas, const std::string& svg);
+// non-zero winding, and gives back the outline read. Data that does not read fails with the
+// reader's "PATH_DATA".
+Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg);
 
 }

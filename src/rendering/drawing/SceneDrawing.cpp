@@ -53,7 +53,7 @@ namespace {
         }
 
         // The parts of one element, with nothing of their paint left on the canvas afterwards.
-        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars) const
+        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars, MaskedFills& masks) const
         {
             const auto found = parts_.find(elementId);
             if (found == parts_.end()) {
@@ -62,7 +62,7 @@ namespace {
             const Cairo::SavedState state(canvas);
             RectangleFills rectangles(canvas);
             for (const Tamsel::ScenePath* path : found->second.Paths) {
-                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles);
+                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles, masks);
             }
             rectangles.Flush();
             for (const Tamsel::SceneImage* image : found->second.Images) {
@@ -81,7 +81,7 @@ namespace {
 
 }
 
-void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars)
+void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, Fills fills)
 {
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
@@ -91,23 +91,26 @@ void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispL
         cairo_rectangle(canvas, 0, 0, static_cast<float>(scene.WidthPt()), static_cast<float>(scene.HeightPt()));
         cairo_set_antialias(canvas, SceneClipAntialias(canvas));
         cairo_clip(canvas);
+        // The canvas is looked at before the paper's clip, which is no rectangle list.
+        MaskedFills masks(canvas, fills == Fills::KeptMasks, CoverageMaskCache::Shared());
         if (scene.PaperSvg()) {
-            ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg());
+            masks.AddClip(ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg()));
         }
         const ElementParts parts(scene);
         for (const std::string& elementId : *scene.Order()) {
-            parts.Draw(canvas, elementId, crispLimitedBars);
+            parts.Draw(canvas, elementId, crispLimitedBars, masks);
         }
     }
     Cairo::Require(cairo_status(canvas));
 }
 
 void SceneDrawing::DrawElement(
-    cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId, bool crispLimitedBars)
+    cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId, bool crispLimitedBars, Fills fills)
 {
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
-    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars);
+    MaskedFills masks(canvas, fills == Fills::KeptMasks, CoverageMaskCache::Shared());
+    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, masks);
     Cairo::Require(cairo_status(canvas));
 }
 

@@ -13,8 +13,9 @@
 
 namespace Orvane::Rendering {
 
-// Stateless; every call makes and destroys its own Cairo objects and may run on any thread. The
-// scene must stay alive, with its pictures retained, for the whole call.
+// Keeps no state beyond the process-wide, thread-safe store of coverage masks (see Fills); every
+// call makes and destroys its own Cairo objects and may run on any thread. The scene must stay
+// alive, with its pictures retained, for the whole call.
 class SceneDrawing {
 public:
     SceneDrawing() = delete;
@@ -51,16 +52,22 @@ public:
     // the scene placed on an A4 page.
     static std::string PageDigest(const Tamsel::Scene& scene, bool onA4);
 
+    // How opaque fills (glyphs above all) reach an image canvas: blended from coverage masks that
+    // Cairo computed for the same outline and transform before, kept process-wide, wherever that
+    // gives the pixels of Cairo's own fill; or each by its own Cairo fill. Both give the same pixels.
+    enum class Fills { KeptMasks, CairoEach };
+
     // Draws the scene's elements in its drawing order, clipped to the scene rectangle and to the
     // paper outline; the canvas's transform maps points to device units. The canvas's state comes
     // back unchanged, its current path does not. With crispLimitedBars, the bars of a GS1 DataBar
     // Limited barcode (one rectangle path each) are drawn without anti-aliasing. Glyph and barcode
     // records are not drawn: the scene already holds their outlines as paths.
-    static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars);
+    static void Draw(
+        cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, Fills fills = Fills::KeptMasks);
 
     // Draws the paths and the pictures that are not hidden of one element, unclipped by the scene.
-    static void DrawElement(
-        cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId, bool crispLimitedBars);
+    static void DrawElement(cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId,
+        bool crispLimitedBars, Fills fills = Fills::KeptMasks);
 
     // ceiling(points × dpi / 72) on each axis. "DPI_RANGE" (empty field) for a resolution that is
     // not in (0, 2400] (NaN and infinities included), std::overflow_error for a side beyond the

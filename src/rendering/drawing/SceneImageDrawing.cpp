@@ -31,11 +31,13 @@ namespace {
 
 }
 
-void ClipToSvg(cairo_t* canvas, const std::string& svg)
+Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg)
 {
-    ReplayPath(canvas, Geometry::ReadSvgPathData(svg));
+    Geometry::Path outline = Geometry::ReadSvgPathData(svg);
+    ReplayPath(canvas, outline);
     cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
     cairo_clip(canvas);
+    return outline;
 }
 
 void Image(cairo_t* canvas, const Tamsel::SceneImage& image)

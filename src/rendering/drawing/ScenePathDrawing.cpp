@@ -16,7 +16,8 @@ namespace {
 
 }
 
-void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles)
+void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles,
+    MaskedFills& masks)
 {
     std::shared_ptr<const Geometry::Path> outline = path.Outline();
     const bool crisp = crispLimitedBars && path.Kind == LimitedBarKind && Geometry::AsRectangle(*outline).has_value();
@@ -26,6 +27,9 @@ void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars,
         return;
     }
     rectangles.Flush();
+    if (path.StrokeWidth <= 0 && masks.Fill(outline, argb, antialias)) {
+        return;
+    }
     cairo_set_antialias(canvas, antialias);
     SetColour(canvas, argb);
     ReplayPath(canvas, *outline);
