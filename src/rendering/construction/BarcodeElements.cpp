@@ -233,10 +233,10 @@ void Repeat(ConstructionState& state, const ElementFrame& frame, const Remembere
 // caption, so the engine keeps whole elements; the metrics are asked for on every copy, as the
 // policy that gives them may change.
 void AddBarsAndCaption(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
-                       const BarcodeServices& services)
+                       std::string_view elementText, const BarcodeServices& services)
 {
     TextEngine& engine = services.Engine;
-    const std::string key = engine.BarcodeKey(element);
+    const std::string key = engine.BarcodeKey(elementText);
     const std::shared_ptr<const RememberedBarcode> cached = engine.RecallBarcode(key);
     std::optional<Tamsel::BarcodeRecord> record;
     std::optional<Tamsel::CaptionGeometry> caption;
@@ -288,11 +288,11 @@ void AddBarsAndCaption(ConstructionState& state, const ElementFrame& frame, cons
 }
 
 std::optional<SceneConstruction::SkippedBarcode> AddBarcode(ConstructionState& state, const ElementFrame& frame,
-                                                             const Core::Json& element,
+                                                             const Core::Json& element, std::string_view elementText,
                                                              const BarcodeServices& services)
 {
     try {
-        AddBarsAndCaption(state, frame, element, services);
+        AddBarsAndCaption(state, frame, element, elementText, services);
     } catch (const Tamsel::TamselError& error) {
         if (!AbandonsElementOnly(error)) {
             throw;

@@ -8,6 +8,7 @@
 #include "rendering/text/TextEngine.h"
 
 #include <optional>
+#include <string_view>
 
 namespace Orvane::Rendering::Construction {
 
@@ -19,11 +20,14 @@ struct BarcodeServices {
     const SceneConstruction::Trace& Trace;
 };
 
-// Outline paths and glyphs of a text element, from the engine's text cache when it has them.
-void AddText(ConstructionState& state, const ElementFrame& frame, const Core::Json& element, TextEngine& engine);
+// Outline paths and glyphs of a text element, from the engine's text cache when it has them;
+// `elementText` is the element's compact text.
+void AddText(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+             std::string_view elementText, TextEngine& engine);
 
-// A rectangle, oval or line: its fill, then its stroke.
-void AddShape(ConstructionState& state, const ElementFrame& frame, const Core::Json& element);
+// A rectangle, oval or line: its fill, then its stroke; kept whole in the engine's text cache.
+void AddShape(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+              std::string_view elementText, TextEngine& engine);
 
 // A picture element; "IMAGE_DOCUMENT_LIMIT" beyond 16 scene images or 32 MiB of distinct pictures.
 void AddPicture(ConstructionState& state, const ElementFrame& frame, const Core::Json& element, TextEngine& engine);
@@ -36,9 +40,9 @@ void AddLabelFill(ConstructionState& state, const ElementFrame& frame, const Cor
                   const Core::Json& ziver);
 
 // Bars and caption of a barcode element. A failure with a barcode code abandons only this element
-// and is returned; what was appended before it stays.
+// and is returned; what was appended before it stays. `elementText` is the element's compact text.
 std::optional<SceneConstruction::SkippedBarcode> AddBarcode(ConstructionState& state, const ElementFrame& frame,
-                                                             const Core::Json& element,
+                                                             const Core::Json& element, std::string_view elementText,
                                                              const BarcodeServices& services);
 
 }

@@ -3,7 +3,6 @@
 #include "rendering/construction/SceneConstruction.h"
 
 #include "core/AuthoringValues.h"
-#include "core/CompactTextSize.h"
 #include "core/DocumentValues.h"
 #include "core/MediaRules.h"
 #include "core/TamselError.h"
@@ -12,6 +11,7 @@
 #include "rendering/construction/ConstructionState.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/OutputTransforms.h"
+#include "rendering/construction/RecentDocuments.h"
 #include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/RasterAsset.h"
 #include "rendering/scene/SceneBody.h"
@@ -19,7 +19,7 @@
 #include "rendering/scene/SceneDigest.h"
 
 #include <algorithm>
-#include <functional>
+#include <numeric>
 
 namespace Orvane::Rendering {
 namespace {
@@ -51,12 +51,14 @@ void CheckTextLimit(const Json& elements)
     }
 }
 
-// Label fills first, everything else in document order.
-std::vector<std::reference_wrapper<const Json>> DrawingOrder(const Json& elements)
+// The indices of the elements: label fills first, everything else in document order.
+std::vector<std::size_t> DrawingOrder(const Json& elements)
 {
-    std::vector<std::reference_wrapper<const Json>> order(elements.begin(), elements.end());
-    std::stable_partition(order.begin(), order.end(),
-                          [](const Json& element) { return ValueRules::S(element, "kind") == "ziverFill"; });
+    std::vector<std::size_t> order(elements.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_partition(order.begin(), order.end(), [&elements](std::size_t index) {
+        return ValueRules::S(elements[index], "kind") == "ziverFill";
+    });
     return order;
 }
 
@@ -73,7 +75,10 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEng
         ownBudget = budgets();
         budget = ownBudget.get();
     }
-    budget->Reserve(std::int64_t(Core::CompactTextSize(document)) * DocumentChargePerByte);
+    // Printing builds the same document over and over; its texts are written once.
+    static Construction::RecentDocuments recentDocuments;
+    const std::shared_ptr<const Construction::DocumentTexts> texts = recentDocuments.Of(document);
+    budget->Reserve(std::int64_t(texts->CompactSize) * DocumentChargePerByte);
 
     const Json& ziver = document.at("ziver");
     const Json& elements = document.at("elements");
@@ -94,19 +99,21 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEng
     Result result;
     std::vector<std::string> order{"$paper", "$background-image"};
     const Construction::BarcodeServices barcodeServices{engine, captionBudgets, metrics, trace};
-    for (const Json& element : DrawingOrder(elements)) {
+    for (const std::size_t index : DrawingOrder(elements)) {
+        const Json& element = elements[index];
+        const std::string_view elementText = texts->Elements[index];
         const auto frame = Construction::ElementFrame::Read(element);
         order.push_back(frame.Id);
         if (frame.Kind == "text") {
-            Construction::AddText(state, frame, element, engine);
+            Construction::AddText(state, frame, element, elementText, engine);
         } else if (frame.Kind == "rectangle" || frame.Kind == "oval" || frame.Kind == "line") {
-            Construction::AddShape(state, frame, element);
+            Construction::AddShape(state, frame, element, elementText, engine);
         } else if (frame.Kind == "image") {
             Construction::AddPicture(state, frame, element, engine);
         } else if (frame.Kind == "ziverFill") {
             Construction::AddLabelFill(state, frame, element, ziver);
         } else if (IsBarcodeKind(frame.Kind)) {
-            if (auto skipped = Construction::AddBarcode(state, frame, element, barcodeServices)) {
+            if (auto skipped = Construction::AddBarcode(state, frame, element, elementText, barcodeServices)) {
                 result.SkippedBarcodes.push_back(std::move(*skipped));
             }
         }

@@ -4,6 +4,7 @@
 #include "core/MediaRules.h"
 #include "rendering/construction/ConstructionReads.h"
 #include "rendering/construction/ElementConstruction.h"
+#include "rendering/construction/RememberedElements.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
 #include "rendering/scene/RenderNumbers.h"
@@ -116,15 +117,20 @@ void AddStroke(ConstructionState& state, const ElementFrame& frame, const Core::
 
 }
 
-void AddShape(ConstructionState& state, const ElementFrame& frame, const Core::Json& element)
+void AddShape(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+              std::string_view elementText, TextEngine& engine)
 {
-    const Geometry::Path shape = ShapePath(frame, element);
-    if (frame.Kind != "line" && Core::AuthoringValues::Flag(element, "fillEnabled", false)) {
-        state.AddElementPath(frame, shape, MediaRules::Color(element, "fill", NoFill), 0);
-    }
-    if (Core::AuthoringValues::Flag(element, "strokeEnabled", true)) {
-        AddStroke(state, frame, element, shape);
-    }
+    // Stroke outlines (dashes, round corners) are costly unions; a shape depends on nothing but
+    // its element, so it is kept whole like a text.
+    AddRemembered(state, frame, elementText, engine, [&](TextEngine::RecordingBudget&) {
+        const Geometry::Path shape = ShapePath(frame, element);
+        if (frame.Kind != "line" && Core::AuthoringValues::Flag(element, "fillEnabled", false)) {
+            state.AddElementPath(frame, shape, MediaRules::Color(element, "fill", NoFill), 0);
+        }
+        if (Core::AuthoringValues::Flag(element, "strokeEnabled", true)) {
+            AddStroke(state, frame, element, shape);
+        }
+    });
 }
 
 }

@@ -39,9 +39,9 @@ std::string WriteSvgPathData(const Path& path)
             if (i > 0) {
                 text += ' ';
             }
-            text += WriterNumber(point.x);
+            AppendWriterNumber(text, point.x);
             text += ' ';
-            text += WriterNumber(point.y);
+            AppendWriterNumber(text, point.y);
         }
     }
     return text;

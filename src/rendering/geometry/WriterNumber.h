@@ -11,5 +11,7 @@ namespace Orvane::Rendering::Geometry {
 // "-0". Single-precision values are passed widened, so their stored value shows (12.3f gives
 // "12.300000191"). Fails with "RENDER_NUMBER_RANGE" (empty field) for NaN and infinities.
 std::string WriterNumber(double value);
+// WriterNumber(value) appended to `out`.
+void AppendWriterNumber(std::string& out, double value);
 
 }

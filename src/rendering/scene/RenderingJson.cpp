@@ -2,6 +2,7 @@
 #include "rendering/scene/RenderingJson.h"
 
 #include "core/Utf16.h"
+#include "rendering/scene/RenderingRows.h"
 #include "rendering/scene/RoundTripNumber.h"
 
 #include <algorithm>
@@ -57,6 +58,19 @@ void AppendInteger(std::string& out, Integer value)
 
 }
 
+template <class Row>
+void RenderingJson::Object(const Row& row)
+{
+    text_ += '{';
+    RenderingRows::ForEachMember(
+        [this](std::string_view name, const auto& value) {
+            text_ += name;
+            Write(value);
+        },
+        row);
+    text_ += '}';
+}
+
 template <class Item>
 void RenderingJson::List(const std::vector<Item>& items)
 {
@@ -98,27 +112,12 @@ void RenderingJson::Flush()
 
 void RenderingJson::Write(const SceneBody& body)
 {
-    text_ += '{';
-    Member("\"wp\":", body.wp);
-    Member(",\"hp\":", body.hp);
-    Member(",\"clipSvg\":", body.clipSvg);
-    Member(",\"TextStyles\":", body.TextStyles);
-    Member(",\"Paths\":", body.Paths);
-    Member(",\"Glyphs\":", body.Glyphs);
-    Member(",\"Codes\":", body.Codes);
-    Member(",\"Images\":", body.Images);
-    Member(",\"Order\":", body.Order);
-    text_ += '}';
+    Object(body);
 }
 
 void RenderingJson::Write(const TextStyleRow& row)
 {
-    text_ += '{';
-    Member("\"Id\":", row.Id);
-    Member(",\"Size\":", row.Size);
-    Member(",\"Family\":", row.Family);
-    Member(",\"Face\":", row.Face);
-    text_ += '}';
+    Object(row);
 }
 
 void RenderingJson::Write(const std::vector<TextStyleRow>& rows)
@@ -128,16 +127,7 @@ void RenderingJson::Write(const std::vector<TextStyleRow>& rows)
 
 void RenderingJson::Write(const ImageRow& row)
 {
-    text_ += '{';
-    Member("\"ElementId\":", row.ElementId);
-    Member(",\"Hash\":", row.Hash);
-    Member(",\"X\":", row.X);
-    Member(",\"Y\":", row.Y);
-    Member(",\"W\":", row.W);
-    Member(",\"H\":", row.H);
-    Member(",\"Angle\":", row.Angle);
-    Member(",\"Hidden\":", row.Hidden);
-    text_ += '}';
+    Object(row);
 }
 
 void RenderingJson::Write(const std::vector<ImageRow>& rows)
@@ -147,26 +137,12 @@ void RenderingJson::Write(const std::vector<ImageRow>& rows)
 
 void RenderingJson::Write(const A4PageBody& body)
 {
-    text_ += '{';
-    Member("\"sourceScene\":", body.sourceScene);
-    Member(",\"widthMM\":", body.widthMM);
-    Member(",\"heightMM\":", body.heightMM);
-    Member(",\"xMM\":", body.xMM);
-    Member(",\"yMM\":", body.yMM);
-    Member(",\"scale\":", body.scale);
-    text_ += '}';
+    Object(body);
 }
 
 void RenderingJson::Write(const Tamsel::ScenePath& path)
 {
-    text_ += '{';
-    Member("\"ElementId\":", path.ElementId);
-    Member(",\"Kind\":", path.Kind);
-    Member(",\"Svg\":", path.Svg);
-    Member(",\"StrokeWidth\":", path.StrokeWidth);
-    Member(",\"Color\":", path.Color);
-    Member(",\"EvenOdd\":", path.EvenOdd);
-    text_ += '}';
+    Object(path);
 }
 
 void RenderingJson::Write(const Tamsel::ScenePathList& paths)
@@ -176,21 +152,7 @@ void RenderingJson::Write(const Tamsel::ScenePathList& paths)
 
 void RenderingJson::Write(const Tamsel::GlyphRecord& glyph)
 {
-    text_ += '{';
-    Member("\"FontHash\":", glyph.FontHash);
-    Member(",\"Glyph\":", glyph.Glyph);
-    Member(",\"Cluster\":", glyph.Cluster);
-    Member(",\"X\":", glyph.X);
-    Member(",\"Y\":", glyph.Y);
-    Member(",\"AdvanceX\":", glyph.AdvanceX);
-    Member(",\"AdvanceY\":", glyph.AdvanceY);
-    Member(",\"OffsetX\":", glyph.OffsetX);
-    Member(",\"OffsetY\":", glyph.OffsetY);
-    Member(",\"Script\":", glyph.Script);
-    Member(",\"Language\":", glyph.Language);
-    Member(",\"Features\":", glyph.Features);
-    Member(",\"FaceIndex\":", glyph.FaceIndex);
-    text_ += '}';
+    Object(glyph);
 }
 
 void RenderingJson::Write(const Tamsel::GlyphRecordList& glyphs)
@@ -200,25 +162,7 @@ void RenderingJson::Write(const Tamsel::GlyphRecordList& glyphs)
 
 void RenderingJson::Write(const Tamsel::BarcodeRecord& code)
 {
-    text_ += '{';
-    Member("\"Kind\":", code.Kind());
-    Member(",\"Payload\":", code.Payload());
-    Member(",\"Symbology\":", code.Symbology());
-    Member(",\"InputMode\":", code.InputMode());
-    Member(",\"Option1\":", code.Option1());
-    Member(",\"Option2\":", code.Option2());
-    Member(",\"Option3\":", code.Option3());
-    Member(",\"OutputOptions\":", code.OutputOptions());
-    Member(",\"Status\":", code.Status());
-    Member(",\"Rows\":", code.Rows());
-    Member(",\"Modules\":", code.Modules());
-    Member(",\"EngineWidth\":", code.EngineWidth());
-    Member(",\"EngineHeight\":", code.EngineHeight());
-    Member(",\"ModuleMM\":", code.ModuleMM());
-    Member(",\"Rects\":", code.Rects());
-    Member(",\"Caption\":", code.Caption());
-    Member(",\"SymbolHeight\":", code.SymbolHeight());
-    text_ += '}';
+    Object(code);
 }
 
 void RenderingJson::Write(const Tamsel::BarcodeRecordList& codes)
@@ -228,12 +172,7 @@ void RenderingJson::Write(const Tamsel::BarcodeRecordList& codes)
 
 void RenderingJson::Write(const Tamsel::VectorRect& rect)
 {
-    text_ += '{';
-    Member("\"X\":", rect.X());
-    Member(",\"Y\":", rect.Y());
-    Member(",\"W\":", rect.W());
-    Member(",\"H\":", rect.H());
-    text_ += '}';
+    Object(rect);
 }
 
 void RenderingJson::Write(const Tamsel::VectorRectList& rects)

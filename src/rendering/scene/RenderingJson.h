@@ -72,13 +72,9 @@ private:
     {
     }
 
-    // `name` is the member's JSON name with its quotes and colon, and the separator before it.
-    template <class Value>
-    void Member(std::string_view name, const Value& value)
-    {
-        text_ += name;
-        Write(value);
-    }
+    // The row's members as listed in RenderingRows, between braces.
+    template <class Row>
+    void Object(const Row& row);
     template <class Item>
     void List(const std::vector<Item>& items);
     template <class Item>

@@ -1,13 +1,20 @@
 // The digests of a label scene and of that label placed on an A4 page.
 #include "rendering/scene/SceneDigest.h"
 
+#include "rendering/scene/RecentDigests.h"
 #include "rendering/scene/RenderingJson.h"
 
 namespace Orvane::Rendering::SceneDigest {
 
 std::string Of(const SceneBody& body)
 {
-    return RenderingJson::Digest(body);
+    static RecentDigests recent;
+    if (auto kept = recent.Find(body)) {
+        return std::move(*kept);
+    }
+    std::string digest = RenderingJson::Digest(body);
+    recent.Keep(body, digest);
+    return digest;
 }
 
 std::string A4Page(std::string_view sceneDigest)

@@ -117,6 +117,8 @@ public:
 
     // The text-cache key of a text element.
     std::string TextKey(const Core::Json& element) const;
+    // The same key from the element's compact text, when the caller has it already.
+    std::string TextKey(std::string_view compactElement) const;
     // The text element's remembered result after its charges are replayed on the budget; null
     // without a key or for a key not cached.
     std::shared_ptr<const RememberedText> Recall(const std::optional<std::string>& key, Tamsel::ITextBudget& budget);
@@ -141,7 +143,7 @@ public:
         results_.StoreBarcode(key, std::move(entry));
     }
     // The barcode-cache key of a barcode element: its compact text and the fonts resolved so far.
-    std::string BarcodeKey(const Core::Json& element) const { return TextKey(element); }
+    std::string BarcodeKey(std::string_view compactElement) const { return TextKey(compactElement); }
     // Charges the budget with a recorded list, in order.
     static void Replay(std::span<const std::int64_t> charges, Tamsel::ITextBudget& budget);
 

@@ -52,7 +52,15 @@ TextLayout TextEngine::Layout(const std::string& id, std::string_view text, Text
 
 std::string TextEngine::TextKey(const Core::Json& element) const
 {
-    return std::to_string(ResolvedFontCount()) + KeySeparator + Core::CompactText(element);
+    return TextKey(std::string_view(Core::CompactText(element)));
+}
+
+std::string TextEngine::TextKey(std::string_view compactElement) const
+{
+    std::string key = std::to_string(ResolvedFontCount());
+    key += KeySeparator;
+    key += compactElement;
+    return key;
 }
 
 std::shared_ptr<const RememberedText> TextEngine::Recall(const std::optional<std::string>& key,

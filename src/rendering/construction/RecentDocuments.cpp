@@ -1,0 +1,85 @@
+// What scene construction derives from a document's text, kept for the last few documents.
+#include "rendering/construction/RecentDocuments.h"
+
+#include "core/CompactTextSize.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace Orvane::Rendering::Construction {
+namespace {
+
+using Core::Json;
+
+bool SameNode(const Json& a, const Json& b)
+{
+    if (a.type() != b.type()) {
+        return false;
+    }
+    switch (a.type()) {
+    case Json::value_t::object:
+        return a.size() == b.size()
+            && std::equal(a.items().begin(), a.items().end(), b.items().begin(), [](const auto& x, const auto& y) {
+                   return x.key() == y.key() && SameNode(x.value(), y.value());
+               });
+    case Json::value_t::array:
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameNode);
+    case Json::value_t::string:
+        return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    case Json::value_t::number_float:
+        return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
+    case Json::value_t::binary:
+        return a.get_binary() == b.get_binary();
+    default:
+        // null, booleans and integers: exact already.
+        return a == b;
+    }
+}
+
+std::shared_ptr<const DocumentTexts> TextsOf(const Json& document)
+{
+    auto texts = std::make_shared<DocumentTexts>();
+    texts->CompactSize = Core::CompactTextSize(document);
+    const Json& elements = document.at("elements");
+    texts->Elements.reserve(elements.size());
+    for (const Json& element : elements) {
+        texts->Elements.push_back(Core::CompactText(element));
+    }
+    return texts;
+}
+
+}
+
+std::shared_ptr<const DocumentTexts> RecentDocuments::Of(const Json& document)
+{
+    std::vector<std::shared_ptr<const Entry>> entries;
+    {
+        const std::lock_guard lock(mutex_);
+        entries = entries_;
+    }
+    // Compared outside the lock: kept entries never change.
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&document](const auto& entry) { return SameNode(entry->Document, document); });
+    if (found != entries.end()) {
+        const std::lock_guard lock(mutex_);
+        const auto at = std::find(entries_.begin(), entries_.end(), *found);
+        if (at != entries_.end()) {
+            std::rotate(entries_.begin(), at, at + 1);
+        }
+        return (*found)->Texts;
+    }
+
+    auto texts = TextsOf(document);
+    if (texts->CompactSize <= SizeLimit) {
+        auto entry = std::make_shared<const Entry>(Entry{document, texts});
+        const std::lock_guard lock(mutex_);
+        entries_.insert(entries_.begin(), std::move(entry));
+        if (entries_.size() > Capacity) {
+            entries_.pop_back();
+        }
+    }
+    return texts;
+}
+
+}

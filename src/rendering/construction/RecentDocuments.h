@@ -1,0 +1,46 @@
+// What scene construction derives from a document's text, kept for the last few documents, so that
+// a label built again unchanged is not written out again.
+#pragma once
+
+#include "core/Json.h"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Orvane::Rendering::Construction {
+
+struct DocumentTexts {
+    // CompactTextSize of the document.
+    std::size_t CompactSize = 0;
+    // CompactText of each of the document's "elements", in document order.
+    std::vector<std::string> Elements;
+};
+
+// A kept document answers for another only when the two are the same JSON node for node: the same
+// types, keys in the same order, texts and integers equal, floating values with the same bits
+// (0 and -0, 1 and 1.0 are told apart, as their texts are). Safe to use from several threads.
+class RecentDocuments {
+public:
+    static constexpr std::size_t Capacity = 4;
+    // Larger documents (pictures inside) are not kept.
+    static constexpr std::size_t SizeLimit = std::size_t(1) << 20;
+
+    // The texts of a document with an "elements" array: those of a kept equal document, or else
+    // computed now and kept.
+    std::shared_ptr<const DocumentTexts> Of(const Core::Json& document);
+
+private:
+    struct Entry {
+        Core::Json Document;
+        std::shared_ptr<const DocumentTexts> Texts;
+    };
+
+    std::mutex mutex_;
+    // Most recently used first.
+    std::vector<std::shared_ptr<const Entry>> entries_;
+};
+
+}

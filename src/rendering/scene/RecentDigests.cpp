@@ -1,0 +1,116 @@
+// The digests of the last few scene bodies, so that a label built again unchanged is not hashed again.
+#include "rendering/scene/RecentDigests.h"
+
+#include "rendering/scene/RenderingRows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace Orvane::Rendering {
+namespace {
+
+// Whether a and b are written as the same text; false may still be the same text (NaN payloads,
+// two lists that only look alike), which costs a hash and nothing more.
+bool SameText(bool a, bool b) { return a == b; }
+bool SameText(std::int32_t a, std::int32_t b) { return a == b; }
+bool SameText(std::uint32_t a, std::uint32_t b) { return a == b; }
+// By bits: 0 and -0 are written differently.
+bool SameText(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameText(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameText(const std::string& a, const std::string& b) { return a == b; }
+bool SameText(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
+template <class Item>
+bool SameText(const std::vector<Item>& a, const std::vector<Item>& b);
+template <class Item>
+bool SameText(const std::shared_ptr<const std::vector<Item>>& a, const std::shared_ptr<const std::vector<Item>>& b);
+
+template <class Row>
+    requires requires(const Row& row) { RenderingRows::ForEachMember([](std::string_view, const auto&) {}, row); }
+bool SameText(const Row& a, const Row& b)
+{
+    bool same = true;
+    RenderingRows::ForEachMember(
+        [&same](std::string_view, const auto& x, const auto& y) { same = same && SameText(x, y); }, a, b);
+    return same;
+}
+
+template <class Item>
+bool SameText(const std::vector<Item>& a, const std::vector<Item>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Item& x, const Item& y) { return SameText(x, y); });
+}
+
+// A null list is written "null", an empty one "[]".
+template <class Item>
+bool SameText(const std::shared_ptr<const std::vector<Item>>& a, const std::shared_ptr<const std::vector<Item>>& b)
+{
+    if (a == b) {
+        return true;
+    }
+    return a && b && SameText(*a, *b);
+}
+
+template <class List>
+std::size_t SizeOf(const List& list)
+{
+    return list ? list->size() : 0;
+}
+
+// Path data dominates; every row is counted at about what its other members take.
+std::size_t Weight(const SceneBody& body)
+{
+    constexpr std::size_t RowWeight = 200;
+    std::size_t weight = RowWeight * (SizeOf(body.Glyphs) + body.TextStyles.size() + body.Images.size()
+                                      + body.Order.size());
+    if (body.Paths) {
+        for (const Tamsel::ScenePath& path : *body.Paths) {
+            weight += RowWeight + path.Svg.size();
+        }
+    }
+    if (body.Codes) {
+        for (const Tamsel::BarcodeRecord& code : *body.Codes) {
+            weight += RowWeight * (1 + SizeOf(code.Rects()));
+        }
+    }
+    return weight;
+}
+
+}
+
+std::optional<std::string> RecentDigests::Find(const SceneBody& body)
+{
+    std::vector<std::shared_ptr<const Entry>> entries;
+    {
+        const std::lock_guard lock(mutex_);
+        entries = entries_;
+    }
+    // Compared outside the lock: kept entries never change.
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&body](const auto& entry) { return SameText(entry->Body, body); });
+    if (found == entries.end()) {
+        return std::nullopt;
+    }
+    const std::lock_guard lock(mutex_);
+    const auto at = std::find(entries_.begin(), entries_.end(), *found);
+    if (at != entries_.end()) {
+        std::rotate(entries_.begin(), at, at + 1);
+    }
+    return (*found)->Digest;
+}
+
+void RecentDigests::Keep(const SceneBody& body, const std::string& digest)
+{
+    if (Weight(body) > WeightLimit) {
+        return;
+    }
+    auto entry = std::make_shared<const Entry>(Entry{body, digest});
+    const std::lock_guard lock(mutex_);
+    entries_.insert(entries_.begin(), std::move(entry));
+    if (entries_.size() > Capacity) {
+        entries_.pop_back();
+    }
+}
+
+}

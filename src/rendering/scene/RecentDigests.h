@@ -1,0 +1,44 @@
+// The digests of the last few scene bodies, so that a label built again unchanged is not hashed again.
+#pragma once
+
+#include "rendering/scene/SceneBody.h"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Orvane::Rendering {
+
+// A kept body answers for another body only when every member would be written as the same text:
+// texts and integers equal, floating values with the same bits, lists the same shared list or
+// equal item by item. The digest is a function of that text, so it is the same digest. Kept
+// bodies hold their shared lists, which are never changed, so a list seen again by identity still
+// holds what was compared. Safe to use from several threads at once.
+class RecentDigests {
+public:
+    // Printing repeats one label or alternates a few.
+    static constexpr std::size_t Capacity = 4;
+    // Roughly the bytes of a body's text above which it is not kept, so that a huge scene's lists
+    // are not held after the scene is gone.
+    static constexpr std::size_t WeightLimit = std::size_t(4) << 20;
+
+    // The digest of a kept body that writes the same text as `body`, if there is one.
+    std::optional<std::string> Find(const SceneBody& body);
+    // Keeps the body's digest, the oldest kept body making room.
+    void Keep(const SceneBody& body, const std::string& digest);
+
+private:
+    struct Entry {
+        SceneBody Body;
+        std::string Digest;
+    };
+
+    std::mutex mutex_;
+    // Most recently used first.
+    std::vector<std::shared_ptr<const Entry>> entries_;
+};
+
+}
