@@ -8,6 +8,7 @@
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <string>
 #include <vector>
@@ -123,9 +124,10 @@ TEST_F(DialogsTest, MessageShowsOneCloseButtonAndCompletesWhenClosed)
     EXPECT_EQ(box->focusWidget(), close);
     EXPECT_FALSE(task.isReady());
 
+    const QPointer<Tamsel::DialogWindow> shown(box);
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_TRUE(Completes(task));
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(!shown || !shown->isVisible()) << "closed, and deleted once closed";
 }
 
 TEST_F(DialogsTest, MessageBodyKindFollowsTheText)
