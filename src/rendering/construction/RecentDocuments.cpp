@@ -53,31 +53,12 @@ std::shared_ptr<const DocumentTexts> TextsOf(const Json& document)
 
 std::shared_ptr<const DocumentTexts> RecentDocuments::Of(const Json& document)
 {
-    std::vector<std::shared_ptr<const Entry>> entries;
-    {
-        const std::lock_guard lock(mutex_);
-        entries = entries_;
+    if (const auto found = entries_.Find([&document](const Entry& entry) { return SameNode(entry.Document, document); })) {
+        return found->Texts;
     }
-    // Compared outside the lock: kept entries never change.
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&document](const auto& entry) { return SameNode(entry->Document, document); });
-    if (found != entries.end()) {
-        const std::lock_guard lock(mutex_);
-        const auto at = std::find(entries_.begin(), entries_.end(), *found);
-        if (at != entries_.end()) {
-            std::rotate(entries_.begin(), at, at + 1);
-        }
-        return (*found)->Texts;
-    }
-
     auto texts = TextsOf(document);
     if (texts->CompactSize <= SizeLimit) {
-        auto entry = std::make_shared<const Entry>(Entry{document, texts});
-        const std::lock_guard lock(mutex_);
-        entries_.insert(entries_.begin(), std::move(entry));
-        if (entries_.size() > Capacity) {
-            entries_.pop_back();
-        }
+        entries_.Keep(std::make_shared<const Entry>(Entry{document, texts}));
     }
     return texts;
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/Json.h"
+#include "core/RecentValues.h"
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,7 @@ private:
         std::shared_ptr<const DocumentTexts> Texts;
     };
 
-    std::mutex mutex_;
-    // Most recently used first.
-    std::vector<std::shared_ptr<const Entry>> entries_;
+    Core::RecentValues<Entry> entries_{Capacity};
 };
 
 }

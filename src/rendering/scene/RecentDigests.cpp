@@ -81,23 +81,8 @@ std::size_t Weight(const SceneBody& body)
 
 std::optional<std::string> RecentDigests::Find(const SceneBody& body)
 {
-    std::vector<std::shared_ptr<const Entry>> entries;
-    {
-        const std::lock_guard lock(mutex_);
-        entries = entries_;
-    }
-    // Compared outside the lock: kept entries never change.
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&body](const auto& entry) { return SameText(entry->Body, body); });
-    if (found == entries.end()) {
-        return std::nullopt;
-    }
-    const std::lock_guard lock(mutex_);
-    const auto at = std::find(entries_.begin(), entries_.end(), *found);
-    if (at != entries_.end()) {
-        std::rotate(entries_.begin(), at, at + 1);
-    }
-    return (*found)->Digest;
+    const auto found = entries_.Find([&body](const Entry& entry) { return SameText(entry.Body, body); });
+    return found ? std::optional<std::string>(found->Digest) : std::nullopt;
 }
 
 void RecentDigests::Keep(const SceneBody& body, const std::string& digest)
@@ -105,12 +90,7 @@ void RecentDigests::Keep(const SceneBody& body, const std::string& digest)
     if (Weight(body) > WeightLimit) {
         return;
     }
-    auto entry = std::make_shared<const Entry>(Entry{body, digest});
-    const std::lock_guard lock(mutex_);
-    entries_.insert(entries_.begin(), std::move(entry));
-    if (entries_.size() > Capacity) {
-        entries_.pop_back();
-    }
+    entries_.Keep(std::make_shared<const Entry>(Entry{body, digest}));
 }
 
 }

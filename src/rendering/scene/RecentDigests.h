@@ -1,14 +1,12 @@
 // The digests of the last few scene bodies, so that a label built again unchanged is not hashed again.
 #pragma once
 
+#include "core/RecentValues.h"
 #include "rendering/scene/SceneBody.h"
 
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace Orvane::Rendering {
 
@@ -36,9 +34,7 @@ private:
         std::string Digest;
     };
 
-    std::mutex mutex_;
-    // Most recently used first.
-    std::vector<std::shared_ptr<const Entry>> entries_;
+    Core::RecentValues<Entry> entries_{Capacity};
 };
 
 }
