@@ -4,6 +4,7 @@
 #include "documents/recovery/RecoveryFiles.h"
 
 #include "RecoveryTestSupport.h"
+#include "StorageTestEnvironment.h"
 
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
@@ -20,6 +21,7 @@
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 using RecoveryTestSupport::Document;
+using RecoveryTestSupport::Documents;
 using RecoveryTestSupport::MessageOf;
 using RecoveryTestSupport::RecoveryFolderFixture;
 using RecoveryTestSupport::Tab;
@@ -287,6 +289,41 @@ TEST(RecoveryFiles, AWriteOverADamagedIndexWritesNothing)
         "Неподдерживаемая запись восстановления");
     EXPECT_EQ(folder.Generations(), generations);
     EXPECT_EQ(Read(folder.File("current.json")), R"({"version":2})");
+}
+
+TEST(RecoveryFiles, ADamagedPreviousIndexIsSetAsideAndTheWriteGoesOn)
+{
+    const std::string damaged[] = {"{broken", R"({"version":2})", R"({"version":1,"generation":"g-1","active":null,"sessions":[]})"};
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        RecoveryFolderFixture folder;
+        folder.Write(Tabs("a", 1));
+        const auto b = Tabs("b", 2);
+        folder.Write(b);
+        Overwrite(folder.File("previous.json"), text);
+        StorageTestEnvironment::TakeDiagnostics();
+
+        const auto c = Tabs("c", 1);
+        for (int write = 0; write < 2; ++write) {
+            EXPECT_NO_THROW(folder.Write(write == 0 ? c : Tabs("d", 1)));
+        }
+        EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), Documents(c));
+
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Root())) {
+            if (entry.path().filename().string().starts_with("previous.json.unreadable-")) {
+                aside.push_back(entry.path().string());
+            }
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].size(), folder.File("previous.json.unreadable-").size() + 32);
+        EXPECT_EQ(Read(aside[0]), text);
+        const auto diagnostics = StorageTestEnvironment::TakeDiagnostics();
+        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_EQ(diagnostics[0].kind, "recovery-previous-unreadable");
+        EXPECT_EQ(diagnostics[0].path, folder.File("previous.json"));
+        EXPECT_FALSE(diagnostics[0].error.empty());
+    }
 }
 
 TEST(RecoveryFiles, AnotherCopysWriteIsDetectedByTheExpectedHash)

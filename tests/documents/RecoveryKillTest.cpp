@@ -126,11 +126,13 @@ TEST(RecoveryKill, AnOperationKilledAtAnyStepLeavesAWholeGeneration)
             const std::string state = Label(found, prepared) + "/" + Label(Documents(folder.LoadPrevious().Tabs), prepared);
             EXPECT_THAT(scenario.allowed, testing::Contains(state));
 
-            // The program goes on writing over what it finds.
+            // The program goes on writing over what it finds. After a finished reset the generation
+            // it called available stays the one to go back to; otherwise the one found is.
+            const Generation previous = Documents(folder.LoadPrevious().Tabs);
             const auto d = Tabs("d", 1);
             RecoveryFiles().Write(folder.Root(), d, std::nullopt, RecoveryFiles::IndexHash(current), true, {});
             EXPECT_EQ(Documents(folder.Load()->Tabs), Documents(d));
-            EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), found);
+            EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), state == "empty/B" ? previous : found);
         }
     }
 }

@@ -79,6 +79,64 @@ TEST(RecoveryReset, StartingAfreshKeepsTheCurrentGenerationAsThePreviousOne)
     folder.Files().Write(folder.Root(), Tabs("c", 1), std::nullopt, result.IndexHash, true, {});
 }
 
+TEST(RecoveryReset, TheGenerationAResetCallsAvailableStaysUntilTheUserGoesBackToIt)
+{
+    RecoveryFolderFixture folder;
+    folder.Write(Tabs("a", 1));
+    const auto b = Tabs("b", 2);
+    folder.Write(b);
+    const std::string indexB = Read(folder.File("current.json"));
+    const std::string generationB = folder.Load()->Generation;
+    const RecoveryFiles::ResetResult result = folder.Files().StartFreshPreserving(folder.Root(), std::nullopt);
+    ASSERT_TRUE(result.Message.starts_with("Прежнее поколение доступно. "));
+
+    // The program goes on writing, each write expecting the index it wrote last.
+    std::string hash = result.IndexHash;
+    const auto write = [&](const std::vector<Tamsel::RecoveryWorkspace>& tabs) {
+        hash = folder.Files().Write(folder.Root(), tabs, std::nullopt, hash, true, {});
+    };
+    const std::string generationOfReset = folder.Load()->Generation;
+    write(Tabs("c", 1));
+    const std::string generationC = folder.Load()->Generation;
+    const auto d = Tabs("d", 1);
+    write(d);
+    EXPECT_EQ(Read(folder.File("previous.json")), indexB);
+    EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), Documents(b));
+    EXPECT_EQ(Documents(folder.Load()->Tabs), Documents(d));
+    // The reset's empty generation and c's have left both index files.
+    EXPECT_FALSE(StoreTestFolder::Exists(folder.File(generationOfReset)));
+    EXPECT_FALSE(StoreTestFolder::Exists(folder.File(generationC)));
+
+    folder.Files().RestorePreviousPreserving(folder.Root(), std::nullopt);
+    EXPECT_EQ(Documents(folder.Load()->Tabs), Documents(b));
+
+    // Back on it, the generations move on as usual: b is the previous one once, then goes.
+    hash = *RecoveryFiles::IndexHash(folder.Load());
+    const auto e = Tabs("e", 1);
+    write(e);
+    EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), Documents(b));
+    write(Tabs("f", 1));
+    EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), Documents(e));
+    EXPECT_FALSE(StoreTestFolder::Exists(folder.File(generationB)));
+}
+
+TEST(RecoveryReset, ALaterResetMakesItsOwnGenerationTheOneToGoBackTo)
+{
+    RecoveryFolderFixture folder;
+    folder.Write(Tabs("a", 1));
+    const auto first = folder.Files().StartFreshPreserving(folder.Root(), std::nullopt);
+    const auto c = Tabs("c", 1);
+    folder.Files().Write(folder.Root(), c, std::nullopt, first.IndexHash, true, {});
+    const auto second = folder.Files().StartFreshPreserving(folder.Root(), std::nullopt);
+    EXPECT_TRUE(second.Message.starts_with("Прежнее поколение доступно. "));
+
+    std::string hash = second.IndexHash;
+    for (int write = 0; write < 2; ++write) {
+        hash = folder.Files().Write(folder.Root(), Tabs("d", 1), std::nullopt, hash, true, {});
+    }
+    EXPECT_EQ(Documents(folder.LoadPrevious().Tabs), Documents(c));
+}
+
 TEST(RecoveryReset, StartingAfreshInAnEmptyFolderMakesTheFirstGeneration)
 {
     RecoveryFolderFixture folder;

@@ -44,6 +44,7 @@ public:
     // Writes a new generation of the tabs that have a document and returns the hash of the index
     // written. With `checkExpected`, refuses with RecoveryChangedElsewhere when the current index
     // is not the one `expectedHash` names (none: no index). Nothing is published on a failure.
+    // A damaged "previous.json" is set aside; after a reset "previous.json" is kept as it is.
     std::string Write(const std::string& root, const std::vector<RecoveryWorkspace>& workspaces,
         const std::optional<std::string>& active, const std::optional<std::string>& expectedHash, bool checkExpected,
         const Warning& warning) const;
@@ -54,7 +55,8 @@ public:
     // The current generation with its tabs; none when there is no index at all.
     std::optional<RecoveryRecord> LoadCaptured(const Context& context) const;
 
-    // Makes an empty generation current, keeping the last readable one as previous.
+    // Makes an empty generation current, keeping the last readable one as previous until the
+    // user goes back to it or resets again.
     ResetResult StartFreshPreserving(const std::string& root, const std::optional<Context>& context) const;
     // Makes the previous generation current again; "previous.json" stays as it is.
     void RestorePreviousPreserving(const std::string& root, const std::optional<Context>& context) const;
@@ -70,6 +72,10 @@ private:
     void VerifyForNewRoot(const Context& context) const;
     std::optional<RecoveryRecord> Valid(const std::string& root, const std::optional<RecoveryContext::Bytes>& bytes) const;
     std::vector<std::string> Preserve(const Context& context) const;
+    std::optional<RecoveryRecord> ReadPrevious(const std::string& root, const Context& captured, std::optional<std::string>& damage) const;
+    void SetPreviousAside(const std::string& root, const std::string& damage) const;
+    bool KeepsPrevious(const std::string& root, const std::optional<RecoveryRecord>& current,
+        const std::optional<RecoveryRecord>& previous) const;
     void RemoveRetired(const std::string& root, const RecoveryRecord& retired, const Warning& warning) const;
 
     StepHook hook_;

@@ -81,6 +81,22 @@ std::optional<Bytes> ReadIndex(const std::string& path)
         true);
 }
 
+std::optional<std::string> ReadKept(const std::string& root)
+{
+    const std::string path = PathText::Join(root, KeptName);
+    Paths::NoLinks(path);
+    // A generation name and a little more; whatever does not fit names no generation.
+    constexpr std::int64_t limit = 64;
+    const auto namesNothing = [] { return Invalid("previous.kept names no generation"); };
+    try {
+        const std::optional<Bytes> bytes =
+            Paths::ReadBounded(path, limit, namesNothing, [&] { return GrewWhileRead(path); }, namesNothing, true);
+        return bytes ? std::optional(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+    } catch (const InvalidDataError&) {
+        return std::string();
+    }
+}
+
 bool IsGenerationName(std::string_view name)
 {
     constexpr std::string_view prefix = "g-";

@@ -21,6 +21,8 @@ inline constexpr std::size_t SessionLimit = 128;
 inline constexpr std::string_view CurrentName = "current.json";
 inline constexpr std::string_view PreviousName = "previous.json";
 inline constexpr std::string_view LockName = ".write.lock";
+// The generation a reset told the user is available to go back to: its name as plain text.
+inline constexpr std::string_view KeptName = "previous.kept";
 inline constexpr std::string_view MissingStamp = "missing";
 
 // "Восстановление вне частного хранилища" unless the root is an absolute, normalised path inside
@@ -36,6 +38,9 @@ std::string Stamp(const std::string& folder);
 Bytes Read(const std::string& path, std::int64_t limit);
 // An index file's bytes, none when missing.
 std::optional<Bytes> ReadIndex(const std::string& path);
+
+// The text of "previous.kept" (empty when it cannot be a generation name), none when it is missing.
+std::optional<std::string> ReadKept(const std::string& root);
 
 // "g-" + 32 lower-case hexadecimal digits.
 bool IsGenerationName(std::string_view name);

@@ -94,6 +94,9 @@ RecoveryFiles::ResetResult RecoveryFiles::StartFreshPreserving(const std::string
             Step("recovery.prior", root);
             Atomic(PathText::Join(root, RecoveryFolder::PreviousName), Text(*prior), RecoveryFolder::IndexLimit);
             priorWritten = true;
+            // The message tells the user this generation is available: the writes that follow keep it.
+            Atomic(PathText::Join(root, RecoveryFolder::KeptName), (validCurrent ? validCurrent : validPrevious)->Generation,
+                RecoveryFolder::IndexLimit);
         }
         Step("recovery.current", root);
         Atomic(PathText::Join(root, RecoveryFolder::CurrentName), emptyIndex, RecoveryFolder::IndexLimit);

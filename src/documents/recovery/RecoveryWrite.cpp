@@ -3,9 +3,11 @@
 // replaced the last good generation is untouched, and after it the new one is complete on disk.
 #include "documents/recovery/RecoveryFiles.h"
 
+#include "core/GuidText.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/DocumentsHost.h"
+#include "documents/Paths.h"
 #include "documents/PublicationException.h"
 #include "documents/recovery/RecoveryChangedElsewhere.h"
 #include "documents/recovery/RecoveryFolder.h"
@@ -111,21 +113,24 @@ std::string RecoveryFiles::Write(const std::string& root, const std::vector<Reco
     const auto lock = Acquire(root);
     Step("recovery.write-leased", root);
 
-    // A damaged or inconsistent index stops the write before anything is written.
-    const Context captured = Capture(root);
+    // A damaged or inconsistent current index stops the write before anything is written.
+    Context captured = Capture(root);
     std::optional<RecoveryRecord> current;
-    std::optional<RecoveryRecord> previous;
     if (captured.Current) {
         current = RecoveryIndex::Decode(root, *captured.Current, false);
     } else if (captured.Previous) {
         throw InvalidDataError("Текущее поколение восстановления отсутствует; прежние записи сохранены");
     }
-    if (captured.Previous) {
-        previous = RecoveryIndex::Decode(root, *captured.Previous, false);
-    }
+    std::optional<std::string> previousDamage;
+    std::optional<RecoveryRecord> previous = ReadPrevious(root, captured, previousDamage);
     if (checkExpected && IndexHash(current) != expectedHash) {
         throw RecoveryChangedElsewhere::Create();
     }
+    if (previousDamage) {
+        SetPreviousAside(root, *previousDamage);
+        captured = Capture(root);
+    }
+    const bool keepPrevious = KeepsPrevious(root, current, previous);
 
     const std::vector<RecoverySelection::Chosen> chosen = RecoverySelection::Within(writable, active);
     const std::string generation = RecoveryFolder::NewGenerationName();
@@ -162,7 +167,7 @@ std::string RecoveryFiles::Write(const std::string& root, const std::vector<Reco
     }
     Step("recovery.published", currentPath);
 
-    if (current) {
+    if (current && !keepPrevious) {
         try {
             Atomic(PathText::Join(root, RecoveryFolder::PreviousName), Orvane::Core::CompactText(current->Index),
                 RecoveryFolder::IndexLimit);
@@ -171,13 +176,66 @@ std::string RecoveryFiles::Write(const std::string& root, const std::vector<Reco
             return ValueRules::Hash(indexText);
         }
     }
-    // The old previous generation has now left both index files.
-    if (previous && previous->Generation != (current ? current->Generation : std::string()) && previous->Generation != generation) {
-        RemoveRetired(root, *previous, warning);
+    // A generation that has now left both index files goes.
+    const std::optional<std::string> nowPrevious =
+        keepPrevious ? std::optional(previous->Generation) : current ? std::optional(current->Generation) : std::nullopt;
+    for (const std::optional<RecoveryRecord>* old : {&current, &previous}) {
+        if (*old && (*old)->Generation != generation && (*old)->Generation != nowPrevious) {
+            RemoveRetired(root, **old, warning);
+        }
     }
-    RecoveryTidy::Tidy(root, generation, current ? std::optional(current->Generation) : std::nullopt,
-        std::chrono::system_clock::now());
+    RecoveryTidy::Tidy(root, generation, nowPrevious, std::chrono::system_clock::now());
     return ValueRules::Hash(indexText);
+}
+
+std::optional<RecoveryRecord> RecoveryFiles::ReadPrevious(
+    const std::string& root, const Context& captured, std::optional<std::string>& damage) const
+{
+    if (!captured.Previous) {
+        return std::nullopt;
+    }
+    try {
+        return RecoveryIndex::Decode(root, *captured.Previous, false);
+    } catch (const InvalidDataError& failure) {
+        damage = failure.what();
+    } catch (const TamselError& failure) {
+        damage = failure.what();
+    } catch (const JsonParseError& failure) {
+        damage = failure.what();
+    }
+    return std::nullopt;
+}
+
+// A new generation needs nothing of a damaged previous index: it is set aside beside itself, where
+// it can still be looked at, and the write goes on without a generation to go back to.
+void RecoveryFiles::SetPreviousAside(const std::string& root, const std::string& damage) const
+{
+    const std::string path = PathText::Join(root, RecoveryFolder::PreviousName);
+    const std::string aside = path + ".unreadable-" + Orvane::Core::GuidText::NewCompact();
+    Paths::NoLinks(aside);
+    DocumentsHost::Write({"recovery-previous-unreadable", path, damage});
+    FileSystem::Replace(path, aside);
+    Step("recovery.previous-set-aside", aside);
+}
+
+// After a reset, the generation it told the user is available stays "previous.json" through the
+// writes that follow, until the user has gone back to it (it is current then) or a later reset
+// names another. Otherwise the note of the reset has served and goes before anything is published.
+bool RecoveryFiles::KeepsPrevious(
+    const std::string& root, const std::optional<RecoveryRecord>& current, const std::optional<RecoveryRecord>& previous) const
+{
+    const std::optional<std::string> kept = RecoveryFolder::ReadKept(root);
+    if (!kept) {
+        return false;
+    }
+    if (previous && current && *kept == previous->Generation && *kept != current->Generation) {
+        return true;
+    }
+    const std::string path = PathText::Join(root, RecoveryFolder::KeptName);
+    FileSystem::Remove(path);
+    FileSystem::FlushEntry(path);
+    Step("recovery.kept-removed", path);
+    return false;
 }
 
 void RecoveryFiles::RemoveRetired(const std::string& root, const RecoveryRecord& retired, const Warning& warning) const
