@@ -228,7 +228,7 @@ Tamsel::BarcodeRecord Zint::Encode(std::string_view kind, std::string_view value
     const std::int32_t eci = spec.Name == "qr" && AnyByte(payload, NonAscii) ? Utf8Eci : 0;
     const ZintLibrary::Run run = ZintLibrary::Encode(spec.Symbology,
         reinterpret_cast<const unsigned char*>(input.data()), static_cast<std::int32_t>(input.size()),
-        spec.InputMode, 0, 0, spec.Option3, OutputOptions, height, eci);
+        spec.InputMode, spec.Option1, 0, spec.Option3, OutputOptions, height, eci);
     if (!run) {
         throw Tamsel::TamselError("BARCODE_ALLOCATION", "");
     }
@@ -268,7 +268,7 @@ Tamsel::BarcodeRecord Zint::Encode(std::string_view kind, std::string_view value
         .Payload = payload,
         .Symbology = spec.Symbology,
         .InputMode = spec.InputMode,
-        .Option1 = 0,
+        .Option1 = spec.Option1,
         .Option2 = 0,
         .Option3 = spec.Option3,
         .OutputOptions = OutputOptions,

@@ -46,6 +46,7 @@ struct ZintKind {
     std::string_view Name;
     std::int32_t Symbology;
     std::int32_t InputMode;
+    std::int32_t Option1;
     std::int32_t Option3;
     // Every character must be an ASCII digit (an empty value passes, it is refused later).
     bool DigitsOnly;

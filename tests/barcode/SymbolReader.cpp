@@ -22,24 +22,40 @@ struct Raster {
     std::vector<unsigned char> Luminance;
 };
 
-Raster Rasterise(const Tamsel::BarcodeRecord& record)
+// The pixels whose centres lie inside the rectangle: [left, right) × [top, bottom).
+struct PixelSpan {
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+PixelSpan Pixels(const Raster& raster, const Tamsel::VectorRect& rect)
+{
+    const auto first = [](float edge) { return static_cast<int>(std::ceil((edge + MarginUnits) * PixelsPerUnit - 0.5F)); };
+    return {std::max(0, first(rect.X())), std::min(raster.Width, first(rect.X() + rect.W())), std::max(0, first(rect.Y())),
+        std::min(raster.Height, first(rect.Y() + rect.H()))};
+}
+
+Raster Rasterise(const Tamsel::BarcodeRecord& record, std::span<const Tamsel::VectorRect> inverted)
 {
     Raster raster;
     raster.Width = static_cast<int>(std::ceil((record.EngineWidth() + 2 * MarginUnits) * PixelsPerUnit));
     raster.Height = static_cast<int>(std::ceil((record.EngineHeight() + 2 * MarginUnits) * PixelsPerUnit));
     raster.Luminance.assign(static_cast<std::size_t>(raster.Width) * static_cast<std::size_t>(raster.Height), 255);
+    const auto row = [&raster](int y) { return raster.Luminance.begin() + static_cast<std::ptrdiff_t>(y) * raster.Width; };
     for (const Tamsel::VectorRect& rect : *record.Rects()) {
-        // A pixel is dark when its centre lies inside the rectangle.
-        const auto first = [](float edge) {
-            return static_cast<int>(std::ceil((edge + MarginUnits) * PixelsPerUnit - 0.5F));
-        };
-        const int left = std::max(0, first(rect.X()));
-        const int right = std::min(raster.Width, first(rect.X() + rect.W()));
-        const int top = std::max(0, first(rect.Y()));
-        const int bottom = std::min(raster.Height, first(rect.Y() + rect.H()));
-        for (int y = top; y < bottom; ++y) {
-            std::fill_n(raster.Luminance.begin() + static_cast<std::ptrdiff_t>(y) * raster.Width + left,
-                std::max(0, right - left), static_cast<unsigned char>(0));
+        const PixelSpan span = Pixels(raster, rect);
+        for (int y = span.Top; y < span.Bottom; ++y) {
+            std::fill_n(row(y) + span.Left, std::max(0, span.Right - span.Left), static_cast<unsigned char>(0));
+        }
+    }
+    for (const Tamsel::VectorRect& rect : inverted) {
+        const PixelSpan span = Pixels(raster, rect);
+        for (int y = span.Top; y < span.Bottom; ++y) {
+            for (int x = span.Left; x < span.Right; ++x) {
+                row(y)[x] = static_cast<unsigned char>(255 - row(y)[x]);
+            }
         }
     }
     return raster;
@@ -47,9 +63,9 @@ Raster Rasterise(const Tamsel::BarcodeRecord& record)
 
 }
 
-std::optional<ReadSymbol> Read(const Tamsel::BarcodeRecord& record)
+std::optional<ReadSymbol> Read(const Tamsel::BarcodeRecord& record, std::span<const Tamsel::VectorRect> inverted)
 {
-    const Raster raster = Rasterise(record);
+    const Raster raster = Rasterise(record, inverted);
     const ZXing::ImageView image(raster.Luminance.data(), raster.Width, raster.Height, ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);

@@ -4,6 +4,7 @@
 #include "barcode/BarcodeRecord.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace Orvane::Barcode::Testing {
@@ -17,7 +18,8 @@ struct ReadSymbol {
     std::string Format;
 };
 
-// Nothing when zxing finds no symbol.
-std::optional<ReadSymbol> Read(const Tamsel::BarcodeRecord& record);
+// Nothing when zxing finds no symbol. Every pixel inside the `inverted` rectangles (in the record's
+// vector units) is turned from dark to light and back, to damage the symbol where a test says.
+std::optional<ReadSymbol> Read(const Tamsel::BarcodeRecord& record, std::span<const Tamsel::VectorRect> inverted = {});
 
 }

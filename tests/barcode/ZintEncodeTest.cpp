@@ -87,7 +87,8 @@ TEST(ZintEncodeTest, EveryKindEncodesAndReadsBack)
         EXPECT_EQ(record.Payload(), row.payload);
         EXPECT_EQ(record.Symbology(), row.symbology);
         EXPECT_EQ(record.InputMode(), row.inputMode);
-        EXPECT_EQ(record.Option1(), 0);
+        // PDF417 gets zint's automatic error-correction level; 0 is each other kind's default.
+        EXPECT_EQ(record.Option1(), row.symbology == 55 ? -1 : 0);
         EXPECT_EQ(record.Option2(), 0);
         EXPECT_EQ(record.Option3(), record.Symbology() == 71 ? 100 : 0);
         EXPECT_EQ(record.OutputOptions(), OutputOptions);
@@ -112,6 +113,37 @@ TEST(ZintEncodeTest, EveryKindEncodesAndReadsBack)
             EXPECT_EQ(read->Text, row.decoded);
         }
     }
+}
+
+TEST(ZintEncodeTest, Pdf417ReadsBackWithDamagedCodewords)
+{
+    // zint's automatic level for this value is 2: eight correction codewords, 7 rows where level 0
+    // (two codewords that only detect errors) makes 4. Two wrong codewords are repaired.
+    const Tamsel::BarcodeRecord record = Zint::Encode("pdf417", "Label 42", 0.33, 58, 24, false);
+    EXPECT_EQ(record.Rows(), 7);
+    EXPECT_EQ(record.Modules(), 103);
+
+    float left = record.EngineWidth();
+    float top = record.EngineHeight();
+    float right = 0;
+    float bottom = 0;
+    for (const Tamsel::VectorRect& rect : *record.Rects()) {
+        left = std::min(left, rect.X());
+        top = std::min(top, rect.Y());
+        right = std::max(right, rect.X() + rect.W());
+        bottom = std::max(bottom, rect.Y() + rect.H());
+    }
+    const float module = (right - left) / static_cast<float>(record.Modules());
+    const float rowHeight = (bottom - top) / static_cast<float>(record.Rows());
+    // A row: start pattern 17, left row indicator 17, two data codewords of 17, right indicator 17, stop 18.
+    const auto codeword = [&](int row, int column) {
+        return Tamsel::VectorRect(left + static_cast<float>(34 + 17 * column) * module,
+            top + static_cast<float>(row) * rowHeight, 17 * module, rowHeight);
+    };
+    const std::vector<Tamsel::VectorRect> damage {codeword(1, 0), codeword(4, 1)};
+    const auto read = Read(record, damage);
+    ASSERT_TRUE(read) << "zxing-cpp could not read the damaged symbol";
+    EXPECT_EQ(read->Text, "Label 42");
 }
 
 TEST(ZintEncodeTest, KindsAreTheDocumentsBarcodeKindsButOpc)
