@@ -1,6 +1,8 @@
 // Loads libtamselzint.so with dlopen and binds its exports with dlsym on first use.
 #include "barcode/ZintLibrary.h"
 
+#include "tamselzint/ZintExports.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -10,16 +12,6 @@
 #include <system_error>
 
 namespace Orvane::Barcode {
-
-extern "C" {
-using EncodeExport = ZintRun* (*)(std::int32_t, const unsigned char*, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::int32_t, float, std::int32_t);
-using DeleteExport = void (*)(ZintRun*);
-using IntegerExport = std::int32_t (*)(ZintRun*);
-using FloatExport = float (*)(ZintRun*);
-using TextExport = const char* (*)(ZintRun*);
-using RectangleExport = std::int32_t (*)(ZintRun*, std::int32_t, float*, float*, float*, float*);
-}
 
 namespace {
 
@@ -63,6 +55,8 @@ void* Module()
     return module;
 }
 
+// Each export is called through a pointer of its own declared type: a call through any other
+// function type is undefined, even where the arguments would be passed alike.
 template <class Function>
 class Export {
 public:
@@ -94,19 +88,19 @@ private:
     std::atomic<void*> address_ = nullptr;
 };
 
-Export<EncodeExport> encodeExport("ov_zint_encode");
-Export<DeleteExport> deleteExport("ov_zint_delete");
-Export<IntegerExport> statusExport("ov_zint_status");
-Export<TextExport> errorExport("ov_zint_error");
-Export<TextExport> textExport("ov_zint_text");
-Export<IntegerExport> textLengthExport("ov_zint_text_length");
-Export<IntegerExport> rowsExport("ov_zint_rows");
-Export<IntegerExport> widthExport("ov_zint_width");
-Export<FloatExport> heightExport("ov_zint_height");
-Export<FloatExport> vectorWidthExport("ov_zint_vector_width");
-Export<FloatExport> vectorHeightExport("ov_zint_vector_height");
-Export<IntegerExport> rectangleCountExport("ov_zint_rectangle_count");
-Export<RectangleExport> rectangleExport("ov_zint_rectangle");
+Export<decltype(&ov_zint_encode)> encodeExport("ov_zint_encode");
+Export<decltype(&ov_zint_delete)> deleteExport("ov_zint_delete");
+Export<decltype(&ov_zint_status)> statusExport("ov_zint_status");
+Export<decltype(&ov_zint_error)> errorExport("ov_zint_error");
+Export<decltype(&ov_zint_text)> textExport("ov_zint_text");
+Export<decltype(&ov_zint_text_length)> textLengthExport("ov_zint_text_length");
+Export<decltype(&ov_zint_rows)> rowsExport("ov_zint_rows");
+Export<decltype(&ov_zint_width)> widthExport("ov_zint_width");
+Export<decltype(&ov_zint_height)> heightExport("ov_zint_height");
+Export<decltype(&ov_zint_vector_width)> vectorWidthExport("ov_zint_vector_width");
+Export<decltype(&ov_zint_vector_height)> vectorHeightExport("ov_zint_vector_height");
+Export<decltype(&ov_zint_rectangle_count)> rectangleCountExport("ov_zint_rectangle_count");
+Export<decltype(&ov_zint_rectangle)> rectangleExport("ov_zint_rectangle");
 
 }
 

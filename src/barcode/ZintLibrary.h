@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+// The library's handle of one encoding run (tamselzint/ZintExports.h); opaque here.
+struct ov_zint_handle;
+
 namespace Orvane::Barcode {
 
 // The library file or one of its exports could not be found or loaded.
@@ -14,8 +17,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The library's handle of one encoding run; opaque here.
-struct ZintRun;
+using ZintRun = ::ov_zint_handle;
 
 struct ZintRectangle {
     float X = 0;
