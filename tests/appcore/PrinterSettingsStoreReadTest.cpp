@@ -74,6 +74,7 @@ TEST_F(PrinterSettingsStoreReadTest, DamagedFilesAreRefusedWithTheirDetail)
         {"comment", "{\"version\":1,/* c */\"printers\":{}}", "JSON"},
         {"cut short", R"({"version":1,"printers":{)", "JSON"},
         {"nine levels", Nested(9), "JSON"},
+        {"number beyond a double", R"({"version":1,"printers":{"a":1e400}})", "JSON"},
         {"eight levels pass the reader", Nested(8), "PRINTER_SETTINGS:fields"},
         {"root array", "[]", "PRINTER_SETTINGS:format"},
         {"root null", "null", "PRINTER_SETTINGS:format"},

@@ -41,6 +41,10 @@ Json ParseNested(std::string_view text)
         return Json::parse(text.begin(), text.end(), limitDepth, true, false);
     } catch (const Json::parse_error& failure) {
         throw JsonParseError(failure.what(), failure.byte);
+    } catch (const Json::out_of_range& failure) {
+        // A number beyond a double ("1e400") is malformed text as much as a syntax error; the
+        // library reports it with another type and without its position.
+        throw JsonParseError(failure.what(), 0);
     }
 }
 
