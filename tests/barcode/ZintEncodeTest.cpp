@@ -118,7 +118,8 @@ TEST(ZintEncodeTest, EveryKindEncodesAndReadsBack)
 TEST(ZintEncodeTest, Pdf417ReadsBackWithDamagedCodewords)
 {
     // zint's automatic level for this value is 2: eight correction codewords, 7 rows where level 0
-    // (two codewords that only detect errors) makes 4. Two wrong codewords are repaired.
+    // (two codewords that only detect errors) makes 4. Three wrong codewords are repaired; at
+    // level 0 two already leave zxing-cpp nothing to read.
     const Tamsel::BarcodeRecord record = Zint::Encode("pdf417", "Label 42", 0.33, 58, 24, false);
     EXPECT_EQ(record.Rows(), 7);
     EXPECT_EQ(record.Modules(), 103);
@@ -140,7 +141,7 @@ TEST(ZintEncodeTest, Pdf417ReadsBackWithDamagedCodewords)
         return Tamsel::VectorRect(left + static_cast<float>(34 + 17 * column) * module,
             top + static_cast<float>(row) * rowHeight, 17 * module, rowHeight);
     };
-    const std::vector<Tamsel::VectorRect> damage {codeword(1, 0), codeword(4, 1)};
+    const std::vector<Tamsel::VectorRect> damage {codeword(0, 0), codeword(1, 1), codeword(2, 0)};
     const auto read = Read(record, damage);
     ASSERT_TRUE(read) << "zxing-cpp could not read the damaged symbol";
     EXPECT_EQ(read->Text, "Label 42");
