@@ -354,6 +354,38 @@ TEST(RasterAssetDecode, RefusesBrokenAndOutsizedPictures)
     }
 }
 
+TEST(RasterAssetDecode, ProgressiveJpegsDecodeUpToAFewHundredScans)
+{
+    std::vector<unsigned char> rgb(32 * 32 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<unsigned char>(i % 251);
+    }
+    const Bytes baseline = EncodeJpeg(32, 32, rgb);
+    const Bytes progressive = EncodeJpegSamples(32, 32, JCS_RGB, 3, rgb, {}, jpeg_simple_progression);
+    OperationBudget budget;
+    const auto fromBaseline = RasterAsset::Decode(JpegElement(baseline), budget);
+    const auto fromProgressive = RasterAsset::Decode(JpegElement(progressive), budget);
+    for (const auto& [x, y] : {std::pair(0, 0), std::pair(13, 21), std::pair(31, 31)}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        for (const int shift : {16, 8, 0}) {
+            EXPECT_NEAR(int(PixelAt(*fromProgressive, x, y) >> shift & 0xFF), int(PixelAt(*fromBaseline, x, y) >> shift & 0xFF), 3);
+        }
+    }
+    fromBaseline->Dispose();
+    fromProgressive->Dispose();
+
+    // A scan repeated a hundred times is still an ordinary picture; repeated without end it would
+    // keep the decoder walking the whole frame once per scan, and is refused after a few hundred.
+    const auto plain = RasterAsset::Decode(JpegElement(GreyJpegWithRepeatedScan(64, 64, 0)), budget);
+    const auto repeated = RasterAsset::Decode(JpegElement(GreyJpegWithRepeatedScan(64, 64, 100)), budget);
+    EXPECT_TRUE(std::ranges::equal(plain->Image()->Pixels(), repeated->Image()->Pixels()));
+    plain->Dispose();
+    repeated->Dispose();
+    const auto endless = JpegElement(GreyJpegWithRepeatedScan(64, 64, 2000));
+    EXPECT_NO_THROW(RasterAsset::ValidateHeader(endless));
+    EXPECT_EQ(FailureOf(endless), "IMAGE_FORMAT|");
+}
+
 TEST(RasterAssetDecode, ABudgetNearItsCapStopsDecodingBeforeThePixels)
 {
     const Bytes png = SolidPng(100, 100, {1, 2, 3, 255});

@@ -149,9 +149,10 @@ inline Bytes ExifPayload(int origin, bool bigEndian)
     return tiff;
 }
 
-// A baseline JPEG, quality 95, of samples in the given colour space, with an APP1 segment when given.
-inline Bytes EncodeJpegSamples(
-    int width, int height, J_COLOR_SPACE space, int components, const std::vector<unsigned char>& samples, const Bytes& app1 = {})
+// A JPEG, quality 95, of samples in the given colour space, with an APP1 segment when given:
+// baseline, unless `layout` sets out the scans (jpeg_simple_progression or a script of its own).
+inline Bytes EncodeJpegSamples(int width, int height, J_COLOR_SPACE space, int components,
+    const std::vector<unsigned char>& samples, const Bytes& app1 = {}, void (*layout)(jpeg_compress_struct*) = nullptr)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -166,6 +167,9 @@ inline Bytes EncodeJpegSamples(
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (layout) {
+        layout(&info);
+    }
     jpeg_start_compress(&info, TRUE);
     if (!app1.empty()) {
         jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), unsigned(app1.size()));
@@ -186,6 +190,35 @@ inline Bytes EncodeJpegSamples(
 inline Bytes EncodeJpeg(int width, int height, const std::vector<unsigned char>& rgb, const Bytes& app1 = {})
 {
     return EncodeJpegSamples(width, height, JCS_RGB, 3, rgb, app1);
+}
+
+// A progressive grey JPEG of two scans, all DC coefficients and then all AC ones, each whole
+// (no successive approximation), followed by `extraScans` copies of its AC scan. A repeated scan
+// of that kind sets the same coefficients again, so the picture stays valid and the same.
+inline Bytes GreyJpegWithRepeatedScan(int width, int height, int extraScans)
+{
+    std::vector<unsigned char> grey(std::size_t(width) * std::size_t(height));
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = static_cast<unsigned char>(i * 7);
+    }
+    const Bytes jpeg = EncodeJpegSamples(width, height, JCS_GRAYSCALE, 1, grey, {}, [](jpeg_compress_struct* info) {
+        static const jpeg_scan_info scans[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+        info->scan_info = scans;
+        info->num_scans = 2;
+    });
+    // The last scan runs from its start-of-scan marker to the end-of-image marker.
+    std::size_t lastScan = jpeg.size() - 2;
+    while (!(jpeg[lastScan] == 0xFF && jpeg[lastScan + 1] == 0xDA)) {
+        --lastScan;
+    }
+    const auto scanBegin = jpeg.begin() + long(lastScan);
+    const auto imageEnd = jpeg.end() - 2;
+    Bytes repeated(jpeg.begin(), imageEnd);
+    for (int i = 0; i < extraScans; ++i) {
+        repeated.insert(repeated.end(), scanBegin, imageEnd);
+    }
+    repeated.insert(repeated.end(), imageEnd, jpeg.end());
+    return repeated;
 }
 
 inline Bytes SolidJpeg(int width, int height, unsigned char r, unsigned char g, unsigned char b)

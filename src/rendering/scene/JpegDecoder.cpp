@@ -26,6 +26,12 @@ constexpr J_COLOR_SPACE WordColorSpace = std::endian::native == std::endian::lit
 constexpr int DamageWarnings[] = {JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
     JWRN_MUST_RESYNC, JWRN_NOT_SEQUENTIAL, JWRN_BOGUS_PROGRESSION};
 
+// A progressive picture may repeat its scans without end, and libjpeg walks every block of the
+// frame once per scan before the first row comes out (30,000 scans of 2048 × 2048 pixels take
+// seconds in 1.5 MB). Encoders write about ten (libjpeg's own progression: 10 for colour); past
+// this many the picture is refused, as djpeg's -maxscans does.
+constexpr int ScanLimit = 256;
+
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -43,6 +49,13 @@ void NoteMessage(j_common_ptr info, int level)
     if (level < 0 && std::find(std::begin(DamageWarnings), std::end(DamageWarnings), errors->manager.msg_code)
             != std::end(DamageWarnings)) {
         errors->damaged = true;
+    }
+}
+
+void LimitScans(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > ScanLimit) {
+        LeaveLibrary(info);
     }
 }
 
@@ -112,6 +125,9 @@ public:
             jpeg_destroy_decompress(&info_);
             Refuse();
         }
+        // Set only now: creating the structure clears it.
+        progress_.progress_monitor = LimitScans;
+        info_.progress = &progress_;
         origin_ = ReadOrigin();
     }
 
@@ -155,6 +171,7 @@ private:
 
     jpeg_decompress_struct info_{};
     JpegErrors errors_{};
+    jpeg_progress_mgr progress_{};
     int origin_ = 1;
 };
 
