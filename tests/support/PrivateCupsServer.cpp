@@ -1,6 +1,6 @@
 // A private cupsd in a temporary folder for tests: its own socket, queues and spool, never the
 // system's CUPS. CUPS_SERVER points the test process (and the CUPS tools it runs) at it.
-#include "PrivateCupsServer.h"
+#include "support/PrivateCupsServer.h"
 
 #include <cups/cups.h>
 
