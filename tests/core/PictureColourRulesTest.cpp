@@ -1,4 +1,6 @@
 // The header check of embedded pictures and the reading of document colours.
+#include "support/Files.h"
+
 #include "core/Base64.h"
 #include "core/MediaRules.h"
 #include "core/PictureHeader.h"
@@ -6,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +19,7 @@ using Bytes = std::vector<unsigned char>;
 
 std::string ReadPicture(const std::string& name)
 {
-    std::ifstream file(ZQ_TEST_DATA_DIR "/pictures/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return TestSupport::ReadFile(ZQ_TEST_DATA_DIR "/pictures/" + name);
 }
 
 std::string Base64Of(const Bytes& bytes)

@@ -1,7 +1,7 @@
 // A process killed at any point of an atomic replacement leaves the old file or the new one, never a part.
 #include "documents/Paths.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "documents/PersistenceProbe.h"
 

@@ -2,7 +2,7 @@
 // hash check and the rename, and what each failure leaves behind.
 #include "documents/DocumentPublication.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "SaveTestSupport.h"
 
 #include "core/TamselError.h"

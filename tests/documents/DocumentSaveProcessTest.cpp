@@ -2,7 +2,7 @@
 // the lease, and a copy killed at any step of a save loses nothing and blocks no later save.
 #include "documents/DocumentPublication.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "SaveTestSupport.h"
 
 #include "platform/IoError.h"

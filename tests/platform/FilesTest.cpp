@@ -4,7 +4,7 @@
 #include "platform/LockFile.h"
 #include "platform/OutputFile.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #define ZX_USE_UTF8 1
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "SceneDrawingTestScenes.h"
 
 #include "core/GuidText.h"
