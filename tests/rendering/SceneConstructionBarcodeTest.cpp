@@ -138,7 +138,7 @@ TEST_F(SceneConstructionBarcodeTest, WhichMetricsFailuresSkipTheElementAndWhichA
             EXPECT_EQ(result.SkippedBarcodes[0].Error.Code(), row.code);
             EXPECT_TRUE(result.Scene->Codes()->empty()) << "nothing was appended before the metrics";
         } else {
-            EXPECT_EQ(FailureOf([&] { Build(document); }), std::string(row.code) + "|qr");
+            EXPECT_EQ(CodeAndFieldOf([&] { Build(document); }), std::string(row.code) + "|qr");
         }
     }
 }
@@ -146,7 +146,7 @@ TEST_F(SceneConstructionBarcodeTest, WhichMetricsFailuresSkipTheElementAndWhichA
 TEST_F(SceneConstructionBarcodeTest, ARefusedCaptionBudgetAbandonsTheScene)
 {
     captionRefuseAfter = 0;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {BarcodeElement(1, "ean13", "4600000000008", 2, 2, 40, 25)})); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {BarcodeElement(1, "ean13", "4600000000008", 2, 2, 40, 25)})); }),
               "OPERATION_STAGING_CAP|");
 }
 
@@ -166,7 +166,7 @@ TEST_F(SceneConstructionBarcodeTest, ABarcodeWithoutFontSizeIsRefusedByValidatio
     // Every element carries "fontSizePt", so the caption's strict read never meets a missing size.
     Json element = BarcodeElement(1, "code128", "ZQ", 2, 2, 30, 15);
     element.erase("fontSizePt");
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {element})); }), "INVALID_DOCUMENT|element.fontSizePt");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {element})); }), "INVALID_DOCUMENT|element.fontSizePt");
 }
 
 TEST_F(SceneConstructionBarcodeTest, EverySymbolReadsBackFromTheDrawnScene)

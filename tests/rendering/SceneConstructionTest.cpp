@@ -307,11 +307,11 @@ TEST_F(SceneConstructionTest, TextLimitCountsCodePointsBeforeAnythingIsLaidOut)
     Json rest = TextElement(2, std::string(50'000, ' '), 0, 0, 10, 10);
     rest["hidden"] = true;
     const Json accepted = With(Document(), {hidden, rest});
-    EXPECT_EQ(FailureOf([&] { Build(accepted); }), "no failure");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(accepted); }), "none");
 
     rest["text"] = std::string(50'001, ' ');
     ChargeLog budget;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {hidden, rest}), &budget); }), "GLYPH_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {hidden, rest}), &budget); }), "GLYPH_LIMIT|");
     EXPECT_EQ(budget.charges.size(), 1u) << "only the document itself was charged";
 }
 
@@ -331,7 +331,7 @@ TEST_F(SceneConstructionTest, PicturesArePlacedCountedOnceAndLimited)
 
     elements.push_back(PictureElement(16, png, 16, 1, 2, 2));
     document["elements"] = elements;
-    EXPECT_EQ(FailureOf([&] { Build(document); }), "IMAGE_DOCUMENT_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(document); }), "IMAGE_DOCUMENT_LIMIT|");
     // The engine's cache and this test hold the only references left.
     ChargeLog budget;
     const auto asset = engine->Raster(elements[0], budget);
@@ -348,7 +348,7 @@ TEST_F(SceneConstructionTest, DistinctPictureBytesAreLimitedTo32MiB)
                                PictureElement(3, first, 20, 0, 10, 10)};
     EXPECT_EQ(Scene(With(Document(), elements))->Images().size(), 3u) << "a picture used twice counts once";
     elements.push_back(PictureElement(4, SmallPng(), 30, 0, 10, 10));
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), elements)); }), "IMAGE_DOCUMENT_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), elements)); }), "IMAGE_DOCUMENT_LIMIT|");
 }
 
 TEST_F(SceneConstructionTest, PictureInkFollowsItsOpaquePixelsAndHiddenPicturesStay)
@@ -394,7 +394,7 @@ TEST_F(SceneConstructionTest, BadDocumentsAreRefusedBeforeAnythingIsCharged)
         Json element = Element(1, "rectangle", 0, 0, 10, 10);
         element.update(row.changes);
         ChargeLog budget;
-        EXPECT_EQ(FailureOf([&] { Build(With(Document(), {element}), &budget); }), row.failure);
+        EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {element}), &budget); }), row.failure);
         EXPECT_TRUE(budget.charges.empty());
     }
 }
@@ -404,7 +404,7 @@ TEST_F(SceneConstructionTest, NumbersBeyondSinglePrecisionAbandonTheConstruction
     // Letter spacing is any finite number: 3e38 between glyphs leaves single precision.
     Json text = TextElement(1, "ABC", 0, 0, 40, 10);
     text["kerningPt"] = 3e38;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {text})); }), "RENDER_NUMBER_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {text})); }), "RENDER_NUMBER_RANGE|");
 }
 
 TEST_F(SceneConstructionTest, ARefusedChargeAnywhereAbandonsTheSceneAndReleasesItsPictures)
@@ -423,7 +423,7 @@ TEST_F(SceneConstructionTest, ARefusedChargeAnywhereAbandonsTheSceneAndReleasesI
         SCOPED_TRACE(refuse);
         ChargeLog budget;
         budget.refuseAfter = refuse;
-        EXPECT_EQ(FailureOf([&] { Build(document, &budget); }), "OPERATION_STAGING_CAP|");
+        EXPECT_EQ(CodeAndFieldOf([&] { Build(document, &budget); }), "OPERATION_STAGING_CAP|");
         EXPECT_EQ(budget.charges.size(), refuse) << "charges made stay made";
     }
     ChargeLog probe;
@@ -435,9 +435,9 @@ TEST_F(SceneConstructionTest, ARefusedChargeAnywhereAbandonsTheSceneAndReleasesI
 TEST_F(SceneConstructionTest, WithoutABudgetOneComesFromTheFactory)
 {
     refuseAfter = 0;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {})); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {})); }), "OPERATION_STAGING_CAP|");
     ChargeLog given;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {}), &given); }), "no failure");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {}), &given); }), "none");
 }
 
 TEST_F(SceneConstructionTest, DocumentIsChargedFourBytesPerByteOfItsCompactText)
