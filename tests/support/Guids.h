@@ -8,7 +8,8 @@ namespace TestSupport {
 
 inline std::string Guid(unsigned long long n)
 {
-    char text[37];
+    // Room for the widest number, though a GUID holds only twelve digits of it.
+    char text[41];
     std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012llx", n);
     return text;
 }
