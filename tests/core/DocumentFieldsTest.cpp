@@ -1,6 +1,7 @@
 // Document variables: token filling, counter arithmetic, dates, validation, resolving and fixing.
 #include "core/DocumentFields.h"
 
+#include "support/Failures.h"
 #include "support/Guids.h"
 
 #include "core/TamselError.h"
@@ -74,12 +75,7 @@ const std::string& SlotValue(const Json& document, std::size_t element)
 // "ok" or "CODE: field" of the first validation fault.
 std::string Outcome(const Json& document)
 {
-    try {
-        DocumentFields::Validate(document);
-        return "ok";
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + ": " + error.Field();
-    }
+    return TestSupport::OutcomeOf([&] { DocumentFields::Validate(document); });
 }
 
 TEST(DocumentFieldsFill, FillsKnownTokensAndLeavesEverythingElseAsWritten)

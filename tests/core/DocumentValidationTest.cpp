@@ -1,5 +1,6 @@
 // The label document validator against the shipped schema policy: the fault table of
 // data/documents/faults.json over one valid label, the size caps, and the policy itself.
+#include "support/Failures.h"
 #include "support/Files.h"
 #include "support/Guids.h"
 #include "support/ShippedPolicy.h"
@@ -30,12 +31,7 @@ const DocumentValues::MediaCheck PictureRules = [](const Json& element) {
 // "ok", or the coded error's message ("CODE: field").
 std::string Outcome(const Json& document, const DocumentValues::MediaCheck& mediaCheck = PictureRules)
 {
-    try {
-        DocumentValues::Validate(document, mediaCheck);
-        return "ok";
-    } catch (const Tamsel::TamselError& error) {
-        return error.what();
-    }
+    return TestSupport::OutcomeOf([&] { DocumentValues::Validate(document, mediaCheck); });
 }
 
 class DocumentValidation : public testing::Test {

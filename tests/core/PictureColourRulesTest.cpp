@@ -1,4 +1,5 @@
 // The header check of embedded pictures and the reading of document colours.
+#include "support/Failures.h"
 #include "support/Files.h"
 
 #include "core/Base64.h"
@@ -103,12 +104,7 @@ Json Element(const std::string& base64, const std::string& mime)
 
 std::string Outcome(const Json& element)
 {
-    try {
-        MediaRules::ValidateHeader(element);
-        return "ok";
-    } catch (const Tamsel::TamselError& error) {
-        return error.what();
-    }
+    return TestSupport::OutcomeOf([&] { MediaRules::ValidateHeader(element); });
 }
 
 TEST(MediaRules, RealPicturesPassAndComeBackDecoded)

@@ -30,6 +30,13 @@ template <typename E, typename Call> std::string MessageOf(Call&& call)
     return "";
 }
 
+// "ok", or the coded error's message ("CODE: field").
+template <typename Call> std::string OutcomeOf(Call&& call)
+{
+    const std::string message = MessageOf<Tamsel::TamselError>(call);
+    return message.empty() ? "ok" : message;
+}
+
 // "CODE|field", or "none" when the call passes.
 template <typename Call> std::string CodeAndFieldOf(Call&& call)
 {
