@@ -1,7 +1,7 @@
 // 1,000 distinct labels from document to the bytes a printer receives: the whole direct run through
 // a private cupsd raw queue to a 127.0.0.1 listener, beside the labels' raster and command bytes alone.
-#include "platform/PrivateCupsServer.h"
-#include "platform/TcpByteListener.h"
+#include "support/PrivateCupsServer.h"
+#include "support/TcpByteListener.h"
 #include "rendering/SceneConstructionLabels.h"
 
 #include "appcore/direct/DirectPrintScenes.h"

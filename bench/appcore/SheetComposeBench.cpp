@@ -2,6 +2,7 @@
 // with every label scene built by the application's builder, and with pre-built scenes placed by the
 // composer only, so that the cost of placing shows apart from the cost of building.
 #include "support/SampleLabels.h"
+#include "support/ShippedPolicy.h"
 
 #include "appcore/scenes/SceneBuilder.h"
 #include "appcore/sheets/SheetRendering.h"
@@ -25,7 +26,7 @@ constexpr int CellsPerPage = 21;
 // The pages of the default format with the sample label in every cell, the last page partly filled.
 std::vector<Json> Pages()
 {
-    SampleLabels::InstallPolicy();
+    TestSupport::InstallShippedPolicy();
     const Json document = SampleLabels::Document(7);
     std::vector<Json> pages;
     for (int label = 0; label < LabelCount; ++label) {

@@ -5,6 +5,7 @@
 #include "core/StrictJson.h"
 #include "core/ValueRules.h"
 #include "support/SampleLabels.h"
+#include "support/ShippedPolicy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ void StrictRead(benchmark::State& state, const std::string& (*text)())
 
 void StrictReadAndValidate(benchmark::State& state, const std::string& (*text)())
 {
-    SampleLabels::InstallPolicy();
+    TestSupport::InstallShippedPolicy();
     const auto& bytes = text();
     const auto mediaCheck = [](const Json& image) { Orvane::Rendering::MediaRules::ValidateHeader(image); };
     for (auto _ : state) {

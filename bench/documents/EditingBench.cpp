@@ -7,6 +7,7 @@
 #include "documents/DocumentsHost.h"
 #include "documents/EditableDocument.h"
 #include "support/SampleLabels.h"
+#include "support/ShippedPolicy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@ const std::filesystem::path& DataRoot()
         char pattern[] = "/tmp/zq-bench-XXXXXX";
         const std::filesystem::path folder = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        SampleLabels::InstallPolicy();
+        TestSupport::InstallShippedPolicy();
         Tamsel::DocumentsHost::Configure([](const Tamsel::DiagnosticRecord&) {},
             [](const Json& document) {
                 Orvane::Core::DocumentValues::Validate(

@@ -3,6 +3,7 @@
 // text laid out, every picture decoded) and later builds that replay the engine's text cache.
 // Run: build/bin/bench_rendering --benchmark_filter=SceneConstruction
 #include "support/SampleLabels.h"
+#include "support/ShippedPolicy.h"
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
@@ -27,7 +28,7 @@ Tamsel::BarcodeMetrics Metrics(const Orvane::Core::Json& element, const Tamsel::
 // The sample label repeated, with its picture only in the first copies: a scene holds at most 16 pictures.
 Orvane::Core::Json Label(std::size_t count)
 {
-    SampleLabels::InstallPolicy();
+    TestSupport::InstallShippedPolicy();
     auto document = SampleLabels::Document(count);
     auto& elements = document["elements"];
     std::size_t pictures = 0;

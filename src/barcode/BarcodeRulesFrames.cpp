@@ -6,6 +6,7 @@
 #include "core/AuthoringValues.h"
 #include "core/DocumentValues.h"
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 
@@ -23,7 +24,7 @@ using Core::ValueRules;
 
 constexpr double SmallestRetailModuleMM = 0.01;
 // One dot at 480 dpi: 25.4 / 480.
-constexpr double SmallestModuleMM = 0.05291666666666666;
+constexpr double SmallestModuleMM = Core::DotsToMM(1, 480);
 constexpr double SmallestWrittenModuleMM = 0.01;
 constexpr double SmallestBarHeightMM = 0.1;
 

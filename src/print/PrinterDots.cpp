@@ -1,6 +1,8 @@
 // Millimetres to printer dots.
 #include "print/PrinterDots.h"
 
+#include "core/Units.h"
+
 #include "sheet/FormatNumbers.h"
 
 #include <cmath>
@@ -9,7 +11,7 @@ namespace Orvane::Print {
 
 std::int32_t DotsFromMm(double mm, std::int32_t dpi)
 {
-    return SheetComposition::SaturatingInt32(std::round(mm * dpi / 25.4));
+    return SheetComposition::SaturatingInt32(std::round(Core::MMToDots(mm, dpi)));
 }
 
 }

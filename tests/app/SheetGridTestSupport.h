@@ -4,6 +4,8 @@
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
+
+#include "support/Guids.h"
 #include "core/Json.h"
 #include "rendering/scene/Scene.h"
 #include "sheet/Composition.h"
@@ -25,16 +27,10 @@ using Orvane::Core::Json;
 using Orvane::SheetComposition::Composition;
 using Orvane::SheetComposition::SheetLayout;
 using Tamsel::SheetGrid;
+using TestSupport::Guid;
 
 constexpr double PointsPerMM = 72 / 25.4;
 constexpr const char* PlacedRed = "#ffff0000";
-
-inline std::string Guid(unsigned long long n)
-{
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012llx", n);
-    return text;
-}
 
 inline Json PlacementOf(unsigned long long id)
 {

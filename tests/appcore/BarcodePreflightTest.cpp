@@ -37,7 +37,7 @@ void ExpectFindings(const std::vector<BarcodeIssue>& found, const std::vector<Ex
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(found[i].ToString());
-        EXPECT_EQ(found[i].ElementId(), Id(expected[i].element));
+        EXPECT_EQ(found[i].ElementId(), Guid(expected[i].element));
         EXPECT_EQ(found[i].Level(), expected[i].level);
         EXPECT_EQ(found[i].Rule(), expected[i].rule);
         EXPECT_EQ(found[i].Message(), expected[i].message);

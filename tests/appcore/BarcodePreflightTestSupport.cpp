@@ -1,7 +1,7 @@
 // The private data root of the preflight tests: a fresh folder, named before the root is first asked for.
 #include "BarcodePreflightTestSupport.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // defaults, and the private data root the preflight's counter store reads under.
 #pragma once
 
+#include "support/Guids.h"
+#include "support/ShippedPolicy.h"
+
 #include "barcode/BarcodeRules.h"
 #include "core/DocumentValues.h"
 #include "core/Json.h"
 #include "core/StrictJson.h"
 #include "core/ValueRules.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,36 +19,18 @@ namespace PreflightTests {
 
 using Orvane::Core::Json;
 using DocumentPtr = std::shared_ptr<const Json>;
+using TestSupport::Guid;
+using TestSupport::InstallShippedPolicy;
 
 // The data root of this test program (XDG_DATA_HOME), set before anything asks for it.
 std::string DataHome();
-
-// The policy the program ships, installed once per process as its start sequence does.
-inline void InstallShippedPolicy()
-{
-    static const bool installed = [] {
-        std::ifstream file(std::string(ZQ_BIN_DIR) + "/Resources/stage1-subset-policy.json", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        Orvane::Core::ValueRules::InitializeDefinitions(Orvane::Core::StrictJson::ParseComposition(text));
-        return true;
-    }();
-    (void)installed;
-}
-
-// Element n gets a GUID with n in its last group.
-inline std::string Id(int n)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return text;
-}
 
 inline Json Element(int n, const std::string& kind, const std::string& name, double x, double y, double width,
     double height)
 {
     InstallShippedPolicy();
     Json element = Orvane::Core::ValueRules::Policy("element");
-    element["id"] = Id(n);
+    element["id"] = Guid(n);
     element["kind"] = kind;
     element["name"] = name;
     element["xMM"] = x;

@@ -2,7 +2,7 @@
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterStore.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "core/Json.h"
 #include "core/TamselError.h"
@@ -39,12 +39,6 @@ std::string CounterFileText(const std::string& counters, const std::string& rest
     return R"({"version":1,"counters":)" + counters + rest + "}";
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class FieldCounterStoreTest : public testing::Test {
 protected:
     TempFolder folder;
@@ -57,11 +51,11 @@ protected:
     {
         const bool existed = std::filesystem::exists(path);
         const bool file = std::filesystem::is_regular_file(path);
-        const std::string before = file ? ReadAll(path) : "";
+        const std::string before = file ? TempFolder::Read(path) : "";
         const std::int64_t shown = FieldCounterStore(path).Shown(variable);
         EXPECT_EQ(std::filesystem::exists(path), existed);
         if (file) {
-            EXPECT_EQ(ReadAll(path), before) << "reading changed the file";
+            EXPECT_EQ(TempFolder::Read(path), before) << "reading changed the file";
         }
         return shown;
     }

@@ -3,7 +3,7 @@
 #include "appcore/printing/PrintJournal.h"
 #include "ZiverPrintSamples.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 

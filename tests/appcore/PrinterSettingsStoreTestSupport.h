@@ -4,7 +4,7 @@
 
 #include "appcore/printersettings/PrinterSettingsStore.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "core/TamselError.h"
 #include "platform/IoError.h"

@@ -1,7 +1,7 @@
 // Raw label jobs end to end: the dispatcher, the CUPS transport and a private cupsd printing to a
 // socket listener; stopped, rejecting, unreachable and vanished queues.
-#include "../platform/CupsServerTest.h"
-#include "../platform/TcpByteListener.h"
+#include "support/CupsServerTest.h"
+#include "support/TcpByteListener.h"
 #include "ZiverPrintSamples.h"
 
 #include "appcore/printers/PrinterCatalog.h"

@@ -4,7 +4,7 @@
 #include "platform/spooler/SpoolerError.h"
 #include "ZiverPrintSamples.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The command flow against a fake transport: batches and copies, job ids, approvals and digests,
 // pacing by the estimated print time on a manual clock, stop requests, a lost printer, build and
 // delivery failures.
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "ZiverPrinterRouteTestSupport.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/SubmissionErrors.h"

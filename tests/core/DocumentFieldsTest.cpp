@@ -1,12 +1,15 @@
 // Document variables: token filling, counter arithmetic, dates, validation, resolving and fixing.
 #include "core/DocumentFields.h"
+
+#include "support/Failures.h"
+#include "support/Guids.h"
+
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -72,12 +75,7 @@ const std::string& SlotValue(const Json& document, std::size_t element)
 // "ok" or "CODE: field" of the first validation fault.
 std::string Outcome(const Json& document)
 {
-    try {
-        DocumentFields::Validate(document);
-        return "ok";
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + ": " + error.Field();
-    }
+    return TestSupport::OutcomeOf([&] { DocumentFields::Validate(document); });
 }
 
 TEST(DocumentFieldsFill, FillsKnownTokensAndLeavesEverythingElseAsWritten)
@@ -424,10 +422,8 @@ TEST(DocumentFieldsValidation, HoldsAtMost64Variables)
 {
     Json document = {{"variables", Json::array()}};
     for (int i = 0; i < 64; ++i) {
-        char id[37];
-        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
         document["variables"].push_back(
-            {{"id", id}, {"name", "p" + std::to_string(i)}, {"kind", "printDate"}, {"format", "dd.MM.yy"}});
+            {{"id", TestSupport::Guid(i)}, {"name", "p" + std::to_string(i)}, {"kind", "printDate"}, {"format", "dd.MM.yy"}});
     }
     EXPECT_EQ(Outcome(document), "ok");
     document["variables"].push_back(document["variables"][0]);

@@ -1,5 +1,10 @@
 // The label document validator against the shipped schema policy: the fault table of
 // data/documents/faults.json over one valid label, the size caps, and the policy itself.
+#include "support/Failures.h"
+#include "support/Files.h"
+#include "support/Guids.h"
+#include "support/ShippedPolicy.h"
+
 #include "core/DocumentValues.h"
 #include "core/MediaRules.h"
 #include "core/StrictJson.h"
@@ -8,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -19,17 +21,8 @@ using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
 using Orvane::Core::StrictJson;
 using Orvane::Core::ValueRules;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot open " + path);
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using TestSupport::Guid;
+using TestSupport::ReadFile;
 
 const DocumentValues::MediaCheck PictureRules = [](const Json& element) {
     Orvane::Rendering::MediaRules::ValidateHeader(element);
@@ -38,36 +31,16 @@ const DocumentValues::MediaCheck PictureRules = [](const Json& element) {
 // "ok", or the coded error's message ("CODE: field").
 std::string Outcome(const Json& document, const DocumentValues::MediaCheck& mediaCheck = PictureRules)
 {
-    try {
-        DocumentValues::Validate(document, mediaCheck);
-        return "ok";
-    } catch (const Tamsel::TamselError& error) {
-        return error.what();
-    }
-}
-
-std::string GuidOf(std::size_t n)
-{
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012zx", n);
-    return text;
+    return TestSupport::OutcomeOf([&] { DocumentValues::Validate(document, mediaCheck); });
 }
 
 class DocumentValidation : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Installed as the program installs it at start.
-        const auto policy = StrictJson::ParseComposition(ReadFile(ZQ_BIN_DIR "/Resources/stage1-subset-policy.json"));
-        try {
-            ValueRules::InitializeDefinitions(policy);
-        } catch (const Tamsel::TamselError& error) {
-            // Another test of this process installed its own policy; ctest runs each test alone.
-            otherPolicy = error.Code() == "SCHEMA_DEFINITIONS_CHANGED";
-            if (!otherPolicy) {
-                throw;
-            }
-        }
+        // Installed as the program installs it at start; false when another test of this process
+        // installed its own policy (ctest runs each test alone).
+        otherPolicy = !TestSupport::TryInstallShippedPolicy();
     }
 
     void SetUp() override
@@ -87,7 +60,7 @@ protected:
         document.erase("dataColumnBindings");
         for (std::size_t i = 0; i < count; ++i) {
             auto element = text;
-            element["id"] = GuidOf(i);
+            element["id"] = Guid(i);
             document["elements"].push_back(std::move(element));
         }
         return document;
@@ -126,10 +99,10 @@ TEST_F(DocumentValidation, GuideCountIsCapped)
     auto document = label;
     document["guides"] = Json::array();
     for (std::size_t i = 0; i < 1000; ++i) {
-        document["guides"].push_back({{"id", GuidOf(i)}, {"orientation", "vertical"}, {"positionMM", i}});
+        document["guides"].push_back({{"id", Guid(i)}, {"orientation", "vertical"}, {"positionMM", i}});
     }
     EXPECT_EQ(Outcome(document), "ok");
-    document["guides"].push_back({{"id", GuidOf(1000)}, {"orientation", "vertical"}, {"positionMM", 0}});
+    document["guides"].push_back({{"id", Guid(1000)}, {"orientation", "vertical"}, {"positionMM", 0}});
     EXPECT_EQ(Outcome(document), "INVALID_DOCUMENT: guides");
 }
 
@@ -197,10 +170,10 @@ TEST_F(DocumentValidation, MediaCheckSeesEachImageElementOnly)
 {
     auto document = label;
     document["elements"].push_back(document["elements"][5]);
-    document["elements"].back()["id"] = GuidOf(99);
+    document["elements"].back()["id"] = Guid(99);
     std::vector<std::string> seen;
     EXPECT_EQ(Outcome(document, [&](const Json& element) { seen.push_back(element["id"].get<std::string>()); }), "ok");
-    EXPECT_EQ(seen, (std::vector<std::string>{document["elements"][5]["id"], GuidOf(99)}));
+    EXPECT_EQ(seen, (std::vector<std::string>{document["elements"][5]["id"], Guid(99)}));
 
     // Its failure ends validation unchanged, whatever its kind.
     const auto refuse = [](const Json&) { throw Tamsel::TamselError("IMAGE_LIMIT", ""); };
@@ -269,11 +242,11 @@ TEST_F(DocumentValidation, ShippedPolicyAgreesWithTheFormat)
 TEST_F(DocumentValidation, PolicyDefaultsMakeAValidDocument)
 {
     auto document = ValueRules::Policy("document");
-    document["id"] = GuidOf(1);
+    document["id"] = Guid(1);
     document["ziver"] = ValueRules::Policy("ziver");
     for (const auto kind : {"text", "line", "rectangle", "oval", "ziverFill", "code128", "qr"}) {
         auto element = ValueRules::Policy("element");
-        element["id"] = GuidOf(document["elements"].size() + 10);
+        element["id"] = Guid(document["elements"].size() + 10);
         element["kind"] = kind;
         document["elements"].push_back(std::move(element));
     }

@@ -1,4 +1,7 @@
 // The header check of embedded pictures and the reading of document colours.
+#include "support/Failures.h"
+#include "support/Files.h"
+
 #include "core/Base64.h"
 #include "core/MediaRules.h"
 #include "core/PictureHeader.h"
@@ -6,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,7 @@ using Bytes = std::vector<unsigned char>;
 
 std::string ReadPicture(const std::string& name)
 {
-    std::ifstream file(ZQ_TEST_DATA_DIR "/pictures/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return TestSupport::ReadFile(ZQ_TEST_DATA_DIR "/pictures/" + name);
 }
 
 std::string Base64Of(const Bytes& bytes)
@@ -106,12 +104,7 @@ Json Element(const std::string& base64, const std::string& mime)
 
 std::string Outcome(const Json& element)
 {
-    try {
-        MediaRules::ValidateHeader(element);
-        return "ok";
-    } catch (const Tamsel::TamselError& error) {
-        return error.what();
-    }
+    return TestSupport::OutcomeOf([&] { MediaRules::ValidateHeader(element); });
 }
 
 TEST(MediaRules, RealPicturesPassAndComeBackDecoded)

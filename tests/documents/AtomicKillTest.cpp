@@ -1,18 +1,14 @@
 // A process killed at any point of an atomic replacement leaves the old file or the new one, never a part.
 #include "documents/Paths.h"
 
-#include "../platform/TempFolder.h"
-
-#include "documents/PersistenceProbe.h"
+#include "StoreChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Tamsel::Paths;
 
@@ -25,33 +21,16 @@ const std::string NewContent(20000, 'n');
 // the new content is written); returns whether the child died by SIGKILL.
 bool KilledAt(const std::string& target, const std::string& step)
 {
-    const pid_t child = fork();
-    if (child < 0) {
-        return false;
-    }
-    if (child == 0) {
-        Tamsel::PersistenceProbe::Observe([step](std::string_view at, const std::string&) {
-            if (at == step) {
+    return StoreChildProcess::RunKilledAt({step, "", true}, [&] {
+        Paths::Atomic(target, [&](Orvane::Platform::OutputFile& file) {
+            file.Write(std::string_view(NewContent).substr(0, 12000));
+            if (step == "mid-write") {
+                file.Flush();
                 raise(SIGKILL);
             }
+            file.Write(std::string_view(NewContent).substr(12000));
         });
-        try {
-            Paths::Atomic(target, [&](Orvane::Platform::OutputFile& file) {
-                file.Write(std::string_view(NewContent).substr(0, 12000));
-                if (step == "mid-write") {
-                    file.Flush();
-                    raise(SIGKILL);
-                }
-                file.Write(std::string_view(NewContent).substr(12000));
-            });
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }) == StoreChildProcess::Killed;
 }
 
 std::size_t StagingFiles(const std::string& folder)

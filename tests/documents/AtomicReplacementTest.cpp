@@ -1,7 +1,7 @@
 // Replacing a stored file whole through a temporary file beside it.
 #include "documents/Paths.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "StorageTestEnvironment.h"
 
 #include "core/TamselError.h"

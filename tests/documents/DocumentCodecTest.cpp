@@ -2,7 +2,8 @@
 // with the removed features kept per thread for the code that opens the document.
 #include "documents/DocumentCodec.h"
 
-#include "ShippedPolicy.h"
+#include "support/Failures.h"
+#include "support/ShippedPolicy.h"
 #include "StorageTestEnvironment.h"
 
 #include "core/TamselError.h"
@@ -28,17 +29,12 @@ Json ReadText(std::string_view text)
 // The code of the coded error the read fails with.
 std::string FailureOf(std::string_view text)
 {
-    try {
-        ReadText(text);
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code();
-    }
-    return "none";
+    return TestSupport::CodeOf([&] { ReadText(text); });
 }
 
 class DocumentCodecTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { installed = ShippedPolicy::Install(); }
+    static void SetUpTestSuite() { installed = TestSupport::TryInstallShippedPolicy(); }
 
     void SetUp() override
     {

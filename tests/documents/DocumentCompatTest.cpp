@@ -2,7 +2,8 @@
 // real validator: what a newer writer declared droppable opens, anything else is refused.
 #include "documents/DocumentCompat.h"
 
-#include "ShippedPolicy.h"
+#include "support/Files.h"
+#include "support/ShippedPolicy.h"
 
 #include "core/DocumentValues.h"
 #include "core/MediaRules.h"
@@ -37,14 +38,14 @@ constexpr const char* StampId = "7c1f0a9e-2b3d-4e5f-8a6b-9c0d1e2f3a4b";
 
 class DocumentCompatTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { otherPolicy = !ShippedPolicy::Install(); }
+    static void SetUpTestSuite() { otherPolicy = !TestSupport::TryInstallShippedPolicy(); }
 
     void SetUp() override
     {
         if (otherPolicy) {
             GTEST_SKIP() << "another schema policy is installed in this process; run this test on its own";
         }
-        label = StrictJson::ParseDocument(ShippedPolicy::ReadFile(ZQ_TEST_DATA_DIR "/compat/label.json"));
+        label = StrictJson::ParseDocument(TestSupport::ReadFile(ZQ_TEST_DATA_DIR "/compat/label.json"));
         ASSERT_EQ(Validation(label), "ok");
     }
 

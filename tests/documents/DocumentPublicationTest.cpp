@@ -2,7 +2,8 @@
 // hash check and the rename, and what each failure leaves behind.
 #include "documents/DocumentPublication.h"
 
-#include "../platform/TempFolder.h"
+#include "support/Failures.h"
+#include "support/TempFolder.h"
 #include "SaveTestSupport.h"
 
 #include "core/TamselError.h"
@@ -69,15 +70,7 @@ std::string MessageOf(const std::function<void()>& action)
     return "no failure";
 }
 
-std::string CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Tamsel::TamselError& failure) {
-        return failure.Code();
-    }
-    return "no failure";
-}
+using TestSupport::CodeOf;
 
 // The inner error a failure carries, rethrown into `inspect`; false when it carries none.
 bool InspectInner(const std::exception& failure, const std::function<void(const std::exception&)>& inspect)

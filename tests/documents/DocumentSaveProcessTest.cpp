@@ -2,22 +2,22 @@
 // the lease, and a copy killed at any step of a save loses nothing and blocks no later save.
 #include "documents/DocumentPublication.h"
 
-#include "../platform/TempFolder.h"
 #include "SaveTestSupport.h"
+#include "StoreChildProcess.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
+namespace ChildProcess = TestSupport::ChildProcess;
 using SaveTestSupport::Bytes;
 using SaveTestSupport::Entries;
 using SaveTestSupport::LockFolder;
@@ -38,106 +38,34 @@ PublicationState Save(const std::string& path, std::string_view content)
     return DocumentPublication::Publish(selection, DocumentTarget::Capture(selection), Bytes(content), Nothing).State;
 }
 
-// Waits for the child; true when it was killed by SIGKILL.
-bool DiedKilled(pid_t child)
-{
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // Saves the new content in a child process that kills itself at `step`.
 bool SaveKilledAt(const std::string& document, const std::string& step)
 {
-    const pid_t child = fork();
-    if (child < 0) {
-        return false;
-    }
-    if (child == 0) {
-        Tamsel::PersistenceProbe::Observe([step](std::string_view at, const std::string&) {
-            if (at == step) {
-                raise(SIGKILL);
-            }
-        });
-        try {
-            Save(document, NewContent);
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    return DiedKilled(child);
+    return StoreChildProcess::RunKilledAt({step, "", true}, [&] { Save(document, NewContent); })
+        == StoreChildProcess::Killed;
 }
 
 // A child process that holds the document's lease until told to go or killed.
 class LeaseHolder {
 public:
     explicit LeaseHolder(const std::string& document)
+        : child_([&](const std::function<void()>& pause) {
+            const auto lease = DocumentPublication::Acquire(Paths::Selection(document, true));
+            pause();
+        })
     {
-        if (pipe(ready_) != 0 || pipe(release_) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        child_ = fork();
-        if (child_ < 0) {
-            throw std::runtime_error("fork failed");
-        }
-        if (child_ == 0) {
-            // Its own copy of the release pipe's writing end would keep the pipe from ever closing.
-            close(release_[1]);
-            close(ready_[0]);
-            char signal = 0;
-            try {
-                const auto lease = DocumentPublication::Acquire(Paths::Selection(document, true));
-                signal = 'y';
-                if (write(ready_[1], &signal, 1) != 1 || read(release_[0], &signal, 1) < 0) {
-                    _exit(3);
-                }
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
-        close(ready_[1]);
-        close(release_[0]);
-        char signal = 0;
-        held_ = read(ready_[0], &signal, 1) == 1 && signal == 'y';
-    }
-    LeaseHolder(const LeaseHolder&) = delete;
-    LeaseHolder& operator=(const LeaseHolder&) = delete;
-    ~LeaseHolder()
-    {
-        close(release_[1]);
-        close(ready_[0]);
-        if (child_ > 0) {
-            waitpid(child_, nullptr, 0);
-        }
+        held_ = child_.WaitUntilReached();
     }
 
     bool Held() const { return held_; }
 
     // Lets the child release the lease and end; true when it ended normally.
-    bool Release()
-    {
-        close(release_[1]);
-        release_[1] = -1;
-        int status = 0;
-        waitpid(child_, &status, 0);
-        child_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    bool Release() { return child_.Finish() == ChildProcess::Succeeded; }
 
-    bool Kill()
-    {
-        kill(child_, SIGKILL);
-        const bool killed = DiedKilled(child_);
-        child_ = -1;
-        return killed;
-    }
+    bool Kill() { return child_.Kill() == ChildProcess::Killed; }
 
 private:
-    int ready_[2] = {-1, -1};
-    int release_[2] = {-1, -1};
-    pid_t child_ = -1;
+    ChildProcess::Paused child_;
     bool held_ = false;
 };
 

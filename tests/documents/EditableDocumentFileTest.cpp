@@ -2,10 +2,10 @@
 // changed by another program, and a session that changes while it saves.
 #include "documents/EditableDocument.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "EditableDocumentFakes.h"
 #include "SaveTestSupport.h"
-#include "ShippedPolicy.h"
+#include "support/ShippedPolicy.h"
 
 #include "core/GuidText.h"
 #include "core/TamselError.h"
@@ -52,7 +52,7 @@ class EditableDocumentFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ShippedPolicy::Install();
+        TestSupport::TryInstallShippedPolicy();
         path = folder.Write("label.ziver", ValueRules::WriteIndented(SmallDocument()));
     }
 

@@ -3,7 +3,9 @@
 #include "documents/EditableDocument.h"
 
 #include "EditableDocumentFakes.h"
-#include "ShippedPolicy.h"
+#include "support/Failures.h"
+#include "support/Files.h"
+#include "support/ShippedPolicy.h"
 
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
@@ -36,7 +38,7 @@ Json SmallDocument()
 Json LabelWithVariables()
 {
     Json document = Orvane::Core::StrictJson::ParseDocument(
-        ShippedPolicy::ReadFile(ZQ_TEST_DATA_DIR "/../../core/data/documents/valid-label.json"));
+        TestSupport::ReadFile(ZQ_TEST_DATA_DIR "/../../core/data/documents/valid-label.json"));
     document["variables"] = Json::parse(R"([{"id": "11111111-1111-4111-8111-111111111111", "name": "Дата",
         "kind": "printDate", "format": "dd.MM.yyyy"}])");
     return document;
@@ -52,21 +54,13 @@ EditableDocument::Mutator SetElement(std::size_t index, const std::string& key, 
     return [=](Json& document) { document["elements"][index][key] = value; };
 }
 
-std::string CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Tamsel::TamselError& failure) {
-        return failure.Code() + "/" + failure.Field();
-    }
-    return "no failure";
-}
+using TestSupport::CodeAndFieldOf;
 
 class EditableDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ShippedPolicy::Install();
+        TestSupport::TryInstallShippedPolicy();
         session.New(SmallDocument(), false);
     }
 
@@ -171,10 +165,10 @@ TEST_F(EditableDocumentTest, FailedEditsChangeNothing)
     const auto version = session.Version();
     const auto builds = scenes->builds;
 
-    EXPECT_EQ(CodeOf([&] { session.Edit(SetTitle(EditableDocumentFakes::UnrenderableTitle)); }),
-        "TEST_UNRENDERABLE/title");
-    EXPECT_EQ(CodeOf([&] { session.Edit(SetElement(1, "barcodeValue", EditableDocumentFakes::UnencodableValue)); }),
-        "TEST_UNENCODABLE/barcodeValue");
+    EXPECT_EQ(CodeAndFieldOf([&] { session.Edit(SetTitle(EditableDocumentFakes::UnrenderableTitle)); }),
+        "TEST_UNRENDERABLE|title");
+    EXPECT_EQ(CodeAndFieldOf([&] { session.Edit(SetElement(1, "barcodeValue", EditableDocumentFakes::UnencodableValue)); }),
+        "TEST_UNENCODABLE|barcodeValue");
     EXPECT_THROW(session.Edit([](Json&) { throw std::runtime_error("mutator"); }), std::runtime_error);
 
     EXPECT_EQ(session.StateDigest(), digest);
@@ -237,7 +231,7 @@ TEST_F(EditableDocumentTest, ATemplatedBarcodeIsCheckedAsShown)
 TEST_F(EditableDocumentTest, WithoutADocumentEditFailsAndUndoDoesNothing)
 {
     session.Close();
-    EXPECT_EQ(CodeOf([&] { session.Edit(SetTitle("Кефир")); }), "NO_DOCUMENT/");
+    EXPECT_EQ(CodeAndFieldOf([&] { session.Edit(SetTitle("Кефир")); }), "NO_DOCUMENT|");
     session.Undo();
     EXPECT_FALSE(session.Current());
     EXPECT_FALSE(session.DocumentID());

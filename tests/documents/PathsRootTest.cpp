@@ -1,7 +1,7 @@
 // The private data root, stored relative paths, contained paths, real paths and link refusal.
 #include "documents/Paths.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "StorageTestEnvironment.h"
 
 #include "core/TamselError.h"

@@ -1,7 +1,7 @@
 // The rules for paths the user chooses: local files only, existing folders, protected places.
 #include "documents/Paths.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 #include "StorageTestEnvironment.h"
 
 #include "core/TamselError.h"

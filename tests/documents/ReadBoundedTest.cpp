@@ -1,7 +1,7 @@
 // Reading a file whole with its length bounded.
 #include "documents/Paths.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "core/TamselError.h"
 #include "platform/IoError.h"

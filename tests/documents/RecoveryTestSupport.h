@@ -4,7 +4,7 @@
 
 #include "documents/recovery/RecoveryFiles.h"
 
-#include "ShippedPolicy.h"
+#include "support/ShippedPolicy.h"
 #include "StoreTestFolder.h"
 
 #include "core/GuidText.h"
@@ -64,7 +64,7 @@ inline std::vector<Json> Documents(const std::vector<Tamsel::RecoveryWorkspace>&
 class RecoveryFolderFixture {
 public:
     // Snapshots are read back through the document codec, which needs the schema policy.
-    RecoveryFolderFixture() : root_(folder_.Path("sessions")) { ShippedPolicy::Install(); }
+    RecoveryFolderFixture() : root_(folder_.Path("sessions")) { TestSupport::TryInstallShippedPolicy(); }
 
     const std::string& Root() const { return root_; }
     std::string File(const std::string& name) const { return root_ + "/" + name; }

@@ -1,7 +1,7 @@
 // The retry rule of the replacing rename, with a rename that fails on purpose and no real waiting.
 #include "documents/ReplaceRetries.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "platform/IoError.h"
 

@@ -3,7 +3,7 @@
 // diagnostic writer records what it is given.
 #include "StorageTestEnvironment.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include "core/TamselError.h"
 #include "documents/DocumentsHost.h"

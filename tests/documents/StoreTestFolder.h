@@ -2,60 +2,27 @@
 // removed with everything in it; with the small file helpers those tests share.
 #pragma once
 
-#include "documents/Paths.h"
+#include "support/TempFolder.h"
+
 #include "core/GuidText.h"
+#include "documents/Paths.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
 
-class StoreTestFolder {
+class StoreTestFolder : public TempFolder {
 public:
-    StoreTestFolder() : path_(Tamsel::Paths::At("runtime/store-tests/" + Orvane::Core::GuidText::NewCompact()))
-    {
-        std::filesystem::create_directories(path_);
-    }
-    StoreTestFolder(const StoreTestFolder&) = delete;
-    StoreTestFolder& operator=(const StoreTestFolder&) = delete;
     // Also removes the folders above up to the data root when nothing else is left in them:
     // other tests expect no data root until they make one.
-    ~StoreTestFolder()
+    StoreTestFolder()
+        : TempFolder(Tamsel::Paths::At("runtime/store-tests/" + Orvane::Core::GuidText::NewCompact()),
+            {Tamsel::Paths::At("runtime/store-tests"), Tamsel::Paths::At("runtime"), Tamsel::Paths::At("")})
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-        for (const char* above : {"runtime/store-tests", "runtime", ""}) {
-            std::filesystem::remove(Tamsel::Paths::At(above), ignored);
-        }
-    }
-
-    const std::string& Path() const { return path_; }
-    std::string Path(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-    std::string Write(std::string_view name, std::string_view content) const
-    {
-        const std::string file = Path(name);
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-        return file;
-    }
-
-    std::string Folder(std::string_view name) const
-    {
-        const std::string folder = Path(name);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
-
-    static std::string Read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     static bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
@@ -71,7 +38,7 @@ public:
     std::vector<std::string> NamesStartingWith(std::string_view prefix) const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(Path())) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with(prefix)) {
                 names.push_back(name);
@@ -86,7 +53,4 @@ public:
     {
         return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
     }
-
-private:
-    std::string path_;
 };

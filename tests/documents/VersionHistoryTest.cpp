@@ -2,7 +2,7 @@
 // deletion, and the refusals that keep damaged, foreign or linked files untouched.
 #include "documents/DocumentHistory.h"
 
-#include "ShippedPolicy.h"
+#include "support/ShippedPolicy.h"
 #include "StorageTestEnvironment.h"
 #include "StoreTestFolder.h"
 
@@ -47,7 +47,7 @@ std::string MessageOf(const std::function<void()>& action)
 class VersionHistoryTest : public ::testing::Test {
 protected:
     // Reading a version decodes it, which needs the schema policy.
-    static void SetUpTestSuite() { ShippedPolicy::Install(); }
+    static void SetUpTestSuite() { TestSupport::TryInstallShippedPolicy(); }
 
     std::string HistoryFolder() const { return root.Path("history/" + DocumentId); }
     std::string Snapshot(const Json& item) const { return HistoryFolder() + "/" + item.at("file").get<std::string>(); }

@@ -1,54 +1,18 @@
 // Reading the translation catalogue: its shape, the strict reader's refusals and the shipped file.
 #include "localization/TranslationFile.h"
 
+#include "support/TempFolder.h"
+
 #include "core/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using Orvane::Localization::Catalogue;
 using Orvane::Localization::TranslationFile;
-
-namespace {
-
-class ProgramFolder {
-public:
-    ProgramFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zq-localization-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-    ~ProgramFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    const std::string& Path() const { return path_; }
-
-    void WriteCatalogue(const std::string& content) const
-    {
-        const std::filesystem::path file = std::filesystem::path(path_) / TranslationFile::RelativePath;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-
-private:
-    std::string path_;
-};
-
-}
 
 TEST(TranslationFileTest, ReadsLanguageSectionsOfTexts)
 {
@@ -87,14 +51,14 @@ TEST(TranslationFileTest, RefusesTextThatIsNoCatalogue)
 
 TEST(TranslationFileTest, ReadsTheFileBesideTheProgram)
 {
-    const ProgramFolder folder;
-    folder.WriteCatalogue(R"({"ru": {"Открыть": "Открыть файл"}})");
+    const TempFolder folder;
+    folder.Write(TranslationFile::RelativePath, R"({"ru": {"Открыть": "Открыть файл"}})");
     EXPECT_EQ(TranslationFile::Read(folder.Path()), (Catalogue{{"ru", {{"Открыть", "Открыть файл"}}}}));
 }
 
 TEST(TranslationFileTest, MissingFileIsAFileError)
 {
-    const ProgramFolder folder;
+    const TempFolder folder;
     EXPECT_THROW(TranslationFile::Read(folder.Path()), Orvane::Platform::IoError);
 }
 

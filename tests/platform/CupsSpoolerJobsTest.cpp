@@ -1,5 +1,6 @@
-#include "CupsServerTest.h"
-#include "TcpByteListener.h"
+#include "support/CupsServerTest.h"
+#include "support/Files.h"
+#include "support/TcpByteListener.h"
 
 #include "platform/spooler/CupsSpooler.h"
 
@@ -50,11 +51,7 @@ int Print(SpoolerPrinter& printer, std::string_view bytes, std::size_t chunk)
     return jobId;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 // The step text and the CUPS status of the failure that `action` throws.
 template <typename Action>

@@ -1,5 +1,5 @@
-#include "CupsServerTest.h"
-#include "TcpByteListener.h"
+#include "support/CupsServerTest.h"
+#include "support/TcpByteListener.h"
 
 #include "platform/spooler/CupsSpooler.h"
 

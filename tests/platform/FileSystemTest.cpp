@@ -1,7 +1,7 @@
 // The file-system calls over POSIX: entry kinds, links, replacing renames, the read-only attribute and times.
 #include "platform/FileSystem.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "platform/LockFile.h"
 #include "platform/OutputFile.h"
 
-#include "TempFolder.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <filesystem>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using Orvane::Platform::InputFile;
@@ -116,26 +116,13 @@ TEST(LockFile, AHolderThatDiesLeavesNoStaleLock)
 {
     TempFolder folder;
     const std::string path = folder.Path("x.lock");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
+    TestSupport::ChildProcess::Paused holder([&](const std::function<void()>& pause) {
         LockFile held = LockFile::Hold(path, LockFile::Removal::DeleteOnClose);
-        const char byte = 1;
-        (void)!write(ready[1], &byte, 1);
         pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    });
+    ASSERT_TRUE(holder.WaitUntilReached());
     EXPECT_EQ(ErrorOf([&] { LockFile::Hold(path, LockFile::Removal::Keep); }), std::errc::operation_would_block);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_EQ(holder.Kill(), TestSupport::ChildProcess::Killed);
     // The killed holder never removed its file, but the kernel released its lock.
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_NO_THROW(LockFile::Hold(path, LockFile::Removal::Keep));

@@ -15,17 +15,6 @@ using namespace RasterJobTestSupport;
 using Orvane::Print::MonoRaster;
 using Orvane::Print::ZiverPrinterJob;
 
-void ExpectError(const std::function<void()>& call, const std::string& code, const std::string& field)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no failure";
-    } catch (const Tamsel::TamselError& error) {
-        EXPECT_EQ(error.Code(), code);
-        EXPECT_EQ(error.Field(), field);
-    }
-}
-
 MonoRaster Blank(std::int32_t width, std::int32_t height)
 {
     return MonoRaster(width, height, std::vector<unsigned char>(std::size_t(MonoRaster::RowBytesOf(width)) * height));

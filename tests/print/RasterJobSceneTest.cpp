@@ -26,17 +26,6 @@ using Orvane::Print::ZiverPrinterJob;
 
 constexpr float PointsPerMm = float(72 / 25.4);
 
-void ExpectError(const std::function<void()>& call, const std::string& code, const std::string& field)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no failure";
-    } catch (const Tamsel::TamselError& error) {
-        EXPECT_EQ(error.Code(), code);
-        EXPECT_EQ(error.Field(), field);
-    }
-}
-
 Tamsel::ScenePath Shape(std::string kind, std::optional<std::string> color, float strokeWidth = 0,
     float left = 0, float top = 0, float right = 10, float bottom = 10)
 {

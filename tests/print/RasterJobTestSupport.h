@@ -1,11 +1,17 @@
-// Profiles and job readers for the raster job tests: the printer's bitmap read back out of job bytes.
+// Profiles, job readers and the expected failure for the raster job tests: the printer's bitmap
+// read back out of job bytes.
 #pragma once
+
+#include "support/Failures.h"
 
 #include "print/ZiverPrinterProfile.h"
 #include "print/jobs/MonoRaster.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +39,12 @@ inline ZiverPrinterProfile::Fields LabelFields(
 inline ZiverPrinterProfile Label(PrinterLanguage language, std::int32_t dpi, double widthMm, double heightMm)
 {
     return ZiverPrinterProfile(LabelFields(language, dpi, widthMm, heightMm));
+}
+
+// Expects the call to fail with the coded error.
+inline void ExpectError(const std::function<void()>& call, const std::string& code, const std::string& field)
+{
+    EXPECT_EQ(TestSupport::CodeAndFieldOf(call), code + "|" + field);
 }
 
 inline std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }

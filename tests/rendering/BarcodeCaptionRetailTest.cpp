@@ -269,11 +269,11 @@ TEST_F(BarcodeCaptionRetail, BudgetAndElementFailuresPassThrough)
 {
     const auto record = Encode("ean13", "5901234123457");
     refuseAfter = 0;
-    EXPECT_EQ(FailureOf([&] { Caption(BarcodeElement("ean13", "5901234123457"), record); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Caption(BarcodeElement("ean13", "5901234123457"), record); }), "OPERATION_STAGING_CAP|");
     refuseAfter.reset();
     Json element = BarcodeElement("ean13", "5901234123457");
     element.erase("id");
-    EXPECT_EQ(FailureOf([&] { Caption(element, record); }), "MISSING_STRING|id");
+    EXPECT_EQ(CodeAndFieldOf([&] { Caption(element, record); }), "MISSING_STRING|id");
 }
 
 }

@@ -136,17 +136,17 @@ TEST_F(BarcodeCaption, SymbolTextKindsCaptionTheEncodedTextOthersTheValue)
     EXPECT_TRUE(Fits("0123456789012345", fromValue, valueText, 12 * PointsPerMM, 15));
     EXPECT_FALSE(Fits("0123456789012345", fromValue + 0.01, valueText, 12 * PointsPerMM, 15));
     valueText.erase("barcodeValue");
-    EXPECT_EQ(FailureOf([&] { Caption(valueText, Encode("code128", "1")); }), "MISSING_STRING|barcodeValue");
+    EXPECT_EQ(CodeAndFieldOf([&] { Caption(valueText, Encode("code128", "1")); }), "MISSING_STRING|barcodeValue");
 }
 
 TEST_F(BarcodeCaption, ElementReadFailuresPassThrough)
 {
     Json element = BarcodeElement("code128", "ABC");
     element.erase("kind");
-    EXPECT_EQ(FailureOf([&] { Caption(element, Encode("code128", "ABC")); }), "MISSING_STRING|kind");
+    EXPECT_EQ(CodeAndFieldOf([&] { Caption(element, Encode("code128", "ABC")); }), "MISSING_STRING|kind");
     element = BarcodeElement("code128", "ABC");
     element["fontSizePt"] = "large";
-    EXPECT_EQ(FailureOf([&] { Caption(element, Encode("code128", "ABC")); }), "INVALID_NUMBER|fontSizePt");
+    EXPECT_EQ(CodeAndFieldOf([&] { Caption(element, Encode("code128", "ABC")); }), "INVALID_NUMBER|fontSizePt");
 }
 
 }

@@ -222,8 +222,8 @@ TEST(ExportRaster, RefusesResolutionsAndSizesOutOfRange)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         const auto scene = MakeScene({.WidthPt = row.WidthPt, .HeightPt = row.HeightPt});
-        EXPECT_EQ(CodeOf([&] { SceneExport::Raster(*scene, row.Dpi, false); }), row.Expected);
-        EXPECT_EQ(CodeOf([&] { SceneExport::Raster(*scene, row.Dpi, true); }), row.Expected);
+        EXPECT_EQ(CodeAndFieldOf([&] { SceneExport::Raster(*scene, row.Dpi, false); }), row.Expected);
+        EXPECT_EQ(CodeAndFieldOf([&] { SceneExport::Raster(*scene, row.Dpi, true); }), row.Expected);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "core/TamselError.h"
 
+#include "support/Failures.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -154,15 +156,6 @@ inline ReadPicture ReadJpeg(std::span<const unsigned char> bytes)
     return picture;
 }
 
-// The code and field of the coded error a call raises, "none" when it raises nothing.
-template <typename Call> std::string CodeOf(Call call)
-{
-    try {
-        call();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "none";
-}
+using TestSupport::CodeAndFieldOf;
 
 }

@@ -14,7 +14,7 @@ using FontBytes = Orvane::Rendering::TextEngine::FontBytes;
 
 TEST(FontBytes, KeepsTheFileItsDigestAndOneFaceForDrawingAndShaping)
 {
-    const auto bytes = ReadFile(ShippedResources / "Inter-Regular.ttf");
+    const auto bytes = ReadBytes(ShippedResources / "Inter-Regular.ttf");
     const FontBytes font(bytes, 0, std::string(Orvane::Rendering::BuiltInDefaultFontDigest));
     EXPECT_EQ(font.Bytes(), bytes);
     EXPECT_EQ(font.Hash(), Orvane::Rendering::BuiltInDefaultFontDigest);
@@ -51,7 +51,7 @@ TEST(FontBytes, RefusesAWrongDigestBeforeOpeningTheFont)
 
 TEST(FontBytes, RefusesBytesThatAreNoFontAtTheIndex)
 {
-    const auto inter = ReadFile(ShippedResources / "Inter-Medium.ttf");
+    const auto inter = ReadBytes(ShippedResources / "Inter-Medium.ttf");
     const struct {
         const char* name;
         std::vector<unsigned char> bytes;

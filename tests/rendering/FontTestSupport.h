@@ -1,6 +1,9 @@
-// Shared helpers of the font tests: temporary folders, copies of the shipped resources, a Fontconfig
+// Shared helpers of the font tests: copies of the shipped resources, a Fontconfig
 // configuration of known fonts, and a system font source whose answers the test sets.
 #pragma once
+
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 #include "core/ValueRules.h"
 #include "rendering/scene/OperationBudget.h"
@@ -31,31 +34,7 @@ inline const fs::path ShippedResources = fs::path(ZQ_BIN_DIR) / "Resources";
 inline const fs::path DejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 inline const fs::path InterFolder = "/usr/share/fonts/opentype/inter";
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zq-fonts-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const noexcept { return path_; }
-
-private:
-    fs::path path_;
-};
-
-inline std::vector<unsigned char> ReadFile(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using TestSupport::ReadBytes;
 
 inline void WriteFile(const fs::path& path, const std::vector<unsigned char>& bytes)
 {
@@ -70,7 +49,7 @@ inline void WriteText(const fs::path& path, const std::string& text)
 
 inline std::string FileHash(const fs::path& path)
 {
-    return Orvane::Core::ValueRules::Hash(ReadFile(path));
+    return Orvane::Core::ValueRules::Hash(ReadBytes(path));
 }
 
 // A program folder with a copy of the shipped Resources, free to damage.
@@ -78,7 +57,7 @@ class ProgramCopy {
 public:
     ProgramCopy() { fs::copy(ShippedResources, Resources()); }
 
-    fs::path Resources() const { return folder_.Path() / "Resources"; }
+    fs::path Resources() const { return fs::path(folder_.Path()) / "Resources"; }
     Orvane::Rendering::ResourceFolder Reader() const { return Orvane::Rendering::ResourceFolder(folder_.Path()); }
 
 private:
@@ -96,12 +75,12 @@ public:
         }
         WriteText(ConfigFile(), "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                                 "<fontconfig>\n  <dir>"
-                                    + Fonts().string() + "</dir>\n  <cachedir>" + (folder_.Path() / "cache").string()
+                                    + Fonts().string() + "</dir>\n  <cachedir>" + (fs::path(folder_.Path()) / "cache").string()
                                     + "</cachedir>\n</fontconfig>\n");
     }
 
-    fs::path Fonts() const { return folder_.Path() / "fonts"; }
-    fs::path ConfigFile() const { return folder_.Path() / "fonts.conf"; }
+    fs::path Fonts() const { return fs::path(folder_.Path()) / "fonts"; }
+    fs::path ConfigFile() const { return fs::path(folder_.Path()) / "fonts.conf"; }
     std::shared_ptr<const Orvane::Rendering::FontconfigFontSource> Source() const
     {
         return std::make_shared<const Orvane::Rendering::FontconfigFontSource>(ConfigFile());

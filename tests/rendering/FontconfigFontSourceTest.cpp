@@ -58,9 +58,9 @@ TEST(FontconfigFontSource, MatchesFamilyNamesExactly)
 TEST(FontconfigFontSource, FailsForAConfigurationItCannotLoad)
 {
     const TempFolder folder;
-    WriteText(folder.Path() / "broken.conf", "<fontconfig><dir>");
-    EXPECT_THROW(Orvane::Rendering::FontconfigFontSource(folder.Path() / "broken.conf"), std::runtime_error);
-    EXPECT_THROW(Orvane::Rendering::FontconfigFontSource(folder.Path() / "absent.conf"), std::runtime_error);
+    WriteText(fs::path(folder.Path()) / "broken.conf", "<fontconfig><dir>");
+    EXPECT_THROW(Orvane::Rendering::FontconfigFontSource(fs::path(folder.Path()) / "broken.conf"), std::runtime_error);
+    EXPECT_THROW(Orvane::Rendering::FontconfigFontSource(fs::path(folder.Path()) / "absent.conf"), std::runtime_error);
 }
 
 }

@@ -297,7 +297,7 @@ TEST(PdfCorrection, LinesAreBoundedAndLoseTheirCarriageReturns)
         file.Write(c.Text);
         file.Seek(0);
         std::string line = "refused";
-        EXPECT_EQ(CodeOf([&] { line = ControlledPdfFile::Line(file, 8); }), c.Line == "refused" ? "PDF_CONTROLLED_STRUCTURE" : "no error");
+        EXPECT_EQ(CodeOf([&] { line = ControlledPdfFile::Line(file, 8); }), c.Line == "refused" ? "PDF_CONTROLLED_STRUCTURE" : "none");
         EXPECT_EQ(line, c.Line);
     }
 }

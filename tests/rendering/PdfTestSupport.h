@@ -3,7 +3,9 @@
 #pragma once
 
 #define ZX_USE_UTF8 1
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
+
+#include "support/Failures.h"
 #include "SceneDrawingTestScenes.h"
 
 #include "core/GuidText.h"
@@ -63,15 +65,7 @@ struct Workspace {
     }
 };
 
-inline std::string CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code();
-    }
-    return "no error";
-}
+using TestSupport::CodeOf;
 
 struct Box {
     double Width = 0;

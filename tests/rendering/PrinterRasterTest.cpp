@@ -20,7 +20,7 @@ using Orvane::Rendering::DibRaster;
 using Orvane::Rendering::PrintBand;
 using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
-using ExportTestSupport::CodeOf;
+using ExportTestSupport::CodeAndFieldOf;
 
 constexpr double Mm = SceneDrawing::PointsPerMillimetre;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -109,7 +109,7 @@ TEST(PrinterRaster, PrintPixelsRefusals)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        EXPECT_EQ(CodeOf([&] { DibRaster::PrintPixels(row.Width, row.Height, row.DpiX, row.DpiY); }), row.Expected);
+        EXPECT_EQ(CodeAndFieldOf([&] { DibRaster::PrintPixels(row.Width, row.Height, row.DpiX, row.DpiY); }), row.Expected);
     }
     EXPECT_THROW(DibRaster::PrintPixels(1e300, 100, 72, 72), std::overflow_error);
 }
@@ -137,7 +137,7 @@ TEST(PrinterRaster, BandChecksRunWhenIterationBegins)
     for (const Row row : {Row {4000001, 10}, Row {0, 10}, Row {-1, 10}, Row {100, 0}, Row {100, -5}}) {
         SCOPED_TRACE(std::to_string(row.Width) + " × " + std::to_string(row.Height));
         const auto bands = DibRaster::PrintBands(row.Width, row.Height);
-        EXPECT_EQ(CodeOf([&] { (void)bands.begin(); }), "RASTER_CAP|");
+        EXPECT_EQ(CodeAndFieldOf([&] { (void)bands.begin(); }), "RASTER_CAP|");
     }
 }
 
@@ -215,16 +215,16 @@ TEST(PrinterRaster, LabelOnAnA4Page)
 
 TEST(PrinterRaster, WholePageRefusals)
 {
-    EXPECT_EQ(CodeOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 200.01 * Mm, .HeightPt = 10}), 72, 72, true); }),
+    EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 200.01 * Mm, .HeightPt = 10}), 72, 72, true); }),
         "A4_NONFIT|");
-    EXPECT_EQ(CodeOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 200 * Mm, .HeightPt = 10}), 72, 72, true); }), "none");
-    EXPECT_EQ(CodeOf([] { DibRaster::Bgra(*Label(), 2400.0001, 72, false); }), "DPI_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 200 * Mm, .HeightPt = 10}), 72, 72, true); }), "none");
+    EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*Label(), 2400.0001, 72, false); }), "DPI_RANGE|");
     EXPECT_EQ(
-        CodeOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 6000, .HeightPt = 6001}), 72, 72, false); }), "RASTER_CAP|");
+        CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 6000, .HeightPt = 6001}), 72, 72, false); }), "RASTER_CAP|");
     EXPECT_EQ(
-        CodeOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 0, .HeightPt = 10}), 72, 72, false); }), "RASTER_CAP|");
+        CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 0, .HeightPt = 10}), 72, 72, false); }), "RASTER_CAP|");
     EXPECT_EQ(
-        CodeOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = -10, .HeightPt = -10}), 72, 72, false); }), "RASTER_CAP|");
+        CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = -10, .HeightPt = -10}), 72, 72, false); }), "RASTER_CAP|");
 }
 
 TEST(PrinterRaster, BandsJoinIntoTheWholePage)
@@ -287,13 +287,13 @@ TEST(PrinterRaster, BandRefusals)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        EXPECT_EQ(CodeOf([&] { DibRaster::BgraBand(*scene, 203, 203, row.FirstRow, row.RowCount); }), row.Expected);
+        EXPECT_EQ(CodeAndFieldOf([&] { DibRaster::BgraBand(*scene, 203, 203, row.FirstRow, row.RowCount); }), row.Expected);
     }
-    EXPECT_EQ(CodeOf([&] { DibRaster::BgraBand(*scene, 0, 203, 0, 1); }), "DPI_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { DibRaster::BgraBand(*scene, 0, 203, 0, 1); }), "DPI_RANGE|");
     // 40,000 pixels a row: 100 rows are 4,000,000 pixels, 101 are too many.
     const auto wide = MakeScene({.WidthPt = 40000, .HeightPt = 200});
-    EXPECT_EQ(CodeOf([&] { DibRaster::BgraBand(*wide, 72, 72, 0, 100); }), "none");
-    EXPECT_EQ(CodeOf([&] { DibRaster::BgraBand(*wide, 72, 72, 0, 101); }), "RASTER_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { DibRaster::BgraBand(*wide, 72, 72, 0, 100); }), "none");
+    EXPECT_EQ(CodeAndFieldOf([&] { DibRaster::BgraBand(*wide, 72, 72, 0, 101); }), "RASTER_CAP|");
 }
 
 TEST(PrinterRaster, LimitedBarsStayAntiAliased)

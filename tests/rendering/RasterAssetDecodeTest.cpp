@@ -1,6 +1,8 @@
 // Decoding picture elements into raster assets: pixels, EXIF orientation, bounds, budget and refusals.
 #include "RasterAssetTestPictures.h"
 
+#include "support/Failures.h"
+
 #include "core/Base64.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
@@ -23,12 +25,8 @@ using Orvane::Core::OperationAccounting;
 
 std::string FailureOf(const Orvane::Core::Json& element, IRasterBudget& budget)
 {
-    try {
-        RasterAsset::Decode(element, budget)->Dispose();
-    } catch (const TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "decoded";
+    const std::string failure = TestSupport::CodeAndFieldOf([&] { RasterAsset::Decode(element, budget)->Dispose(); });
+    return failure == "none" ? "decoded" : failure;
 }
 
 std::string FailureOf(const Orvane::Core::Json& element)

@@ -33,7 +33,7 @@ TEST_F(SceneConstructionBarcodeTest, LinearBarsArePathsOfTheirOwnFollowedByTheCa
     const auto scene = Scene(With(Document(), {element}));
     ASSERT_EQ(scene->Codes()->size(), 1u);
     const std::size_t bars = scene->Codes()->front().Rects()->size();
-    const auto paths = PathsOf(*scene, Id(1));
+    const auto paths = PathsOf(*scene, Guid(1));
     ASSERT_GT(paths.size(), bars);
     EXPECT_EQ(Count(traced, "barcode.rectangle"), bars);
     EXPECT_EQ(Count(traced, "barcode.caption-path"), paths.size() - bars);
@@ -46,7 +46,7 @@ TEST_F(SceneConstructionBarcodeTest, LinearBarsArePathsOfTheirOwnFollowedByTheCa
         }
     }
     // Bars across the frame's width, the caption under them inside the frame.
-    const Geometry::RectF all = BoundsOf(*scene, Id(1));
+    const Geometry::RectF all = BoundsOf(*scene, Guid(1));
     EXPECT_GE(all.left, 4 * K - 0.01);
     EXPECT_LE(all.right, 54 * K + 0.01);
     EXPECT_LE(all.bottom, 24 * K + 0.01);
@@ -64,7 +64,7 @@ TEST_F(SceneConstructionBarcodeTest, TwoDimensionalSymbolsAreOneMergedOutline)
         const auto scene = Scene(With(Document(), {BarcodeElement(1, kind, value, 4, 4, 40, 30)}));
         const std::size_t modules = scene->Codes()->front().Rects()->size();
         EXPECT_EQ(Count(traced, "barcode.rectangle"), modules);
-        const auto paths = PathsOf(*scene, Id(1));
+        const auto paths = PathsOf(*scene, Guid(1));
         ASSERT_FALSE(paths.empty());
         EXPECT_EQ(paths.front()->Kind, kind);
         EXPECT_FLOAT_EQ(paths.front()->StrokeWidth, 0);
@@ -82,7 +82,7 @@ TEST_F(SceneConstructionBarcodeTest, RetailBarsReachTheRetailHeightAndGuardsReac
     const auto scene = Scene(With(Document(), {BarcodeElement(1, "ean13", "4600000000008", 0, 0, 40, 30)}));
     ASSERT_TRUE(placed.has_value());
     const Tamsel::BarcodeRecord& record = scene->Codes()->front();
-    const auto paths = PathsOf(*scene, Id(1));
+    const auto paths = PathsOf(*scene, Guid(1));
     std::vector<float> bottoms;
     for (std::size_t i = 0; i < record.Rects()->size(); ++i) {
         bottoms.push_back(Geometry::TightBounds(paths[i]->Parse()).bottom);
@@ -108,14 +108,14 @@ TEST_F(SceneConstructionBarcodeTest, FailedBarcodesAreSkippedListedAndLeaveTheRe
                                             Element(2, "rectangle", 34, 2, 10, 10), hiddenBroken});
     const auto result = Build(document);
     ASSERT_EQ(result.SkippedBarcodes.size(), 1u) << "hidden barcodes never print, so they are not listed";
-    EXPECT_EQ(result.SkippedBarcodes[0].ElementId, Id(1));
+    EXPECT_EQ(result.SkippedBarcodes[0].ElementId, Guid(1));
     EXPECT_EQ(result.SkippedBarcodes[0].Kind, "ean13");
     EXPECT_EQ(result.SkippedBarcodes[0].Error.Code(), "BARCODE_ENCODING");
-    EXPECT_TRUE(PathsOf(*result.Scene, Id(1)).empty());
+    EXPECT_TRUE(PathsOf(*result.Scene, Guid(1)).empty());
     EXPECT_TRUE(result.Scene->Codes()->empty());
-    EXPECT_FALSE(result.Scene->InkBoxes()->contains(Id(1)));
-    EXPECT_EQ(PathsOf(*result.Scene, Id(2)).size(), 1u);
-    EXPECT_EQ(result.Scene->Order()->at(2), Id(1));
+    EXPECT_FALSE(result.Scene->InkBoxes()->contains(Guid(1)));
+    EXPECT_EQ(PathsOf(*result.Scene, Guid(2)).size(), 1u);
+    EXPECT_EQ(result.Scene->Order()->at(2), Guid(1));
 }
 
 TEST_F(SceneConstructionBarcodeTest, WhichMetricsFailuresSkipTheElementAndWhichAbandonTheScene)
@@ -138,7 +138,7 @@ TEST_F(SceneConstructionBarcodeTest, WhichMetricsFailuresSkipTheElementAndWhichA
             EXPECT_EQ(result.SkippedBarcodes[0].Error.Code(), row.code);
             EXPECT_TRUE(result.Scene->Codes()->empty()) << "nothing was appended before the metrics";
         } else {
-            EXPECT_EQ(FailureOf([&] { Build(document); }), std::string(row.code) + "|qr");
+            EXPECT_EQ(CodeAndFieldOf([&] { Build(document); }), std::string(row.code) + "|qr");
         }
     }
 }
@@ -146,7 +146,7 @@ TEST_F(SceneConstructionBarcodeTest, WhichMetricsFailuresSkipTheElementAndWhichA
 TEST_F(SceneConstructionBarcodeTest, ARefusedCaptionBudgetAbandonsTheScene)
 {
     captionRefuseAfter = 0;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {BarcodeElement(1, "ean13", "4600000000008", 2, 2, 40, 25)})); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {BarcodeElement(1, "ean13", "4600000000008", 2, 2, 40, 25)})); }),
               "OPERATION_STAGING_CAP|");
 }
 
@@ -156,9 +156,9 @@ TEST_F(SceneConstructionBarcodeTest, HiddenBarcodesEncodeButLeaveNothing)
     element["hidden"] = true;
     const auto scene = Scene(With(Document(), {element}));
     EXPECT_TRUE(scene->Codes()->empty());
-    EXPECT_TRUE(PathsOf(*scene, Id(1)).empty());
+    EXPECT_TRUE(PathsOf(*scene, Guid(1)).empty());
     EXPECT_FALSE(traced.empty()) << "the bars were still laid out";
-    EXPECT_EQ(scene->Order()->back(), Id(1));
+    EXPECT_EQ(scene->Order()->back(), Guid(1));
 }
 
 TEST_F(SceneConstructionBarcodeTest, ABarcodeWithoutFontSizeIsRefusedByValidation)
@@ -166,7 +166,7 @@ TEST_F(SceneConstructionBarcodeTest, ABarcodeWithoutFontSizeIsRefusedByValidatio
     // Every element carries "fontSizePt", so the caption's strict read never meets a missing size.
     Json element = BarcodeElement(1, "code128", "ZQ", 2, 2, 30, 15);
     element.erase("fontSizePt");
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {element})); }), "INVALID_DOCUMENT|element.fontSizePt");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {element})); }), "INVALID_DOCUMENT|element.fontSizePt");
 }
 
 TEST_F(SceneConstructionBarcodeTest, EverySymbolReadsBackFromTheDrawnScene)

@@ -48,10 +48,10 @@ TEST_F(SceneConstructionOutputTest, MirroringMovesElementsButNotThePaperOrTheBac
     const auto mirrored = Scene(mirroredDocument);
 
     EXPECT_EQ(mirrored->Paths()->front(), straight->Paths()->front()) << "the paper stays";
-    const Geometry::RectF box = BoundsOf(*mirrored, Id(1));
+    const Geometry::RectF box = BoundsOf(*mirrored, Guid(1));
     EXPECT_NEAR(box.left, 48 * K, 1e-3);
     EXPECT_NEAR(box.right, 58 * K, 1e-3);
-    EXPECT_NEAR(BoundsOf(*mirrored, Id(3)).right, 60 * K - BoundsOf(*straight, Id(3)).left, 1e-3);
+    EXPECT_NEAR(BoundsOf(*mirrored, Guid(3)).right, 60 * K - BoundsOf(*straight, Guid(3)).left, 1e-3);
 
     ASSERT_EQ(mirrored->Images().size(), 2u);
     const Tamsel::SceneImage& background = mirrored->Images()[0];
@@ -96,8 +96,8 @@ TEST_F(SceneConstructionOutputTest, InvertingTurnsColoursAndMakesThePaperOpaque)
         document["invertsOutput"] = true;
         const auto scene = Scene(document);
         EXPECT_EQ(scene->Paths()->front().Color, row.paper);
-        EXPECT_EQ(PathsOf(*scene, Id(1)).front()->Color, "#8000ffff") << "alpha kept, channels inverted";
-        EXPECT_EQ(PathsOf(*scene, Id(2)).front()->Color, "#ffffffff") << "black, written as none, becomes white";
+        EXPECT_EQ(PathsOf(*scene, Guid(1)).front()->Color, "#8000ffff") << "alpha kept, channels inverted";
+        EXPECT_EQ(PathsOf(*scene, Guid(2)).front()->Color, "#ffffffff") << "black, written as none, becomes white";
     }
 }
 

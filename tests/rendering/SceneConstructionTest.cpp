@@ -59,16 +59,16 @@ TEST_F(SceneConstructionTest, DrawsPaperBackgroundLabelFillsThenElementsInDocume
     document["backgroundImageBase64"] = SmallPng();
     const auto scene = Scene(document);
 
-    EXPECT_EQ(*scene->Order(), (std::vector<std::string>{"$paper", "$background-image", Id(3), Id(1), Id(2), Id(4),
-                                                         Id(5), Id(6)}));
-    EXPECT_EQ(PathRuns(*scene), (std::vector<std::string>{"$paper", Id(3), Id(1), Id(2), Id(5), Id(6)}));
+    EXPECT_EQ(*scene->Order(), (std::vector<std::string>{"$paper", "$background-image", Guid(3), Guid(1), Guid(2), Guid(4),
+                                                         Guid(5), Guid(6)}));
+    EXPECT_EQ(PathRuns(*scene), (std::vector<std::string>{"$paper", Guid(3), Guid(1), Guid(2), Guid(5), Guid(6)}));
     EXPECT_EQ(scene->Paths()->front().Kind, "paper");
     EXPECT_EQ(scene->Paths()->at(1).Kind, "ziverFill");
     EXPECT_EQ(scene->Paths()->at(1).Color, "#ffffffcc");
     ASSERT_EQ(scene->Images().size(), 2u);
     EXPECT_EQ(scene->Images()[0].ElementId, "$background-image");
     EXPECT_FLOAT_EQ(scene->Images()[0].W, float(58 * K));
-    EXPECT_EQ(scene->Images()[1].ElementId, Id(4));
+    EXPECT_EQ(scene->Images()[1].ElementId, Guid(4));
     ASSERT_EQ(scene->Codes()->size(), 1u);
     EXPECT_EQ(scene->Codes()->front().Kind(), "ean13");
     EXPECT_FALSE(scene->Glyphs()->empty());
@@ -79,9 +79,9 @@ TEST_F(SceneConstructionTest, DrawsPaperBackgroundLabelFillsThenElementsInDocume
 
     // Every element that left marks has an ink box; the paper and the label fill have none.
     for (const int n : {1, 2, 4, 5, 6}) {
-        EXPECT_TRUE(scene->InkBoxes()->contains(Id(n))) << n;
+        EXPECT_TRUE(scene->InkBoxes()->contains(Guid(n))) << n;
     }
-    EXPECT_FALSE(scene->InkBoxes()->contains(Id(3)));
+    EXPECT_FALSE(scene->InkBoxes()->contains(Guid(3)));
     EXPECT_EQ(scene->InkBoxes()->size(), 5u);
 }
 
@@ -194,7 +194,7 @@ TEST_F(SceneConstructionTest, ShapesFillThenStrokeExactlyOrAsOutline)
         Json element = Element(1, row.kind, x, y, 20, 10);
         element.update(row.changes);
         const auto scene = Scene(With(Document(), {element}));
-        const auto paths = PathsOf(*scene, Id(1));
+        const auto paths = PathsOf(*scene, Guid(1));
         ASSERT_EQ(paths.size(), row.paths.size());
         for (std::size_t i = 0; i < paths.size(); ++i) {
             SCOPED_TRACE(i);
@@ -203,7 +203,7 @@ TEST_F(SceneConstructionTest, ShapesFillThenStrokeExactlyOrAsOutline)
             EXPECT_EQ(paths[i]->Color, row.paths[i].color);
             EXPECT_EQ(paths[i]->Svg, row.paths[i].svg);
         }
-        EXPECT_EQ(scene->InkBoxes()->contains(Id(1)), !row.paths.empty());
+        EXPECT_EQ(scene->InkBoxes()->contains(Guid(1)), !row.paths.empty());
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(SceneConstructionTest, CornerRadiiShrinkTogetherToFitTheTightestSide)
         element[key] = 10;
     }
     const auto scene = Scene(With(Document(), {element}));
-    const auto paths = PathsOf(*scene, Id(1));
+    const auto paths = PathsOf(*scene, Guid(1));
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_FLOAT_EQ(paths[0]->StrokeWidth, 0) << "rounded corners are outlined";
     // 15 mm across two radii of 10 mm: a factor 0.75 on every corner.
@@ -231,13 +231,13 @@ TEST_F(SceneConstructionTest, RotationTurnsAboutTheFrameCentreAndWidensTheInkBox
     element["strokeEnabled"] = false;
     element["fill"] = Colour(0, 0, 0, 1);
     const auto scene = Scene(With(Document(), {element}));
-    const Tamsel::InkBox ink = scene->InkBoxes()->at(Id(1));
+    const Tamsel::InkBox ink = scene->InkBoxes()->at(Guid(1));
     // Turned about its centre (20, 15): 10 wide and 20 high.
     EXPECT_NEAR(ink.X, 15, 1e-4);
     EXPECT_NEAR(ink.Y, 5, 1e-4);
     EXPECT_NEAR(ink.W, 10, 1e-4);
     EXPECT_NEAR(ink.H, 20, 1e-4);
-    const Geometry::RectF bounds = BoundsOf(*scene, Id(1));
+    const Geometry::RectF bounds = BoundsOf(*scene, Guid(1));
     EXPECT_NEAR(bounds.left, 15 * K, 1e-3);
     EXPECT_NEAR(bounds.bottom, 25 * K, 1e-3);
 }
@@ -250,13 +250,13 @@ TEST_F(SceneConstructionTest, TextLeavesGlyphsInItsFrameAndOutlinesOnTheLabel)
         EXPECT_LT(glyph.X, 40 * K) << "glyphs stay in the element frame";
         EXPECT_LT(glyph.Y, 10 * K);
     }
-    const auto paths = PathsOf(*scene, Id(1));
+    const auto paths = PathsOf(*scene, Guid(1));
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths[0]->Kind, "glyph");
-    const Geometry::RectF bounds = BoundsOf(*scene, Id(1));
+    const Geometry::RectF bounds = BoundsOf(*scene, Guid(1));
     EXPECT_GE(bounds.left, 10 * K);
     EXPECT_GE(bounds.top, 5 * K);
-    const Tamsel::InkBox ink = scene->InkBoxes()->at(Id(1));
+    const Tamsel::InkBox ink = scene->InkBoxes()->at(Guid(1));
     EXPECT_NEAR(ink.X, bounds.left / K, 1e-4);
     EXPECT_NEAR(ink.Y, bounds.top / K, 1e-4);
     EXPECT_NEAR(ink.X + ink.W, bounds.right / K, 1e-4);
@@ -269,14 +269,14 @@ TEST_F(SceneConstructionTest, HiddenAndTransparentTexts)
     Json clear = TextElement(2, "Прозрачно", 2, 12, 30, 8);
     clear["foreground"] = Colour(0, 0, 0, 0);
     const auto scene = Scene(With(Document(), {hidden, clear}));
-    EXPECT_TRUE(PathsOf(*scene, Id(1)).empty());
-    EXPECT_TRUE(PathsOf(*scene, Id(2)).empty());
+    EXPECT_TRUE(PathsOf(*scene, Guid(1)).empty());
+    EXPECT_TRUE(PathsOf(*scene, Guid(2)).empty());
     EXPECT_TRUE(scene->InkBoxes()->empty());
     // The transparent text keeps its glyphs; the hidden one leaves none.
     const auto alone = Scene(With(Document(), {clear}));
     EXPECT_FALSE(alone->Glyphs()->empty());
     EXPECT_EQ(scene->Glyphs()->size(), alone->Glyphs()->size());
-    EXPECT_EQ(scene->Order()->at(2), Id(1));
+    EXPECT_EQ(scene->Order()->at(2), Guid(1));
 }
 
 TEST_F(SceneConstructionTest, ASecondBuildReplaysTheTextCacheWithTheSameCharges)
@@ -307,11 +307,11 @@ TEST_F(SceneConstructionTest, TextLimitCountsCodePointsBeforeAnythingIsLaidOut)
     Json rest = TextElement(2, std::string(50'000, ' '), 0, 0, 10, 10);
     rest["hidden"] = true;
     const Json accepted = With(Document(), {hidden, rest});
-    EXPECT_EQ(FailureOf([&] { Build(accepted); }), "no failure");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(accepted); }), "none");
 
     rest["text"] = std::string(50'001, ' ');
     ChargeLog budget;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {hidden, rest}), &budget); }), "GLYPH_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {hidden, rest}), &budget); }), "GLYPH_LIMIT|");
     EXPECT_EQ(budget.charges.size(), 1u) << "only the document itself was charged";
 }
 
@@ -331,7 +331,7 @@ TEST_F(SceneConstructionTest, PicturesArePlacedCountedOnceAndLimited)
 
     elements.push_back(PictureElement(16, png, 16, 1, 2, 2));
     document["elements"] = elements;
-    EXPECT_EQ(FailureOf([&] { Build(document); }), "IMAGE_DOCUMENT_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(document); }), "IMAGE_DOCUMENT_LIMIT|");
     // The engine's cache and this test hold the only references left.
     ChargeLog budget;
     const auto asset = engine->Raster(elements[0], budget);
@@ -348,7 +348,7 @@ TEST_F(SceneConstructionTest, DistinctPictureBytesAreLimitedTo32MiB)
                                PictureElement(3, first, 20, 0, 10, 10)};
     EXPECT_EQ(Scene(With(Document(), elements))->Images().size(), 3u) << "a picture used twice counts once";
     elements.push_back(PictureElement(4, SmallPng(), 30, 0, 10, 10));
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), elements)); }), "IMAGE_DOCUMENT_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), elements)); }), "IMAGE_DOCUMENT_LIMIT|");
 }
 
 TEST_F(SceneConstructionTest, PictureInkFollowsItsOpaquePixelsAndHiddenPicturesStay)
@@ -362,14 +362,14 @@ TEST_F(SceneConstructionTest, PictureInkFollowsItsOpaquePixelsAndHiddenPicturesS
     Json hidden = PictureElement(2, half, 20, 0, 8, 8);
     hidden["hidden"] = true;
     const auto scene = Scene(With(Document(), {PictureElement(1, half, 10, 4, 8, 8), hidden}));
-    const Tamsel::InkBox ink = scene->InkBoxes()->at(Id(1));
+    const Tamsel::InkBox ink = scene->InkBoxes()->at(Guid(1));
     EXPECT_NEAR(ink.X, 14, 1e-5);
     EXPECT_NEAR(ink.Y, 4, 1e-5);
     EXPECT_NEAR(ink.W, 4, 1e-5);
     EXPECT_NEAR(ink.H, 8, 1e-5);
     ASSERT_EQ(scene->Images().size(), 2u);
     EXPECT_TRUE(scene->Images()[1].Hidden);
-    EXPECT_FALSE(scene->InkBoxes()->contains(Id(2)));
+    EXPECT_FALSE(scene->InkBoxes()->contains(Guid(2)));
     EXPECT_FLOAT_EQ(scene->Images()[0].X, float(10 * K));
     EXPECT_FALSE(scene->Images()[0].ClipSvg.has_value());
 }
@@ -394,7 +394,7 @@ TEST_F(SceneConstructionTest, BadDocumentsAreRefusedBeforeAnythingIsCharged)
         Json element = Element(1, "rectangle", 0, 0, 10, 10);
         element.update(row.changes);
         ChargeLog budget;
-        EXPECT_EQ(FailureOf([&] { Build(With(Document(), {element}), &budget); }), row.failure);
+        EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {element}), &budget); }), row.failure);
         EXPECT_TRUE(budget.charges.empty());
     }
 }
@@ -404,7 +404,7 @@ TEST_F(SceneConstructionTest, NumbersBeyondSinglePrecisionAbandonTheConstruction
     // Letter spacing is any finite number: 3e38 between glyphs leaves single precision.
     Json text = TextElement(1, "ABC", 0, 0, 40, 10);
     text["kerningPt"] = 3e38;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {text})); }), "RENDER_NUMBER_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {text})); }), "RENDER_NUMBER_RANGE|");
 }
 
 TEST_F(SceneConstructionTest, ARefusedChargeAnywhereAbandonsTheSceneAndReleasesItsPictures)
@@ -423,7 +423,7 @@ TEST_F(SceneConstructionTest, ARefusedChargeAnywhereAbandonsTheSceneAndReleasesI
         SCOPED_TRACE(refuse);
         ChargeLog budget;
         budget.refuseAfter = refuse;
-        EXPECT_EQ(FailureOf([&] { Build(document, &budget); }), "OPERATION_STAGING_CAP|");
+        EXPECT_EQ(CodeAndFieldOf([&] { Build(document, &budget); }), "OPERATION_STAGING_CAP|");
         EXPECT_EQ(budget.charges.size(), refuse) << "charges made stay made";
     }
     ChargeLog probe;
@@ -435,9 +435,9 @@ TEST_F(SceneConstructionTest, ARefusedChargeAnywhereAbandonsTheSceneAndReleasesI
 TEST_F(SceneConstructionTest, WithoutABudgetOneComesFromTheFactory)
 {
     refuseAfter = 0;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {})); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {})); }), "OPERATION_STAGING_CAP|");
     ChargeLog given;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {}), &given); }), "no failure");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {}), &given); }), "none");
 }
 
 TEST_F(SceneConstructionTest, DocumentIsChargedFourBytesPerByteOfItsCompactText)

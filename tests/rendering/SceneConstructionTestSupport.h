@@ -4,6 +4,8 @@
 #pragma once
 
 #include "TextLayoutTestSupport.h"
+#include "support/Guids.h"
+#include "support/ShippedPolicy.h"
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
@@ -15,9 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,25 +30,8 @@ namespace Geometry = Orvane::Rendering::Geometry;
 
 constexpr double K = SceneConstruction::PointsPerMM;
 
-// The policy the program ships, installed once per process as its start sequence does.
-inline void InstallShippedPolicy()
-{
-    static const bool installed = [] {
-        std::ifstream file(std::string(ZQ_BIN_DIR) + "/Resources/stage1-subset-policy.json", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        Orvane::Core::ValueRules::InitializeDefinitions(Orvane::Core::StrictJson::ParseComposition(text));
-        return true;
-    }();
-    (void)installed;
-}
-
-// A GUID that tells test elements apart: number n in its last group.
-inline std::string Id(int n)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
-    return text;
-}
+using TestSupport::Guid;
+using TestSupport::InstallShippedPolicy;
 
 inline Json Colour(double r, double g, double b, double a) { return Json{{"r", r}, {"g", g}, {"b", b}, {"a", a}}; }
 
@@ -57,7 +39,7 @@ inline Json Colour(double r, double g, double b, double a) { return Json{{"r", r
 inline Json Element(int n, const std::string& kind, double x, double y, double width, double height)
 {
     Json element = Orvane::Core::ValueRules::Policy("element");
-    element["id"] = Id(n);
+    element["id"] = Guid(n);
     element["kind"] = kind;
     element["name"] = kind + " " + std::to_string(n);
     element["xMM"] = x;

@@ -1,5 +1,7 @@
 // The scene body, its compact text and the scene and A4 page digests built from it.
 #include "core/Json.h"
+
+#include "support/Failures.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "rendering/scene/RasterAsset.h"
@@ -28,16 +30,7 @@ using Orvane::Rendering::SceneBody;
 namespace SceneDigest = Orvane::Rendering::SceneDigest;
 using namespace Tamsel;
 
-template <typename Call>
-std::string CodeOf(Call call)
-{
-    try {
-        call();
-    } catch (const TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "none";
-}
+using TestSupport::CodeAndFieldOf;
 
 template <class Item>
 std::shared_ptr<const std::vector<Item>> ListOf(std::vector<Item> items)
@@ -299,7 +292,7 @@ TEST(SceneDigest, TextElementMembersAreReadWithTheTypedReads)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
         Json document = {{"elements", Json::array({Json::parse(row.element)})}};
-        EXPECT_EQ(CodeOf([&] { SceneBody::Build(document, PlainContent()); }), row.error);
+        EXPECT_EQ(CodeAndFieldOf([&] { SceneBody::Build(document, PlainContent()); }), row.error);
     }
 
     EXPECT_THROW(SceneBody::Build(Json::object(), PlainContent()), std::invalid_argument);
@@ -314,12 +307,12 @@ TEST(SceneDigest, ANumberThatIsNotFiniteProducesNoDigest)
         Scene::Content content = PlainContent();
         content.HeightPt = bad;
         const SceneBody body = SceneBody::Build(PlainDocument(), content);
-        EXPECT_EQ(CodeOf([&] { SceneDigest::Of(body); }), "RENDER_NUMBER_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([&] { SceneDigest::Of(body); }), "RENDER_NUMBER_RANGE|");
     }
     Scene::Content content = PlainContent();
     const float infinite = -std::numeric_limits<float>::infinity();
     content.Paths = ListOf<ScenePath>({ScenePath{"r1", "rectangle", "M0 0Z", infinite, std::nullopt, false}});
-    EXPECT_EQ(CodeOf([&] { SceneDigest::Of(SceneBody::Build(PlainDocument(), content)); }), "RENDER_NUMBER_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { SceneDigest::Of(SceneBody::Build(PlainDocument(), content)); }), "RENDER_NUMBER_RANGE|");
 }
 
 TEST(SceneDigest, StreamedDigestOfALargeBodyEqualsTheHashOfItsWholeText)

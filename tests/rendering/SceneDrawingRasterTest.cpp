@@ -3,6 +3,8 @@
 #define ZX_USE_UTF8 1
 #include "SceneDrawingTestScenes.h"
 
+#include "support/Failures.h"
+
 #include "barcode/Zint.h"
 #include "core/TamselError.h"
 #include "rendering/drawing/SceneDrawing.h"
@@ -77,15 +79,7 @@ Decoded Decode(const std::vector<unsigned char>& png)
     return decoded;
 }
 
-template <typename Call> std::string CodeOf(Call call)
-{
-    try {
-        call();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "none";
-}
+using TestSupport::CodeAndFieldOf;
 
 // A 58 × 40 mm label with a black bar and a half-transparent red square.
 std::unique_ptr<Tamsel::Scene> Label()
@@ -168,11 +162,11 @@ TEST(SceneDrawingRaster, RasterWiderThanOneCairoSurface)
 
 TEST(SceneDrawingRaster, RefusesRastersWithoutPixelsAndResolutionsOutOfRange)
 {
-    EXPECT_EQ(CodeOf([] { SceneDrawing::Raster(*MakeScene({.WidthPt = 0, .HeightPt = 10}), 72, 72, false, false); }),
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*MakeScene({.WidthPt = 0, .HeightPt = 10}), 72, 72, false, false); }),
         "RASTER_DIMENSIONS|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::Raster(*MakeScene({.WidthPt = -10, .HeightPt = -10}), 72, 72, false, true); }),
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*MakeScene({.WidthPt = -10, .HeightPt = -10}), 72, 72, false, true); }),
         "RASTER_DIMENSIONS|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::Raster(*Label(), 2400.0001, 72, false, false); }), "DPI_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*Label(), 2400.0001, 72, false, false); }), "DPI_RANGE|");
 }
 
 // One module is two vector units; the symbol sits 10 modules in from the top-left corner.

@@ -1,6 +1,8 @@
 // The size rules of scene rasters: resolution range, pixel cap, preview resolution, A4 fit, page digest.
 #include "SceneDrawingTestScenes.h"
 
+#include "support/Failures.h"
+
 #include "core/TamselError.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/SceneDigest.h"
@@ -22,15 +24,7 @@ constexpr double Mm = SceneDrawing::PointsPerMillimetre;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-template <typename Call> std::string CodeOf(Call call)
-{
-    try {
-        call();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "none";
-}
+using TestSupport::CodeAndFieldOf;
 
 std::unique_ptr<Tamsel::Scene> SceneOfSize(double widthPt, double heightPt)
 {
@@ -67,21 +61,21 @@ TEST(SceneDrawingSizes, RasterSizeRoundsEachSideUp)
 
 TEST(SceneDrawingSizes, ResolutionOutsideTheRangeIsRefusedOnEitherAxis)
 {
-    EXPECT_EQ(CodeOf([] { SceneDrawing::RasterSize(10, 10, 2400, 2400); }), "none");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::RasterSize(10, 10, 2400, 2400); }), "none");
     for (const double dpi : {2400.0001, 0.0, -0.0, -72.0, NaN, Infinity, -Infinity}) {
         SCOPED_TRACE(dpi);
-        EXPECT_EQ(CodeOf([dpi] { SceneDrawing::RasterSize(10, 10, dpi, 72); }), "DPI_RANGE|");
-        EXPECT_EQ(CodeOf([dpi] { SceneDrawing::RasterSize(10, 10, 72, dpi); }), "DPI_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([dpi] { SceneDrawing::RasterSize(10, 10, dpi, 72); }), "DPI_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([dpi] { SceneDrawing::RasterSize(10, 10, 72, dpi); }), "DPI_RANGE|");
     }
     // The resolution is checked before the sides.
-    EXPECT_EQ(CodeOf([] { SceneDrawing::RasterSize(1e12, 1e12, 0, 72); }), "DPI_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::RasterSize(1e12, 1e12, 0, 72); }), "DPI_RANGE|");
 }
 
 TEST(SceneDrawingSizes, RasterCapAndThirtyTwoBitSides)
 {
-    EXPECT_EQ(CodeOf([] { SceneDrawing::RasterSize(36'000'001, 1, 72, 72); }), "RASTER_CAP|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::RasterSize(6001, 6000, 72, 72); }), "RASTER_CAP|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::RasterSize(36'000'000, 1, 72, 72); }), "none");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::RasterSize(36'000'001, 1, 72, 72); }), "RASTER_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::RasterSize(6001, 6000, 72, 72); }), "RASTER_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::RasterSize(36'000'000, 1, 72, 72); }), "none");
     // 2^31 pixels on one side, or a side that is no number, is beyond the 32-bit range.
     EXPECT_THROW(SceneDrawing::RasterSize(2147483648.0, 1, 72, 72), std::overflow_error);
     EXPECT_EQ(SceneDrawing::RasterSize(2147483647.0, 0, 72, 72), (SceneDrawing::PixelSize {2147483647, 0}));
@@ -96,17 +90,17 @@ TEST(SceneDrawingSizes, PreviewNeverExceedsOnePixelAPoint)
     EXPECT_DOUBLE_EQ(SceneDrawing::PreviewDpi(*SceneOfSize(50, 200), 100), 36) << "the longer side counts";
     for (const auto& [width, height] : {std::pair {0.0, 10.0}, {10.0, 0.0}, {-5.0, 10.0}, {10.0, NaN}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
-        EXPECT_EQ(CodeOf([&] { SceneDrawing::PreviewDpi(*SceneOfSize(width, height), 100); }), "RASTER_DIMENSIONS|");
+        EXPECT_EQ(CodeAndFieldOf([&] { SceneDrawing::PreviewDpi(*SceneOfSize(width, height), 100); }), "RASTER_DIMENSIONS|");
     }
 }
 
 TEST(SceneDrawingSizes, A4FitAddsOnlyTheOffset)
 {
-    EXPECT_EQ(CodeOf([] { SceneDrawing::GuardA4(*SceneOfSize(200 * Mm, 287 * Mm)); }), "none");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::GuardA4(*SceneOfSize(200.01 * Mm, 100)); }), "A4_NONFIT|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::GuardA4(*SceneOfSize(100, 287.01 * Mm)); }), "A4_NONFIT|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::Raster(*SceneOfSize(200.01 * Mm, 100), 72, 72, true, false); }), "A4_NONFIT|");
-    EXPECT_EQ(CodeOf([] { SceneDrawing::Raster(*SceneOfSize(200.01 * Mm, 100), 72, 72, false, false); }), "none")
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::GuardA4(*SceneOfSize(200 * Mm, 287 * Mm)); }), "none");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::GuardA4(*SceneOfSize(200.01 * Mm, 100)); }), "A4_NONFIT|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::GuardA4(*SceneOfSize(100, 287.01 * Mm)); }), "A4_NONFIT|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*SceneOfSize(200.01 * Mm, 100), 72, 72, true, false); }), "A4_NONFIT|");
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*SceneOfSize(200.01 * Mm, 100), 72, 72, false, false); }), "none")
         << "off A4 the page is the label";
 }
 

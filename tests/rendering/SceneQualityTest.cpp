@@ -63,7 +63,7 @@ protected:
     Orvane::Core::MmRect BarInk(const Json& document)
     {
         const auto scene = Visible(document);
-        return SceneGeometry::VisibleBounds(scene.get(), Id(1)).value();
+        return SceneGeometry::VisibleBounds(scene.get(), Guid(1)).value();
     }
 
     static std::vector<std::string> OverlapLevels(const std::vector<Tamsel::BarcodeIssue>& issues)

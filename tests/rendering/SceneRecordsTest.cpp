@@ -1,5 +1,7 @@
 // The value records of a scene, the finite-number guard and the operation budget.
 #include "core/TamselError.h"
+
+#include "support/Failures.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/CaptionGeometry.h"
 #include "rendering/scene/GlyphRecord.h"
@@ -20,16 +22,7 @@ namespace {
 using namespace Tamsel;
 namespace Geometry = Orvane::Rendering::Geometry;
 
-template <typename Call>
-std::string CodeOf(Call call)
-{
-    try {
-        call();
-    } catch (const TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "none";
-}
+using TestSupport::CodeAndFieldOf;
 
 TEST(RenderNumbers, SingleKeepsFloatsAndRefusesWhatBecomesInfiniteOrNaN)
 {
@@ -60,7 +53,7 @@ TEST(RenderNumbers, SingleKeepsFloatsAndRefusesWhatBecomesInfiniteOrNaN)
             EXPECT_TRUE(std::isfinite(single));
             EXPECT_LE(std::fabs(double(single) - row.value), std::fabs(row.value) * 1e-7);
         } else {
-            EXPECT_EQ(CodeOf([&] { RenderNumbers::Single(row.value); }), "RENDER_NUMBER_RANGE|");
+            EXPECT_EQ(CodeAndFieldOf([&] { RenderNumbers::Single(row.value); }), "RENDER_NUMBER_RANGE|");
         }
     }
     EXPECT_EQ(RenderNumbers::Single(largest + 0x1p102), std::numeric_limits<float>::max());
@@ -73,7 +66,7 @@ TEST(RenderNumbers, PathRefusesANonFinitePoint)
     path.LineTo({10, 5});
     EXPECT_NO_THROW(RenderNumbers::Path(path));
     path.LineTo({std::numeric_limits<float>::quiet_NaN(), 1});
-    EXPECT_EQ(CodeOf([&] { RenderNumbers::Path(path); }), "RENDER_NUMBER_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { RenderNumbers::Path(path); }), "RENDER_NUMBER_RANGE|");
 }
 
 TEST(OperationBudget, ChargesPathsByPointCountAndStopsAtTheCap)
@@ -94,17 +87,17 @@ TEST(OperationBudget, ChargesPathsByPointCountAndStopsAtTheCap)
 
     // A non-finite path is refused before anything is charged.
     path.LineTo({std::numeric_limits<float>::infinity(), 0});
-    EXPECT_EQ(CodeOf([&] { budget.Path(path); }), "RENDER_NUMBER_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { budget.Path(path); }), "RENDER_NUMBER_RANGE|");
     EXPECT_EQ(budget.Accounting().Reserved(), 768 + 768);
 
     budget.Reserve(Orvane::Core::OperationAccounting::Cap - 768 * 2);
-    EXPECT_EQ(CodeOf([&] { budget.Reserve(1); }), "OPERATION_STAGING_CAP|");
-    EXPECT_EQ(CodeOf([&] { budget.ReplayPath(0); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { budget.Reserve(1); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { budget.ReplayPath(0); }), "OPERATION_STAGING_CAP|");
     EXPECT_EQ(budget.Accounting().Reserved(), Orvane::Core::OperationAccounting::Cap);
 
     OperationBudget fresh;
-    EXPECT_EQ(CodeOf([&] { fresh.Reserve(-1); }), "OPERATION_STAGING_CAP|");
-    EXPECT_EQ(CodeOf([&] { fresh.ReplayPath(-3); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { fresh.Reserve(-1); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { fresh.ReplayPath(-3); }), "OPERATION_STAGING_CAP|");
 }
 
 TEST(ScenePath, ParsesItsDataWithItsFillRule)

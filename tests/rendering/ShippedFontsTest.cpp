@@ -1,5 +1,6 @@
 // The fonts shipped in Resources load as single faces and match the digests the program checks.
 #include "BuiltInFontDigest.h"
+#include "support/Files.h"
 #include "core/ValueRules.h"
 
 #include <ft2build.h>
@@ -9,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +17,7 @@ namespace {
 
 const std::filesystem::path ResourcesDir = std::filesystem::path(ZQ_BIN_DIR) / "Resources";
 
-std::vector<unsigned char> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using TestSupport::ReadBytes;
 
 std::string Sha256Hex(const std::vector<unsigned char>& bytes)
 {
@@ -47,7 +43,7 @@ TEST(ShippedFonts, LoadAsSingleFacesInFreeType)
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     for (const auto& font : Fonts) {
         SCOPED_TRACE(font.file);
-        const auto bytes = ReadAll(ResourcesDir / font.file);
+        const auto bytes = ReadBytes(ResourcesDir / font.file);
         ASSERT_FALSE(bytes.empty());
         FT_Face face = nullptr;
         ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
@@ -68,11 +64,11 @@ TEST(ShippedFonts, MatchTheirDigests)
     const auto list = nlohmann::json::parse(listStream);
     for (const auto& font : Fonts) {
         SCOPED_TRACE(font.file);
-        const auto actual = Sha256Hex(ReadAll(ResourcesDir / font.file));
+        const auto actual = Sha256Hex(ReadBytes(ResourcesDir / font.file));
         EXPECT_EQ(actual.size(), 64u);
         EXPECT_EQ(list.at(font.file).get<std::string>(), actual);
     }
-    EXPECT_EQ(Orvane::Rendering::BuiltInDefaultFontDigest, Sha256Hex(ReadAll(ResourcesDir / "Inter-Regular.ttf")));
+    EXPECT_EQ(Orvane::Rendering::BuiltInDefaultFontDigest, Sha256Hex(ReadBytes(ResourcesDir / "Inter-Regular.ttf")));
 }
 
 }

@@ -26,7 +26,7 @@ TEST(TextEngineConstruction, LoadsTheDefaultAndTheFallbackFont)
 
 void Damage(const fs::path& file)
 {
-    auto bytes = ReadFile(file);
+    auto bytes = ReadBytes(file);
     bytes[bytes.size() / 2] ^= 0xFF;
     WriteFile(file, bytes);
 }

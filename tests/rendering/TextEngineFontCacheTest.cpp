@@ -16,7 +16,7 @@ constexpr std::int64_t MiB = 1'048'576;
 // HarfBuzz ignore.
 std::vector<unsigned char> PaddedFont(std::int64_t length)
 {
-    auto bytes = ReadFile(DejaVuFolder / "DejaVuSans.ttf");
+    auto bytes = ReadBytes(DejaVuFolder / "DejaVuSans.ttf");
     bytes.resize(static_cast<std::size_t>(length));
     return bytes;
 }
@@ -34,7 +34,7 @@ protected:
         Orvane::Rendering::SystemTypeface typeface;
         typeface.family = family;
         typeface.postScriptName = family + "-Regular";
-        typeface.file = folder.Path() / (family + ".ttf");
+        typeface.file = fs::path(folder.Path()) / (family + ".ttf");
         WriteFile(typeface.file, file);
         source->families.push_back(family);
         source->styles[family] = {typeface};
@@ -107,7 +107,7 @@ TEST_F(TextEngineFontCache, LimitsASystemFontFileTo32MiB)
 TEST_F(TextEngineFontCache, RefusesSystemFontsThatCannotBeReadOrOpened)
 {
     const auto vanished = AddFamily(PaddedFont(1 * MiB));
-    fs::remove(folder.Path() / (vanished + ".ttf"));
+    fs::remove(fs::path(folder.Path()) / (vanished + ".ttf"));
     ExpectFailure(vanished, "FONT_RESOURCE_LIMIT", "");
     ExpectFailure(AddFamily({'n', 'o', ' ', 'f', 'o', 'n', 't'}), "FONT_CORRUPT", "");
     EXPECT_EQ(engine->ResolvedFontCount(), 0u);
@@ -135,7 +135,7 @@ TEST_F(TextEngineFontCache, RefusesAFaceNoTypefaceOfTheFamilyIsNamed)
 TEST(TextEngineFontCacheLimit, EmptiesTheCacheAndRefusesAFontLargerThanTheWholeBound)
 {
     const ProgramCopy program;
-    auto medium = ReadFile(program.Resources() / "Inter-Medium.ttf");
+    auto medium = ReadBytes(program.Resources() / "Inter-Medium.ttf");
     medium.resize(static_cast<std::size_t>(TextEngine::ResolvedFontsLimit + 1));
     WriteFile(program.Resources() / "Inter-Medium.ttf", medium);
     const auto engine = MakeEngine(program.Reader(), std::make_shared<const FakeFontSource>());

@@ -135,7 +135,7 @@ TEST_F(TextFitGrow, FailuresPassThroughAndLeaveTheDocumentIntact)
                                            std::pair{mistypedAlignment, "INVALID_STRING|horizontalAlignment"}}) {
         const auto document = Document(Json::array({element}));
         const auto before = *document;
-        EXPECT_EQ(FailureOf([&] { TextFit::GrowAuto(document, &shaper); }), failure);
+        EXPECT_EQ(CodeAndFieldOf([&] { TextFit::GrowAuto(document, &shaper); }), failure);
         EXPECT_EQ(*document, before);
     }
 }

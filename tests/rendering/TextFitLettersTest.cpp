@@ -36,8 +36,8 @@ TEST(TextFitShown, OnlyVisibleTextsWithMoreThanWhiteSpace)
 
 TEST(TextFitShown, MissingOrMistypedMembersFail)
 {
-    EXPECT_EQ(FailureOf([] { TextFit::Shown(Json{{"text", "a"}}); }), "MISSING_STRING|kind");
-    EXPECT_EQ(FailureOf([] { TextFit::Shown(Json{{"kind", "text"}, {"text", 5}}); }), "INVALID_STRING|text");
+    EXPECT_EQ(CodeAndFieldOf([] { TextFit::Shown(Json{{"text", "a"}}); }), "MISSING_STRING|kind");
+    EXPECT_EQ(CodeAndFieldOf([] { TextFit::Shown(Json{{"kind", "text"}, {"text", 5}}); }), "INVALID_STRING|text");
 }
 
 using TextFitLetters = FitTest;
@@ -84,8 +84,8 @@ TEST_F(TextFitLetters, RequiredMembersStillFail)
 {
     auto noSize = TextElement("a", 50, 20);
     noSize.erase("fontSizePt");
-    EXPECT_EQ(FailureOf([&] { TextFit::Letters(noSize, shaper, 0, 0); }), "INVALID_NUMBER|fontSizePt");
-    EXPECT_EQ(FailureOf([&] { TextFit::Cut(noSize, shaper); }), "INVALID_NUMBER|fontSizePt");
+    EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Letters(noSize, shaper, 0, 0); }), "INVALID_NUMBER|fontSizePt");
+    EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Cut(noSize, shaper); }), "INVALID_NUMBER|fontSizePt");
 }
 
 using TextFitCut = FitTest;

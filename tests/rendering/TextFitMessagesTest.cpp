@@ -82,7 +82,7 @@ TEST_F(TextFitProblems, ProducedOnlyAsTheyAreAsked)
         Document(Json::array({TextElement("Состав: мука", 5, 3), Json{{"kind", "text"}, {"text", "b"}}}));
     auto problems = TextFit::Problems(*document, shaper);
     EXPECT_EQ(problems.Next(), "Текст «Состав: мука» не помещается в рамку — часть не напечатается.");
-    EXPECT_EQ(FailureOf([&] { problems.Next(); }), "INVALID_NUMBER|widthMM");
+    EXPECT_EQ(CodeAndFieldOf([&] { problems.Next(); }), "INVALID_NUMBER|widthMM");
 }
 
 TEST_F(TextFitProblems, DocumentsWithoutElementsOrLabel)
@@ -92,7 +92,7 @@ TEST_F(TextFitProblems, DocumentsWithoutElementsOrLabel)
     // A text that fits its frame is tested against the label's edges, which a document without its
     // label object does not have.
     const Json noLabel{{"elements", Json::array({TextElement("Цена", 30, 10)})}};
-    EXPECT_EQ(FailureOf([&] { TextFit::Problems(noLabel, shaper).Rest(); }), "INVALID_NUMBER|widthMM");
+    EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Problems(noLabel, shaper).Rest(); }), "INVALID_NUMBER|widthMM");
 }
 
 }

@@ -171,7 +171,7 @@ TEST_F(TextFitShrink, FailuresPassThroughAndLeaveTheDocumentIntact)
          {std::pair{noHeight, "INVALID_NUMBER|heightMM"}, std::pair{noSize, "INVALID_NUMBER|fontSizePt"}}) {
         const auto document = Document(Json::array({element}));
         const auto before = *document;
-        EXPECT_EQ(FailureOf([&] { TextFit::ShrinkFixed(document, &shaper); }), failure);
+        EXPECT_EQ(CodeAndFieldOf([&] { TextFit::ShrinkFixed(document, &shaper); }), failure);
         EXPECT_EQ(*document, before);
     }
 }

@@ -88,9 +88,9 @@ TEST_F(TextFitSize, FailuresPassThrough)
     noSize.erase("fontSizePt");
     auto mistypedSpacing = TextElement("a", 5, 5);
     mistypedSpacing["lineSpacing"] = "2";
-    EXPECT_EQ(FailureOf([&] { TextFit::Size(shaper, noSize, "a", 10); }), "INVALID_NUMBER|fontSizePt");
-    EXPECT_EQ(FailureOf([&] { TextFit::Size(shaper, mistypedSpacing, "a", 10); }), "INVALID_NUMBER|lineSpacing");
-    EXPECT_EQ(FailureOf([&] { TextFit::Size(shaper, TextElement("", 5, 5), "x\na" + Undrawable, 10); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Size(shaper, noSize, "a", 10); }), "INVALID_NUMBER|fontSizePt");
+    EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Size(shaper, mistypedSpacing, "a", 10); }), "INVALID_NUMBER|lineSpacing");
+    EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Size(shaper, TextElement("", 5, 5), "x\na" + Undrawable, 10); }),
               "MISSING_GLYPH|offset 1");
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/Json.h"
+
+#include "support/Failures.h"
 #include "core/TamselError.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/fitting/TextFit.h"
@@ -41,16 +43,7 @@ inline TextFit::DocumentPtr Document(Json elements, double widthMM = 58, double 
         Json{{"ziver", {{"widthMM", widthMM}, {"heightMM", heightMM}}}, {"elements", std::move(elements)}});
 }
 
-// The code and field of the TamselError the call fails with; "no failure" when it does not fail.
-inline std::string FailureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "no failure";
-}
+using TestSupport::CodeAndFieldOf;
 
 // One shaper per test: the program's own, over the Resources beside the test program.
 class FitTest : public ::testing::Test {

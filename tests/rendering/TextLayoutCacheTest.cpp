@@ -90,11 +90,11 @@ TEST_F(TextLayoutCaching, AFailedLayoutKeepsItsChargesAndStoresNothing)
 {
     ChargeLog budget;
     budget.refuseAfter = 3;
-    EXPECT_EQ(FailureOf([&] { Cached(budget); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Cached(budget); }), "OPERATION_STAGING_CAP|");
     EXPECT_EQ(budget.charges.size(), 3u);
     EXPECT_EQ(engine->LayoutCacheCount(), 0u);
     ChargeLog limited;
-    EXPECT_EQ(FailureOf([&] { engine->Layout("t1", "abc", {0, 0, 40, 60}, 2, &limited, 10, nullptr); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { engine->Layout("t1", "abc", {0, 0, 40, 60}, 2, &limited, 10, nullptr); }),
               "GLYPH_LIMIT|");
     EXPECT_EQ(engine->LayoutCacheCount(), 0u);
 }
@@ -130,7 +130,7 @@ TEST(TextRecordingBudget, PassesChargesOnAndRecordsThemForReplaying)
     // Nested recorders each record; a refused charge is recorded by none.
     RecordingBudget outer(recorder);
     inner.refuseAfter = inner.charges.size();
-    EXPECT_EQ(FailureOf([&] { outer.Reserve(1); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { outer.Reserve(1); }), "OPERATION_STAGING_CAP|");
     EXPECT_TRUE(outer.Charges().empty());
     EXPECT_EQ(recorder.Charges(), expected);
 

@@ -227,11 +227,11 @@ TEST_F(TextLayoutPlacement, UnderlineAndStrikethroughSpanTheLine)
 TEST_F(TextLayoutPlacement, EnforcesTheGlyphLimit)
 {
     ChargeLog budget;
-    EXPECT_EQ(FailureOf([&] { engine->LayoutNow("t1", "", {0, 0, 10, 10}, 100'001, budget, 10, nullptr); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { engine->LayoutNow("t1", "", {0, 0, 10, 10}, 100'001, budget, 10, nullptr); }),
               "GLYPH_LIMIT|");
     EXPECT_EQ(Lay("abc", {0, 0, 100, 100}, Json::object(), 10, 3).Glyphs->size(), 3u);
-    EXPECT_EQ(FailureOf([&] { Lay("abc", {0, 0, 100, 100}, Json::object(), 10, 2); }), "GLYPH_LIMIT|");
-    EXPECT_EQ(FailureOf([&] { Lay("a", {0, 0, 100, 100}, Json::object(), 10, 0); }), "GLYPH_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Lay("abc", {0, 0, 100, 100}, Json::object(), 10, 2); }), "GLYPH_LIMIT|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Lay("a", {0, 0, 100, 100}, Json::object(), 10, 0); }), "GLYPH_LIMIT|");
     EXPECT_EQ(Lay("", {0, 0, 100, 100}, Json::object(), 10, -1).Glyphs->size(), 0u);
     // The largest limit holds that many glyphs: the frame is empty, so no outline is clipped.
     const std::string longest(100'000, 'i');
@@ -254,16 +254,16 @@ TEST_F(TextLayoutPlacement, RefusesNumbersThatAreNotFiniteFloats)
         {{0, 0, 10, 10}, 3e38f},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(FailureOf([&] { Lay("a", row.frame, Json::object(), row.size); }), "RENDER_NUMBER_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([&] { Lay("a", row.frame, Json::object(), row.size); }), "RENDER_NUMBER_RANGE|");
     }
 }
 
 TEST_F(TextLayoutPlacement, ReportsMissingGlyphsAtTheirOffsetInTheShapedLine)
 {
-    EXPECT_EQ(FailureOf([&] { Lay("x\na\tb", {0, 0, 100, 100}, Json::object()); }), "MISSING_GLYPH|offset 1");
-    EXPECT_EQ(FailureOf([&] { Lay("ab\U0001F600", {0, 0, 100, 100}, Json{{"wraps", false}}); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { Lay("x\na\tb", {0, 0, 100, 100}, Json::object()); }), "MISSING_GLYPH|offset 1");
+    EXPECT_EQ(CodeAndFieldOf([&] { Lay("ab\U0001F600", {0, 0, 100, 100}, Json{{"wraps", false}}); }),
               "MISSING_GLYPH|offset 2");
-    EXPECT_EQ(FailureOf([&] { Lay("ab", {0, 0, 100, 100}, Json{{"lineSpacing", "1"}}); }),
+    EXPECT_EQ(CodeAndFieldOf([&] { Lay("ab", {0, 0, 100, 100}, Json{{"lineSpacing", "1"}}); }),
               "INVALID_NUMBER|lineSpacing");
 }
 

@@ -4,6 +4,8 @@
 
 #include "FontTestSupport.h"
 
+#include "support/Failures.h"
+
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "rendering/geometry/PathBounds.h"
@@ -48,16 +50,7 @@ private:
     }
 };
 
-// The code and field of the TamselError the call fails with; "no failure" when it does not fail.
-inline std::string FailureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + "|" + error.Field();
-    }
-    return "no failure";
-}
+using TestSupport::CodeAndFieldOf;
 
 inline std::u16string U16(const std::string& utf8)
 {

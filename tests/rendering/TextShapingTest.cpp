@@ -118,8 +118,8 @@ TEST_F(TextShaping, FailsForCharactersNeitherFontDraws)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(FailureOf([&] { ShapeAll(row.text); }), row.failure);
-        EXPECT_EQ(FailureOf([&] { engine->Measure(row.text, 10, nullptr); }), row.failure);
+        EXPECT_EQ(CodeAndFieldOf([&] { ShapeAll(row.text); }), row.failure);
+        EXPECT_EQ(CodeAndFieldOf([&] { engine->Measure(row.text, 10, nullptr); }), row.failure);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(TextShaping, MeasureAddsKerningBetweenGlyphsAndTakesTheFontsLineHeight)
     EXPECT_DOUBLE_EQ(engine->Measure("", 10, nullptr).height, plain.height);
     EXPECT_DOUBLE_EQ(engine->Measure("", 20, nullptr).height, 2 * plain.height);
     const Json wrong{{"kerningPt", "2"}};
-    EXPECT_EQ(FailureOf([&] { engine->Measure("abc", 10, &wrong); }), "INVALID_NUMBER|kerningPt");
+    EXPECT_EQ(CodeAndFieldOf([&] { engine->Measure("abc", 10, &wrong); }), "INVALID_NUMBER|kerningPt");
 }
 
 }

@@ -1,6 +1,8 @@
 // The ink test: its raster's resolution, the shortcuts that skip drawing, alpha, covering elements, polygons, pictures.
 #include "VisibleInkTestScenes.h"
 
+#include "support/Failures.h"
+
 #include "core/TamselError.h"
 #include "rendering/ink/InkRaster.h"
 #include "rendering/ink/VisibleInk.h"
@@ -25,15 +27,7 @@ bool HasInk(const Tamsel::Scene& scene, const std::string& id, const std::vector
     return VisibleInk::HasVisibleContent(scene, Element(id), polygon, coveringId);
 }
 
-std::string CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Tamsel::TamselError& error) {
-        return error.Code() + "/" + error.Field();
-    }
-    return "no error";
-}
+using TestSupport::CodeAndFieldOf;
 
 TEST(VisibleInk, RasterHasAtMostFourPixelsAPointAnd2048ASide)
 {
@@ -121,10 +115,10 @@ TEST(VisibleInk, AnswersFalseWithoutDrawingWhenNothingCanBeInside)
 TEST(VisibleInk, ReadsTheIdBeforeAnythingElse)
 {
     const auto scene = LabelScene({.WidthPt = Pt(50), .HeightPt = Pt(30)}, {});
-    EXPECT_EQ(CodeOf([&] { VisibleInk::HasVisibleContent(*scene, Json::object(), RectPolygon(0, 0, 1, 1)); }),
-        "MISSING_STRING/id");
+    EXPECT_EQ(CodeAndFieldOf([&] { VisibleInk::HasVisibleContent(*scene, Json::object(), RectPolygon(0, 0, 1, 1)); }),
+        "MISSING_STRING|id");
     const std::vector<Tamsel::BarcodePoint> twoPoints {{0, 0}, {1, 1}};
-    EXPECT_EQ(CodeOf([&] { VisibleInk::HasVisibleContent(*scene, Json {{"id", 7}}, twoPoints); }), "INVALID_STRING/id")
+    EXPECT_EQ(CodeAndFieldOf([&] { VisibleInk::HasVisibleContent(*scene, Json {{"id", 7}}, twoPoints); }), "INVALID_STRING|id")
         << "even where the polygon alone gives false";
 }
 
@@ -230,8 +224,8 @@ TEST(VisibleInk, PolygonBeyondSceneNumbersIsRefused)
     const double infinity = std::numeric_limits<double>::infinity();
     for (const double far : {1e39, infinity}) {
         SCOPED_TRACE(far);
-        EXPECT_EQ(CodeOf([&] { HasInk(*scene, "box", {{0, 0}, {far, 0}, {0, far}}); }), "RENDER_NUMBER_RANGE/");
-        EXPECT_EQ(CodeOf([&] { HasInk(*scene, "box", {{-far, 0}, {30, 0}, {30, 30}}); }), "RENDER_NUMBER_RANGE/");
+        EXPECT_EQ(CodeAndFieldOf([&] { HasInk(*scene, "box", {{0, 0}, {far, 0}, {0, far}}); }), "RENDER_NUMBER_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([&] { HasInk(*scene, "box", {{-far, 0}, {30, 0}, {30, 30}}); }), "RENDER_NUMBER_RANGE|");
     }
 }
 

@@ -2,21 +2,21 @@
 // label validator over the shipped policy, and failure capture.
 #pragma once
 
+#include "support/Failures.h"
+#include "support/Files.h"
+#include "support/Guids.h"
+#include "support/ShippedPolicy.h"
+
 #include "core/DocumentValues.h"
 #include "core/Json.h"
 #include "core/MediaRules.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
-#include "core/ValueRules.h"
 #include "sheet/Composition.h"
 #include "sheet/CompositionSchema.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 namespace SheetTests {
@@ -24,25 +24,8 @@ namespace SheetTests {
 using Orvane::Core::Json;
 using Orvane::SheetComposition::Composition;
 using Orvane::SheetComposition::DocumentValidator;
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("cannot open " + path);
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A GUID made from a number, so tests can name ids.
-inline std::string Guid(unsigned long long n)
-{
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012llx", n);
-    return text;
-}
+using TestSupport::Guid;
+using TestSupport::ReadFile;
 
 // The smallest document the fake validator accepts: an id and a label size.
 inline Json Label(double width, double height, unsigned long long id = 1)
@@ -61,23 +44,13 @@ inline const DocumentValidator FakeValidator = [](const Json& document) {
 // The message of the finished-text failure that `call` throws, or "" when it passes.
 template <typename Call> std::string FailureOf(Call&& call)
 {
-    try {
-        call();
-    } catch (const Tamsel::InvalidDataError& error) {
-        return error.what();
-    }
-    return "";
+    return TestSupport::MessageOf<Tamsel::InvalidDataError>(call);
 }
 
 // The coded error's "CODE: field", or "" when the call passes.
 template <typename Call> std::string CodedFailureOf(Call&& call)
 {
-    try {
-        call();
-    } catch (const Tamsel::TamselError& error) {
-        return error.what();
-    }
-    return "";
+    return TestSupport::MessageOf<Tamsel::TamselError>(call);
 }
 
 // A source object as the composition writes it, for a label of the given size.
@@ -100,16 +73,7 @@ class RealLabels : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const auto policy
-            = Orvane::Core::StrictJson::ParseComposition(ReadFile(ZQ_BIN_DIR "/Resources/stage1-subset-policy.json"));
-        try {
-            Orvane::Core::ValueRules::InitializeDefinitions(policy);
-        } catch (const Tamsel::TamselError& error) {
-            otherPolicy = error.Code() == "SCHEMA_DEFINITIONS_CHANGED";
-            if (!otherPolicy) {
-                throw;
-            }
-        }
+        otherPolicy = !TestSupport::TryInstallShippedPolicy();
     }
 
     void SetUp() override

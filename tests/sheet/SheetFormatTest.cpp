@@ -1,4 +1,6 @@
 // The sheet format record: default, validation, centring and the empty page.
+#include "support/Failures.h"
+
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "sheet/FormatNumbers.h"
@@ -18,15 +20,9 @@ using Orvane::SheetComposition::LengthNumber;
 using Orvane::SheetComposition::SheetLayout;
 
 // The message of the finished-text failure that `call` throws, or "" when it passes.
-template <typename Call>
-std::string FailureOf(Call&& call)
+template <typename Call> std::string FailureOf(Call&& call)
 {
-    try {
-        call();
-    } catch (const Tamsel::InvalidDataError& error) {
-        return error.what();
-    }
-    return "";
+    return TestSupport::MessageOf<Tamsel::InvalidDataError>(call);
 }
 
 std::string ValidationOf(const Json& format)

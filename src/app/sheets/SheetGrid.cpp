@@ -3,6 +3,7 @@
 
 #include "appcore/sheets/SheetRendering.h"
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "documents/UiMeasurement.h"
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
@@ -25,7 +26,7 @@ using Orvane::SheetComposition::SheetLayout;
 // The picture is refined once it is more than 15 % coarser than the screen.
 constexpr double CoarseFactor = 1.15;
 // 2048 pixels on the longer side: 2048 × 72.
-constexpr double LongestSideDots = 147456;
+constexpr double LongestSideDots = 2048 * Orvane::Core::PointsPerInch;
 constexpr int SharpenLimitPixels = 2047;
 
 const QEvent::Type SharpenEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -159,7 +160,7 @@ double SheetGrid::SharpDpi(const Scene& scene)
 {
     const double base = SceneDrawing::PreviewDpi(scene, settings_.PreferredSize >= 300 ? 2048 : 512);
     const double screen = SheetLayout::Page(SheetSnapshot()).width * Geometry().Scale * devicePixelRatioF();
-    const double crisp = screen > 0 ? screen * 72 / scene.WidthPt() : 0;
+    const double crisp = screen > 0 ? screen * Orvane::Core::PointsPerInch / scene.WidthPt() : 0;
     const double cap = LongestSideDots / std::max(scene.WidthPt(), scene.HeightPt());
     return std::max(base, std::min(crisp, cap));
 }

@@ -4,6 +4,7 @@
 
 #include "appcore/printing/PrintClock.h"
 #include "core/GuidText.h"
+#include "core/Units.h"
 
 #include <algorithm>
 #include <exception>
@@ -197,9 +198,8 @@ std::chrono::duration<double> ZiverPrinterRoute::PrintTime(std::int64_t labels) 
         }
         return 0.0;
     }();
-    constexpr double MmPerInch = 25.4;
     return std::chrono::duration<double>(
-        (gapMm + Profile.ZiverHeightMm()) * static_cast<double>(labels) / (Profile.SpeedIps() * MmPerInch));
+        (gapMm + Profile.ZiverHeightMm()) * static_cast<double>(labels) / (Profile.SpeedIps() * Orvane::Core::MMPerInch));
 }
 
 }

@@ -6,6 +6,7 @@
 #include "core/AuthoringValues.h"
 #include "core/DocumentValues.h"
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using BarcodeLayoutReads::NumberOr;
 
-constexpr double MillimetresPerInch = 25.4;
+constexpr double MillimetresPerInch = Core::MMPerInch;
 // A module a little under a whole number of dots still takes that number: 0.971 dots keep one.
 constexpr double DotAllowance = 1.03;
 // Keeps the layout's height from landing a rounding step under the snapped bar block.

@@ -19,7 +19,7 @@ namespace {
 
 using Tamsel::BarcodeRuleKind;
 
-constexpr double MillimetresPerInch = 25.4;
+constexpr double MillimetresPerInch = Core::MMPerInch;
 // The retail range: 80 % to 200 % of the reference module, with a hair of tolerance each way.
 constexpr double SmallestMagnification = 0.799999;
 constexpr double LargestMagnification = 2.000001;

@@ -2,6 +2,7 @@
 #include "rendering/drawing/SceneDrawing.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/drawing/PngWriter.h"
 #include "rendering/drawing/RasterTiles.h"
 
@@ -26,7 +27,7 @@ std::vector<unsigned char> SceneDrawing::Raster(
         cairo_set_source_rgba(canvas, 1, 1, 1, transparent ? 0 : 1);
         cairo_paint(canvas);
         cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
-        cairo_scale(canvas, dpiX / 72, dpiY / 72);
+        cairo_scale(canvas, Core::DotsPerPoint(dpiX), Core::DotsPerPoint(dpiY));
         if (onA4) {
             const float offset = static_cast<float>(A4LabelOffsetPt);
             cairo_translate(canvas, offset, offset);

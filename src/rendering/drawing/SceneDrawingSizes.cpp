@@ -2,6 +2,7 @@
 #include "rendering/drawing/SceneDrawing.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/scene/SceneDigest.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 
     std::int32_t PixelSide(double points, double dpi)
     {
-        const double pixels = std::ceil(points * dpi / 72);
+        const double pixels = std::ceil(Core::PointsToDots(points, dpi));
         // Comparisons that NaN fails as well.
         if (!(pixels >= double(std::numeric_limits<std::int32_t>::min())
                 && pixels <= double(std::numeric_limits<std::int32_t>::max()))) {
@@ -33,7 +34,7 @@ double SceneDrawing::PreviewDpi(const Tamsel::Scene& scene, std::int32_t longest
     if (!(scene.WidthPt() > 0) || !(scene.HeightPt() > 0)) {
         throw Tamsel::TamselError("RASTER_DIMENSIONS", "");
     }
-    return std::min(72.0, longestSidePixels * 72.0 / std::max(scene.WidthPt(), scene.HeightPt()));
+    return std::min(Core::PointsPerInch, longestSidePixels * Core::PointsPerInch / std::max(scene.WidthPt(), scene.HeightPt()));
 }
 
 void SceneDrawing::GuardA4(const Tamsel::Scene& scene)

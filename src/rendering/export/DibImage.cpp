@@ -1,6 +1,8 @@
 // A device-independent bitmap for printers: 32-bit BGRA rows top first, with its BITMAPINFOHEADER.
 #include "rendering/export/DibImage.h"
 
+#include "core/Units.h"
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -74,7 +76,7 @@ namespace {
 
 std::int32_t DibImage::PixelsPerMetre(double dpi)
 {
-    const double perMetre = std::nearbyint(dpi / 0.0254);
+    const double perMetre = std::nearbyint(Core::DotsPerMetre(dpi));
     return perMetre >= 2147483648.0 ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(perMetre);
 }
 

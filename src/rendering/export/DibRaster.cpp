@@ -2,6 +2,7 @@
 #include "rendering/export/DibRaster.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/export/SceneRaster.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ DibImage DibRaster::Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, b
         throw Tamsel::TamselError("RASTER_CAP", "");
     }
     cairo_matrix_t pointsToPixels;
-    cairo_matrix_init_scale(&pointsToPixels, dpiX / 72, dpiY / 72);
+    cairo_matrix_init_scale(&pointsToPixels, Core::DotsPerPoint(dpiX), Core::DotsPerPoint(dpiY));
     if (onA4) {
         const double offset = static_cast<float>(SceneDrawing::A4LabelOffsetPt);
         cairo_matrix_translate(&pointsToPixels, offset, offset);
@@ -44,7 +45,7 @@ DibImage DibRaster::BgraBand(
     // page geometry.
     cairo_matrix_t pointsToPixels;
     cairo_matrix_init_translate(&pointsToPixels, 0, double(above) - double(firstRow));
-    cairo_matrix_scale(&pointsToPixels, dpiX / 72, dpiY / 72);
+    cairo_matrix_scale(&pointsToPixels, Core::DotsPerPoint(dpiX), Core::DotsPerPoint(dpiY));
     const RasterImage raster = SceneRaster::Draw(
         scene, {page.Width, rowCount + above + below}, SceneRaster::Background::OpaqueWhite, pointsToPixels, false);
     return DibImage::FromRows(raster, above, rowCount, dpiX, dpiY, scene.Digest());

@@ -2,6 +2,7 @@
 #include "rendering/export/DibRaster.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 
 #include <cmath>
 #include <limits>
@@ -15,7 +16,7 @@ namespace {
 
     std::int32_t DeviceSide(double points, double dpi)
     {
-        const double pixels = std::ceil(points * dpi / 72);
+        const double pixels = std::ceil(Core::PointsToDots(points, dpi));
         if (!(pixels <= double(std::numeric_limits<std::int32_t>::max()))) {
             throw std::overflow_error("A page side is beyond the 32-bit range.");
         }

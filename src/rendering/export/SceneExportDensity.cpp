@@ -1,6 +1,8 @@
 // The resolution recorded inside encoded PNG and JPEG bytes, and the CRC-32 of PNG chunks.
 #include "rendering/export/SceneExport.h"
 
+#include "core/Units.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,7 +44,7 @@ namespace {
     // d / 0.0254 rounded to nearest, ties to even (the default rounding mode), within the 32 unsigned bits.
     std::uint32_t PixelsPerMetre(std::int32_t dpi)
     {
-        const double perMetre = std::nearbyint(dpi / 0.0254);
+        const double perMetre = std::nearbyint(Core::DotsPerMetre(dpi));
         return perMetre <= 0 ? 0 : perMetre >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(perMetre);
     }
 

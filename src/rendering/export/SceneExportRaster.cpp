@@ -2,6 +2,7 @@
 #include "rendering/export/SceneExport.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/drawing/PngWriter.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/JpegWriter.h"
@@ -23,7 +24,7 @@ std::vector<unsigned char> SceneExport::Raster(const Tamsel::Scene& scene, std::
         throw Tamsel::TamselError("RASTER_DIMENSIONS", "");
     }
     // The scale in single precision, as the canvas takes it.
-    const double scale = static_cast<float>(dpi / 72.0);
+    const double scale = static_cast<float>(Core::DotsPerPoint(dpi));
     cairo_matrix_t pointsToPixels;
     cairo_matrix_init_scale(&pointsToPixels, scale, scale);
     const RasterImage raster = SceneRaster::Draw(scene, size,

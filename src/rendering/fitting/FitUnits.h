@@ -1,12 +1,14 @@
 // Millimetres and points as text fitting converts them, and its rounding of frame values.
 #pragma once
 
+#include "core/Units.h"
+
 namespace Tamsel::FitUnits {
 
 // 72 / 25.4 rounded to single precision.
-inline constexpr double PointsPerMM = 2.8346457481384277;
+inline constexpr double PointsPerMM = static_cast<float>(Orvane::Core::PointsPerMM);
 // 25.4 / 72 in double precision.
-inline constexpr double MMPerPoint = 0.35277777777777775;
+inline constexpr double MMPerPoint = Orvane::Core::MMPerPoint;
 
 // The nearest float; infinite beyond the float range (the layout then refuses it as out of range).
 float Single(double value);

@@ -2,6 +2,7 @@
 #include "rendering/fitting/TextFit.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Units.h"
 #include "core/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 
@@ -60,7 +61,7 @@ double TextFit::FittedSize(const Json& element, TextShaper& shaper)
     const double height = ValueRules::N(element, "heightMM");
     const auto fits = [&](double candidate) {
         trial["fontSizePt"] = candidate;
-        trial["heightMM"] = std::max(SmallestTrialHeightMM, height - candidate * TrialShortening * 25.4 / 72);
+        trial["heightMM"] = std::max(SmallestTrialHeightMM, height - Orvane::Core::PointsToMM(candidate * TrialShortening));
         return !Cut(trial, shaper);
     };
     if (fits(size)) {

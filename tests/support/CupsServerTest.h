@@ -1,7 +1,7 @@
 // A test suite that shares one private cupsd among its tests and skips them when none can run.
 #pragma once
 
-#include "PrivateCupsServer.h"
+#include "support/PrivateCupsServer.h"
 
 #include <gtest/gtest.h>
 

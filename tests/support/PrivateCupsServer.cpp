@@ -1,6 +1,7 @@
 // A private cupsd in a temporary folder for tests: its own socket, queues and spool, never the
 // system's CUPS. CUPS_SERVER points the test process (and the CUPS tools it runs) at it.
-#include "PrivateCupsServer.h"
+#include "support/PrivateCupsServer.h"
+#include "support/Files.h"
 
 #include <cups/cups.h>
 
@@ -35,12 +36,6 @@ constexpr auto PollStep = std::chrono::milliseconds(10);
 
 constexpr const char* Daemon = "/usr/sbin/cupsd";
 constexpr const char* ToolFolder = "/usr/sbin/";
-
-std::string ReadAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string& file, const std::string& content)
 {
@@ -136,7 +131,7 @@ std::unique_ptr<PrivateCupsServer> PrivateCupsServer::Start(std::string& whyNot)
     const pid_t pid = Spawn({Daemon, "-f", "-c", folder + "/conf/cupsd.conf", "-s", folder + "/conf/cups-files.conf"}, folder + "/log/cupsd.out");
     std::unique_ptr<PrivateCupsServer> server(new PrivateCupsServer(folder, pid));
     if (!server->WaitUntilAnswering()) {
-        whyNot = "the private cupsd did not answer: " + ReadAll(folder + "/log/cupsd.out") + ReadAll(folder + "/log/error_log");
+        whyNot = "the private cupsd did not answer: " + TestSupport::ReadFileOrEmpty(folder + "/log/cupsd.out") + TestSupport::ReadFileOrEmpty(folder + "/log/error_log");
         return nullptr;
     }
     return server;
@@ -187,7 +182,7 @@ void PrivateCupsServer::Run(const std::string& tool, std::vector<std::string> ar
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(tool + " failed: " + ReadAll(output));
+        throw std::runtime_error(tool + " failed: " + TestSupport::ReadFileOrEmpty(output));
     }
 }
 

@@ -1,6 +1,6 @@
 // A listener on 127.0.0.1 (an ephemeral port) that keeps the bytes of each connection it accepts,
 // in the place of a network label printer.
-#include "TcpByteListener.h"
+#include "support/TcpByteListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
