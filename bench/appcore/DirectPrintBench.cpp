@@ -82,7 +82,9 @@ public:
         return {Orvane::Print::PrinterDescription(
             {.Queue = Queue, .DisplayName = "XP-365B", .DeviceUri = "socket://127.0.0.1:9100", .DriverFilter = {}})};
     }
-    std::optional<std::string> QueueReasons(const std::string&) const override { return std::nullopt; }
+    std::optional<Tamsel::PrinterQueueState> QueueState(const std::string&) const override { return std::nullopt; }
+    // The listener stands for the printer: its port always answers.
+    std::optional<int> Probe(const std::string&, std::int32_t) const override { return std::nullopt; }
 };
 
 std::unique_ptr<Tamsel::Scene> SceneOf(
@@ -138,7 +140,7 @@ void ThroughTheSpooler(benchmark::State& state)
         // Two batches of 500: two jobs reach the listener.
         const auto last = listener.WaitForDelivery(1, 120s);
         if (sent.Result.Problem || sent.Result.Handed != Labels || !last) {
-            state.SkipWithError(("not delivered: " + sent.Result.Problem.value_or("listener timed out")).c_str());
+            state.SkipWithError(("not delivered: " + (sent.Result.Problem ? sent.Result.Problem->Text : "listener timed out")).c_str());
             break;
         }
         delivered += listener.WaitForDelivery(0, 1s)->size() + last->size();

@@ -70,7 +70,7 @@ TEST_F(DirectPrintNotices, LostTellsWhatBecameOfTheJobs)
 
 TEST_F(DirectPrintNotices, StoppedIsAMessageClosedByItsButtonOrEscape)
 {
-    auto stopped = Tamsel::DirectPrintProgress::Stopped(context, &editor, 0, 12, "печать остановлена");
+    auto stopped = Tamsel::DirectPrintProgress::Stopped(context, &editor, 0, 12, Tamsel::ZiverPrintProblem::Stopped());
     auto* box = Open("message");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Сообщение");
@@ -80,7 +80,8 @@ TEST_F(DirectPrintNotices, StoppedIsAMessageClosedByItsButtonOrEscape)
     QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
     EXPECT_TRUE(DialogTestSupport::Completes(stopped));
 
-    auto again = Tamsel::DirectPrintProgress::Stopped(context, &editor, 500, 1200, "нет бумаги");
+    auto again = Tamsel::DirectPrintProgress::Stopped(
+        context, &editor, 500, 1200, Tamsel::ZiverPrintProblem::NotSent("нет бумаги"));
     box = Open("message");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(Text(*box, "message.text").startsWith("Печать остановилась.\nПередано принтеру: 500 из 1200. "));

@@ -106,18 +106,18 @@ TEST(DirectPrintHanded, AddCountsLabelsAndKeepsAnUnknownDelivery)
     EXPECT_FALSE(tally.Reported);
     EXPECT_FALSE(tally.MayHaveReached());
 
-    tally.Add(0, std::string("нет связи с принтером"));
+    tally.Add(0, Tamsel::ZiverPrintProblem::PrinterLost());
     EXPECT_TRUE(tally.Reported);
     EXPECT_FALSE(tally.Unknown);
     EXPECT_FALSE(tally.MayHaveReached());
 
-    tally.Add(0, std::string("не удалось передать принтеру: принтер не ответил"));
+    tally.Add(0, Tamsel::ZiverPrintProblem::Undelivered("принтер не ответил"));
     EXPECT_TRUE(tally.Unknown);
     EXPECT_TRUE(tally.MayHaveReached());
 
-    // A later run without a problem never clears it; the prefix counts only at the start.
+    // A later run without a problem, or with another one, never clears it.
     tally.Add(7, std::nullopt);
-    tally.Add(3, std::string("печать: не удалось передать принтеру: "));
+    tally.Add(3, Tamsel::ZiverPrintProblem::NotSent("это задание уже было отправлено"));
     EXPECT_EQ(tally.Sent, 10);
     EXPECT_TRUE(tally.Unknown);
 

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -36,32 +35,16 @@ using Tamsel::ZiverPrinterRoute;
 constexpr float PointsPerMm = float(72 / 25.4);
 constexpr const char* Queue = "Xprinter Direct";
 
-class ManualTime final : public Tamsel::TimeProvider {
-public:
-    system_clock::time_point UtcNow() const override
-    {
-        std::lock_guard guard(lock);
-        return now;
-    }
-    seconds LocalOffset(system_clock::time_point) const override { return 3h; }
-    void Pass(system_clock::duration duration)
-    {
-        std::lock_guard guard(lock);
-        now += duration;
-    }
-
-    mutable std::mutex lock;
-    system_clock::time_point now = sys_days {2026y / March / 2} + 9h;
-};
-
 // A catalog whose queue goes off line when the test says so.
 class SwitchedCatalog final : public Tamsel::PrinterCatalogView {
 public:
     std::vector<PrinterDescription> List() const override { return {Printer(Queue, "XP-365B")}; }
-    std::optional<std::string> QueueReasons(const std::string&) const override
+    std::optional<Tamsel::PrinterQueueState> QueueState(const std::string&) const override
     {
-        return offline ? std::optional<std::string>("offline-report") : std::nullopt;
+        return offline ? std::optional(Tamsel::PrinterQueueState {.Reasons = "offline"}) : std::nullopt;
     }
+    // The printer is on USB: nothing is probed.
+    std::optional<int> Probe(const std::string&, std::int32_t) const override { return std::nullopt; }
 
     std::atomic<bool> offline = false;
 };
@@ -195,7 +178,7 @@ TEST_F(DirectPrintRunTest, ALostPrinterHasItsWaitingJobsWithdrawn)
 
         const auto sent = DirectPrintSending::Send(std::move(request));
 
-        EXPECT_EQ(sent.Result.Problem, std::optional<std::string>("нет связи с принтером"));
+        EXPECT_EQ(sent.Result.Problem, Tamsel::ZiverPrintProblem::PrinterLost());
         EXPECT_EQ(sent.Result.Handed, 500);
         EXPECT_TRUE(sent.Lost);
         EXPECT_FALSE(sent.Watch);
@@ -218,7 +201,8 @@ TEST_F(DirectPrintRunTest, AHangingSpoolerCallKeepsTheQueueUntilItReturns)
 
     const auto sent = DirectPrintSending::Send(std::move(request));
     ASSERT_TRUE(sent.Result.Problem);
-    EXPECT_TRUE(sent.Result.Problem->starts_with("не удалось передать принтеру: "));
+    EXPECT_EQ(sent.Result.Problem->Kind, Tamsel::ZiverPrintProblemKind::Undelivered);
+    EXPECT_EQ(sent.Result.Problem->Text, "не удалось передать принтеру: принтер не ответил за 30 секунд");
     EXPECT_TRUE(tally.Unknown);
     EXPECT_TRUE(tally.MayHaveReached());
 

@@ -6,11 +6,12 @@
 namespace {
 
 using Tamsel::DirectPrintWording;
+using Tamsel::ZiverPrintProblem;
 
 TEST(DirectPrintWording, StoppedNamesTheHandedLabelsOnlyWhenAnyWere)
 {
-    EXPECT_EQ(DirectPrintWording::Stopped(0, 12, "печать остановлена"), "Печать остановилась.\nПечать остановлена.");
-    EXPECT_EQ(DirectPrintWording::Stopped(500, 1200, "нет связи с принтером"),
+    EXPECT_EQ(DirectPrintWording::Stopped(0, 12, ZiverPrintProblem::Stopped()), "Печать остановилась.\nПечать остановлена.");
+    EXPECT_EQ(DirectPrintWording::Stopped(500, 1200, ZiverPrintProblem::PrinterLost()),
         "Печать остановилась.\nПередано принтеру: 500 из 1200. Печать прервана: нет связи с принтером. "
         "Проверьте вышедшие этикетки.");
 }

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -40,15 +38,6 @@ protected:
         const ZiverPrinterBinding binding {queue};
         const Tamsel::ZiverPrintJob job = Job(jobId);
         return dispatcher_.Dispatch(job, binding, ApprovalFor(job, binding));
-    }
-
-    // The jobs the server has not finished for the queue.
-    static int ActiveJobs(const std::string& queue)
-    {
-        cups_job_t* jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
-        cupsFreeJobs(count, jobs);
-        return count;
     }
 
     static Tamsel::PrinterLinkResult Link(const std::string& queue)
@@ -89,11 +78,11 @@ TEST_F(SpoolerRawTransportCupsTest, AStoppedQueueHoldsTheJobUntilItIsWithdrawn)
     Server().StopQueue("paused");
 
     EXPECT_EQ(Dispatch("paused", "run-0123456789ab-2-1"), Submitted);
-    EXPECT_EQ(ActiveJobs("paused"), 1);
+    EXPECT_EQ(PrivateCupsServer::Jobs("paused"), 1);
     EXPECT_EQ(Link("paused").Short, "остановлен");
 
     EXPECT_TRUE(transport_->Withdraw("paused"));
-    EXPECT_EQ(ActiveJobs("paused"), 0);
+    EXPECT_EQ(PrivateCupsServer::Jobs("paused"), 0);
     EXPECT_FALSE(listener.WaitForDelivery(0, 200ms).has_value());
     Server().RemoveQueue("paused");
 }
@@ -110,7 +99,7 @@ TEST_F(SpoolerRawTransportCupsTest, AClosedPortTakesTheJobButTheLinkSaysItIsClos
     EXPECT_EQ(Dispatch("closed", "run-0123456789ab-3-1"), Submitted);
     EXPECT_EQ(Link("closed").Short, "не принимает задания");
     EXPECT_TRUE(transport_->Withdraw("closed"));
-    EXPECT_EQ(ActiveJobs("closed"), 0);
+    EXPECT_EQ(PrivateCupsServer::Jobs("closed"), 0);
     Server().RemoveQueue("closed");
 }
 
@@ -119,12 +108,14 @@ TEST_F(SpoolerRawTransportCupsTest, ARefusingOrVanishedQueueLeavesTheDeliveryUnk
     Server().AddQueue("rejecting", "socket://127.0.0.1:9");
     Server().RejectJobs("rejecting");
     EXPECT_EQ(Dispatch("rejecting", "run-0123456789ab-4-1"),
-        (ZiverPrintOutcome {ZiverPrintState::DeliveryUnknown, "IOException: задание не началось"}));
+        (ZiverPrintOutcome {
+            ZiverPrintState::DeliveryUnknown, "IOException: задание не началось", Tamsel::ZiverPrintFailure::SpoolerCall}));
     EXPECT_EQ(Link("rejecting").State, Tamsel::PrinterLinkState::Stopped);
     Server().RemoveQueue("rejecting");
 
     EXPECT_EQ(Dispatch("rejecting", "run-0123456789ab-4-2"),
-        (ZiverPrintOutcome {ZiverPrintState::DeliveryUnknown, "IOException: принтер не открылся"}));
+        (ZiverPrintOutcome {
+            ZiverPrintState::DeliveryUnknown, "IOException: принтер не открылся", Tamsel::ZiverPrintFailure::SpoolerCall}));
     // Nothing was started, so nothing needs withdrawing and the vanished queue is not opened.
     EXPECT_TRUE(transport_->Withdraw("rejecting"));
 }

@@ -126,6 +126,7 @@ TEST_F(ZiverPrintDispatcherTest, TheFirstDifferingMemberOfTheApprovalNamesTheRef
         const ZiverPrintOutcome outcome = dispatcher.Dispatch(job, Binding(), approval);
         EXPECT_EQ(outcome.State, ZiverPrintState::Refused);
         EXPECT_EQ(outcome.Detail, std::string("approval does not match the ") + row.word);
+        EXPECT_EQ(outcome.Failure, Tamsel::ZiverPrintFailure::ApprovalMismatch);
         const auto lines = Journal();
         ASSERT_EQ(lines.size(), ++journalled);
         EXPECT_EQ(lines.back()["state"], "Refused");
@@ -140,7 +141,7 @@ TEST_F(ZiverPrintDispatcherTest, AMissingApprovalIsRefusedAndStillJournalled)
 {
     const ZiverPrintOutcome outcome = dispatcher.Dispatch(Job(), Binding(), std::nullopt);
 
-    EXPECT_EQ(outcome, (ZiverPrintOutcome {ZiverPrintState::Refused, "no approval"}));
+    EXPECT_EQ(outcome, (ZiverPrintOutcome {ZiverPrintState::Refused, "no approval", Tamsel::ZiverPrintFailure::NoApproval}));
     EXPECT_TRUE(transport->calls.empty());
     const auto lines = Journal();
     ASSERT_EQ(lines.size(), 1U);
@@ -154,7 +155,7 @@ TEST_F(ZiverPrintDispatcherTest, AJobIdIsSpentByItsFirstDispatchWhateverTheOutco
     // Another batch under the same id, with an approval that matches it exactly.
     const ZiverPrintJob again = Job("run-a", 7);
     EXPECT_EQ(dispatcher.Dispatch(again, Binding(), ApprovalFor(again, Binding())),
-        (ZiverPrintOutcome {ZiverPrintState::Refused, "approval already used"}));
+        (ZiverPrintOutcome {ZiverPrintState::Refused, "approval already used", Tamsel::ZiverPrintFailure::ApprovalUsed}));
     EXPECT_EQ(transport->calls.size(), 1U);
 
     transport->failure = [] { throw Tamsel::SubmissionTimeoutError(); };
@@ -214,19 +215,22 @@ TEST_F(ZiverPrintDispatcherTest, AFailedSubmissionIsDeliveryUnknownNamedByItsKin
         const char* name;
         std::function<void()> failure;
         std::string detail;
+        Tamsel::ZiverPrintFailure kind;
     } rows[] = {
         {"time-out", [] { throw Tamsel::SubmissionTimeoutError(); },
-            "TimeoutException: the spooler did not take the labels within 30 s; they may or may not have been queued"},
+            "TimeoutException: the spooler did not take the labels within 30 s; they may or may not have been queued",
+            Tamsel::ZiverPrintFailure::SubmissionTimeout},
         {"spooler call",
             [] { throw Orvane::Platform::SpoolerError("принтер не открылся", {1025, "The printer or class does not exist."}); },
-            "IOException: принтер не открылся"},
+            "IOException: принтер не открылся", Tamsel::ZiverPrintFailure::SpoolerCall},
         {"other file error",
             [] { throw Orvane::Platform::IoError(std::error_code(28, std::system_category()), "no space"); },
-            "IOException: no space"},
+            "IOException: no space", Tamsel::ZiverPrintFailure::SpoolerCall},
         {"coded error", [] { throw Tamsel::TamselError("PRINTER_BINDING", "queue"); },
-            "TamselError: PRINTER_BINDING: queue"},
-        {"logic error", [] { throw std::logic_error("broken"); }, "logic_error: broken"},
-        {"not an exception", [] { throw 42; }, "Exception: unknown failure"},
+            "TamselError: PRINTER_BINDING: queue", Tamsel::ZiverPrintFailure::OtherFailure},
+        {"logic error", [] { throw std::logic_error("broken"); }, "logic_error: broken",
+            Tamsel::ZiverPrintFailure::OtherFailure},
+        {"not an exception", [] { throw 42; }, "Exception: unknown failure", Tamsel::ZiverPrintFailure::OtherFailure},
     };
     int run = 0;
     for (const Row& row : rows) {
@@ -234,7 +238,7 @@ TEST_F(ZiverPrintDispatcherTest, AFailedSubmissionIsDeliveryUnknownNamedByItsKin
         transport->failure = row.failure;
         const ZiverPrintJob job = Job("run-" + std::to_string(++run));
         const ZiverPrintOutcome outcome = dispatcher.Dispatch(job, Binding(), ApprovalFor(job, Binding()));
-        EXPECT_EQ(outcome, (ZiverPrintOutcome {ZiverPrintState::DeliveryUnknown, row.detail}));
+        EXPECT_EQ(outcome, (ZiverPrintOutcome {ZiverPrintState::DeliveryUnknown, row.detail, row.kind}));
         EXPECT_EQ(Journal().back()["state"], "DeliveryUnknown");
     }
 }

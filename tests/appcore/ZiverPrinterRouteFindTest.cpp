@@ -1,6 +1,7 @@
 // Finding a label-printer route: sizes that fit as they are or turned, the chosen queue, the printer
 // and its driver language, the explanations why the system route is used, and the link problem.
 #include "ZiverPrinterRouteTestSupport.h"
+#include "appcore/printers/PrinterLink.h"
 #include "appcore/route/ZiverPrinterRoute.h"
 
 #include <gtest/gtest.h>
@@ -154,16 +155,55 @@ TEST(ZiverPrinterRouteFind, LinkProblemWhenThePrinterIsGoneOrOffline)
 {
     const ZiverPrinterRoute route {Queue, Shown, Profile(58, 40), false};
     FakeCatalog catalog;
-    EXPECT_EQ(route.LinkProblem(catalog), "нет связи с принтером");
+    EXPECT_EQ(route.LinkProblem(catalog), Tamsel::ZiverPrintProblem::PrinterLost());
 
     catalog.printers = {Printer("xp-365b", Shown), Printer(Queue, Shown)};
     EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
-    catalog.reasons[Queue] = "";
+    catalog.states[Queue] = {};
     EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
-    catalog.reasons[Queue] = "paused,offline";
-    EXPECT_EQ(route.LinkProblem(catalog), "нет связи с принтером");
-    catalog.reasons[Queue] = "Offline";
+    catalog.states[Queue].Reasons = "paused,offline";
+    EXPECT_EQ(route.LinkProblem(catalog), Tamsel::ZiverPrintProblem::PrinterLost());
+    catalog.states[Queue].Reasons = "Offline";
     EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
+    // A USB printer's port is never probed, even when the probe would fail.
+    catalog.probeError = Tamsel::PrinterLink::Refused;
+    EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
+    EXPECT_TRUE(catalog.probed.empty());
+}
+
+// The spooler reports a network printer that has gone as an ordinary queue; only its print port tells.
+TEST(ZiverPrinterRouteFind, ANetworkPrinterIsLostWhenItsPrintPortTakesNoConnection)
+{
+    struct Row {
+        int line;
+        std::string deviceUri;
+        std::optional<int> probeError;
+        // The spooler is connected to the device, finishing a job.
+        bool deviceConnected;
+        std::vector<std::string> probed;
+        bool lost;
+    };
+    const Row rows[] = {
+        {__LINE__, "socket://192.168.1.40", std::nullopt, false, {"192.168.1.40:9100"}, false},
+        {__LINE__, "socket://192.168.1.40:9101", Tamsel::PrinterLink::Refused, false, {"192.168.1.40:9101"}, true},
+        {__LINE__, "ipp://printer.local/ipp/print", Tamsel::PrinterLink::TimedOut, false, {"printer.local:631"}, true},
+        {__LINE__, "lpd://10.0.0.7/queue", Tamsel::PrinterLink::HostNotFound, false, {"10.0.0.7:515"}, true},
+        // A printer that takes one connection at a time refuses a probe while the spooler holds one.
+        {__LINE__, "socket://192.168.1.40", Tamsel::PrinterLink::Refused, true, {}, false},
+        // An address without a host and port to probe is not judged.
+        {__LINE__, "dnssd://XP-365B._pdl-datastream._tcp.local/", Tamsel::PrinterLink::TimedOut, false, {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const ZiverPrinterRoute route {Queue, Shown, Profile(58, 40), false};
+        FakeCatalog catalog;
+        catalog.printers = {PrinterDescription({.Queue = Queue, .DisplayName = Shown, .DeviceUri = row.deviceUri})};
+        catalog.states[Queue] = {.DeviceConnected = row.deviceConnected};
+        catalog.probeError = row.probeError;
+        EXPECT_EQ(route.LinkProblem(catalog),
+            row.lost ? std::optional(Tamsel::ZiverPrintProblem::PrinterLost()) : std::nullopt);
+        EXPECT_EQ(catalog.probed, row.probed);
+    }
 }
 
 }

@@ -28,18 +28,12 @@ using Tamsel::PrintClock;
 using Tamsel::ZiverPrintCommandsRequest;
 using Tamsel::ZiverPrintCommandsResult;
 using Tamsel::ZiverPrinterRoute;
+using Tamsel::ZiverPrintProblem;
+using Tamsel::ZiverPrintProblemKind;
 using Bytes = ZiverPrintCommandsRequest::Bytes;
 
-const system_clock::time_point Start = sys_days {2026y / March / 2} + 9h;
-
-// Time that moves only when the flow sleeps or a test moves it.
-class ManualTime final : public Tamsel::TimeProvider {
-public:
-    system_clock::time_point UtcNow() const override { return now; }
-    seconds LocalOffset(system_clock::time_point) const override { return 3h; }
-
-    system_clock::time_point now = Start;
-};
+// Where the manual clock starts.
+const system_clock::time_point Start = ManualTime().UtcNow();
 
 class FakeTransport final : public Tamsel::ZiverPrinterTransport {
 public:
@@ -53,7 +47,7 @@ public:
 
     void Submit(const Tamsel::ZiverPrinterBinding& binding, std::span<const unsigned char> bytes) override
     {
-        calls.push_back({binding.Queue, {bytes.begin(), bytes.end()}, time_->now});
+        calls.push_back({binding.Queue, {bytes.begin(), bytes.end()}, time_->UtcNow()});
         if (calls.size() == failAt) {
             throw Tamsel::SubmissionTimeoutError();
         }
@@ -68,6 +62,12 @@ private:
 };
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// An ending with its kind and the user's exact text.
+ZiverPrintCommandsResult Ended(ZiverPrintProblemKind kind, std::string text, std::int32_t handed)
+{
+    return ZiverPrintCommandsResult {ZiverPrintProblem {kind, std::move(text)}, handed};
+}
 
 class ZiverPrinterRouteFlowTest : public testing::Test {
 protected:
@@ -84,7 +84,7 @@ protected:
         };
         request.Sleep = [this](system_clock::duration pause) {
             sleeps.push_back(pause);
-            time->now += pause;
+            time->Pass(pause);
             if (onSleep) {
                 onSleep();
             }
@@ -92,9 +92,9 @@ protected:
         request.JobPrefix = "print";
         request.Progress = [this](std::int32_t handed) { progress.push_back(handed); };
         request.Status = [this](std::int64_t first, std::int64_t last) { status.push_back({first, last}); };
-        request.LinkCheck = [this]() -> std::optional<std::string> {
+        request.LinkCheck = [this]() -> std::optional<ZiverPrintProblem> {
             ++linkChecks;
-            return linkProblemAt == linkChecks ? std::optional<std::string>("нет связи с принтером") : std::nullopt;
+            return linkProblemAt == linkChecks ? std::optional(ZiverPrintProblem::PrinterLost()) : std::nullopt;
         };
         return request;
     }
@@ -219,13 +219,13 @@ TEST_F(ZiverPrinterRouteFlowTest, AStopWhileWaitingEndsWithinOnePauseAndKeepsThe
             stop.request_stop();
         }
     };
-    EXPECT_EQ(route.PrintCommands(request, dispatcher), (ZiverPrintCommandsResult {"печать остановлена", 500}));
+    EXPECT_EQ(route.PrintCommands(request, dispatcher), Ended(ZiverPrintProblemKind::Stopped, "печать остановлена", 500));
     EXPECT_EQ(sleeps.size(), 2U);
     EXPECT_EQ(transport->calls.size(), 1U);
 
     // A stop asked before the flow starts sends nothing.
     sleeps.clear();
-    EXPECT_EQ(route.PrintCommands(request, dispatcher), (ZiverPrintCommandsResult {"печать остановлена", 0}));
+    EXPECT_EQ(route.PrintCommands(request, dispatcher), Ended(ZiverPrintProblemKind::Stopped, "печать остановлена", 0));
     EXPECT_EQ(transport->calls.size(), 1U);
 }
 
@@ -250,7 +250,7 @@ TEST_F(ZiverPrinterRouteFlowTest, ALostPrinterEndsTheFlowBeforeTheNextBatch)
         linkChecks = 0;
         linkProblemAt = row.lostAt;
         EXPECT_EQ(route.PrintCommands(Distinct(1234), dispatcher),
-            (ZiverPrintCommandsResult {"нет связи с принтером", row.handed}));
+            Ended(ZiverPrintProblemKind::PrinterLost, "нет связи с принтером", row.handed));
         EXPECT_EQ(transport->calls.size(), row.sent);
         EXPECT_EQ(linkChecks, row.lostAt);
     }
@@ -267,8 +267,8 @@ TEST_F(ZiverPrinterRouteFlowTest, ALabelThatCannotBeBuiltIsNamedByItsNumberInThe
         return Of("L;");
     };
     EXPECT_EQ(route.PrintCommands(request, dispatcher),
-        (ZiverPrintCommandsResult {
-            "не удалось подготовить этикетку 502: RASTER_CAP: ziver raster larger than the profile", 500}));
+        Ended(ZiverPrintProblemKind::LabelNotPrepared,
+            "не удалось подготовить этикетку 502: RASTER_CAP: ziver raster larger than the profile", 500));
 
     // In whole-batch mode the batch's first label is named.
     ZiverPrintCommandsRequest identical = Distinct(20000);
@@ -279,7 +279,8 @@ TEST_F(ZiverPrinterRouteFlowTest, ALabelThatCannotBeBuiltIsNamedByItsNumberInThe
         return Of("B;");
     };
     EXPECT_EQ(route.PrintCommands(identical, dispatcher),
-        (ZiverPrintCommandsResult {"не удалось подготовить этикетку 10000: сцена не построена", 9999}));
+        Ended(ZiverPrintProblemKind::LabelNotPrepared, "не удалось подготовить этикетку 10000: сцена не построена",
+            9999));
 
     // Running out of memory is not a label's fault.
     request.Label = [](std::int32_t, bool) -> Bytes { throw std::bad_alloc(); };
@@ -290,7 +291,8 @@ TEST_F(ZiverPrinterRouteFlowTest, AnUnknownDeliveryEndsTheFlowWithItsWording)
 {
     transport->failAt = 2;
     EXPECT_EQ(route.PrintCommands(Distinct(1234), dispatcher),
-        (ZiverPrintCommandsResult {"не удалось передать принтеру: принтер не ответил за 30 секунд", 500}));
+        Ended(ZiverPrintProblemKind::Undelivered, "не удалось передать принтеру: принтер не ответил за 30 секунд",
+            500));
     EXPECT_EQ(progress, (std::vector<std::int32_t> {500}));
 }
 

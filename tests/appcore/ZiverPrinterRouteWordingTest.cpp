@@ -12,46 +12,58 @@ namespace {
 using namespace ZiverPrinterRouteTestSupport;
 using Tamsel::ZiverPrinterRoute;
 
-TEST(ZiverPrinterRouteWording, OutcomeDetailsInPlainRussian)
+TEST(ZiverPrinterRouteWording, OutcomesInPlainRussian)
 {
+    using Tamsel::ZiverPrintFailure;
+    using Tamsel::ZiverPrintOutcome;
+    using Tamsel::ZiverPrintState;
     struct Row {
         int line;
+        ZiverPrintFailure failure;
         std::string detail;
         std::string wording;
     };
     const Row rows[] = {
-        {__LINE__, "TimeoutException: the submission did not finish within 30 s", "принтер не ответил за 30 секунд"},
-        {__LINE__, "TimeoutException: принтер молчит", "принтер не ответил за 30 секунд"},
-        {__LINE__, "approval already used", "это задание уже было отправлено"},
-        {__LINE__, "no approval", "задание не прошло проверку перед отправкой"},
-        {__LINE__, "approval does not match the bytes", "задание не прошло проверку перед отправкой"},
-        {__LINE__, "IOException: принтер не открылся", "принтер не открылся"},
-        {__LINE__, "System.IO.IOException: Ёлка не печатает", "Ёлка не печатает"},
-        {__LINE__, "Принтер занят", "Принтер занят"},
+        {__LINE__, ZiverPrintFailure::SubmissionTimeout, "TimeoutException: the submission did not finish within 30 s",
+            "принтер не ответил за 30 секунд"},
+        {__LINE__, ZiverPrintFailure::SubmissionTimeout, "TimeoutException: принтер молчит",
+            "принтер не ответил за 30 секунд"},
+        {__LINE__, ZiverPrintFailure::ApprovalUsed, "approval already used", "это задание уже было отправлено"},
+        {__LINE__, ZiverPrintFailure::NoApproval, "no approval", "задание не прошло проверку перед отправкой"},
+        {__LINE__, ZiverPrintFailure::ApprovalMismatch, "approval does not match the bytes",
+            "задание не прошло проверку перед отправкой"},
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "IOException: принтер не открылся", "принтер не открылся"},
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "System.IO.IOException: Ёлка не печатает", "Ёлка не печатает"},
+        {__LINE__, ZiverPrintFailure::OtherFailure, "Принтер занят", "Принтер занят"},
         // A final line break is allowed; a line break inside is not.
-        {__LINE__, "IOException: нет бумаги\n", "нет бумаги"},
-        {__LINE__, "IOException: нет\nбумаги", "ошибка системы печати"},
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "IOException: нет бумаги\n", "нет бумаги"},
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "IOException: нет\nбумаги", "ошибка системы печати"},
         // Only a kind name ending in "Exception" is dropped.
-        {__LINE__, "runtime_error: сбой очереди", "runtime_error: сбой очереди"},
-        {__LINE__, "Exception: сбой", "Exception: сбой"},
-        {__LINE__, "IOException: Access denied", "ошибка системы печати"},
-        {__LINE__, "IOException: Ωmega ǅ", "ошибка системы печати"},
-        {__LINE__, "", "ошибка системы печати"},
-        // The tests are case-sensitive.
-        {__LINE__, "timeoutException", "ошибка системы печати"},
-        {__LINE__, "No approval", "ошибка системы печати"},
+        {__LINE__, ZiverPrintFailure::OtherFailure, "runtime_error: сбой очереди", "runtime_error: сбой очереди"},
+        {__LINE__, ZiverPrintFailure::OtherFailure, "Exception: сбой", "Exception: сбой"},
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "IOException: Access denied", "ошибка системы печати"},
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "IOException: Ωmega ǅ", "ошибка системы печати"},
+        {__LINE__, ZiverPrintFailure::OtherFailure, "", "ошибка системы печати"},
+        // The outcome's failure decides, never the words of its detail.
+        {__LINE__, ZiverPrintFailure::SpoolerCall, "TimeoutException: spooler", "ошибка системы печати"},
+        {__LINE__, ZiverPrintFailure::OtherFailure, "approval already used", "ошибка системы печати"},
+        {__LINE__, ZiverPrintFailure::SubmissionTimeout, "", "принтер не ответил за 30 секунд"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(ZiverPrinterRoute::Plain(row.detail), row.wording);
+        const ZiverPrintOutcome outcome {ZiverPrintState::DeliveryUnknown, row.detail, row.failure};
+        EXPECT_EQ(ZiverPrinterRoute::Plain(outcome), row.wording);
     }
 }
 
 TEST(ZiverPrinterRouteWording, FlowEndingsForTheUser)
 {
-    EXPECT_EQ(ZiverPrinterRoute::Explain("печать остановлена"), "Печать остановлена. ");
-    EXPECT_EQ(ZiverPrinterRoute::Explain("нет связи с принтером"),
+    using Tamsel::ZiverPrintProblem;
+    EXPECT_EQ(ZiverPrinterRoute::Explain(ZiverPrintProblem::Stopped()), "Печать остановлена. ");
+    EXPECT_EQ(ZiverPrinterRoute::Explain(ZiverPrintProblem::PrinterLost()),
         "Печать прервана: нет связи с принтером. Проверьте вышедшие этикетки. ");
+    EXPECT_EQ(ZiverPrinterRoute::Explain(ZiverPrintProblem::NotSent("задание не прошло проверку перед отправкой")),
+        "Печать прервана: не отправлено: задание не прошло проверку перед отправкой. Проверьте вышедшие этикетки. ");
 }
 
 TEST(ZiverPrinterRouteWording, SummaryCountsLabelsInRussianAndWritesMillimetresShort)

@@ -1,12 +1,16 @@
-// A test suite that shares one private cupsd among its tests and skips them when none can run.
+// A test suite that shares one private cupsd among its tests and skips them when none can run,
+// except under CI (CI=true), where a missing or silent cupsd fails them: a green CI run must have
+// covered the spooler.
 #pragma once
 
 #include "support/PrivateCupsServer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CupsServerTest : public ::testing::Test {
 protected:
@@ -15,14 +19,24 @@ protected:
 
     void SetUp() override
     {
-        if (!server_) {
-            GTEST_SKIP() << whyNot_;
+        if (server_) {
+            return;
         }
+        if (UnderCi()) {
+            FAIL() << "CI=true needs the private cupsd: " << whyNot_;
+        }
+        GTEST_SKIP() << whyNot_;
     }
 
     static const PrivateCupsServer& Server() { return *server_; }
 
 private:
+    static bool UnderCi()
+    {
+        const char* ci = std::getenv("CI");
+        return ci != nullptr && std::string_view(ci) == "true";
+    }
+
     inline static std::unique_ptr<PrivateCupsServer> server_;
     inline static std::string whyNot_;
 };

@@ -247,6 +247,15 @@ void PrivateCupsServer::SetDefault(const std::string& name) const
     Run("lpadmin", {"-d", name});
 }
 
+int PrivateCupsServer::Jobs(const std::string& queue, bool everStarted)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(
+        CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, everStarted ? CUPS_WHICHJOBS_ALL : CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
 PrivateCupsServer::Job PrivateCupsServer::FindJob(int jobId) const
 {
     http_t* http = httpConnect2(socket_.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);

@@ -39,6 +39,9 @@ public:
     void RemoveQueue(const std::string& name) const;
     void SetDefault(const std::string& name) const;
 
+    // The jobs of the queue the server has not finished; with `everStarted`, also those it finished.
+    static int Jobs(const std::string& queue, bool everStarted = false);
+
     // Asks the server for a job's name and state; State 0 when it does not know the job.
     Job FindJob(int jobId) const;
     // Polls until the job reaches one of the final states (7, 8, 9) or the deadline passes.

@@ -1,8 +1,9 @@
-// A listener on 127.0.0.1 (an ephemeral port) that keeps the bytes of each connection it accepts,
-// in the place of a network label printer.
+// A listener on 127.0.0.1 that keeps the bytes of each connection it accepts, in the place of a
+// network label printer.
 #include "support/TcpByteListener.h"
 
 #include <arpa/inet.h>
+#include <cstdint>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -22,14 +23,18 @@ bool Readable(int fd)
 
 }
 
-TcpByteListener::TcpByteListener()
+TcpByteListener::TcpByteListener(int port)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+    // A port given again after an earlier listener on it closed.
+    const int reuse = 1;
+    if (listener_ < 0 || ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0
+        || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("cannot listen on 127.0.0.1");
     }
@@ -56,6 +61,9 @@ void TcpByteListener::Serve(std::stop_token stop)
         }
         std::string bytes = Receive(connection, stop);
         ::close(connection);
+        if (bytes.empty()) {
+            continue;
+        }
         const std::lock_guard lock(mutex_);
         deliveries_.push_back(std::move(bytes));
         delivered_.notify_all();

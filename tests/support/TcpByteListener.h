@@ -1,5 +1,5 @@
-// A listener on 127.0.0.1 (an ephemeral port) that keeps the bytes of each connection it accepts,
-// in the place of a network label printer.
+// A listener on 127.0.0.1 that keeps the bytes of each connection it accepts, in the place of a
+// network label printer. Connections that send nothing (link probes) are not kept.
 #pragma once
 
 #include <chrono>
@@ -13,7 +13,8 @@
 
 class TcpByteListener {
 public:
-    TcpByteListener();
+    // On an ephemeral port, or on the given one (a printer that comes back at its old address).
+    explicit TcpByteListener(int port = 0);
     TcpByteListener(const TcpByteListener&) = delete;
     TcpByteListener& operator=(const TcpByteListener&) = delete;
     ~TcpByteListener();
@@ -22,8 +23,8 @@ public:
     // The device address of a CUPS queue that prints to this listener.
     std::string SocketUri() const { return "socket://127.0.0.1:" + std::to_string(port_); }
 
-    // The bytes of the index-th connection, once its sender closed it; nothing when it did not
-    // arrive within the timeout.
+    // The bytes of the index-th connection that sent any, once its sender closed it; nothing when it
+    // did not arrive within the timeout.
     std::optional<std::string> WaitForDelivery(std::size_t index, std::chrono::milliseconds timeout);
 
 private:

@@ -166,7 +166,8 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
     if (sent->Watch) {
         Watch(context, owner, route, transport, catalog, *sent->Watch);
     }
-    if (sent->Result.Problem && !commands.Quiet) {
+    // A lost printer has had its own dialog: the run ends after it.
+    if (sent->Result.Problem && !sent->Lost && !commands.Quiet) {
         WaitFor(Stopped(context, owner, sent->Result.Handed, commands.Total, *sent->Result.Problem));
     }
     return sent->Result;
@@ -211,7 +212,7 @@ QCoro::Task<> DirectPrintProgress::Lost(UiContext& context, QWidget* owner, bool
 }
 
 QCoro::Task<> DirectPrintProgress::Stopped(
-    UiContext& context, QWidget* owner, std::int32_t handed, std::int32_t total, std::string problem)
+    UiContext& context, QWidget* owner, std::int32_t handed, std::int32_t total, ZiverPrintProblem problem)
 {
     co_await Dialogs::Message(
         context, owner, DirectPrintWording::Stopped(handed, total, problem), std::nullopt, "Понятно");

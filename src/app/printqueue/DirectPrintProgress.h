@@ -63,7 +63,7 @@ public:
     static QCoro::Task<> Lost(UiContext& context, QWidget* owner, bool nothingLeft);
     // The message of a run that stopped with a problem.
     static QCoro::Task<> Stopped(
-        UiContext& context, QWidget* owner, std::int32_t handed, std::int32_t total, std::string problem);
+        UiContext& context, QWidget* owner, std::int32_t handed, std::int32_t total, ZiverPrintProblem problem);
 
     // Runs the work on the UI thread, waiting for it from any other thread.
     static void OnUiThread(const std::function<void()>& work);

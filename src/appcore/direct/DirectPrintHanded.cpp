@@ -3,13 +3,11 @@
 
 namespace Tamsel {
 
-void DirectPrintHanded::Add(std::int32_t labels, const std::optional<std::string>& problem)
+void DirectPrintHanded::Add(std::int32_t labels, const std::optional<ZiverPrintProblem>& problem)
 {
-    // The command flow's wording of a batch whose delivery is unknown.
-    static const std::string undelivered = "не удалось передать принтеру: ";
     Reported = true;
     Sent += labels;
-    if (problem && problem->starts_with(undelivered)) {
+    if (problem && problem->Kind == ZiverPrintProblemKind::Undelivered) {
         Unknown = true;
     }
 }

@@ -1,6 +1,8 @@
 // The tally of labels handed to label printers over the several direct runs of one caller's flow.
 #pragma once
 
+#include "appcore/route/ZiverPrintProblem.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,7 +23,7 @@ struct DirectPrintHanded {
     bool Reported = false;
 
     // Unknown is never cleared by a later run.
-    void Add(std::int32_t labels, const std::optional<std::string>& problem);
+    void Add(std::int32_t labels, const std::optional<ZiverPrintProblem>& problem);
     bool MayHaveReached() const noexcept { return Sent > 0 || Unknown; }
 };
 

@@ -14,8 +14,6 @@ namespace Tamsel {
 
 namespace {
 
-constexpr const char* NoLink = "нет связи с принтером";
-
 // Sleeps until the time has passed or a stop is requested, whichever comes first.
 void SleepUnlessStopped(std::stop_token stop, std::chrono::system_clock::duration duration)
 {
@@ -84,7 +82,7 @@ DirectPrintSent DirectPrintSending::Send(DirectPrintRequest request)
     if (request.Tally) {
         request.Tally->Add(sent.Result.Handed, sent.Result.Problem);
     }
-    sent.Lost = sent.Result.Problem == NoLink;
+    sent.Lost = sent.Result.Problem && sent.Result.Problem->Kind == ZiverPrintProblemKind::PrinterLost;
     if (sent.Lost) {
         sent.NothingLeft = request.Transport->Withdraw(route.Queue);
     }

@@ -40,7 +40,7 @@ struct DirectPrintRequest {
 
 struct DirectPrintSent {
     ZiverPrintCommandsResult Result;
-    // The printer was lost ("нет связи с принтером").
+    // The flow ended because the printer was lost.
     bool Lost = false;
     // No job of the run is left in the printer queue; true unless a withdrawal said otherwise.
     bool NothingLeft = true;

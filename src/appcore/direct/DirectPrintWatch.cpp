@@ -12,7 +12,7 @@ namespace Tamsel {
 namespace {
 
 // The check's own failures never end the watch: only a lost printer does.
-std::optional<std::string> ProblemOrNone(const ZiverPrinterRoute& route, const PrinterCatalogView& catalog)
+std::optional<ZiverPrintProblem> ProblemOrNone(const ZiverPrinterRoute& route, const PrinterCatalogView& catalog)
 {
     try {
         return route.LinkProblem(catalog);

@@ -5,7 +5,7 @@
 
 namespace Tamsel {
 
-std::string DirectPrintWording::Stopped(std::int32_t handed, std::int32_t total, const std::string& problem)
+std::string DirectPrintWording::Stopped(std::int32_t handed, std::int32_t total, const ZiverPrintProblem& problem)
 {
     std::string text = "Печать остановилась.\n";
     if (handed > 0) {

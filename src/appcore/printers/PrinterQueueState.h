@@ -19,6 +19,9 @@ struct PrinterQueueState {
     // OfflineReason when the spooler reports the printer offline, else empty.
     std::string Reasons = {};
     bool Accepting = true;
+    // The spooler is connected to the device and waits for it to finish a job: the printer is
+    // there even when its print port takes no second connection.
+    bool DeviceConnected = false;
 
     friend bool operator==(const PrinterQueueState&, const PrinterQueueState&) = default;
 };

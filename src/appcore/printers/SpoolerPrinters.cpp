@@ -18,12 +18,19 @@ bool Offline(const SpoolerQueue& queue)
         queue.Reasons, [](const std::string& reason) { return std::string_view(reason).starts_with("offline"); });
 }
 
+// CUPS's keyword while a backend that has sent a job waits, connected, for the device to finish it.
+bool DeviceConnected(const SpoolerQueue& queue)
+{
+    return std::ranges::find(queue.Reasons, std::string_view("cups-waiting-for-job-completed")) != queue.Reasons.end();
+}
+
 PrinterQueueState StateOf(const SpoolerQueue& queue)
 {
     return PrinterQueueState {
         .State = queue.State == QueueState::Stopped ? PrinterQueueState::StoppedState : PrinterQueueState::Idle,
         .Reasons = Offline(queue) ? PrinterQueueState::OfflineReason : "",
         .Accepting = queue.Accepting,
+        .DeviceConnected = DeviceConnected(queue),
     };
 }
 

@@ -19,7 +19,8 @@ public:
     static std::vector<Orvane::Print::PrinterDescription> List(Orvane::Platform::PrintSpooler& spooler);
 
     // Each queue's state: stopped when the spooler stopped (paused) it, else idle; "offline" when a
-    // reason says the device is offline; accepting as the spooler says.
+    // reason says the device is offline; accepting as the spooler says; the device connected while
+    // the spooler waits for it to finish a job.
     static PrinterQueueStates States(Orvane::Platform::PrintSpooler& spooler);
 };
 

@@ -30,15 +30,27 @@ SubmissionTimeoutError::SubmissionTimeoutError()
 {
 }
 
-std::string FailureKindName(const std::exception& failure)
+ZiverPrintFailure SubmissionFailureOf(const std::exception& failure)
 {
     if (dynamic_cast<const SubmissionTimeoutError*>(&failure) != nullptr) {
-        return "TimeoutException";
+        return ZiverPrintFailure::SubmissionTimeout;
     }
     if (dynamic_cast<const Orvane::Platform::IoError*>(&failure) != nullptr) {
-        return "IOException";
+        return ZiverPrintFailure::SpoolerCall;
     }
-    return UnqualifiedTypeName(typeid(failure));
+    return ZiverPrintFailure::OtherFailure;
+}
+
+std::string FailureKindName(const std::exception& failure)
+{
+    switch (SubmissionFailureOf(failure)) {
+    case ZiverPrintFailure::SubmissionTimeout:
+        return "TimeoutException";
+    case ZiverPrintFailure::SpoolerCall:
+        return "IOException";
+    default:
+        return UnqualifiedTypeName(typeid(failure));
+    }
 }
 
 }

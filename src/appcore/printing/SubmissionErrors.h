@@ -1,6 +1,8 @@
 // The ways a raw submission can fail, and the kind names by which a print outcome reports them.
 #pragma once
 
+#include "appcore/printing/ZiverPrintOutcome.h"
+
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -13,8 +15,12 @@ public:
     SubmissionTimeoutError();
 };
 
-// "TimeoutException" for a wait that gave up, "IOException" for file errors (spooler calls
-// included), otherwise the failure type's own unqualified name.
+// SubmissionTimeout for a wait that gave up, SpoolerCall for file errors (spooler calls included),
+// otherwise OtherFailure.
+ZiverPrintFailure SubmissionFailureOf(const std::exception& failure);
+
+// The kind name a journalled detail starts with: "TimeoutException", "IOException", otherwise the
+// failure type's own unqualified name. Only written, never read back to decide anything.
 std::string FailureKindName(const std::exception& failure);
 
 }

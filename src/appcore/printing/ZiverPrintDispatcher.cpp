@@ -12,9 +12,9 @@
 namespace Tamsel {
 namespace {
 
-ZiverPrintOutcome Refused(std::string detail)
+ZiverPrintOutcome Refused(ZiverPrintFailure failure, std::string detail)
 {
-    return ZiverPrintOutcome {ZiverPrintState::Refused, std::move(detail)};
+    return ZiverPrintOutcome {ZiverPrintState::Refused, std::move(detail), failure};
 }
 
 // The first member of the approval, in the order job, bytes, profile, printer, copies, that
@@ -42,7 +42,8 @@ std::optional<std::string> FirstDifference(
 
 ZiverPrintOutcome DeliveryUnknown(const std::exception& failure)
 {
-    return ZiverPrintOutcome {ZiverPrintState::DeliveryUnknown, FailureKindName(failure) + ": " + failure.what()};
+    return ZiverPrintOutcome {
+        ZiverPrintState::DeliveryUnknown, FailureKindName(failure) + ": " + failure.what(), SubmissionFailureOf(failure)};
 }
 
 }
@@ -69,13 +70,13 @@ ZiverPrintOutcome ZiverPrintDispatcher::Decide(
     const ZiverPrintJob& job, const ZiverPrinterBinding& binding, const std::optional<ZiverPrintApproval>& approval)
 {
     if (!approval) {
-        return Refused("no approval");
+        return Refused(ZiverPrintFailure::NoApproval, "no approval");
     }
     if (const std::optional<std::string> word = FirstDifference(job, binding, *approval)) {
-        return Refused("approval does not match the " + *word);
+        return Refused(ZiverPrintFailure::ApprovalMismatch, "approval does not match the " + *word);
     }
     if (!Spend(job.JobId)) {
-        return Refused("approval already used");
+        return Refused(ZiverPrintFailure::ApprovalUsed, "approval already used");
     }
     return Submit(job, binding);
 }
@@ -96,7 +97,8 @@ ZiverPrintOutcome ZiverPrintDispatcher::Submit(const ZiverPrintJob& job, const Z
     } catch (const std::exception& failure) {
         return DeliveryUnknown(failure);
     } catch (...) {
-        return ZiverPrintOutcome {ZiverPrintState::DeliveryUnknown, "Exception: unknown failure"};
+        return ZiverPrintOutcome {
+            ZiverPrintState::DeliveryUnknown, "Exception: unknown failure", ZiverPrintFailure::OtherFailure};
     }
     return ZiverPrintOutcome {ZiverPrintState::Submitted, "handed to the queue; physical result not verified"};
 }

@@ -1,9 +1,11 @@
-// What a label-printer route reads of the printer catalog: the printers the spooler reports and
-// the reasons of one queue's state.
+// What a label-printer route reads of the printer catalog: the printers the spooler reports, one
+// queue's state, and whether a network printer's print port takes a connection now.
 #pragma once
 
+#include "appcore/printers/PrinterQueueState.h"
 #include "print/profiles/PrinterDescription.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +20,11 @@ public:
 
     // The current printer list, in the spooler's order.
     virtual std::vector<Orvane::Print::PrinterDescription> List() const = 0;
-    // The reason words of the queue's state ("offline" among them when the printer is off line);
-    // none when the spooler reports no state for the queue.
-    virtual std::optional<std::string> QueueReasons(const std::string& queue) const = 0;
+    // The queue's state; none when the spooler reports no state for the queue.
+    virtual std::optional<PrinterQueueState> QueueState(const std::string& queue) const = 0;
+    // Nothing when a TCP connection to the host's port was made, else the socket error number
+    // (as PrinterLink::Connect gives it). Blocks for at most its limit.
+    virtual std::optional<int> Probe(const std::string& host, std::int32_t port) const = 0;
 };
 
 }

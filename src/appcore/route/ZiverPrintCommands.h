@@ -1,6 +1,8 @@
 // The inputs and the result of the command flow that sends a whole print to a label printer in batches.
 #pragma once
 
+#include "appcore/route/ZiverPrintProblem.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -32,13 +34,13 @@ struct ZiverPrintCommandsRequest {
     std::function<void(std::int64_t first, std::int64_t last)> Status;
     // Added to every label number the user sees: labels printed before this flow.
     std::int32_t Offset = 0;
-    // A problem text when the printer cannot be reached; run before every batch and after every pause.
-    std::function<std::optional<std::string>()> LinkCheck;
+    // A problem (PrinterLost) when the printer cannot be reached; run before every batch and after every pause.
+    std::function<std::optional<ZiverPrintProblem>()> LinkCheck;
 };
 
 struct ZiverPrintCommandsResult {
     // Absent when every label was handed over.
-    std::optional<std::string> Problem;
+    std::optional<ZiverPrintProblem> Problem;
     // Counted from this flow's first label.
     std::int32_t Handed = 0;
 

@@ -1,6 +1,8 @@
 // Finding a label-printer route from the printer settings and the printers the spooler reports.
 #include "appcore/route/ZiverPrinterRoute.h"
 
+#include "appcore/printers/NetworkEndpoint.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,16 +134,26 @@ std::optional<std::string> ZiverPrinterRoute::WhySystem(
     return std::nullopt;
 }
 
-std::optional<std::string> ZiverPrinterRoute::LinkProblem(const PrinterCatalogView& catalog) const
+std::optional<ZiverPrintProblem> ZiverPrinterRoute::LinkProblem(const PrinterCatalogView& catalog) const
 {
-    constexpr const char* NoLink = "нет связи с принтером";
     const std::vector<PrinterDescription> printers = catalog.List();
-    if (!PrinterOf(printers, Queue)) {
-        return NoLink;
+    const PrinterDescription* printer = PrinterOf(printers, Queue);
+    if (!printer) {
+        return ZiverPrintProblem::PrinterLost();
     }
-    const std::optional<std::string> reasons = catalog.QueueReasons(Queue);
-    if (reasons && reasons->find("offline") != std::string::npos) {
-        return NoLink;
+    const std::optional<PrinterQueueState> state = catalog.QueueState(Queue);
+    if (state && state->Reasons.find(PrinterQueueState::OfflineReason) != std::string::npos) {
+        return ZiverPrintProblem::PrinterLost();
+    }
+    // CUPS reports no reason for a network printer that has gone: it keeps the job "now printing"
+    // and its backend retrying, so that the labels would come out whenever the printer returns.
+    // Only the print port tells. A spooler connected to the device right now needs no probe, which
+    // a printer that takes one connection at a time would refuse.
+    if (printer->Connection() == Orvane::Print::PrinterConnection::Network && !(state && state->DeviceConnected)) {
+        const NetworkEndpoint endpoint = NetworkEndpoint::Of(printer->DeviceUri());
+        if (endpoint.Found && catalog.Probe(endpoint.Host, endpoint.Port)) {
+            return ZiverPrintProblem::PrinterLost();
+        }
     }
     return std::nullopt;
 }

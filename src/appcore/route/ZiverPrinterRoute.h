@@ -62,8 +62,10 @@ struct ZiverPrinterRoute {
     // A quarter turn clockwise: the old left column becomes the new top row.
     static Orvane::Print::MonoRaster Turn(const Orvane::Print::MonoRaster& raster);
 
-    // "нет связи с принтером" when the queue is gone from the printer list or reported off line.
-    std::optional<std::string> LinkProblem(const PrinterCatalogView& catalog) const;
+    // PrinterLost when the queue is gone from the printer list or reported off line, or when the
+    // print port of a network printer does not take a connection (unless the spooler is connected
+    // to it right now). Blocks for at most the probe's limit: call it on a worker.
+    std::optional<ZiverPrintProblem> LinkProblem(const PrinterCatalogView& catalog) const;
 
     // Sends the labels in batches, each approved for its exact bytes and paced by the printer's
     // estimated print time. Printer problems end the flow with their text and the labels handed so
@@ -78,9 +80,10 @@ struct ZiverPrinterRoute {
     // A millimetre number with at most two decimals, as Russian readers write it ("2,5").
     static std::string Millimetres(double value);
     // The user's sentence for a flow's problem, ending with a blank.
-    static std::string Explain(std::string_view problem);
-    // The user's wording of a dispatch outcome's detail.
-    static std::string Plain(std::string_view detail);
+    static std::string Explain(const ZiverPrintProblem& problem);
+    // The user's wording of a dispatch outcome: by its failure, and for a failed submission the
+    // Russian text its detail carries.
+    static std::string Plain(const ZiverPrintOutcome& outcome);
 };
 
 }

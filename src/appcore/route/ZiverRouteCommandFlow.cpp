@@ -17,7 +17,6 @@ namespace {
 using Clock = std::chrono::system_clock;
 using Bytes = ZiverPrintCommandsRequest::Bytes;
 
-constexpr const char* Stopped = "печать остановлена";
 // Distinct labels joined into one spooler job.
 constexpr std::int32_t DistinctBatch = 500;
 // The largest copies count of one identical bitmap.
@@ -51,19 +50,18 @@ public:
         const std::int32_t size = request_.Batch ? IdenticalBatch : DistinctBatch;
         for (std::int64_t start = 0; start < request_.Total; start += size) {
             if (StopRequested()) {
-                return Ending(Stopped);
+                return Ending(ZiverPrintProblem::Stopped());
             }
             const auto first = static_cast<std::int32_t>(start);
             const std::int32_t end = static_cast<std::int32_t>(std::min<std::int64_t>(start + size, request_.Total));
             Bytes bytes;
             if (const std::optional<BuildFailure> failure = Build(first, end, bytes)) {
-                return Ending("не удалось подготовить этикетку " + std::to_string(failure->label) + ": "
-                    + failure->message);
+                return Ending(ZiverPrintProblem::LabelNotPrepared(failure->label, failure->message));
             }
-            if (std::optional<std::string> problem = AwaitTurn()) {
+            if (std::optional<ZiverPrintProblem> problem = AwaitTurn()) {
                 return Ending(std::move(*problem));
             }
-            if (std::optional<std::string> problem = Send(first, end, std::move(bytes))) {
+            if (std::optional<ZiverPrintProblem> problem = Send(first, end, std::move(bytes))) {
                 return Ending(std::move(*problem));
             }
         }
@@ -73,7 +71,7 @@ public:
 private:
     bool StopRequested() const { return request_.Stop.stop_requested(); }
 
-    ZiverPrintCommandsResult Ending(std::string problem) const
+    ZiverPrintCommandsResult Ending(ZiverPrintProblem problem) const
     {
         return ZiverPrintCommandsResult {std::move(problem), handed_};
     }
@@ -98,10 +96,10 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::string> Interruption() const
+    std::optional<ZiverPrintProblem> Interruption() const
     {
         if (StopRequested()) {
-            return Stopped;
+            return ZiverPrintProblem::Stopped();
         }
         if (request_.LinkCheck) {
             return request_.LinkCheck();
@@ -110,7 +108,7 @@ private:
     }
 
     // Waits, in steps of at most 3 s, until the printer is due for the next batch, then checks once more.
-    std::optional<std::string> AwaitTurn() const
+    std::optional<ZiverPrintProblem> AwaitTurn() const
     {
         for (Clock::duration remaining = nextBatch_ - PrintClock::UtcNow(); remaining > Clock::duration::zero();
              remaining = nextBatch_ - PrintClock::UtcNow()) {
@@ -120,14 +118,14 @@ private:
             } else {
                 std::this_thread::sleep_for(pause);
             }
-            if (std::optional<std::string> problem = Interruption()) {
+            if (std::optional<ZiverPrintProblem> problem = Interruption()) {
                 return problem;
             }
         }
         return Interruption();
     }
 
-    std::optional<std::string> Send(std::int32_t start, std::int32_t end, Bytes bytes)
+    std::optional<ZiverPrintProblem> Send(std::int32_t start, std::int32_t end, Bytes bytes)
     {
         const std::int64_t firstShown = std::int64_t {request_.Offset} + start + 1;
         const std::int64_t lastShown = std::int64_t {request_.Offset} + end;
@@ -145,12 +143,12 @@ private:
             Submitted(end, copies);
             return std::nullopt;
         }
-        const std::string detail = ZiverPrinterRoute::Plain(outcome.Detail.value_or(""));
+        const std::string wording = ZiverPrinterRoute::Plain(outcome);
         if (outcome.State == ZiverPrintState::DeliveryUnknown) {
-            return "не удалось передать принтеру: " + detail;
+            return ZiverPrintProblem::Undelivered(wording);
         }
         // Refused: nothing reached the queue.
-        return "не отправлено: " + detail;
+        return ZiverPrintProblem::NotSent(wording);
     }
 
     // The next batch goes when the printer has a fifth of this one still to print.

@@ -89,26 +89,30 @@ std::string ZiverPrinterRoute::Millimetres(double value)
     return Orvane::Core::IcuNumberText(formatted, status);
 }
 
-std::string ZiverPrinterRoute::Explain(std::string_view problem)
+std::string ZiverPrinterRoute::Explain(const ZiverPrintProblem& problem)
 {
-    if (problem == "печать остановлена") {
+    if (problem.Kind == ZiverPrintProblemKind::Stopped) {
         return "Печать остановлена. ";
     }
-    return "Печать прервана: " + std::string(problem) + ". Проверьте вышедшие этикетки. ";
+    return "Печать прервана: " + problem.Text + ". Проверьте вышедшие этикетки. ";
 }
 
-std::string ZiverPrinterRoute::Plain(std::string_view detail)
+std::string ZiverPrinterRoute::Plain(const ZiverPrintOutcome& outcome)
 {
-    if (detail.starts_with("TimeoutException")) {
+    switch (outcome.Failure) {
+    case ZiverPrintFailure::SubmissionTimeout:
         return "принтер не ответил за 30 секунд";
-    }
-    if (detail.find("approval already used") != std::string_view::npos) {
+    case ZiverPrintFailure::ApprovalUsed:
         return "это задание уже было отправлено";
-    }
-    if (detail.starts_with("no approval") || detail.starts_with("approval does not match")) {
+    case ZiverPrintFailure::NoApproval:
+    case ZiverPrintFailure::ApprovalMismatch:
         return "задание не прошло проверку перед отправкой";
+    case ZiverPrintFailure::None:
+    case ZiverPrintFailure::SpoolerCall:
+    case ZiverPrintFailure::OtherFailure:
+        break;
     }
-    if (std::optional<std::string> russian = RussianText(detail)) {
+    if (std::optional<std::string> russian = RussianText(outcome.Detail.value_or(""))) {
         return std::move(*russian);
     }
     return "ошибка системы печати";
