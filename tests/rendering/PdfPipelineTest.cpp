@@ -374,7 +374,26 @@ TEST(PdfPipeline, EachPageIsChargedWhileItIsDrawnAndGivenBackOnceWritten)
     }
 }
 
-// A page of one polyline through `points` points of its own, which do not compress.
+// A translucent picture of noise, which does not compress: the document writes its colours and its
+// alpha, 4 bytes a pixel, as much as the budget counts for it.
+std::unique_ptr<Tamsel::Scene> Noise(std::uint32_t seed, std::int32_t side)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> pixels(std::size_t(side) * std::size_t(side));
+    for (std::uint32_t& pixel : pixels) {
+        const std::uint32_t bits = random();
+        const std::uint32_t alpha = 0x80 | (bits >> 24);
+        pixel = alpha << 24 | (bits >> 16 & 0xff) * alpha / 255 << 16 | (bits >> 8 & 0xff) * alpha / 255 << 8
+            | (bits & 0xff) * alpha / 255;
+    }
+    Orvane::Rendering::RasterImage image(side, side);
+    std::copy(pixels.begin(), pixels.end(), image.Pixels().begin());
+    auto asset = Tamsel::RasterAsset::Create(std::move(image), "noise " + std::to_string(seed), {0, 0, float(side), float(side)},
+        {0.5f, 0.5f, float(side) - 0.5f, float(side) - 0.5f});
+    return MakeScene({.WidthPt = 100, .HeightPt = 100, .Images = {Placed("noise", asset, 0, 0, 100, 100)}, .Order = {"noise"}});
+}
+
+// A page of one polyline through `points` points of its own, which do not compress either.
 std::unique_ptr<Tamsel::Scene> Scribble(std::uint32_t seed, std::int32_t points)
 {
     std::mt19937 random(seed);
@@ -392,7 +411,8 @@ std::unique_ptr<Tamsel::Scene> Scribble(std::uint32_t seed, std::int32_t points)
 
 TEST(PdfPipeline, OutputBeyond64MiBFailsWithOutputLimit)
 {
-    // Each page is charged some 25 MiB while it is drawn and adds several MiB to the output.
+    // Four pictures of 13 MiB fill most of what the budget leaves beside the output's share, and
+    // write as much; then pages of paths, each charged only while it is drawn, add the rest.
     PdfTestSupport::Workspace workspace;
     std::int32_t asked = 0;
     EXPECT_EQ(CodeOf([&] {
@@ -400,7 +420,7 @@ TEST(PdfPipeline, OutputBeyond64MiBFailsWithOutputLimit)
             .Pages =
                 [&](std::int32_t page) {
                     ++asked;
-                    return Scribble(std::uint32_t(page), 400'000);
+                    return page < 4 ? Noise(std::uint32_t(page), 1846) : Scribble(std::uint32_t(page), 50'000);
                 },
             .Environment = workspace.Factory()});
     }),
