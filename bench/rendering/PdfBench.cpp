@@ -1,7 +1,11 @@
 // A 1,000-page PDF of 58 × 40 mm labels through the whole pipeline, beside drawing the same pages
-// on an image surface at 203 dpi; time, output size, budget per page and peak memory.
-// Run: build/bin/bench_rendering --benchmark_filter=Pdf (alone, so that the peak belongs to it).
+// on an image surface at 203 dpi; and sheet PDFs of distinct labels (40 of 52 × 29.5 mm an A4 page,
+// 25 and 250 pages, EAN-13 or Data Matrix), each label built from its document; time, output size,
+// budget per page and peak memory.
+// Run: build/bin/bench_rendering --benchmark_filter=Pdf (one benchmark a run, so that the peak
+// belongs to it: --benchmark_filter='PdfSheet/250/1').
 #include "rendering/SceneDrawingTestScenes.h"
+#include "rendering/SheetLabelPages.h"
 #include "core/GuidText.h"
 #include "core/Utf16.h"
 #include "rendering/drawing/CairoHandles.h"
@@ -14,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -104,7 +109,6 @@ void PdfThousandLabels(benchmark::State& state)
             size = bytes.size();
             benchmark::DoNotOptimize(bytes.data());
         } catch (const std::exception& error) {
-            // The budget keeps 64 MiB for the output and charges every page's paths without release.
             const std::string reason
                 = std::string(error.what()) + " with " + std::to_string(PageCharge(*label)) + " bytes charged a page";
             state.SkipWithError(reason.c_str());
@@ -138,5 +142,41 @@ void PdfBesideImageSurface(benchmark::State& state)
     state.counters["peak_rss_MiB"] = PeakMiB();
 }
 BENCHMARK(PdfBesideImageSurface)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A day's batch: every label of every page distinct, built from its document while the PDF is
+// written, as the sheet export builds each page when the pipeline asks for it. The first argument
+// is the page count, the second the symbol (0 EAN-13, 1 Data Matrix). build_s is the time spent
+// building and composing the pages, the rest of the time is the PDF's.
+void PdfSheet(benchmark::State& state)
+{
+    const auto pages = std::int32_t(state.range(0));
+    const auto kind = state.range(1) == 0 ? SheetLabelPages::Code::Ean13 : SheetLabelPages::Code::DataMatrix;
+    std::size_t size = 0;
+    double building = 0;
+    for (auto _ : state) {
+        SheetLabelPages::Builder builder;
+        building = 0;
+        const auto page = [&](std::int32_t index) {
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<std::unique_ptr<Tamsel::Scene>> labels;
+            for (int cell = 0; cell < SheetLabelPages::PerPage; ++cell) {
+                labels.push_back(builder.Label(
+                    SheetLabelPages::ValuesOf(std::uint64_t(index) * SheetLabelPages::PerPage + std::uint64_t(cell), kind)));
+            }
+            auto scene = SheetLabelPages::Builder::Page([&](int cell) -> const Tamsel::Scene& { return *labels[std::size_t(cell)]; });
+            building += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return scene;
+        };
+        const std::vector<unsigned char> bytes = PdfPipeline::PdfFile(
+            {.PageCount = pages, .Pages = page, .Environment = [] { return std::make_unique<TemporaryFolder>(); }});
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["build_s"] = building;
+    state.counters["output_MiB"] = double(size) / 1048576;
+    state.counters["output_per_page_KiB"] = double(size) / 1024 / double(pages);
+    state.counters["peak_rss_MiB"] = PeakMiB();
+}
+BENCHMARK(PdfSheet)->ArgsProduct({{25, 250}, {0, 1}})->Unit(benchmark::kSecond)->Iterations(1);
 
 }

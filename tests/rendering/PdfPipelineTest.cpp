@@ -330,31 +330,102 @@ TEST(PdfPipeline, TheBudgetCountsEachPictureOnce)
     }
 }
 
+// A page whose one path is charged `charge` bytes: a small square whose data is padded with spaces.
+std::unique_ptr<Tamsel::Scene> Charged(std::int64_t charge)
+{
+    const std::string square = RectSvg(1, 1, 5, 5);
+    const std::int64_t spaces = (charge - 256) / 4 - std::int64_t(square.size());
+    return MakeScene(
+        {.WidthPt = 20, .HeightPt = 20, .Paths = {Fill("box", square + std::string(std::size_t(spaces), ' '))}, .Order = {"box"}});
+}
+
+TEST(PdfPipeline, EachPageIsChargedWhileItIsDrawnAndGivenBackOnceWritten)
+{
+    // 64 MiB of the 128 MiB budget are the output's; 40 MiB pages fit one at a time, a 70 MiB page
+    // never does.
+    struct Case {
+        std::int64_t charge;
+        std::int32_t pages;
+        const char* code;
+        std::int32_t asked;
+    };
+    constexpr std::int64_t MiB = 1 << 20;
+    for (const Case row : {Case{40 * MiB, 12, "no error", 12}, Case{70 * MiB, 3, "OPERATION_STAGING_CAP", 1}}) {
+        SCOPED_TRACE(row.charge);
+        const auto page = Charged(row.charge);
+        PdfTestSupport::Workspace workspace;
+        std::int32_t asked = 0;
+        std::vector<unsigned char> bytes;
+        EXPECT_EQ(CodeOf([&] {
+            bytes = PdfPipeline::PdfFile({.PageCount = row.pages,
+                .Pages =
+                    [&](std::int32_t) {
+                        ++asked;
+                        return page->Retain();
+                    },
+                .Environment = workspace.Factory()});
+        }),
+            row.code);
+        EXPECT_EQ(asked, row.asked);
+        if (!bytes.empty()) {
+            EXPECT_EQ(PdfTestSupport::Open(bytes).Pages(), row.pages);
+        }
+        EXPECT_EQ(workspace.FilesLeft(), 0u);
+    }
+}
+
+// A translucent picture of noise, which does not compress: the document writes its colours and its
+// alpha, 4 bytes a pixel, as much as the budget counts for it.
+std::unique_ptr<Tamsel::Scene> Noise(std::uint32_t seed, std::int32_t side)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> pixels(std::size_t(side) * std::size_t(side));
+    for (std::uint32_t& pixel : pixels) {
+        const std::uint32_t bits = random();
+        const std::uint32_t alpha = 0x80 | (bits >> 24);
+        pixel = alpha << 24 | (bits >> 16 & 0xff) * alpha / 255 << 16 | (bits >> 8 & 0xff) * alpha / 255 << 8
+            | (bits & 0xff) * alpha / 255;
+    }
+    Orvane::Rendering::RasterImage image(side, side);
+    std::copy(pixels.begin(), pixels.end(), image.Pixels().begin());
+    auto asset = Tamsel::RasterAsset::Create(std::move(image), "noise " + std::to_string(seed), {0, 0, float(side), float(side)},
+        {0.5f, 0.5f, float(side) - 0.5f, float(side) - 0.5f});
+    return MakeScene({.WidthPt = 100, .HeightPt = 100, .Images = {Placed("noise", asset, 0, 0, 100, 100)}, .Order = {"noise"}});
+}
+
+// A page of one polyline through `points` points of its own, which do not compress either.
+std::unique_ptr<Tamsel::Scene> Scribble(std::uint32_t seed, std::int32_t points)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(0, 100);
+    Orvane::Rendering::Geometry::Path scribble;
+    scribble.MoveTo({coordinate(random), coordinate(random)});
+    for (std::int32_t i = 1; i < points; ++i) {
+        scribble.LineTo({coordinate(random), coordinate(random)});
+    }
+    return MakeScene({.WidthPt = 100,
+        .HeightPt = 100,
+        .Paths = {Fill("scribble", Orvane::Rendering::Geometry::WriteSvgPathData(scribble))},
+        .Order = {"scribble"}});
+}
+
 TEST(PdfPipeline, OutputBeyond64MiBFailsWithOutputLimit)
 {
-    // Noise does not compress: Cairo embeds the picture again on every page, about 12 MiB each.
-    std::vector<std::uint32_t> pixels(2048 * 2048);
-    std::mt19937 random(7);
-    for (std::uint32_t& pixel : pixels) {
-        pixel = 0xff000000u | (random() & 0xffffffu);
-    }
-    const std::shared_ptr<Tamsel::RasterAsset> noise = Picture(2048, 2048, pixels);
+    // Four pictures of 13 MiB fill most of what the budget leaves beside the output's share, and
+    // write as much; then pages of paths, each charged only while it is drawn, add the rest.
     PdfTestSupport::Workspace workspace;
     std::int32_t asked = 0;
     EXPECT_EQ(CodeOf([&] {
-        PdfPipeline::PdfFile({.PageCount = 8,
+        PdfPipeline::PdfFile({.PageCount = 64,
             .Pages =
-                [&](std::int32_t) {
+                [&](std::int32_t page) {
                     ++asked;
-                    return MakeScene({.WidthPt = 100,
-                        .HeightPt = 100,
-                        .Images = {Placed("noise", noise->Retain(), 0, 0, 100, 100)},
-                        .Order = {"noise"}});
+                    return page < 4 ? Noise(std::uint32_t(page), 1846) : Scribble(std::uint32_t(page), 50'000);
                 },
             .Environment = workspace.Factory()});
     }),
         "OUTPUT_LIMIT");
-    EXPECT_LT(asked, 8) << "the run stops at the page that passed the cap";
+    EXPECT_LT(asked, 64) << "the run stops at the page that passed the cap";
     EXPECT_EQ(workspace.FilesLeft(), 0u);
 }
 

@@ -53,7 +53,8 @@ namespace {
         }
 
         // The parts of one element, with nothing of their paint left on the canvas afterwards.
-        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars, MaskedFills& masks) const
+        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars, MaskedFills& masks,
+            RepeatedShapes* shapes) const
         {
             const auto found = parts_.find(elementId);
             if (found == parts_.end()) {
@@ -62,11 +63,11 @@ namespace {
             const Cairo::SavedState state(canvas);
             RectangleFills rectangles(canvas);
             for (const Tamsel::ScenePath* path : found->second.Paths) {
-                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles, masks);
+                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles, masks, shapes);
             }
             rectangles.Flush();
             for (const Tamsel::SceneImage* image : found->second.Images) {
-                ElementDrawing::Image(canvas, *image);
+                ElementDrawing::Image(canvas, *image, shapes);
             }
         }
 
@@ -79,29 +80,40 @@ namespace {
         std::map<std::string_view, Parts, std::less<>> parts_;
     };
 
+    void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, bool keptMasks,
+        RepeatedShapes* shapes)
+    {
+        RequireLive(scene);
+        Cairo::Require(cairo_status(canvas));
+        {
+            const Cairo::SavedState state(canvas);
+            cairo_new_path(canvas);
+            cairo_rectangle(canvas, 0, 0, static_cast<float>(scene.WidthPt()), static_cast<float>(scene.HeightPt()));
+            cairo_set_antialias(canvas, SceneClipAntialias(canvas));
+            cairo_clip(canvas);
+            // The canvas is looked at before the paper's clip, which is no rectangle list.
+            MaskedFills masks(canvas, keptMasks, CoverageMaskCache::Shared());
+            if (scene.PaperSvg()) {
+                masks.AddClip(ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg()));
+            }
+            const ElementParts parts(scene);
+            for (const std::string& elementId : *scene.Order()) {
+                parts.Draw(canvas, elementId, crispLimitedBars, masks, shapes);
+            }
+        }
+        Cairo::Require(cairo_status(canvas));
+    }
+
 }
 
 void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, Fills fills)
 {
-    RequireLive(scene);
-    Cairo::Require(cairo_status(canvas));
-    {
-        const Cairo::SavedState state(canvas);
-        cairo_new_path(canvas);
-        cairo_rectangle(canvas, 0, 0, static_cast<float>(scene.WidthPt()), static_cast<float>(scene.HeightPt()));
-        cairo_set_antialias(canvas, SceneClipAntialias(canvas));
-        cairo_clip(canvas);
-        // The canvas is looked at before the paper's clip, which is no rectangle list.
-        MaskedFills masks(canvas, fills == Fills::KeptMasks, CoverageMaskCache::Shared());
-        if (scene.PaperSvg()) {
-            masks.AddClip(ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg()));
-        }
-        const ElementParts parts(scene);
-        for (const std::string& elementId : *scene.Order()) {
-            parts.Draw(canvas, elementId, crispLimitedBars, masks);
-        }
-    }
-    Cairo::Require(cairo_status(canvas));
+    DrawScene(canvas, scene, crispLimitedBars, fills == Fills::KeptMasks, nullptr);
+}
+
+void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes)
+{
+    DrawScene(canvas, scene, crispLimitedBars, false, &shapes);
 }
 
 void SceneDrawing::DrawElement(
@@ -110,7 +122,7 @@ void SceneDrawing::DrawElement(
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
     MaskedFills masks(canvas, fills == Fills::KeptMasks, CoverageMaskCache::Shared());
-    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, masks);
+    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, masks, nullptr);
     Cairo::Require(cairo_status(canvas));
 }
 

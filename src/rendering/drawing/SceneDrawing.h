@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Units.h"
+#include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/scene/Scene.h"
 
 #include <cairo.h>
@@ -64,6 +65,10 @@ public:
     // records are not drawn: the scene already holds their outlines as paths.
     static void Draw(
         cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, Fills fills = Fills::KeptMasks);
+
+    // Draw for a page of a vector document: the outlines that `shapes` met before in the document
+    // are painted from its patterns, and pictures are shared so that the document holds each once.
+    static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes);
 
     // Draws the paths and the pictures that are not hidden of one element, unclipped by the scene.
     static void DrawElement(cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId,

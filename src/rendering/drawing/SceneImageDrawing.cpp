@@ -40,7 +40,7 @@ Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg)
     return outline;
 }
 
-void Image(cairo_t* canvas, const Tamsel::SceneImage& image)
+void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShapes* shapes)
 {
     const RasterImage* picture = image.Asset ? image.Asset->Image() : nullptr;
     if (picture == nullptr) {
@@ -56,6 +56,9 @@ void Image(cairo_t* canvas, const Tamsel::SceneImage& image)
     // outward so that the picture's border is not blended with transparency.
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    if (shapes != nullptr) {
+        RepeatedShapes::SharePicture(surface.get(), pattern.get(), *image.Asset);
+    }
 
     const Cairo::SavedState state(canvas);
     if (image.ClipSvg) {

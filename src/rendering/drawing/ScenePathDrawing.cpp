@@ -17,7 +17,7 @@ namespace {
 }
 
 void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles,
-    MaskedFills& masks)
+    MaskedFills& masks, RepeatedShapes* shapes)
 {
     std::shared_ptr<const Geometry::Path> outline = path.Outline();
     const bool crisp = crispLimitedBars && path.Kind == LimitedBarKind && Geometry::AsRectangle(*outline).has_value();
@@ -27,14 +27,22 @@ void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars,
         return;
     }
     rectangles.Flush();
+    if (shapes != nullptr && shapes->Paint(canvas, path, *outline, argb)) {
+        return;
+    }
     if (path.StrokeWidth <= 0 && masks.Fill(outline, argb, antialias)) {
         return;
     }
     cairo_set_antialias(canvas, antialias);
+    Ink(canvas, *outline, argb, path.StrokeWidth);
+}
+
+void Ink(cairo_t* canvas, const Geometry::Path& outline, std::uint32_t argb, float strokeWidth)
+{
     SetColour(canvas, argb);
-    ReplayPath(canvas, *outline);
-    if (path.StrokeWidth > 0) {
-        cairo_set_line_width(canvas, path.StrokeWidth);
+    ReplayPath(canvas, outline);
+    if (strokeWidth > 0) {
+        cairo_set_line_width(canvas, strokeWidth);
         cairo_set_line_cap(canvas, CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(canvas, CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(canvas, MiterLimit);

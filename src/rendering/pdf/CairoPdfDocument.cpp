@@ -49,7 +49,7 @@ void CairoPdfDocument::AddPage(const Tamsel::Scene& scene)
     // whole points loses nothing: the correction gives it its exact box and moves the drawing by
     // the change in height, so that it keeps its place at the top-left corner.
     cairo_pdf_surface_set_size(surface_.get(), std::ceil(width), std::ceil(height));
-    SceneDrawing::Draw(context_.get(), scene, false);
+    SceneDrawing::Draw(context_.get(), scene, false, shapes_);
     cairo_show_page(context_.get());
     Cairo::Require(cairo_status(context_.get()));
 }

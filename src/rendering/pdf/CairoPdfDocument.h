@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rendering/drawing/CairoHandles.h"
+#include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/pdf/PdfCappedStream.h"
 #include "rendering/scene/Scene.h"
 
@@ -9,6 +10,7 @@ namespace Orvane::Rendering {
 
 // PDF 1.4, which Cairo writes with a classic cross-reference table, as the page-box correction
 // reads it; the creator "Ziver Quorin" and no date. Cairo writes its producer line regardless.
+// Outlines and pictures that recur are written once for the whole document (RepeatedShapes).
 // The stream must outlive the document: an unclosed document is finished into it on destruction.
 class CairoPdfDocument {
 public:
@@ -24,7 +26,11 @@ public:
     // Writes the rest of the document. Fails with Cairo's status.
     void Close();
 
+    // What the document holds until it is closed for the shapes it writes once.
+    std::int64_t RepeatedShapeBytes() const noexcept { return shapes_.HeldBytes(); }
+
 private:
+    RepeatedShapes shapes_;
     Cairo::Surface surface_;
     Cairo::Context context_;
 };

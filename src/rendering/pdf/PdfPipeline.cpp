@@ -28,7 +28,8 @@ namespace {
         }
     }
 
-    // What one document may hold in memory while it is made, pictures counted once each.
+    // What one document holds in memory while it is made: the output's share, each page while it is
+    // drawn, each picture once, and the shapes the document writes once.
     class DocumentBudget {
     public:
         explicit DocumentBudget(std::int32_t pageCount)
@@ -37,13 +38,23 @@ namespace {
             accounting_.Reserve(pageCount * PdfPipeline::BytesPerPage);
         }
 
-        void Charge(const Tamsel::Scene& scene)
+        // The page's paths and glyphs, held from here until ReleasePage: once the page is written into
+        // the file, neither the scene nor Cairo's record of the page is kept.
+        std::int64_t ChargePage(const Tamsel::Scene& scene)
         {
             std::int64_t bytes = 128 * static_cast<std::int64_t>(scene.Glyphs() ? scene.Glyphs()->size() : 0);
             for (const Tamsel::ScenePath& path : *scene.Paths()) {
                 bytes += 4 * static_cast<std::int64_t>(Core::Utf16::Length(path.Svg)) + 256;
             }
             accounting_.Reserve(bytes);
+            return bytes;
+        }
+
+        void ReleasePage(std::int64_t bytes) { accounting_.Release(bytes); }
+
+        // The document keeps each picture until it is closed.
+        void ChargePictures(const Tamsel::Scene& scene)
+        {
             for (const Tamsel::SceneImage& image : scene.Images()) {
                 if (pictures_.insert(image.Asset->Hash()).second) {
                     accounting_.Reserve(image.Asset->DecodedBytes());
@@ -51,9 +62,21 @@ namespace {
             }
         }
 
+        // Brings the charge for the document's repeated shapes to what they hold now.
+        void HoldShapes(std::int64_t bytes)
+        {
+            if (bytes > shapes_) {
+                accounting_.Reserve(bytes - shapes_);
+            } else {
+                accounting_.Release(shapes_ - bytes);
+            }
+            shapes_ = bytes;
+        }
+
     private:
         Core::OperationAccounting accounting_;
         std::set<std::string> pictures_;
+        std::int64_t shapes_ = 0;
     };
 
     std::vector<unsigned char> ReadWhole(ReadWriteFile& file)
@@ -86,10 +109,13 @@ namespace {
                 if (!scene) {
                     throw Tamsel::InvalidOperationError("The page provider gave no scene");
                 }
-                budget.Charge(*scene);
+                const std::int64_t pageBytes = budget.ChargePage(*scene);
+                budget.ChargePictures(*scene);
                 pageSizes.push_back({scene->WidthPt(), scene->HeightPt()});
                 document.AddPage(*scene);
                 stream.ThrowIfFailed();
+                budget.HoldShapes(document.RepeatedShapeBytes());
+                budget.ReleasePage(pageBytes);
                 scene.reset();
                 if (request.Progress) {
                     request.Progress(page + 1);

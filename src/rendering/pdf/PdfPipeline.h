@@ -48,7 +48,9 @@ public:
 
     // The bytes of the corrected PDF. Fails with the invalid-data error "Слишком много данных.
     // Уменьшите количество" for fewer than 1 or more than 131,072 pages, "OPERATION_STAGING_CAP"
-    // when the pages and their pictures pass the 128 MiB budget, "OUTPUT_LIMIT" when Cairo's output
+    // when what the document holds passes the 128 MiB budget: 64 MiB for the output, 512 bytes a
+    // page, the page being drawn (given back once it is written), each picture once and the shapes
+    // written once for the whole document; "OUTPUT_LIMIT" when Cairo's output
     // passes 64 MiB, the input/output error "PDF writer failed" when the temporary file cannot be
     // written, "SYMLINK_REFUSED" for a temporary file under a link, CancelledError, the drawing's
     // errors and those of the correction. The temporary file this run created is deleted on every
