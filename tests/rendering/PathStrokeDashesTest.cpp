@@ -4,6 +4,7 @@
 
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/PathReplay.h"
+#include "rendering/geometry/AreaClip.h"
 #include "rendering/geometry/PathOperations.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
@@ -130,6 +131,28 @@ TEST(PathStrokeDashes, FillLikeTheUnionOfAllDashes)
                 }
             }
         }
+    }
+}
+
+TEST(PathStrokeDashes, GeometryOfOverlappingDashesIsThatOfTheirUnion)
+{
+    // Six dashes round an ellipse narrower than the pen: each overlaps its neighbours.
+    const Path ellipse = OvalPath({20, 12, 30, 18});
+    for (const LineJoin join : {LineJoin::Miter, LineJoin::Round}) {
+        SCOPED_TRACE(int(join));
+        const StrokeStyle style {.width = 6, .join = join, .dash = DashPattern {{3, 1}, 0}};
+        const Path outline = StrokeOutline(ellipse, style);
+        const Path reference = UnionOfDashes(ellipse, style);
+        const double area = CoveredAreaSize(reference);
+        EXPECT_NEAR(CoveredAreaSize(outline), area, area * 1e-6);
+        EXPECT_EQ(TightBounds(outline), TightBounds(reference));
+        // What page composition and the path operations make of it: GEOS sees the area under the
+        // fill rule, not the overlapping rings.
+        const Path half = RectanglePath({10, 5, 25, 30});
+        const double cut = CoveredAreaSize(Intersection(reference, half));
+        EXPECT_NEAR(CoveredAreaSize(Intersection(outline, half)), cut, area * 1e-6);
+        EXPECT_NEAR(CoveredAreaSize(AreaClip(half).Cut(outline)), cut, area * 1e-6);
+        EXPECT_NEAR(CoveredAreaSize(Union(outline, half)), CoveredAreaSize(Union(reference, half)), area * 1e-6);
     }
 }
 
