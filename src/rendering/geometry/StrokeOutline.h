@@ -40,7 +40,8 @@ using OutlineCharge = std::function<void(std::int64_t bytes)>;
 // outline is made on its own: the outline of a dashed path is the dashes' outlines one after the
 // other, which may overlap where dashes meet. Every one of them turns the same way (holes against
 // them), so the non-zero rule fills their union, as it does for the drawing library's own dashed
-// outlines; the work grows with the number of dashes, not faster. Their bytes go to `charge`.
+// outlines; the work grows with the number of dashes, not faster. Their bytes (points and verbs)
+// go to `charge` in blocks of 64 KiB as the outline grows, the rest at the end.
 // Failures: "STROKE_STYLE" with field "width", "miterLimit" or "dash" for a negative or non-finite
 // width or miter limit or an invalid dash pattern; "RENDER_NUMBER_RANGE" for a non-finite
 // coordinate; "GEOMETRY_OPERATION" when GEOS cannot merge the pieces; whatever `charge` throws.
