@@ -111,7 +111,8 @@ void AddStroke(ConstructionState& state, const ElementFrame& frame, const Core::
         return;
     }
     const Geometry::Path outline = Geometry::StrokeOutline(
-        shape, {.width = width, .cap = CapOf(cap), .join = JoinOf(join), .miterLimit = 4, .dash = DashOf(style, width)});
+        shape, {.width = width, .cap = CapOf(cap), .join = JoinOf(join), .miterLimit = 4, .dash = DashOf(style, width)},
+        [&state](std::int64_t bytes) { state.Budget().Reserve(bytes); });
     state.AddElementPath(frame, outline, color, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace Orvane::Rendering::Geometry {
 
@@ -115,23 +116,37 @@ bool IsValid(const DashPattern& pattern)
     return sum > 0 && std::isfinite(sum);
 }
 
-std::optional<std::vector<Contour>> Dash(const std::vector<Contour>& contours, const DashPattern& pattern)
+bool WithinDashLimit(const std::vector<Contour>& contours, const DashPattern& pattern)
+{
+    const double patternLength = std::accumulate(pattern.intervals.begin(), pattern.intervals.end(), 0.0);
+    const double dashesPerPattern = static_cast<double>(pattern.intervals.size() / 2);
+    return std::all_of(contours.begin(), contours.end(), [&](const Contour& contour) {
+        return contour.points.size() < 2
+            || MeasuredContour(contour).TotalLength() * dashesPerPattern / patternLength <= MaxDashCount;
+    });
+}
+
+void Dash(const std::vector<Contour>& contours, const DashPattern& pattern,
+    const std::function<void(const Contour&)>& take)
 {
     const auto& intervals = pattern.intervals;
     const double patternLength = std::accumulate(intervals.begin(), intervals.end(), 0.0);
     const PatternStart start = StartOf(pattern, patternLength);
-    const double dashesPerPattern = static_cast<double>(intervals.size() / 2);
 
-    std::vector<Contour> dashes;
     for (const Contour& contour : contours) {
         if (contour.points.size() < 2) {
             continue;
         }
         const MeasuredContour measured(contour);
         const double length = measured.TotalLength();
-        if (length * dashesPerPattern / patternLength > MaxDashCount) {
-            return std::nullopt;
-        }
+        // Each dash is handed on once the next one is cut: the last may still grow by the first.
+        std::optional<Contour> last;
+        auto cut = [&](Contour dash) {
+            if (last) {
+                take(*last);
+            }
+            last = std::move(dash);
+        };
         // The first dash of a closed contour waits to be joined to the last one.
         bool skipFirst = contour.closed;
         bool endedInDash = false;
@@ -145,7 +160,7 @@ std::optional<std::vector<Contour>> Dash(const std::vector<Contour>& contours, c
                 measured.AppendStretch(distance, distance + interval, dash.points);
                 endedInDash = !dash.points.empty();
                 if (endedInDash) {
-                    dashes.push_back(std::move(dash));
+                    cut(std::move(dash));
                 }
             }
             distance += interval;
@@ -155,12 +170,14 @@ std::optional<std::vector<Contour>> Dash(const std::vector<Contour>& contours, c
         }
         if (contour.closed && start.index % 2 == 0) {
             if (!endedInDash) {
-                dashes.emplace_back();
+                cut({});
             }
-            measured.AppendStretch(0, start.remaining, dashes.back().points);
+            measured.AppendStretch(0, start.remaining, last->points);
+        }
+        if (last) {
+            take(*last);
         }
     }
-    return dashes;
 }
 
 }

@@ -3,7 +3,7 @@
 
 #include "rendering/geometry/Flattening.h"
 
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace Orvane::Rendering::Geometry {
@@ -24,11 +24,15 @@ bool IsValid(const DashPattern& pattern);
 // undashed rather than build millions of pieces, and so do we.
 inline constexpr double MaxDashCount = 1'000'000;
 
-// The dashes of the contours, as the drawing library cuts them: every contour starts the pattern
-// afresh at the phase; a dash of length zero is a contour of one point (a dot under round or square
-// caps); on a closed contour that starts inside a dash, that first dash is joined to the dash that
-// runs into the end. Contours of length zero leave nothing. None when a contour would exceed
-// MaxDashCount. The pattern must be valid.
-std::optional<std::vector<Contour>> Dash(const std::vector<Contour>& contours, const DashPattern& pattern);
+// Whether no contour would be cut into more than MaxDashCount dashes. The pattern must be valid.
+bool WithinDashLimit(const std::vector<Contour>& contours, const DashPattern& pattern);
+
+// The dashes of the contours, handed to `take` one at a time in order, as the drawing library
+// cuts them: every contour starts the pattern afresh at the phase; a dash of length zero is a
+// contour of one point (a dot under round or square caps); on a closed contour that starts inside
+// a dash, that first dash is joined to the dash that runs into the end. Contours of length zero
+// leave nothing. Every dash is open. The pattern must be valid.
+void Dash(const std::vector<Contour>& contours, const DashPattern& pattern,
+    const std::function<void(const Contour&)>& take);
 
 }
