@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
@@ -18,6 +20,8 @@ namespace {
 
 using Orvane::Core::PointsPerMM;
 constexpr double SizeToleranceMm = 0.5;
+// Cairo's ARGB32 words are the BGRA bytes the thresholding reads only on little-endian machines.
+static_assert(std::endian::native == std::endian::little);
 // A raster up to this many dots larger than the label is cut silently (the page rounds up).
 constexpr std::int32_t CropToleranceDots = 2;
 constexpr std::int32_t LabelThreshold = 128;
@@ -85,10 +89,12 @@ MonoRaster ZiverPrinterJob::Raster(const Tamsel::Scene* scene, const ZiverPrinte
         throw Tamsel::TamselError("PRINTER_PROFILE", "ziver size differs from the profile");
     }
     const double dpi = profile.Dpi();
-    const Rendering::DibImage page = Rendering::DibRaster::Bgra(*scene, dpi, dpi, false);
+    // Thresholded where it was drawn: a label's page is not worth copying into a bitmap first.
+    const Rendering::RasterImage page = Rendering::DibRaster::BgraPixels(*scene, dpi, dpi, false);
     const std::vector<std::int32_t> tints = Tints(*scene);
-    const MonoRaster raster
-        = MonoRaster::FromBgra(page.Bytes, page.Width, page.Height, page.Stride, LabelThreshold, tints);
+    const MonoRaster raster = MonoRaster::FromBgra(std::span(reinterpret_cast<const unsigned char*>(page.Pixels().data()),
+                                                       page.Pixels().size_bytes()),
+        page.Width(), page.Height(), page.Stride(), LabelThreshold, tints);
     const std::int32_t width = std::min(raster.Width(), profile.WidthDots());
     const std::int32_t height = std::min(raster.Height(), profile.HeightDots());
     if (raster.Width() - width > CropToleranceDots || raster.Height() - height > CropToleranceDots) {

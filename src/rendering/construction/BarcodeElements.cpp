@@ -9,7 +9,7 @@
 #include "rendering/captions/CaptionEngine.h"
 #include "rendering/construction/BarcodeRecording.h"
 #include "rendering/construction/ElementConstruction.h"
-#include "rendering/geometry/PathOperations.h"
+#include "rendering/geometry/RectangleUnion.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/scene/SceneColor.h"
 
@@ -46,43 +46,19 @@ void Traced(const BarcodeServices& services, std::string_view what)
     }
 }
 
-// The modules' coordinates as they are, bit for bit: the key of their merged outline.
-std::string OutlineKey(const std::vector<Tamsel::VectorRect>& rects)
+// The outline of the module rectangles, traced on their grid.
+Geometry::Path MergedModules(const ElementFrame& frame, const Tamsel::BarcodeRecord& record)
 {
-    std::string key;
-    key.reserve(rects.size() * 4 * sizeof(float));
-    for (const Tamsel::VectorRect& rect : rects) {
-        for (const float value : {rect.X(), rect.Y(), rect.W(), rect.H()}) {
-            key.append(reinterpret_cast<const char*>(&value), sizeof value);
-        }
-    }
-    return key;
-}
-
-// The union of the module rectangles, from the engine's cache when the same symbol was merged before.
-std::shared_ptr<const Geometry::Path> MergedModules(const ElementFrame& frame, const Tamsel::BarcodeRecord& record,
-                                                    TextEngine& engine)
-{
-    const std::string key = OutlineKey(*record.Rects());
-    if (auto cached = engine.RecallOutline(key)) {
-        return cached;
-    }
-    Geometry::Path modules;
+    std::vector<Geometry::RectF> modules;
+    modules.reserve(record.Rects()->size());
     for (const Tamsel::VectorRect& rect : *record.Rects()) {
-        modules.MoveTo({rect.X(), rect.Y()});
-        modules.LineTo({rect.X() + rect.W(), rect.Y()});
-        modules.LineTo({rect.X() + rect.W(), rect.Y() + rect.H()});
-        modules.LineTo({rect.X(), rect.Y() + rect.H()});
-        modules.Close();
+        modules.push_back({rect.X(), rect.Y(), rect.X() + rect.W(), rect.Y() + rect.H()});
     }
-    std::shared_ptr<const Geometry::Path> merged;
     try {
-        merged = std::make_shared<const Geometry::Path>(Geometry::Simplify(modules));
+        return Geometry::RectangleUnion(modules);
     } catch (const Tamsel::TamselError&) {
         throw Tamsel::TamselError("BARCODE_ENCODING", frame.Kind);
     }
-    engine.RememberOutline(key, merged);
-    return merged;
 }
 
 // Two-dimensional symbols (and ITF-14 with its bearer frame) as one merged outline, so that
@@ -94,11 +70,11 @@ void AddMergedBars(ConstructionState& state, const ElementFrame& frame, const Ta
         state.Budget().ReplayPath(4);
         Traced(services, "barcode.rectangle");
     }
-    const std::shared_ptr<const Geometry::Path> merged = MergedModules(frame, record, services.Engine);
+    const Geometry::Path merged = MergedModules(frame, record);
     const auto placement = Geometry::Matrix3::Scale(float(k * metrics.ScaleX()), float(k * metrics.ScaleY()))
                                .Then(Geometry::Matrix3::Translate(float(k * metrics.OriginX()),
                                                                   float(k * metrics.OriginY())));
-    state.AddElementPath(frame, Geometry::Transform(*merged, placement), color, 0);
+    state.AddElementPath(frame, Geometry::Transform(merged, placement), color, 0);
 }
 
 // Linear symbols bar by bar. Retail bars stretch to the retail height for their magnification,

@@ -11,6 +11,12 @@ namespace Orvane::Rendering {
 
 DibImage DibRaster::Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4)
 {
+    const RasterImage raster = BgraPixels(scene, dpiX, dpiY, onA4);
+    return DibImage::FromRows(raster, 0, raster.Height(), dpiX, dpiY, SceneDrawing::PageDigest(scene, onA4));
+}
+
+RasterImage DibRaster::BgraPixels(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4)
+{
     if (onA4) {
         SceneDrawing::GuardA4(scene);
     }
@@ -26,9 +32,7 @@ DibImage DibRaster::Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, b
         const double offset = static_cast<float>(SceneDrawing::A4LabelOffsetPt);
         cairo_matrix_translate(&pointsToPixels, offset, offset);
     }
-    const RasterImage raster
-        = SceneRaster::Draw(scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, false);
-    return DibImage::FromRows(raster, 0, size.Height, dpiX, dpiY, SceneDrawing::PageDigest(scene, onA4));
+    return SceneRaster::Draw(scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, false);
 }
 
 DibImage DibRaster::BgraBand(

@@ -4,6 +4,7 @@
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/DibImage.h"
 #include "rendering/export/PrintBandSequence.h"
+#include "rendering/scene/RasterImage.h"
 #include "rendering/scene/Scene.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ public:
     // top edges. Fails with "A4_NONFIT" (onA4), like SceneDrawing::RasterSize, and with "RASTER_CAP"
     // (empty field) for a page of no pixels. SceneHash is SceneDrawing::PageDigest.
     static DibImage Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4);
+    // Bgra's page as drawn, without the copy into a bitmap: what a label printer turns into dots.
+    // Fails like Bgra.
+    static RasterImage BgraPixels(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4);
 
     // Rows firstRow to firstRow + rowCount − 1 of the page PrintPixels gives for the scene at these
     // resolutions, drawn with up to 16 rows of the page around them so that bands join without

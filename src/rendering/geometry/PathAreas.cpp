@@ -28,25 +28,6 @@ CoordinatesPtr Coordinates(const GeosContext& geos, const Ring& ring, bool repea
         "coordinates");
 }
 
-// Crossings of the ring's edges with the ray from the point towards +x, counted with direction.
-int WindingNumber(const Ring& ring, Vec2 point)
-{
-    int winding = 0;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const Vec2 a = ring[i];
-        const Vec2 b = ring[(i + 1) % ring.size()];
-        const double side = Cross(b - a, point - a);
-        if (a.y <= point.y) {
-            if (b.y > point.y && side > 0) {
-                ++winding;
-            }
-        } else if (b.y <= point.y && side < 0) {
-            --winding;
-        }
-    }
-    return winding;
-}
-
 // Ring envelopes in a GEOS tree, to find the rings around a point without visiting them all.
 class RingIndex {
 public:
@@ -125,10 +106,10 @@ std::vector<const GEOSGeometry*> RingsOf(const GeosContext& geos, const GEOSGeom
 }
 
 // The ring in single precision without repeated points, or empty when fewer than three remain.
-std::vector<PointF> RingPoints(const GeosContext& geos, const GEOSGeometry& ring)
+std::vector<PointF> RingPoints(const Ring& ring)
 {
     std::vector<PointF> points;
-    for (const Vec2 coordinate : CoordinatesOf(geos, ring)) {
+    for (const Vec2 coordinate : ring) {
         const PointF p = ToPointF(coordinate);
         if (points.empty() || !(points.back() == p)) {
             points.push_back(p);
@@ -238,8 +219,11 @@ private:
     FillRule fillRule_;
 };
 
-void AppendRing(Path& path, std::vector<PointF> points, bool shell)
+}
+
+void AppendRing(Path& path, const Ring& coordinates, bool shell)
 {
+    std::vector<PointF> points = RingPoints(coordinates);
     if (points.empty()) {
         return;
     }
@@ -257,6 +241,8 @@ void AppendRing(Path& path, std::vector<PointF> points, bool shell)
     path.Close();
 }
 
+namespace {
+
 void AppendPolygons(const GeosContext& geos, Path& path, const GEOSGeometry& geometry)
 {
     const GEOSContextHandle_t h = geos.Handle();
@@ -267,7 +253,7 @@ void AppendPolygons(const GeosContext& geos, Path& path, const GEOSGeometry& geo
         }
         bool shell = true;
         for (const GEOSGeometry* ring : RingsOf(geos, geometry)) {
-            AppendRing(path, RingPoints(geos, *ring), shell);
+            AppendRing(path, CoordinatesOf(geos, *ring), shell);
             shell = false;
         }
         return;
@@ -294,6 +280,24 @@ double SignedArea(const Ring& ring)
         twice += Cross(ring[i], ring[(i + 1) % ring.size()]);
     }
     return twice / 2;
+}
+
+int WindingNumber(const Ring& ring, Vec2 point)
+{
+    int winding = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Vec2 a = ring[i];
+        const Vec2 b = ring[(i + 1) % ring.size()];
+        const double side = Cross(b - a, point - a);
+        if (a.y <= point.y) {
+            if (b.y > point.y && side > 0) {
+                ++winding;
+            }
+        } else if (b.y <= point.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding;
 }
 
 std::vector<Ring> FillRings(const Path& path)

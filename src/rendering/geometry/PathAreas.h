@@ -14,6 +14,10 @@ using Ring = std::vector<Vec2>;
 // Positive for rings that turn clockwise on the page (y downwards), negative the other way.
 double SignedArea(const Ring& ring);
 
+// Crossings of the ring's edges with the ray from the point towards +x, counted with direction: +1
+// around a point inside a ring of positive signed area.
+int WindingNumber(const Ring& ring, Vec2 point);
+
 // The flattened contours of the path as rings, each closed for filling as a fill closes it;
 // contours of fewer than three points enclose nothing and are left out.
 std::vector<Ring> FillRings(const Path& path);
@@ -31,6 +35,10 @@ GeometryPtr Polygon(const GeosContext& geos, const Ring& ring);
 
 // Parts made into one collection, which takes them over.
 GeometryPtr Collection(const GeosContext& geos, int type, std::vector<GeometryPtr> parts);
+
+// Appends the ring as one closed contour in single precision, without repeated points (nothing when
+// fewer than three remain), turned clockwise on the page for a shell and the other way for a hole.
+void AppendRing(Path& path, const Ring& ring, bool shell);
 
 // The polygons of the geometry (lines and points in it are ignored) as a path with the fill rule:
 // each ring one closed contour in single precision, shells clockwise on the page and holes the

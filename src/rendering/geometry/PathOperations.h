@@ -13,6 +13,11 @@ namespace Orvane::Rendering::Geometry {
 Path Union(const Path& a, const Path& b);
 Path Intersection(const Path& a, const Path& b);
 
+// Intersection with an axis-aligned rectangle. A path whose points, control points included, all
+// lie strictly inside the rectangle and whose contours only nest (SeparateRings.h) is not cut: its
+// area alone gives the very rings, points and order of the intersection, at a fraction of the cost.
+Path Intersection(const Path& path, const RectF& rectangle);
+
 // The area of the path as non-overlapping polygons (overlaps merged, the fill rule resolved).
 Path Simplify(const Path& path);
 

@@ -126,13 +126,6 @@ public:
     // without a key or when the budget records nothing.
     void Remember(const std::optional<std::string>& key, Tamsel::ITextBudget& budget, Tamsel::ScenePathList paths,
                   Tamsel::GlyphRecordList glyphs, std::optional<Tamsel::InkBox> ink);
-    // The merged outline of a barcode's modules, remembered under a key of their coordinates: merging
-    // is the dearest step of a label and the same symbol comes back on every copy. Null when not cached.
-    std::shared_ptr<const Geometry::Path> RecallOutline(const std::string& key) const { return results_.FindOutline(key); }
-    void RememberOutline(const std::string& key, std::shared_ptr<const Geometry::Path> outline)
-    {
-        results_.StoreOutline(key, std::move(outline));
-    }
     // A whole barcode element under a key of its element and fonts (see BarcodeKey); null when not cached.
     std::shared_ptr<const RememberedBarcode> RecallBarcode(const std::string& key) const
     {

@@ -128,7 +128,7 @@ public:
                  Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback, TextLayoutCache& clips)
         : id_(id)
         , frame_(frame)
-        , framePath_(Geometry::RectanglePath({frame.x, frame.y, frame.x + frame.width, frame.y + frame.height}))
+        , frameRect_{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height}
         , size_(size)
         , glyphLimit_(glyphLimit)
         , budget_(budget)
@@ -226,7 +226,7 @@ private:
         }
         Geometry::Path clipped;
         try {
-            clipped = Geometry::Intersection(placed, framePath_);
+            clipped = Geometry::Intersection(placed, frameRect_);
         } catch (const Tamsel::TamselError& failure) {
             if (failure.Code() != "GEOMETRY_OPERATION") {
                 throw;
@@ -242,7 +242,7 @@ private:
 
     const std::string& id_;
     TextEngine::TextFrame frame_;
-    Geometry::Path framePath_;
+    Geometry::RectF frameRect_;
     float size_;
     std::int64_t glyphLimit_;
     Tamsel::ITextBudget& budget_;

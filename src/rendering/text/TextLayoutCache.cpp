@@ -32,11 +32,6 @@ std::shared_ptr<const RememberedText> TextLayoutCache::FindText(const std::strin
     return Find(texts_, key);
 }
 
-std::shared_ptr<const Geometry::Path> TextLayoutCache::FindOutline(const std::string& key) const
-{
-    return Find(outlines_, key);
-}
-
 std::shared_ptr<const ClippedGlyph> TextLayoutCache::FindClip(const std::string& key) const
 {
     return Find(clips_, key);
@@ -55,11 +50,6 @@ void TextLayoutCache::StoreLayout(const std::string& key, std::shared_ptr<const 
 void TextLayoutCache::StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry)
 {
     Store(texts_, TextLimit, key, std::move(entry));
-}
-
-void TextLayoutCache::StoreOutline(const std::string& key, std::shared_ptr<const Geometry::Path> entry)
-{
-    Store(outlines_, OutlineLimit, key, std::move(entry));
 }
 
 void TextLayoutCache::StoreClip(const std::string& key, std::shared_ptr<const ClippedGlyph> entry)

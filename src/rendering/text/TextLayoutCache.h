@@ -18,7 +18,6 @@ class TextLayoutCache {
 public:
     static constexpr std::size_t LayoutLimit = 8192;
     static constexpr std::size_t TextLimit = 4096;
-    static constexpr std::size_t OutlineLimit = 256;
     // Each entry holds two copies of one glyph's outline, about 2 KiB each.
     static constexpr std::size_t ClipLimit = 4096;
     // Whole barcode elements: a label's few symbols for many templates, and at most 32 MiB.
@@ -28,13 +27,11 @@ public:
     // Null when the key is not cached.
     std::shared_ptr<const RememberedLayout> FindLayout(const std::string& key) const;
     std::shared_ptr<const RememberedText> FindText(const std::string& key) const;
-    std::shared_ptr<const Geometry::Path> FindOutline(const std::string& key) const;
     std::shared_ptr<const ClippedGlyph> FindClip(const std::string& key) const;
     std::shared_ptr<const RememberedBarcode> FindBarcode(const std::string& key) const;
     // Stores under the key, replacing what was there.
     void StoreLayout(const std::string& key, std::shared_ptr<const RememberedLayout> entry);
     void StoreText(const std::string& key, std::shared_ptr<const RememberedText> entry);
-    void StoreOutline(const std::string& key, std::shared_ptr<const Geometry::Path> entry);
     void StoreClip(const std::string& key, std::shared_ptr<const ClippedGlyph> entry);
     // Emptied first when the entry would pass either limit; an entry larger than the byte limit
     // alone is not kept.
@@ -56,7 +53,6 @@ private:
     mutable std::mutex lock_;
     Map<RememberedLayout> layouts_;
     Map<RememberedText> texts_;
-    Map<Geometry::Path> outlines_;
     Map<ClippedGlyph> clips_;
     Map<RememberedBarcode> barcodes_;
     std::size_t barcodeBytes_ = 0;

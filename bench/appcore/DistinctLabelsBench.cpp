@@ -1,0 +1,176 @@
+// Distinct 58 × 40 mm product labels from document to TSPL bytes at 203 dpi on one core, as labels
+// per second: every label a new Cyrillic name, price, EAN-13 and GS1 DataMatrix marking code, built
+// through the application's scene builder with its one shaper. Beside it, in the same run, the same
+// label already built: its draw, threshold and TSPL bytes through the printer route, and the bare
+// Cairo draw (every fill by Cairo) and threshold.
+// Goal: at least 1,000 distinct labels per second.
+// Run: build/bin/bench_appcore --benchmark_filter=DistinctLabels
+#include "rendering/SceneConstructionLabels.h"
+
+#include "appcore/route/ZiverPrinterRoute.h"
+#include "appcore/scenes/SceneBuilder.h"
+#include "print/jobs/MonoRaster.h"
+#include "print/jobs/ZiverPrinterJob.h"
+#include "rendering/drawing/RasterTiles.h"
+#include "rendering/drawing/SceneDrawing.h"
+#include "rendering/text/TextShaper.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orvane::Core::Json;
+
+constexpr std::size_t LabelsPerRound = 1000;
+constexpr double Dpi = 203;
+
+Tamsel::ZiverPrinterRoute Route()
+{
+    return {"bench", "XP-365B",
+        Orvane::Print::ZiverPrinterProfile({.Id = "xp-365b",
+            .Revision = 1,
+            .Language = Orvane::Print::PrinterLanguage::Tspl,
+            .Dpi = 203,
+            .ZiverWidthMm = 58,
+            .ZiverHeightMm = 40,
+            .Media = Orvane::Print::MediaSensing::Gap,
+            .GapMm = 2,
+            .Density = 10,
+            .SpeedIps = 4}),
+        false};
+}
+
+// The digits followed by their GS1 check digit (weights 3 and 1 from the right).
+std::string WithCheckDigit(const std::string& digits)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int digit = digits[digits.size() - 1 - i] - '0';
+        sum += i % 2 == 0 ? 3 * digit : digit;
+    }
+    return digits + char('0' + (10 - sum % 10) % 10);
+}
+
+std::string Padded(std::uint64_t number, std::size_t width)
+{
+    std::string text = std::to_string(number);
+    return std::string(width - std::min(width, text.size()), '0') + text;
+}
+
+// A serial of the marking code's alphabet, different for every n.
+std::string Serial(std::uint64_t n, std::size_t length)
+{
+    static constexpr std::string_view Alphabet = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+    std::string serial(length, '0');
+    for (std::size_t i = 0; i < length; ++i) {
+        serial[length - 1 - i] = Alphabet[n % Alphabet.size()];
+        n = n / Alphabet.size() + 7 * i + 3;
+    }
+    return serial;
+}
+
+// The n-th product: its own name, price, EAN-13 and marking code (GTIN, serial and check key).
+Json Product(const Json& label, std::uint64_t n)
+{
+    static constexpr std::array<const char*, 6> Goods
+        = {"Молоко", "Кефир", "Ряженка", "Сметана", "Йогурт", "Творог"};
+    static constexpr std::array<const char*, 5> Makers
+        = {"«Деревенское»", "«Луговое»", "«Бурёнка»", "«Вологодское»", "«Простоквашино»"};
+    Json document = label;
+    Json& elements = document["elements"];
+    elements[1]["text"] = std::string(Goods[n % Goods.size()]) + " " + Makers[n / Goods.size() % Makers.size()] + " "
+                        + std::to_string(1 + n % 6) + "," + std::to_string(n % 10) + " % № " + std::to_string(n);
+    elements[4]["text"] = std::to_string(40 + n % 160) + "," + Padded(n % 100, 2) + " ₽";
+    const std::string ean = WithCheckDigit("460" + Padded(n % 1000000000, 9));
+    elements[6]["barcodeValue"] = ean;
+    elements[7]["barcodeValue"] = "(01)0" + ean + "(21)" + Serial(n, 13) + "(93)" + Serial(n * 31 + 5, 4);
+    return document;
+}
+
+// The next round of distinct labels, numbered on from the last round.
+std::vector<Orvane::Core::DocumentFields::DocumentPtr> NextRound(const Json& label, std::uint64_t& next)
+{
+    std::vector<Orvane::Core::DocumentFields::DocumentPtr> documents;
+    documents.reserve(LabelsPerRound);
+    for (std::size_t i = 0; i < LabelsPerRound; ++i) {
+        documents.push_back(std::make_shared<const Json>(Product(label, next++)));
+    }
+    return documents;
+}
+
+Json ProductLabel()
+{
+    ConstructionTests::InstallShippedPolicy();
+    return ConstructionTests::Labels::Product();
+}
+
+// Document to scene to 1-bit raster to TSPL bytes, every label new.
+void DistinctLabels(benchmark::State& state)
+{
+    const Json label = ProductLabel();
+    const auto route = Route();
+    Tamsel::TextShaper shaper;
+    std::uint64_t next = 1;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto documents = NextRound(label, next);
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            const auto scene = Tamsel::SceneBuilder::BuildForPrint(documents[i], &shaper);
+            bytes += route.Commands(scene.get(), i == 0, 1).size();
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["labels/s"]
+        = benchmark::Counter(double(LabelsPerRound), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(DistinctLabels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// One label already built, through the printer route: its draw, threshold and TSPL bytes.
+void DistinctLabelsDrawnAgain(benchmark::State& state)
+{
+    const auto route = Route();
+    Tamsel::TextShaper shaper;
+    const auto scene = Tamsel::SceneBuilder::BuildForPrint(std::make_shared<const Json>(Product(ProductLabel(), 1)), &shaper);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(route.Commands(scene.get(), false, 1).data());
+    }
+    state.counters["labels/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DistinctLabelsDrawnAgain)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same built label drawn by Cairo alone (no kept masks) and thresholded to 1 bit.
+void DistinctLabelsBareCairo(benchmark::State& state)
+{
+    Tamsel::TextShaper shaper;
+    const auto scene = Tamsel::SceneBuilder::BuildForPrint(std::make_shared<const Json>(Product(ProductLabel(), 1)), &shaper);
+    using Orvane::Rendering::SceneDrawing;
+    const auto size = SceneDrawing::RasterSize(scene->WidthPt(), scene->HeightPt(), Dpi, Dpi);
+    const std::vector<std::int32_t> tints = Orvane::Print::ZiverPrinterJob::Tints(*scene);
+    for (auto _ : state) {
+        Orvane::Rendering::RasterImage raster(size.Width, size.Height);
+        Orvane::Rendering::RasterTiles::Draw(raster, [&](cairo_t* canvas) {
+            cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(canvas, 1, 1, 1);
+            cairo_paint(canvas);
+            cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
+            cairo_scale(canvas, Dpi / 72, Dpi / 72);
+            SceneDrawing::Draw(canvas, *scene, true, SceneDrawing::Fills::CairoEach);
+        });
+        const auto* bytes = reinterpret_cast<const unsigned char*>(raster.Pixels().data());
+        const auto mono = Orvane::Print::MonoRaster::FromBgra(
+            std::span(bytes, raster.Pixels().size_bytes()), raster.Width(), raster.Height(), raster.Stride(), 128, tints);
+        benchmark::DoNotOptimize(mono.Bits().data());
+    }
+    state.counters["labels/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DistinctLabelsBareCairo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}
