@@ -57,7 +57,7 @@ Json FortyUpA4()
 
 Json ColumnVariable(int n, const std::string& column)
 {
-    return Json {{"id", ConstructionTests::Id(100 + n)}, {"name", column}, {"kind", "column"}, {"column", column},
+    return Json {{"id", ConstructionTests::Guid(100 + n)}, {"name", column}, {"kind", "column"}, {"column", column},
         {"sample", column}};
 }
 

@@ -190,7 +190,7 @@ TEST(PathStrokeDashes, ChargesTheOutlineAsItGrows)
     constexpr std::int64_t cap = 1 << 20;
     charged = 0;
     charges = 0;
-    EXPECT_EQ(FailureOf([&] {
+    EXPECT_EQ(CodeAndFieldOf([&] {
         StrokeOutline(line, dots, [&](std::int64_t bytes) {
             if (charged + bytes > cap) {
                 throw Tamsel::TamselError("OPERATION_STAGING_CAP", "");
@@ -213,7 +213,7 @@ TEST_F(PathStrokeDashesScene, ADottedLineChargesItsOutline)
     line["lineCap"] = "round";
     ChargeLog budget;
     const auto result = Build(With(Document(), {line}), &budget);
-    const auto paths = PathsOf(*result.Scene, Id(1));
+    const auto paths = PathsOf(*result.Scene, Guid(1));
     ASSERT_EQ(paths.size(), 1u);
     const Path outline = paths[0]->Parse();
     // Reservations are positive; the first is the document's.
@@ -232,7 +232,7 @@ TEST_F(PathStrokeDashesScene, FarTooManyDotsAreRefusedByTheBudget)
     line["strokeStyle"] = "dotted";
     line["lineWidthMM"] = 0.001;
     Tamsel::OperationBudget budget;
-    EXPECT_EQ(FailureOf([&] { Build(With(Document(), {line}), &budget); }), "OPERATION_STAGING_CAP|");
+    EXPECT_EQ(CodeAndFieldOf([&] { Build(With(Document(), {line}), &budget); }), "OPERATION_STAGING_CAP|");
 }
 
 }
