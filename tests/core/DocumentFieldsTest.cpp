@@ -1,5 +1,6 @@
 // Document variables: token filling, counter arithmetic, dates, validation, resolving and fixing.
 #include "core/DocumentFields.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>

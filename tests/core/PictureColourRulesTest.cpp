@@ -1,5 +1,6 @@
 // The header check of embedded pictures and the reading of document colours.
 #include "core/Base64.h"
+#include "core/Json.h"
 #include "core/MediaRules.h"
 #include "core/PictureHeader.h"
 #include "core/TamselError.h"
