@@ -4,6 +4,7 @@
 #include "StorageTestEnvironment.h"
 
 #include "../platform/TempFolder.h"
+#include "core/Json.h"
 
 #include "core/TamselError.h"
 #include "documents/DocumentsHost.h"
