@@ -1,5 +1,6 @@
 // Resolving the font of a text element: served from the engine's cache, and loaded afresh.
 #include "rendering/scene/OperationBudget.h"
+#include "core/Json.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontconfigFontSource.h"
 #include "rendering/text/ResourceFolder.h"

@@ -1,5 +1,6 @@
 // The digest of a 10,000-element label scene: building the body, and writing and hashing its text.
 #include "rendering/scene/RasterAsset.h"
+#include "core/Json.h"
 #include "rendering/scene/RenderingJson.h"
 #include "rendering/scene/SceneBody.h"
 #include "rendering/scene/SceneDigest.h"

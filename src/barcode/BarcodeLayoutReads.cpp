@@ -1,6 +1,7 @@
 // Reads of barcode elements and encoded records that the layout operations share.
 #include "barcode/BarcodeLayoutReads.h"
 
+#include "core/Json.h"
 #include "core/ValueReads.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <string_view>
 

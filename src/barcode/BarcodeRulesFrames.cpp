@@ -5,6 +5,7 @@
 #include "barcode/BarcodeLayoutReads.h"
 #include "core/AuthoringValues.h"
 #include "core/DocumentValues.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/Units.h"
 #include "core/ValueReads.h"

@@ -2,6 +2,7 @@
 #include "core/AuthoringValues.h"
 
 #include "core/DocumentValues.h"
+#include "core/Json.h"
 #include "core/ValueRules.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // What the property inspector edits on each element kind, and how element flags are read.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <span>
 #include <string_view>

@@ -1,6 +1,8 @@
 // The byte length of a node's compact text, computed without writing the text.
 #include "core/CompactTextSize.h"
 
+#include "core/Json.h"
+
 #include <array>
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The byte length of a node's compact text, computed without writing the text.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstddef>
 

@@ -8,6 +8,7 @@
 #include "core/FieldKinds.h"
 #include "core/FieldTokens.h"
 #include "core/FieldValidation.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 

@@ -2,7 +2,7 @@
 // arithmetic, token filling, and resolving or fixing a document's variables.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <chrono>
 #include <cstdint>

@@ -2,6 +2,7 @@
 // schema policy.
 #include "core/DocumentSchema.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 

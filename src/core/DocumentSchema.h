@@ -2,7 +2,7 @@
 // schema policy.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstddef>
 #include <optional>

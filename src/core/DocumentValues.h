@@ -1,7 +1,7 @@
 // The label document's element kinds and its validator.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <array>
 #include <functional>

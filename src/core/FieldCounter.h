@@ -1,7 +1,7 @@
 // Counter variables: their 64-bit start and step, the printed text of a value, and advancing.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 #include <string>

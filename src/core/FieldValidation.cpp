@@ -3,6 +3,7 @@
 
 #include "core/FieldKinds.h"
 #include "core/GuidText.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "core/ValueRules.h"

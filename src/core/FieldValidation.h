@@ -1,7 +1,7 @@
 // The value rules of a document's "variables" array.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
 // The JSON node of the program: objects keep their keys in stored order.
 #pragma once
 
+#include "core/JsonFwd.h"
+
 #include <nlohmann/json.hpp>
 
 namespace Orvane::Core {
-
-using Json = nlohmann::ordered_json;
 
 // Deep equality that ignores the order of object keys; arrays compare item by item and
 // numbers by value.

@@ -2,6 +2,7 @@
 #include "core/MediaRules.h"
 
 #include "core/Base64.h"
+#include "core/Json.h"
 #include "core/PictureHeader.h"
 #include "core/TamselError.h"
 #include "core/ValueReads.h"

@@ -1,7 +1,7 @@
 // The header check of embedded pictures and the reading of document colours.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 #include <string_view>

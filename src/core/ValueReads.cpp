@@ -1,6 +1,7 @@
 // The typed reads of ValueRules on a value already looked up, without copying texts.
 #include "core/ValueReads.h"
 
+#include "core/Json.h"
 #include "core/ValueRules.h"
 
 #include <cmath>

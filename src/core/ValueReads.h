@@ -1,7 +1,7 @@
 // The typed reads of ValueRules on a value already looked up, without copying texts.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 // Typed reads of JSON values, the system's digest, and the installed document schema policy.
 #include "core/ValueRules.h"
 
+#include "core/Json.h"
 #include "core/Sha256.h"
 #include "core/TamselError.h"
 

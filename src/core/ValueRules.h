@@ -1,7 +1,7 @@
 // Typed reads of JSON values, the system's digest, and the installed document schema policy.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <set>
 #include <span>

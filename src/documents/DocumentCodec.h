@@ -2,7 +2,7 @@
 // versions, then the storage layer's document validator.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <span>
 #include <string>

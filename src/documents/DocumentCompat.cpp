@@ -4,6 +4,7 @@
 #include "core/DocumentFields.h"
 #include "core/DocumentValues.h"
 #include "core/FieldKinds.h"
+#include "core/Json.h"
 #include "core/Utf16.h"
 #include "core/ValueRules.h"
 

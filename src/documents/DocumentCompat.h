@@ -1,7 +1,7 @@
 // Removal of the features of newer versions that a label document itself declares droppable.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <string>
 #include <vector>

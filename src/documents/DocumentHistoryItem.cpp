@@ -4,6 +4,7 @@
 
 #include "core/DateTimeText.h"
 #include "core/GuidText.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/DocumentHistorySnapshot.h"

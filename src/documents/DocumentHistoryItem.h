@@ -2,7 +2,7 @@
 // snapshot lies.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

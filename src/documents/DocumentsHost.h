@@ -1,7 +1,7 @@
 // The storage layer's one-time configuration: where its diagnostics go and how it checks a label document.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "documents/DiagnosticRecord.h"
 
 #include <functional>

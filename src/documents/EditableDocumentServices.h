@@ -3,7 +3,7 @@
 // through these interfaces.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // GUID "id" unique in the index, everything else checked by the store's owner.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The default reading of a profile value file: the strict reader's private-file form.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <string_view>
 

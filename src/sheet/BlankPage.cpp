@@ -1,6 +1,8 @@
 // A page's format without its content.
 #include "sheet/BlankPage.h"
 
+#include "core/Json.h"
+
 namespace Orvane::SheetComposition {
 
 Core::Json BlankPage(const Core::Json& page)

@@ -1,7 +1,7 @@
 // A page's format without its content.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 namespace Orvane::SheetComposition {
 

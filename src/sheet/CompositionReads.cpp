@@ -1,6 +1,7 @@
 // Typed reads of composition values that fail with the JSON library's own type error.
 #include "sheet/CompositionReads.h"
 
+#include "core/Json.h"
 #include "core/ValueRules.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 // Typed reads of composition values that fail with the JSON library's own type error.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

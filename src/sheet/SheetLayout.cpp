@@ -2,6 +2,7 @@
 #include "sheet/SheetLayout.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "sheet/FormatNumbers.h"

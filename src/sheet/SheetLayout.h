@@ -1,7 +1,7 @@
 // Sheet formats and the geometry of a sheet's cell grid, read straight from the composition's JSON.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "core/MmRect.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The sheet format record: its default, its validation, grid centring and the empty page.
 #include "sheet/SheetLayout.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "sheet/FormatNumbers.h"

@@ -2,6 +2,7 @@
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/PrintJournal.h"
 #include "ZiverPrintSamples.h"
+#include "core/Json.h"
 
 #include "support/TempFolder.h"
 #include "core/TamselError.h"

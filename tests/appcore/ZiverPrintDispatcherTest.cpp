@@ -1,6 +1,7 @@
 // The dispatcher: approval refusals, one use per job id, submission outcomes and their journal lines.
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/printing/ZiverPrintDispatcher.h"
+#include "core/Json.h"
 #include "platform/spooler/SpoolerError.h"
 #include "ZiverPrintSamples.h"
 

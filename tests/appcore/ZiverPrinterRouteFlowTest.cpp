@@ -6,6 +6,7 @@
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/route/ZiverPrinterRoute.h"
+#include "core/Json.h"
 #include "core/Sha256.h"
 #include "core/TamselError.h"
 

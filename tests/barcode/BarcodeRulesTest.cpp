@@ -2,6 +2,7 @@
 #include "barcode/BarcodeRules.h"
 
 #include "BarcodeLayoutFakes.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>

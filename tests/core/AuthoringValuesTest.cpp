@@ -1,6 +1,7 @@
 // What the inspector edits per kind, element flags, and which elements may be edited.
 #include "core/AuthoringValues.h"
 #include "core/DocumentValues.h"
+#include "core/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The measured compact size must equal the written compact text byte for byte.
 #include "core/CompactTextSize.h"
 
+#include "core/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

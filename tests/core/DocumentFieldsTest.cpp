@@ -1,6 +1,6 @@
 // Document variables: token filling, counter arithmetic, dates, validation, resolving and fixing.
 #include "core/DocumentFields.h"
-
+#include "core/Json.h"
 #include "support/Failures.h"
 #include "support/Guids.h"
 

@@ -1,5 +1,6 @@
 // The coded error, typed JSON reads, digests, the schema policy store, rectangles and budgets.
 #include "core/MmRect.h"
+#include "core/Json.h"
 #include "core/OperationAccounting.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"

@@ -3,6 +3,7 @@
 #include "support/Files.h"
 
 #include "core/Base64.h"
+#include "core/Json.h"
 #include "core/MediaRules.h"
 #include "core/PictureHeader.h"
 #include "core/TamselError.h"

@@ -2,6 +2,7 @@
 #include "documents/DocumentsHost.h"
 
 #include "StorageTestEnvironment.h"
+#include "core/Json.h"
 
 #include "core/TamselError.h"
 #include "documents/UiMeasurement.h"

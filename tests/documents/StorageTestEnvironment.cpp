@@ -3,7 +3,9 @@
 // diagnostic writer records what it is given.
 #include "StorageTestEnvironment.h"
 
+#include "core/Json.h"
 #include "support/TempFolder.h"
+
 
 #include "core/TamselError.h"
 #include "documents/DocumentsHost.h"

@@ -54,12 +54,13 @@ TEST(RasterJobScene, TintsAreMidToneFillsOverWhite)
 {
     const auto scene = LabelScene(58, 40,
         {Shape("rectangle", "#ff808080"), Shape("oval", "#ff808080"), Shape("ziverFill", "#80000000"),
-            Shape("paper", "#fff0f0f0"), Shape("rectangle", "#fffafafa"), Shape("rectangle", "#ff101010"),
-            Shape("rectangle", "#ff0f0f0f"), Shape("rectangle", "#ff123456", 0.5f), Shape("glyph", "#ff404040"),
+            Shape("paper", "#fff0f0f0"), Shape("rectangle", "#fffafafa"), Shape("rectangle", "#fff4f4f4"),
+            Shape("rectangle", "#fff5f5f5"), Shape("rectangle", "#ff101010"), Shape("rectangle", "#ff0f0f0f"), Shape("rectangle", "#ff123456", 0.5f), Shape("glyph", "#ff404040"),
             Shape("rectangle", std::nullopt), Shape("rectangle", "#ff4040"), Shape("oval", "#00000000")});
-    // 128/255 black over white is 255 − 128 = 127; colourless, stroked, glyph and too light or dark
-    // fills are no tints.
-    EXPECT_EQ(ZiverPrinterJob::Tints(*scene), (std::vector<std::int32_t> {0x808080, 0x7F7F7F, 0xF0F0F0, 0x101010}));
+    // 128/255 black over white is 255 − 128 = 127; luminances 16 to 244 are tints, both included;
+    // colourless, stroked, glyph and too light or dark fills are no tints.
+    EXPECT_EQ(ZiverPrinterJob::Tints(*scene),
+        (std::vector<std::int32_t> {0x808080, 0x7F7F7F, 0xF0F0F0, 0xF4F4F4, 0x101010}));
     EXPECT_THROW(ZiverPrinterJob::Tints(*LabelScene(58, 40, {Shape("rectangle", "#ff80g080")})), std::invalid_argument);
     EXPECT_THROW(ZiverPrinterJob::Tints(*LabelScene(58, 40, {Shape("rectangle", "#-f808080")})), std::invalid_argument);
 }

@@ -1,6 +1,7 @@
 // Sheet page scenes: where placed labels land and how they turn, the page's layers, failures and disposal.
 #include "../rendering/SceneComposerTestScenes.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/Units.h"
 #include "core/ValueRules.h"

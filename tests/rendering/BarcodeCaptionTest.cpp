@@ -2,6 +2,8 @@
 // which text a caption shows.
 #include "BarcodeCaptionTestSupport.h"
 
+#include "core/Json.h"
+
 #include <cmath>
 
 namespace {

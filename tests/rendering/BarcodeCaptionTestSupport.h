@@ -5,6 +5,7 @@
 #include "TextLayoutTestSupport.h"
 
 #include "barcode/Zint.h"
+#include "core/Json.h"
 #include "rendering/captions/CaptionEngine.h"
 
 #include <memory>

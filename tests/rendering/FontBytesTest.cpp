@@ -2,6 +2,7 @@
 #include "FontTestSupport.h"
 
 #include "BuiltInFontDigest.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "rendering/text/FontBytes.h"
 

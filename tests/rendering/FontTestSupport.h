@@ -2,6 +2,7 @@
 // configuration of known fonts, and a system font source whose answers the test sets.
 #pragma once
 
+#include "core/Json.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,8 @@
 // The installed fonts as Fontconfig lists them, from a configuration of known fonts only.
 #include "FontTestSupport.h"
 
+#include "core/Json.h"
+
 #include <algorithm>
 
 namespace {

@@ -59,8 +59,8 @@ std::vector<unsigned char> PixelAt(const DibImage& image, int x, int y)
 const std::vector<unsigned char> White {255, 255, 255, 255};
 const std::vector<unsigned char> Black {0, 0, 0, 255};
 
-// A 58 × 40 mm label with edges, an oval, a thin slanted line and a blue square drawn in the Part's
-// colour layout (BGRA), so that band seams and channel order both show.
+// A 58 × 40 mm label with edges, an oval, a thin slanted line and a blue square, drawn into BGRA
+// bytes, so that band seams and channel order both show.
 std::unique_ptr<Tamsel::Scene> Label()
 {
     namespace Geometry = Orvane::Rendering::Geometry;

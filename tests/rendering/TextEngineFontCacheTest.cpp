@@ -1,6 +1,7 @@
 // The bounded cache of resolved fonts and the size limits of font files.
 #include "FontTestSupport.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "rendering/text/FontBytes.h"
 

@@ -2,6 +2,8 @@
 // widths read from the cut table or shaped again where the table has no entry.
 #include "TextLayoutTestSupport.h"
 
+#include "core/Json.h"
+
 namespace {
 
 using namespace LayoutTests;

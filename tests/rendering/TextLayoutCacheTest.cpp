@@ -2,6 +2,7 @@
 // charged; recording budgets, replays and the caches' bounds.
 #include "TextLayoutTestSupport.h"
 
+#include "core/Json.h"
 #include "rendering/scene/OperationBudget.h"
 
 namespace {

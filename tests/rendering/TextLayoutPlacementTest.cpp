@@ -2,6 +2,8 @@
 // synthetic bold and italic, clipping to the frame, decorations, and the layout's limits.
 #include "TextLayoutTestSupport.h"
 
+#include "core/Json.h"
+
 #include FT_FREETYPE_H
 
 #include <cmath>

@@ -1,6 +1,8 @@
 // Shaping with HarfBuzz, the fallback to the CJK font, language ranks, measuring and cut widths.
 #include "TextLayoutTestSupport.h"
 
+#include "core/Json.h"
+
 #include <set>
 
 namespace {

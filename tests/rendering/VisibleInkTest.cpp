@@ -1,6 +1,7 @@
 // The ink test: its raster's resolution, the shortcuts that skip drawing, alpha, covering elements, polygons, pictures.
 #include "VisibleInkTestScenes.h"
 
+#include "core/Json.h"
 #include "support/Failures.h"
 
 #include "core/TamselError.h"

@@ -81,6 +81,16 @@ TEST(CompositionCodec, DecodeWrapsAVersionOnePage)
     EXPECT_EQ(FailureOf([&] { Composition::Decode(page.dump(), FakeValidator); }), "Неподдерживаемая компоновка");
 }
 
+TEST(CompositionCodec, DecodeTakesAFileOfExactly64MiB)
+{
+    // White space after the value counts toward the limit like any other byte.
+    std::string bytes = ReadFile(ZQ_TEST_DATA_DIR "/single-page-v1.ovsheet");
+    bytes.resize(67'108'864, ' ');
+    EXPECT_EQ(Composition::Decode(bytes, FakeValidator)["sheets"].size(), 1u);
+    bytes.push_back(' ');
+    EXPECT_EQ(FailureOf([&] { Composition::Decode(bytes, FakeValidator); }), "Слишком много данных");
+}
+
 TEST(CompositionCodec, DecodeFailures)
 {
     const struct {

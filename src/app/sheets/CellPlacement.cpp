@@ -1,6 +1,8 @@
 // Reading a cell's placement out of a sheet.
 #include "sheets/CellPlacement.h"
 
+#include "core/Json.h"
+
 #include <string>
 
 namespace Tamsel {

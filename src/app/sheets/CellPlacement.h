@@ -1,7 +1,7 @@
 // The placement a sheet holds in one of its cells, as the sheet grid reads it.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 
 #include "appcore/barcodes/BarcodeCaption.h"
 #include "barcode/BarcodeRules.h"
+#include "core/Json.h"
 #include "localization/R.h"
 
 namespace Tamsel {

@@ -6,7 +6,7 @@
 #include "barcode/BarcodeRecord.h"
 #include "barcode/CaptionMetrics.h"
 #include "core/DocumentFields.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/scene/CaptionGeometry.h"
 #include "rendering/text/TextShaper.h"
 

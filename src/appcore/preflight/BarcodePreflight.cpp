@@ -9,6 +9,7 @@
 #include "appcore/printing/PrintClock.h"
 #include "core/AuthoringValues.h"
 #include "core/DocumentValues.h"
+#include "core/Json.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 #include "rendering/ink/SceneQuality.h"

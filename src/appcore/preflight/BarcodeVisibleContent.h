@@ -4,7 +4,7 @@
 
 #include "barcode/BarcodePoint.h"
 #include "barcode/quality/VisibleContentProbe.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/Scene.h"
 #include "rendering/text/TextShaper.h"

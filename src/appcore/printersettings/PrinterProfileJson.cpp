@@ -1,6 +1,7 @@
 // One label-printer profile as its object in the printer settings file: 15 members, enumerations by name.
 #include "appcore/printersettings/PrinterSettingsStore.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "appcore/printing/ZiverPrintJob.h"
 #include "appcore/printing/ZiverPrintOutcome.h"
 #include "appcore/printing/ZiverPrinterBinding.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <chrono>
 #include <cstddef>

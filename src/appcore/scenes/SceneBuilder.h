@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/DocumentFields.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/Scene.h"

@@ -1,7 +1,7 @@
 // One sheet of a composition as a page scene, every placed label built as the application builds it.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/Scene.h"
 #include "rendering/text/TextShaper.h"

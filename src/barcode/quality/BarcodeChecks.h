@@ -3,7 +3,7 @@
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/quality/BarcodeFindings.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "core/TamselError.h"
 
 #include <cstddef>

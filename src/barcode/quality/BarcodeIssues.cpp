@@ -4,6 +4,7 @@
 #include "barcode/quality/BarcodeChecks.h"
 #include "core/AuthoringValues.h"
 #include "core/DocumentValues.h"
+#include "core/Json.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 

@@ -3,6 +3,7 @@
 #include "barcode/quality/BarcodeChecks.h"
 
 #include "barcode/BarcodeLayoutReads.h"
+#include "core/Json.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 

@@ -3,6 +3,7 @@
 
 #include "barcode/quality/VisibleContentProbe.h"
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 

@@ -1,6 +1,7 @@
 // Removal of recovery generations no index refers to any more, and of old preserved index copies.
 #include "documents/recovery/RecoveryTidy.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/DocumentsHost.h"

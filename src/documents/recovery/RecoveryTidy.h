@@ -1,7 +1,7 @@
 // Removal of recovery generations no index refers to any more, and of old preserved index copies.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <chrono>
 #include <functional>

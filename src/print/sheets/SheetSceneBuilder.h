@@ -1,7 +1,7 @@
 // One page of a sheet composition as a page scene: its cells, cut borders and placed label scenes.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/Scene.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/CaptionGeometry.h"
 #include "rendering/scene/ScenePath.h"

@@ -3,6 +3,7 @@
 
 #include "barcode/BarcodeDimensions.h"
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/ValueRules.h"
 #include "rendering/captions/CaptionUnits.h"
 #include "rendering/captions/RetailGroups.h"

@@ -3,6 +3,7 @@
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeRules.h"
 #include "core/DocumentValues.h"
+#include "core/Json.h"
 #include "core/MediaRules.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"

@@ -1,6 +1,7 @@
 // Reads of optional element members that scene construction shares.
 #include "rendering/construction/ConstructionReads.h"
 
+#include "core/Json.h"
 #include "core/ValueReads.h"
 
 namespace Orvane::Rendering::Construction {

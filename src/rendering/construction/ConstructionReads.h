@@ -1,7 +1,7 @@
 // Reads of optional element members that scene construction shares.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 // Pictures: the background picture and picture elements, decoded once through the engine and
 // counted against the document's picture limits.
 #include "core/TamselError.h"
+#include "core/Json.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 #include "rendering/construction/ElementConstruction.h"

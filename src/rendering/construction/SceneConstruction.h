@@ -4,7 +4,7 @@
 #include "core/Units.h"
 #include "barcode/BarcodeMetrics.h"
 #include "barcode/BarcodeRecord.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "core/TamselError.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/CaptionGeometry.h"

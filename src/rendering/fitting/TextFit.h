@@ -2,7 +2,7 @@
 // cut and overflowing texts, frames that grow to their text and texts that shrink to their frame.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/scene/GlyphRecord.h"
 
 #include <memory>

@@ -2,6 +2,7 @@
 #include "rendering/fitting/TextFit.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"

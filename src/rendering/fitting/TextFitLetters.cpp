@@ -2,6 +2,7 @@
 #include "rendering/fitting/TextFit.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "core/ValueRules.h"

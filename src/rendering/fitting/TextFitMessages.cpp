@@ -2,6 +2,7 @@
 // reported before printing.
 #include "rendering/fitting/TextFit.h"
 
+#include "core/Json.h"
 #include "core/Utf16.h"
 #include "core/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"

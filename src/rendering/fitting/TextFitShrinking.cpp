@@ -2,7 +2,9 @@
 #include "rendering/fitting/TextFit.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/Units.h"
+
 #include "core/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 

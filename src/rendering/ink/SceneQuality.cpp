@@ -2,6 +2,7 @@
 #include "rendering/ink/SceneQuality.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 
 namespace Orvane::Rendering {
 

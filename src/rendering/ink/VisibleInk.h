@@ -1,7 +1,7 @@
 // Whether one element of a scene leaves visible marks inside a polygon of the label.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "barcode/BarcodePoint.h"
 #include "rendering/scene/Scene.h"
 

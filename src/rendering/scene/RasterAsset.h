@@ -1,7 +1,7 @@
 // A decoded picture shared by reference count between scenes, caches and the builders that use it.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/RasterImage.h"

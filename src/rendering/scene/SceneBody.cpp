@@ -1,6 +1,7 @@
 // The rows whose compact text is digested into a scene's digest.
 #include "rendering/scene/SceneBody.h"
 
+#include "core/Json.h"
 #include "core/ValueReads.h"
 
 #include <stdexcept>

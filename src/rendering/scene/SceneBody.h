@@ -2,7 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/scene/GlyphRecord.h"
 #include "rendering/scene/Scene.h"
 #include "rendering/scene/ScenePath.h"

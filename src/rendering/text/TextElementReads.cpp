@@ -2,6 +2,7 @@
 #include "rendering/text/TextElementReads.h"
 
 #include "core/AuthoringValues.h"
+#include "core/Json.h"
 #include "core/ValueRules.h"
 
 namespace Orvane::Rendering::TextElementReads {

@@ -2,7 +2,7 @@
 // decoded pictures it shares.
 #pragma once
 
-#include "core/Json.h"
+#include "core/JsonFwd.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/text/InsertionOrderedMap.h"
 #include "rendering/text/SystemFontSource.h"

@@ -2,6 +2,8 @@
 // so that a cached result costs an operation what computing it did.
 #include "rendering/text/RecordingBudget.h"
 
+#include "core/Json.h"
+
 #include <bit>
 #include <memory>
 
