@@ -6,6 +6,7 @@
 #include "support/ShippedPolicy.h"
 #include "StorageTestEnvironment.h"
 
+#include "core/Json.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>
