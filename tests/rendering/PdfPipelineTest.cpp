@@ -350,7 +350,7 @@ TEST(PdfPipeline, EachPageIsChargedWhileItIsDrawnAndGivenBackOnceWritten)
         std::int32_t asked;
     };
     constexpr std::int64_t MiB = 1 << 20;
-    for (const Case row : {Case{40 * MiB, 12, "no error", 12}, Case{70 * MiB, 3, "OPERATION_STAGING_CAP", 1}}) {
+    for (const Case row : {Case{40 * MiB, 12, "none", 12}, Case{70 * MiB, 3, "OPERATION_STAGING_CAP", 1}}) {
         SCOPED_TRACE(row.charge);
         const auto page = Charged(row.charge);
         PdfTestSupport::Workspace workspace;
