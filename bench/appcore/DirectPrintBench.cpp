@@ -1,6 +1,7 @@
 // 1,000 distinct labels from document to the bytes a printer receives: the whole direct run through
 // a private cupsd raw queue to a 127.0.0.1 listener, beside the labels' raster and command bytes alone.
 #include "support/PrivateCupsServer.h"
+#include "support/BenchPrinterRoute.h"
 #include "support/TcpByteListener.h"
 #include "rendering/SceneConstructionLabels.h"
 
@@ -38,22 +39,6 @@ std::vector<Orvane::Core::DocumentFields::DocumentPtr> Documents()
         documents.push_back(std::make_shared<const Orvane::Core::Json>(std::move(document)));
     }
     return documents;
-}
-
-Tamsel::ZiverPrinterRoute Route()
-{
-    return {Queue, "XP-365B",
-        Orvane::Print::ZiverPrinterProfile({.Id = "xp-365b",
-            .Revision = 1,
-            .Language = Orvane::Print::PrinterLanguage::Tspl,
-            .Dpi = 203,
-            .ZiverWidthMm = 58,
-            .ZiverHeightMm = 40,
-            .Media = Orvane::Print::MediaSensing::Gap,
-            .GapMm = 2,
-            .Density = 10,
-            .SpeedIps = 4}),
-        false};
 }
 
 // Print-time pacing moves this clock instead of waiting for the printer.
@@ -98,7 +83,7 @@ std::unique_ptr<Tamsel::Scene> SceneOf(
 void RasterAndBytesAlone(benchmark::State& state)
 {
     const auto documents = Documents();
-    const auto route = Route();
+    const auto route = BenchPrinterRoute::Xp365b(Queue);
     const auto label = Tamsel::DirectPrintScenes::Label(
         route, [&](std::int32_t i) { return SceneOf(documents, i); }, [](const std::function<void()>& work) { work(); });
     for (auto _ : state) {
@@ -121,7 +106,7 @@ void ThroughTheSpooler(benchmark::State& state)
         return;
     }
     const auto documents = Documents();
-    const auto route = Route();
+    const auto route = BenchPrinterRoute::Xp365b(Queue);
     const auto time = std::make_shared<ManualTime>();
     Tamsel::PrintClock::Replace(time);
     std::size_t delivered = 0;

@@ -6,6 +6,8 @@
 // Goal: at least 1,000 distinct labels per second.
 // Run: build/bin/bench_appcore --benchmark_filter=DistinctLabels
 #include "rendering/SceneConstructionLabels.h"
+#include "support/BenchPrinterRoute.h"
+#include "support/DistinctValues.h"
 
 #include "appcore/route/ZiverPrinterRoute.h"
 #include "appcore/scenes/SceneBuilder.h"
@@ -30,39 +32,6 @@ using Orvane::Core::Json;
 constexpr std::size_t LabelsPerRound = 1000;
 constexpr double Dpi = 203;
 
-Tamsel::ZiverPrinterRoute Route()
-{
-    return {"bench", "XP-365B",
-        Orvane::Print::ZiverPrinterProfile({.Id = "xp-365b",
-            .Revision = 1,
-            .Language = Orvane::Print::PrinterLanguage::Tspl,
-            .Dpi = 203,
-            .ZiverWidthMm = 58,
-            .ZiverHeightMm = 40,
-            .Media = Orvane::Print::MediaSensing::Gap,
-            .GapMm = 2,
-            .Density = 10,
-            .SpeedIps = 4}),
-        false};
-}
-
-// The digits followed by their GS1 check digit (weights 3 and 1 from the right).
-std::string WithCheckDigit(const std::string& digits)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const int digit = digits[digits.size() - 1 - i] - '0';
-        sum += i % 2 == 0 ? 3 * digit : digit;
-    }
-    return digits + char('0' + (10 - sum % 10) % 10);
-}
-
-std::string Padded(std::uint64_t number, std::size_t width)
-{
-    std::string text = std::to_string(number);
-    return std::string(width - std::min(width, text.size()), '0') + text;
-}
-
 // A serial of the marking code's alphabet, different for every n.
 std::string Serial(std::uint64_t n, std::size_t length)
 {
@@ -86,8 +55,8 @@ Json Product(const Json& label, std::uint64_t n)
     Json& elements = document["elements"];
     elements[1]["text"] = std::string(Goods[n % Goods.size()]) + " " + Makers[n / Goods.size() % Makers.size()] + " "
                         + std::to_string(1 + n % 6) + "," + std::to_string(n % 10) + " % № " + std::to_string(n);
-    elements[4]["text"] = std::to_string(40 + n % 160) + "," + Padded(n % 100, 2) + " ₽";
-    const std::string ean = WithCheckDigit("460" + Padded(n % 1000000000, 9));
+    elements[4]["text"] = std::to_string(40 + n % 160) + "," + DistinctValues::Padded(n % 100, 2) + " ₽";
+    const std::string ean = DistinctValues::WithCheckDigit("460" + DistinctValues::Padded(n % 1000000000, 9));
     elements[6]["barcodeValue"] = ean;
     elements[7]["barcodeValue"] = "(01)0" + ean + "(21)" + Serial(n, 13) + "(93)" + Serial(n * 31 + 5, 4);
     return document;
@@ -114,7 +83,7 @@ Json ProductLabel()
 void DistinctLabels(benchmark::State& state)
 {
     const Json label = ProductLabel();
-    const auto route = Route();
+    const auto route = BenchPrinterRoute::Xp365b("bench");
     Tamsel::TextShaper shaper;
     std::uint64_t next = 1;
     std::size_t bytes = 0;
@@ -136,7 +105,7 @@ BENCHMARK(DistinctLabels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 // One label already built, through the printer route: its draw, threshold and TSPL bytes.
 void DistinctLabelsDrawnAgain(benchmark::State& state)
 {
-    const auto route = Route();
+    const auto route = BenchPrinterRoute::Xp365b("bench");
     Tamsel::TextShaper shaper;
     const auto scene = Tamsel::SceneBuilder::BuildForPrint(std::make_shared<const Json>(Product(ProductLabel(), 1)), &shaper);
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 // Goal: at least 1,000 product labels per second to a raster with warm caches.
 // Run: build/bin/bench_rendering --benchmark_filter=LabelPipeline
 #include "rendering/SceneConstructionLabels.h"
+#include "support/DistinctValues.h"
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
@@ -39,23 +40,6 @@ Tamsel::BarcodeMetrics Metrics(const Json& element, const Tamsel::BarcodeRecord&
         element, record, Orvane::Barcode::CaptionMetrics(caption.FontSize, caption.HeightMM, caption.GapMM));
 }
 
-// The digits followed by their GS1 check digit (weights 3 and 1 from the right).
-std::string WithCheckDigit(const std::string& digits)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const int digit = digits[digits.size() - 1 - i] - '0';
-        sum += i % 2 == 0 ? 3 * digit : digit;
-    }
-    return digits + char('0' + (10 - sum % 10) % 10);
-}
-
-std::string Padded(std::uint64_t number, std::size_t width)
-{
-    std::string text = std::to_string(number);
-    return std::string(width - std::min(width, text.size()), '0') + text;
-}
-
 // Where the varying values go: the element index of the name text and of the barcode.
 struct VaryingFields {
     std::size_t Name;
@@ -78,7 +62,7 @@ void Fill(Json& document, const VaryingFields& fields, std::uint64_t n)
     Json& elements = document["elements"];
     elements[fields.Name]["text"] = fields.NameText + std::to_string(n);
     elements[fields.Code]["barcodeValue"]
-        = WithCheckDigit(fields.CodePrefix + Padded(n, fields.CodeDigits - fields.CodePrefix.size()));
+        = DistinctValues::WithCheckDigit(fields.CodePrefix + DistinctValues::Padded(n, fields.CodeDigits - fields.CodePrefix.size()));
 }
 
 std::unique_ptr<Tamsel::Scene> Build(const Json& document, Tamsel::TextShaper& shaper)
