@@ -7,13 +7,13 @@
 // Run: build/bin/bench_appcore --benchmark_filter=DistinctLabels
 #include "rendering/SceneConstructionLabels.h"
 #include "support/BenchPrinterRoute.h"
+#include "support/CairoFillsRaster.h"
 #include "support/DistinctValues.h"
 
 #include "appcore/route/ZiverPrinterRoute.h"
 #include "appcore/scenes/SceneBuilder.h"
 #include "print/jobs/MonoRaster.h"
 #include "print/jobs/ZiverPrinterJob.h"
-#include "rendering/drawing/RasterTiles.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/text/TextShaper.h"
 
@@ -125,14 +125,7 @@ void DistinctLabelsBareCairo(benchmark::State& state)
     const std::vector<std::int32_t> tints = Orvane::Print::ZiverPrinterJob::Tints(*scene);
     for (auto _ : state) {
         Orvane::Rendering::RasterImage raster(size.Width, size.Height);
-        Orvane::Rendering::RasterTiles::Draw(raster, [&](cairo_t* canvas) {
-            cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgb(canvas, 1, 1, 1);
-            cairo_paint(canvas);
-            cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
-            cairo_scale(canvas, Dpi / 72, Dpi / 72);
-            SceneDrawing::Draw(canvas, *scene, true, SceneDrawing::Fills::CairoEach);
-        });
+        CairoFillsRaster::Draw(raster, *scene, Dpi);
         const auto* bytes = reinterpret_cast<const unsigned char*>(raster.Pixels().data());
         const auto mono = Orvane::Print::MonoRaster::FromBgra(
             std::span(bytes, raster.Pixels().size_bytes()), raster.Width(), raster.Height(), raster.Stride(), 128, tints);

@@ -5,12 +5,12 @@
 // Goal: at least 1,000 product labels per second to a raster with warm caches.
 // Run: build/bin/bench_rendering --benchmark_filter=LabelPipeline
 #include "rendering/SceneConstructionLabels.h"
+#include "support/CairoFillsRaster.h"
 #include "support/DistinctValues.h"
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
 #include "rendering/construction/SceneConstruction.h"
-#include "rendering/drawing/RasterTiles.h"
 #include "rendering/export/SceneRaster.h"
 #include "rendering/text/TextShaper.h"
 
@@ -159,14 +159,7 @@ void LabelPipelineDrawPlainFills(benchmark::State& state)
     const auto size = SceneDrawing::RasterSize(scene->WidthPt(), scene->HeightPt(), Dpi, Dpi);
     for (auto _ : state) {
         Orvane::Rendering::RasterImage raster(size.Width, size.Height);
-        Orvane::Rendering::RasterTiles::Draw(raster, [&](cairo_t* canvas) {
-            cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgb(canvas, 1, 1, 1);
-            cairo_paint(canvas);
-            cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
-            cairo_scale(canvas, Dpi / 72, Dpi / 72);
-            SceneDrawing::Draw(canvas, *scene, true, SceneDrawing::Fills::CairoEach);
-        });
+        CairoFillsRaster::Draw(raster, *scene, Dpi);
         benchmark::DoNotOptimize(raster.Pixels().data());
     }
     state.SetItemsProcessed(state.iterations());
