@@ -91,7 +91,7 @@ bool RepeatedShapes::Paint(
 
 bool RepeatedShapes::MakePattern(Shapes::iterator sighting, const Tamsel::ScenePath& path)
 {
-    const std::int64_t charge = 4 * std::int64_t(path.Svg.size()) + 256;
+    const std::int64_t charge = path.HeldBytes();
     if (patternBytes_ + charge > MaxPatternBytes) {
         return false;
     }

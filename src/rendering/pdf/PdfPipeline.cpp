@@ -3,7 +3,6 @@
 
 #include "core/OperationAccounting.h"
 #include "core/TamselError.h"
-#include "core/Utf16.h"
 #include "documents/Paths.h"
 #include "platform/FileSystem.h"
 #include "rendering/pdf/CairoPdfDocument.h"
@@ -44,7 +43,7 @@ namespace {
         {
             std::int64_t bytes = 128 * static_cast<std::int64_t>(scene.Glyphs() ? scene.Glyphs()->size() : 0);
             for (const Tamsel::ScenePath& path : *scene.Paths()) {
-                bytes += 4 * static_cast<std::int64_t>(Core::Utf16::Length(path.Svg)) + 256;
+                bytes += path.HeldBytes();
             }
             accounting_.Reserve(bytes);
             return bytes;

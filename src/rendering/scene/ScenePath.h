@@ -4,6 +4,7 @@
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/ScenePathOutline.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ struct ScenePath {
     friend bool operator==(const ScenePath& a, const ScenePath& b) noexcept;
 
     std::string ToString() const;
+
+    // What a document is charged for holding the path: 4 bytes per unit of its data and 256 for the
+    // rest. Counting UTF-8 bytes never charges less than counting UTF-16 units.
+    std::int64_t HeldBytes() const noexcept { return 4 * static_cast<std::int64_t>(Svg.size()) + 256; }
 };
 
 // Shared and never changed; records and scenes compare such lists by identity.
