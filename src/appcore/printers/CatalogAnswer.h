@@ -72,12 +72,13 @@ private:
         std::shared_future<T> result;
     };
 
-    // Runs the question on a worker thread: a question still running when its caller
-    // stops waiting goes on and its answer is taken by a later call. A spooler question cannot be
-    // cut short, so the program's end waits for it; the spooler's own time limits bound it.
+    // Runs the question on a worker thread: a question still running when its caller stops waiting
+    // goes on and its answer is taken by a later call. A spooler question cannot be cut short, so
+    // the program's end waits for it; the spooler's own time limits bound it.
     Pending Start()
     {
-        std::future<T> result = ProgramWorkers::Threads().Submit([question = question_](std::stop_token) { return question(); });
+        std::future<T> result =
+            ProgramWorkers::Threads().Submit([question = question_](std::stop_token) { return question(); });
         return {++started_, result.share()};
     }
 
