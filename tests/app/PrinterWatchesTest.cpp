@@ -2,6 +2,8 @@
 // running into the application's shutdown.
 #include "printqueue/PrinterWatches.h"
 
+#include "appcore/work/ProgramWorkers.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,6 +38,26 @@ TEST(PrinterWatches, EndedWatchesAreForgottenAndNewOnesStillRun)
     Tamsel::PrinterWatches::StopAll();
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
+}
+
+
+// Whoever ends the program's worker threads ends the watches on them as well.
+TEST(PrinterWatches, TheWorkersEndStopsAWatch)
+{
+    std::atomic<bool> stopped = false;
+    {
+        Tamsel::WorkerThreads threads;
+        const Tamsel::ProgramWorkers::Installed installed(threads);
+        Tamsel::PrinterWatches::Start([&stopped](std::stop_token stop) {
+            std::mutex lock;
+            std::condition_variable_any wake;
+            std::unique_lock guard(lock);
+            wake.wait_for(guard, stop, std::chrono::hours(1), [] { return false; });
+            stopped = stop.stop_requested();
+        });
+    }
+    EXPECT_TRUE(stopped);
+    Tamsel::PrinterWatches::StopAll();
 }
 
 }

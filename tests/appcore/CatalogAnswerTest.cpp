@@ -1,6 +1,8 @@
 // The catalog's answers: one question in flight, waits by whether an answer exists, the last good
 // answer kept, failures raised once and asked anew.
 #include "appcore/printers/CatalogAnswer.h"
+#include "appcore/work/ProgramWorkers.h"
+#include "appcore/work/WorkRefusedError.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,36 @@ TEST(CatalogAnswer, ConcurrentCallersShareOneQuestion)
     callers.clear();
     EXPECT_EQ(fresh, 8);
     EXPECT_EQ(spooler->Asked(), 1);
+}
+
+
+TEST(CatalogAnswer, AQuestionItsCallerGaveUpOnIsWaitedForByTheProgramsEnd)
+{
+    Spooler spooler;
+    CatalogAnswer<std::string> answer([&] { return spooler.Ask(); }, WithAnswer, WithoutAnswer);
+    {
+        Tamsel::WorkerThreads threads;
+        const Tamsel::ProgramWorkers::Installed installed(threads);
+        EXPECT_EQ(answer.Get("fallback"), "fallback");
+        const std::jthread lateSpooler([&] {
+            std::this_thread::sleep_for(50ms);
+            spooler.Answer();
+        });
+    }
+    // The question ended within the owner's end, and its answer is kept for the next caller.
+    EXPECT_EQ(answer.Get("fallback", 0ms), "answer 1");
+    EXPECT_EQ(spooler.Asked(), 1);
+}
+
+TEST(CatalogAnswer, AfterTheProgramsEndANewQuestionIsRefusedToTheCaller)
+{
+    Spooler spooler;
+    CatalogAnswer<std::string> answer([&] { return spooler.Ask(); }, WithAnswer, WithoutAnswer);
+    Tamsel::WorkerThreads threads;
+    const Tamsel::ProgramWorkers::Installed installed(threads);
+    threads.Shutdown();
+    EXPECT_THROW(answer.Get("fallback"), Tamsel::WorkRefusedError);
+    EXPECT_EQ(spooler.Asked(), 0);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "appcore/direct/DirectPrintHanded.h"
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/printing/PendingSubmission.h"
+#include "appcore/work/ProgramWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,21 @@ TEST(DirectPrintGate, ReleaseAfterWaitsForTheLingeringSubmission)
     DirectPrintSending::ReleaseAfter(std::nullopt, gate);
     Taker after(gate);
     EXPECT_TRUE(after.FinishedWithin(2s));
+    gate->Release();
+}
+
+// At the program's end no run takes the queue again: the gate does not wait for a spooler call.
+TEST(DirectPrintGate, ReleaseAfterTheWorkersEndedFreesTheGateAtOnce)
+{
+    const auto gate = DirectPrintGate::For("Xprinter Gate-Ending");
+    ASSERT_TRUE(gate->Take({}));
+    Tamsel::WorkerThreads threads;
+    const Tamsel::ProgramWorkers::Installed installed(threads);
+    threads.Shutdown();
+    std::promise<void> spoolerCall;
+    DirectPrintSending::ReleaseAfter(Tamsel::PendingSubmission(spoolerCall.get_future().share()), gate);
+    Taker next(gate);
+    EXPECT_TRUE(next.FinishedWithin(2s));
     gate->Release();
 }
 

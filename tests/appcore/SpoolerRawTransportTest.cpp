@@ -5,6 +5,7 @@
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
+#include "appcore/work/ProgramWorkers.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -188,6 +190,29 @@ TEST(SpoolerRawTransport, ASpoolerThatHangsOutlivesTheWaitAndLingersForItsQueue)
 
     spooler->Release();
     lingering->Wait();
+    EXPECT_EQ(spooler->Recorded().written, "PRINT 1,5\r\n");
+    EXPECT_EQ(spooler->Recorded().calls.back(), "Close");
+}
+
+// The program's end is no cut in the middle of a job: it waits for the spooler call to finish.
+TEST(SpoolerRawTransport, TheProgramsEndWaitsForASubmissionThatOutlivedItsWait)
+{
+    auto spooler = std::make_shared<FakePrintSpooler>();
+    spooler->Hang(Step::Write);
+    std::optional<Tamsel::PendingSubmission> lingering;
+    {
+        Tamsel::WorkerThreads threads;
+        const Tamsel::ProgramWorkers::Installed installed(threads);
+        SpoolerRawTransport transport(spooler, 50ms);
+        EXPECT_EQ(SubmitFailure(transport, "Ending Queue", Bytes("PRINT 1,5\r\n")).second, "TimeoutException");
+        lingering = Tamsel::ZiverPrinterTransports::TakeLingering("Ending Queue");
+        const std::jthread lateSpooler([&spooler] {
+            std::this_thread::sleep_for(50ms);
+            spooler->Release();
+        });
+    }
+    ASSERT_TRUE(lingering.has_value());
+    EXPECT_TRUE(lingering->Finished());
     EXPECT_EQ(spooler->Recorded().written, "PRINT 1,5\r\n");
     EXPECT_EQ(spooler->Recorded().calls.back(), "Close");
 }

@@ -7,6 +7,7 @@
 #include "appcore/printing/PrintJournal.h"
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
+#include "appcore/work/ProgramWorkers.h"
 #include "appcore/route/CatalogPrinters.h"
 #include "localization/R.h"
 #include "printqueue/DirectPrintDialogs.h"
@@ -23,10 +24,10 @@
 
 #include <condition_variable>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace Tamsel {
@@ -145,7 +146,8 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
     std::optional<DirectPrintSent> sent;
     std::exception_ptr failure;
     QEventLoop loop;
-    std::thread worker([&] {
+    // The run heeds its own stop (the dialog's), not the workers': it is waited for right here.
+    const std::future<void> worker = ProgramWorkers::Threads().Submit([&](std::stop_token) {
         try {
             sent = DirectPrintSending::Send(std::move(request));
         } catch (...) {
@@ -154,7 +156,7 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
-    worker.join();
+    worker.wait();
     ownedDialog.reset();
     if (failure) {
         std::rethrow_exception(failure);

@@ -1,12 +1,14 @@
-// Watch threads kept joinable, so that none outlives the application it posts to.
+// Watches on the program's workers, each with a stop of its own, so that the quit ends them all
+// before the windows they post to go.
 #include "printqueue/PrinterWatches.h"
+
+#include "appcore/work/ProgramWorkers.h"
 
 #include <QCoreApplication>
 
-#include <atomic>
+#include <chrono>
+#include <future>
 #include <list>
-#include <memory>
-#include <thread>
 #include <utility>
 
 namespace Tamsel {
@@ -14,8 +16,8 @@ namespace Tamsel {
 namespace {
 
 struct RunningWatch {
-    std::shared_ptr<std::atomic<bool>> Done;
-    std::jthread Thread;
+    std::stop_source Stop;
+    std::future<void> Done;
 };
 
 std::list<RunningWatch>& Running()
@@ -24,10 +26,9 @@ std::list<RunningWatch>& Running()
     return running;
 }
 
-// Joining an ended watch does not wait.
-void ForgetEnded()
+bool Ended(const RunningWatch& watch)
 {
-    Running().remove_if([](const RunningWatch& watch) { return watch.Done->load(); });
+    return watch.Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 }
@@ -37,21 +38,26 @@ void PrinterWatches::Start(std::function<void(std::stop_token)> work)
     static const auto quitting =
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { PrinterWatches::StopAll(); });
     (void)quitting;
-    ForgetEnded();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    Running().push_back(RunningWatch {done, std::jthread([work = std::move(work), done](std::stop_token stop) {
-        work(stop);
-        done->store(true);
-    })});
+    Running().remove_if(Ended);
+    std::stop_source stop;
+    // A watch's failure ends the program, as it did on a thread of its own: it must catch its own.
+    std::future<void> done =
+        ProgramWorkers::Threads().Submit([work = std::move(work), stop](std::stop_token workersStop) mutable noexcept {
+            const std::stop_callback workersStopping(workersStop, [&stop] { stop.request_stop(); });
+            work(stop.get_token());
+        });
+    Running().push_back(RunningWatch {std::move(stop), std::move(done)});
 }
 
 void PrinterWatches::StopAll()
 {
     std::list<RunningWatch> running = std::exchange(Running(), {});
-    for (auto& watch : running) {
-        watch.Thread.request_stop();
+    for (RunningWatch& watch : running) {
+        watch.Stop.request_stop();
     }
-    // Each jthread joins as the list goes.
+    for (const RunningWatch& watch : running) {
+        watch.Done.wait();
+    }
 }
 
 }

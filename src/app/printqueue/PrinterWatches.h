@@ -1,4 +1,5 @@
-// The after-run printer watches, each on its own thread, stopped and joined when the program quits.
+// The after-run printer watches, each on a worker thread of the program, stopped and waited for when
+// the program quits.
 #pragma once
 
 #include <functional>
@@ -9,7 +10,7 @@ namespace Tamsel {
 // UI thread only. A watch must not wait for the UI thread: the quit joins it from there.
 class PrinterWatches {
 public:
-    // Runs the work on a new thread; its token is stopped when the program quits.
+    // Runs the work on a worker; its token is stopped when the program quits (or the worker threads shut down).
     static void Start(std::function<void(std::stop_token)> work);
     // Asks every watch to stop and waits for each to end.
     static void StopAll();

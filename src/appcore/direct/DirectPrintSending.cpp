@@ -2,12 +2,13 @@
 #include "appcore/direct/DirectPrintSending.h"
 
 #include "appcore/printing/ZiverPrinterTransports.h"
+#include "appcore/work/ProgramWorkers.h"
+#include "appcore/work/WorkRefusedError.h"
 #include "rendering/pdf/CancelledError.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace Tamsel {
@@ -108,10 +109,17 @@ void DirectPrintSending::ReleaseAfter(
         gate->Release();
         return;
     }
-    std::thread([pending = *pending, gate = std::move(gate)] {
-        pending.Wait();
+    // The wait does not heed the workers' stop: the pending submission is itself work the
+    // program's end waits for, so this ends right after it.
+    try {
+        ProgramWorkers::Threads().Submit([pending = *pending, gate](std::stop_token) {
+            pending.Wait();
+            gate->Release();
+        });
+    } catch (const WorkRefusedError&) {
+        // The program is ending and no run will take the queue again.
         gate->Release();
-    }).detach();
+    }
 }
 
 std::chrono::system_clock::duration DirectPrintSending::WatchTime(

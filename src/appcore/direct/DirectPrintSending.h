@@ -60,7 +60,7 @@ public:
 
     // The size of a run's last batch.
     static std::int32_t LastBatch(std::int32_t handed, std::int32_t batchSize);
-    // Releases the gate now without a pending submission, else once it has finished (on a thread of its own).
+    // Releases the gate now without a pending submission, else once it has finished (on a worker thread).
     static void ReleaseAfter(const std::optional<PendingSubmission>& pending, std::shared_ptr<DirectPrintGate> gate);
     // 1.3 times the printer's time for the last batch, to the clock's tick.
     static std::chrono::system_clock::duration WatchTime(

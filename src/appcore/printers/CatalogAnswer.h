@@ -1,13 +1,14 @@
 // The last good answer to one slow question, refreshed on a background thread with a short wait.
 #pragma once
 
+#include "appcore/work/ProgramWorkers.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace Tamsel {
@@ -71,14 +72,14 @@ private:
         std::shared_future<T> result;
     };
 
-    // Runs the question on a detached thread: a question still running when its caller stops
-    // waiting goes on and its answer is taken by a later call.
+    // Runs the question on a worker thread: a question still running when its caller stops waiting
+    // goes on and its answer is taken by a later call. A spooler question cannot be cut short, so
+    // the program's end waits for it; the spooler's own time limits bound it.
     Pending Start()
     {
-        std::packaged_task<T()> work(question_);
-        Pending started {++started_, work.get_future().share()};
-        std::thread(std::move(work)).detach();
-        return started;
+        std::future<T> result =
+            ProgramWorkers::Threads().Submit([question = question_](std::stop_token) { return question(); });
+        return {++started_, result.share()};
     }
 
     const std::function<T()> question_;

@@ -1,6 +1,7 @@
 // The TCP connect probe of a network printer's print port, name resolution included in its limit.
 #include "appcore/printers/PrinterLink.h"
 
+#include "appcore/work/ProgramWorkers.h"
 #include "platform/FileDescriptor.h"
 
 #include <netdb.h>
@@ -11,7 +12,7 @@
 #include <cerrno>
 #include <future>
 #include <memory>
-#include <thread>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -63,11 +64,12 @@ int ResolutionErrorOf(int status)
     }
 }
 
-// getaddrinfo has no time limit of its own: it runs on a thread that is left to finish alone when
-// the limit runs out, owning its result.
+// getaddrinfo takes no time limit and cannot be interrupted: it runs on a worker thread that is left
+// to finish alone when the limit runs out, owning its result. The system resolver's own limits
+// (resolv.conf's timeout and attempts per server) end it, and the program's end waits for it.
 std::optional<Resolution> Resolve(const std::string& host, std::int32_t port, Clock::time_point deadline)
 {
-    std::packaged_task<Resolution()> work([host, service = std::to_string(port)] {
+    auto resolve = [host, service = std::to_string(port)](std::stop_token) {
         addrinfo hints {};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -75,9 +77,8 @@ std::optional<Resolution> Resolve(const std::string& host, std::int32_t port, Cl
         addrinfo* found = nullptr;
         const int status = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
         return Resolution {status, AddressList(status == 0 ? found : nullptr)};
-    });
-    std::future<Resolution> result = work.get_future();
-    std::thread(std::move(work)).detach();
+    };
+    std::future<Resolution> result = ProgramWorkers::Threads().Submit(std::move(resolve));
     if (result.wait_until(deadline) != std::future_status::ready) {
         return std::nullopt;
     }

@@ -3,11 +3,11 @@
 
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
+#include "appcore/work/ProgramWorkers.h"
 
 #include <algorithm>
 #include <future>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace Tamsel {
@@ -52,12 +52,13 @@ void SpoolerRawTransport::Submit(const ZiverPrinterBinding& binding, std::span<c
     binding.Validate();
     // The work may outlive this call and the caller's buffer, so it owns a copy of the bytes, the
     // spooler and the list of started jobs.
+    // The workers' stop is not heeded: a job cut off halfway would leave a partial label stream in
+    // the queue, so the program's end waits for the spooler call to finish.
     const auto asBytes = std::as_bytes(bytes);
-    std::packaged_task<void()> work(
-        [spooler = spooler_, started = started_, queue = binding.Queue,
-            copy = std::vector<std::byte>(asBytes.begin(), asBytes.end())] { Send(*spooler, *started, queue, copy); });
-    std::shared_future<void> done = work.get_future().share();
-    std::thread(std::move(work)).detach();
+    auto send = [spooler = spooler_, started = started_, queue = binding.Queue,
+                    copy = std::vector<std::byte>(asBytes.begin(), asBytes.end())](
+                    std::stop_token) { Send(*spooler, *started, queue, copy); };
+    const std::shared_future<void> done = ProgramWorkers::Threads().Submit(std::move(send)).share();
 
     if (done.wait_for(wait_) != std::future_status::ready) {
         ZiverPrinterTransports::Linger(binding.Queue, PendingSubmission(done));

@@ -25,7 +25,7 @@ public:
         std::shared_ptr<Orvane::Platform::PrintSpooler> spooler, std::chrono::milliseconds wait = DefaultWait);
 
     // Opens the queue, starts a raw job named DocumentName, writes the bytes as one page and ends the
-    // job, on a thread of its own. A spooler failure is raised as it came (SpoolerError); a job
+    // job, on a worker thread. A spooler failure is raised as it came (SpoolerError); a job
     // that failed after it started is cancelled first. When the work does not finish within the
     // wait it keeps running, lingers under the binding's queue and SubmissionTimeoutError is raised.
     void Submit(const ZiverPrinterBinding& binding, std::span<const unsigned char> bytes) override;
