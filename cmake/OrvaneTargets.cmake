@@ -1,5 +1,22 @@
 # Helpers that give every library and test program of the project the same shape.
 
+# Eight test files per batch keep enough batches for two cores to share evenly while the headers
+# are parsed an eighth as often.
+set(ZQ_TEST_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test program")
+
+# orvane_unity_batches(<target> <batch size>)
+# Under ZQ_UNITY_BUILD, compiles the target's sources in batches, so that the headers its files share
+# (GoogleTest, JSON, the project's own) are parsed once per batch instead of once per file.
+function(orvane_unity_batches target batch_size)
+  if(ZQ_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${batch_size})
+    # The warning is for types of an unnamed namespace in a header; in a batch every source is an included
+    # file, so a test fixture in its file's unnamed namespace would trip it falsely.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # orvane_library(<target> [DEPENDS <targets>...])
 # A library built from the sources of the current folder. A folder that has no sources yet
 # gives an interface target, so that dependants can already name it.
@@ -17,17 +34,21 @@ function(orvane_library target)
   endif()
 endfunction()
 
-# orvane_test_program(<name> DEPENDS <targets>... [LABELS <labels>...] [OWN_MAIN])
+# orvane_test_program(<name> DEPENDS <targets>... [LABELS <labels>...] [OWN_MAIN] [UNITY])
 # One GoogleTest program from the sources of tests/<name>, registered with CTest.
 # OWN_MAIN: the program brings its own main (the app tests need a QApplication around the run).
+# UNITY: the program's files share no file-local names, so they can be compiled in batches.
 function(orvane_test_program name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;UNITY" "" "DEPENDS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   if(NOT sources)
     return()
   endif()
   set(target "test_${name}")
   add_executable(${target} ${sources})
+  if(ARG_UNITY)
+    orvane_unity_batches(${target} ${ZQ_TEST_BATCH_SIZE})
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock zq_warnings)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)

@@ -86,7 +86,7 @@ TEST(Gs1ElementStrings, LostSeparatorAfterSerialNumber)
     EXPECT_EQ(RefusalOf([] { Gs1ElementStrings::LostSeparatorHint("]d2"); }), "Пустое содержимое");
 }
 
-struct Refusal {
+struct ElementRefusal {
     std::string value;
     std::string text;
 };
@@ -94,7 +94,7 @@ struct Refusal {
 TEST(Gs1ElementStrings, RefusesWithExactTexts)
 {
     const std::string seventeen = "(01)" + Gtin + "(17)";
-    const std::vector<Refusal> cases{
+    const std::vector<ElementRefusal> cases{
         // Whole value and form.
         {"", "Пустое содержимое"},
         {"]d2", "Пустое содержимое"},

@@ -1,6 +1,7 @@
 // Encoding through the real barcode library: every kind is encoded and, where zxing-cpp knows
 // the symbology, read back; every refusal carries its code, Russian text and status.
 #include "SymbolReader.h"
+#include "ZintRefusalTexts.h"
 
 #include "barcode/Zint.h"
 #include "barcode/ZintKinds.h"
@@ -266,9 +267,9 @@ std::string Repeat(const std::string& text, int times)
     return repeated;
 }
 
-const std::string Unsuitable = "Содержимое не подходит для этого вида штрихкода";
-const std::string CheckDigit = "Неверная контрольная цифра: должна быть ";
-const std::string TooLong = "Слишком длинное содержимое: не больше ";
+using ZintRefusalTexts::CheckDigit;
+using ZintRefusalTexts::TooLong;
+using ZintRefusalTexts::Unsuitable;
 const std::string Code128Set = "Недопустимое содержимое выбранного набора Code 128";
 
 TEST(ZintEncodeTest, RefusalsCarryCodeTextAndStatus)

@@ -1,6 +1,8 @@
 // The Russian texts for the barcode library's messages. The rows hold the messages that zint 2.11
 // (the zint of this build) and the barcode library really write, recorded from encodings of bad
 // inputs; the last rows hold zint 2.16's forms, which the same table must also read.
+#include "ZintRefusalTexts.h"
+
 #include "barcode/Zint.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +14,13 @@ using Orvane::Barcode::Zint;
 struct Row {
     int status;
     const char* message;
-    const char* russian;
+    std::string russian;
 };
 
-constexpr const char* CheckDigit = "Неверная контрольная цифра: должна быть ";
-constexpr const char* Unsuitable = "Содержимое не подходит для этого вида штрихкода";
+using ZintRefusalTexts::CheckDigit;
+using ZintRefusalTexts::TooLong;
+using ZintRefusalTexts::Unsuitable;
 constexpr const char* OutOfRange = "Число вне допустимого диапазона для этого вида штрихкода";
-constexpr const char* TooLong = "Слишком длинное содержимое: не больше ";
 
 TEST(ZintRussianTest, MessagesOfTheLibrary)
 {

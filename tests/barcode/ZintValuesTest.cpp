@@ -45,15 +45,15 @@ TEST(ZintValuesTest, IssnToEan)
     EXPECT_EQ(Zint::IssnToEan("0317847105"), "977031784705");
     EXPECT_EQ(Zint::IssnToEan("2434561X"), "977243456100");
 
-    struct Refusal {
+    struct IssnRefusal {
         const char* value;
         const char* field;
         int status;
     };
     const char* shape = "ISSN: 7 цифр и контрольная цифра (или X), например 0317-8471";
-    for (const Refusal& row : {Refusal{"03178472", "Неверная контрольная цифра ISSN", 7},
-             Refusal{"0317", shape, 6}, Refusal{"0317847X", "Неверная контрольная цифра ISSN", 7},
-             Refusal{"031784710A", shape, 6}, Refusal{"A3178471", shape, 6}, Refusal{"0317-8471", shape, 6}}) {
+    for (const IssnRefusal& row : {IssnRefusal{"03178472", "Неверная контрольная цифра ISSN", 7},
+             IssnRefusal{"0317", shape, 6}, IssnRefusal{"0317847X", "Неверная контрольная цифра ISSN", 7},
+             IssnRefusal{"031784710A", shape, 6}, IssnRefusal{"A3178471", shape, 6}, IssnRefusal{"0317-8471", shape, 6}}) {
         SCOPED_TRACE(row.value);
         try {
             Zint::IssnToEan(row.value);

@@ -11,7 +11,7 @@ namespace {
 
 using Orvane::Core::Base64;
 
-std::vector<unsigned char> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 TEST(Base64Encode, Rfc4648Vectors)
 {
@@ -19,7 +19,7 @@ TEST(Base64Encode, Rfc4648Vectors)
         {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : rows) {
         SCOPED_TRACE(plain);
-        EXPECT_EQ(Base64::Encode(Bytes(plain)), encoded);
+        EXPECT_EQ(Base64::Encode(BytesOf(plain)), encoded);
     }
 }
 

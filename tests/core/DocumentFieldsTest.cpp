@@ -73,7 +73,7 @@ const std::string& SlotValue(const Json& document, std::size_t element)
 }
 
 // "ok" or "CODE: field" of the first validation fault.
-std::string Outcome(const Json& document)
+std::string FieldsOutcome(const Json& document)
 {
     return TestSupport::OutcomeOf([&] { DocumentFields::Validate(document); });
 }
@@ -414,7 +414,7 @@ TEST(DocumentFieldsValidation, ReportsTheFirstBrokenRule)
         SCOPED_TRACE(title);
         Json document = LabelWithVariables();
         change(document["variables"]);
-        EXPECT_EQ(Outcome(document), expected);
+        EXPECT_EQ(FieldsOutcome(document), expected);
     }
 }
 
@@ -425,12 +425,12 @@ TEST(DocumentFieldsValidation, HoldsAtMost64Variables)
         document["variables"].push_back(
             {{"id", TestSupport::Guid(i)}, {"name", "p" + std::to_string(i)}, {"kind", "printDate"}, {"format", "dd.MM.yy"}});
     }
-    EXPECT_EQ(Outcome(document), "ok");
+    EXPECT_EQ(FieldsOutcome(document), "ok");
     document["variables"].push_back(document["variables"][0]);
-    EXPECT_EQ(Outcome(document), "INVALID_DOCUMENT: variables.array");
-    EXPECT_EQ(Outcome({{"variables", Json::object()}}), "INVALID_DOCUMENT: variables.array");
-    EXPECT_EQ(Outcome({{"variables", nullptr}}), "ok");
-    EXPECT_EQ(Outcome(Json::object()), "ok");
+    EXPECT_EQ(FieldsOutcome(document), "INVALID_DOCUMENT: variables.array");
+    EXPECT_EQ(FieldsOutcome({{"variables", Json::object()}}), "INVALID_DOCUMENT: variables.array");
+    EXPECT_EQ(FieldsOutcome({{"variables", nullptr}}), "ok");
+    EXPECT_EQ(FieldsOutcome(Json::object()), "ok");
 }
 
 TEST(DocumentFieldsResolve, ReturnsTheSameDocumentWhenNothingIsToBeDone)

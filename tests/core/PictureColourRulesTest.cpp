@@ -103,7 +103,7 @@ Json Element(const std::string& base64, const std::string& mime)
     return {{"kind", "image"}, {"imageBase64", base64}, {"imageMime", mime}};
 }
 
-std::string Outcome(const Json& element)
+std::string HeaderOutcome(const Json& element)
 {
     return TestSupport::OutcomeOf([&] { MediaRules::ValidateHeader(element); });
 }
@@ -167,23 +167,23 @@ TEST(MediaRules, HeaderLimitsAndFormats)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(Outcome(Element(Base64Of(row.bytes), row.mime)), row.outcome);
+        EXPECT_EQ(HeaderOutcome(Element(Base64Of(row.bytes), row.mime)), row.outcome);
     }
 }
 
 TEST(MediaRules, TextAndByteCapsComeBeforeDecoding)
 {
     // 22,369,624 characters decode to 16,777,218 bytes: over the byte cap.
-    EXPECT_EQ(Outcome(Element(std::string(22'369'624, 'A'), "image/png")), "IMAGE_LIMIT: ");
-    EXPECT_EQ(Outcome(Element(std::string(22'369'625, '!'), "image/png")), "IMAGE_LIMIT: ");
+    EXPECT_EQ(HeaderOutcome(Element(std::string(22'369'624, 'A'), "image/png")), "IMAGE_LIMIT: ");
+    EXPECT_EQ(HeaderOutcome(Element(std::string(22'369'625, '!'), "image/png")), "IMAGE_LIMIT: ");
     auto big = Png(4, 4);
     big.resize(16'777'216, 0);
-    EXPECT_EQ(Outcome(Element(Base64Of(big), "image/png")), "ok");
+    EXPECT_EQ(HeaderOutcome(Element(Base64Of(big), "image/png")), "ok");
 
     EXPECT_THROW(MediaRules::ValidateHeader(Element("iVBOR", "image/png")), Orvane::Core::Base64FormatError);
-    EXPECT_EQ(Outcome(Json{{"imageMime", "image/png"}}), "MISSING_STRING: imageBase64");
-    EXPECT_EQ(Outcome(Json{{"imageBase64", Base64Of(Png(4, 4))}}), "MISSING_STRING: imageMime");
-    EXPECT_EQ(Outcome(Element(Base64Of(Png(4, 4)), "image/png")), "ok");
+    EXPECT_EQ(HeaderOutcome(Json{{"imageMime", "image/png"}}), "MISSING_STRING: imageBase64");
+    EXPECT_EQ(HeaderOutcome(Json{{"imageBase64", Base64Of(Png(4, 4))}}), "MISSING_STRING: imageMime");
+    EXPECT_EQ(HeaderOutcome(Element(Base64Of(Png(4, 4)), "image/png")), "ok");
 }
 
 TEST(MediaRules, ColoursAsArgb)

@@ -11,7 +11,7 @@ namespace {
 using Orvane::Core::Json;
 using Orvane::Core::StrictJson;
 
-struct Outcome {
+struct ReadOutcomes {
     std::string document;    // "ok", the coded error as "CODE: field", or "parse"
     std::string composition; // "ok", the Russian message, or "parse"
 };
@@ -57,7 +57,7 @@ TEST(StrictJson, RefusesWhatTheProgramMustNotRead)
 {
     const struct {
         std::string text;
-        Outcome expected;
+        ReadOutcomes expected;
     } cases[] = {
         {R"({"a": 1})", {"ok", "ok"}},
         {R"({"a": 1, "a": 2})", {"DUPLICATE_KEY: a", "Повторное поле компоновки"}},

@@ -23,12 +23,6 @@ using Orvane::SheetComposition::SheetLayout;
 
 using Cells = std::set<std::int32_t>;
 
-Json PlacementOf(unsigned long long id)
-{
-    return Json {{"id", Guid(id)}, {"sourceDocumentID", Guid(7)}, {"sourceName", "Молоко"}, {"colorHex", "#008EFF"},
-        {"document", Label(58, 40)}, {"previewPNGBase64", ""}};
-}
-
 class CompositionEditing : public testing::Test {
 protected:
     void SetUp() override

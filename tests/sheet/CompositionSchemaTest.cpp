@@ -12,7 +12,7 @@ using namespace SheetTests;
 using Orvane::SheetComposition::CompositionSchema;
 using Orvane::SheetComposition::SheetLayout;
 
-Json PlacementOf(unsigned long long id, unsigned long long source = 7)
+Json FullPlacementOf(unsigned long long id, unsigned long long source = 7)
 {
     return Json {
         {"id", Guid(id)},
@@ -34,7 +34,7 @@ Json PlacementOf(unsigned long long id, unsigned long long source = 7)
 Json Valid()
 {
     Json page = SheetLayout::Empty();
-    page["placements"]["4"] = PlacementOf(100);
+    page["placements"]["4"] = FullPlacementOf(100);
     page["blockedIndices"] = Json::array({2, 20});
     return Json {
         {"format", "com.orvane.sheet"},
@@ -128,16 +128,16 @@ TEST(CompositionSchema, FinishedMessages)
         {"blocked cell negative", [](Json& c) { FirstPage(c)["blockedIndices"] = Json::array({-1}); },
             "Неверная блокировка ячейки"},
         {"placement in a blocked cell", [](Json& c) { FirstPage(c)["blockedIndices"] = Json::array({4}); }, ""},
-        {"placement key 20 of 21", [](Json& c) { FirstPage(c)["placements"]["20"] = PlacementOf(101); }, ""},
-        {"placement key 21 of 21", [](Json& c) { FirstPage(c)["placements"]["21"] = PlacementOf(101); },
+        {"placement key 20 of 21", [](Json& c) { FirstPage(c)["placements"]["20"] = FullPlacementOf(101); }, ""},
+        {"placement key 21 of 21", [](Json& c) { FirstPage(c)["placements"]["21"] = FullPlacementOf(101); },
             "Неверная ячейка размещения"},
-        {"placement key 02", [](Json& c) { FirstPage(c)["placements"]["02"] = PlacementOf(101); },
+        {"placement key 02", [](Json& c) { FirstPage(c)["placements"]["02"] = FullPlacementOf(101); },
             "Неверная ячейка размещения"},
-        {"placement key +2", [](Json& c) { FirstPage(c)["placements"]["+2"] = PlacementOf(101); },
+        {"placement key +2", [](Json& c) { FirstPage(c)["placements"]["+2"] = FullPlacementOf(101); },
             "Неверная ячейка размещения"},
-        {"placement key 2.0", [](Json& c) { FirstPage(c)["placements"]["2.0"] = PlacementOf(101); },
+        {"placement key 2.0", [](Json& c) { FirstPage(c)["placements"]["2.0"] = FullPlacementOf(101); },
             "Неверная ячейка размещения"},
-        {"placement key -0", [](Json& c) { FirstPage(c)["placements"]["-0"] = PlacementOf(101); },
+        {"placement key -0", [](Json& c) { FirstPage(c)["placements"]["-0"] = FullPlacementOf(101); },
             "Неверная ячейка размещения"},
         {"null placement", [](Json& c) { FirstPage(c)["placements"]["5"] = nullptr; }, "Неверная ячейка размещения"},
         {"placement unknown key", [](Json& c) { ThePlacement(c)["x"] = 1; }, "Неизвестное поле компоновки: x"},
@@ -267,7 +267,7 @@ TEST(CompositionSchema, PlacementLimit)
     }
     Json composition = Valid();
     composition["sheets"] = Json::array();
-    const Json placement = PlacementOf(0);
+    const Json placement = FullPlacementOf(0);
     unsigned long long id = 1;
     for (int p = 0; p < 10; ++p) {
         Json page = SheetLayout::Empty(format);
@@ -280,7 +280,7 @@ TEST(CompositionSchema, PlacementLimit)
     }
     EXPECT_EQ(ValidationOf(composition), "");
     Json extra = SheetLayout::Empty();
-    extra["placements"]["0"] = PlacementOf(id);
+    extra["placements"]["0"] = FullPlacementOf(id);
     composition["sheets"].push_back(std::move(extra));
     EXPECT_EQ(ValidationOf(composition),
         "В раскладке больше 100 000 размещений. Уменьшите число этикеток или разделите раскладку на части.");
@@ -288,7 +288,7 @@ TEST(CompositionSchema, PlacementLimit)
 
 TEST(CompositionSchema, PlacementGivesItsCategory)
 {
-    Json placement = PlacementOf(1);
+    Json placement = FullPlacementOf(1);
     EXPECT_EQ(CompositionSchema::Placement(placement, FakeValidator), std::optional<std::string>("native"));
     placement.erase("sourceCategory");
     EXPECT_EQ(CompositionSchema::Placement(placement, FakeValidator), std::nullopt);
@@ -300,7 +300,7 @@ class CompositionSchemaWithLabels : public RealLabels { };
 
 TEST_F(CompositionSchemaWithLabels, RealLabelValidatorRunsOnPlacements)
 {
-    Json placement = PlacementOf(1);
+    Json placement = FullPlacementOf(1);
     placement["document"] = label;
     EXPECT_EQ(CompositionSchema::Placement(placement, validator), std::optional<std::string>("native"));
     placement["document"].erase("ziver");

@@ -68,6 +68,13 @@ inline Json Source(unsigned long long id, double width, double height, const cha
     };
 }
 
+// A placement of a 58 × 40 mm label from source 7, as the composition writes it.
+inline Json PlacementOf(unsigned long long id)
+{
+    return Json {{"id", Guid(id)}, {"sourceDocumentID", Guid(7)}, {"sourceName", "Молоко"}, {"colorHex", "#008EFF"},
+        {"document", Label(58, 40)}, {"previewPNGBase64", ""}};
+}
+
 // The real label validator over the shipped schema policy, and the valid label of the core tests.
 class RealLabels : public testing::Test {
 protected:

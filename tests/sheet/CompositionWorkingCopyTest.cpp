@@ -15,12 +15,6 @@ namespace {
 using namespace SheetTests;
 using Orvane::Core::CautiousJson;
 
-Json PlacementOf(unsigned long long id)
-{
-    return Json {{"id", Guid(id)}, {"sourceDocumentID", Guid(7)}, {"sourceName", "Молоко"}, {"colorHex", "#008EFF"},
-        {"document", Label(58, 40)}, {"previewPNGBase64", ""}};
-}
-
 class CompositionWorkingCopy : public testing::Test {
 protected:
     // Two pages with three placements each, and two sources.

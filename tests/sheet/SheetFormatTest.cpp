@@ -25,7 +25,7 @@ template <typename Call> std::string FailureOf(Call&& call)
     return TestSupport::MessageOf<Tamsel::InvalidDataError>(call);
 }
 
-std::string ValidationOf(const Json& format)
+std::string FormatValidationOf(const Json& format)
 {
     return FailureOf([&] { SheetLayout::Validate(format); });
 }
@@ -92,7 +92,7 @@ TEST(SheetFormat, Validation)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ValidationOf(row.format), row.failure);
+        EXPECT_EQ(FormatValidationOf(row.format), row.failure);
     }
 }
 
@@ -156,7 +156,7 @@ TEST(SheetFormat, CenterWithGaps)
     EXPECT_EQ(format["marginRightMM"], Json(25));
     EXPECT_EQ(format["marginTopMM"], Json(4));
     EXPECT_EQ(format["marginBottomMM"], Json(4));
-    EXPECT_EQ(ValidationOf(format), "");
+    EXPECT_EQ(FormatValidationOf(format), "");
 }
 
 TEST(SheetFormat, EmptyPage)
