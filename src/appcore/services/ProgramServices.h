@@ -18,6 +18,9 @@ namespace Tamsel {
 // - the barcode field values (BarcodePolicy): none until the main window installs them;
 // - the lingering raw submissions (ZiverPrinterTransports): none.
 // The set in force before is put back when the object ends, after the windows that use it.
+// Locks and memos that answer the same whatever the set (the per-queue gates of direct print,
+// the counter-file and journal locks, recent digests and documents, the preflight's table per
+// shaper, the text catalogue of Resources/ru.json) stay statics of their own files.
 class ProgramServices {
 public:
     // Installs the schema policy of `programFolder`/Resources/stage1-subset-policy.json and
