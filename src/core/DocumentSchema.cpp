@@ -3,8 +3,9 @@
 #include "core/DocumentSchema.h"
 
 #include "core/Json.h"
+#include "core/SchemaPolicy.h"
+#include "core/ServiceSlot.h"
 #include "core/TamselError.h"
-#include "core/ValueRules.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -135,9 +136,8 @@ DocumentSchema::DocumentSchema(const Json& policy)
 
 const DocumentSchema& DocumentSchema::Installed()
 {
-    // A failed first build (no policy yet) is retried on the next call.
-    static const DocumentSchema schema(ValueRules::Definitions());
-    return schema;
+    // The slot keeps the schema alive for as long as its set of services is in force.
+    return ServiceSlot<SchemaPolicy>::Installed()->Schema();
 }
 
 CheckedObject::CheckedObject(const SchemaSection& section)

@@ -46,10 +46,12 @@ private:
     std::vector<std::size_t> required_;
 };
 
-// The three sections, built once from the installed policy, which never changes afterwards.
+// The three sections of one schema policy (SchemaPolicy builds them as it is installed).
 class DocumentSchema {
 public:
-    // SCHEMA_DEFINITIONS_MISSING before the policy is installed.
+    explicit DocumentSchema(const Json& policy);
+
+    // Those of the policy in force; SCHEMA_DEFINITIONS_MISSING before one is installed.
     static const DocumentSchema& Installed();
 
     const SchemaSection& Document() const { return document_; }
@@ -57,8 +59,6 @@ public:
     const SchemaSection& Element() const { return element_; }
 
 private:
-    explicit DocumentSchema(const Json& policy);
-
     SchemaSection document_;
     SchemaSection label_;
     SchemaSection element_;

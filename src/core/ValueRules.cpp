@@ -2,52 +2,14 @@
 #include "core/ValueRules.h"
 
 #include "core/Json.h"
+#include "core/SchemaPolicy.h"
+#include "core/ServiceSlot.h"
 #include "core/Sha256.h"
 #include "core/TamselError.h"
 
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <optional>
 
 namespace Orvane::Core {
-
-namespace {
-
-constexpr const char* Sections[] = {"document", "ziver", "element"};
-
-std::mutex policyMutex;
-// Installed once and never replaced, so references handed out stay valid.
-std::unique_ptr<const Json> installedPolicy;
-
-void CheckPolicyShape(const Json& policy)
-{
-    const auto malformed = [] { return Tamsel::TamselError("SCHEMA_DEFINITIONS", ""); };
-    if (!policy.is_object()) {
-        throw malformed();
-    }
-    for (const char* section : Sections) {
-        const auto body = policy.find(section);
-        if (body == policy.end() || !body->is_object()) {
-            throw malformed();
-        }
-        const auto optional = policy.find("optional");
-        if (optional == policy.end() || !optional->is_object()) {
-            throw malformed();
-        }
-        const auto keys = optional->find(section);
-        if (keys == optional->end() || !keys->is_array()) {
-            throw malformed();
-        }
-        for (const auto& key : *keys) {
-            if (!key.is_string()) {
-                throw malformed();
-            }
-        }
-    }
-}
-
-}
 
 std::string ValueRules::S(const Json& node, std::string_view key)
 {
@@ -96,24 +58,13 @@ std::string ValueRules::Digest(const Json& node)
 
 void ValueRules::InitializeDefinitions(const Json& policy)
 {
-    CheckPolicyShape(policy);
-    std::lock_guard lock(policyMutex);
-    if (!installedPolicy) {
-        installedPolicy = std::make_unique<const Json>(policy);
-        return;
-    }
-    if (!JsonEqual(*installedPolicy, policy)) {
-        throw Tamsel::TamselError("SCHEMA_DEFINITIONS_CHANGED", "");
-    }
+    ServiceSlot<SchemaPolicy>::Installed()->Initialize(policy);
 }
 
 const Json& ValueRules::Definitions()
 {
-    std::lock_guard lock(policyMutex);
-    if (!installedPolicy) {
-        throw Tamsel::TamselError("SCHEMA_DEFINITIONS_MISSING", "");
-    }
-    return *installedPolicy;
+    // The slot keeps the policy alive for as long as its set of services is in force.
+    return ServiceSlot<SchemaPolicy>::Installed()->Definitions();
 }
 
 Json ValueRules::Policy(std::string_view section)

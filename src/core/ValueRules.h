@@ -23,8 +23,8 @@ public:
     // Hash of the node's compact JSON text.
     static std::string Digest(const Json& node);
 
-    // Installs the schema policy once per process; the same policy again is accepted,
-    // a different one fails with SCHEMA_DEFINITIONS_CHANGED.
+    // Installs the schema policy once per set of program services (SchemaPolicy); the same
+    // policy again is accepted, a different one fails with SCHEMA_DEFINITIONS_CHANGED.
     static void InitializeDefinitions(const Json& policy);
     static const Json& Definitions();
     // A copy of the "document", "ziver" or "element" section, free to change.

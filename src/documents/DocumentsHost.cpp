@@ -1,6 +1,7 @@
 // The storage layer's one-time configuration: where its diagnostics go and how it checks a label document.
 #include "documents/DocumentsHost.h"
 
+#include "core/ServiceSlot.h"
 #include "core/TamselError.h"
 
 #include <memory>
@@ -16,14 +17,18 @@ struct HostCallbacks {
     DocumentValidator validate;
 };
 
-std::mutex configurationLock;
-// Set once under the lock and never changed again; readers take a copy of the pointer.
-std::shared_ptr<const HostCallbacks> configured;
+// The host of one set of program services: empty until configured, then never changed.
+struct HostConfiguration {
+    std::mutex lock;
+    // Readers take a copy of the pointer.
+    std::shared_ptr<const HostCallbacks> configured;
+};
 
 std::shared_ptr<const HostCallbacks> Installed()
 {
-    std::lock_guard lock(configurationLock);
-    return configured;
+    const auto host = Orvane::Core::ServiceSlot<HostConfiguration>::Installed();
+    std::lock_guard lock(host->lock);
+    return host->configured;
 }
 
 }
@@ -36,11 +41,12 @@ void DocumentsHost::Configure(DiagnosticWriter diagnosticWriter, DocumentValidat
     if (!validateDocument) {
         throw std::invalid_argument("validateDocument");
     }
-    std::lock_guard lock(configurationLock);
-    if (configured) {
+    const auto host = Orvane::Core::ServiceSlot<HostConfiguration>::Installed();
+    std::lock_guard lock(host->lock);
+    if (host->configured) {
         throw InvalidOperationError("Documents host is already configured");
     }
-    configured = std::make_shared<const HostCallbacks>(HostCallbacks{std::move(diagnosticWriter), std::move(validateDocument)});
+    host->configured = std::make_shared<const HostCallbacks>(HostCallbacks{std::move(diagnosticWriter), std::move(validateDocument)});
 }
 
 void DocumentsHost::Write(const DiagnosticRecord& record)

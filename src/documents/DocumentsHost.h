@@ -14,7 +14,8 @@ using DocumentValidator = std::function<void(const Orvane::Core::Json&)>;
 
 class DocumentsHost {
 public:
-    // Once per process. A second call fails with InvalidOperationError; an empty callback with
+    // Once per set of program services (Orvane::Core::ServiceSlot), so once in the program, which
+    // configures it as it starts. A second call fails with InvalidOperationError; an empty callback with
     // std::invalid_argument naming "diagnosticWriter" or "validateDocument".
     static void Configure(DiagnosticWriter diagnosticWriter, DocumentValidator validateDocument);
 

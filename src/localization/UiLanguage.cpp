@@ -1,12 +1,14 @@
 // The chosen interface language, the interface texts and the notice of a change of language.
 #include "localization/UiLanguage.h"
 
+#include "core/ServiceSlot.h"
 #include "core/TamselError.h"
 #include "localization/CatalogueCache.h"
 #include "localization/CatalogueRules.h"
 #include "localization/TranslationFile.h"
 #include "platform/KnownFolders.h"
 
+#include <memory>
 #include <mutex>
 
 namespace Tamsel {
@@ -17,35 +19,26 @@ using namespace Orvane::Localization;
 // Every text is taken from this section, whatever language is chosen.
 constexpr std::string_view TextLanguage = "ru";
 
-struct State {
+// The language of one set of program services: the chosen code, the windows' refresh, the
+// catalogue once read and the Changed handlers.
+struct LanguageState {
     std::mutex mutex;
     std::string current = "system";
     std::function<void()> refreshAll;
+    CatalogueCache translations{[] { return TranslationFile::Read(Orvane::Platform::KnownFolders::Program()); }};
+    ChangedHandlers handlers;
 };
 
-State& Shared()
+std::shared_ptr<LanguageState> Shared()
 {
-    static State state;
-    return state;
-}
-
-CatalogueCache& Translations()
-{
-    static CatalogueCache cache([] { return TranslationFile::Read(Orvane::Platform::KnownFolders::Program()); });
-    return cache;
-}
-
-ChangedHandlers& Handlers()
-{
-    static ChangedHandlers handlers;
-    return handlers;
+    return Orvane::Core::ServiceSlot<LanguageState>::Installed();
 }
 
 }
 
 std::string UiLanguage::Text(const std::string& key)
 {
-    return CatalogueRules::Text(Translations().Get(), TextLanguage, key);
+    return CatalogueRules::Text(Shared()->translations.Get(), TextLanguage, key);
 }
 
 icu::Locale UiLanguage::DisplayCulture()
@@ -58,13 +51,14 @@ void UiLanguage::Set(const std::string& code)
     if (!LanguageRules::IsSupported(code, Choices())) {
         throw InvalidDataError("Неизвестный язык");
     }
+    const std::shared_ptr<LanguageState> state = Shared();
     std::function<void()> refreshAll;
     {
-        const std::lock_guard lock(Shared().mutex);
-        Shared().current = code;
-        refreshAll = Shared().refreshAll;
+        const std::lock_guard lock(state->mutex);
+        state->current = code;
+        refreshAll = state->refreshAll;
     }
-    Handlers().Raise(code);
+    state->handlers.Raise(code);
     if (refreshAll) {
         refreshAll();
     }
@@ -72,12 +66,12 @@ void UiLanguage::Set(const std::string& code)
 
 UiLanguage::HandlerToken UiLanguage::AddChanged(ChangedHandler handler)
 {
-    return Handlers().Add(std::move(handler));
+    return Shared()->handlers.Add(std::move(handler));
 }
 
 void UiLanguage::RemoveChanged(HandlerToken token)
 {
-    Handlers().Remove(token);
+    Shared()->handlers.Remove(token);
 }
 
 const std::vector<LanguageChoice>& UiLanguage::Choices()
@@ -88,14 +82,16 @@ const std::vector<LanguageChoice>& UiLanguage::Choices()
 
 std::string UiLanguage::Current()
 {
-    const std::lock_guard lock(Shared().mutex);
-    return Shared().current;
+    const std::shared_ptr<LanguageState> state = Shared();
+    const std::lock_guard lock(state->mutex);
+    return state->current;
 }
 
 void UiLanguage::SetWindowRefresh(std::function<void()> refreshAll)
 {
-    const std::lock_guard lock(Shared().mutex);
-    Shared().refreshAll = std::move(refreshAll);
+    const std::shared_ptr<LanguageState> state = Shared();
+    const std::lock_guard lock(state->mutex);
+    state->refreshAll = std::move(refreshAll);
 }
 
 }

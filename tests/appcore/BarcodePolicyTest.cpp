@@ -3,6 +3,7 @@
 
 #include "barcode/BarcodeRules.h"
 #include "core/Json.h"
+#include "core/ScopedServices.h"
 #include "core/TamselError.h"
 #include "localization/R.h"
 
@@ -23,16 +24,17 @@ Json Element(const std::string& value)
         {"heightMM", 20}};
 }
 
-// Each test starts and ends without a provider, as the program does until its field panel exists.
+// Each test starts without a provider, as the program does until its field panel exists, and its
+// provider goes with its own set of services.
 class BarcodePolicyTest : public testing::Test {
 protected:
-    void SetUp() override { BarcodePolicy::SetFieldValues({}); }
-    void TearDown() override { BarcodePolicy::SetFieldValues({}); }
-
-    void ProvideSku(const std::string& sku)
+    static void ProvideSku(const std::string& sku)
     {
         BarcodePolicy::SetFieldValues([sku] { return Orvane::Core::DocumentFields::ValueMap{{"sku", sku}}; });
     }
+
+private:
+    const Orvane::Core::ScopedServices services_;
 };
 
 TEST_F(BarcodePolicyTest, TitlesComeFromTheTextCatalogue)

@@ -1,6 +1,8 @@
 // The print clock: local wall-clock time from a replaceable provider, the system clock by default.
 #include "appcore/printing/PrintClock.h"
 
+#include "core/ScopedServices.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,9 +28,9 @@ private:
     seconds offset_;
 };
 
+// Each test replaces the clock of its own set of services only.
 class PrintClockTest : public testing::Test {
-protected:
-    void TearDown() override { PrintClock::Replace(nullptr); }
+    const Orvane::Core::ScopedServices services_;
 };
 
 TEST_F(PrintClockTest, NowIsTheProvidersInstantMovedByItsOffsetToTheSecond)

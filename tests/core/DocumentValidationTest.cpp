@@ -36,18 +36,10 @@ std::string Outcome(const Json& document, const DocumentValues::MediaCheck& medi
 
 class DocumentValidation : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Installed as the program installs it at start; false when another test of this process
-        // installed its own policy (ctest runs each test alone).
-        otherPolicy = !TestSupport::TryInstallShippedPolicy();
-    }
-
     void SetUp() override
     {
-        if (otherPolicy) {
-            GTEST_SKIP() << "another schema policy is installed in this process; run this test on its own";
-        }
+        // Installed as the program installs it at start.
+        TestSupport::InstallShippedPolicy();
         label = StrictJson::ParseDocument(ReadFile(ZQ_TEST_DATA_DIR "/documents/valid-label.json"));
     }
 
@@ -66,7 +58,6 @@ protected:
         return document;
     }
 
-    static inline bool otherPolicy = false;
     Json label;
 };
 

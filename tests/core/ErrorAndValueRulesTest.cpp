@@ -2,13 +2,13 @@
 #include "core/MmRect.h"
 #include "core/Json.h"
 #include "core/OperationAccounting.h"
+#include "core/ScopedServices.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -115,10 +115,11 @@ TEST(ValueRules, WritesDocumentsIndentedWithCrLf)
     EXPECT_EQ(text, "{\r\n  \"a\": [\r\n    1,\r\n    {\r\n      \"b\": \"x\\ny\"\r\n    }\r\n  ],\r\n  \"c\": {}\r\n}");
 }
 
-// The policy is process-wide and installed once, so its whole life runs in a fresh process of
-// its own (other tests of this program install the shipped policy).
-void WalkThePolicyLife()
+// The policy is installed once per set of services, so its whole life runs in a fresh set (other
+// tests of this program install the shipped policy).
+TEST(ValueRules, SchemaPolicyIsInstalledOnce)
 {
+    const Orvane::Core::ScopedServices fresh;
     EXPECT_EQ(CodedFailureOf([] { ValueRules::Definitions(); }).Code(), "SCHEMA_DEFINITIONS_MISSING");
     EXPECT_EQ(CodedFailureOf([] { ValueRules::Policy("document"); }).Code(), "SCHEMA_DEFINITIONS_MISSING");
 
@@ -151,17 +152,6 @@ void WalkThePolicyLife()
     EXPECT_EQ(ValueRules::Policy("ziver")["widthMM"], 58);
     EXPECT_EQ(ValueRules::Optional("element"), (std::set<std::string>{"x", "y"}));
     EXPECT_TRUE(ValueRules::Optional("ziver").empty());
-}
-
-TEST(ValueRules, SchemaPolicyIsInstalledOnce)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            WalkThePolicyLife();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MmRect, UnionSkipsOnlyRectanglesWithoutExtent)

@@ -35,16 +35,7 @@ std::string FailureOf(std::string_view text)
 
 class DocumentCodecTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { installed = TestSupport::TryInstallShippedPolicy(); }
-
-    void SetUp() override
-    {
-        if (!installed) {
-            GTEST_SKIP() << "another schema policy is installed in this process; run this test on its own";
-        }
-    }
-
-    static inline bool installed = false;
+    void SetUp() override { TestSupport::InstallShippedPolicy(); }
 };
 
 // Accepted by the test validator, which asks only for "format".

@@ -5,8 +5,7 @@
 #include "support/Files.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/DocumentValues.h"
-#include "core/MediaRules.h"
+#include "core/CompleteValues.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
 
@@ -18,7 +17,6 @@
 namespace {
 
 using Orvane::Core::DocumentCompat;
-using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
 using Orvane::Core::StrictJson;
 using Descriptions = std::vector<std::string>;
@@ -27,7 +25,7 @@ using Descriptions = std::vector<std::string>;
 std::string Validation(const Json& document)
 {
     try {
-        DocumentValues::Validate(document, [](const Json& element) { Orvane::Rendering::MediaRules::ValidateHeader(element); });
+        Tamsel::CompleteValues::Validate(document);
         return "ok";
     } catch (const Tamsel::TamselError& error) {
         return error.what();
@@ -38,13 +36,9 @@ constexpr const char* StampId = "7c1f0a9e-2b3d-4e5f-8a6b-9c0d1e2f3a4b";
 
 class DocumentCompatTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { otherPolicy = !TestSupport::TryInstallShippedPolicy(); }
-
     void SetUp() override
     {
-        if (otherPolicy) {
-            GTEST_SKIP() << "another schema policy is installed in this process; run this test on its own";
-        }
+        TestSupport::InstallShippedPolicy();
         label = StrictJson::ParseDocument(TestSupport::ReadFile(ZQ_TEST_DATA_DIR "/compat/label.json"));
         ASSERT_EQ(Validation(label), "ok");
     }
@@ -63,7 +57,6 @@ protected:
         return document;
     }
 
-    static inline bool otherPolicy = false;
     Json label;
 };
 

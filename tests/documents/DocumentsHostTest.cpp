@@ -4,8 +4,11 @@
 #include "StorageTestEnvironment.h"
 #include "core/Json.h"
 
+#include "core/ScopedServices.h"
 #include "core/TamselError.h"
+#include "documents/DocumentsConfiguration.h"
 #include "documents/UiMeasurement.h"
+#include "support/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +58,24 @@ TEST(DocumentsHost, RunsTheInstalledCallbacks)
     const auto records = StorageTestEnvironment::TakeDiagnostics();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Text(), "{ kind = kind, path = /path, error = message }");
+}
+
+TEST(DocumentsHost, StartsUnconfiguredInAFreshSetOfServicesAndLeavesTheOuterOne)
+{
+    StorageTestEnvironment::TakeDiagnostics();
+    {
+        const Orvane::Core::ScopedServices fresh;
+        DocumentsHost::Write({"kind", "/path", "message"});
+        EXPECT_EQ(TestSupport::CodeOf([] { DocumentsHost::ValidateDocument(Orvane::Core::Json::object()); }),
+            "DOCUMENTS_HOST_NOT_CONFIGURED");
+
+        Tamsel::DocumentsConfiguration::Configure();
+        // The program's validator: the whole document check, which wants the set's schema policy.
+        EXPECT_EQ(TestSupport::CodeOf([] { DocumentsHost::ValidateDocument(Orvane::Core::Json{{"format", "x"}}); }),
+            "SCHEMA_DEFINITIONS_MISSING");
+        EXPECT_THROW(Tamsel::DocumentsConfiguration::Configure(), Tamsel::InvalidOperationError);
+    }
+    EXPECT_TRUE(StorageTestEnvironment::TakeDiagnostics().empty());
+    EXPECT_EQ(TestSupport::CodeOf([] { DocumentsHost::ValidateDocument(Orvane::Core::Json::object()); }),
+        StorageTestEnvironment::InvalidDocumentCode);
 }

@@ -52,7 +52,7 @@ class EditableDocumentFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestSupport::TryInstallShippedPolicy();
+        TestSupport::InstallShippedPolicy();
         path = folder.Write("label.ziver", ValueRules::WriteIndented(SmallDocument()));
     }
 

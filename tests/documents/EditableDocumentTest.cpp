@@ -60,7 +60,7 @@ class EditableDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestSupport::TryInstallShippedPolicy();
+        TestSupport::InstallShippedPolicy();
         session.New(SmallDocument(), false);
     }
 

@@ -64,7 +64,7 @@ inline std::vector<Json> Documents(const std::vector<Tamsel::RecoveryWorkspace>&
 class RecoveryFolderFixture {
 public:
     // Snapshots are read back through the document codec, which needs the schema policy.
-    RecoveryFolderFixture() : root_(folder_.Path("sessions")) { TestSupport::TryInstallShippedPolicy(); }
+    RecoveryFolderFixture() : root_(folder_.Path("sessions")) { TestSupport::InstallShippedPolicy(); }
 
     const std::string& Root() const { return root_; }
     std::string File(const std::string& name) const { return root_ + "/" + name; }

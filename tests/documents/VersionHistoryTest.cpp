@@ -47,7 +47,7 @@ std::string MessageOf(const std::function<void()>& action)
 class VersionHistoryTest : public ::testing::Test {
 protected:
     // Reading a version decodes it, which needs the schema policy.
-    static void SetUpTestSuite() { TestSupport::TryInstallShippedPolicy(); }
+    static void SetUpTestSuite() { TestSupport::InstallShippedPolicy(); }
 
     std::string HistoryFolder() const { return root.Path("history/" + DocumentId); }
     std::string Snapshot(const Json& item) const { return HistoryFolder() + "/" + item.at("file").get<std::string>(); }

@@ -1,6 +1,7 @@
-// The process-wide interface language: texts from the shipped catalogue, the choice and its announcement.
+// The interface language: texts from the shipped catalogue, the choice and its announcement.
 #include "localization/UiLanguage.h"
 
+#include "core/ScopedServices.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,9 @@ using Tamsel::UiLanguage;
 
 namespace {
 
-// Puts the process-wide choice, handlers and refresh back as they were before each test.
+// Each test has a language of its own, with no choice, handlers or refresh of another test.
 class UiLanguageTest : public testing::Test {
-protected:
-    void SetUp() override { before_ = UiLanguage::Current(); }
-    void TearDown() override
-    {
-        for (const auto token : tokens_) {
-            UiLanguage::RemoveChanged(token);
-        }
-        UiLanguage::SetWindowRefresh({});
-        UiLanguage::Set(before_);
-    }
-
-    void OnChanged(UiLanguage::ChangedHandler handler) { tokens_.push_back(UiLanguage::AddChanged(std::move(handler))); }
-
-private:
-    std::string before_;
-    std::vector<UiLanguage::HandlerToken> tokens_;
+    const Orvane::Core::ScopedServices services_;
 };
 
 }
@@ -37,7 +23,8 @@ private:
 TEST_F(UiLanguageTest, SetStoresAnnouncesAndThenRefreshesWindows)
 {
     std::vector<std::string> events;
-    OnChanged([&](const std::string& code) { events.push_back("changed " + code + " current " + UiLanguage::Current()); });
+    UiLanguage::AddChanged(
+        [&](const std::string& code) { events.push_back("changed " + code + " current " + UiLanguage::Current()); });
     UiLanguage::SetWindowRefresh([&] { events.push_back("refresh"); });
     UiLanguage::Set("de");
     UiLanguage::Set("system");
@@ -49,7 +36,7 @@ TEST_F(UiLanguageTest, UnknownCodeChangesNothing)
 {
     UiLanguage::Set("ko");
     int events = 0;
-    OnChanged([&](const std::string&) { ++events; });
+    UiLanguage::AddChanged([&](const std::string&) { ++events; });
     UiLanguage::SetWindowRefresh([&] { ++events; });
     for (const char* code : {"EN", "", "en-US", "Русский"}) {
         SCOPED_TRACE(code);
@@ -69,6 +56,8 @@ TEST_F(UiLanguageTest, ChoicesAreMadeOnceAndHoldTheCurrentCode)
     EXPECT_EQ(&UiLanguage::Choices(), &UiLanguage::Choices());
     EXPECT_EQ(UiLanguage::Choices().size(), 10u);
     EXPECT_EQ(UiLanguage::Choices().front().code, "system");
+    // Whatever another test chose: every set of services starts at "system".
+    EXPECT_EQ(UiLanguage::Current(), "system");
 }
 
 TEST_F(UiLanguageTest, TextsAndCultureAreRussianWhateverIsChosen)

@@ -7,9 +7,8 @@
 #include "support/Guids.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/DocumentValues.h"
+#include "core/CompleteValues.h"
 #include "core/Json.h"
-#include "core/MediaRules.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
 #include "sheet/Composition.h"
@@ -78,25 +77,14 @@ inline Json PlacementOf(unsigned long long id)
 // The real label validator over the shipped schema policy, and the valid label of the core tests.
 class RealLabels : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        otherPolicy = !TestSupport::TryInstallShippedPolicy();
-    }
-
     void SetUp() override
     {
-        if (otherPolicy) {
-            GTEST_SKIP() << "another schema policy is installed in this process; run this test on its own";
-        }
+        TestSupport::InstallShippedPolicy();
         label = Orvane::Core::StrictJson::ParseDocument(
             ReadFile(ZQ_TEST_DATA_DIR "/../../core/data/documents/valid-label.json"));
     }
 
-    static inline const DocumentValidator validator = [](const Json& document) {
-        Orvane::Core::DocumentValues::Validate(
-            document, [](const Json& element) { Orvane::Rendering::MediaRules::ValidateHeader(element); });
-    };
-    static inline bool otherPolicy = false;
+    static inline const DocumentValidator validator = Tamsel::CompleteValues::Validate;
     Json label;
 };
 

@@ -4,10 +4,8 @@
 
 namespace TestSupport {
 
-// Installs the policy once per process; throws the store's "SCHEMA_DEFINITIONS_CHANGED" when the
-// process already holds another policy.
+// Installs the policy into the set of services in force (see Orvane::Core::ScopedServices); the
+// same policy again is accepted, so every fixture may call it.
 void InstallShippedPolicy();
-// The same, but false in place of that throw, for fixtures that then skip.
-bool TryInstallShippedPolicy();
 
 }

@@ -1,16 +1,29 @@
-// Entry point of the label program: starts the Qt application and its main window.
-#include "appcore/work/ProgramWorkers.h"
+// Entry point of the label program: starts the Qt application, the program's services and its
+// main window.
 #include "host/StartWindow.h"
 
+#include "appcore/services/ProgramServices.h"
+#include "localization/R.h"
+#include "platform/KnownFolders.h"
+
 #include <QApplication>
+
+#include <exception>
+#include <iostream>
+#include <optional>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ziver Quorin"));
-    // After the application, so that the workers are joined while the work they post to still exists.
-    Tamsel::WorkerThreads workers;
-    const Tamsel::ProgramWorkers::Installed workersInUse(workers);
+    // Before the first window, and ended after the last: every window reads these services.
+    std::optional<Tamsel::ProgramServices> services;
+    try {
+        services.emplace(Orvane::Platform::KnownFolders::Program());
+    } catch (const std::exception& failure) {
+        std::cerr << Tamsel::R::Error(failure) << '\n';
+        return 1;
+    }
     auto window = Tamsel::CreateStartWindow();
     window->show();
     return QApplication::exec();

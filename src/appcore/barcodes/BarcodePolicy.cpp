@@ -5,6 +5,7 @@
 #include "appcore/barcodes/BarcodeCaption.h"
 #include "barcode/BarcodeRules.h"
 #include "core/Json.h"
+#include "core/ServiceSlot.h"
 #include "localization/R.h"
 
 namespace Tamsel {
@@ -16,11 +17,15 @@ using Orvane::Core::Json;
 
 constexpr std::string_view ValueKey = "barcodeValue";
 
-// One process-wide slot: the field panel that installs it lives on the UI thread, as do its readers.
+// The provider of one set of program services: the field panel that installs it lives on the UI
+// thread, as do its readers, so it takes no lock of its own.
+struct FieldValuesSetting {
+    BarcodePolicy::FieldValues provider;
+};
+
 BarcodePolicy::FieldValues& Provider()
 {
-    static BarcodePolicy::FieldValues provider;
-    return provider;
+    return Orvane::Core::ServiceSlot<FieldValuesSetting>::Installed()->provider;
 }
 
 // The filled copy, or none when the element is shown as it is.

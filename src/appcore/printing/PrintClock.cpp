@@ -1,7 +1,10 @@
 // The replaceable clock of printing, over the system clock and the system's time zone by default.
 #include "appcore/printing/PrintClock.h"
 
+#include "core/ServiceSlot.h"
+
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -24,22 +27,17 @@ public:
     }
 };
 
-struct ClockSlot {
+// The clock of one set of program services.
+struct ClockSetting {
     std::mutex lock;
     std::shared_ptr<const TimeProvider> provider = std::make_shared<SystemTimeProvider>();
 };
 
-ClockSlot& Slot()
-{
-    static ClockSlot slot;
-    return slot;
-}
-
 std::shared_ptr<const TimeProvider> Current()
 {
-    ClockSlot& slot = Slot();
-    std::lock_guard guard(slot.lock);
-    return slot.provider;
+    const auto setting = Orvane::Core::ServiceSlot<ClockSetting>::Installed();
+    std::lock_guard guard(setting->lock);
+    return setting->provider;
 }
 
 }
@@ -63,9 +61,9 @@ void PrintClock::Replace(std::shared_ptr<const TimeProvider> provider)
     if (!provider) {
         provider = std::make_shared<SystemTimeProvider>();
     }
-    ClockSlot& slot = Slot();
-    std::lock_guard guard(slot.lock);
-    slot.provider = std::move(provider);
+    const auto setting = Orvane::Core::ServiceSlot<ClockSetting>::Installed();
+    std::lock_guard guard(setting->lock);
+    setting->provider = std::move(provider);
 }
 
 }

@@ -19,7 +19,7 @@ public:
     virtual std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point instant) const = 0;
 };
 
-// Process-wide; safe from any thread.
+// One clock per set of program services (Orvane::Core::ServiceSlot); safe from any thread.
 class PrintClock {
 public:
     PrintClock() = delete;
@@ -29,7 +29,8 @@ public:
     // The provider's current instant, for UTC time stamps.
     static std::chrono::system_clock::time_point UtcNow();
 
-    // Installs the provider every later reading uses; none puts the system clock back.
+    // Installs the provider every later reading uses; none puts the system clock back. A fresh
+    // set of services starts with the system clock.
     static void Replace(std::shared_ptr<const TimeProvider> provider);
 };
 

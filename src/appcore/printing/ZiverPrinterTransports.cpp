@@ -3,23 +3,25 @@
 
 #include "appcore/printing/QueueNames.h"
 #include "appcore/printing/SpoolerRawTransport.h"
+#include "core/ServiceSlot.h"
 #include "platform/spooler/CupsSpooler.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace Tamsel {
 namespace {
 
+// The lingering submissions of one set of program services.
 struct Registry {
     std::mutex lock;
     std::map<std::u32string, PendingSubmission> pending;
 };
 
-Registry& Lingering()
+std::shared_ptr<Registry> Lingering()
 {
-    static Registry registry;
-    return registry;
+    return Orvane::Core::ServiceSlot<Registry>::Installed();
 }
 
 }
@@ -31,12 +33,12 @@ std::shared_ptr<SpoolerRawTransport> ZiverPrinterTransports::Create()
 
 void ZiverPrinterTransports::Linger(const std::string& queue, const PendingSubmission& submission)
 {
-    Registry& registry = Lingering();
+    const std::shared_ptr<Registry> registry = Lingering();
     const std::u32string key = QueueNameKey(queue);
-    std::lock_guard guard(registry.lock);
-    const auto found = registry.pending.find(key);
-    if (found == registry.pending.end()) {
-        registry.pending.emplace(key, submission);
+    std::lock_guard guard(registry->lock);
+    const auto found = registry->pending.find(key);
+    if (found == registry->pending.end()) {
+        registry->pending.emplace(key, submission);
     } else if (found->second.Finished()) {
         found->second = submission;
     } else {
@@ -46,15 +48,15 @@ void ZiverPrinterTransports::Linger(const std::string& queue, const PendingSubmi
 
 std::optional<PendingSubmission> ZiverPrinterTransports::TakeLingering(const std::string& queue)
 {
-    Registry& registry = Lingering();
+    const std::shared_ptr<Registry> registry = Lingering();
     const std::u32string key = QueueNameKey(queue);
-    std::lock_guard guard(registry.lock);
-    const auto found = registry.pending.find(key);
-    if (found == registry.pending.end()) {
+    std::lock_guard guard(registry->lock);
+    const auto found = registry->pending.find(key);
+    if (found == registry->pending.end()) {
         return std::nullopt;
     }
     PendingSubmission submission = found->second;
-    registry.pending.erase(found);
+    registry->pending.erase(found);
     if (submission.Finished()) {
         return std::nullopt;
     }

@@ -1,5 +1,5 @@
-// The transports of raw label jobs and the process-wide registry of raw submissions that outlived
-// their wait, one entry per queue.
+// The transports of raw label jobs and the registry of raw submissions that outlived their wait,
+// one entry per queue, one registry per set of program services.
 #pragma once
 
 #include "appcore/printing/PendingSubmission.h"

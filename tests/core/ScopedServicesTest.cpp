@@ -1,0 +1,89 @@
+// A whole fresh set of services for a scope: every slot starts new inside it, and the set in
+// force before comes back whole when it ends, also for slots first used inside.
+#include "support/Failures.h"
+#include "support/Files.h"
+#include "support/ShippedPolicy.h"
+
+#include "core/CompleteValues.h"
+#include "core/DocumentSchema.h"
+#include "core/Json.h"
+#include "core/ScopedServices.h"
+#include "core/ServiceSlot.h"
+#include "core/StrictJson.h"
+#include "core/ValueRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Orvane::Core::Json;
+using Orvane::Core::ScopedServices;
+using Orvane::Core::ServiceSlot;
+using Orvane::Core::ValueRules;
+
+// A kind of state only these tests know, so that no other test has touched its slot.
+struct Tally {
+    int count = 0;
+};
+
+int CountInForce()
+{
+    return ServiceSlot<Tally>::Installed()->count;
+}
+
+// "ok", or the coded error's message.
+std::string Validation(const Json& document)
+{
+    return TestSupport::OutcomeOf([&] { Tamsel::CompleteValues::Validate(document); });
+}
+
+// A policy unlike the shipped one: it allows no document key beyond the validator's own.
+const Json SmallPolicy = Json::parse(R"({"document": {}, "ziver": {}, "element": {},
+    "optional": {"document": [], "ziver": [], "element": []}})");
+
+TEST(ScopedServices, GivesEachScopeItsOwnSchemaPolicyAndPutsTheOuterOneBack)
+{
+    TestSupport::InstallShippedPolicy();
+    const Json label = Orvane::Core::StrictJson::ParseDocument(TestSupport::ReadFile(ZQ_TEST_DATA_DIR "/documents/valid-label.json"));
+    ASSERT_EQ(Validation(label), "ok");
+    const Json shipped = ValueRules::Definitions();
+    {
+        const ScopedServices fresh;
+        EXPECT_EQ(TestSupport::CodeOf([] { ValueRules::Definitions(); }), "SCHEMA_DEFINITIONS_MISSING");
+        EXPECT_EQ(TestSupport::CodeOf([] { Orvane::Core::DocumentSchema::Installed(); }), "SCHEMA_DEFINITIONS_MISSING");
+        ValueRules::InitializeDefinitions(SmallPolicy);
+        // The document schema follows the policy of the scope, not the one built before it.
+        EXPECT_EQ(Validation(label).rfind("UNKNOWN_FIELD", 0), 0u) << Validation(label);
+        {
+            const ScopedServices nested;
+            TestSupport::InstallShippedPolicy();
+            EXPECT_EQ(Validation(label), "ok");
+        }
+        EXPECT_TRUE(Orvane::Core::JsonEqual(ValueRules::Definitions(), SmallPolicy));
+    }
+    EXPECT_TRUE(Orvane::Core::JsonEqual(ValueRules::Definitions(), shipped));
+    EXPECT_EQ(Validation(label), "ok");
+}
+
+TEST(ScopedServices, EmptiesSlotsFirstUsedInsideAndKeepsTheOuterState)
+{
+    {
+        const ScopedServices first;
+        ServiceSlot<Tally>::Installed()->count = 5;
+    }
+    // Nothing held the slot before the scope, so nothing of the scope stays in it.
+    EXPECT_EQ(CountInForce(), 0);
+
+    ServiceSlot<Tally>::Installed()->count = 3;
+    {
+        const ScopedServices second;
+        EXPECT_EQ(CountInForce(), 0);
+        ServiceSlot<Tally>::Installed()->count = 7;
+    }
+    EXPECT_EQ(CountInForce(), 3);
+    ServiceSlot<Tally>::Installed()->count = 0;
+}
+
+}
