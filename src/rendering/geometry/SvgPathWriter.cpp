@@ -7,7 +7,7 @@ namespace Orvane::Rendering::Geometry {
 
 namespace {
 
-constexpr std::size_t BytesPerPoint = 24;
+constexpr std::size_t BytesPerPoint = 32;
 
 char LetterOf(PathVerb verb)
 {
@@ -33,7 +33,7 @@ std::string WriteSvgPathData(const Path& path)
     RequireFinite(path);
     std::string text;
     const auto& points = path.Points();
-    // A glyph's point is about "12.3456789 -4.56789012 " long: grown once rather than doubled.
+    // A glyph's point is about "12.345678329 -4.567890167 " long: grown once rather than doubled.
     text.reserve(points.size() * BytesPerPoint + path.Verbs().size());
     std::size_t next = 0;
     for (const PathVerb verb : path.Verbs()) {
