@@ -1,5 +1,6 @@
 // Placing laid-out lines: baselines, alignment and justification, the fallback font's metrics,
-// synthetic bold and italic, clipping to the frame, decorations, and the layout's limits.
+// synthetic bold and italic, clipping to the frame, decorations, the layout's limits, and layouts
+// that only measure.
 #include "TextLayoutTestSupport.h"
 
 #include "core/Json.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -267,6 +269,57 @@ TEST_F(TextLayoutPlacement, ReportsMissingGlyphsAtTheirOffsetInTheShapedLine)
               "MISSING_GLYPH|offset 2");
     EXPECT_EQ(CodeAndFieldOf([&] { Lay("ab", {0, 0, 100, 100}, Json{{"lineSpacing", "1"}}); }),
               "INVALID_NUMBER|lineSpacing");
+}
+
+TEST_F(TextLayoutPlacement, AMeasuringLayoutPlacesFailsAndChargesAsTheDrawnOne)
+{
+    using Paths = TextEngine::LayoutPaths;
+    struct Row {
+        std::string text;
+        Frame frame;
+        Json element;
+        // Charges taken before the budget refuses one; none: never refuse.
+        std::optional<std::size_t> refuseAfter;
+    };
+    const Json decorated{{"underline", true}, {"strikethrough", true}, {"horizontalAlignment", "justify"}};
+    const Json styled{{"bold", true}, {"italic", true}, {"kerningPt", 0.4}, {"verticalAlignment", "bottom"}};
+    const Row rows[] = {
+        {"Молоко «Деревенское» 3,2 % № 17", {1.5f, 2, 60, 30}, decorated, std::nullopt},
+        {"Сметана 20 %\nТворог 5 %", {0, 0, 25, 12}, styled, std::nullopt},
+        // Glyphs past the frame on every side, and one the fallback font draws.
+        {"Кефир 早 1 л", {-3, -4, 18, 6}, Json{{"wraps", false}, {"horizontalAlignment", "center"}}, std::nullopt},
+        {"", {0, 0, 10, 10}, decorated, std::nullopt},
+        {"Ряженка 4 %", {0, 0, 40, 20}, decorated, 5},
+        {"Ряженка 4 %", {0, 0, 40, 20}, decorated, 0},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const Row& row = rows[i];
+        const auto lay = [&](Paths paths, ChargeLog& budget) {
+            budget.refuseAfter = row.refuseAfter;
+            return engine->LayoutNow("t1", row.text, row.frame, 100'000, budget, 9, &row.element, paths);
+        };
+        ChargeLog drawnBudget;
+        ChargeLog measuringBudget;
+        if (row.refuseAfter) {
+            EXPECT_EQ(CodeAndFieldOf([&] { lay(Paths::None, measuringBudget); }),
+                      CodeAndFieldOf([&] { lay(Paths::Drawn, drawnBudget); }));
+        } else {
+            const auto drawn = lay(Paths::Drawn, drawnBudget);
+            const auto measured = lay(Paths::None, measuringBudget);
+            EXPECT_EQ(*measured.Glyphs, *drawn.Glyphs);
+            EXPECT_EQ(*measured.LineEnds, *drawn.LineEnds);
+            EXPECT_TRUE(measured.Paths->empty());
+        }
+        EXPECT_EQ(measuringBudget.charges, drawnBudget.charges);
+    }
+    // The cache keeps the two apart.
+    ChargeLog budget;
+    const auto drawn = engine->Layout("t1", "Кефир", {0, 0, 40, 20}, 100'000, &budget, 9, nullptr);
+    const auto measured = engine->Layout("t1", "Кефир", {0, 0, 40, 20}, 100'000, &budget, 9, nullptr, Paths::None);
+    EXPECT_FALSE(drawn.Paths->empty());
+    EXPECT_TRUE(measured.Paths->empty());
+    EXPECT_EQ(engine->LayoutCacheCount(), 2u);
 }
 
 }

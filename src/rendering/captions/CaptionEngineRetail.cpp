@@ -66,11 +66,12 @@ std::optional<Shaped> ShapeGroup(const std::string& id, const Group& group, Text
         = engine.Layout(id, group.Text, ShapingFrame, TextEngine::GlyphLimitMaximum, &budget, size, &style);
     std::optional<RectF> ink;
     for (const Tamsel::ScenePath& path : *layout.Paths) {
-        const Geometry::Path outline = path.Parse();
-        if (outline.IsEmpty()) {
+        // Read once and kept with the path, which Place reads again.
+        const std::shared_ptr<const Geometry::Path> outline = path.Outline();
+        if (outline->IsEmpty()) {
             continue;
         }
-        const RectF bounds = Geometry::TightBounds(outline);
+        const RectF bounds = Geometry::TightBounds(*outline);
         ink = ink ? Join(*ink, bounds) : bounds;
     }
     if (!ink) {
@@ -129,7 +130,7 @@ double Place(const Shaped& shaped, const Lines& lines, std::vector<Tamsel::Scene
                             .Then(Geometry::Matrix3::Translate(static_cast<float>(dx), static_cast<float>(dy)));
     for (const Tamsel::ScenePath& path : *shaped.Paths) {
         Tamsel::ScenePath moved = path;
-        moved.Svg = Geometry::WriteSvgPathData(Geometry::Transform(path.Parse(), matrix));
+        moved.Svg = Geometry::WriteSvgPathData(Geometry::Transform(*path.Outline(), matrix));
         placed.push_back(std::move(moved));
     }
     return shaped.Ink.bottom * k + dy;

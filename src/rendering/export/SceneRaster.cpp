@@ -8,7 +8,8 @@ namespace Orvane::Rendering::SceneRaster {
 RasterImage Draw(const Tamsel::Scene& scene, SceneDrawing::PixelSize size, Background background,
     const cairo_matrix_t& pointsToPixels, bool crispLimitedBars)
 {
-    RasterImage raster(size.Width, size.Height);
+    // The background is painted over every pixel of every tile first.
+    RasterImage raster = RasterImage::ForOverwrite(size.Width, size.Height);
     RasterTiles::Draw(raster, [&](cairo_t* canvas) {
         cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(canvas, 1, 1, 1, background == Background::OpaqueWhite ? 1 : 0);

@@ -33,7 +33,9 @@ std::optional<Orvane::Rendering::TextLayout> LayoutOrNone(TextShaper& shaper, co
     // Every way a layout refuses its input: coded errors (missing glyphs, glyph limit, numbers out
     // of range, a refused budget), invalid arguments and data, and a member of the wrong JSON type.
     try {
-        return shaper.Engine().Layout(FitLayoutId, text, frame, FitGlyphLimit, nullptr, size, &element);
+        // Fitting reads the glyphs' places alone: no outline is clipped or written.
+        return shaper.Engine().Layout(FitLayoutId, text, frame, FitGlyphLimit, nullptr, size, &element,
+                                      Orvane::Rendering::TextEngine::LayoutPaths::None);
     } catch (const TamselError&) {
     } catch (const std::invalid_argument&) {
     } catch (const InvalidDataError&) {

@@ -7,6 +7,8 @@ namespace Orvane::Rendering::Geometry {
 
 namespace {
 
+constexpr std::size_t BytesPerPoint = 32;
+
 char LetterOf(PathVerb verb)
 {
     switch (verb) {
@@ -31,6 +33,8 @@ std::string WriteSvgPathData(const Path& path)
     RequireFinite(path);
     std::string text;
     const auto& points = path.Points();
+    // A glyph's point is about "12.345678329 -4.567890167 " long: grown once rather than doubled.
+    text.reserve(points.size() * BytesPerPoint + path.Verbs().size());
     std::size_t next = 0;
     for (const PathVerb verb : path.Verbs()) {
         text += LetterOf(verb);

@@ -9,7 +9,9 @@ namespace Orvane::Rendering {
 
 namespace {
 
-std::unique_ptr<std::uint32_t[]> Allocate(std::int32_t width, std::int32_t height)
+enum class Pixels { Transparent, Unset };
+
+std::unique_ptr<std::uint32_t[]> Allocate(std::int32_t width, std::int32_t height, Pixels pixels)
 {
     if (width < 0 || height < 0) {
         throw std::invalid_argument("A picture cannot have a negative size.");
@@ -21,17 +23,30 @@ std::unique_ptr<std::uint32_t[]> Allocate(std::int32_t width, std::int32_t heigh
         || bytes > std::size_t(std::numeric_limits<std::int64_t>::max())) {
         throw std::overflow_error("Arithmetic operation resulted in an overflow.");
     }
+    if (pixels == Pixels::Unset) {
+        return std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    }
     // Value-initialised: transparent black.
-    return std::unique_ptr<std::uint32_t[]>(new std::uint32_t[count]());
+    return std::make_unique<std::uint32_t[]>(count);
 }
 
 }
 
 RasterImage::RasterImage(std::int32_t width, std::int32_t height)
+    : RasterImage(width, height, Allocate(width, height, Pixels::Transparent))
+{
+}
+
+RasterImage::RasterImage(std::int32_t width, std::int32_t height, std::unique_ptr<std::uint32_t[]> pixels)
     : width_(width)
     , height_(height)
-    , pixels_(Allocate(width, height))
+    , pixels_(std::move(pixels))
 {
+}
+
+RasterImage RasterImage::ForOverwrite(std::int32_t width, std::int32_t height)
+{
+    return RasterImage(width, height, Allocate(width, height, Pixels::Unset));
 }
 
 }

@@ -14,6 +14,9 @@ public:
     // Width × Height transparent pixels. Fails with an overflow error when the byte count does not
     // fit in 64 bits or in memory, and with an invalid-argument error for a negative side.
     RasterImage(std::int32_t width, std::int32_t height);
+    // Width × Height pixels of no defined value, for a caller that paints every one before reading
+    // any: a printer label is not worth clearing before its background covers it. Fails alike.
+    static RasterImage ForOverwrite(std::int32_t width, std::int32_t height);
 
     RasterImage(RasterImage&&) noexcept = default;
     RasterImage& operator=(RasterImage&&) noexcept = default;
@@ -34,6 +37,8 @@ public:
     }
 
 private:
+    RasterImage(std::int32_t width, std::int32_t height, std::unique_ptr<std::uint32_t[]> pixels);
+
     std::size_t PixelCount() const noexcept { return std::size_t(width_) * std::size_t(height_); }
 
     std::int32_t width_;

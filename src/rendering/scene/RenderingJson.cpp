@@ -15,6 +15,9 @@ namespace {
 
 // Large enough that hashing runs on long stretches, small enough to stay in cache.
 constexpr std::size_t FlushSize = 64 * 1024;
+// What a hashing writer holds at once: a flush's worth and the row that passes it, allocated once
+// and below the size the allocator maps (and clears) afresh for every digest.
+constexpr std::size_t HashingCapacity = FlushSize + 16 * 1024;
 
 // The printable ASCII characters that are written as they are, by byte.
 constexpr std::array<bool, 256> PlainBytes = [] {
@@ -56,6 +59,14 @@ void AppendInteger(std::string& out, Integer value)
     out.append(buffer, written.ptr);
 }
 
+}
+
+RenderingJson::RenderingJson(Core::Sha256* hasher)
+    : hasher_(hasher)
+{
+    if (hasher_ != nullptr) {
+        text_.reserve(HashingCapacity);
+    }
 }
 
 template <class Row>

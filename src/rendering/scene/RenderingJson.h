@@ -67,10 +67,7 @@ public:
     void Write(const std::optional<std::string>& text);
 
 private:
-    explicit RenderingJson(Core::Sha256* hasher) noexcept
-        : hasher_(hasher)
-    {
-    }
+    explicit RenderingJson(Core::Sha256* hasher);
 
     // The row's members as listed in RenderingRows, between braces.
     template <class Row>

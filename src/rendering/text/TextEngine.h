@@ -106,14 +106,20 @@ public:
     // The width of the text up to every offset where it may be cut, kerning between clusters.
     WidthTable FitMetrics(std::u16string_view text, float size, std::shared_ptr<const FontBytes> font,
                           float kerning, int languageRank) const;
+    // What a layout hands back besides its glyphs. A measuring layout places the same glyphs, fails
+    // alike and charges the same, but clips and writes no outline: no paths at all.
+    enum class LayoutPaths : std::uint8_t { Drawn, None };
+
     // The text broken into lines in the frame, placed, outlined and clipped to it; answered from the
     // layout cache when the same layout was made before, charging the budget what it cost then.
     // Without a budget one comes from the budget factory.
     TextLayout Layout(const std::string& id, std::string_view text, TextFrame frame, std::int32_t glyphLimit,
-                      Tamsel::ITextBudget* budget, float size, const Core::Json* element);
+                      Tamsel::ITextBudget* budget, float size, const Core::Json* element,
+                      LayoutPaths paths = LayoutPaths::Drawn);
     // The same layout, always computed.
     TextLayout LayoutNow(const std::string& id, std::string_view text, TextFrame frame, std::int32_t glyphLimit,
-                         Tamsel::ITextBudget& budget, float size, const Core::Json* element);
+                         Tamsel::ITextBudget& budget, float size, const Core::Json* element,
+                         LayoutPaths paths = LayoutPaths::Drawn);
 
     // The text-cache key of a text element.
     std::string TextKey(const Core::Json& element) const;

@@ -26,7 +26,7 @@ std::string ElementText(const Core::Json* element)
 }
 
 TextLayout TextEngine::Layout(const std::string& id, std::string_view text, TextFrame frame, std::int32_t glyphLimit,
-                              Tamsel::ITextBudget* budget, float size, const Core::Json* element)
+                              Tamsel::ITextBudget* budget, float size, const Core::Json* element, LayoutPaths paths)
 {
     std::unique_ptr<Tamsel::ITextBudget> ownBudget;
     if (budget == nullptr) {
@@ -42,12 +42,15 @@ TextLayout TextEngine::Layout(const std::string& id, std::string_view text, Text
         key += KeySeparator;
         key += part;
     }
+    if (paths == LayoutPaths::None) {
+        key += KeySeparator;
+    }
     if (const auto cached = results_.FindLayout(key)) {
         Replay(cached->Charges, *budget);
         return cached->Result;
     }
     RecordingBudget recorder(*budget);
-    auto result = LayoutNow(id, text, frame, glyphLimit, recorder, size, element);
+    auto result = LayoutNow(id, text, frame, glyphLimit, recorder, size, element, paths);
     results_.StoreLayout(key, std::make_shared<const RememberedLayout>(RememberedLayout{result, recorder.Charges()}));
     return result;
 }

@@ -125,7 +125,8 @@ Geometry::RectF PointBounds(const Geometry::Path& path)
 class LayoutWriter {
 public:
     LayoutWriter(const std::string& id, TextEngine::TextFrame frame, float size, std::int32_t glyphLimit,
-                 Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback, TextLayoutCache& clips)
+                 Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback, TextLayoutCache& clips,
+                 TextEngine::LayoutPaths paths)
         : id_(id)
         , frame_(frame)
         , frameRect_{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height}
@@ -135,6 +136,7 @@ public:
         , resolved_(resolved)
         , fallback_(fallback)
         , clips_(clips)
+        , drawn_(paths == TextEngine::LayoutPaths::Drawn)
     {
     }
 
@@ -179,7 +181,9 @@ public:
         if (left < right && top < bottom) {
             const auto rectangle = Geometry::RectanglePath({left, top, right, bottom});
             budget_.Path(rectangle);
-            paths_.push_back({id_, "decoration", Geometry::WriteSvgPathData(rectangle), 0, std::nullopt, false});
+            if (drawn_) {
+                paths_.push_back({id_, "decoration", Geometry::WriteSvgPathData(rectangle), 0, std::nullopt, false});
+            }
         }
     }
 
@@ -202,6 +206,11 @@ private:
         budget_.Path(outline);
         const auto placed = Geometry::Transform(outline, Geometry::Matrix3::Translate(x, y));
         RenderNumbers::Path(placed);
+        // Clipping only fails as GEOMETRY_OPERATION, which leaves the glyph out of the paths alone:
+        // a layout without paths is complete here.
+        if (!drawn_) {
+            return;
+        }
         const std::shared_ptr<const ClippedGlyph> clipped = Clipped(placed);
         if (clipped && !clipped->Svg.empty()) {
             paths_.push_back({id_, "glyph", clipped->Svg, 0, std::nullopt, clipped->EvenOdd});
@@ -249,6 +258,7 @@ private:
     DrawingFace resolved_;
     DrawingFace fallback_;
     TextLayoutCache& clips_;
+    bool drawn_;
     std::vector<Tamsel::ScenePath> paths_;
     std::vector<Tamsel::GlyphRecord> glyphs_;
 };
@@ -267,7 +277,7 @@ std::u16string_view LineText(const GraphemeClusters& clusters, const BrokenLine&
 
 TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, TextFrame frame,
                                  std::int32_t glyphLimit, Tamsel::ITextBudget& budget, float size,
-                                 const Core::Json* element)
+                                 const Core::Json* element, LayoutPaths paths)
 {
     if (glyphLimit > GlyphLimitMaximum) {
         throw Tamsel::TamselError("GLYPH_LIMIT", "");
@@ -306,7 +316,7 @@ TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, T
     float baseline = RenderNumbers::Single((frame.y - metrics.ascent) + shiftDown);
 
     LayoutWriter writer(id, frame, size, glyphLimit, budget, MakeDrawingFace(*font, bold, italic),
-                        MakeDrawingFace(*fallback, bold, italic), results_);
+                        MakeDrawingFace(*fallback, bold, italic), results_, paths);
     std::vector<std::int32_t> lineEnds;
     if (!lines.empty()) {
         const auto horizontal = Reads::StringOr(element, "horizontalAlignment", "left");
