@@ -7,16 +7,16 @@ namespace Orvane::Rendering::CacheBudgets {
 
 constexpr std::size_t MiB = std::size_t(1) << 20;
 
-// A layout holds its glyph outlines as path text and a record per glyph, about 1 KiB a glyph: a
-// few thousand labels' texts, and every size a shrinking text tried for the last few hundred.
-constexpr std::size_t Layouts = 8 * MiB;
-// Whole text and shape elements as scene construction made them.
+// A layout holds its glyph outlines as path text and a record per glyph, about 1 KiB a glyph:
+// every size a shrinking text tried, for the texts of the last hundred labels or so.
+constexpr std::size_t Layouts = 4 * MiB;
+// Whole text and shape elements as scene construction made them: the texts of a sheet of labels.
 constexpr std::size_t Texts = 4 * MiB;
 // Glyph outlines clipped to their frames, about 1 KiB each with their key.
 constexpr std::size_t GlyphClips = 2 * MiB;
-// Whole barcode elements with their bars, outlines and caption: a label's few symbols for many
-// templates, or the last few hundred symbols of a job of distinct codes.
-constexpr std::size_t BarcodeElements = 8 * MiB;
+// Whole barcode elements with their bars, outlines and caption, some 20 KiB each: the symbols of
+// a sheet of labels printed again, or a label's few symbols for many templates.
+constexpr std::size_t BarcodeElements = 4 * MiB;
 // Fonts loaded for text elements, each kept three times (file, FreeType's copy, HarfBuzz's copy):
 // 48 MiB of font files, and the few bytes of each entry's key and bookkeeping.
 constexpr std::size_t ResolvedFonts = 3 * 48 * MiB + 64 * 1024;
