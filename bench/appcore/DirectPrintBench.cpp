@@ -10,7 +10,7 @@
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
 #include "appcore/scenes/SceneBuilder.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <benchmark/benchmark.h>
 

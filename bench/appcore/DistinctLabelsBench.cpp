@@ -15,7 +15,7 @@
 #include "print/jobs/MonoRaster.h"
 #include "print/jobs/ZiverPrinterJob.h"
 #include "rendering/drawing/SceneDrawing.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +93,7 @@ void DistinctLabels(benchmark::State& state)
         state.ResumeTiming();
         for (std::size_t i = 0; i < documents.size(); ++i) {
             const auto scene = Tamsel::SceneBuilder::BuildForPrint(documents[i], &shaper);
-            bytes += route.Commands(scene.get(), i == 0, 1).size();
+            bytes += route.Commands(scene.get(), i == 0, 1, &shaper.Session().CoverageMasks()).size();
         }
     }
     benchmark::DoNotOptimize(bytes);
@@ -109,7 +109,7 @@ void DistinctLabelsDrawnAgain(benchmark::State& state)
     Tamsel::TextShaper shaper;
     const auto scene = Tamsel::SceneBuilder::BuildForPrint(std::make_shared<const Json>(Product(ProductLabel(), 1)), &shaper);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(route.Commands(scene.get(), false, 1).data());
+        benchmark::DoNotOptimize(route.Commands(scene.get(), false, 1, &shaper.Session().CoverageMasks()).data());
     }
     state.counters["labels/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -32,14 +32,20 @@ struct PrinterLabel {
     ZiverPrinterProfile::Fields profile;
 };
 
+// One session for every label, as a window's.
+Tamsel::TextShaper& Shaper()
+{
+    static Tamsel::TextShaper shaper;
+    return shaper;
+}
+
 PrinterLabel MakeLabel(LabelKind kind)
 {
     ConstructionTests::InstallShippedPolicy();
     const bool product = kind == Product;
     auto document = std::make_shared<const Orvane::Core::Json>(
         product ? ConstructionTests::Labels::Product() : ConstructionTests::Labels::Shipping());
-    static Tamsel::TextShaper shaper;
-    return {Tamsel::SceneBuilder::BuildForPrint(document, &shaper),
+    return {Tamsel::SceneBuilder::BuildForPrint(document, &Shaper()),
         {.Id = "bench",
             .Dpi = product ? 203 : 300,
             .ZiverWidthMm = product ? 58.0 : 100.0,
@@ -50,7 +56,7 @@ PrinterLabel MakeLabel(LabelKind kind)
 Orvane::Rendering::DibImage DrawPixels(const PrinterLabel& label)
 {
     const double dpi = label.profile.Dpi;
-    return Orvane::Rendering::DibRaster::Bgra(*label.scene, dpi, dpi, false);
+    return Orvane::Rendering::DibRaster::Bgra(*label.scene, dpi, dpi, false, &Shaper().Session().CoverageMasks());
 }
 
 std::vector<unsigned char> JobBytes(

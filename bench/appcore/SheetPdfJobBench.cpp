@@ -13,7 +13,7 @@
 #include "appcore/sheets/SheetRendering.h"
 #include "core/DocumentFields.h"
 #include "rendering/pdf/OutputFormats.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 #include "sheet/SheetLayout.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 // Resolving the font of a text element: served from the engine's cache, and loaded afresh.
 #include "rendering/scene/OperationBudget.h"
+#include "rendering/session/RenderingSession.h"
 #include "core/Json.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontconfigFontSource.h"
@@ -27,13 +28,14 @@ std::shared_ptr<const Orvane::Rendering::SystemFontSource> SystemFonts()
     return source;
 }
 
-std::unique_ptr<TextEngine> MakeEngine()
+// A session of its own, used through its engine.
+std::unique_ptr<Orvane::Rendering::RenderingSession> MakeSession()
 {
     const Orvane::Rendering::ResourceFolder reader{fs::path(ZQ_BIN_DIR)};
-    return std::make_unique<TextEngine>([reader](const std::string& name) { return reader.ReadBytes(name); },
-                                        [reader](const std::string& path) { return reader.ReadText(path); },
-                                        [] { return SystemFonts(); },
-                                        [] { return std::make_unique<Tamsel::OperationBudget>(); });
+    return std::make_unique<Orvane::Rendering::RenderingSession>(
+        [reader](const std::string& name) { return reader.ReadBytes(name); },
+        [reader](const std::string& path) { return reader.ReadText(path); }, [] { return SystemFonts(); },
+        [] { return std::make_unique<Tamsel::OperationBudget>(); });
 }
 
 const Json DefaultElement = Json::object();
@@ -46,11 +48,11 @@ const Json* Elements[] = {&DefaultElement, &BuiltInElement, &SystemElement, &Sys
 // Every call after the first is a cache hit (or the default font).
 void BM_ResolveWarm(benchmark::State& state)
 {
-    const auto engine = MakeEngine();
+    const auto session = MakeSession();
     const Json& element = *Elements[state.range(0)];
-    engine->Resolve(&element);
+    session->Engine().Resolve(&element);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine->Resolve(&element));
+        benchmark::DoNotOptimize(session->Engine().Resolve(&element));
     }
 }
 BENCHMARK(BM_ResolveWarm)->ArgName("element")->DenseRange(0, 3);
@@ -61,11 +63,11 @@ void BM_ResolveCold(benchmark::State& state)
     const Json& element = *Elements[state.range(0)];
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = MakeEngine();
+        auto session = MakeSession();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(engine->Resolve(&element));
+        benchmark::DoNotOptimize(session->Engine().Resolve(&element));
         state.PauseTiming();
-        engine.reset();
+        session.reset();
         state.ResumeTiming();
     }
 }
@@ -75,7 +77,7 @@ BENCHMARK(BM_ResolveCold)->ArgName("element")->DenseRange(1, 3)->Unit(benchmark:
 void BM_EngineConstruction(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MakeEngine());
+        benchmark::DoNotOptimize(MakeSession());
     }
 }
 BENCHMARK(BM_EngineConstruction)->Unit(benchmark::kMillisecond);

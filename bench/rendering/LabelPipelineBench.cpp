@@ -12,7 +12,7 @@
 #include "barcode/CaptionMetrics.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/export/SceneRaster.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +67,7 @@ void Fill(Json& document, const VaryingFields& fields, std::uint64_t n)
 
 std::unique_ptr<Tamsel::Scene> Build(const Json& document, Tamsel::TextShaper& shaper)
 {
-    auto result = SceneConstruction::Build(document, shaper.Engine(), Tamsel::TextShaper::CreateBudget,
+    auto result = SceneConstruction::Build(document, shaper.Session(), Tamsel::TextShaper::CreateBudget,
                                            Tamsel::TextShaper::CreateBudget, Metrics);
     if (!result.SkippedBarcodes.empty()) {
         throw std::runtime_error("barcode skipped: " + result.SkippedBarcodes.front().Error.Code());
@@ -75,12 +75,13 @@ std::unique_ptr<Tamsel::Scene> Build(const Json& document, Tamsel::TextShaper& s
     return std::move(result.Scene);
 }
 
-Orvane::Rendering::RasterImage Draw(const Tamsel::Scene& scene)
+Orvane::Rendering::RasterImage Draw(const Tamsel::Scene& scene, Tamsel::TextShaper& shaper)
 {
     cairo_matrix_t pointsToPixels;
     cairo_matrix_init_scale(&pointsToPixels, Dpi / 72, Dpi / 72);
     return SceneRaster::Draw(scene, SceneDrawing::RasterSize(scene.WidthPt(), scene.HeightPt(), Dpi, Dpi),
-                             SceneRaster::Background::OpaqueWhite, pointsToPixels, true);
+                             SceneRaster::Background::OpaqueWhite, pointsToPixels, true,
+                             &shaper.Session().CoverageMasks());
 }
 
 Json Label(std::int64_t kind)
@@ -109,7 +110,7 @@ void LabelPipeline(benchmark::State& state)
         }
         const auto scene = Build(document, *shaper);
         if (output == Raster) {
-            benchmark::DoNotOptimize(Draw(*scene).Pixels().data());
+            benchmark::DoNotOptimize(Draw(*scene, *shaper).Pixels().data());
         }
         benchmark::DoNotOptimize(scene.get());
     }
@@ -126,7 +127,7 @@ void LabelPipelineDrawOnly(benchmark::State& state)
     Tamsel::TextShaper shaper;
     const auto scene = Build(Label(state.range(0)), shaper);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Draw(*scene).Pixels().data());
+        benchmark::DoNotOptimize(Draw(*scene, shaper).Pixels().data());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -145,7 +146,10 @@ void LabelPipelineDrawNewPlaces(benchmark::State& state)
         cairo_matrix_init_scale(&pointsToPixels, Dpi / 72, Dpi / 72);
         pointsToPixels.x0 = double(++shift % (1 << 20)) / (1 << 20);
         benchmark::DoNotOptimize(
-            SceneRaster::Draw(*scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, true).Pixels().data());
+            SceneRaster::Draw(*scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, true,
+                &shaper.Session().CoverageMasks())
+                .Pixels()
+                .data());
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -8,7 +8,7 @@
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
 #include "rendering/construction/SceneConstruction.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ Orvane::Core::Json Label(std::size_t count)
 
 SceneConstruction::Result Build(const Orvane::Core::Json& document, Tamsel::TextShaper& shaper)
 {
-    return SceneConstruction::Build(document, shaper.Engine(), Tamsel::TextShaper::CreateBudget,
+    return SceneConstruction::Build(document, shaper.Session(), Tamsel::TextShaper::CreateBudget,
                                     Tamsel::TextShaper::CreateBudget, Metrics);
 }
 

@@ -4,6 +4,7 @@
 #include "rendering/scene/RenderingJson.h"
 #include "rendering/scene/SceneBody.h"
 #include "rendering/scene/SceneDigest.h"
+#include "rendering/session/CacheBudgets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@ using Orvane::Core::Json;
 using Orvane::Rendering::RenderingJson;
 using Orvane::Rendering::SceneBody;
 namespace SceneDigest = Orvane::Rendering::SceneDigest;
+namespace CacheBudgets = Orvane::Rendering::CacheBudgets;
 using namespace Tamsel;
 
 constexpr int ElementCount = 10000;
@@ -117,8 +119,9 @@ void BM_SceneDigest_BuildAndHash(benchmark::State& state)
     const LargeScene& scene = Scene10000();
     const std::string text = RenderingJson::Text(SceneBody::Build(scene.document, scene.content));
     const auto bytes = static_cast<std::int64_t>(text.size());
+    Orvane::Rendering::RecentDigests recent(CacheBudgets::RecentCount, CacheBudgets::RecentDigests);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SceneDigest::Of(SceneBody::Build(scene.document, scene.content)));
+        benchmark::DoNotOptimize(SceneDigest::Of(SceneBody::Build(scene.document, scene.content), recent));
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["body_bytes"] = static_cast<double>(bytes);
@@ -131,8 +134,9 @@ void BM_SceneDigest_Hash(benchmark::State& state)
     const LargeScene& scene = Scene10000();
     const SceneBody body = SceneBody::Build(scene.document, scene.content);
     const auto bytes = static_cast<std::int64_t>(RenderingJson::Text(body).size());
+    Orvane::Rendering::RecentDigests recent(CacheBudgets::RecentCount, CacheBudgets::RecentDigests);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SceneDigest::Of(body));
+        benchmark::DoNotOptimize(SceneDigest::Of(body, recent));
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }

@@ -18,7 +18,7 @@ inline void Draw(Orvane::Rendering::RasterImage& raster, const Tamsel::Scene& sc
         cairo_paint(canvas);
         cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
         cairo_scale(canvas, dpi / 72, dpi / 72);
-        SceneDrawing::Draw(canvas, scene, true, SceneDrawing::Fills::CairoEach);
+        SceneDrawing::Draw(canvas, scene, true, nullptr);
     });
 }
 

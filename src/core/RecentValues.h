@@ -1,4 +1,4 @@
-// The last few values used, most recent first, shared between threads.
+// The last few values used, most recent first, bounded in count and in bytes, shared between threads.
 #pragma once
 
 #include <algorithm>
@@ -10,12 +10,15 @@
 namespace Orvane::Core {
 
 // Kept values never change, so a search runs outside the lock over a copy of the list; a value
-// found again becomes the most recent, a new one pushes out the oldest beyond the capacity.
+// found again becomes the most recent, a new one pushes out the oldest beyond either bound. The
+// count bounds the cost of a search, the bytes (what the caller says a value holds) its memory; a
+// value larger than the byte bound alone is not kept.
 template <class Value>
 class RecentValues {
 public:
-    explicit RecentValues(std::size_t capacity) noexcept
+    RecentValues(std::size_t capacity, std::size_t budgetBytes) noexcept
         : capacity_(capacity)
+        , budgetBytes_(budgetBytes)
     {
     }
 
@@ -23,36 +26,62 @@ public:
     template <class Test>
     std::shared_ptr<const Value> Find(Test&& test)
     {
-        std::vector<std::shared_ptr<const Value>> kept;
+        std::vector<Kept> kept;
         {
             const std::lock_guard lock(mutex_);
             kept = values_;
         }
-        const auto found = std::ranges::find_if(kept, [&test](const auto& value) { return test(*value); });
+        const auto found = std::ranges::find_if(kept, [&test](const Kept& entry) { return test(*entry.Item); });
         if (found == kept.end()) {
             return nullptr;
         }
         const std::lock_guard lock(mutex_);
-        const auto at = std::ranges::find(values_, *found);
+        const auto at = std::ranges::find(values_, found->Item, &Kept::Item);
         if (at != values_.end()) {
             std::rotate(values_.begin(), at, at + 1);
         }
-        return *found;
+        return found->Item;
     }
 
-    void Keep(std::shared_ptr<const Value> value)
+    void Keep(std::shared_ptr<const Value> value, std::size_t bytes)
     {
+        if (bytes > budgetBytes_ || capacity_ == 0) {
+            return;
+        }
+        std::vector<Kept> released;
         const std::lock_guard lock(mutex_);
-        values_.insert(values_.begin(), std::move(value));
-        if (values_.size() > capacity_) {
+        values_.insert(values_.begin(), Kept {std::move(value), bytes});
+        bytes_ += bytes;
+        while (values_.size() > capacity_ || bytes_ > budgetBytes_) {
+            bytes_ -= values_.back().Bytes;
+            released.push_back(std::move(values_.back()));
             values_.pop_back();
         }
     }
 
+    std::size_t Count() const
+    {
+        const std::lock_guard lock(mutex_);
+        return values_.size();
+    }
+
+    std::size_t Bytes() const
+    {
+        const std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
 private:
+    struct Kept {
+        std::shared_ptr<const Value> Item;
+        std::size_t Bytes = 0;
+    };
+
     const std::size_t capacity_;
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<const Value>> values_;
+    const std::size_t budgetBytes_;
+    mutable std::mutex mutex_;
+    std::vector<Kept> values_;
+    std::size_t bytes_ = 0;
 };
 
 }

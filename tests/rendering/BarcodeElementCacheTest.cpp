@@ -3,8 +3,7 @@
 #include "SceneConstructionLabels.h"
 
 #include "core/DocumentValues.h"
-#include "rendering/text/TextLayoutCache.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,6 @@ namespace {
 
 using ConstructionTests::Json;
 using Orvane::Rendering::SceneConstruction;
-using Orvane::Rendering::TextEngine;
-using Orvane::Rendering::TextLayoutCache;
 
 // A budget that adds its charges, in the ChargeLog form, to its own list among `lists`.
 class KeptCharges final : public Tamsel::ITextBudget {
@@ -49,13 +46,13 @@ struct Built {
     std::unique_ptr<Tamsel::Scene> scene;
 };
 
-Built Build(const Json& document, TextEngine& engine,
+Built Build(const Json& document, Orvane::Rendering::RenderingSession& session,
             const SceneConstruction::MetricsFunction& metrics = ConstructionTests::LayoutMetrics)
 {
     Built built;
     KeptCharges budget(built.sceneCharges);
     auto result = SceneConstruction::Build(
-        document, engine, Tamsel::TextShaper::CreateBudget,
+        document, session, Tamsel::TextShaper::CreateBudget,
         [&built] { return std::make_unique<KeptCharges>(built.captionCharges); }, metrics,
         [&built](std::string_view what) { built.traced.emplace_back(what); }, &budget);
     EXPECT_TRUE(result.SkippedBarcodes.empty());
@@ -116,11 +113,11 @@ TEST_F(BarcodeElementCache, LabelBuiltAgainIsTheLabelOfAFreshEngine)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Tamsel::TextShaper warm;
-        const Built first = Build(row.document, warm.Engine());
-        Build(WithCode(row.document, row.code, row.otherCode), warm.Engine());
-        const Built again = Build(row.document, warm.Engine());
+        const Built first = Build(row.document, warm.Session());
+        Build(WithCode(row.document, row.code, row.otherCode), warm.Session());
+        const Built again = Build(row.document, warm.Session());
         Tamsel::TextShaper fresh;
-        ExpectSame(again, Build(row.document, fresh.Engine()));
+        ExpectSame(again, Build(row.document, fresh.Session()));
         EXPECT_GT(warm.Engine().BarcodeCacheCount(), 0u);
 
         // The bars and captions of both warm scenes share the outlines read once.
@@ -148,11 +145,11 @@ TEST_F(BarcodeElementCache, NewMetricsBuildTheElementAgain)
     };
     const Json document = ConstructionTests::Labels::Product();
     Tamsel::TextShaper warm;
-    const Built before = Build(document, warm.Engine(), metrics);
+    const Built before = Build(document, warm.Session(), metrics);
     shift = 1.5;
-    const Built moved = Build(document, warm.Engine(), metrics);
+    const Built moved = Build(document, warm.Session(), metrics);
     Tamsel::TextShaper fresh;
-    ExpectSame(moved, Build(document, fresh.Engine(), metrics));
+    ExpectSame(moved, Build(document, fresh.Session(), metrics));
     EXPECT_NE(moved.scene->Digest(), before.scene->Digest());
 }
 
@@ -161,15 +158,15 @@ TEST_F(BarcodeElementCache, RefusedReplayFailsWhereBuildingFails)
 {
     const Json document = ConstructionTests::Labels::Product();
     Tamsel::TextShaper warm;
-    const Built whole = Build(document, warm.Engine());
+    const Built whole = Build(document, warm.Session());
     const std::size_t total = whole.sceneCharges.front().size();
     for (const std::size_t refuseAfter : {total - 1, total - 40}) {
         SCOPED_TRACE(refuseAfter);
-        const auto failure = [&document, refuseAfter](TextEngine& engine) {
+        const auto failure = [&document, refuseAfter](Orvane::Rendering::RenderingSession& session) {
             ConstructionTests::ChargeLog budget;
             budget.refuseAfter = refuseAfter;
             try {
-                SceneConstruction::Build(document, engine, Tamsel::TextShaper::CreateBudget,
+                SceneConstruction::Build(document, session, Tamsel::TextShaper::CreateBudget,
                                          Tamsel::TextShaper::CreateBudget, ConstructionTests::LayoutMetrics, {},
                                          &budget);
             } catch (const Tamsel::TamselError& error) {
@@ -178,47 +175,8 @@ TEST_F(BarcodeElementCache, RefusedReplayFailsWhereBuildingFails)
             return std::string("no failure");
         };
         Tamsel::TextShaper fresh;
-        EXPECT_EQ(failure(warm.Engine()), failure(fresh.Engine()));
+        EXPECT_EQ(failure(warm.Session()), failure(fresh.Session()));
     }
-}
-
-std::shared_ptr<const Orvane::Rendering::RememberedBarcode> Entry(std::size_t bytes)
-{
-    return std::make_shared<const Orvane::Rendering::RememberedBarcode>(Orvane::Rendering::RememberedBarcode{
-        .Record = Tamsel::BarcodeRecord(Tamsel::BarcodeRecord::Fields{}),
-        .Caption = Tamsel::CaptionGeometry::Make(0, 0, 0),
-        .CaptionCharges = {},
-        .Metrics = Tamsel::BarcodeMetrics(Tamsel::BarcodeMetrics::Fields{}),
-        .Steps = {},
-        .Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(),
-        .Ink = std::nullopt,
-        .Bytes = bytes,
-    });
-}
-
-TEST(BarcodeElementCacheBounds, EmptiedWhenEntriesOrBytesWouldPassTheLimit)
-{
-    TextLayoutCache cache;
-    for (std::size_t i = 0; i < TextLayoutCache::BarcodeLimit; ++i) {
-        cache.StoreBarcode(std::to_string(i), Entry(1));
-    }
-    EXPECT_EQ(cache.BarcodeCount(), TextLayoutCache::BarcodeLimit);
-    cache.StoreBarcode("next", Entry(1));
-    EXPECT_EQ(cache.BarcodeCount(), 1u);
-    EXPECT_NE(cache.FindBarcode("next"), nullptr);
-
-    const std::size_t half = TextLayoutCache::BarcodeByteLimit / 2;
-    TextLayoutCache bytes;
-    bytes.StoreBarcode("a", Entry(half));
-    bytes.StoreBarcode("a", Entry(half)); // replaced, not counted twice
-    bytes.StoreBarcode("b", Entry(half - 1));
-    EXPECT_EQ(bytes.BarcodeCount(), 2u);
-    bytes.StoreBarcode("c", Entry(2));
-    EXPECT_EQ(bytes.BarcodeCount(), 1u);
-    EXPECT_NE(bytes.FindBarcode("c"), nullptr);
-    bytes.StoreBarcode("huge", Entry(TextLayoutCache::BarcodeByteLimit + 1));
-    EXPECT_EQ(bytes.FindBarcode("huge"), nullptr);
-    EXPECT_NE(bytes.FindBarcode("c"), nullptr);
 }
 
 }

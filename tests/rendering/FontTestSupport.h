@@ -8,12 +8,14 @@
 
 #include "core/ValueRules.h"
 #include "rendering/scene/OperationBudget.h"
+#include "rendering/session/RenderingSession.h"
 #include "rendering/text/FontconfigFontSource.h"
 #include "rendering/text/ResourceFolder.h"
 #include "rendering/text/TextEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace FontTests {
@@ -118,19 +121,30 @@ inline TextEngine::FontSourceAccess Access(std::shared_ptr<const SystemFontSourc
     return [source] { return source; };
 }
 
-inline std::unique_ptr<TextEngine> MakeEngine(const Orvane::Rendering::ResourceFolder& reader,
-                                              std::shared_ptr<const SystemFontSource> source)
+// A session whose engine reads its fonts from the folder; tests mostly use its engine.
+inline std::unique_ptr<Orvane::Rendering::RenderingSession> MakeSession(
+    const Orvane::Rendering::ResourceFolder& reader, std::shared_ptr<const SystemFontSource> source)
 {
-    return std::make_unique<TextEngine>(
+    return std::make_unique<Orvane::Rendering::RenderingSession>(
         [reader](const std::string& name) { return reader.ReadBytes(name); },
         [reader](const std::string& path) { return reader.ReadText(path); }, Access(std::move(source)),
         [] { return std::make_unique<Tamsel::OperationBudget>(); });
 }
 
-// An engine over the shipped resources.
-inline std::unique_ptr<TextEngine> MakeEngine(std::shared_ptr<const SystemFontSource> source)
+// A session over the shipped resources.
+inline std::unique_ptr<Orvane::Rendering::RenderingSession> MakeSession(std::shared_ptr<const SystemFontSource> source)
 {
-    return MakeEngine(Orvane::Rendering::ResourceFolder(fs::path(ZQ_BIN_DIR)), std::move(source));
+    return MakeSession(Orvane::Rendering::ResourceFolder(fs::path(ZQ_BIN_DIR)), std::move(source));
+}
+
+// What the session's cache of that name holds now.
+inline Orvane::Rendering::RenderingSession::CacheUse CacheUseOf(
+    const Orvane::Rendering::RenderingSession& session, std::string_view name)
+{
+    const auto usage = session.Usage();
+    const auto found = std::find_if(usage.begin(), usage.end(), [name](const auto& use) { return use.Name == name; });
+    EXPECT_NE(found, usage.end()) << name;
+    return found != usage.end() ? *found : Orvane::Rendering::RenderingSession::CacheUse{};
 }
 
 inline Orvane::Core::Json Element(const std::string& family, const std::string& face)

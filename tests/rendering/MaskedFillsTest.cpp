@@ -6,7 +6,8 @@
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/CoverageMaskCache.h"
 #include "rendering/drawing/MaskedFills.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/CacheBudgets.h"
+#include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ using Orvane::Rendering::SceneDrawing;
 namespace Cairo = Orvane::Rendering::Cairo;
 namespace Geometry = Orvane::Rendering::Geometry;
 
+// A store as large as a rendering session's.
+constexpr std::size_t SessionMaskBytes = Orvane::Rendering::CacheBudgets::CoverageMasks;
+constexpr std::size_t SessionSightings = Orvane::Rendering::CacheBudgets::CoverageSightings;
+
 // A canvas the way rasters are drawn: the pixels, what is behind the scene, the transform.
 struct Canvas {
     cairo_format_t Format = CAIRO_FORMAT_ARGB32;
@@ -39,7 +44,7 @@ struct Canvas {
     cairo_antialias_t ClipAntialias = CAIRO_ANTIALIAS_NONE;
 };
 
-std::vector<std::uint8_t> Drawn(const Tamsel::Scene& scene, const Canvas& setup, SceneDrawing::Fills fills)
+std::vector<std::uint8_t> Drawn(const Tamsel::Scene& scene, const Canvas& setup, CoverageMaskCache* masks)
 {
     const int stride = cairo_format_stride_for_width(setup.Format, setup.Width);
     std::vector<std::uint8_t> pixels(std::size_t(stride) * std::size_t(setup.Height), 0);
@@ -58,7 +63,7 @@ std::vector<std::uint8_t> Drawn(const Tamsel::Scene& scene, const Canvas& setup,
         cairo_set_antialias(canvas.get(), CAIRO_ANTIALIAS_DEFAULT);
     }
     cairo_transform(canvas.get(), &setup.Matrix);
-    SceneDrawing::Draw(canvas.get(), scene, true, fills);
+    SceneDrawing::Draw(canvas.get(), scene, true, masks);
     cairo_surface_flush(surface.get());
     return pixels;
 }
@@ -76,12 +81,12 @@ std::size_t Differing(const std::vector<std::uint8_t>& a, const std::vector<std:
 // masks were kept, that is when the mask way was taken at all.
 bool ExpectSamePixels(const Tamsel::Scene& scene, const Canvas& setup)
 {
-    const std::size_t keptBefore = CoverageMaskCache::Shared().Entries();
-    const auto plain = Drawn(scene, setup, SceneDrawing::Fills::CairoEach);
-    const auto seen = Drawn(scene, setup, SceneDrawing::Fills::KeptMasks);
-    const auto made = Drawn(scene, setup, SceneDrawing::Fills::KeptMasks);
-    const bool masked = CoverageMaskCache::Shared().Entries() != keptBefore;
-    const auto reused = Drawn(scene, setup, SceneDrawing::Fills::KeptMasks);
+    CoverageMaskCache masks(SessionMaskBytes, SessionSightings);
+    const auto plain = Drawn(scene, setup, nullptr);
+    const auto seen = Drawn(scene, setup, &masks);
+    const auto made = Drawn(scene, setup, &masks);
+    const bool masked = masks.Entries() != 0;
+    const auto reused = Drawn(scene, setup, &masks);
     EXPECT_EQ(Differing(seen, plain), 0u) << "fills seen for the first time";
     EXPECT_EQ(Differing(made, plain), 0u) << "masks made in this draw";
     EXPECT_EQ(Differing(reused, plain), 0u) << "masks kept from the draw before";
@@ -90,7 +95,7 @@ bool ExpectSamePixels(const Tamsel::Scene& scene, const Canvas& setup)
 
 std::unique_ptr<Tamsel::Scene> LabelScene(const Orvane::Core::Json& document, Tamsel::TextShaper& shaper)
 {
-    auto result = Orvane::Rendering::SceneConstruction::Build(document, shaper.Engine(),
+    auto result = Orvane::Rendering::SceneConstruction::Build(document, shaper.Session(),
         Tamsel::TextShaper::CreateBudget, Tamsel::TextShaper::CreateBudget, ConstructionTests::LayoutMetrics);
     EXPECT_TRUE(result.SkippedBarcodes.empty());
     return std::move(result.Scene);
@@ -255,7 +260,8 @@ TEST(MaskedFills, ThreadsSharingTheStoreDrawTheSamePixels)
     Tamsel::TextShaper shaper;
     const auto scene = LabelScene(ConstructionTests::Labels::Product(), shaper);
     const double s = 203.0 / 72;
-    const auto plain = Drawn(*scene, {}, SceneDrawing::Fills::CairoEach);
+    const auto plain = Drawn(*scene, {}, nullptr);
+    CoverageMaskCache masks(SessionMaskBytes, SessionSightings);
     std::vector<std::vector<std::uint8_t>> drawn(6);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -263,14 +269,14 @@ TEST(MaskedFills, ThreadsSharingTheStoreDrawTheSamePixels)
         const Canvas canvas{.Matrix = {s, 0, 0, s, i % 2 == 0 ? 0.0 : 0.625, 0}};
         threads.emplace_back([&, canvas, i] {
             for (int repeat = 0; repeat < 3; ++repeat) {
-                drawn[i] = Drawn(*scene, canvas, SceneDrawing::Fills::KeptMasks);
+                drawn[i] = Drawn(*scene, canvas, &masks);
             }
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
-    const auto shiftedPlain = Drawn(*scene, {.Matrix = {s, 0, 0, s, 0.625, 0}}, SceneDrawing::Fills::CairoEach);
+    const auto shiftedPlain = Drawn(*scene, {.Matrix = {s, 0, 0, s, 0.625, 0}}, nullptr);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_EQ(Differing(drawn[i], i % 2 == 0 ? plain : shiftedPlain), 0u) << i;
     }
@@ -295,41 +301,35 @@ std::shared_ptr<const CoverageMask> MaskOf(std::size_t bytes)
     return mask;
 }
 
-TEST(CoverageMaskCache, FindsByValueAndDropsTheLeastRecentlyUsedBeyondEitherBound)
+TEST(CoverageMaskCache, FindsByValueAndDropsTheLeastRecentlyUsedBeyondItsBytes)
 {
-    CoverageMaskCache byEntries(3, std::size_t(1) << 20);
+    // Each entry costs its 1000 coverage bytes, its outline of 4 points and verbs, and 256 more.
+    CoverageMaskCache masks(4200, 100);
     for (int i = 0; i < 3; ++i) {
-        byEntries.Insert(KeyAt(float(i)), MaskOf(10));
+        masks.Insert(KeyAt(float(i)), MaskOf(1000));
     }
     // Equal numbers in another outline object find the mask; another transform does not.
-    ASSERT_NE(byEntries.Find(KeyAt(0)), nullptr);
+    ASSERT_NE(masks.Find(KeyAt(0)), nullptr);
     CoverageMaskKey shifted = KeyAt(0);
     shifted.Matrix.x0 = 0.5;
-    EXPECT_EQ(byEntries.Find(shifted), nullptr);
-    byEntries.Insert(KeyAt(3), MaskOf(10));
-    EXPECT_EQ(byEntries.Entries(), 3u);
-    EXPECT_NE(byEntries.Find(KeyAt(0)), nullptr) << "used last, so kept";
-    EXPECT_EQ(byEntries.Find(KeyAt(1)), nullptr) << "used least recently, so dropped";
-
-    CoverageMaskCache byBytes(100, 3000);
-    for (int i = 0; i < 5; ++i) {
-        byBytes.Insert(KeyAt(float(i)), MaskOf(1000));
-        EXPECT_LE(byBytes.Bytes(), 3000u);
-    }
-    EXPECT_NE(byBytes.Find(KeyAt(4)), nullptr);
-    EXPECT_EQ(byBytes.Find(KeyAt(0)), nullptr);
-    byBytes.Insert(KeyAt(9), MaskOf(4000));
-    EXPECT_EQ(byBytes.Find(KeyAt(9)), nullptr) << "larger than the whole store";
-    EXPECT_NE(byBytes.Find(KeyAt(4)), nullptr);
+    EXPECT_EQ(masks.Find(shifted), nullptr);
+    masks.Insert(KeyAt(3), MaskOf(1000));
+    EXPECT_EQ(masks.Entries(), 3u);
+    EXPECT_LE(masks.Bytes(), 4200u);
+    EXPECT_NE(masks.Find(KeyAt(0)), nullptr) << "used last, so kept";
+    EXPECT_EQ(masks.Find(KeyAt(1)), nullptr) << "used least recently, so dropped";
+    masks.Insert(KeyAt(9), MaskOf(5000));
+    EXPECT_EQ(masks.Find(KeyAt(9)), nullptr) << "larger than the whole store";
+    EXPECT_NE(masks.Find(KeyAt(3)), nullptr);
 }
 
 TEST(CoverageMaskCache, AFillIsSeenBeforeOnlyFromItsSecondSighting)
 {
-    CoverageMaskCache masks(2, std::size_t(1) << 20);
+    CoverageMaskCache masks(std::size_t(1) << 20, 8);
     EXPECT_FALSE(masks.SeenBefore(KeyAt(0)));
     EXPECT_TRUE(masks.SeenBefore(KeyAt(0))) << "equal numbers in another outline object";
     EXPECT_FALSE(masks.SeenBefore(KeyAt(1)));
-    // Past four sightings per entry all are forgotten at once.
+    // Past eight sightings all are forgotten at once.
     for (int i = 2; i < 9; ++i) {
         masks.SeenBefore(KeyAt(float(i)));
     }

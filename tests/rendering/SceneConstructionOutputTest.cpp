@@ -4,9 +4,10 @@
 #include "RasterAssetTestPictures.h"
 #include "SceneDrawingTestScenes.h"
 
+#include "core/ValueRules.h"
 #include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/RenderingJson.h"
 #include "rendering/scene/SceneBody.h"
-#include "rendering/scene/SceneDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,8 @@ TEST_F(SceneConstructionOutputTest, TheDigestHashesTheSceneBody)
         content.Images.push_back(image);
     }
     EXPECT_EQ(scene->Digest(),
-              Orvane::Rendering::SceneDigest::Of(Orvane::Rendering::SceneBody::Build(document, content)));
+              Orvane::Core::ValueRules::Hash(
+                  Orvane::Rendering::RenderingJson::Text(Orvane::Rendering::SceneBody::Build(document, content))));
 }
 
 TEST_F(SceneConstructionOutputTest, DigestFollowsWhatTheLabelShows)
@@ -155,8 +157,8 @@ TEST_F(SceneConstructionOutputTest, DigestFollowsWhatTheLabelShows)
     const Json base = With(Document(), {TextElement(1, "Цена", 2, 2, 30, 8), Filled(2, 2, 12, 10, 10, Colour(0, 0, 0, 1)),
                                         BarcodeElement(3, "qr", "Ziver", 30, 12, 20, 20)});
     const std::string digest = Scene(base)->Digest();
-    engine = MakeEngine(std::make_shared<FakeFontSource>());
-    EXPECT_EQ(Scene(base)->Digest(), digest) << "another engine, the same scene";
+    UseSession(MakeSession(std::make_shared<FakeFontSource>()));
+    EXPECT_EQ(Scene(base)->Digest(), digest) << "another session, the same scene";
 
     struct Row {
         const char* what;

@@ -140,7 +140,7 @@ protected:
 
     SceneConstruction::Result Build(const Json& document, Tamsel::IRasterBudget* budget = nullptr)
     {
-        return SceneConstruction::Build(document, *engine, Factory(refuseAfter), Factory(captionRefuseAfter), metrics,
+        return SceneConstruction::Build(document, *session, Factory(refuseAfter), Factory(captionRefuseAfter), metrics,
                                         [this](std::string_view what) { traced.emplace_back(what); }, budget);
     }
 

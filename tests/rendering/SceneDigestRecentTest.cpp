@@ -7,6 +7,7 @@
 #include "rendering/scene/RenderingJson.h"
 #include "rendering/scene/SceneBody.h"
 #include "rendering/scene/SceneDigest.h"
+#include "rendering/session/CacheBudgets.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ using Orvane::Rendering::RenderingJson;
 using Orvane::Rendering::SceneBody;
 namespace SceneDigest = Orvane::Rendering::SceneDigest;
 namespace Labels = ConstructionTests::Labels;
+namespace CacheBudgets = Orvane::Rendering::CacheBudgets;
 using namespace Tamsel;
 
 std::string PlainDigest(const SceneBody& body)
@@ -119,10 +121,11 @@ std::vector<Item> Copy(const std::shared_ptr<const std::vector<Item>>& list)
 
 TEST(SceneDigestRecent, EveryChangedMemberGivesTheDigestOfTheChangedText)
 {
+    RecentDigests recent(CacheBudgets::RecentCount, CacheBudgets::RecentDigests);
     const SceneBody original = AwkwardBody();
     const std::string originalDigest = PlainDigest(original);
-    EXPECT_EQ(SceneDigest::Of(original), originalDigest);
-    EXPECT_EQ(SceneDigest::Of(AwkwardBody()), originalDigest);
+    EXPECT_EQ(SceneDigest::Of(original, recent), originalDigest);
+    EXPECT_EQ(SceneDigest::Of(AwkwardBody(), recent), originalDigest);
 
     struct Change {
         const char* name;
@@ -175,8 +178,8 @@ TEST(SceneDigestRecent, EveryChangedMemberGivesTheDigestOfTheChangedText)
         change.apply(changed);
         const std::string plain = PlainDigest(changed);
         EXPECT_NE(plain, originalDigest);
-        EXPECT_EQ(SceneDigest::Of(changed), plain);
-        EXPECT_EQ(SceneDigest::Of(original), originalDigest);
+        EXPECT_EQ(SceneDigest::Of(changed, recent), plain);
+        EXPECT_EQ(SceneDigest::Of(original, recent), originalDigest);
     }
 }
 
@@ -187,20 +190,33 @@ SceneBody BodyWithPath(const std::string& svg)
     return body;
 }
 
-TEST(SceneDigestRecent, KeepsTheLatestFewBodiesAndNoHugeOnes)
+TEST(SceneDigestRecent, KeepsTheLatestFewBodiesWithinTheirBytesAndNoHugeOnes)
 {
-    RecentDigests recent;
-    for (std::size_t i = 0; i <= RecentDigests::Capacity; ++i) {
+    constexpr std::size_t Count = 4;
+    constexpr std::size_t Budget = std::size_t(1) << 20;
+    RecentDigests recent(Count, Budget);
+    for (std::size_t i = 0; i <= Count; ++i) {
         recent.Keep(BodyWithPath("M" + std::to_string(i) + " 0Z"), "digest " + std::to_string(i));
     }
     EXPECT_EQ(recent.Find(BodyWithPath("M0 0Z")), std::nullopt);
-    for (std::size_t i = 1; i <= RecentDigests::Capacity; ++i) {
+    for (std::size_t i = 1; i <= Count; ++i) {
         EXPECT_EQ(recent.Find(BodyWithPath("M" + std::to_string(i) + " 0Z")), "digest " + std::to_string(i));
     }
 
-    const SceneBody huge = BodyWithPath("M0 0" + std::string(RecentDigests::WeightLimit, 'L') + "Z");
+    // Two bodies of well over half the budget do not fit together: the older leaves.
+    const SceneBody large = BodyWithPath("M0 0" + std::string(Budget * 6 / 10, 'L') + "Z");
+    const SceneBody larger = BodyWithPath("M1 0" + std::string(Budget * 6 / 10, 'L') + "Z");
+    recent.Keep(large, "large");
+    recent.Keep(larger, "larger");
+    EXPECT_EQ(recent.Find(large), std::nullopt);
+    EXPECT_EQ(recent.Find(larger), "larger");
+    EXPECT_EQ(recent.Count(), 1u);
+    EXPECT_LE(recent.Bytes(), Budget);
+
+    const SceneBody huge = BodyWithPath("M0 0" + std::string(Budget, 'L') + "Z");
     recent.Keep(huge, "huge");
     EXPECT_EQ(recent.Find(huge), std::nullopt);
+    EXPECT_EQ(recent.Find(larger), "larger");
 }
 
 }

@@ -32,6 +32,13 @@ using namespace Tamsel;
 
 using TestSupport::CodeAndFieldOf;
 
+// The digest as a fresh session gives it, with no recent body to answer from.
+std::string DigestOf(const SceneBody& body)
+{
+    Orvane::Rendering::RecentDigests recent(4, std::size_t(1) << 20);
+    return SceneDigest::Of(body, recent);
+}
+
 template <class Item>
 std::shared_ptr<const std::vector<Item>> ListOf(std::vector<Item> items)
 {
@@ -115,7 +122,7 @@ TEST(SceneDigest, PlainSceneWritesEmptyListsAndItsDigestIsTheHashOfThatText)
         R"("Svg":"M10 10L90 10L90 40L10 40Z","StrokeWidth":0.5,"Color":null,"EvenOdd":true}],)"
         R"("Glyphs":[],"Codes":[],"Images":[],"Order":["r1"]})");
     // Checked with Python's hashlib over the text above.
-    EXPECT_EQ(SceneDigest::Of(body), "c028975e55fc206c36c10dda41681ffc245a1628930244c39e4ea31793ae0061");
+    EXPECT_EQ(DigestOf(body), "c028975e55fc206c36c10dda41681ffc245a1628930244c39e4ea31793ae0061");
 }
 
 TEST(SceneDigest, RichSceneWritesEveryRecordWithEscapedTextsAndShortestNumbers)
@@ -138,7 +145,7 @@ TEST(SceneDigest, RichSceneWritesEveryRecordWithEscapedTextsAndShortestNumbers)
         R"("Images":[{"ElementId":"p1","Hash":"ff00","X":10,"Y":20.25,"W":30,"H":40,"Angle":90,"Hidden":true}],)"
         R"("Order":["t1","b1","p1","t2"]})");
     // Checked with Python's hashlib over the text above.
-    EXPECT_EQ(SceneDigest::Of(body), "44d82fdae2910a83d9b788ecb66148b591f6d4a08afaf4e52944c4d9c7e2759e");
+    EXPECT_EQ(DigestOf(body), "44d82fdae2910a83d9b788ecb66148b591f6d4a08afaf4e52944c4d9c7e2759e");
 }
 
 TEST(SceneDigest, NumbersTakeTheShortestFormThatReadsBackAtTheirOwnPrecision)
@@ -211,9 +218,9 @@ TEST(SceneDigest, TextsArePlainAsciiWithEverythingRiskyEscaped)
 TEST(SceneDigest, EqualContentGivesEqualDigestsAndEveryChangeShows)
 {
     const RichScene scene;
-    const std::string digest = SceneDigest::Of(SceneBody::Build(scene.document, scene.Content()));
+    const std::string digest = DigestOf(SceneBody::Build(scene.document, scene.Content()));
     const RichScene again;
-    EXPECT_EQ(SceneDigest::Of(SceneBody::Build(again.document, again.Content())), digest);
+    EXPECT_EQ(DigestOf(SceneBody::Build(again.document, again.Content())), digest);
     EXPECT_EQ(digest.size(), 64u);
 
     struct Change {
@@ -255,21 +262,21 @@ TEST(SceneDigest, EqualContentGivesEqualDigestsAndEveryChangeShows)
         Json document = scene.document;
         Scene::Content content = scene.Content();
         change.apply(document, content);
-        EXPECT_NE(SceneDigest::Of(SceneBody::Build(document, content)), digest);
+        EXPECT_NE(DigestOf(SceneBody::Build(document, content)), digest);
     }
 }
 
 TEST(SceneDigest, DrawingOrderAndPictureClipsAreNotPartOfTheBody)
 {
     const RichScene scene;
-    const std::string digest = SceneDigest::Of(SceneBody::Build(scene.document, scene.Content()));
+    const std::string digest = DigestOf(SceneBody::Build(scene.document, scene.Content()));
 
     Scene::Content content = scene.Content();
     content.Order = ListOf<std::string>({"$paper", "$background-image", "t2", "p1", "b1", "t1"});
     content.Images.front().ClipSvg = "M0 0H1V1Z";
     content.Images.front().MirrorX = true;
     content.Digest = "earlier";
-    EXPECT_EQ(SceneDigest::Of(SceneBody::Build(scene.document, content)), digest);
+    EXPECT_EQ(DigestOf(SceneBody::Build(scene.document, content)), digest);
 }
 
 TEST(SceneDigest, TextElementMembersAreReadWithTheTypedReads)
@@ -307,12 +314,12 @@ TEST(SceneDigest, ANumberThatIsNotFiniteProducesNoDigest)
         Scene::Content content = PlainContent();
         content.HeightPt = bad;
         const SceneBody body = SceneBody::Build(PlainDocument(), content);
-        EXPECT_EQ(CodeAndFieldOf([&] { SceneDigest::Of(body); }), "RENDER_NUMBER_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([&] { DigestOf(body); }), "RENDER_NUMBER_RANGE|");
     }
     Scene::Content content = PlainContent();
     const float infinite = -std::numeric_limits<float>::infinity();
     content.Paths = ListOf<ScenePath>({ScenePath{"r1", "rectangle", "M0 0Z", infinite, std::nullopt, false}});
-    EXPECT_EQ(CodeAndFieldOf([&] { SceneDigest::Of(SceneBody::Build(PlainDocument(), content)); }), "RENDER_NUMBER_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([&] { DigestOf(SceneBody::Build(PlainDocument(), content)); }), "RENDER_NUMBER_RANGE|");
 }
 
 TEST(SceneDigest, StreamedDigestOfALargeBodyEqualsTheHashOfItsWholeText)
@@ -330,12 +337,12 @@ TEST(SceneDigest, StreamedDigestOfALargeBodyEqualsTheHashOfItsWholeText)
 
     const std::string text = RenderingJson::Text(body);
     ASSERT_GT(text.size(), 300000u);
-    EXPECT_EQ(SceneDigest::Of(body), ValueRules::Hash(text));
+    EXPECT_EQ(DigestOf(body), ValueRules::Hash(text));
 }
 
 TEST(SceneDigest, A4PageDigestHashesThePlacementOfTheSceneDigest)
 {
-    const std::string sceneDigest = SceneDigest::Of(SceneBody::Build(PlainDocument(), PlainContent()));
+    const std::string sceneDigest = DigestOf(SceneBody::Build(PlainDocument(), PlainContent()));
     const A4PageBody page{sceneDigest, 210, 297, 10, 10, 1};
     EXPECT_EQ(RenderingJson::Text(page),
         R"({"sourceScene":")" + sceneDigest + R"(","widthMM":210,"heightMM":297,"xMM":10,"yMM":10,"scale":1})");
@@ -346,7 +353,7 @@ TEST(SceneDigest, A4PageDigestHashesThePlacementOfTheSceneDigest)
     EXPECT_NE(pageDigest, sceneDigest);
     EXPECT_EQ(SceneDigest::A4Page(sceneDigest), pageDigest);
     const RichScene rich;
-    EXPECT_NE(SceneDigest::A4Page(SceneDigest::Of(SceneBody::Build(rich.document, rich.Content()))), pageDigest);
+    EXPECT_NE(SceneDigest::A4Page(DigestOf(SceneBody::Build(rich.document, rich.Content()))), pageDigest);
 }
 
 }

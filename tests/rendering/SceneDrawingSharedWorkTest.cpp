@@ -6,7 +6,7 @@
 
 #include "core/Json.h"
 #include "core/TamselError.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,7 @@ TEST(TextEngineClipCache, GlyphsClippedBeforeGiveTheSameLayoutAsAFreshEngine)
 
 std::unique_ptr<Tamsel::Scene> ProductScene(const Orvane::Core::Json& document, Tamsel::TextShaper& shaper)
 {
-    auto result = Orvane::Rendering::SceneConstruction::Build(document, shaper.Engine(), Tamsel::TextShaper::CreateBudget,
+    auto result = Orvane::Rendering::SceneConstruction::Build(document, shaper.Session(), Tamsel::TextShaper::CreateBudget,
         Tamsel::TextShaper::CreateBudget, ConstructionTests::LayoutMetrics);
     EXPECT_TRUE(result.SkippedBarcodes.empty());
     return std::move(result.Scene);

@@ -8,7 +8,7 @@
 #include "barcode/Zint.h"
 #include "rendering/composer/SceneComposer.h"
 #include "rendering/scene/OperationBudget.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <algorithm>
 #include <array>
@@ -110,7 +110,7 @@ class Builder {
 public:
     std::unique_ptr<Tamsel::Scene> Label(const Values& values)
     {
-        auto result = Orvane::Rendering::SceneConstruction::Build(Document(values), shaper_.Engine(),
+        auto result = Orvane::Rendering::SceneConstruction::Build(Document(values), shaper_.Session(),
             Tamsel::TextShaper::CreateBudget, Tamsel::TextShaper::CreateBudget, ConstructionTests::LayoutMetrics);
         if (!result.SkippedBarcodes.empty()) {
             throw std::runtime_error("barcode skipped: " + result.SkippedBarcodes.front().Error.Code());

@@ -5,7 +5,7 @@
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "rendering/text/FontBytes.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <algorithm>
 
@@ -17,7 +17,8 @@ const auto NoFonts = std::make_shared<const FakeFontSource>();
 
 TEST(TextEngineConstruction, LoadsTheDefaultAndTheFallbackFont)
 {
-    const auto engine = MakeEngine(NoFonts);
+    const auto session = MakeSession(NoFonts);
+    auto* engine = &session->Engine();
     EXPECT_EQ(engine->DefaultFont().Hash(), Orvane::Rendering::BuiltInDefaultFontDigest);
     EXPECT_EQ(engine->FallbackFont().Hash(), FileHash(ShippedResources / "NotoSansCJKsc-Regular.otf"));
     EXPECT_NE(FT_Get_Char_Index(engine->FallbackFont().Typeface().Face(), U'中'), 0u);
@@ -35,7 +36,7 @@ void Damage(const fs::path& file)
 void ExpectCodedFailure(const ProgramCopy& program, const std::string& code, const std::string& field)
 {
     try {
-        MakeEngine(program.Reader(), NoFonts);
+        MakeSession(program.Reader(), NoFonts);
         ADD_FAILURE() << "no failure";
     } catch (const Tamsel::TamselError& error) {
         EXPECT_EQ(error.Code(), code);
@@ -90,7 +91,7 @@ TEST(TextEngineConstruction, FailsWhenAFileIsMissingAndNamesIt)
         const ProgramCopy program;
         fs::remove(program.Resources() / file);
         try {
-            MakeEngine(program.Reader(), NoFonts);
+            MakeSession(program.Reader(), NoFonts);
             ADD_FAILURE() << "no failure";
         } catch (const fs::filesystem_error& error) {
             EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
@@ -101,7 +102,8 @@ TEST(TextEngineConstruction, FailsWhenAFileIsMissingAndNamesIt)
 
 TEST(TextEngineConstruction, IsUnusableAfterDispose)
 {
-    const auto engine = MakeEngine(NoFonts);
+    const auto session = MakeSession(NoFonts);
+    auto* engine = &session->Engine();
     const auto element = Element("Inter", "Inter-SemiBold");
     const auto semiBold = engine->Resolve(&element);
     engine->Dispose();

@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 #include "core/TamselError.h"
+#include "rendering/session/CacheBudgets.h"
 #include "rendering/text/FontBytes.h"
 
 namespace {
@@ -27,7 +28,8 @@ class TextEngineFontCache : public ::testing::Test {
 protected:
     TempFolder folder;
     std::shared_ptr<FakeFontSource> source = std::make_shared<FakeFontSource>();
-    std::unique_ptr<TextEngine> engine = MakeEngine(source);
+    std::unique_ptr<Orvane::Rendering::RenderingSession> session = MakeSession(source);
+    TextEngine* engine = &session->Engine();
 
     std::string AddFamily(const std::vector<unsigned char>& file)
     {
@@ -71,7 +73,7 @@ TEST_F(TextEngineFontCache, KeepsFontsUpToTheBoundAndEvictsTheOldestBeyondIt)
     EXPECT_EQ(engine->ResolvedFontCount(), 2u);
     EXPECT_EQ(Resolve(first), firstFont);
     EXPECT_EQ(Resolve(second), secondFont);
-    // One byte more evicts the oldest, even though it was asked for last but one.
+    // One byte more evicts the least recently used.
     Resolve(third);
     EXPECT_EQ(engine->ResolvedFontCount(), 2u);
     EXPECT_EQ(Resolve(second), secondFont);
@@ -133,13 +135,14 @@ TEST_F(TextEngineFontCache, RefusesAFaceNoTypefaceOfTheFamilyIsNamed)
     }
 }
 
-TEST(TextEngineFontCacheLimit, EmptiesTheCacheAndRefusesAFontLargerThanTheWholeBound)
+TEST(TextEngineFontCacheLimit, RefusesAFontLargerThanTheWholeBoundAndKeepsTheOthers)
 {
     const ProgramCopy program;
     auto medium = ReadBytes(program.Resources() / "Inter-Medium.ttf");
-    medium.resize(static_cast<std::size_t>(TextEngine::ResolvedFontsLimit + 1));
+    medium.resize(Orvane::Rendering::CacheBudgets::ResolvedFonts / 3 + 1);
     WriteFile(program.Resources() / "Inter-Medium.ttf", medium);
-    const auto engine = MakeEngine(program.Reader(), std::make_shared<const FakeFontSource>());
+    const auto session = MakeSession(program.Reader(), std::make_shared<const FakeFontSource>());
+    auto* engine = &session->Engine();
     const auto semiBold = Element("Inter", "Inter-SemiBold");
     engine->Resolve(&semiBold);
     const auto element = Element("Inter", "Inter-Medium");
@@ -150,7 +153,7 @@ TEST(TextEngineFontCacheLimit, EmptiesTheCacheAndRefusesAFontLargerThanTheWholeB
         EXPECT_EQ(error.Code(), "FONT_RESOURCE_LIMIT");
         EXPECT_EQ(error.Field(), "");
     }
-    EXPECT_EQ(engine->ResolvedFontCount(), 0u);
+    EXPECT_EQ(engine->ResolvedFontCount(), 1u) << "nothing was evicted for a font that cannot be kept";
 }
 
 }

@@ -1,4 +1,4 @@
-// The engine's bounded cache of decoded pictures.
+// The engine's decoded pictures, kept in its session's cache bounded by bytes.
 #include "FontTestSupport.h"
 #include "RasterAssetTestPictures.h"
 
@@ -21,7 +21,8 @@ Json PictureElement(int number, int side = 4)
 
 class TextEnginePictures : public ::testing::Test {
 protected:
-    std::unique_ptr<TextEngine> engine = MakeEngine(std::make_shared<const FakeFontSource>());
+    std::unique_ptr<Orvane::Rendering::RenderingSession> session = MakeSession(std::make_shared<const FakeFontSource>());
+    TextEngine* engine = &session->Engine();
     Tamsel::OperationBudget budget;
     std::vector<std::shared_ptr<Tamsel::RasterAsset>> held;
 
@@ -53,45 +54,35 @@ TEST_F(TextEnginePictures, DecodesTheSamePictureOnceAndHandsOutAReferencePerCall
     EXPECT_EQ(engine->PictureCount(), 1u);
 }
 
-TEST_F(TextEnginePictures, KeepsSixteenPicturesAndEvictsTheLeastRecentlyAsked)
+// The bound is the pixels' bytes, not a count of pictures.
+TEST_F(TextEnginePictures, KeepsAnyNumberOfPicturesWithinItsBytes)
 {
-    std::vector<Json> elements;
     for (int i = 0; i < 17; ++i) {
-        elements.push_back(PictureElement(i));
+        Raster(PictureElement(i));
     }
-    std::vector<std::shared_ptr<Tamsel::RasterAsset>> assets;
-    for (int i = 0; i < 16; ++i) {
-        assets.push_back(Raster(elements[i]));
-    }
-    EXPECT_EQ(engine->PictureCount(), 16u);
-    // Asking again makes the first picture the newest, so the second is the oldest.
-    Raster(elements[0]);
-    assets[1]->Dispose();
-    held.erase(held.begin() + 1);
-    Raster(elements[16]);
-    EXPECT_EQ(engine->PictureCount(), 16u);
-    EXPECT_EQ(assets[1]->References(), 0);
-    EXPECT_EQ(assets[1]->Image(), nullptr);
-    EXPECT_EQ(assets[0]->References(), 3);
-    EXPECT_EQ(Raster(elements[0]), assets[0]);
-    // The evicted picture is decoded anew.
-    EXPECT_NE(Raster(elements[1]), assets[1]);
+    EXPECT_EQ(engine->PictureCount(), 17u);
 }
 
-TEST_F(TextEnginePictures, KeepsAtMost32MiBOfDecodedPixels)
+TEST_F(TextEnginePictures, KeepsAtMost32MiBOfDecodedPixelsAndEvictsTheLeastRecentlyAsked)
 {
     // 2048 × 2048 × 4 bytes = 16 MiB each; a fresh budget per picture, as each decode charges 48 MiB.
-    std::vector<std::shared_ptr<Tamsel::RasterAsset>> assets;
-    for (int i = 0; i < 3; ++i) {
+    const auto large = [this](int index) {
         Tamsel::OperationBudget own;
-        assets.push_back(engine->Raster(PictureElement(i, 2048), own));
-        held.push_back(assets.back());
-        EXPECT_EQ(engine->PictureCount(), i < 2 ? i + 1u : 2u);
-    }
-    // Two pictures fill the bound exactly; the third evicts the oldest.
-    EXPECT_EQ(assets[0]->References(), 1);
-    EXPECT_EQ(assets[1]->References(), 2);
-    EXPECT_EQ(assets[2]->References(), 2);
+        held.push_back(engine->Raster(PictureElement(index, 2048), own));
+        return held.back();
+    };
+    const auto first = large(0);
+    const auto second = large(1);
+    // Two pictures fill the bound exactly; asking again makes the first the newest.
+    EXPECT_EQ(engine->PictureCount(), 2u);
+    EXPECT_EQ(large(0), first);
+    const auto third = large(2);
+    EXPECT_EQ(engine->PictureCount(), 2u);
+    EXPECT_EQ(second->References(), 1);
+    EXPECT_EQ(first->References(), 3);
+    EXPECT_EQ(third->References(), 2);
+    // The evicted picture is decoded anew.
+    EXPECT_NE(large(1), second);
 }
 
 TEST_F(TextEnginePictures, LeavesTheCacheAloneWhenAPictureFails)

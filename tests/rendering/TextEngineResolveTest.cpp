@@ -15,7 +15,8 @@ using FamilyFace = Orvane::Rendering::TextEngine::FamilyFace;
 class TextEngineResolve : public ::testing::Test {
 protected:
     FontconfigFolder fonts = DejaVuFonts();
-    std::unique_ptr<Orvane::Rendering::TextEngine> engine = MakeEngine(fonts.Source());
+    std::unique_ptr<Orvane::Rendering::RenderingSession> session = MakeSession(fonts.Source());
+    Orvane::Rendering::TextEngine* engine = &session->Engine();
 
     std::string ResolvedHash(const Json& element) { return engine->Resolve(&element)->Hash(); }
     std::string SystemFile(const char* name) { return FileHash(fonts.Fonts() / name); }
@@ -172,7 +173,8 @@ TEST(TextEngineResolveWithInstalledInter, SwitchesTheBuiltInFamilyOnlyThroughThe
 {
     const FontconfigFolder fonts{InterFolder / "Inter-Regular.otf", InterFolder / "Inter-Bold.otf",
                                  InterFolder / "Inter-Italic.otf"};
-    const auto engine = MakeEngine(fonts.Source());
+    const auto session = MakeSession(fonts.Source());
+    auto* engine = &session->Engine();
     const Json bold{{"fontFamily", "Inter"}, {"bold", true}};
     EXPECT_EQ(engine->Resolve(&bold)->Hash(), FileHash(fonts.Fonts() / "Inter-Bold.otf"));
     const Json italic{{"fontFamily", "Inter"}, {"fontName", "Inter-SemiBold"}, {"italic", true}};

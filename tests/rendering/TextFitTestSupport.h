@@ -8,7 +8,7 @@
 #include "core/TamselError.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/fitting/TextFit.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>
 

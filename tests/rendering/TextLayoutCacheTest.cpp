@@ -1,5 +1,5 @@
 // The layout and text caches: hits return the same results and charge what the first layout
-// charged; recording budgets, replays and the caches' bounds.
+// charged; recording budgets, replays and the caches' byte bounds.
 #include "TextLayoutTestSupport.h"
 
 #include "core/Json.h"
@@ -8,7 +8,6 @@
 namespace {
 
 using namespace LayoutTests;
-using Orvane::Rendering::TextLayoutCache;
 using RecordingBudget = TextEngine::RecordingBudget;
 
 class TextLayoutCaching : public LayoutTest {
@@ -177,32 +176,38 @@ TEST_F(TextLayoutCaching, RemembersTextElementsWithTheChargesTheirRecorderTook)
     EXPECT_FALSE(engine->Recall(key, untouched)->Ink);
 }
 
-TEST_F(TextLayoutCaching, EmptiesTheTextCacheWhenAnInsertionFindsItFull)
+// Distinct layouts beyond the cache's bytes push out the least recently used; the count is no bound.
+TEST_F(TextLayoutCaching, TheLayoutCacheDropsTheLeastRecentlyUsedBeyondItsBytes)
+{
+    ChargeLog budget;
+    const auto oldest = Cached(budget, "oldest");
+    const auto used = Cached(budget, "used");
+    // Until a new layout no longer adds to the count: one made room for it.
+    std::size_t count = 0;
+    std::size_t index = 0;
+    do {
+        count = engine->LayoutCacheCount();
+        Cached(budget, std::to_string(index++));
+        ASSERT_EQ(Cached(budget, "used").Glyphs, used.Glyphs) << index;
+    } while (engine->LayoutCacheCount() > count);
+    const auto layouts = CacheUseOf(*session, "layouts");
+    EXPECT_LE(layouts.Bytes, layouts.BudgetBytes);
+    EXPECT_GT(layouts.Bytes, layouts.BudgetBytes * 9 / 10);
+    EXPECT_NE(Cached(budget, "oldest").Glyphs, oldest.Glyphs);
+}
+
+TEST_F(TextLayoutCaching, ATextEntryLargerThanTheTextCacheIsNotKept)
 {
     ChargeLog inner;
     RecordingBudget recorder(inner);
-    for (std::size_t index = 0; index < TextLayoutCache::TextLimit; ++index) {
-        engine->Remember(std::to_string(index), recorder, nullptr, nullptr, std::nullopt);
-    }
-    EXPECT_EQ(engine->TextCacheCount(), 4096u);
-    engine->Remember("4096", recorder, nullptr, nullptr, std::nullopt);
+    engine->Remember("small", recorder, nullptr, nullptr, std::nullopt);
+    const std::size_t budgetBytes = CacheUseOf(*session, "texts").BudgetBytes;
+    const Tamsel::ScenePathList huge = std::make_shared<const std::vector<Tamsel::ScenePath>>(
+        std::vector{Tamsel::ScenePath{"t1", "glyph", std::string(budgetBytes, 'M'), 0, std::nullopt, false}});
+    engine->Remember("huge", recorder, huge, nullptr, std::nullopt);
+    EXPECT_FALSE(engine->Recall(std::string("huge"), inner));
+    EXPECT_TRUE(engine->Recall(std::string("small"), inner));
     EXPECT_EQ(engine->TextCacheCount(), 1u);
-    EXPECT_FALSE(engine->Recall(std::string("0"), inner));
-    EXPECT_TRUE(engine->Recall(std::string("4096"), inner));
-}
-
-TEST_F(TextLayoutCaching, EmptiesTheLayoutCacheWhenAnInsertionFindsItFull)
-{
-    ChargeLog budget;
-    for (std::size_t index = 0; index < TextLayoutCache::LayoutLimit; ++index) {
-        Cached(budget, std::to_string(index), "");
-    }
-    EXPECT_EQ(engine->LayoutCacheCount(), 8192u);
-    const auto first = Cached(budget, "0", "");
-    EXPECT_EQ(engine->LayoutCacheCount(), 8192u);
-    Cached(budget, "8192", "");
-    EXPECT_EQ(engine->LayoutCacheCount(), 1u);
-    EXPECT_NE(Cached(budget, "0", "").Glyphs, first.Glyphs);
 }
 
 }

@@ -75,7 +75,7 @@ TEST_F(TextLayoutPlacement, LinesAreAtLeastOnePointTwoTimesTheSizeApart)
 {
     // DejaVu Sans is shorter than 1.2 em from ascent to descent.
     const auto fonts = DejaVuFonts();
-    engine = MakeEngine(fonts.Source());
+    UseSession(MakeSession(fonts.Source()));
     const auto layout = Lay("a\nb", {0, 0, 100, 100}, Element("DejaVu Sans", "DejaVuSans"));
     ASSERT_EQ(layout.Glyphs->size(), 2u);
     EXPECT_NE(layout.Glyphs->front().FontHash, InterHash());
@@ -160,7 +160,7 @@ TEST_F(TextLayoutPlacement, SyntheticBoldAndItalicApplyToUprightRegularFaces)
 TEST_F(TextLayoutPlacement, StyledSystemFacesAreNotStyledAgain)
 {
     const auto fonts = DejaVuFonts();
-    engine = MakeEngine(fonts.Source());
+    UseSession(MakeSession(fonts.Source()));
     const Frame frame{0, 0, 100, 100};
     auto bold = Element("DejaVu Sans", "DejaVuSans");
     bold["bold"] = true;

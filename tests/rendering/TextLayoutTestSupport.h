@@ -60,7 +60,14 @@ inline std::u16string U16(const std::string& utf8)
 // An engine whose system has no fonts: every element resolves to the built-in Inter.
 class LayoutTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TextEngine> engine = MakeEngine(std::make_shared<FakeFontSource>());
+    std::unique_ptr<Orvane::Rendering::RenderingSession> session = MakeSession(std::make_shared<FakeFontSource>());
+    TextEngine* engine = &session->Engine();
+
+    void UseSession(std::unique_ptr<Orvane::Rendering::RenderingSession> other)
+    {
+        session = std::move(other);
+        engine = &session->Engine();
+    }
 
     TextLayout Lay(const std::string& text, Frame frame, const Json& element, float size = 10,
                    std::int32_t glyphLimit = 100'000)

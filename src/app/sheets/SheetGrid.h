@@ -6,7 +6,7 @@
 #include "appearance/UiBinding.h"
 #include "core/Json.h"
 #include "rendering/scene/Scene.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"
 #include "toolkit/UiContext.h"
 

@@ -4,7 +4,7 @@
 #include "barcode/BarcodeRecord.h"
 #include "core/JsonFwd.h"
 #include "rendering/scene/CaptionGeometry.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 namespace Tamsel {
 

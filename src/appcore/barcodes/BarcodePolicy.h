@@ -8,7 +8,7 @@
 #include "core/DocumentFields.h"
 #include "core/JsonFwd.h"
 #include "rendering/scene/CaptionGeometry.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <cstdint>
 #include <functional>

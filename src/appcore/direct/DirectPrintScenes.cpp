@@ -40,25 +40,30 @@ private:
     std::unique_ptr<Scene> scene_;
 };
 
+Orvane::Rendering::CoverageMaskCache* MasksOf(Orvane::Rendering::RenderingSession* session)
+{
+    return session != nullptr ? &session->CoverageMasks() : nullptr;
+}
+
 }
 
 decltype(ZiverPrintCommandsRequest::Label) DirectPrintScenes::Label(
-    ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi)
+    ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi, Orvane::Rendering::RenderingSession* session)
 {
-    return [route = std::move(route), scene = std::move(scene), onUi = std::move(onUi)](
+    return [route = std::move(route), scene = std::move(scene), onUi = std::move(onUi), masks = MasksOf(session)](
                std::int32_t index, bool firstOfBatch) {
         const UiScene label(scene, onUi, index);
-        return route.Commands(label.Get(), firstOfBatch, 1);
+        return route.Commands(label.Get(), firstOfBatch, 1, masks);
     };
 }
 
 decltype(ZiverPrintCommandsRequest::Batch) DirectPrintScenes::Batch(
-    ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi)
+    ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi, Orvane::Rendering::RenderingSession* session)
 {
-    return [route = std::move(route), scene = std::move(scene), onUi = std::move(onUi)](
+    return [route = std::move(route), scene = std::move(scene), onUi = std::move(onUi), masks = MasksOf(session)](
                std::int32_t start, std::int32_t count) {
         const UiScene label(scene, onUi, start);
-        return route.Commands(label.Get(), true, count);
+        return route.Commands(label.Get(), true, count, masks);
     };
 }
 

@@ -4,6 +4,7 @@
 #include "appcore/route/ZiverPrintCommands.h"
 #include "appcore/route/ZiverPrinterRoute.h"
 #include "rendering/scene/Scene.h"
+#include "rendering/session/RenderingSession.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,10 +20,13 @@ public:
     using OnUiThread = std::function<void(const std::function<void()>& work)>;
 
     // Each label rasterised alone, with the setup lines on the first of a batch. A failure of the
-    // scene function is raised on the calling (background) thread.
-    static decltype(ZiverPrintCommandsRequest::Label) Label(ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi);
+    // scene function is raised on the calling (background) thread. Given the session that builds
+    // the scenes, the rasters reuse its coverage masks; the session must outlive the run.
+    static decltype(ZiverPrintCommandsRequest::Label) Label(ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi,
+        Orvane::Rendering::RenderingSession* session = nullptr);
     // All labels identical: the first label of the batch once, with the batch's count as copies.
-    static decltype(ZiverPrintCommandsRequest::Batch) Batch(ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi);
+    static decltype(ZiverPrintCommandsRequest::Batch) Batch(ZiverPrinterRoute route, SceneOf scene, OnUiThread onUi,
+        Orvane::Rendering::RenderingSession* session = nullptr);
 };
 
 }

@@ -4,7 +4,7 @@
 
 #include "barcode/BarcodeIssue.h"
 #include "core/DocumentFields.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <cstdint>
 #include <memory>

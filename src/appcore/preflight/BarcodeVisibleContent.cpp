@@ -20,7 +20,7 @@ SceneConstruction::Result BuildDesigned(const Json& document, TextShaper& shaper
               return BarcodePolicy::Metrics(element, record, &shaper, caption);
           };
     return Orvane::Rendering::SceneQuality::BuildVisibleScene(
-        document, shaper.Engine(), &TextShaper::CreateBudget, &TextShaper::CreateBudget, metrics);
+        document, shaper.Session(), &TextShaper::CreateBudget, &TextShaper::CreateBudget, metrics);
 }
 
 }

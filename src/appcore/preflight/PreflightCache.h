@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appcore/preflight/BarcodePreflight.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <memory>
 #include <mutex>

@@ -9,6 +9,7 @@
 #include "print/ZiverPrinterProfile.h"
 #include "print/jobs/MonoRaster.h"
 #include "print/profiles/PrinterDescription.h"
+#include "rendering/drawing/CoverageMaskCache.h"
 #include "rendering/scene/Scene.h"
 
 #include <chrono>
@@ -57,8 +58,9 @@ struct ZiverPrinterRoute {
         std::span<const Orvane::Print::PrinterDescription> printers);
 
     // The printer command bytes of one rendered label; TSPL writes its setup lines only with `setup`.
-    // Fails as Orvane::Print::ZiverPrinterJob does.
-    std::vector<unsigned char> Commands(const Scene* scene, bool setup, std::int32_t copies) const;
+    // Fails as Orvane::Print::ZiverPrinterJob does, which is given the coverage masks.
+    std::vector<unsigned char> Commands(const Scene* scene, bool setup, std::int32_t copies,
+        Orvane::Rendering::CoverageMaskCache* masks = nullptr) const;
     // A quarter turn clockwise: the old left column becomes the new top row.
     static Orvane::Print::MonoRaster Turn(const Orvane::Print::MonoRaster& raster);
 

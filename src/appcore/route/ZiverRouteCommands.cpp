@@ -12,16 +12,17 @@ using Orvane::Print::PrinterLanguage;
 using Orvane::Print::ZiverPrinterJob;
 using Orvane::Print::ZiverPrinterProfile;
 
-std::vector<unsigned char> ZiverPrinterRoute::Commands(const Scene* scene, bool setup, std::int32_t copies) const
+std::vector<unsigned char> ZiverPrinterRoute::Commands(
+    const Scene* scene, bool setup, std::int32_t copies, Orvane::Rendering::CoverageMaskCache* masks) const
 {
     MonoRaster raster = [&] {
         if (!Turned) {
-            return ZiverPrinterJob::Raster(scene, Profile);
+            return ZiverPrinterJob::Raster(scene, Profile, masks);
         }
         // Drawn in the label's own orientation, then turned to run along the roll.
         ZiverPrinterProfile::Fields upright = Profile.Values();
         std::swap(upright.ZiverWidthMm, upright.ZiverHeightMm);
-        return Turn(ZiverPrinterJob::Raster(scene, ZiverPrinterProfile(upright)));
+        return Turn(ZiverPrinterJob::Raster(scene, ZiverPrinterProfile(upright), masks));
     }();
     if (Profile.Language() == PrinterLanguage::Zpl) {
         return ZiverPrinterJob::ZplRaster(Profile, raster, copies);

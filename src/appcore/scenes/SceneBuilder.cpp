@@ -45,7 +45,7 @@ SceneConstruction::Result Construct(const Json& document, TextShaper& shaper, co
         = [&shaper](const Json& element, const BarcodeRecord& record, const CaptionGeometry& caption) {
               return BarcodePolicy::Metrics(element, record, &shaper, caption);
           };
-    return SceneConstruction::Build(document, shaper.Engine(), NewBudget, NewBudget, metrics, trace, budget);
+    return SceneConstruction::Build(document, shaper.Session(), NewBudget, NewBudget, metrics, trace, budget);
 }
 
 }

@@ -7,7 +7,7 @@
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/Scene.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "core/JsonFwd.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/Scene.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <memory>
 

@@ -3,6 +3,7 @@
 
 #include "print/ZiverPrinterProfile.h"
 #include "print/jobs/MonoRaster.h"
+#include "rendering/drawing/CoverageMaskCache.h"
 #include "rendering/scene/Scene.h"
 
 #include <cstdint>
@@ -24,8 +25,10 @@ public:
     // The label drawn at the profile's resolution and cut to its label size in dots. Fails with
     // std::invalid_argument for a null scene, with the profile's own rule, with PRINTER_PROFILE "ziver
     // size differs from the profile" for a scene more than 0.5 mm off the label on either side, and
-    // with RASTER_CAP "ziver raster larger than the profile" for a raster over 2 dots larger.
-    static MonoRaster Raster(const Tamsel::Scene* scene, const ZiverPrinterProfile& profile);
+    // with RASTER_CAP "ziver raster larger than the profile" for a raster over 2 dots larger. Given
+    // coverage masks (a rendering session's), glyphs met before are blended from them: the same dots.
+    static MonoRaster Raster(const Tamsel::Scene* scene, const ZiverPrinterProfile& profile,
+        Rendering::CoverageMaskCache* masks = nullptr);
 
     // The distinct mid-tone fill colours (red × 65536 + green × 256 + blue, over white) of the scene's
     // unstroked rectangles, ovals, label fills and paper, in the order met; these are screened rather

@@ -77,7 +77,8 @@ std::vector<std::int32_t> ZiverPrinterJob::Tints(const Tamsel::Scene& scene)
     return tints;
 }
 
-MonoRaster ZiverPrinterJob::Raster(const Tamsel::Scene* scene, const ZiverPrinterProfile& profile)
+MonoRaster ZiverPrinterJob::Raster(
+    const Tamsel::Scene* scene, const ZiverPrinterProfile& profile, Rendering::CoverageMaskCache* masks)
 {
     if (scene == nullptr) {
         throw std::invalid_argument("scene");
@@ -90,7 +91,7 @@ MonoRaster ZiverPrinterJob::Raster(const Tamsel::Scene* scene, const ZiverPrinte
     }
     const double dpi = profile.Dpi();
     // Thresholded where it was drawn: a label's page is not worth copying into a bitmap first.
-    const Rendering::RasterImage page = Rendering::DibRaster::BgraPixels(*scene, dpi, dpi, false);
+    const Rendering::RasterImage page = Rendering::DibRaster::BgraPixels(*scene, dpi, dpi, false, masks);
     const std::vector<std::int32_t> tints = Tints(*scene);
     const MonoRaster raster = MonoRaster::FromBgra(std::span(reinterpret_cast<const unsigned char*>(page.Pixels().data()),
                                                        page.Pixels().size_bytes()),

@@ -11,7 +11,6 @@
 #include "rendering/construction/ConstructionState.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/OutputTransforms.h"
-#include "rendering/construction/RecentDocuments.h"
 #include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/RasterAsset.h"
 #include "rendering/scene/SceneBody.h"
@@ -64,7 +63,7 @@ std::vector<std::size_t> DrawingOrder(const Json& elements)
 
 }
 
-SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEngine& engine,
+SceneConstruction::Result SceneConstruction::Build(const Json& document, RenderingSession& session,
                                                    const BudgetFactory& budgets, const BudgetFactory& captionBudgets,
                                                    const MetricsFunction& metrics, const Trace& trace,
                                                    Tamsel::IRasterBudget* budget)
@@ -76,14 +75,14 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEng
         budget = ownBudget.get();
     }
     // Printing builds the same document over and over; its texts are written once.
-    static Construction::RecentDocuments recentDocuments;
-    const std::shared_ptr<const Construction::DocumentTexts> texts = recentDocuments.Of(document);
+    const std::shared_ptr<const DocumentTexts> texts = session.Documents().Of(document);
     budget->Reserve(std::int64_t(texts->CompactSize) * DocumentChargePerByte);
 
     const Json& ziver = document.at("ziver");
     const Json& elements = document.at("elements");
     CheckTextLimit(elements);
 
+    TextEngine& engine = session.Engine();
     Construction::ConstructionState state(*budget);
     const std::string paperSvg = Geometry::WriteSvgPathData(PaperPath(ziver));
     state.Paths().push_back(Tamsel::ScenePath{
@@ -126,7 +125,7 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, TextEng
 
     Tamsel::Scene::Content content
         = state.Content(std::move(order), widthPt, heightPt, paperSvg);
-    content.Digest = SceneDigest::Of(SceneBody::Build(document, content));
+    content.Digest = SceneDigest::Of(SceneBody::Build(document, content), session.Digests());
     result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
     state.HandOverImages();
     return result;

@@ -10,6 +10,7 @@
 #include "rendering/scene/CaptionGeometry.h"
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/Scene.h"
+#include "rendering/session/RenderingSession.h"
 #include "rendering/text/TextEngine.h"
 
 #include <cstdint>
@@ -21,8 +22,8 @@
 
 namespace Orvane::Rendering {
 
-// The only producer of label scenes. Runs on the thread that owns the text engine; the budget and
-// every list are its own.
+// The only producer of label scenes. Runs on the thread that owns the rendering session, whose
+// engine shapes the texts and whose caches keep what repeats; the budget and every list are its own.
 class SceneConstruction {
 public:
     // 72 / 25.4.
@@ -62,7 +63,7 @@ public:
     // "BARCODE_KIND" or "BARCODE_NONFIT" are skipped and listed; every other failure ("GLYPH_LIMIT",
     // "IMAGE_DOCUMENT_LIMIT", "RENDER_NUMBER_RANGE", "OPERATION_STAGING_CAP", validation, text engine)
     // abandons the construction, releasing the pictures it held; charges made stay made.
-    static Result Build(const Core::Json& document, TextEngine& engine, const BudgetFactory& budgets,
+    static Result Build(const Core::Json& document, RenderingSession& session, const BudgetFactory& budgets,
                         const BudgetFactory& captionBudgets, const MetricsFunction& metrics, const Trace& trace = {},
                         Tamsel::IRasterBudget* budget = nullptr);
 

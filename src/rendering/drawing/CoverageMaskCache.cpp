@@ -115,16 +115,10 @@ std::size_t CoverageMaskCache::KeyHash::operator()(const CoverageMaskKey& key) c
     return hash.Value();
 }
 
-CoverageMaskCache::CoverageMaskCache(std::size_t maxEntries, std::size_t maxBytes)
-    : maxEntries_(maxEntries)
-    , maxBytes_(maxBytes)
+CoverageMaskCache::CoverageMaskCache(std::size_t maxBytes, std::size_t maxSightings)
+    : maxBytes_(maxBytes)
+    , maxSightings_(maxSightings)
 {
-}
-
-CoverageMaskCache& CoverageMaskCache::Shared()
-{
-    static CoverageMaskCache shared;
-    return shared;
 }
 
 std::shared_ptr<const CoverageMask> CoverageMaskCache::Find(const CoverageMaskKey& key)
@@ -145,7 +139,7 @@ bool CoverageMaskCache::SeenBefore(const CoverageMaskKey& key)
     if (sightings_.contains(hash)) {
         return true;
     }
-    if (sightings_.size() >= 4 * maxEntries_) {
+    if (sightings_.size() >= maxSightings_) {
         sightings_.clear();
     }
     sightings_.insert(hash);
@@ -155,7 +149,7 @@ bool CoverageMaskCache::SeenBefore(const CoverageMaskKey& key)
 void CoverageMaskCache::Insert(CoverageMaskKey key, std::shared_ptr<const CoverageMask> mask)
 {
     const std::size_t cost = CostOf(key, *mask);
-    if (cost > maxBytes_ || maxEntries_ == 0) {
+    if (cost > maxBytes_) {
         return;
     }
     const std::lock_guard lock(mutex_);
@@ -163,7 +157,7 @@ void CoverageMaskCache::Insert(CoverageMaskKey key, std::shared_ptr<const Covera
         // Another thread made the same mask meanwhile; either is right.
         return;
     }
-    EvictBeyond(maxEntries_ - 1, maxBytes_ - cost);
+    EvictBeyond(maxBytes_ - cost);
     recency_.push_front(Entry{key, std::move(mask), cost});
     index_.emplace(std::move(key), recency_.begin());
     bytes_ += cost;
@@ -181,9 +175,9 @@ std::size_t CoverageMaskCache::Bytes() const
     return bytes_;
 }
 
-void CoverageMaskCache::EvictBeyond(std::size_t entries, std::size_t bytes)
+void CoverageMaskCache::EvictBeyond(std::size_t bytes)
 {
-    while (!recency_.empty() && (index_.size() > entries || bytes_ > bytes)) {
+    while (!recency_.empty() && bytes_ > bytes) {
         const Entry& oldest = recency_.back();
         bytes_ -= oldest.Bytes;
         index_.erase(oldest.Key);

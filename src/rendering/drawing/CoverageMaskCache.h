@@ -56,21 +56,16 @@ struct CoverageMask {
     std::vector<std::uint8_t> Coverage;
 };
 
-// Least recently used masks leave first once either bound is reached. Safe to share between
-// threads; a mask handed out stays valid after it has left the store.
+// Least recently used masks leave first once the byte bound is reached. A rendering session owns
+// one and hands it to the draws that should reuse masks. Safe to share between threads; a mask
+// handed out stays valid after it has left the store.
 class CoverageMaskCache {
 public:
-    static constexpr std::size_t DefaultMaxEntries = 8192;
-    // 16 MiB: the glyphs of a few hundred different labels.
-    static constexpr std::size_t DefaultMaxBytes = std::size_t(16) << 20;
-
-    CoverageMaskCache(std::size_t maxEntries = DefaultMaxEntries, std::size_t maxBytes = DefaultMaxBytes);
+    // The sightings of SeenBefore are forgotten all at once beyond maxSightings.
+    CoverageMaskCache(std::size_t maxBytes, std::size_t maxSightings);
 
     CoverageMaskCache(const CoverageMaskCache&) = delete;
     CoverageMaskCache& operator=(const CoverageMaskCache&) = delete;
-
-    // The store that scene drawing uses.
-    static CoverageMaskCache& Shared();
 
     std::shared_ptr<const CoverageMask> Find(const CoverageMaskKey& key);
     // Notes a fill that found no mask and tells whether the same key was noted before: a mask costs
@@ -93,10 +88,10 @@ private:
     };
     using Recency = std::list<Entry>;
 
-    void EvictBeyond(std::size_t entries, std::size_t bytes);
+    void EvictBeyond(std::size_t bytes);
 
-    const std::size_t maxEntries_;
     const std::size_t maxBytes_;
+    const std::size_t maxSightings_;
     mutable std::mutex mutex_;
     // Most recently used first.
     Recency recency_;

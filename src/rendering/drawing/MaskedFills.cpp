@@ -59,11 +59,11 @@ namespace {
 
 }
 
-MaskedFills::MaskedFills(cairo_t* canvas, bool enabled, CoverageMaskCache& cache)
+MaskedFills::MaskedFills(cairo_t* canvas, CoverageMaskCache* cache)
     : canvas_(canvas)
     , cache_(cache)
     , clip_(std::make_shared<CoverageClip>())
-    , target_(enabled ? TargetOf(canvas, *clip_) : std::nullopt)
+    , target_(cache != nullptr ? TargetOf(canvas, *clip_) : std::nullopt)
 {
 }
 
@@ -143,13 +143,13 @@ bool MaskedFills::Fill(
     if (!box) {
         return false;
     }
-    std::shared_ptr<const CoverageMask> mask = cache_.Find(key);
+    std::shared_ptr<const CoverageMask> mask = cache_->Find(key);
     if (!mask) {
-        if (!cache_.SeenBefore(key)) {
+        if (!cache_->SeenBefore(key)) {
             return false;
         }
         mask = MakeMask(key, *box);
-        cache_.Insert(std::move(key), mask);
+        cache_->Insert(std::move(key), mask);
     }
     cairo_surface_flush(target_->Surface);
     // An opaque colour: the premultiplied pixel Cairo writes is the colour itself.

@@ -26,8 +26,8 @@ namespace Orvane::Rendering {
 // colour and the default anti-aliasing. Anything else is left to Cairo.
 class MaskedFills {
 public:
-    // With `enabled` false, or a canvas that does not qualify, Fill never draws.
-    MaskedFills(cairo_t* canvas, bool enabled, CoverageMaskCache& cache);
+    // Without a cache, or on a canvas that does not qualify, Fill never draws.
+    MaskedFills(cairo_t* canvas, CoverageMaskCache* cache);
 
     MaskedFills(const MaskedFills&) = delete;
     MaskedFills& operator=(const MaskedFills&) = delete;
@@ -64,7 +64,7 @@ private:
     void Blend(const CoverageMask& mask, std::uint32_t pixel) const;
 
     cairo_t* canvas_;
-    CoverageMaskCache& cache_;
+    CoverageMaskCache* cache_;
     std::shared_ptr<CoverageClip> clip_;
     std::optional<Target> target_;
     // An A8 surface of the canvas's size with the canvas's clip, made at the first mask; only the

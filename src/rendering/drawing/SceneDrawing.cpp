@@ -80,7 +80,7 @@ namespace {
         std::map<std::string_view, Parts, std::less<>> parts_;
     };
 
-    void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, bool keptMasks,
+    void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* keptMasks,
         RepeatedShapes* shapes)
     {
         RequireLive(scene);
@@ -92,7 +92,7 @@ namespace {
             cairo_set_antialias(canvas, SceneClipAntialias(canvas));
             cairo_clip(canvas);
             // The canvas is looked at before the paper's clip, which is no rectangle list.
-            MaskedFills masks(canvas, keptMasks, CoverageMaskCache::Shared());
+            MaskedFills masks(canvas, keptMasks);
             if (scene.PaperSvg()) {
                 masks.AddClip(ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg()));
             }
@@ -106,23 +106,24 @@ namespace {
 
 }
 
-void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, Fills fills)
+void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks)
 {
-    DrawScene(canvas, scene, crispLimitedBars, fills == Fills::KeptMasks, nullptr);
+    DrawScene(canvas, scene, crispLimitedBars, masks, nullptr);
 }
 
 void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes)
 {
-    DrawScene(canvas, scene, crispLimitedBars, false, &shapes);
+    DrawScene(canvas, scene, crispLimitedBars, nullptr, &shapes);
 }
 
 void SceneDrawing::DrawElement(
-    cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId, bool crispLimitedBars, Fills fills)
+    cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId, bool crispLimitedBars,
+    CoverageMaskCache* masks)
 {
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
-    MaskedFills masks(canvas, fills == Fills::KeptMasks, CoverageMaskCache::Shared());
-    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, masks, nullptr);
+    MaskedFills fills(canvas, masks);
+    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, fills, nullptr);
     Cairo::Require(cairo_status(canvas));
 }
 

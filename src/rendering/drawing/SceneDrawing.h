@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Units.h"
+#include "rendering/drawing/CoverageMaskCache.h"
 #include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/scene/Scene.h"
 
@@ -14,7 +15,7 @@
 
 namespace Orvane::Rendering {
 
-// Keeps no state beyond the process-wide, thread-safe store of coverage masks (see Fills); every
+// Keeps no state: the coverage masks a draw reuses are the caller's (a rendering session's); every
 // call makes and destroys its own Cairo objects and may run on any thread. The scene must stay
 // alive, with its pictures retained, for the whole call.
 class SceneDrawing {
@@ -53,18 +54,16 @@ public:
     // the scene placed on an A4 page.
     static std::string PageDigest(const Tamsel::Scene& scene, bool onA4);
 
-    // How opaque fills (glyphs above all) reach an image canvas: blended from coverage masks that
-    // Cairo computed for the same outline and transform before, kept process-wide, wherever that
-    // gives the pixels of Cairo's own fill; or each by its own Cairo fill. Both give the same pixels.
-    enum class Fills { KeptMasks, CairoEach };
-
+    // How opaque fills (glyphs above all) reach an image canvas: given coverage masks, blended from
+    // masks that Cairo computed for the same outline and transform before, wherever that gives the
+    // pixels of Cairo's own fill; without, each by its own Cairo fill. Both give the same pixels.
     // Draws the scene's elements in its drawing order, clipped to the scene rectangle and to the
     // paper outline; the canvas's transform maps points to device units. The canvas's state comes
     // back unchanged, its current path does not. With crispLimitedBars, the bars of a GS1 DataBar
     // Limited barcode (one rectangle path each) are drawn without anti-aliasing. Glyph and barcode
     // records are not drawn: the scene already holds their outlines as paths.
     static void Draw(
-        cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, Fills fills = Fills::KeptMasks);
+        cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks = nullptr);
 
     // Draw for a page of a vector document: the outlines that `shapes` met before in the document
     // are painted from its patterns, and pictures are shared so that the document holds each once.
@@ -72,7 +71,7 @@ public:
 
     // Draws the paths and the pictures that are not hidden of one element, unclipped by the scene.
     static void DrawElement(cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId,
-        bool crispLimitedBars, Fills fills = Fills::KeptMasks);
+        bool crispLimitedBars, CoverageMaskCache* masks = nullptr);
 
     // ceiling(points × dpi / 72) on each axis. "DPI_RANGE" (empty field) for a resolution that is
     // not in (0, 2400] (NaN and infinities included), std::overflow_error for a side beyond the
@@ -82,8 +81,8 @@ public:
     // PNG bytes of the scene, or of the scene on an A4 page, at the resolution: white paper
     // behind it, or with `transparent` nothing behind it. Fails like GuardA4 and RasterSize, and
     // with "RASTER_DIMENSIONS" (empty field) when the raster would have no pixels.
-    static std::vector<unsigned char> Raster(
-        const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4, bool transparent);
+    static std::vector<unsigned char> Raster(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4,
+        bool transparent, CoverageMaskCache* masks = nullptr);
 };
 
 }

@@ -9,7 +9,7 @@
 namespace Orvane::Rendering {
 
 std::vector<unsigned char> SceneDrawing::Raster(
-    const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4, bool transparent)
+    const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4, bool transparent, CoverageMaskCache* masks)
 {
     if (onA4) {
         GuardA4(scene);
@@ -32,7 +32,7 @@ std::vector<unsigned char> SceneDrawing::Raster(
             const float offset = static_cast<float>(A4LabelOffsetPt);
             cairo_translate(canvas, offset, offset);
         }
-        Draw(canvas, scene, true);
+        Draw(canvas, scene, true, masks);
     });
     return PngWriter::Encode(raster, !transparent);
 }

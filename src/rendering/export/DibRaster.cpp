@@ -9,13 +9,14 @@
 
 namespace Orvane::Rendering {
 
-DibImage DibRaster::Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4)
+DibImage DibRaster::Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4, CoverageMaskCache* masks)
 {
-    const RasterImage raster = BgraPixels(scene, dpiX, dpiY, onA4);
+    const RasterImage raster = BgraPixels(scene, dpiX, dpiY, onA4, masks);
     return DibImage::FromRows(raster, 0, raster.Height(), dpiX, dpiY, SceneDrawing::PageDigest(scene, onA4));
 }
 
-RasterImage DibRaster::BgraPixels(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4)
+RasterImage DibRaster::BgraPixels(
+    const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4, CoverageMaskCache* masks)
 {
     if (onA4) {
         SceneDrawing::GuardA4(scene);
@@ -32,11 +33,11 @@ RasterImage DibRaster::BgraPixels(const Tamsel::Scene& scene, double dpiX, doubl
         const double offset = static_cast<float>(SceneDrawing::A4LabelOffsetPt);
         cairo_matrix_translate(&pointsToPixels, offset, offset);
     }
-    return SceneRaster::Draw(scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, false);
+    return SceneRaster::Draw(scene, size, SceneRaster::Background::OpaqueWhite, pointsToPixels, false, masks);
 }
 
-DibImage DibRaster::BgraBand(
-    const Tamsel::Scene& scene, double dpiX, double dpiY, std::int32_t firstRow, std::int32_t rowCount)
+DibImage DibRaster::BgraBand(const Tamsel::Scene& scene, double dpiX, double dpiY, std::int32_t firstRow,
+    std::int32_t rowCount, CoverageMaskCache* masks)
 {
     const SceneDrawing::PixelSize page = PrintPixels(scene.WidthPt(), scene.HeightPt(), dpiX, dpiY);
     if (firstRow < 0 || rowCount < 1 || firstRow > page.Height - rowCount
@@ -51,7 +52,7 @@ DibImage DibRaster::BgraBand(
     cairo_matrix_init_translate(&pointsToPixels, 0, double(above) - double(firstRow));
     cairo_matrix_scale(&pointsToPixels, Core::DotsPerPoint(dpiX), Core::DotsPerPoint(dpiY));
     const RasterImage raster = SceneRaster::Draw(
-        scene, {page.Width, rowCount + above + below}, SceneRaster::Background::OpaqueWhite, pointsToPixels, false);
+        scene, {page.Width, rowCount + above + below}, SceneRaster::Background::OpaqueWhite, pointsToPixels, false, masks);
     return DibImage::FromRows(raster, above, rowCount, dpiX, dpiY, scene.Digest());
 }
 

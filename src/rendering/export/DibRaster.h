@@ -31,18 +31,21 @@ public:
 
     // The whole page: the label alone, or with onA4 the label on an A4 page 10 mm from its left and
     // top edges. Fails with "A4_NONFIT" (onA4), like SceneDrawing::RasterSize, and with "RASTER_CAP"
-    // (empty field) for a page of no pixels. SceneHash is SceneDrawing::PageDigest.
-    static DibImage Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4);
+    // (empty field) for a page of no pixels. SceneHash is SceneDrawing::PageDigest. Given coverage
+    // masks (a rendering session's), fills that repeat are blended from them: the same pixels.
+    static DibImage Bgra(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4,
+        CoverageMaskCache* masks = nullptr);
     // Bgra's page as drawn, without the copy into a bitmap: what a label printer turns into dots.
     // Fails like Bgra.
-    static RasterImage BgraPixels(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4);
+    static RasterImage BgraPixels(const Tamsel::Scene& scene, double dpiX, double dpiY, bool onA4,
+        CoverageMaskCache* masks = nullptr);
 
     // Rows firstRow to firstRow + rowCount − 1 of the page PrintPixels gives for the scene at these
     // resolutions, drawn with up to 16 rows of the page around them so that bands join without
     // seams. Fails like PrintPixels, and with "RASTER_CAP" (empty field) for rows outside the page
     // or a band over 4,000,000 pixels. SceneHash is the scene's digest.
-    static DibImage BgraBand(
-        const Tamsel::Scene& scene, double dpiX, double dpiY, std::int32_t firstRow, std::int32_t rowCount);
+    static DibImage BgraBand(const Tamsel::Scene& scene, double dpiX, double dpiY, std::int32_t firstRow,
+        std::int32_t rowCount, CoverageMaskCache* masks = nullptr);
 };
 
 }

@@ -6,7 +6,7 @@
 namespace Orvane::Rendering::SceneRaster {
 
 RasterImage Draw(const Tamsel::Scene& scene, SceneDrawing::PixelSize size, Background background,
-    const cairo_matrix_t& pointsToPixels, bool crispLimitedBars)
+    const cairo_matrix_t& pointsToPixels, bool crispLimitedBars, CoverageMaskCache* masks)
 {
     // The background is painted over every pixel of every tile first.
     RasterImage raster = RasterImage::ForOverwrite(size.Width, size.Height);
@@ -16,7 +16,7 @@ RasterImage Draw(const Tamsel::Scene& scene, SceneDrawing::PixelSize size, Backg
         cairo_paint(canvas);
         cairo_set_operator(canvas, CAIRO_OPERATOR_OVER);
         cairo_transform(canvas, &pointsToPixels);
-        SceneDrawing::Draw(canvas, scene, crispLimitedBars);
+        SceneDrawing::Draw(canvas, scene, crispLimitedBars, masks);
     });
     return raster;
 }

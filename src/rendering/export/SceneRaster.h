@@ -15,9 +15,9 @@ enum class Background {
 };
 
 // A raster of `size` cleared to the background, with the scene drawn through `pointsToPixels`
-// (SceneDrawing::Draw with crispLimitedBars). Rasters beyond Cairo's surface limit are drawn tile by
-// tile. Fails like SceneDrawing::Draw; every Cairo object is released on the way out.
+// (SceneDrawing::Draw with crispLimitedBars and the masks). Rasters beyond Cairo's surface limit are
+// drawn tile by tile. Fails like SceneDrawing::Draw; every Cairo object is released on the way out.
 RasterImage Draw(const Tamsel::Scene& scene, SceneDrawing::PixelSize size, Background background,
-    const cairo_matrix_t& pointsToPixels, bool crispLimitedBars);
+    const cairo_matrix_t& pointsToPixels, bool crispLimitedBars, CoverageMaskCache* masks = nullptr);
 
 }

@@ -9,7 +9,7 @@
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/fitting/WhiteSpaceText.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <algorithm>
 #include <stdexcept>

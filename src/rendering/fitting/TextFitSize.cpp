@@ -5,7 +5,7 @@
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/text/TextElementReads.h"
-#include "rendering/text/TextShaper.h"
+#include "rendering/session/TextShaper.h"
 
 #include <algorithm>
 #include <cmath>

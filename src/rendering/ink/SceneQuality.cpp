@@ -6,19 +6,19 @@
 
 namespace Orvane::Rendering {
 
-SceneConstruction::Result SceneQuality::BuildVisibleScene(const Core::Json& document, TextEngine& engine,
+SceneConstruction::Result SceneQuality::BuildVisibleScene(const Core::Json& document, RenderingSession& session,
     const SceneConstruction::BudgetFactory& budgets, const SceneConstruction::BudgetFactory& captionBudgets,
     const SceneConstruction::MetricsFunction& metrics)
 {
     if (!Core::AuthoringValues::Flag(document, "mirrorsOutput", false)
         && !Core::AuthoringValues::Flag(document, "invertsOutput", false)) {
-        return SceneConstruction::Build(document, engine, budgets, captionBudgets, metrics);
+        return SceneConstruction::Build(document, session, budgets, captionBudgets, metrics);
     }
     // The checks must see the marks where the design puts them, not where the printout does.
     Core::Json designed = document;
     designed["mirrorsOutput"] = false;
     designed["invertsOutput"] = false;
-    return SceneConstruction::Build(designed, engine, budgets, captionBudgets, metrics);
+    return SceneConstruction::Build(designed, session, budgets, captionBudgets, metrics);
 }
 
 std::vector<Tamsel::BarcodeIssue> SceneQuality::Issues(const Core::Json& document, std::int32_t dpi,

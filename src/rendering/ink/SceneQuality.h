@@ -16,7 +16,7 @@
 
 namespace Orvane::Rendering {
 
-// Stateless; runs on the thread that owns the document and the text engine.
+// Stateless; runs on the thread that owns the document and the rendering session.
 class SceneQuality {
 public:
     SceneQuality() = delete;
@@ -25,7 +25,7 @@ public:
     // trace, no budget of its own) from the document itself when neither "mirrorsOutput" nor
     // "invertsOutput" is set, else from a copy with both false, with the barcodes construction
     // skipped. The document is never changed; construction's errors pass on.
-    static SceneConstruction::Result BuildVisibleScene(const Core::Json& document, TextEngine& engine,
+    static SceneConstruction::Result BuildVisibleScene(const Core::Json& document, RenderingSession& session,
         const SceneConstruction::BudgetFactory& budgets, const SceneConstruction::BudgetFactory& captionBudgets,
         const SceneConstruction::MetricsFunction& metrics);
 

@@ -2,6 +2,7 @@
 #include "rendering/scene/RecentDigests.h"
 
 #include "rendering/scene/RenderingRows.h"
+#include "rendering/scene/SceneSizes.h"
 
 #include <algorithm>
 #include <bit>
@@ -52,29 +53,18 @@ bool SameText(const std::shared_ptr<const std::vector<Item>>& a, const std::shar
     return a && b && SameText(*a, *b);
 }
 
-template <class List>
-std::size_t SizeOf(const List& list)
+// The lists with what they hold; the other rows at about what their members take.
+std::size_t HeldBytes(const SceneBody& body)
 {
-    return list ? list->size() : 0;
-}
-
-// Path data dominates; every row is counted at about what its other members take.
-std::size_t Weight(const SceneBody& body)
-{
-    constexpr std::size_t RowWeight = 200;
-    std::size_t weight = RowWeight * (SizeOf(body.Glyphs) + body.TextStyles.size() + body.Images.size()
-                                      + body.Order.size());
-    if (body.Paths) {
-        for (const Tamsel::ScenePath& path : *body.Paths) {
-            weight += RowWeight + path.Svg.size();
-        }
-    }
+    constexpr std::size_t RowBytes = 200;
+    std::size_t bytes = sizeof body + SceneSizes::Of(body.Paths) + SceneSizes::Of(body.Glyphs)
+        + RowBytes * (body.TextStyles.size() + body.Images.size() + body.Order.size());
     if (body.Codes) {
         for (const Tamsel::BarcodeRecord& code : *body.Codes) {
-            weight += RowWeight * (1 + SizeOf(code.Rects()));
+            bytes += RowBytes + (code.Rects() ? code.Rects()->size() * sizeof(Tamsel::VectorRect) : 0);
         }
     }
-    return weight;
+    return bytes;
 }
 
 }
@@ -87,10 +77,7 @@ std::optional<std::string> RecentDigests::Find(const SceneBody& body)
 
 void RecentDigests::Keep(const SceneBody& body, const std::string& digest)
 {
-    if (Weight(body) > WeightLimit) {
-        return;
-    }
-    entries_.Keep(std::make_shared<const Entry>(Entry{body, digest}));
+    entries_.Keep(std::make_shared<const Entry>(Entry{body, digest}), HeldBytes(body));
 }
 
 }

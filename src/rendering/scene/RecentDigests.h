@@ -14,19 +14,23 @@ namespace Orvane::Rendering {
 // texts and integers equal, floating values with the same bits, lists the same shared list or
 // equal item by item. The digest is a function of that text, so it is the same digest. Kept
 // bodies hold their shared lists, which are never changed, so a list seen again by identity still
-// holds what was compared. Safe to use from several threads at once.
+// holds what was compared. A kept body is counted with the whole of its lists, which it may share
+// with scenes still alive; one larger than the byte budget is not kept, so that a huge scene's
+// lists are not held after the scene is gone. Safe to use from several threads at once.
 class RecentDigests {
 public:
-    // Printing repeats one label or alternates a few.
-    static constexpr std::size_t Capacity = 4;
-    // Roughly the bytes of a body's text above which it is not kept, so that a huge scene's lists
-    // are not held after the scene is gone.
-    static constexpr std::size_t WeightLimit = std::size_t(4) << 20;
+    RecentDigests(std::size_t capacity, std::size_t budgetBytes) noexcept
+        : entries_(capacity, budgetBytes)
+    {
+    }
 
     // The digest of a kept body that writes the same text as `body`, if there is one.
     std::optional<std::string> Find(const SceneBody& body);
     // Keeps the body's digest, the oldest kept body making room.
     void Keep(const SceneBody& body, const std::string& digest);
+
+    std::size_t Count() const { return entries_.Count(); }
+    std::size_t Bytes() const { return entries_.Bytes(); }
 
 private:
     struct Entry {
@@ -34,7 +38,7 @@ private:
         std::string Digest;
     };
 
-    Core::RecentValues<Entry> entries_{Capacity};
+    Core::RecentValues<Entry> entries_;
 };
 
 }

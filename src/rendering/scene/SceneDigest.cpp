@@ -1,14 +1,12 @@
 // The digests of a label scene and of that label placed on an A4 page.
 #include "rendering/scene/SceneDigest.h"
 
-#include "rendering/scene/RecentDigests.h"
 #include "rendering/scene/RenderingJson.h"
 
 namespace Orvane::Rendering::SceneDigest {
 
-std::string Of(const SceneBody& body)
+std::string Of(const SceneBody& body, RecentDigests& recent)
 {
-    static RecentDigests recent;
     if (auto kept = recent.Find(body)) {
         return std::move(*kept);
     }

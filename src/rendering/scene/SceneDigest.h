@@ -1,6 +1,7 @@
 // The digests of a label scene and of that label placed on an A4 page.
 #pragma once
 
+#include "rendering/scene/RecentDigests.h"
 #include "rendering/scene/SceneBody.h"
 
 #include <string>
@@ -8,9 +9,10 @@
 
 namespace Orvane::Rendering::SceneDigest {
 
-// SHA-256 of the body's compact text, 64 lower-case hexadecimal digits. Fails with
+// SHA-256 of the body's compact text, 64 lower-case hexadecimal digits, answered by the recent
+// digests when one of them was digested from the same text, and kept there. Fails with
 // "RENDER_NUMBER_RANGE" when a floating value is not finite.
-std::string Of(const SceneBody& body);
+std::string Of(const SceneBody& body, RecentDigests& recent);
 
 // The digest of the label at full size, 10 mm from the top left corner of an A4 page; it depends on
 // the scene's digest alone.

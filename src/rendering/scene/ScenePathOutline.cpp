@@ -16,4 +16,10 @@ std::shared_ptr<const Orvane::Rendering::Geometry::Path> ScenePathOutline::Get(s
     return fresh->Outline;
 }
 
+std::shared_ptr<const Orvane::Rendering::Geometry::Path> ScenePathOutline::Held() const
+{
+    const std::shared_ptr<const Read> stored = read_.load(std::memory_order_acquire);
+    return stored ? stored->Outline : nullptr;
+}
+
 }

@@ -31,6 +31,8 @@ public:
     // nothing is kept.
     std::shared_ptr<const Orvane::Rendering::Geometry::Path> Get(std::string_view svg, bool evenOdd,
                                                                 const Reader& read) const;
+    // The outline read so far, if any, without reading one: what keeping the path holds.
+    std::shared_ptr<const Orvane::Rendering::Geometry::Path> Held() const;
 
 private:
     struct Read {

@@ -34,6 +34,8 @@ public:
     // Shapes in font units: its scale is the face's units per em in both directions.
     hb_font_t* Font() const noexcept { return font_.get(); }
     std::int32_t Index() const noexcept { return index_; }
+    // The three copies of the file: what keeping the font holds.
+    std::size_t HeldBytes() const noexcept { return 3 * bytes_.size(); }
 
     // A HarfBuzz blob over its own copy of the bytes.
     static HarfBuzzBlob CopyBlob(std::span<const unsigned char> bytes);

@@ -7,6 +7,7 @@
 #include "core/ValueRules.h"
 #include "rendering/scene/RasterAsset.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/TextCaches.h"
 
 namespace Orvane::Rendering {
 namespace {
@@ -28,10 +29,11 @@ std::string FallbackDigest(const std::string& digestListText)
 }
 
 TextEngine::TextEngine(ResourceReader resourceReader, TextReader textReader, FontSourceAccess fontSource,
-                       BudgetFactory budgetFactory)
+                       BudgetFactory budgetFactory, TextCaches& caches)
     : resourceReader_(std::move(resourceReader))
     , fontSource_(std::move(fontSource))
     , budgetFactory_(std::move(budgetFactory))
+    , caches_(caches)
 {
     defaultFont_ = std::make_shared<const FontBytes>(resourceReader_(DefaultFontFile), 0,
                                                      std::string(BuiltInDefaultFontDigest));
@@ -50,12 +52,8 @@ void TextEngine::Dispose()
         return;
     }
     disposed_ = true;
-    while (!resolvedFonts_.Empty()) {
-        resolvedFonts_.TakeOldest();
-    }
-    while (!pictures_.Empty()) {
-        pictures_.TakeOldest().value->Dispose();
-    }
+    caches_.ResolvedFonts.Clear();
+    caches_.Pictures.Clear();
     defaultFont_.reset();
     fallbackFont_.reset();
 }

@@ -4,9 +4,7 @@
 
 #include "core/JsonFwd.h"
 #include "rendering/scene/RasterBudget.h"
-#include "rendering/text/InsertionOrderedMap.h"
 #include "rendering/text/SystemFontSource.h"
-#include "rendering/text/TextLayoutCache.h"
 #include "rendering/text/TextResults.h"
 
 #include <cstdint>
@@ -26,9 +24,11 @@ class RasterAsset;
 
 namespace Orvane::Rendering {
 
-// Not a process-wide object: every owner makes its own engine. Resolve, Raster, Families, Faces,
-// the shaping and layout calls and Dispose are called from one thread at a time; the fonts handed
-// out are shared by every layout of the engine. Only the two result caches are locked.
+struct TextCaches;
+
+// Not a process-wide object: every rendering session makes its own engine over its own caches.
+// Resolve, Raster, Families, Faces, the shaping and layout calls and Dispose are called from one
+// thread at a time; the fonts handed out are shared by every layout of the engine.
 class TextEngine {
 public:
     class FontBytes;
@@ -52,10 +52,7 @@ public:
         bool operator==(const FamilyFace&) const = default;
     };
 
-    static constexpr std::int64_t ResolvedFontsLimit = 50'331'648; // 48 MiB of font files
     static constexpr std::int64_t SystemFontFileLimit = 33'554'432; // 32 MiB
-    static constexpr std::size_t PictureCountLimit = 16;
-    static constexpr std::int64_t PictureBytesLimit = 33'554'432; // 32 MiB of decoded pixels
     static constexpr std::int32_t GlyphLimitMaximum = 100'000;
 
     // The frame of a layout in points: its top-left corner, width and height; y grows downwards.
@@ -74,10 +71,11 @@ public:
     // End offset (relative to the start of the measured text) to the width up to it, in points.
     using WidthTable = std::map<std::int32_t, float>;
 
-    // Loads and checks the default and the fallback font; the text reader is used only here.
+    // Loads and checks the default and the fallback font; the text reader is used only here. The
+    // engine keeps what it resolves, decodes and lays out in the caches, which must outlive it.
     // Fails with "FONT_HASH" or "FONT_CORRUPT", or with the readers' failures.
     TextEngine(ResourceReader resourceReader, TextReader textReader, FontSourceAccess fontSource,
-               BudgetFactory budgetFactory);
+               BudgetFactory budgetFactory, TextCaches& caches);
     ~TextEngine();
 
     TextEngine(const TextEngine&) = delete;
@@ -133,14 +131,9 @@ public:
     void Remember(const std::optional<std::string>& key, Tamsel::ITextBudget& budget, Tamsel::ScenePathList paths,
                   Tamsel::GlyphRecordList glyphs, std::optional<Tamsel::InkBox> ink);
     // A whole barcode element under a key of its element and fonts (see BarcodeKey); null when not cached.
-    std::shared_ptr<const RememberedBarcode> RecallBarcode(const std::string& key) const
-    {
-        return results_.FindBarcode(key);
-    }
-    void RememberBarcode(const std::string& key, std::shared_ptr<const RememberedBarcode> entry)
-    {
-        results_.StoreBarcode(key, std::move(entry));
-    }
+    std::shared_ptr<const RememberedBarcode> RecallBarcode(const std::string& key) const;
+    // Kept by the bytes the entry says it holds.
+    void RememberBarcode(const std::string& key, std::shared_ptr<const RememberedBarcode> entry);
     // The barcode-cache key of a barcode element: its compact text and the fonts resolved so far.
     std::string BarcodeKey(std::string_view compactElement) const { return TextKey(compactElement); }
     // Charges the budget with a recorded list, in order.
@@ -153,19 +146,19 @@ public:
     // "ja", "ko", "ru", "zh-Hans" for ranks 4 to 1, "en" for anything else.
     static std::string LanguageName(int rank);
 
-    std::size_t LayoutCacheCount() const { return results_.LayoutCount(); }
-    std::size_t TextCacheCount() const { return results_.TextCount(); }
-    std::size_t BarcodeCacheCount() const { return results_.BarcodeCount(); }
+    std::size_t LayoutCacheCount() const;
+    std::size_t TextCacheCount() const;
+    std::size_t BarcodeCacheCount() const;
 
-    // Releases the fonts and the pictures; the engine is not used afterwards.
+    // Releases the fonts and the pictures, those in the caches too; the engine is not used afterwards.
     void Dispose();
 
     const FontBytes& DefaultFont() const;
     // What every cluster the chosen font cannot draw is shaped with.
     const FontBytes& FallbackFont() const;
     // Number of cached resolved fonts, and of cached pictures.
-    std::size_t ResolvedFontCount() const noexcept { return resolvedFonts_.Size(); }
-    std::size_t PictureCount() const noexcept { return pictures_.Size(); }
+    std::size_t ResolvedFontCount() const;
+    std::size_t PictureCount() const;
 
 private:
     void ThrowIfDisposed() const;
@@ -179,10 +172,7 @@ private:
     BudgetFactory budgetFactory_;
     std::shared_ptr<const FontBytes> defaultFont_;
     std::shared_ptr<const FontBytes> fallbackFont_;
-    InsertionOrderedMap<std::shared_ptr<const FontBytes>> resolvedFonts_;
-    // Each cached asset carries one reference of the map.
-    InsertionOrderedMap<std::shared_ptr<Tamsel::RasterAsset>> pictures_;
-    TextLayoutCache results_;
+    TextCaches& caches_;
     bool disposed_ = false;
 };
 

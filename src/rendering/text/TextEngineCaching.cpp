@@ -3,6 +3,7 @@
 #include "rendering/text/RecordingBudget.h"
 
 #include "core/Json.h"
+#include "rendering/text/TextCaches.h"
 
 #include <bit>
 #include <memory>
@@ -45,13 +46,15 @@ TextLayout TextEngine::Layout(const std::string& id, std::string_view text, Text
     if (paths == LayoutPaths::None) {
         key += KeySeparator;
     }
-    if (const auto cached = results_.FindLayout(key)) {
+    if (const auto cached = caches_.Layouts.Find(key)) {
         Replay(cached->Charges, *budget);
         return cached->Result;
     }
     RecordingBudget recorder(*budget);
     auto result = LayoutNow(id, text, frame, glyphLimit, recorder, size, element, paths);
-    results_.StoreLayout(key, std::make_shared<const RememberedLayout>(RememberedLayout{result, recorder.Charges()}));
+    auto entry = std::make_shared<const RememberedLayout>(RememberedLayout{result, recorder.Charges()});
+    const std::size_t held = HeldBytes(*entry);
+    caches_.Layouts.Store(key, std::move(entry), held);
     return result;
 }
 
@@ -74,7 +77,7 @@ std::shared_ptr<const RememberedText> TextEngine::Recall(const std::optional<std
     if (!key) {
         return nullptr;
     }
-    auto cached = results_.FindText(*key);
+    auto cached = caches_.Texts.Find(*key);
     if (cached) {
         Replay(cached->Charges, budget);
     }
@@ -89,8 +92,41 @@ void TextEngine::Remember(const std::optional<std::string>& key, Tamsel::ITextBu
     if (!key || recorder == nullptr) {
         return;
     }
-    results_.StoreText(*key, std::make_shared<const RememberedText>(RememberedText{
-                                 std::move(paths), std::move(glyphs), std::move(ink), recorder->Charges()}));
+    auto entry = std::make_shared<const RememberedText>(
+        RememberedText{std::move(paths), std::move(glyphs), std::move(ink), recorder->Charges()});
+    const std::size_t held = HeldBytes(*entry);
+    caches_.Texts.Store(*key, std::move(entry), held);
+}
+
+std::shared_ptr<const RememberedBarcode> TextEngine::RecallBarcode(const std::string& key) const
+{
+    return caches_.Barcodes.Find(key);
+}
+
+void TextEngine::RememberBarcode(const std::string& key, std::shared_ptr<const RememberedBarcode> entry)
+{
+    const std::size_t held = entry->Bytes;
+    caches_.Barcodes.Store(key, std::move(entry), held);
+}
+
+std::size_t TextEngine::LayoutCacheCount() const
+{
+    return caches_.Layouts.Count();
+}
+
+std::size_t TextEngine::TextCacheCount() const
+{
+    return caches_.Texts.Count();
+}
+
+std::size_t TextEngine::BarcodeCacheCount() const
+{
+    return caches_.Barcodes.Count();
+}
+
+std::size_t TextEngine::PictureCount() const
+{
+    return caches_.Pictures.Count();
 }
 
 void TextEngine::Replay(std::span<const std::int64_t> charges, Tamsel::ITextBudget& budget)

@@ -1,10 +1,11 @@
 // Choosing the font of a text element among the built-in faces and the system's fonts, and the
-// bounded cache of fonts loaded for it.
+// fonts loaded for it, kept in the session's cache.
 #include "rendering/text/TextEngine.h"
 
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/TextCaches.h"
 #include "rendering/text/TextElementReads.h"
 
 #include <unicode/coll.h>
@@ -139,8 +140,8 @@ std::shared_ptr<const TextEngine::FontBytes> TextEngine::Resolve(const Core::Jso
         return defaultFont_;
     }
     const auto key = family + "|" + face;
-    if (const auto* cached = resolvedFonts_.Find(key)) {
-        return *cached;
+    if (auto cached = caches_.ResolvedFonts.Find(key)) {
+        return cached;
     }
     auto font = Load(family, face, *fontSource);
     Store(key, font);
@@ -166,14 +167,15 @@ std::shared_ptr<const TextEngine::FontBytes> TextEngine::Load(const std::string&
 
 void TextEngine::Store(const std::string& key, std::shared_ptr<const FontBytes> font)
 {
-    const auto length = static_cast<std::int64_t>(font->Bytes().size());
-    while (!resolvedFonts_.Empty() && resolvedFonts_.TotalBytes() + length > ResolvedFontsLimit) {
-        resolvedFonts_.TakeOldest();
-    }
-    if (length > ResolvedFontsLimit) {
+    const std::size_t held = font->HeldBytes();
+    if (!caches_.ResolvedFonts.Store(key, std::move(font), held)) {
         throw Tamsel::TamselError("FONT_RESOURCE_LIMIT", "");
     }
-    resolvedFonts_.Insert(key, std::move(font), length);
+}
+
+std::size_t TextEngine::ResolvedFontCount() const
+{
+    return caches_.ResolvedFonts.Count();
 }
 
 }

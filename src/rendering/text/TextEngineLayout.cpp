@@ -13,6 +13,7 @@
 #include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/GlyphOutlines.h"
 #include "rendering/text/LineBreaking.h"
+#include "rendering/text/TextCaches.h"
 #include "rendering/text/TextElementReads.h"
 
 #include <unicode/utf16.h>
@@ -125,8 +126,8 @@ Geometry::RectF PointBounds(const Geometry::Path& path)
 class LayoutWriter {
 public:
     LayoutWriter(const std::string& id, TextEngine::TextFrame frame, float size, std::int32_t glyphLimit,
-                 Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback, TextLayoutCache& clips,
-                 TextEngine::LayoutPaths paths)
+                 Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback,
+                 Core::ByteBoundedCache<ClippedGlyph>& clips, TextEngine::LayoutPaths paths)
         : id_(id)
         , frame_(frame)
         , frameRect_{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height}
@@ -230,7 +231,7 @@ private:
         key += placed.GetFillRule() == Geometry::FillRule::EvenOdd ? 'e' : 'n';
         key.append(reinterpret_cast<const char*>(verbs.data()), verbs.size());
         key.append(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(Geometry::PointF));
-        if (auto cached = clips_.FindClip(key)) {
+        if (auto cached = clips_.Find(key)) {
             return cached;
         }
         Geometry::Path clipped;
@@ -245,7 +246,7 @@ private:
         auto result = std::make_shared<const ClippedGlyph>(
             clipped.IsEmpty() ? ClippedGlyph{} : ClippedGlyph{Geometry::WriteSvgPathData(clipped),
                                                               clipped.GetFillRule() == Geometry::FillRule::EvenOdd});
-        clips_.StoreClip(key, result);
+        clips_.Store(key, result, HeldBytes(*result));
         return result;
     }
 
@@ -257,7 +258,7 @@ private:
     Tamsel::ITextBudget& budget_;
     DrawingFace resolved_;
     DrawingFace fallback_;
-    TextLayoutCache& clips_;
+    Core::ByteBoundedCache<ClippedGlyph>& clips_;
     bool drawn_;
     std::vector<Tamsel::ScenePath> paths_;
     std::vector<Tamsel::GlyphRecord> glyphs_;
@@ -316,7 +317,7 @@ TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, T
     float baseline = RenderNumbers::Single((frame.y - metrics.ascent) + shiftDown);
 
     LayoutWriter writer(id, frame, size, glyphLimit, budget, MakeDrawingFace(*font, bold, italic),
-                        MakeDrawingFace(*fallback, bold, italic), results_, paths);
+                        MakeDrawingFace(*fallback, bold, italic), caches_.Clips, paths);
     std::vector<std::int32_t> lineEnds;
     if (!lines.empty()) {
         const auto horizontal = Reads::StringOr(element, "horizontalAlignment", "left");

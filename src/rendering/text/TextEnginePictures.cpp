@@ -1,8 +1,9 @@
-// The engine's bounded cache of decoded pictures: the same picture bytes are decoded once while cached.
+// The engine's decoded pictures, kept in its session's cache: the same picture bytes are decoded once while cached.
 #include "rendering/text/TextEngine.h"
 
 #include "core/ValueRules.h"
 #include "rendering/scene/RasterAsset.h"
+#include "rendering/text/TextCaches.h"
 
 namespace Orvane::Rendering {
 
@@ -10,18 +11,20 @@ std::shared_ptr<Tamsel::RasterAsset> TextEngine::Raster(const Core::Json& elemen
 {
     ThrowIfDisposed();
     const auto key = Core::ValueRules::Hash(Tamsel::RasterAsset::ValidateHeader(element));
-    if (auto* cached = pictures_.Find(key)) {
-        pictures_.MoveToNewest(key);
-        return (*cached)->Retain();
+    if (const auto cached = caches_.Pictures.Find(key)) {
+        return cached->Asset()->Retain();
     }
     auto asset = Tamsel::RasterAsset::Decode(element, budget);
-    const auto decodedBytes = asset->DecodedBytes();
-    while (!pictures_.Empty()
-           && (pictures_.Size() >= PictureCountLimit || pictures_.TotalBytes() + decodedBytes > PictureBytesLimit)) {
-        pictures_.TakeOldest().value->Dispose();
-    }
-    pictures_.Insert(key, asset, decodedBytes);
-    return asset->Retain();
+    const auto decodedBytes = static_cast<std::size_t>(asset->DecodedBytes());
+    auto callers = asset->Retain();
+    // A picture too large to keep gives its cache reference back at once.
+    caches_.Pictures.Store(key, std::make_shared<const CachedPicture>(std::move(asset)), decodedBytes);
+    return callers;
+}
+
+CachedPicture::~CachedPicture()
+{
+    asset_->Dispose();
 }
 
 }

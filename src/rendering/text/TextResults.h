@@ -76,4 +76,9 @@ struct RememberedBarcode {
     std::size_t Bytes = 0;
 };
 
+// About what each kept result holds: its lists, texts and charges.
+std::size_t HeldBytes(const RememberedLayout& entry);
+std::size_t HeldBytes(const RememberedText& entry);
+std::size_t HeldBytes(const ClippedGlyph& entry) noexcept;
+
 }

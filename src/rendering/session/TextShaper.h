@@ -1,6 +1,8 @@
-// The application's owner of one text engine, with the program's resource folder and fonts.
+// The application's owner of one rendering session and its text engine, with the program's
+// resource folder and fonts.
 #pragma once
 
+#include "rendering/session/RenderingSession.h"
 #include "rendering/text/TextEngine.h"
 
 #include <memory>
@@ -10,7 +12,8 @@
 namespace Tamsel {
 
 // Not a single instance: the main window and short-lived tasks (barcode checks, previews) each make
-// their own shaper and dispose it.
+// their own shaper and dispose it. The shaper is how callers reach their session: its caches go
+// with the shaper.
 class TextShaper {
 public:
     // Fails as the engine's construction fails: a missing or damaged font file or digest list.
@@ -19,9 +22,10 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    Orvane::Rendering::TextEngine& Engine() noexcept { return engine_; }
+    Orvane::Rendering::RenderingSession& Session() noexcept { return session_; }
+    Orvane::Rendering::TextEngine& Engine() noexcept { return session_.Engine(); }
     // Disposes the engine.
-    void Dispose() { engine_.Dispose(); }
+    void Dispose() { session_.Engine().Dispose(); }
 
     // What the inspector offers.
     static std::vector<std::string> Families();
@@ -37,7 +41,7 @@ public:
     static std::unique_ptr<ITextBudget> CreateBudget();
 
 private:
-    Orvane::Rendering::TextEngine engine_;
+    Orvane::Rendering::RenderingSession session_;
 };
 
 }

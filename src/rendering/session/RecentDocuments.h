@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Orvane::Rendering::Construction {
+namespace Orvane::Rendering {
 
 struct DocumentTexts {
     // CompactTextSize of the document.
@@ -21,16 +21,22 @@ struct DocumentTexts {
 
 // A kept document answers for another only when the two are the same JSON node for node: the same
 // types, keys in the same order, texts and integers equal, floating values with the same bits
-// (0 and -0, 1 and 1.0 are told apart, as their texts are). Safe to use from several threads.
+// (0 and -0, 1 and 1.0 are told apart, as their texts are). A kept document is counted with its
+// node tree and its texts; one larger than the byte budget (pictures inside) is not kept. Safe to
+// use from several threads.
 class RecentDocuments {
 public:
-    static constexpr std::size_t Capacity = 4;
-    // Larger documents (pictures inside) are not kept.
-    static constexpr std::size_t SizeLimit = std::size_t(1) << 20;
+    RecentDocuments(std::size_t capacity, std::size_t budgetBytes) noexcept
+        : entries_(capacity, budgetBytes)
+    {
+    }
 
     // The texts of a document with an "elements" array: those of a kept equal document, or else
     // computed now and kept.
     std::shared_ptr<const DocumentTexts> Of(const Core::Json& document);
+
+    std::size_t Count() const { return entries_.Count(); }
+    std::size_t Bytes() const { return entries_.Bytes(); }
 
 private:
     struct Entry {
@@ -38,7 +44,7 @@ private:
         std::shared_ptr<const DocumentTexts> Texts;
     };
 
-    Core::RecentValues<Entry> entries_{Capacity};
+    Core::RecentValues<Entry> entries_;
 };
 
 }

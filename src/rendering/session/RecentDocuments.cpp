@@ -1,13 +1,14 @@
 // What scene construction derives from a document's text, kept for the last few documents.
-#include "rendering/construction/RecentDocuments.h"
+#include "rendering/session/RecentDocuments.h"
 
 #include "core/CompactTextSize.h"
+#include "rendering/scene/SceneSizes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
-namespace Orvane::Rendering::Construction {
+namespace Orvane::Rendering {
 namespace {
 
 using Core::Json;
@@ -37,6 +38,41 @@ bool SameNode(const Json& a, const Json& b)
     }
 }
 
+// The node and what it owns: member keys, texts, the slots of arrays and objects.
+std::size_t NodeBytes(const Json& node)
+{
+    std::size_t bytes = sizeof node;
+    switch (node.type()) {
+    case Json::value_t::object:
+        bytes += sizeof(Json::object_t);
+        for (const auto& member : node.items()) {
+            bytes += sizeof(std::string) + SceneSizes::Of(member.key()) + NodeBytes(member.value());
+        }
+        return bytes;
+    case Json::value_t::array:
+        bytes += sizeof(Json::array_t);
+        for (const Json& item : node) {
+            bytes += NodeBytes(item);
+        }
+        return bytes;
+    case Json::value_t::string:
+        return bytes + sizeof(std::string) + SceneSizes::Of(node.get_ref<const std::string&>());
+    case Json::value_t::binary:
+        return bytes + sizeof(Json::binary_t) + node.get_binary().size();
+    default:
+        return bytes;
+    }
+}
+
+std::size_t HeldBytes(const Json& document, const DocumentTexts& texts)
+{
+    std::size_t bytes = NodeBytes(document) + sizeof texts;
+    for (const std::string& element : texts.Elements) {
+        bytes += sizeof element + SceneSizes::Of(element);
+    }
+    return bytes;
+}
+
 std::shared_ptr<const DocumentTexts> TextsOf(const Json& document)
 {
     auto texts = std::make_shared<DocumentTexts>();
@@ -57,9 +93,7 @@ std::shared_ptr<const DocumentTexts> RecentDocuments::Of(const Json& document)
         return found->Texts;
     }
     auto texts = TextsOf(document);
-    if (texts->CompactSize <= SizeLimit) {
-        entries_.Keep(std::make_shared<const Entry>(Entry{document, texts}));
-    }
+    entries_.Keep(std::make_shared<const Entry>(Entry{document, texts}), HeldBytes(document, *texts));
     return texts;
 }
 

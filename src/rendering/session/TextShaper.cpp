@@ -1,5 +1,5 @@
-// The application's owner of one text engine, with the program's resource folder and fonts.
-#include "rendering/text/TextShaper.h"
+// The application's owner of one rendering session, with the program's resource folder and fonts.
+#include "rendering/session/TextShaper.h"
 
 #include "rendering/scene/OperationBudget.h"
 #include "rendering/text/FontconfigFontSource.h"
@@ -10,7 +10,7 @@ namespace Tamsel {
 using Orvane::Rendering::ResourceFolder;
 
 TextShaper::TextShaper()
-    : engine_(ReadResourceBytes, ReadResourceText, AcquireFontManager, CreateBudget)
+    : session_(ReadResourceBytes, ReadResourceText, AcquireFontManager, CreateBudget)
 {
 }
 

@@ -1,0 +1,37 @@
+// The byte budget of every cache a rendering session owns, in one place.
+#pragma once
+
+#include <cstddef>
+
+namespace Orvane::Rendering::CacheBudgets {
+
+constexpr std::size_t MiB = std::size_t(1) << 20;
+
+// A layout holds its glyph outlines as path text and a record per glyph, about 1 KiB a glyph:
+// every size a shrinking text tried, for the texts of the last hundred labels or so.
+constexpr std::size_t Layouts = 4 * MiB;
+// Whole text and shape elements as scene construction made them: the texts of a sheet of labels.
+constexpr std::size_t Texts = 4 * MiB;
+// Glyph outlines clipped to their frames, about 1 KiB each with their key.
+constexpr std::size_t GlyphClips = 2 * MiB;
+// Whole barcode elements with their bars, outlines and caption, some 20 KiB each: the symbols of
+// a sheet of labels printed again, or a label's few symbols for many templates.
+constexpr std::size_t BarcodeElements = 4 * MiB;
+// Fonts loaded for text elements, each kept three times (file, FreeType's copy, HarfBuzz's copy):
+// 48 MiB of font files, and the few bytes of each entry's key and bookkeeping.
+constexpr std::size_t ResolvedFonts = 3 * 48 * MiB + 64 * 1024;
+// Decoded pictures, 4 bytes a pixel, and each entry's key and bookkeeping.
+constexpr std::size_t Pictures = 32 * MiB + 64 * 1024;
+// Coverage masks of fills drawn on image canvases, 1 byte a pixel: the glyphs of a few hundred labels.
+constexpr std::size_t CoverageMasks = 16 * MiB;
+// The last few documents built, by their texts: a label printed again is not written out again.
+constexpr std::size_t RecentDocuments = 4 * MiB;
+// The last few scene bodies digested, which hold their scenes' lists.
+constexpr std::size_t RecentDigests = 4 * MiB;
+
+// Printing repeats one label or alternates a few; a longer list costs every search more.
+constexpr std::size_t RecentCount = 4;
+// Coverage masks are made on a fill's second sighting; the sightings are forgotten after this many.
+constexpr std::size_t CoverageSightings = 32768;
+
+}

@@ -1,0 +1,60 @@
+// One rendering session: the text engine and every cache that makes repeated labels cheap.
+#pragma once
+
+#include "rendering/drawing/CoverageMaskCache.h"
+#include "rendering/scene/RecentDigests.h"
+#include "rendering/session/RecentDocuments.h"
+#include "rendering/text/TextCaches.h"
+#include "rendering/text/TextEngine.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace Orvane::Rendering {
+
+// Not a process-wide object: a window, a batch and a test each hold their own, and what its caches
+// hold is released with it. Each cache is bounded by the bytes of CacheBudgets.h; two sessions
+// never share an entry. The engine is built over the session's text caches and lives as long as
+// the session; the rules of TextEngine about threads apply to the session.
+class RenderingSession {
+public:
+    // What one cache holds now.
+    struct CacheUse {
+        std::string_view Name;
+        std::size_t Entries = 0;
+        std::size_t Bytes = 0;
+        std::size_t BudgetBytes = 0;
+    };
+
+    // Makes the engine with these readers, font source and budget factory (see TextEngine); fails
+    // as the engine's construction fails.
+    RenderingSession(TextEngine::ResourceReader resourceReader, TextEngine::TextReader textReader,
+                     TextEngine::FontSourceAccess fontSource, TextEngine::BudgetFactory budgetFactory);
+
+    RenderingSession(const RenderingSession&) = delete;
+    RenderingSession& operator=(const RenderingSession&) = delete;
+
+    TextEngine& Engine() noexcept { return engine_; }
+    // The masks scene drawing reuses on image canvases.
+    CoverageMaskCache& CoverageMasks() noexcept { return coverageMasks_; }
+    // The digests of the last scene bodies that scene construction digested.
+    RecentDigests& Digests() noexcept { return digests_; }
+    // The texts of the last documents that scene construction built.
+    RecentDocuments& Documents() noexcept { return documents_; }
+
+    // Every cache, in a fixed order.
+    std::vector<CacheUse> Usage() const;
+    // What all caches hold together.
+    std::size_t Bytes() const;
+
+private:
+    TextCaches textCaches_;
+    CoverageMaskCache coverageMasks_;
+    RecentDigests digests_;
+    RecentDocuments documents_;
+    // Last: built over the text caches, and disposed before they go.
+    TextEngine engine_;
+};
+
+}

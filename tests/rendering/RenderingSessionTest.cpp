@@ -1,0 +1,112 @@
+// A rendering session owns its caches: two sessions share no entry, each cache stays within its
+// bytes, and dropping the session releases what they held.
+#include "SceneConstructionLabels.h"
+#include "SceneConstructionTestSupport.h"
+
+#include "rendering/session/TextShaper.h"
+#include "rendering/text/FontBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using Orvane::Rendering::RenderingSession;
+using Orvane::Rendering::SceneConstruction;
+
+std::unique_ptr<Tamsel::Scene> Built(RenderingSession& session, const ConstructionTests::Json& document)
+{
+    auto result = SceneConstruction::Build(document, session, Tamsel::TextShaper::CreateBudget,
+                                           Tamsel::TextShaper::CreateBudget, ConstructionTests::LayoutMetrics);
+    EXPECT_TRUE(result.SkippedBarcodes.empty());
+    return std::move(result.Scene);
+}
+
+// The outlines the scene's barcode paths were read into.
+std::set<const void*> BarOutlines(const Tamsel::Scene& scene)
+{
+    std::set<const void*> outlines;
+    for (const Tamsel::ScenePath& path : *scene.Paths()) {
+        if (path.Kind == "ean13" || path.Kind == "gs1DataMatrix") {
+            outlines.insert(path.ReadOutline.Held().get());
+        }
+    }
+    outlines.erase(nullptr);
+    return outlines;
+}
+
+class RenderingSessionCaches : public ::testing::Test {
+protected:
+    RenderingSessionCaches() { ConstructionTests::InstallShippedPolicy(); }
+};
+
+TEST_F(RenderingSessionCaches, TwoSessionsShareNoEntry)
+{
+    Tamsel::TextShaper first;
+    Tamsel::TextShaper second;
+    const auto label = ConstructionTests::Labels::Product();
+    const auto firstScene = Built(first.Session(), label);
+    EXPECT_GT(first.Session().Bytes(), 0u);
+    for (const auto& use : second.Session().Usage()) {
+        SCOPED_TRACE(std::string(use.Name));
+        EXPECT_EQ(use.Entries, 0u);
+        EXPECT_EQ(use.Bytes, 0u);
+    }
+    // Built again in the same session, the bars come from its cache; in the other, afresh.
+    const auto again = Built(first.Session(), label);
+    const auto elsewhere = Built(second.Session(), label);
+    ASSERT_FALSE(BarOutlines(*firstScene).empty());
+    EXPECT_EQ(BarOutlines(*again), BarOutlines(*firstScene));
+    for (const void* outline : BarOutlines(*elsewhere)) {
+        EXPECT_FALSE(BarOutlines(*firstScene).contains(outline));
+    }
+    EXPECT_EQ(elsewhere->Digest(), firstScene->Digest());
+}
+
+TEST_F(RenderingSessionCaches, ReportsEveryCacheWithinItsBudget)
+{
+    Tamsel::TextShaper shaper;
+    for (const char* code : {"4607001234562", "4607001234579", "4600000000008"}) {
+        auto label = ConstructionTests::Labels::Product();
+        label["elements"][6]["barcodeValue"] = code;
+        Built(shaper.Session(), label);
+    }
+    const auto usage = shaper.Session().Usage();
+    EXPECT_EQ(usage.size(), 9u);
+    std::size_t sum = 0;
+    for (const auto& use : usage) {
+        SCOPED_TRACE(std::string(use.Name));
+        EXPECT_LE(use.Bytes, use.BudgetBytes);
+        EXPECT_EQ(use.Bytes == 0, use.Entries == 0);
+        sum += use.Bytes;
+    }
+    EXPECT_EQ(sum, shaper.Session().Bytes());
+    const auto used = [&usage](std::string_view name) {
+        return std::find_if(usage.begin(), usage.end(), [name](const auto& use) { return use.Name == name; })->Entries;
+    };
+    EXPECT_EQ(used("barcode elements"), 4u) << "three codes and the one marking they share";
+    EXPECT_EQ(used("recent documents"), 3u);
+    EXPECT_EQ(used("recent digests"), 3u);
+    EXPECT_GT(used("texts"), 0u);
+}
+
+TEST_F(RenderingSessionCaches, DroppingTheSessionReleasesWhatItsCachesHeld)
+{
+    auto shaper = std::make_unique<Tamsel::TextShaper>();
+    Built(shaper->Session(), ConstructionTests::Labels::Product());
+    const auto element = ConstructionTests::Json{{"fontFamily", "Inter"}, {"fontName", "Inter-SemiBold"}};
+    const std::weak_ptr<const Orvane::Rendering::TextEngine::FontBytes> font = shaper->Engine().Resolve(&element);
+    const std::weak_ptr<const std::vector<Tamsel::ScenePath>> layout
+        = shaper->Engine().Layout("t1", "Молоко", {0, 0, 100, 20}, 1000, nullptr, 10, &element).Paths;
+    EXPECT_FALSE(font.expired());
+    EXPECT_FALSE(layout.expired()) << "the caches hold them";
+    shaper.reset();
+    EXPECT_TRUE(font.expired());
+    EXPECT_TRUE(layout.expired());
+}
+
+}
