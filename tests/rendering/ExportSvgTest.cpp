@@ -22,8 +22,6 @@ using Orvane::Rendering::SceneDrawing;
 using Orvane::Rendering::SceneExport;
 using namespace SceneDrawingTestScenes;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-
 // One element of the parsed document: its name with prefix, attributes in document order, children.
 struct Element {
     std::string Name;
