@@ -217,7 +217,7 @@ TEST(ExportRaster, RefusesResolutionsAndSizesOutOfRange)
     }
 }
 
-std::string ReadBack(const ReadPicture& picture, ZXing::BarcodeFormat format)
+std::string ReadSymbolText(const ReadPicture& picture, ZXing::BarcodeFormat format)
 {
     std::vector<unsigned char> luminance;
     for (int y = 0; y < picture.Height; ++y) {
@@ -233,11 +233,11 @@ std::string ReadBack(const ReadPicture& picture, ZXing::BarcodeFormat format)
 TEST(ExportRaster, RealSymbolsReadBackFromExportedFiles)
 {
     const Tamsel::BarcodeRecord ean = Orvane::Barcode::Zint::Encode("ean13", "4600000000008", 0.33, 58, 24, false);
-    EXPECT_EQ(ReadBack(ReadPng(SceneExport::Raster(*BarcodeScene(ean, 0.33), 300, false)), ZXing::BarcodeFormat::EAN13),
+    EXPECT_EQ(ReadSymbolText(ReadPng(SceneExport::Raster(*BarcodeScene(ean, 0.33), 300, false)), ZXing::BarcodeFormat::EAN13),
         "4600000000008");
     const Tamsel::BarcodeRecord matrix
         = Orvane::Barcode::Zint::Encode("dataMatrix", "Ziver Quorin", 0.5, 58, 24, false);
-    EXPECT_EQ(ReadBack(ReadJpeg(SceneExport::Raster(*BarcodeScene(matrix, 0.5), 203, true)),
+    EXPECT_EQ(ReadSymbolText(ReadJpeg(SceneExport::Raster(*BarcodeScene(matrix, 0.5), 203, true)),
                   ZXing::BarcodeFormat::DataMatrix),
         "Ziver Quorin");
 }

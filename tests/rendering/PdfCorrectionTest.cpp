@@ -22,7 +22,7 @@ using Tamsel::PdfPageSize;
 
 const PdfPageSize LabelPage {58 * Mm, 40 * Mm};
 
-std::unique_ptr<Tamsel::Scene> LabelScene(double widthPt, double heightPt)
+std::unique_ptr<Tamsel::Scene> BoxScene(double widthPt, double heightPt)
 {
     return MakeScene({.WidthPt = widthPt,
         .HeightPt = heightPt,
@@ -32,7 +32,7 @@ std::unique_ptr<Tamsel::Scene> LabelScene(double widthPt, double heightPt)
 
 std::string CairoLabel()
 {
-    const auto scene = LabelScene(LabelPage.Width, LabelPage.Height);
+    const auto scene = BoxScene(LabelPage.Width, LabelPage.Height);
     return FromCairo({scene.get()});
 }
 

@@ -143,7 +143,7 @@ TEST(RepeatedShapes, APictureOnEveryPageIsWrittenOnce)
 }
 
 // A jagged ring of 1,000 points, a hundredth of a point wider for every n.
-Tamsel::ScenePath Ring(int n)
+Tamsel::ScenePath RingPath(int n)
 {
     Geometry::Path ring;
     for (int i = 0; i < 1000; ++i) {
@@ -171,7 +171,7 @@ TEST(RepeatedShapes, WhatIsKeptForTheDocumentStaysWithinItsBounds)
     RepeatedShapes shapes;
     int painted = 0;
     for (int n = 0; n < Rings; ++n) {
-        const Tamsel::ScenePath ring = Ring(n);
+        const Tamsel::ScenePath ring = RingPath(n);
         for (int meeting = 0; meeting < 2; ++meeting) {
             painted += shapes.Paint(canvas.get(), ring, *ring.Outline(), 0xff000000) ? 1 : 0;
         }

@@ -178,7 +178,7 @@ TEST(SceneDrawingRaster, LimitedBarsAreCrispInPreviewsOnly)
     })) << "printer rasters and PDF pages keep the bars anti-aliased";
 }
 
-std::string ReadBack(const std::vector<unsigned char>& png, ZXing::BarcodeFormat format)
+std::string ReadSymbolText(const std::vector<unsigned char>& png, ZXing::BarcodeFormat format)
 {
     const Decoded decoded = Decode(png);
     std::vector<unsigned char> luminance;
@@ -194,11 +194,11 @@ TEST(SceneDrawingRaster, RealSymbolsReadBackFromThePreview)
 {
     const Tamsel::BarcodeRecord ean = Orvane::Barcode::Zint::Encode("ean13", "4600000000008", 0.33, 58, 24, false);
     EXPECT_EQ(
-        ReadBack(SceneDrawing::Raster(*BarcodeScene(ean, 0.33), 300, 300, false, false), ZXing::BarcodeFormat::EAN13),
+        ReadSymbolText(SceneDrawing::Raster(*BarcodeScene(ean, 0.33), 300, 300, false, false), ZXing::BarcodeFormat::EAN13),
         "4600000000008");
     const Tamsel::BarcodeRecord matrix
         = Orvane::Barcode::Zint::Encode("dataMatrix", "Ziver Quorin", 0.5, 58, 24, false);
-    EXPECT_EQ(ReadBack(SceneDrawing::Raster(*BarcodeScene(matrix, 0.5), 203, 203, false, false),
+    EXPECT_EQ(ReadSymbolText(SceneDrawing::Raster(*BarcodeScene(matrix, 0.5), 203, 203, false, false),
                   ZXing::BarcodeFormat::DataMatrix),
         "Ziver Quorin");
 }
