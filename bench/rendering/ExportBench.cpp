@@ -24,8 +24,6 @@ using Orvane::Rendering::SceneDrawing;
 using Orvane::Rendering::SceneExport;
 using namespace SceneDrawingTestScenes;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-
 // The 95 modules of the EAN-13 symbol 4600000000008.
 constexpr std::string_view Ean13Modules
     = "10101011110100111000110100011010100111010011101010111001011100101110010111001011100101001000101";

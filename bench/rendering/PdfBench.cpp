@@ -29,7 +29,6 @@ using Orvane::Rendering::PdfPipeline;
 using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
 constexpr std::int32_t Pages = 1000;
 constexpr double Dpi = 203;
 

@@ -18,7 +18,6 @@ namespace Geometry = Orvane::Rendering::Geometry;
 using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
 constexpr double Dpi = 203;
 
 // The 95 modules of the EAN-13 symbol 4600000000008 and the 20 × 20 modules of a GS1 Data Matrix,

@@ -13,8 +13,8 @@ namespace {
 using namespace CaptionTests;
 using Orvane::Rendering::Geometry::RectF;
 
-constexpr double ModulePt = 0.33 * 72 / 25.4;
-constexpr double Near = 1e-3;
+constexpr double ModulePt = 0.33 * PointsPerMM;
+constexpr double Tolerance = 1e-3;
 
 RectF Join(RectF a, RectF b)
 {
@@ -136,29 +136,29 @@ TEST_F(BarcodeCaptionRetail, DigitGroupsSitBetweenTheGuardsOnOneTopLine)
             }
         }
         // Half a module under the bars; a group without round tops starts a little lower.
-        EXPECT_NEAR(mainTop, top, Near);
+        EXPECT_NEAR(mainTop, top, Tolerance);
         for (std::size_t i = 0; i < inks.size(); ++i) {
             SCOPED_TRACE("group " + std::to_string(i + 1));
             const GroupRow& group = row.groups[i];
             const RectF& ink = inks[i];
-            EXPECT_NEAR(ReferenceX(ink, group.alignment), group.anchor * ModulePt, Near);
-            EXPECT_LE(ink.Width(), group.roomModules * ModulePt + Near);
+            EXPECT_NEAR(ReferenceX(ink, group.alignment), group.anchor * ModulePt, Tolerance);
+            EXPECT_LE(ink.Width(), group.roomModules * ModulePt + Tolerance);
             for (const RectF& bar : bars) {
                 EXPECT_TRUE(ink.right <= bar.left || ink.left >= bar.right)
                     << "the digits stay clear of the guard at " << bar.left;
                 EXPECT_GT(ink.bottom, bar.top);
             }
             if (group.outer) {
-                EXPECT_NEAR(ink.bottom, mainBottom, Near) << "outer digits end on the main digits' bottom line";
-                EXPECT_LE(ink.Height(), 0.7 * mainHeight + Near);
+                EXPECT_NEAR(ink.bottom, mainBottom, Tolerance) << "outer digits end on the main digits' bottom line";
+                EXPECT_LE(ink.Height(), 0.7 * mainHeight + Tolerance);
                 EXPECT_GT(ink.top, top);
             } else {
-                EXPECT_GE(ink.top, top - Near);
+                EXPECT_GE(ink.top, top - Tolerance);
                 EXPECT_LT(ink.top, top + 0.1);
             }
         }
         EXPECT_EQ(caption.FontSize, 8);
-        EXPECT_NEAR(caption.HeightMM, (mainBottom - top) / PointsPerMM, Near);
+        EXPECT_NEAR(caption.HeightMM, (mainBottom - top) / PointsPerMM, Tolerance);
         EXPECT_EQ(caption.GapMM, 0.165);
         for (const auto& path : *caption.RetailPaths) {
             EXPECT_EQ(path.ElementId, "b1");
@@ -186,8 +186,8 @@ TEST_F(BarcodeCaptionRetail, AutomaticSizeGivesDigitsTwoPointSevenFiveMillimetre
                 main = Join(main, inks[i]);
             }
         }
-        EXPECT_NEAR(main.Height(), 2.75 * PointsPerMM, Near);
-        EXPECT_NEAR(caption.HeightMM, 2.75, Near);
+        EXPECT_NEAR(main.Height(), 2.75 * PointsPerMM, Tolerance);
+        EXPECT_NEAR(caption.HeightMM, 2.75, Tolerance);
         const RectF unscaled = ShapedInk(row.value.substr(1, 6), 12);
         EXPECT_NEAR(caption.FontSize, 12 * 2.75 * PointsPerMM / unscaled.Height(), 0.05);
     }
@@ -207,11 +207,11 @@ TEST_F(BarcodeCaptionRetail, GroupsWiderThanTheirRoomShrinkAllMainDigitsTogether
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(texts[i]);
         const RectF unscaled = ShapedInk(texts[i], 40);
-        EXPECT_NEAR(inks[i].Width(), unscaled.Width() * scale, Near) << "one scale for every group";
-        EXPECT_LE(inks[i].Width(), rooms[i] + Near);
+        EXPECT_NEAR(inks[i].Width(), unscaled.Width() * scale, Tolerance) << "one scale for every group";
+        EXPECT_LE(inks[i].Width(), rooms[i] + Tolerance);
         widest = std::max(widest, inks[i].Width() / rooms[i]);
     }
-    EXPECT_NEAR(widest, 1, Near) << "the tightest group fills its room";
+    EXPECT_NEAR(widest, 1, Tolerance) << "the tightest group fills its room";
 }
 
 TEST_F(BarcodeCaptionRetail, AddonDigitsSitCentredAboveTheAddonBars)
@@ -239,10 +239,10 @@ TEST_F(BarcodeCaptionRetail, AddonDigitsSitCentredAboveTheAddonBars)
         }
         ASSERT_GT(y0, 0) << "the add-on bars start below the main bars' top";
         const RectF& addon = inks[3];
-        EXPECT_NEAR((double{addon.left} + addon.right) / 2, (x0 + x1) / 2 * ModulePt, Near);
-        EXPECT_LE(addon.Width(), (x1 - x0) * ModulePt + Near);
+        EXPECT_NEAR((double{addon.left} + addon.right) / 2, (x0 + x1) / 2 * ModulePt, Tolerance);
+        EXPECT_LE(addon.Width(), (x1 - x0) * ModulePt + Tolerance);
         const double room = (y0 / record.SymbolHeight() * 22.85 - 0.165) * PointsPerMM;
-        EXPECT_NEAR(addon.bottom, room, Near) << "half a module above the add-on bars";
+        EXPECT_NEAR(addon.bottom, room, Tolerance) << "half a module above the add-on bars";
         EXPECT_LT(addon.bottom, y0 * ModulePt);
         EXPECT_GT(addon.top, 0);
         EXPECT_NEAR(caption.HeightMM, plain.HeightMM, 1e-9) << "the add-on takes no room under the bars";

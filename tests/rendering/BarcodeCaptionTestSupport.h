@@ -6,6 +6,7 @@
 
 #include "barcode/Zint.h"
 #include "core/Json.h"
+#include "core/Units.h"
 #include "rendering/captions/CaptionEngine.h"
 
 #include <memory>
@@ -16,7 +17,7 @@ namespace CaptionTests {
 using namespace LayoutTests;
 using Orvane::Rendering::CaptionEngine;
 
-constexpr double PointsPerMM = 72 / 25.4;
+using Orvane::Core::PointsPerMM;
 
 inline Tamsel::BarcodeRecord Encode(const std::string& kind, const std::string& value)
 {

@@ -3,6 +3,8 @@
 #include "ExportTestSupport.h"
 #include "SceneDrawingTestScenes.h"
 
+#include "support/TextBytes.h"
+
 #include "barcode/Zint.h"
 #include "rendering/drawing/PngWriter.h"
 #include "rendering/export/JpegWriter.h"
@@ -23,19 +25,7 @@ using Orvane::Rendering::SceneDrawing;
 using Orvane::Rendering::SceneExport;
 using namespace SceneDrawingTestScenes;
 using namespace ExportTestSupport;
-
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-
-// A 58 × 40 mm label with a black bar and a half-transparent red square.
-std::unique_ptr<Tamsel::Scene> Label()
-{
-    return MakeScene({.WidthPt = 58 * Mm,
-        .HeightPt = 40 * Mm,
-        .Paths = {Fill("bar", RectSvg(10, 10, 30, 20)), Fill("square", RectSvg(50, 50, 70, 70), "#80ff0000")},
-        .Order = {"bar", "square"}});
-}
-
-std::vector<unsigned char> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+using TestSupport::BytesOf;
 
 std::uint32_t BigEndianAt(const std::vector<unsigned char>& bytes, std::size_t offset)
 {
@@ -57,8 +47,8 @@ RasterImage Opaque(int width, int height)
 
 TEST(ExportRaster, Crc32OfPngChunks)
 {
-    EXPECT_EQ(SceneExport::Crc32(Bytes("abc")), 0x352441C2u);
-    EXPECT_EQ(SceneExport::Crc32(Bytes("")), 0u);
+    EXPECT_EQ(SceneExport::Crc32(BytesOf("abc")), 0x352441C2u);
+    EXPECT_EQ(SceneExport::Crc32(BytesOf("")), 0u);
     // The IHDR chunk of every PNG carries the CRC of its type and data.
     const std::vector<unsigned char> png = Orvane::Rendering::PngWriter::Encode(Opaque(3, 2), true);
     EXPECT_EQ(SceneExport::Crc32(std::span(png).subspan(12, 17)), BigEndianAt(png, 29));
@@ -72,7 +62,7 @@ TEST(ExportRaster, PngRecordsItsDensityRightAfterTheHeader)
     };
     for (const Row row : {Row {300, 11811}, Row {203, 7992}, Row {72, 2835}}) {
         SCOPED_TRACE(row.Dpi);
-        const std::vector<unsigned char> png = SceneExport::Raster(*Label(), row.Dpi, false);
+        const std::vector<unsigned char> png = SceneExport::Raster(*BarAndSquareLabel(), row.Dpi, false);
         ASSERT_GT(png.size(), 54u);
         EXPECT_EQ(BigEndianAt(png, 33), 9u);
         EXPECT_EQ(std::string(png.begin() + 37, png.begin() + 41), "pHYs");
@@ -91,7 +81,7 @@ TEST(ExportRaster, PngRecordsItsDensityRightAfterTheHeader)
 
 TEST(ExportRaster, PngIsTheEncodersOutputWithOneChunkMore)
 {
-    const std::vector<unsigned char> png = SceneExport::Raster(*Label(), 203, false);
+    const std::vector<unsigned char> png = SceneExport::Raster(*BarAndSquareLabel(), 203, false);
     std::vector<unsigned char> withoutChunk(png.begin(), png.begin() + 33);
     withoutChunk.insert(withoutChunk.end(), png.begin() + 54, png.end());
     // Taking the 21 bytes out leaves a PNG without density, and with it the same pixels.
@@ -103,7 +93,7 @@ TEST(ExportRaster, PngIsTheEncodersOutputWithOneChunkMore)
 
 TEST(ExportRaster, PngOnATransparentBackground)
 {
-    const ReadPicture png = ReadPng(SceneExport::Raster(*Label(), 203, false));
+    const ReadPicture png = ReadPng(SceneExport::Raster(*BarAndSquareLabel(), 203, false));
     EXPECT_EQ(png.Width, 464);
     EXPECT_EQ(png.Height, 320);
     // 203 / 72 pixels a point: the bar covers pixels 29 to 83 across, the square 141 to 196.
@@ -119,7 +109,7 @@ TEST(ExportRaster, PngOnATransparentBackground)
 
 TEST(ExportRaster, JpegRecordsItsDensityInTheJfifSegment)
 {
-    const std::vector<unsigned char> jpeg = SceneExport::Raster(*Label(), 300, true);
+    const std::vector<unsigned char> jpeg = SceneExport::Raster(*BarAndSquareLabel(), 300, true);
     ASSERT_GT(jpeg.size(), 20u);
     EXPECT_EQ(jpeg[13], 1) << "dots per inch";
     EXPECT_EQ(std::vector<unsigned char>(jpeg.begin() + 14, jpeg.begin() + 18),
@@ -167,8 +157,8 @@ TEST(ExportRaster, UnexpectedHeadersComeBackUnchanged)
         bool Jpeg;
     };
     const std::vector<Row> rows = {
-        {"text as PNG", Bytes("neither a PNG nor a JPEG, but long enough for both headers"), 300, false},
-        {"text as JPEG", Bytes("neither a PNG nor a JPEG, but long enough for both headers"), 300, true},
+        {"text as PNG", BytesOf("neither a PNG nor a JPEG, but long enough for both headers"), 300, false},
+        {"text as JPEG", BytesOf("neither a PNG nor a JPEG, but long enough for both headers"), 300, true},
         {"PNG as JPEG", png, 300, true},
         {"JPEG as PNG", jpeg, 300, false},
         {"EXIF segment first", exifFirst, 300, true},
@@ -227,18 +217,7 @@ TEST(ExportRaster, RefusesResolutionsAndSizesOutOfRange)
     }
 }
 
-// One module is two vector units; the symbol sits 10 modules in from the top-left corner.
-std::unique_ptr<Tamsel::Scene> BarcodeScene(const Tamsel::BarcodeRecord& record, double moduleMM)
-{
-    const float unit = float(moduleMM * Mm / 2);
-    const float margin = 20 * unit;
-    return MakeScene({.WidthPt = (record.EngineWidth() + 2 * 20) * unit,
-        .HeightPt = (record.EngineHeight() + 2 * 20) * unit,
-        .Paths = BarPaths("code", record.Kind(), *record.Rects(), margin, margin, unit),
-        .Order = {"code"}});
-}
-
-std::string ReadBack(const ReadPicture& picture, ZXing::BarcodeFormat format)
+std::string ReadSymbolText(const ReadPicture& picture, ZXing::BarcodeFormat format)
 {
     std::vector<unsigned char> luminance;
     for (int y = 0; y < picture.Height; ++y) {
@@ -254,11 +233,11 @@ std::string ReadBack(const ReadPicture& picture, ZXing::BarcodeFormat format)
 TEST(ExportRaster, RealSymbolsReadBackFromExportedFiles)
 {
     const Tamsel::BarcodeRecord ean = Orvane::Barcode::Zint::Encode("ean13", "4600000000008", 0.33, 58, 24, false);
-    EXPECT_EQ(ReadBack(ReadPng(SceneExport::Raster(*BarcodeScene(ean, 0.33), 300, false)), ZXing::BarcodeFormat::EAN13),
+    EXPECT_EQ(ReadSymbolText(ReadPng(SceneExport::Raster(*BarcodeScene(ean, 0.33), 300, false)), ZXing::BarcodeFormat::EAN13),
         "4600000000008");
     const Tamsel::BarcodeRecord matrix
         = Orvane::Barcode::Zint::Encode("dataMatrix", "Ziver Quorin", 0.5, 58, 24, false);
-    EXPECT_EQ(ReadBack(ReadJpeg(SceneExport::Raster(*BarcodeScene(matrix, 0.5), 203, true)),
+    EXPECT_EQ(ReadSymbolText(ReadJpeg(SceneExport::Raster(*BarcodeScene(matrix, 0.5), 203, true)),
                   ZXing::BarcodeFormat::DataMatrix),
         "Ziver Quorin");
 }

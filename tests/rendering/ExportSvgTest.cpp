@@ -22,13 +22,11 @@ using Orvane::Rendering::SceneDrawing;
 using Orvane::Rendering::SceneExport;
 using namespace SceneDrawingTestScenes;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-
 // One element of the parsed document: its name with prefix, attributes in document order, children.
-struct Element {
+struct SvgElement {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Attributes;
-    std::vector<Element> Children;
+    std::vector<SvgElement> Children;
     bool HasText = false;
 
     std::string Attribute(const std::string& name) const
@@ -43,7 +41,7 @@ struct Element {
     std::vector<std::string> ChildNames() const
     {
         std::vector<std::string> names;
-        for (const Element& child : Children) {
+        for (const SvgElement& child : Children) {
             names.push_back(child.Name);
         }
         return names;
@@ -56,9 +54,9 @@ std::string QualifiedName(const xmlChar* name, const xmlNs* ns)
     return ns != nullptr && ns->prefix != nullptr ? reinterpret_cast<const char*>(ns->prefix) + (":" + local) : local;
 }
 
-Element Convert(const xmlNode* node)
+SvgElement Convert(const xmlNode* node)
 {
-    Element element;
+    SvgElement element;
     element.Name = QualifiedName(node->name, node->ns);
     for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
         xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
@@ -81,7 +79,7 @@ struct DocumentRelease {
 };
 
 // The root element of well-formed XML; fails the test otherwise. The namespaces are checked here.
-Element Parse(const std::vector<unsigned char>& svg)
+SvgElement Parse(const std::vector<unsigned char>& svg)
 {
     const std::unique_ptr<xmlDoc, DocumentRelease> document(xmlReadMemory(reinterpret_cast<const char*>(svg.data()),
         int(svg.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
@@ -102,7 +100,7 @@ Element Parse(const std::vector<unsigned char>& svg)
 std::string Text(const std::vector<unsigned char>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The elements drawn inside the paper clip.
-const std::vector<Element>& Drawn(const Element& svg) { return svg.Children.at(1).Children; }
+const std::vector<SvgElement>& Drawn(const SvgElement& svg) { return svg.Children.at(1).Children; }
 
 TEST(ExportSvg, WritesTheFixedCompactText)
 {
@@ -118,14 +116,14 @@ TEST(ExportSvg, WritesTheFixedCompactText)
 TEST(ExportSvg, LabelSizeInMillimetresAndThePaperClip)
 {
     const std::string paper = RectSvg(0, 0, float(58 * Mm), float(40 * Mm));
-    const Element label
+    const SvgElement label
         = Parse(SceneExport::SVG(*MakeScene({.WidthPt = 58 * Mm, .HeightPt = 40 * Mm, .PaperSvg = paper})));
     EXPECT_EQ(label.Name, "svg");
     EXPECT_EQ(label.Attribute("width"), "58mm");
     EXPECT_EQ(label.Attribute("height"), "40mm");
     EXPECT_EQ(label.Attribute("viewBox"), "0 0 164.409448819 113.385826772");
     ASSERT_EQ(label.ChildNames(), (std::vector<std::string> {"defs", "g"}));
-    const Element& clip = label.Children[0].Children.at(0);
+    const SvgElement& clip = label.Children[0].Children.at(0);
     EXPECT_EQ(clip.Name, "clipPath");
     EXPECT_EQ(clip.Attribute("id"), "paper");
     ASSERT_EQ(clip.ChildNames(), (std::vector<std::string> {"path"}));
@@ -133,9 +131,9 @@ TEST(ExportSvg, LabelSizeInMillimetresAndThePaperClip)
     EXPECT_EQ(label.Children[1].Attribute("clip-path"), "url(#paper)");
 
     // A page scene has no paper outline: the page rectangle clips.
-    const Element page
+    const SvgElement page
         = Parse(SceneExport::SVG(*MakeScene({.WidthPt = 595.2755905511812, .HeightPt = 841.8897637795277})));
-    const Element& rect = page.Children[0].Children.at(0).Children.at(0);
+    const SvgElement& rect = page.Children[0].Children.at(0).Children.at(0);
     EXPECT_EQ(rect.Name, "rect");
     EXPECT_EQ(rect.Attributes,
         (std::vector<std::pair<std::string, std::string>> {{"width", "595.275590551"}, {"height", "841.88976378"}}))
@@ -159,7 +157,7 @@ TEST(ExportSvg, PathsCarryTheirPaint)
         .HeightPt = 50,
         .Paths = {stroked, evenOdd, clear, thin},
         .Order = {"line", "glyph", "clear", "thin"}});
-    const Element svg = Parse(SceneExport::SVG(*scene));
+    const SvgElement svg = Parse(SceneExport::SVG(*scene));
     using Attributes = std::vector<std::pair<std::string, std::string>>;
     const std::vector<Attributes> expected = {
         {{"d", "M0 0L20 0"}, {"fill-rule", "nonzero"}, {"fill", "none"}, {"stroke", "#FF0000"}, {"stroke-width", "0.5"},
@@ -186,7 +184,7 @@ TEST(ExportSvg, EscapedTextsKeepTheDocumentWellFormed)
         {.WidthPt = 10, .HeightPt = 10, .Paths = {Fill("odd", awkward)}, .Order = {"odd"}, .PaperSvg = paper});
     const std::string text = Text(SceneExport::SVG(*scene));
     EXPECT_NE(text.find("M0 0L1 1 &amp; &quot;quoted&quot; &lt;tag&gt; &apos;single&apos;"), std::string::npos) << text;
-    const Element svg = Parse(SceneExport::SVG(*scene));
+    const SvgElement svg = Parse(SceneExport::SVG(*scene));
     EXPECT_EQ(svg.Children[0].Children.at(0).Children.at(0).Attribute("d"), paper);
     ASSERT_EQ(Drawn(svg).size(), 1u);
     EXPECT_EQ(Drawn(svg)[0].Attribute("d"), awkward);
@@ -209,10 +207,10 @@ TEST(ExportSvg, PicturesFollowTheirElementsPathsAndSkipHiddenOnes)
             Fill("logo", RectSvg(20, 20, 30, 30))},
         .Images = {Placed("logo", Checkers(), 1, 2, 3, 4), hidden},
         .Order = {"under", "logo", "unknown", "under"}});
-    const Element svg = Parse(SceneExport::SVG(*scene));
+    const SvgElement svg = Parse(SceneExport::SVG(*scene));
     EXPECT_FALSE(svg.HasText);
     std::vector<std::string> drawn;
-    for (const Element& element : Drawn(svg)) {
+    for (const SvgElement& element : Drawn(svg)) {
         drawn.push_back(element.Name + (element.Name == "path" ? " " + element.Attribute("d") : ""));
     }
     const std::vector<std::string> expected = {"path " + RectSvg(0, 0, 40, 40), "path " + RectSvg(0, 0, 10, 10),
@@ -225,9 +223,9 @@ TEST(ExportSvg, PicturesAreEmbeddedAsPngInTheirFrames)
     Tamsel::SceneImage turned = Placed("logo", Checkers(), 12.3f, 2, 4, 6);
     turned.Angle = 90;
     const auto scene = MakeScene({.WidthPt = 40, .HeightPt = 40, .Images = {turned}, .Order = {"logo"}});
-    const Element svg = Parse(SceneExport::SVG(*scene));
+    const SvgElement svg = Parse(SceneExport::SVG(*scene));
     ASSERT_EQ(Drawn(svg).size(), 1u);
-    const Element& image = Drawn(svg)[0];
+    const SvgElement& image = Drawn(svg)[0];
     ASSERT_EQ(image.Name, "image");
     std::vector<std::string> names;
     for (const auto& attribute : image.Attributes) {
@@ -259,7 +257,7 @@ TEST(ExportSvg, MirroredPicturesFlipInsideTheirTurn)
     image.MirrorX = true;
     image.Angle = -30;
     EXPECT_EQ(SceneExport::Flip(image), " translate(14.300000191 5) scale(-1 1) translate(-14.300000191 -5)");
-    const Element svg
+    const SvgElement svg
         = Parse(SceneExport::SVG(*MakeScene({.WidthPt = 40, .HeightPt = 40, .Images = {image}, .Order = {"logo"}})));
     EXPECT_EQ(Drawn(svg).at(0).Attribute("transform"),
         "rotate(-30 14.300000191 5) translate(14.300000191 5) scale(-1 1) translate(-14.300000191 -5)");
@@ -276,19 +274,19 @@ TEST(ExportSvg, ClippedPicturesShareTheClipOfTheirElement)
         .HeightPt = 40,
         .Images = {first, second, Placed("free", Checkers(), 0, 0, 1, 1)},
         .Order = {"page/logo", "free"}});
-    const Element svg = Parse(SceneExport::SVG(*scene));
+    const SvgElement svg = Parse(SceneExport::SVG(*scene));
     ASSERT_EQ(Drawn(svg).size(), 5u);
     const std::string clipId = "clip-" + Orvane::Core::ValueRules::Hash(std::string_view("page/logo"));
     ASSERT_EQ(clipId.size(), 69u);
     for (const std::size_t at : {0u, 2u}) {
         SCOPED_TRACE(at);
-        const Element& defs = Drawn(svg)[at];
+        const SvgElement& defs = Drawn(svg)[at];
         EXPECT_EQ(defs.Name, "defs");
-        const Element& clip = defs.Children.at(0);
+        const SvgElement& clip = defs.Children.at(0);
         EXPECT_EQ(clip.Name, "clipPath");
         EXPECT_EQ(clip.Attribute("id"), clipId);
         EXPECT_EQ(clip.Children.at(0).Attribute("d"), clipSvg);
-        const Element& group = Drawn(svg)[at + 1];
+        const SvgElement& group = Drawn(svg)[at + 1];
         EXPECT_EQ(group.Name, "g");
         EXPECT_EQ(group.Attribute("clip-path"), "url(#" + clipId + ")");
         EXPECT_EQ(group.ChildNames(), (std::vector<std::string> {"image"}));

@@ -1,5 +1,6 @@
 // Shape builders, 3 × 3 transforms, tight bounds and the rectangle test of the geometry kernel.
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/geometry/Flattening.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathBounds.h"
@@ -18,9 +19,6 @@ namespace {
 
 using namespace Orvane::Rendering::Geometry;
 
-constexpr double Pi = std::numbers::pi;
-constexpr double K = 72 / 25.4;
-
 void ExpectNear(RectF actual, RectF expected, double tolerance)
 {
     EXPECT_NEAR(actual.left, expected.left, tolerance);
@@ -38,8 +36,8 @@ TEST(GeometryShapes, RectangleRunsClockwiseFromTheTopLeftCorner)
 TEST(GeometryShapes, RoundedRectangleRadiiAreClampedByOneFactor)
 {
     // 10 mm corners on a 15 × 40 mm rectangle all shrink by 0.75.
-    const RectF rect {0, 0, static_cast<float>(15 * K), static_cast<float>(40 * K)};
-    const auto r = static_cast<float>(10 * K);
+    const RectF rect {0, 0, static_cast<float>(Orvane::Core::MMToPoints(15)), static_cast<float>(Orvane::Core::MMToPoints(40))};
+    const auto r = static_cast<float>(Orvane::Core::MMToPoints(10));
     const CornerRadii clamped = ClampedRadii(rect, {{r, r}, {r, r}, {r, r}, {r, r}});
     for (const PointF corner : {clamped.topLeft, clamped.topRight, clamped.bottomRight, clamped.bottomLeft}) {
         EXPECT_NEAR(corner.x, 0.75 * r, 1e-4);
@@ -60,12 +58,12 @@ TEST(GeometryShapes, RoundedRectangleAreasAndBounds)
         CornerRadii radii;
         double area;
     };
-    const double corner = 25 * (1 - Pi / 4);
+    const double corner = 25 * (1 - std::numbers::pi / 4);
     const Row rows[] = {
         {"all corners 5", {0, 0, 40, 20}, {{5, 5}, {5, 5}, {5, 5}, {5, 5}}, 800 - 4 * corner},
         {"two corners", {0, 0, 20, 20}, {{5, 5}, {0, 0}, {5, 5}, {0, 0}}, 400 - 2 * corner},
-        {"radii fill the sides: an ellipse", {0, 0, 20, 10}, {{10, 5}, {10, 5}, {10, 5}, {10, 5}}, Pi * 50},
-        {"oversized radii: a circle", {0, 0, 10, 10}, {{50, 50}, {50, 50}, {50, 50}, {50, 50}}, Pi * 25},
+        {"radii fill the sides: an ellipse", {0, 0, 20, 10}, {{10, 5}, {10, 5}, {10, 5}, {10, 5}}, std::numbers::pi * 50},
+        {"oversized radii: a circle", {0, 0, 10, 10}, {{50, 50}, {50, 50}, {50, 50}, {50, 50}}, std::numbers::pi * 25},
         {"unsorted rectangle", {20, 20, 0, 0}, {{5, 5}, {0, 0}, {5, 5}, {0, 0}}, 400 - 2 * corner},
     };
     for (const Row& row : rows) {
@@ -86,7 +84,7 @@ TEST(GeometryShapes, OvalCoversTheInscribedEllipse)
 {
     const Path oval = OvalPath({10, 20, 50, 40});
     ExpectNear(TightBounds(oval), {10, 20, 50, 40}, 1e-4);
-    EXPECT_NEAR(CoveredAreaSize(oval), Pi * 20 * 10, 120 * FlatteningTolerance);
+    EXPECT_NEAR(CoveredAreaSize(oval), std::numbers::pi * 20 * 10, 120 * FlatteningTolerance);
     EXPECT_EQ(oval.Points().front(), oval.Points().back());
     // 45° pieces and the flattening keep a large circle within 0.03 pt of its true outline.
     const Path big = OvalPath({-500, -500, 500, 500});
@@ -96,7 +94,7 @@ TEST(GeometryShapes, OvalCoversTheInscribedEllipse)
         return CoveredAreaSize(Intersection(big, RectanglePath({x - 0.001f, y - 0.001f, x + 0.001f, y + 0.001f}))) > 0;
     };
     for (int i = 0; i < 64; ++i) {
-        const double angle = i * Pi / 32 + 0.01;
+        const double angle = i * std::numbers::pi / 32 + 0.01;
         EXPECT_TRUE(covers(500 - 0.03, angle)) << i;
         EXPECT_FALSE(covers(500 + 0.03, angle)) << i;
     }

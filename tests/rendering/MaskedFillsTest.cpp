@@ -93,7 +93,7 @@ bool ExpectSamePixels(const Tamsel::Scene& scene, const Canvas& setup)
     return masked;
 }
 
-std::unique_ptr<Tamsel::Scene> LabelScene(const Orvane::Core::Json& document, Tamsel::TextShaper& shaper)
+std::unique_ptr<Tamsel::Scene> BuiltScene(const Orvane::Core::Json& document, Tamsel::TextShaper& shaper)
 {
     auto result = Orvane::Rendering::SceneConstruction::Build(document, shaper.Session(),
         Tamsel::TextShaper::CreateBudget, Tamsel::TextShaper::CreateBudget, ConstructionTests::LayoutMetrics);
@@ -129,7 +129,7 @@ TEST(MaskedFills, LabelsGiveThePixelsOfCairoFills)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto scene = LabelScene(row.document, shaper);
+        const auto scene = BuiltScene(row.document, shaper);
         EXPECT_TRUE(ExpectSamePixels(*scene, row.canvas));
     }
 }
@@ -139,7 +139,7 @@ std::vector<Geometry::Path> LabelGlyphs()
 {
     ConstructionTests::InstallShippedPolicy();
     Tamsel::TextShaper shaper;
-    const auto scene = LabelScene(ConstructionTests::Labels::Product(), shaper);
+    const auto scene = BuiltScene(ConstructionTests::Labels::Product(), shaper);
     std::vector<Geometry::Path> glyphs;
     for (const Tamsel::ScenePath& path : *scene->Paths()) {
         if (path.Kind == "glyph") {
@@ -258,7 +258,7 @@ TEST(MaskedFills, ThreadsSharingTheStoreDrawTheSamePixels)
 {
     ConstructionTests::InstallShippedPolicy();
     Tamsel::TextShaper shaper;
-    const auto scene = LabelScene(ConstructionTests::Labels::Product(), shaper);
+    const auto scene = BuiltScene(ConstructionTests::Labels::Product(), shaper);
     const double s = 203.0 / 72;
     const auto plain = Drawn(*scene, {}, nullptr);
     CoverageMaskCache masks(SessionMaskBytes, SessionSightings);

@@ -16,8 +16,6 @@ namespace {
 
 using namespace Orvane::Rendering::Geometry;
 
-constexpr double Pi = std::numbers::pi;
-
 // Circle areas come from polygons within the flattening tolerance: a relative error of 0.3 %
 // at a radius of 10 pt is far more than the tolerance leaves.
 constexpr double CircleShare = 3e-3;
@@ -48,25 +46,25 @@ TEST(PathOperations, OverlappingSquares)
 TEST(PathOperations, CircleAreasWithinTheTolerance)
 {
     const Path circle = OvalPath({-10, -10, 10, 10});
-    EXPECT_NEAR(CoveredAreaSize(circle), Pi * 100, Pi * 100 * CircleShare);
-    EXPECT_NEAR(CoveredAreaSize(Intersection(circle, RectanglePath({0, 0, 10, 10}))), Pi * 25, Pi * 25 * CircleShare);
-    EXPECT_NEAR(CoveredAreaSize(Union(circle, circle)), Pi * 100, Pi * 100 * CircleShare);
+    EXPECT_NEAR(CoveredAreaSize(circle), std::numbers::pi * 100, std::numbers::pi * 100 * CircleShare);
+    EXPECT_NEAR(CoveredAreaSize(Intersection(circle, RectanglePath({0, 0, 10, 10}))), std::numbers::pi * 25, std::numbers::pi * 25 * CircleShare);
+    EXPECT_NEAR(CoveredAreaSize(Union(circle, circle)), std::numbers::pi * 100, std::numbers::pi * 100 * CircleShare);
     // Two unit-radius circles whose centres lie one radius apart overlap by 2π/3 − √3/2.
     const Path left = OvalPath({-1, -1, 1, 1});
     const Path right = OvalPath({0, -1, 2, 1});
-    const double lens = 2 * Pi / 3 - std::sqrt(3.0) / 2;
+    const double lens = 2 * std::numbers::pi / 3 - std::sqrt(3.0) / 2;
     EXPECT_NEAR(CoveredAreaSize(Intersection(left, right)), lens, lens * 2e-2);
-    EXPECT_NEAR(CoveredAreaSize(Union(left, right)), 2 * Pi - lens, 2 * Pi * 2e-2);
+    EXPECT_NEAR(CoveredAreaSize(Union(left, right)), 2 * std::numbers::pi - lens, 2 * std::numbers::pi * 2e-2);
 }
 
 TEST(PathOperations, FillRulesDecideSelfOverlaps)
 {
     // A five-pointed star drawn in one stroke: its inner pentagon is wound twice.
     const double outer = 50;
-    const double inner = outer * std::cos(2 * Pi / 5) / std::cos(Pi / 5);
+    const double inner = outer * std::cos(2 * std::numbers::pi / 5) / std::cos(std::numbers::pi / 5);
     Path star;
     for (int k = 0; k < 5; ++k) {
-        const double angle = -Pi / 2 + k * 4 * Pi / 5;
+        const double angle = -std::numbers::pi / 2 + k * 4 * std::numbers::pi / 5;
         const PointF point {static_cast<float>(outer * std::cos(angle)), static_cast<float>(outer * std::sin(angle))};
         k == 0 ? star.MoveTo(point) : star.LineTo(point);
     }
@@ -76,11 +74,11 @@ TEST(PathOperations, FillRulesDecideSelfOverlaps)
     for (int k = 0; k < 10; ++k) {
         const double r0 = k % 2 == 0 ? outer : inner;
         const double r1 = k % 2 == 0 ? inner : outer;
-        const double a0 = -Pi / 2 + k * Pi / 5;
-        const double a1 = a0 + Pi / 5;
+        const double a0 = -std::numbers::pi / 2 + k * std::numbers::pi / 5;
+        const double a1 = a0 + std::numbers::pi / 5;
         starArea += r0 * r1 * std::sin(a1 - a0) / 2;
     }
-    const double pentagon = 2.5 * inner * inner * std::sin(2 * Pi / 5);
+    const double pentagon = 2.5 * inner * inner * std::sin(2 * std::numbers::pi / 5);
 
     star.SetFillRule(FillRule::NonZero);
     EXPECT_NEAR(CoveredAreaSize(star), starArea, 0.05);

@@ -18,8 +18,6 @@ namespace {
 
 using namespace Orvane::Rendering::Geometry;
 
-constexpr double Pi = std::numbers::pi;
-
 // A round cap or join is a polygon inside its circle, at most FlatteningTolerance from it, so it
 // misses less than perimeter × tolerance of the circle's area: 2 % for a half-width of 1.
 constexpr double RoundShare = 2e-2;
@@ -34,7 +32,7 @@ TEST(PathStroke, CapsOfATenPointLine)
     const char* line = "M0 0L10 0";
     EXPECT_DOUBLE_EQ(StrokedArea(line, {.width = 2, .cap = LineCap::Butt}), 20);
     EXPECT_DOUBLE_EQ(StrokedArea(line, {.width = 2, .cap = LineCap::Square}), 24);
-    EXPECT_NEAR(StrokedArea(line, {.width = 2, .cap = LineCap::Round}), 20 + Pi, Pi * RoundShare);
+    EXPECT_NEAR(StrokedArea(line, {.width = 2, .cap = LineCap::Round}), 20 + std::numbers::pi, std::numbers::pi * RoundShare);
 
     const Path butt = StrokeOutline(ReadSvgPathData(line), {.width = 2});
     EXPECT_EQ(AsRectangle(butt), (RectF {0, -1, 10, 1}));
@@ -52,7 +50,7 @@ TEST(PathStroke, JoinsOfClosedAndOpenCorners)
         LineJoin join;
         double area;
     };
-    const double roundCorner = 1 - Pi / 4;
+    const double roundCorner = 1 - std::numbers::pi / 4;
     const Row rows[] = {
         // A 10 × 10 square, 2 wide: 12 × 12 outside, 8 × 8 inside.
         {"M0 0h10v10h-10z", LineJoin::Miter, 80},
@@ -63,11 +61,11 @@ TEST(PathStroke, JoinsOfClosedAndOpenCorners)
         // One right-angled corner.
         {"M0 0L10 0L10 10", LineJoin::Miter, 40},
         {"M0 0L10 0L10 10", LineJoin::Bevel, 39.5},
-        {"M0 0L10 0L10 10", LineJoin::Round, 39 + Pi / 4},
+        {"M0 0L10 0L10 10", LineJoin::Round, 39 + std::numbers::pi / 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.svg + std::to_string(static_cast<int>(row.join)));
-        const double tolerance = row.join == LineJoin::Round ? 2 * Pi * FlatteningTolerance : 1e-9;
+        const double tolerance = row.join == LineJoin::Round ? 2 * std::numbers::pi * FlatteningTolerance : 1e-9;
         EXPECT_NEAR(StrokedArea(row.svg, {.width = 2, .join = row.join}), row.area, tolerance);
     }
 }
@@ -119,13 +117,13 @@ TEST(PathStroke, DashPatterns)
         EXPECT_NEAR(StrokedArea(row.svg, row.style), row.area, 1e-6);
     }
     const double dots = StrokedArea("M0 0L10 0", {.width = 2, .cap = LineCap::Round, .dash = DashPattern {{0, 4}, 0}});
-    EXPECT_NEAR(dots, 3 * Pi, 3 * Pi * RoundShare);
+    EXPECT_NEAR(dots, 3 * std::numbers::pi, 3 * std::numbers::pi * RoundShare);
 }
 
 TEST(PathStroke, CurvesAndDegenerateContours)
 {
     // A ring between the radii 9 and 11.
-    const double ring = Pi * (121 - 81);
+    const double ring = std::numbers::pi * (121 - 81);
     EXPECT_NEAR(CoveredAreaSize(StrokeOutline(OvalPath({-10, -10, 10, 10}), {.width = 2})), ring, ring * 5e-3);
     EXPECT_NEAR(CoveredAreaSize(StrokeOutline(OvalPath({-10, -10, 10, 10}), {.width = 2, .join = LineJoin::Round})), ring,
         ring * 5e-3);
@@ -136,10 +134,10 @@ TEST(PathStroke, CurvesAndDegenerateContours)
         double area;
     };
     const Row rows[] = {
-        {"M5 5L5 5", LineCap::Round, Pi},
+        {"M5 5L5 5", LineCap::Round, std::numbers::pi},
         {"M5 5L5 5", LineCap::Square, 4},
         {"M5 5L5 5", LineCap::Butt, 0},
-        {"M5 5Z", LineCap::Round, Pi},
+        {"M5 5Z", LineCap::Round, std::numbers::pi},
         {"M5 5", LineCap::Round, 0},
         {"", LineCap::Square, 0},
         // A line back over itself: the reversal adds nothing under butt caps and miter joins.

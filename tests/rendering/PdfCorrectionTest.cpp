@@ -2,6 +2,8 @@
 // and its refusals of damaged, foreign and over-large files.
 #include "PdfCorrectionTestFiles.h"
 
+#include "support/TextBytes.h"
+
 #include "rendering/geometry/WriterNumber.h"
 #include "rendering/pdf/CancelledError.h"
 
@@ -18,10 +20,9 @@ using PdfTestSupport::CodeOf;
 using Tamsel::ControlledPdfFile;
 using Tamsel::PdfPageSize;
 
-constexpr double Mm = 72 / 25.4;
-const PdfPageSize Label {58 * Mm, 40 * Mm};
+const PdfPageSize LabelPage {58 * Mm, 40 * Mm};
 
-std::unique_ptr<Tamsel::Scene> LabelScene(double widthPt, double heightPt)
+std::unique_ptr<Tamsel::Scene> BoxScene(double widthPt, double heightPt)
 {
     return MakeScene({.WidthPt = widthPt,
         .HeightPt = heightPt,
@@ -31,7 +32,7 @@ std::unique_ptr<Tamsel::Scene> LabelScene(double widthPt, double heightPt)
 
 std::string CairoLabel()
 {
-    const auto scene = LabelScene(Label.Width, Label.Height);
+    const auto scene = BoxScene(LabelPage.Width, LabelPage.Height);
     return FromCairo({scene.get()});
 }
 
@@ -49,23 +50,23 @@ TEST(PdfCorrection, CairoPagesGetTheExactBoxAndAShiftByTheChangeInHeight)
     // Cairo's page is the label rounded up to whole points.
     const std::string cairoHeight = Find(original, R"(/MediaBox \[ 0 0 [\d.]+ ([\d.]+) \])");
     ASSERT_EQ(cairoHeight, "114");
-    const std::string corrected = Corrected(original, {Label});
+    const std::string corrected = Corrected(original, {LabelPage});
 
     ASSERT_EQ(corrected.substr(0, original.size()), original) << "Cairo's bytes stay as they are";
     const std::string update = corrected.substr(original.size());
     EXPECT_NE(update.find("/MediaBox [0 0 164.409448819 113.385826772]"), std::string::npos) << update;
     const std::string shift
-        = "q\n1 0 0 1 0 " + Orvane::Rendering::Geometry::WriterNumber(Label.Height - std::stod(cairoHeight)) + " cm\n";
+        = "q\n1 0 0 1 0 " + Orvane::Rendering::Geometry::WriterNumber(LabelPage.Height - std::stod(cairoHeight)) + " cm\n";
     EXPECT_NE(update.find("<< /Length " + std::to_string(shift.size()) + " >>\nstream\n" + shift + "endstream\n"),
         std::string::npos)
         << update;
 
-    const PdfTestSupport::OpenedPdf pdf = PdfTestSupport::Open(Bytes(corrected));
+    const PdfTestSupport::OpenedPdf pdf = PdfTestSupport::Open(TestSupport::BytesOf(corrected));
     ASSERT_EQ(pdf.Pages(), 1);
     for (const auto box : {poppler::media_box, poppler::crop_box, poppler::bleed_box, poppler::trim_box}) {
         const PdfTestSupport::Box read = pdf.PageBox(0, box);
-        EXPECT_NEAR(read.Width, Label.Width, 5e-10) << box;
-        EXPECT_NEAR(read.Height, Label.Height, 5e-10) << box;
+        EXPECT_NEAR(read.Width, LabelPage.Width, 5e-10) << box;
+        EXPECT_NEAR(read.Height, LabelPage.Height, 5e-10) << box;
     }
 }
 
@@ -101,7 +102,7 @@ TEST(PdfCorrection, ThreePagesGetNewObjectsFromSizeOnAndATrailerThatLinksBack)
     EXPECT_EQ(corrected.substr(at), "trailer\n<< /Size 16 /Root 1 0 R  /Prev " + oldXref + " >>\nstartxref\n"
             + std::to_string(xrefAt) + "\n%%EOF\n");
 
-    const PdfTestSupport::OpenedPdf pdf = PdfTestSupport::Open(Bytes(corrected));
+    const PdfTestSupport::OpenedPdf pdf = PdfTestSupport::Open(TestSupport::BytesOf(corrected));
     ASSERT_EQ(pdf.Pages(), 3);
     EXPECT_DOUBLE_EQ(pdf.PageBox(1, poppler::media_box).Width, 200);
     EXPECT_DOUBLE_EQ(pdf.PageBox(2, poppler::trim_box).Height, 49.25);
@@ -122,7 +123,7 @@ TEST(PdfCorrection, TheDrawingKeepsItsPlaceAtTheTopLeftCorner)
                                                 "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                                 PageBody(4, "[0 0 100 90]"), Stream("0 0 0 rg 0 80 100 10 re f")}),
         {{100, 100}});
-    const poppler::image page = PdfTestSupport::Open(Bytes(corrected)).Render(0, 72);
+    const poppler::image page = PdfTestSupport::Open(TestSupport::BytesOf(corrected)).Render(0, 72);
     ASSERT_EQ(page.height(), 100);
     EXPECT_EQ(PdfTestSupport::PixelAt(page, 50, 1), 0xff000000u);
     EXPECT_EQ(PdfTestSupport::PixelAt(page, 50, 8), 0xff000000u);
@@ -237,7 +238,7 @@ TEST(PdfCorrection, DamagedFilesAreRefused)
         TempFolder folder;
         auto file = Orvane::Rendering::ReadWriteFile::CreateNew(folder.Path("in.pdf"));
         file.Write(damaged);
-        EXPECT_EQ(CodeOf([&] { ControlledPdfFile::Append(file, std::vector {Label}, {}); }), damage.Code);
+        EXPECT_EQ(CodeOf([&] { ControlledPdfFile::Append(file, std::vector {LabelPage}, {}); }), damage.Code);
         EXPECT_EQ(file.Length(), std::int64_t(damaged.size()) + damage.Written);
     }
 }
@@ -245,14 +246,14 @@ TEST(PdfCorrection, DamagedFilesAreRefused)
 TEST(PdfCorrection, NumbersBeyondTheirTypesOverflow)
 {
     const std::string original = CairoLabel();
-    EXPECT_THROW(Corrected(WithStartXref(original, "99999999999999999999"), {Label}), std::overflow_error);
+    EXPECT_THROW(Corrected(WithStartXref(original, "99999999999999999999"), {LabelPage}), std::overflow_error);
     const std::string size = "/Size " + Find(original, R"(/Size (\d+))");
-    EXPECT_THROW(Corrected(ReplaceFirst(original, size, "/Size 4294967296"), {Label}), std::overflow_error);
+    EXPECT_THROW(Corrected(ReplaceFirst(original, size, "/Size 4294967296"), {LabelPage}), std::overflow_error);
 }
 
 TEST(PdfCorrection, TrailingWhiteSpaceAfterTheEndIsAccepted)
 {
-    EXPECT_NO_THROW(Corrected(CairoLabel() + "\r\n \n", {Label}));
+    EXPECT_NO_THROW(Corrected(CairoLabel() + "\r\n \n", {LabelPage}));
 }
 
 TEST(PdfCorrection, AFileOfExactly64MiBIsReadButNotExtended)
@@ -272,7 +273,7 @@ TEST(PdfCorrection, CancellationStopsBeforeTheFirstObject)
 {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(Corrected(CairoLabel(), {Label}, stop.get_token()), Tamsel::CancelledError);
+    EXPECT_THROW(Corrected(CairoLabel(), {LabelPage}, stop.get_token()), Tamsel::CancelledError);
 }
 
 TEST(PdfCorrection, LinesAreBoundedAndLoseTheirCarriageReturns)

@@ -90,6 +90,4 @@ inline std::string Find(const std::string& text, const std::string& pattern)
     return match[1].str();
 }
 
-inline std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
 }

@@ -16,10 +16,11 @@ namespace {
 using namespace SceneDrawingTestScenes;
 using Orvane::Rendering::OutputDispatch;
 
-std::unique_ptr<Tamsel::Scene> Label()
+// A 58 × 40 mm label with one box.
+std::unique_ptr<Tamsel::Scene> BoxLabel()
 {
-    return MakeScene({.WidthPt = 58 * 72 / 25.4,
-        .HeightPt = 40 * 72 / 25.4,
+    return MakeScene({.WidthPt = 58 * Mm,
+        .HeightPt = 40 * Mm,
         .Paths = {Fill("box", RectSvg(10, 10, 30, 20))},
         .Order = {"box"}});
 }
@@ -27,7 +28,7 @@ std::unique_ptr<Tamsel::Scene> Label()
 TEST(PdfOutput, FormatNamesAreComparedExactly)
 {
     PdfTestSupport::Workspace workspace;
-    const auto scene = Label();
+    const auto scene = BoxLabel();
     const auto bytes = [&](std::string_view format) {
         return PdfTestSupport::Text(OutputDispatch::Bytes(*scene, format, 203, workspace.Factory()));
     };
@@ -74,7 +75,7 @@ TEST(PdfOutput, TheEnvironmentHandsOutNewPathsInTheRuntimeTemporaryFolder)
     EXPECT_TRUE(std::filesystem::is_directory(temporary));
     EXPECT_FALSE(std::filesystem::exists(first));
 
-    const auto scene = Label();
+    const auto scene = BoxLabel();
     const Tamsel::Scene* const scenes[] = {scene.get(), scene.get()};
     const std::vector<unsigned char> pdf = Tamsel::OutputFormats::PDF(scenes);
     EXPECT_EQ(PdfTestSupport::Open(pdf).Pages(), 2);

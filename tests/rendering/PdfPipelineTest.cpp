@@ -21,10 +21,6 @@ using Orvane::Rendering::OutputDispatch;
 using Orvane::Rendering::PdfPipeline;
 using PdfTestSupport::CodeOf;
 
-constexpr double Mm = 72 / 25.4;
-constexpr std::uint32_t Black = 0xff000000;
-constexpr std::uint32_t White = 0xffffffff;
-
 // A box at (10, 10)-(30, 20) and a band along the bottom edge, in the colour given.
 std::unique_ptr<Tamsel::Scene> Marked(double widthPt, double heightPt, std::string color = "#ff000000")
 {
@@ -126,16 +122,6 @@ TEST(PdfPipeline, PicturesAreDrawnStretchedIntoTheirFrames)
     EXPECT_EQ(Hue(PdfTestSupport::PixelAt(page, 12, 47)), 'b');
     EXPECT_EQ(PdfTestSupport::PixelAt(page, 5, 5), White);
     EXPECT_EQ(PdfTestSupport::PixelAt(page, 55, 55), White);
-}
-
-// One module is two vector units; the symbol sits 10 modules in from the top-left corner.
-std::unique_ptr<Tamsel::Scene> BarcodeScene(const Tamsel::BarcodeRecord& record, double moduleMM)
-{
-    const float unit = float(moduleMM * Mm / 2);
-    return MakeScene({.WidthPt = (record.EngineWidth() + 40) * unit,
-        .HeightPt = (record.EngineHeight() + 40) * unit,
-        .Paths = BarPaths("code", record.Kind(), *record.Rects(), 20 * unit, 20 * unit, unit),
-        .Order = {"code"}});
 }
 
 TEST(PdfPipeline, SymbolsReadBackFromRenderedPages)

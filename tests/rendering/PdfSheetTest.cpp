@@ -17,7 +17,7 @@ using Orvane::Rendering::OutputDispatch;
 using Orvane::Rendering::PdfPipeline;
 using namespace SheetLabelPages;
 
-constexpr double Dpi = 300;
+constexpr double ReadBackDpi = 300;
 // Twice the labels of a page, half with EAN-13, half with Data Matrix, built once for the file.
 constexpr int PoolSize = 2 * PerPage;
 
@@ -49,7 +49,7 @@ protected:
     // Reads the symbol of every cell of the rendered page.
     static void ExpectSymbolsRead(const poppler::image& rendered, int page)
     {
-        const double pixelsPerPoint = Dpi / 72;
+        const double pixelsPerPoint = ReadBackDpi / 72;
         for (int cell = 0; cell < PerPage; ++cell) {
             const Values& values = values_[std::size_t(LabelOf(page, cell))];
             const Cell box = CellOf(cell);
@@ -74,8 +74,8 @@ TEST_F(PdfSheet, APageOfDistinctLabelsLooksLikeItsRasterAndEverySymbolReadsBack)
     const std::vector<unsigned char> bytes = OutputDispatch::PDF(scenes, workspace.Factory());
     EXPECT_GT(PdfTestSupport::Occurrences(bytes, "/Subtype /Form"), 0u) << "the glyphs that recur are written once";
 
-    const poppler::image rendered = PdfTestSupport::Open(bytes).Render(0, Dpi);
-    EXPECT_EQ(PdfTestSupport::PixelsApart(rendered, PdfTestSupport::RasterOf(*page, Dpi)), 0);
+    const poppler::image rendered = PdfTestSupport::Open(bytes).Render(0, ReadBackDpi);
+    EXPECT_EQ(PdfTestSupport::PixelsApart(rendered, PdfTestSupport::RasterOf(*page, ReadBackDpi)), 0);
     ExpectSymbolsRead(rendered, 0);
 }
 
@@ -96,7 +96,7 @@ TEST_F(PdfSheet, ALongDocumentStaysWithinTheCapsAndReadsBackOnEveryPage)
         EXPECT_NEAR(box.Height, PageHeightMM * K, 5e-10) << page;
     }
     for (const int page : {0, Pages / 2, Pages - 1}) {
-        ExpectSymbolsRead(pdf.Render(page, Dpi), page);
+        ExpectSymbolsRead(pdf.Render(page, ReadBackDpi), page);
     }
     EXPECT_EQ(workspace.FilesLeft(), 0u);
 }

@@ -22,10 +22,6 @@ using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
 using ExportTestSupport::CodeAndFieldOf;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
-
 std::vector<PrintBand> Bands(std::int32_t width, std::int32_t height)
 {
     std::vector<PrintBand> bands;
@@ -56,12 +52,12 @@ std::vector<unsigned char> PixelAt(const DibImage& image, int x, int y)
     return {at, at + 4};
 }
 
-const std::vector<unsigned char> White {255, 255, 255, 255};
-const std::vector<unsigned char> Black {0, 0, 0, 255};
+const std::vector<unsigned char> WhiteBgra {255, 255, 255, 255};
+const std::vector<unsigned char> BlackBgra {0, 0, 0, 255};
 
 // A 58 × 40 mm label with edges, an oval, a thin slanted line and a blue square, drawn into BGRA
 // bytes, so that band seams and channel order both show.
-std::unique_ptr<Tamsel::Scene> Label()
+std::unique_ptr<Tamsel::Scene> BandedLabel()
 {
     namespace Geometry = Orvane::Rendering::Geometry;
     Tamsel::ScenePath line = Fill("line", "M3 2.3L150 109.7", "#ff000000");
@@ -149,7 +145,7 @@ TEST(PrinterRaster, WholePageWithItsHeader)
     };
     for (const Row row : {Row {203, 7992}, Row {300, 11811}}) {
         SCOPED_TRACE(row.Dpi);
-        const DibImage image = DibRaster::Bgra(*Label(), row.Dpi, row.Dpi, false);
+        const DibImage image = DibRaster::Bgra(*BandedLabel(), row.Dpi, row.Dpi, false);
         const SceneDrawing::PixelSize size = DibRaster::PrintPixels(58 * Mm, 40 * Mm, row.Dpi, row.Dpi);
         EXPECT_EQ(image.Width, size.Width);
         EXPECT_EQ(image.Height, size.Height);
@@ -177,17 +173,17 @@ TEST(PrinterRaster, WholePageWithItsHeader)
 
 TEST(PrinterRaster, PixelsAreBlueGreenRedAlphaTopRowFirst)
 {
-    const DibImage image = DibRaster::Bgra(*Label(), 72, 72, false);
-    EXPECT_EQ(PixelAt(image, 2, 40), White);
-    EXPECT_EQ(PixelAt(image, 20, 15), Black);
+    const DibImage image = DibRaster::Bgra(*BandedLabel(), 72, 72, false);
+    EXPECT_EQ(PixelAt(image, 2, 40), WhiteBgra);
+    EXPECT_EQ(PixelAt(image, 20, 15), BlackBgra);
     EXPECT_EQ(PixelAt(image, 110, 30), (std::vector<unsigned char> {255, 0, 0, 255})) << "blue first";
-    EXPECT_EQ(PixelAt(image, 110, 4), White) << "row 4 is above the blue square, row 6 in it";
+    EXPECT_EQ(PixelAt(image, 110, 4), WhiteBgra) << "row 4 is above the blue square, row 6 in it";
     EXPECT_EQ(PixelAt(image, 110, 6), (std::vector<unsigned char> {255, 0, 0, 255}));
 }
 
 TEST(PrinterRaster, HeaderDensityPerAxis)
 {
-    const DibImage image = DibRaster::Bgra(*Label(), 203, 406, false);
+    const DibImage image = DibRaster::Bgra(*BandedLabel(), 203, 406, false);
     EXPECT_EQ(Int32At(image, 24), 7992);
     EXPECT_EQ(Int32At(image, 28), 15984);
     EXPECT_EQ(DibImage::PixelsPerMetre(1e10), std::numeric_limits<std::int32_t>::max());
@@ -206,11 +202,11 @@ TEST(PrinterRaster, LabelOnAnA4Page)
     EXPECT_EQ(image.SceneHash, SceneDrawing::PageDigest(*scene, true));
     EXPECT_NE(image.SceneHash, scene->Digest());
     // The label starts 28.35 pixels in.
-    EXPECT_EQ(PixelAt(image, 27, 27), White);
-    EXPECT_EQ(PixelAt(image, 29, 29), Black);
-    EXPECT_EQ(PixelAt(image, 37, 37), Black);
-    EXPECT_EQ(PixelAt(image, 39, 39), White);
-    EXPECT_EQ(PixelAt(image, 595, 841), White);
+    EXPECT_EQ(PixelAt(image, 27, 27), WhiteBgra);
+    EXPECT_EQ(PixelAt(image, 29, 29), BlackBgra);
+    EXPECT_EQ(PixelAt(image, 37, 37), BlackBgra);
+    EXPECT_EQ(PixelAt(image, 39, 39), WhiteBgra);
+    EXPECT_EQ(PixelAt(image, 595, 841), WhiteBgra);
 }
 
 TEST(PrinterRaster, WholePageRefusals)
@@ -218,7 +214,7 @@ TEST(PrinterRaster, WholePageRefusals)
     EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 200.01 * Mm, .HeightPt = 10}), 72, 72, true); }),
         "A4_NONFIT|");
     EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 200 * Mm, .HeightPt = 10}), 72, 72, true); }), "none");
-    EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*Label(), 2400.0001, 72, false); }), "DPI_RANGE|");
+    EXPECT_EQ(CodeAndFieldOf([] { DibRaster::Bgra(*BandedLabel(), 2400.0001, 72, false); }), "DPI_RANGE|");
     EXPECT_EQ(
         CodeAndFieldOf([] { DibRaster::Bgra(*MakeScene({.WidthPt = 6000, .HeightPt = 6001}), 72, 72, false); }), "RASTER_CAP|");
     EXPECT_EQ(
@@ -229,7 +225,7 @@ TEST(PrinterRaster, WholePageRefusals)
 
 TEST(PrinterRaster, BandsJoinIntoTheWholePage)
 {
-    const auto scene = Label();
+    const auto scene = BandedLabel();
     struct Row {
         double DpiX, DpiY;
         std::int32_t RowsPerBand;
@@ -255,7 +251,7 @@ TEST(PrinterRaster, BandsJoinIntoTheWholePage)
 
 TEST(PrinterRaster, BandsOfThePrintersOwnSequence)
 {
-    const auto scene = Label();
+    const auto scene = BandedLabel();
     const SceneDrawing::PixelSize size = DibRaster::PrintPixels(scene->WidthPt(), scene->HeightPt(), 600, 600);
     std::int64_t rows = 0;
     for (const PrintBand band : DibRaster::PrintBands(size.Width, size.Height)) {
@@ -269,7 +265,7 @@ TEST(PrinterRaster, BandsOfThePrintersOwnSequence)
 
 TEST(PrinterRaster, BandRefusals)
 {
-    const auto scene = Label();
+    const auto scene = BandedLabel();
     // 464 × 320 pixels at 203 dpi.
     struct Row {
         std::string_view Name;

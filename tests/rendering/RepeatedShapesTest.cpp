@@ -19,7 +19,7 @@ namespace Geometry = Orvane::Rendering::Geometry;
 using Orvane::Rendering::OutputDispatch;
 using Orvane::Rendering::RepeatedShapes;
 
-constexpr double Dpi = 288;
+constexpr double ComparisonDpi = 288;
 
 // A letter-like outline of 26 points, an oval with an oval hole, with its corner at (x, y): the
 // points are placed in single precision, as scene construction places glyphs, so that the same
@@ -107,7 +107,7 @@ TEST(RepeatedShapes, OutlinesMetAgainShareOnePatternAndEveryPageLooksLikeItsRast
         ASSERT_EQ(pdf.Pages(), int(scenes.size()));
         for (std::size_t page = 0; page < scenes.size(); ++page) {
             SCOPED_TRACE(page);
-            EXPECT_EQ(PdfTestSupport::PixelsApart(pdf.Render(int(page), Dpi), PdfTestSupport::RasterOf(*scenes[page], Dpi)),
+            EXPECT_EQ(PdfTestSupport::PixelsApart(pdf.Render(int(page), ComparisonDpi), PdfTestSupport::RasterOf(*scenes[page], ComparisonDpi)),
                 0);
         }
     }
@@ -138,12 +138,12 @@ TEST(RepeatedShapes, APictureOnEveryPageIsWrittenOnce)
     for (std::size_t page = 0; page < scenes.size(); ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(
-            PdfTestSupport::PixelsApart(pdf.Render(int(page), Dpi), PdfTestSupport::RasterOf(*scenes[page], Dpi)), 0);
+            PdfTestSupport::PixelsApart(pdf.Render(int(page), ComparisonDpi), PdfTestSupport::RasterOf(*scenes[page], ComparisonDpi)), 0);
     }
 }
 
 // A jagged ring of 1,000 points, a hundredth of a point wider for every n.
-Tamsel::ScenePath Ring(int n)
+Tamsel::ScenePath RingPath(int n)
 {
     Geometry::Path ring;
     for (int i = 0; i < 1000; ++i) {
@@ -171,7 +171,7 @@ TEST(RepeatedShapes, WhatIsKeptForTheDocumentStaysWithinItsBounds)
     RepeatedShapes shapes;
     int painted = 0;
     for (int n = 0; n < Rings; ++n) {
-        const Tamsel::ScenePath ring = Ring(n);
+        const Tamsel::ScenePath ring = RingPath(n);
         for (int meeting = 0; meeting < 2; ++meeting) {
             painted += shapes.Paint(canvas.get(), ring, *ring.Outline(), 0xff000000) ? 1 : 0;
         }

@@ -12,12 +12,6 @@ namespace SceneComposerTestScenes {
 
 using namespace SceneDrawingTestScenes;
 
-constexpr std::uint32_t Clear = 0x00000000;
-constexpr std::uint32_t Red = 0xffff0000;
-constexpr std::uint32_t Green = 0xff00ff00;
-constexpr std::uint32_t Blue = 0xff0000ff;
-constexpr std::uint32_t White = 0xffffffff;
-
 // A 20 × 10 pt label on its own paper: red fills the top-left quarter, blue runs from the
 // bottom-right quarter 10 pt past the paper's right edge (so the paper cuts it), and `picture`
 // (when given) fills the top-right quarter.

@@ -41,7 +41,7 @@ std::vector<std::string> PathRuns(const Tamsel::Scene& scene)
 std::string Svg(const Geometry::Path& path) { return Geometry::WriteSvgPathData(path); }
 
 // The SVG data of a path in the element frame once placed at (x, y) millimetres.
-std::string Placed(const Geometry::Path& path, double xMM, double yMM)
+std::string PlacedSvg(const Geometry::Path& path, double xMM, double yMM)
 {
     return Svg(Geometry::Transform(path, Geometry::Matrix3::Translate(float(xMM * K), float(yMM * K))));
 }
@@ -152,7 +152,7 @@ TEST_F(SceneConstructionTest, ShapesFillThenStrokeExactlyOrAsOutline)
     line.MoveTo({0, 0});
     line.LineTo({w, 0});
     const auto outline = [&](const Geometry::Path& shape, Geometry::StrokeStyle style) {
-        return Placed(Geometry::StrokeOutline(shape, style), x, y);
+        return PlacedSvg(Geometry::StrokeOutline(shape, style), x, y);
     };
 
     struct Row {
@@ -163,20 +163,20 @@ TEST_F(SceneConstructionTest, ShapesFillThenStrokeExactlyOrAsOutline)
     };
     const std::vector<Row> rows{
         {"a plain rectangle is one stroked path of 0.2 mm", "rectangle", Json::object(),
-         {{pen, std::nullopt, Placed(rectangle, x, y)}}},
+         {{pen, std::nullopt, PlacedSvg(rectangle, x, y)}}},
         {"a fill with opacity 0.5 and no flag is filled, before the stroke", "rectangle",
          Json{{"fill", Colour(1, 0, 0, 0.5)}},
-         {{0, "#80ff0000", Placed(rectangle, x, y)}, {pen, std::nullopt, Placed(rectangle, x, y)}}},
+         {{0, "#80ff0000", PlacedSvg(rectangle, x, y)}, {pen, std::nullopt, PlacedSvg(rectangle, x, y)}}},
         {"a fill with opacity 0.00005 and no flag is not", "rectangle", Json{{"fill", Colour(1, 0, 0, 0.00005)}},
-         {{pen, std::nullopt, Placed(rectangle, x, y)}}},
+         {{pen, std::nullopt, PlacedSvg(rectangle, x, y)}}},
         {"the flag wins over the opacity", "rectangle",
          Json{{"fill", Colour(0, 0, 1, 1)}, {"fillEnabled", false}, {"strokeEnabled", false}}, {}},
         {"a fill enabled over a transparent colour charges but adds nothing", "rectangle",
          Json{{"fillEnabled", true}, {"strokeEnabled", false}}, {}},
         {"a stroke colour of its own", "rectangle", Json{{"stroke", Colour(0, 0.2, 0.4, 1)}, {"lineWidthMM", 1}},
-         {{float(K * 1), "#ff003366", Placed(rectangle, x, y)}}},
+         {{float(K * 1), "#ff003366", PlacedSvg(rectangle, x, y)}}},
         {"a horizontal line is the segment (0, 0) to (W, 0), stroked", "line", Json{{"heightMM", 0}},
-         {{pen, std::nullopt, Placed(line, x, y)}}},
+         {{pen, std::nullopt, PlacedSvg(line, x, y)}}},
         {"a dotted line dashes on w off 2w", "line", Json{{"heightMM", 0}, {"strokeStyle", "dotted"}},
          {{0, std::nullopt, outline(line, {.width = pen, .dash = Geometry::DashPattern{{pen, 2 * pen}, 0}})}}},
         {"a dashed line dashes on 4w off 2w", "line", Json{{"heightMM", 0}, {"strokeStyle", "dashed"}},

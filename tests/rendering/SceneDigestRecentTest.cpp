@@ -1,6 +1,7 @@
 // Scene digests answered from recently digested bodies: always the hash of the body's text written
 // the plain way, for real labels, for awkward texts and numbers, and after any one member changes.
 #include "SceneConstructionLabels.h"
+#include "SceneContentLists.h"
 
 #include "core/ValueRules.h"
 #include "rendering/scene/RecentDigests.h"
@@ -27,6 +28,7 @@ namespace SceneDigest = Orvane::Rendering::SceneDigest;
 namespace Labels = ConstructionTests::Labels;
 namespace CacheBudgets = Orvane::Rendering::CacheBudgets;
 using namespace Tamsel;
+using SceneContentLists::ListOf;
 
 std::string PlainDigest(const SceneBody& body)
 {
@@ -67,12 +69,6 @@ TEST_F(SceneDigestRecentLabels, ALabelWithANewValueGetsTheDigestOfItsNewText)
     const auto after = Scene(document);
     EXPECT_NE(after->Digest(), before->Digest());
     EXPECT_EQ(after->Digest(), PlainDigest(BodyOf(document, *after)));
-}
-
-template <class Item>
-std::shared_ptr<const std::vector<Item>> ListOf(std::vector<Item> items)
-{
-    return std::make_shared<const std::vector<Item>>(std::move(items));
 }
 
 // Path data long enough to be hashed in several pieces, and every text that needs escaping.

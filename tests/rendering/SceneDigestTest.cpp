@@ -1,4 +1,6 @@
 // The scene body, its compact text and the scene and A4 page digests built from it.
+#include "SceneContentLists.h"
+
 #include "core/Json.h"
 
 #include "support/Failures.h"
@@ -39,11 +41,7 @@ std::string DigestOf(const SceneBody& body)
     return SceneDigest::Of(body, recent);
 }
 
-template <class Item>
-std::shared_ptr<const std::vector<Item>> ListOf(std::vector<Item> items)
-{
-    return std::make_shared<const std::vector<Item>>(std::move(items));
-}
+using SceneContentLists::ListOf;
 
 std::shared_ptr<RasterAsset> AssetWithHash(const std::string& hash)
 {

@@ -24,8 +24,6 @@ namespace {
 using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
 
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-
 struct Rgba {
     int r, g, b, a;
     friend bool operator==(const Rgba&, const Rgba&) = default;
@@ -81,18 +79,9 @@ Decoded Decode(const std::vector<unsigned char>& png)
 
 using TestSupport::CodeAndFieldOf;
 
-// A 58 × 40 mm label with a black bar and a half-transparent red square.
-std::unique_ptr<Tamsel::Scene> Label()
-{
-    return MakeScene({.WidthPt = 58 * Mm,
-        .HeightPt = 40 * Mm,
-        .Paths = {Fill("bar", RectSvg(10, 10, 30, 20)), Fill("square", RectSvg(50, 50, 70, 70), "#80ff0000")},
-        .Order = {"bar", "square"}});
-}
-
 TEST(SceneDrawingRaster, OpaquePreviewOnWhitePaper)
 {
-    const Decoded png = Decode(SceneDrawing::Raster(*Label(), 203, 203, false, false));
+    const Decoded png = Decode(SceneDrawing::Raster(*BarAndSquareLabel(), 203, 203, false, false));
     EXPECT_EQ(png.Width, 464);
     EXPECT_EQ(png.Height, 320);
     EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_RGB);
@@ -105,7 +94,7 @@ TEST(SceneDrawingRaster, OpaquePreviewOnWhitePaper)
 
 TEST(SceneDrawingRaster, TransparentPreviewKeepsStraightAlpha)
 {
-    const Decoded png = Decode(SceneDrawing::Raster(*Label(), 203, 203, false, true));
+    const Decoded png = Decode(SceneDrawing::Raster(*BarAndSquareLabel(), 203, 203, false, true));
     EXPECT_EQ(png.ColourType, PNG_COLOR_TYPE_RGB_ALPHA);
     EXPECT_EQ(png.At(50, 40), (Rgba {0, 0, 0, 255}));
     EXPECT_TRUE(Near(png.At(170, 170), Rgba {255, 0, 0, 128})) << "alpha divided out again: " << png.At(170, 170);
@@ -166,18 +155,7 @@ TEST(SceneDrawingRaster, RefusesRastersWithoutPixelsAndResolutionsOutOfRange)
         "RASTER_DIMENSIONS|");
     EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*MakeScene({.WidthPt = -10, .HeightPt = -10}), 72, 72, false, true); }),
         "RASTER_DIMENSIONS|");
-    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*Label(), 2400.0001, 72, false, false); }), "DPI_RANGE|");
-}
-
-// One module is two vector units; the symbol sits 10 modules in from the top-left corner.
-std::unique_ptr<Tamsel::Scene> BarcodeScene(const Tamsel::BarcodeRecord& record, double moduleMM)
-{
-    const float unit = float(moduleMM * Mm / 2);
-    const float margin = 20 * unit;
-    return MakeScene({.WidthPt = (record.EngineWidth() + 2 * 20) * unit,
-        .HeightPt = (record.EngineHeight() + 2 * 20) * unit,
-        .Paths = BarPaths("code", record.Kind(), *record.Rects(), margin, margin, unit),
-        .Order = {"code"}});
+    EXPECT_EQ(CodeAndFieldOf([] { SceneDrawing::Raster(*BarAndSquareLabel(), 2400.0001, 72, false, false); }), "DPI_RANGE|");
 }
 
 TEST(SceneDrawingRaster, LimitedBarsAreCrispInPreviewsOnly)
@@ -200,7 +178,7 @@ TEST(SceneDrawingRaster, LimitedBarsAreCrispInPreviewsOnly)
     })) << "printer rasters and PDF pages keep the bars anti-aliased";
 }
 
-std::string ReadBack(const std::vector<unsigned char>& png, ZXing::BarcodeFormat format)
+std::string ReadSymbolText(const std::vector<unsigned char>& png, ZXing::BarcodeFormat format)
 {
     const Decoded decoded = Decode(png);
     std::vector<unsigned char> luminance;
@@ -216,11 +194,11 @@ TEST(SceneDrawingRaster, RealSymbolsReadBackFromThePreview)
 {
     const Tamsel::BarcodeRecord ean = Orvane::Barcode::Zint::Encode("ean13", "4600000000008", 0.33, 58, 24, false);
     EXPECT_EQ(
-        ReadBack(SceneDrawing::Raster(*BarcodeScene(ean, 0.33), 300, 300, false, false), ZXing::BarcodeFormat::EAN13),
+        ReadSymbolText(SceneDrawing::Raster(*BarcodeScene(ean, 0.33), 300, 300, false, false), ZXing::BarcodeFormat::EAN13),
         "4600000000008");
     const Tamsel::BarcodeRecord matrix
         = Orvane::Barcode::Zint::Encode("dataMatrix", "Ziver Quorin", 0.5, 58, 24, false);
-    EXPECT_EQ(ReadBack(SceneDrawing::Raster(*BarcodeScene(matrix, 0.5), 203, 203, false, false),
+    EXPECT_EQ(ReadSymbolText(SceneDrawing::Raster(*BarcodeScene(matrix, 0.5), 203, 203, false, false),
                   ZXing::BarcodeFormat::DataMatrix),
         "Ziver Quorin");
 }

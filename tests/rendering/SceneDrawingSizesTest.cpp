@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -19,10 +18,6 @@ namespace {
 
 using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
-
-constexpr double Mm = SceneDrawing::PointsPerMillimetre;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 using TestSupport::CodeAndFieldOf;
 

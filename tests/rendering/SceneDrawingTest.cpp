@@ -17,13 +17,6 @@ namespace {
 using Orvane::Rendering::SceneDrawing;
 using namespace SceneDrawingTestScenes;
 
-constexpr std::uint32_t Clear = 0x00000000;
-constexpr std::uint32_t Black = 0xff000000;
-constexpr std::uint32_t Red = 0xffff0000;
-constexpr std::uint32_t Green = 0xff00ff00;
-constexpr std::uint32_t Blue = 0xff0000ff;
-constexpr std::uint32_t White = 0xffffffff;
-
 // Pixels whose alpha is neither 0 nor 255: the marks of anti-aliased edges.
 int PartialPixels(const RasterImage& raster)
 {

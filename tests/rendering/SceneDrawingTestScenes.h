@@ -1,6 +1,7 @@
 // Small scenes built by hand for the drawing tests and benchmarks, and rasters drawn from them.
 #pragma once
 
+#include "barcode/BarcodeRecord.h"
 #include "barcode/VectorRect.h"
 #include "rendering/drawing/RasterTiles.h"
 #include "rendering/drawing/SceneDrawing.h"
@@ -10,6 +11,7 @@
 #include "rendering/scene/Scene.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,21 @@
 namespace SceneDrawingTestScenes {
 
 using Orvane::Rendering::RasterImage;
+
+// Scenes are laid out in points; sizes are written in millimetres times this.
+inline constexpr double Mm = Orvane::Rendering::SceneDrawing::PointsPerMillimetre;
+
+// Sizes and resolutions that are not finite, which every drawing refuses.
+inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// Premultiplied ARGB pixels, as the rasters hold them.
+inline constexpr std::uint32_t Clear = 0x00000000;
+inline constexpr std::uint32_t Black = 0xff000000;
+inline constexpr std::uint32_t Red = 0xffff0000;
+inline constexpr std::uint32_t Green = 0xff00ff00;
+inline constexpr std::uint32_t Blue = 0xff0000ff;
+inline constexpr std::uint32_t White = 0xffffffff;
 
 inline std::string RectSvg(float left, float top, float right, float bottom)
 {
@@ -98,6 +115,26 @@ inline std::unique_ptr<Tamsel::Scene> MakeScene(SceneParts parts)
     content.Images = std::move(parts.Images);
     content.Order = std::make_shared<const std::vector<std::string>>(std::move(parts.Order));
     return std::make_unique<Tamsel::Scene>(std::move(content));
+}
+
+// A 58 × 40 mm label with a black bar and a half-transparent red square.
+inline std::unique_ptr<Tamsel::Scene> BarAndSquareLabel()
+{
+    return MakeScene({.WidthPt = 58 * Mm,
+        .HeightPt = 40 * Mm,
+        .Paths = {Fill("bar", RectSvg(10, 10, 30, 20)), Fill("square", RectSvg(50, 50, 70, 70), "#80ff0000")},
+        .Order = {"bar", "square"}});
+}
+
+// One module is two vector units; the symbol sits 10 modules in from the top-left corner.
+inline std::unique_ptr<Tamsel::Scene> BarcodeScene(const Tamsel::BarcodeRecord& record, double moduleMM)
+{
+    const float unit = float(moduleMM * Mm / 2);
+    const float margin = 20 * unit;
+    return MakeScene({.WidthPt = (record.EngineWidth() + 2 * 20) * unit,
+        .HeightPt = (record.EngineHeight() + 2 * 20) * unit,
+        .Paths = BarPaths("code", record.Kind(), *record.Rects(), margin, margin, unit),
+        .Order = {"code"}});
 }
 
 // The scene drawn on a transparent raster of the given size at `scale` pixels a point.

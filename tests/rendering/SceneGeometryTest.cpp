@@ -2,6 +2,7 @@
 #include "VisibleInkTestScenes.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/ink/SceneGeometry.h"
 
@@ -10,12 +11,10 @@
 namespace {
 
 using Orvane::Core::MmRect;
+using Orvane::Core::PointsToMM;
 using Orvane::Rendering::SceneGeometry;
 using namespace VisibleInkTestScenes;
 namespace Geometry = Orvane::Rendering::Geometry;
-
-// Points to millimetres.
-constexpr double Mm(double points) { return points / K; }
 
 void ExpectBounds(const std::optional<MmRect>& bounds, MmRect expected, double tolerance = 1e-4)
 {
@@ -66,8 +65,8 @@ TEST(SceneGeometry, StrokedPathsWidenByHalfTheirWidth)
     Tamsel::ScenePath frame = WithKind(Fill("frame", RectSvg(10, 20, 30, 50)), "rectangle");
     frame.StrokeWidth = 1;
     const auto scene = PageScene({line, frame, WithKind(Fill("flat", "M0 10L100 10"), "line")});
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "line"), {Mm(-1), Mm(9), Mm(102), Mm(2)});
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "frame"), {Mm(9.5), Mm(19.5), Mm(21), Mm(31)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "line"), {PointsToMM(-1), PointsToMM(9), PointsToMM(102), PointsToMM(2)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "frame"), {PointsToMM(9.5), PointsToMM(19.5), PointsToMM(21), PointsToMM(31)});
     EXPECT_FALSE(SceneGeometry::VisibleBounds(scene.get(), "flat").has_value())
         << "a filled path without area contributes nothing";
     EXPECT_FALSE(SceneGeometry::VisibleBounds(scene.get(), "absent").has_value());
@@ -82,8 +81,8 @@ TEST(SceneGeometry, TextsAndBarcodesSpanAllTheirPaths)
         WithKind(Fill("text", RectSvg(10, 23, 27, 24)), "decoration")};
     paths.insert(paths.end(), bars.begin(), bars.end());
     const auto scene = PageScene(paths);
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "text"), {Mm(10), Mm(10), Mm(17), Mm(14)});
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "code"), {Mm(200), Mm(100), Mm(16), Mm(60)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "text"), {PointsToMM(10), PointsToMM(10), PointsToMM(17), PointsToMM(14)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "code"), {PointsToMM(200), PointsToMM(100), PointsToMM(16), PointsToMM(60)});
 }
 
 TEST(SceneGeometry, TurnedShapesCountTheirCurvesNotTheirControlPoints)
@@ -95,7 +94,7 @@ TEST(SceneGeometry, TurnedShapesCountTheirCurvesNotTheirControlPoints)
     const auto scene = PageScene({WithKind(Fill("oval", Geometry::WriteSvgPathData(oval)), "oval")});
     const double half = std::sqrt((50.0 * 50 + 25.0 * 25) / 2);
     ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "oval"),
-        {Mm(100 - half), Mm(100 - half), Mm(2 * half), Mm(2 * half)}, Mm(0.01));
+        {PointsToMM(100 - half), PointsToMM(100 - half), PointsToMM(2 * half), PointsToMM(2 * half)}, PointsToMM(0.01));
 }
 
 TEST(SceneGeometry, PicturesContributeTheirInkRectangleTurnedWithTheFrame)
@@ -112,11 +111,11 @@ TEST(SceneGeometry, PicturesContributeTheirInkRectangleTurnedWithTheFrame)
         {placed("plain", {0, 0, 20, 20}, 0), placed("turned", {0, 0, 20, 20}, 90),
             placed("mirrored", {0, 0, 20, 20}, 0, false, true), placed("clear", {0, 0, 0, 0}, 30),
             placed("hidden", {0, 0, 20, 20}, 0, true)});
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "plain"), {Mm(100), Mm(50), Mm(20), Mm(20)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "plain"), {PointsToMM(100), PointsToMM(50), PointsToMM(20), PointsToMM(20)});
     // Clockwise about (120, 60), the left half goes above the centre.
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "turned"), {Mm(110), Mm(40), Mm(20), Mm(20)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "turned"), {PointsToMM(110), PointsToMM(40), PointsToMM(20), PointsToMM(20)});
     // The page composer's mirror is not applied.
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "mirrored"), {Mm(100), Mm(50), Mm(20), Mm(20)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "mirrored"), {PointsToMM(100), PointsToMM(50), PointsToMM(20), PointsToMM(20)});
     EXPECT_FALSE(SceneGeometry::VisibleBounds(scene.get(), "clear").has_value()) << "a fully transparent picture";
     EXPECT_FALSE(SceneGeometry::VisibleBounds(scene.get(), "hidden").has_value());
 }
@@ -125,7 +124,7 @@ TEST(SceneGeometry, PathsAndPicturesOfOneElementUnite)
 {
     const auto scene = PageScene({WithKind(Fill("both", RectSvg(0, 0, 10, 10)), "rectangle")},
         {Placed("both", InkedPicture({0, 0, 40, 20}), 100, 50, 40, 20)});
-    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "both"), {0, 0, Mm(140), Mm(70)});
+    ExpectBounds(SceneGeometry::VisibleBounds(scene.get(), "both"), {0, 0, PointsToMM(140), PointsToMM(70)});
 }
 
 TEST(SceneGeometry, UnreadablePathDataFails)

@@ -28,7 +28,7 @@ ScenePathList Paths(std::vector<ScenePath> paths)
 }
 
 // A label scene with two pictures; the scene takes over the creation reference of each asset.
-std::unique_ptr<Scene> LabelScene(const std::shared_ptr<RasterAsset>& first, const std::shared_ptr<RasterAsset>& second)
+std::unique_ptr<Scene> TwoPictureScene(const std::shared_ptr<RasterAsset>& first, const std::shared_ptr<RasterAsset>& second)
 {
     Scene::Content content;
     content.Digest = "digest";
@@ -48,7 +48,7 @@ TEST(Scene, DisposeReleasesEachPictureOnceAndRetainAfterwardsFails)
 {
     const auto first = SmallAsset("a");
     const auto second = SmallAsset("b");
-    auto scene = LabelScene(first, second);
+    auto scene = TwoPictureScene(first, second);
     EXPECT_EQ(first->References(), 1);
     EXPECT_FALSE(scene->Disposed());
 
@@ -77,7 +77,7 @@ TEST(Scene, PicturesLiveUntilTheLastOfThreeHandlesIsDisposed)
 {
     const auto first = SmallAsset("a");
     const auto second = SmallAsset("b");
-    auto scene = LabelScene(first, second);
+    auto scene = TwoPictureScene(first, second);
     auto retained = scene->Retain();
     auto again = retained->Retain();
     EXPECT_EQ(first->References(), 3);
@@ -101,7 +101,7 @@ TEST(Scene, RetainSharesTheContentAndCanReplaceThePaths)
 {
     const auto first = SmallAsset("a");
     const auto second = SmallAsset("b");
-    auto scene = LabelScene(first, second);
+    auto scene = TwoPictureScene(first, second);
 
     auto same = scene->Retain();
     EXPECT_EQ(same->Paths(), scene->Paths());
@@ -128,7 +128,7 @@ TEST(Scene, AHandleDestroyedUndisposedReleasesItsPictures)
     const auto first = SmallAsset("a");
     const auto second = SmallAsset("b");
     {
-        auto scene = LabelScene(first, second);
+        auto scene = TwoPictureScene(first, second);
         auto retained = scene->Retain();
         retained->Dispose();
         EXPECT_EQ(first->References(), 1);
@@ -142,7 +142,7 @@ TEST(Scene, AFailedRetainGivesBackTheReferencesItTook)
 {
     const auto first = SmallAsset("a");
     const auto second = SmallAsset("b");
-    auto scene = LabelScene(first, second);
+    auto scene = TwoPictureScene(first, second);
     // Another holder disposed the second picture once too often: it cannot be retained.
     second->Dispose();
     try {

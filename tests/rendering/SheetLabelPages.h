@@ -32,7 +32,7 @@ constexpr double PageHeightMM = 297;
 // The grid centred on the page: 1 mm on every side.
 constexpr double MarginXMM = (PageWidthMM - Columns * LabelWidthMM) / 2;
 constexpr double MarginYMM = (PageHeightMM - Rows * LabelHeightMM) / 2;
-constexpr double K = ConstructionTests::K;
+using ConstructionTests::K;
 
 enum class Code { Ean13, DataMatrix };
 

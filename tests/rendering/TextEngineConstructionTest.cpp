@@ -26,7 +26,7 @@ TEST(TextEngineConstruction, LoadsTheDefaultAndTheFallbackFont)
     EXPECT_EQ(engine->PictureCount(), 0u);
 }
 
-void Damage(const fs::path& file)
+void FlipMiddleByte(const fs::path& file)
 {
     auto bytes = ReadBytes(file);
     bytes[bytes.size() / 2] ^= 0xFF;
@@ -49,7 +49,7 @@ TEST(TextEngineConstruction, RefusesDamagedBuiltInFonts)
     for (const char* file : {"Inter-Regular.ttf", "NotoSansCJKsc-Regular.otf"}) {
         SCOPED_TRACE(file);
         const ProgramCopy program;
-        Damage(program.Resources() / file);
+        FlipMiddleByte(program.Resources() / file);
         ExpectCodedFailure(program, "FONT_HASH", "");
     }
 }

@@ -18,11 +18,6 @@ Json AutoFrame(const std::string& text, double widthMM, double heightMM)
     return element;
 }
 
-double Hundredths(double mm)
-{
-    return std::round(mm * 100) / 100;
-}
-
 TEST_F(TextFitGrow, GrowsAwayFromTheAlignmentAnchor)
 {
     const auto natural = TextFit::Size(shaper, AutoFrame(Latin, 5, 2), Latin, 10000);

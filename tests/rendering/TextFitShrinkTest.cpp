@@ -1,6 +1,8 @@
 // Texts that shrink to their frame: the largest half-point size that fits, never below 5 pt.
 #include "TextFitTestSupport.h"
 
+#include "core/Units.h"
+
 #include <cmath>
 
 namespace {
@@ -49,7 +51,7 @@ protected:
         auto trial = element;
         const auto fits = [&](double candidate) {
             trial["fontSizePt"] = candidate;
-            trial["heightMM"] = std::max(0.1, height - candidate * 0.24 * 25.4 / 72);
+            trial["heightMM"] = std::max(0.1, height - Orvane::Core::PointsToMM(candidate * 0.24));
             return !TextFit::Cut(trial, shaper);
         };
         if (fits(size)) {

@@ -9,11 +9,6 @@ using namespace FitTests;
 
 using TextFitSize = FitTest;
 
-double Hundredths(double mm)
-{
-    return std::round(mm * 100) / 100;
-}
-
 TEST_F(TextFitSize, WidthAndHeightOfLinesAndRows)
 {
     const double size = 10;

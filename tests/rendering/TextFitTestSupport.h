@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ inline const std::string Chinese = "保质期至";
 inline const std::string Undrawable = "\xF0\x93\x80\x80";
 
 // A text element at the label's corner with Inter (no family given), wrapping by default.
+// Millimetres rounded to hundredths, as sizes are compared.
+inline double Hundredths(double mm)
+{
+    return std::round(mm * 100) / 100;
+}
+
 inline Json TextElement(const std::string& text, double widthMM, double heightMM, double fontSizePt = 10)
 {
     return Json{{"kind", "text"},       {"text", text},           {"xMM", 0},

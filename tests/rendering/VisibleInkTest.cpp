@@ -20,12 +20,12 @@ using Orvane::Rendering::InkRaster;
 using Orvane::Rendering::VisibleInk;
 using namespace VisibleInkTestScenes;
 
-Json Element(const std::string& id) { return Json {{"id", id}}; }
+Json ElementWithId(const std::string& id) { return Json {{"id", id}}; }
 
 bool HasInk(const Tamsel::Scene& scene, const std::string& id, const std::vector<Tamsel::BarcodePoint>& polygon,
     const std::optional<std::string>& coveringId = std::nullopt)
 {
-    return VisibleInk::HasVisibleContent(scene, Element(id), polygon, coveringId);
+    return VisibleInk::HasVisibleContent(scene, ElementWithId(id), polygon, coveringId);
 }
 
 using TestSupport::CodeAndFieldOf;
@@ -38,10 +38,10 @@ TEST(VisibleInk, RasterHasAtMostFourPixelsAPointAnd2048ASide)
     };
     const Row rows[] = {
         {10, 10, 4, 114, 114}, // 28.35 pt × 4
-        {300, 100, 2048 / (300 * K), 2048, 683}, // 2048 / 850.39 = 2.408 pixels a point
-        {100, 300, 2048 / (300 * K), 683, 2048},
+        {300, 100, 2048 / (300 * Mm), 2048, 683}, // 2048 / 850.39 = 2.408 pixels a point
+        {100, 300, 2048 / (300 * Mm), 683, 2048},
         {180, 1, 4, 2041, 12}, // 510.2 pt still at 4 pixels a point
-        {181, 0.001, 2048 / (181 * K), 2048, 1},
+        {181, 0.001, 2048 / (181 * Mm), 2048, 1},
         {0.01, 0.01, 4, 1, 1}, // never less than one pixel
     };
     for (const Row& row : rows) {

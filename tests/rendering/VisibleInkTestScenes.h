@@ -17,9 +17,7 @@ namespace VisibleInkTestScenes {
 
 using namespace SceneDrawingTestScenes;
 
-inline constexpr double K = 2.834645669291339;
-
-inline float Pt(double millimetres) { return float(millimetres * K); }
+inline float Pt(double millimetres) { return float(millimetres * Mm); }
 
 // A filled rectangle from (left, top) to (right, bottom) in millimetres.
 inline Tamsel::ScenePath FillMM(std::string elementId, double left, double top, double right, double bottom,
