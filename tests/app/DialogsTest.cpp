@@ -405,4 +405,40 @@ TEST_F(DialogsTest, TheQuietScopeShowsNothingAndCollectsTheTexts)
     EXPECT_EQ(context.Windows().size(), 1U);
 }
 
+TEST(DialogFailureDetails, TellTheCodeOnlyWhenItHasNoTextOfItsOwn)
+{
+    const auto details = [](auto failure) { return Dialogs::ErrorDetails(std::make_exception_ptr(failure)); };
+    EXPECT_EQ(details(Tamsel::InvalidDataError("Файл повреждён.")), "");
+    EXPECT_EQ(details(Tamsel::TamselError("NO_TEXT_FOR_THIS_CODE", "")), "NO_TEXT_FOR_THIS_CODE");
+    EXPECT_EQ(details(Tamsel::TamselError("NO_TEXT_FOR_THIS_CODE", "width")), "NO_TEXT_FOR_THIS_CODE · width");
+    EXPECT_EQ(details(Tamsel::TamselError("RESOURCE_KEY", "x")), "") << "a code with a text of its own";
+    EXPECT_EQ(details(std::runtime_error("boom")),
+        "Не удалось завершить действие. Откройте меню «Справка» и сохраните отчёт для поддержки.");
+}
+
+TEST_F(DialogsTest, FailureShowsItsDetailsBehindTheToggleAndClosesWithClose)
+{
+    auto task = Dialogs::Failure(context, &editor, "Не удалось открыть файл.", "IO · label.ov");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Ошибка");
+    EXPECT_NE(box->findChild<QWidget*>("message.details"), nullptr);
+    QPushButton* close = Button(*box, "message.close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Закрыть");
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(Completes(task));
+}
+
+TEST_F(DialogsTest, FailureWithoutDetailsIsAMessage)
+{
+    auto task = Dialogs::Failure(context, &editor, "Файл повреждён.", "");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->findChild<QWidget*>("message.details"), nullptr);
+    EXPECT_EQ(Button(*box, "message.close")->text(), "Понятно");
+    QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
+    EXPECT_TRUE(Completes(task));
+}
+
 }

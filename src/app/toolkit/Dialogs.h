@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,6 +88,16 @@ public:
     // and the call completes when that box closes.
     static QCoro::Task<> Message(UiContext& context, QWidget* owner, std::string text,
         std::optional<std::string> title, std::string closeCaption, QuietMessages* quiet = nullptr);
+    // Shows a failure's user text with its details behind "Подробнее" and completes when the box
+    // closes. Without details, or while a message box is open, it is a Message ("Понятно").
+    static QCoro::Task<> Failure(UiContext& context, QWidget* owner, std::string text, std::string details,
+        std::optional<std::string> title = std::nullopt);
+    // Failure with R::Error of the failure and its ErrorDetails.
+    static QCoro::Task<> Error(UiContext& context, QWidget* owner, std::exception_ptr failure,
+        std::optional<std::string> title = std::nullopt);
+    // Nothing for a failure with finished user text; a coded error's code (and field) when its code
+    // has no text of its own; otherwise the advice to save a support report.
+    static std::string ErrorDetails(const std::exception_ptr& failure);
     // Asks the question and completes with the id of the chosen answer; "cancel" when the dialog is
     // closed without one.
     static QCoro::Task<std::string> Choice(UiContext& context, QWidget* owner, std::string id,
