@@ -1,5 +1,11 @@
-// The start window opens and closes without leaving anything behind.
+// The start window: it opens and closes cleanly, lists the label documents it opens once each, and
+// refuses files that are not label documents without listing them.
 #include "host/StartWindow.h"
+
+#include "appcore/services/ProgramServices.h"
+#include "core/TamselError.h"
+#include "platform/KnownFolders.h"
+#include "support/TempFolder.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,6 +22,27 @@ TEST(StartWindow, OpensAndClosesCleanly)
     EXPECT_TRUE(window->close());
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(StartWindow, ListsEachOpenedDocumentOnce)
+{
+    const Tamsel::ProgramServices services(Orvane::Platform::KnownFolders::Program());
+    auto window = Tamsel::CreateStartWindow();
+    const std::string label = ZQ_TEST_DATA_DIR "/label.ov";
+    window->OpenDocument(label);
+    window->OpenDocument(label);
+    EXPECT_EQ(window->Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});
+}
+
+TEST(StartWindow, RefusesAFileThatIsNotALabelDocument)
+{
+    const Tamsel::ProgramServices services(Orvane::Platform::KnownFolders::Program());
+    const TempFolder folder;
+    const std::string path = folder.Write("broken.ov", R"({"format": "com.orvane.document"})");
+    auto window = Tamsel::CreateStartWindow();
+    EXPECT_THROW(window->OpenDocument(path), Tamsel::TamselError);
+    EXPECT_THROW(window->OpenDocument(folder.Path("missing.ov")), std::exception);
+    EXPECT_TRUE(window->Documents().isEmpty());
 }
 
 }

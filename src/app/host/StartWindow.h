@@ -1,11 +1,37 @@
-// The first window of the program, shown until the main editor window exists.
+// The first window of the program, shown until the main editor window exists: it opens the label
+// documents handed to the program and lists them.
 #pragma once
 
+#include "appearance/InterfaceStyles.h"
+#include "toolkit/UiContext.h"
+
 #include <QMainWindow>
+
 #include <memory>
+#include <string>
+
+class QListWidget;
 
 namespace Tamsel {
 
-std::unique_ptr<QMainWindow> CreateStartWindow();
+class StartWindow : public QMainWindow {
+public:
+    StartWindow();
+
+    // Reads and checks the label document and lists it; a document already listed is listed once.
+    // Fails with the errors of reading a document (file, size, format, validation).
+    void OpenDocument(const std::string& path);
+    // The listed documents' rows: the title, then the label's name and size.
+    QStringList Documents() const;
+
+    UiContext& Context() noexcept { return context_; }
+
+private:
+    InterfaceStyles styles_;
+    UiContext context_{styles_};
+    QListWidget* documents_;
+};
+
+std::unique_ptr<StartWindow> CreateStartWindow();
 
 }
