@@ -1,30 +1,83 @@
-// Entry point of the label program: starts the Qt application, the program's services and its
-// main window.
-#include "host/StartWindow.h"
-
+// Entry point of the label program: the start-up sequence with the program's own parts in its hooks.
+#include "appcore/host/AppFaults.h"
+#include "appcore/host/DesktopRegistration.h"
+#include "appcore/host/ExternalOpen.h"
+#include "appcore/host/FatalFailure.h"
+#include "appcore/host/Program.h"
 #include "appcore/services/ProgramServices.h"
-#include "localization/R.h"
+#include "appcore/work/ProgramWorkers.h"
+#include "host/FirstWindow.h"
+#include "host/TamselApp.h"
+#include "host/UiThreadDispatch.h"
 #include "platform/KnownFolders.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/UserAccount.h"
 
-#include <QApplication>
+#include <string>
+#include <vector>
 
-#include <exception>
-#include <iostream>
-#include <optional>
+namespace {
+
+using Tamsel::ProgramArguments;
+
+// Beside the private root, not in it: the lock and socket files would make an empty root look
+// used before the legacy data is moved into it.
+std::string HandOverFolder()
+{
+    return Orvane::Platform::RuntimeFolder::Choose(
+        Orvane::Platform::KnownFolders::ApplicationData() + "/Ziver Quorin.runtime");
+}
+
+// Qt keeps the argument vector it was given for the application's life.
+class UiArguments {
+public:
+    UiArguments(const char* program, const ProgramArguments& arguments)
+        : texts_(arguments)
+    {
+        pointers_.push_back(const_cast<char*>(program));
+        for (std::string& text : texts_) {
+            pointers_.push_back(text.data());
+        }
+        pointers_.push_back(nullptr);
+        count_ = static_cast<int>(pointers_.size()) - 1;
+    }
+
+    int& Count() noexcept { return count_; }
+    char** Vector() noexcept { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+    int count_ = 0;
+};
+
+}
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ziver Quorin"));
-    // Before the first window, and ended after the last: every window reads these services.
-    std::optional<Tamsel::ProgramServices> services;
+    const ProgramArguments arguments(argv + 1, argv + argc);
     try {
-        services.emplace(Orvane::Platform::KnownFolders::Program());
-    } catch (const std::exception& failure) {
-        std::cerr << Tamsel::R::Error(failure) << '\n';
-        return 1;
+        // Before the first window, and ended after the last: every window reads these services.
+        const Tamsel::ProgramServices services(Orvane::Platform::KnownFolders::Program());
+        Tamsel::ExternalOpen handOver(HandOverFolder(), Orvane::Platform::UserAccount::Name(), Tamsel::UiThreadDispatch());
+
+        Tamsel::ProgramHooks hooks;
+        hooks.handOver = [&handOver](const ProgramArguments& given) { return static_cast<int>(handOver.HandOver(given)); };
+        hooks.startBackground = [](std::function<void()> work) {
+            Tamsel::ProgramWorkers::Threads().Start([work = std::move(work)](std::stop_token) { work(); });
+        };
+        hooks.runUi = [&handOver, argv](const Tamsel::StartupOutcome& outcome, const ProgramArguments& given) {
+            UiArguments uiArguments(argv[0], given);
+            Tamsel::TamselApp application(uiArguments.Count(), uiArguments.Vector());
+            Tamsel::TamselApp::Initialize();
+            std::vector<std::string> all{argv[0]};
+            all.insert(all.end(), given.begin(), given.end());
+            Tamsel::AppFaults::Install(all);
+            const Tamsel::FirstWindow first(outcome, handOver, [] { Tamsel::DesktopRegistration::Register(); });
+            return Tamsel::TamselApp::exec();
+        };
+        return Tamsel::Program::Main(arguments, hooks);
+    } catch (...) {
+        return Tamsel::FatalFailure::Report(std::current_exception());
     }
-    auto window = Tamsel::CreateStartWindow();
-    window->show();
-    return QApplication::exec();
 }

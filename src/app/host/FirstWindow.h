@@ -1,0 +1,32 @@
+// The first window of the UI: the window of a recorded start-up failure, or the start window with
+// what runs once it has opened.
+#pragma once
+
+#include "appcore/host/ExternalOpen.h"
+#include "appcore/host/StartupOutcome.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Tamsel {
+
+// What the first window holds while the UI runs; its end closes it.
+class FirstWindow {
+public:
+    // Shows the window. Once the start window has opened, the hand-over is made ready over it
+    // (its queued documents opened, its server started, `registerTypes` run).
+    FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, std::function<void()> registerTypes);
+    FirstWindow(const FirstWindow&) = delete;
+    FirstWindow& operator=(const FirstWindow&) = delete;
+    ~FirstWindow();
+
+    QWidget& Window() const noexcept { return *window_; }
+
+private:
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<HandOverWindow> handOverWindow_;
+};
+
+}

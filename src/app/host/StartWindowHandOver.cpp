@@ -1,0 +1,33 @@
+// The start window as the window the hand-over opens documents in and brings forward.
+#include "host/StartWindowHandOver.h"
+
+#include "toolkit/Dialogs.h"
+#include "toolkit/ExceptionFence.h"
+
+namespace Tamsel {
+
+void StartWindowHandOver::OpenPath(const std::string& path)
+{
+    window_.OpenDocument(path);
+}
+
+void StartWindowHandOver::Raise()
+{
+    window_.raise();
+    window_.activateWindow();
+}
+
+void StartWindowHandOver::RestoreAndRaise()
+{
+    if (window_.isMinimized()) {
+        window_.showNormal();
+    }
+    Raise();
+}
+
+void StartWindowHandOver::ShowFailure(const std::exception_ptr& failure)
+{
+    ExceptionFence::Guard(window_.Context(), &window_, Dialogs::Error(window_.Context(), &window_, failure));
+}
+
+}
