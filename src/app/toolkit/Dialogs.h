@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,6 +88,16 @@ public:
     // and the call completes when that box closes.
     static QCoro::Task<> Message(UiContext& context, QWidget* owner, std::string text,
         std::optional<std::string> title, std::string closeCaption, QuietMessages* quiet = nullptr);
+    // The error box: with details, "Ошибка" (unless a title is given) with the details behind
+    // "Подробнее" and a "Закрыть" button; without details, or while a message box is open, the text
+    // goes through Message (joining the open box). Completes when the box closes.
+    static QCoro::Task<> Failure(UiContext& context, QWidget* owner, std::string text, std::string details,
+        std::optional<std::string> title = std::nullopt);
+    // The details the error box shows for a failure: none for a failure carrying finished user text;
+    // for a coded error whose code has no text of its own, the code and " · " and its field (when
+    // there is one); for any other failure the advice to save a support report. Never fails.
+    static std::string ErrorDetails(const std::exception_ptr& failure);
+
     // Asks the question and completes with the id of the chosen answer; "cancel" when the dialog is
     // closed without one.
     static QCoro::Task<std::string> Choice(UiContext& context, QWidget* owner, std::string id,
