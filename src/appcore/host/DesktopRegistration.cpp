@@ -83,10 +83,8 @@ void Write(const Target& target)
     if (FileSystem::Inspect(folder) == FileSystem::EntryKind::Missing) {
         Orvane::Platform::FolderCreation::CreateMissingChain(folder);
     }
-    const auto bytes = std::as_bytes(std::span(target.Text));
-    Paths::Atomic(target.Path,
-        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
-        static_cast<std::int32_t>(bytes.size()));
+    const std::span bytes(reinterpret_cast<const unsigned char*>(target.Text.data()), target.Text.size());
+    Paths::Atomic(target.Path, bytes, static_cast<std::int32_t>(bytes.size()));
 }
 
 void RunWhenPresent(const std::vector<std::string>& arguments)
