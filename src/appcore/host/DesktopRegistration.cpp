@@ -27,7 +27,8 @@ using Orvane::Platform::IoError;
 
 // Far more than any of these files holds; a larger one is not ours to read.
 constexpr std::int64_t ReadLimit = 1024 * 1024;
-constexpr auto ToolTimeLimit = std::chrono::seconds(30);
+// The tools take well under a second on a user's few files; one that hangs must not hold the window.
+constexpr auto ToolTimeLimit = std::chrono::seconds(10);
 constexpr std::string_view ThumbnailerName = "ziver-quorin-thumbnailer";
 
 struct Target {
