@@ -40,17 +40,30 @@ std::string ApplicationData()
     return PathText::Join(PathText::Join(HomeFolder(), ".local"), "share");
 }
 
-std::string Program()
+std::string Configuration()
 {
-    static const std::string folder = [] {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && PathText::IsAbsolute(config)) {
+        return config;
+    }
+    return PathText::Join(HomeFolder(), ".config");
+}
+
+std::string ProgramFile()
+{
+    static const std::string file = [] {
         std::vector<char> buffer(4096);
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
             throw IoError::FromErrno(length < 0 ? errno : ENAMETOOLONG, "readlink", "/proc/self/exe");
         }
-        return PathText::Parent(std::string(buffer.data(), static_cast<std::size_t>(length)));
+        return std::string(buffer.data(), static_cast<std::size_t>(length));
     }();
-    return folder;
+    return file;
+}
+
+std::string Program()
+{
+    return PathText::Parent(ProgramFile());
 }
 
 }

@@ -9,7 +9,12 @@ namespace Orvane::Platform::KnownFolders {
 // other values are ignored), otherwise ~/.local/share. As written, not resolved, not created.
 std::string ApplicationData();
 
-// The folder of the running program file (the kernel's resolved path of /proc/self/exe).
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
+std::string Configuration();
+
+// The running program file (the kernel's resolved path of /proc/self/exe).
+std::string ProgramFile();
+// The folder of the running program file.
 std::string Program();
 
 }

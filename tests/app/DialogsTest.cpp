@@ -4,12 +4,15 @@
 #include "DialogTestSupport.h"
 
 #include "core/TamselError.h"
+#include "platform/IoError.h"
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
 
 #include <QApplication>
 #include <QPointer>
 
+#include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -405,15 +408,27 @@ TEST_F(DialogsTest, TheQuietScopeShowsNothingAndCollectsTheTexts)
     EXPECT_EQ(context.Windows().size(), 1U);
 }
 
-TEST(DialogFailureDetails, TellTheCodeOnlyWhenItHasNoTextOfItsOwn)
+TEST(DialogErrorDetails, DetailsFollowTheKindOfFailure)
 {
-    const auto details = [](auto failure) { return Dialogs::ErrorDetails(std::make_exception_ptr(failure)); };
-    EXPECT_EQ(details(Tamsel::InvalidDataError("Файл повреждён.")), "");
-    EXPECT_EQ(details(Tamsel::TamselError("NO_TEXT_FOR_THIS_CODE", "")), "NO_TEXT_FOR_THIS_CODE");
-    EXPECT_EQ(details(Tamsel::TamselError("NO_TEXT_FOR_THIS_CODE", "width")), "NO_TEXT_FOR_THIS_CODE · width");
-    EXPECT_EQ(details(Tamsel::TamselError("RESOURCE_KEY", "x")), "") << "a code with a text of its own";
-    EXPECT_EQ(details(std::runtime_error("boom")),
-        "Не удалось завершить действие. Откройте меню «Справка» и сохраните отчёт для поддержки.");
+    const std::string advice = "Не удалось завершить действие. Откройте меню «Справка» и сохраните отчёт для поддержки.";
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        std::string details;
+    } cases[] = {
+        {"user text", std::make_exception_ptr(Tamsel::InvalidDataError("Файл повреждён.")), ""},
+        {"code with its own text", std::make_exception_ptr(Tamsel::TamselError("BARCODE_KIND", "")), ""},
+        {"code without text", std::make_exception_ptr(Tamsel::TamselError("NO_SUCH_CODE", "")), "NO_SUCH_CODE"},
+        {"code without text, with a field", std::make_exception_ptr(Tamsel::TamselError("NO_SUCH_CODE", "name")),
+            "NO_SUCH_CODE · name"},
+        {"file error",
+            std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(EACCES, "open", "/home/u/a.ov")), advice},
+        {"other failure", std::make_exception_ptr(std::logic_error("fault")), advice},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Dialogs::ErrorDetails(row.failure), row.details);
+    }
 }
 
 TEST_F(DialogsTest, FailureShowsItsDetailsBehindTheToggleAndClosesWithClose)

@@ -45,7 +45,22 @@ TEST(KnownFolders, ApplicationDataFollowsTheXdgRule)
     }
 }
 
+TEST(KnownFolders, ConfigurationFollowsTheXdgRule)
+{
+    ScopedVariable home("HOME", "/home/someone");
+    {
+        ScopedVariable config("XDG_CONFIG_HOME", "/config/place");
+        EXPECT_EQ(KnownFolders::Configuration(), "/config/place");
+    }
+    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+        SCOPED_TRACE(ignored ? ignored : "(unset)");
+        ScopedVariable config("XDG_CONFIG_HOME", ignored);
+        EXPECT_EQ(KnownFolders::Configuration(), "/home/someone/.config");
+    }
+}
+
 TEST(KnownFolders, ProgramIsTheFolderOfTheRunningFile)
 {
     EXPECT_EQ(KnownFolders::Program(), std::filesystem::canonical(ZQ_BIN_DIR).string());
+    EXPECT_EQ(KnownFolders::ProgramFile(), std::filesystem::canonical("/proc/self/exe").string());
 }

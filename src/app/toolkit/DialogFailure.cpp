@@ -51,8 +51,12 @@ std::string Dialogs::ErrorDetails(const std::exception_ptr& failure)
     } catch (const InvalidDataError&) {
         return {};
     } catch (const TamselError& error) {
-        if (R::Error(failure) != R::Get("error.general")) {
-            return {};
+        try {
+            if (R::Error(failure) != R::Get("error.general")) {
+                return {};
+            }
+        } catch (...) {
+            // Without the catalogue the code is all there is to tell.
         }
         return error.Field().empty() ? error.Code() : error.Code() + " · " + error.Field();
     } catch (...) {

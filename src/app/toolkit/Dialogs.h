@@ -96,7 +96,7 @@ public:
     static QCoro::Task<> Error(UiContext& context, QWidget* owner, std::exception_ptr failure,
         std::optional<std::string> title = std::nullopt);
     // Nothing for a failure with finished user text; a coded error's code (and field) when its code
-    // has no text of its own; otherwise the advice to save a support report.
+    // has no text of its own; otherwise the advice to save a support report. Never fails.
     static std::string ErrorDetails(const std::exception_ptr& failure);
     // Asks the question and completes with the id of the chosen answer; "cancel" when the dialog is
     // closed without one.

@@ -1,0 +1,257 @@
+// Running another program by its argument vector with posix_spawn: no shell, no command line.
+#include "platform/ProgramRun.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/IoError.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Orvane::Platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat entry {};
+    return ::stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The current environment with the request's variables in place of any of the same name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& overrides)
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& [overrideName, value] : overrides) {
+            replaced = replaced || name == overrideName;
+        }
+        if (!replaced) {
+            variables.emplace_back(text);
+        }
+    }
+    for (const auto& [name, value] : overrides) {
+        variables.push_back(name + "=" + value);
+    }
+    return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The read end stays with us, the write end goes to the child; both close on exec so that no
+// other child inherits them.
+struct Pipe {
+    FileDescriptor read;
+    FileDescriptor write;
+};
+
+Pipe MakePipe()
+{
+    std::array<int, 2> ends {};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+        throw IoError::FromErrno(errno, "pipe", "");
+    }
+    return Pipe {FileDescriptor(ends[0], "pipe"), FileDescriptor(ends[1], "pipe")};
+}
+
+// posix_spawn's file actions, destroyed exactly once.
+class FileActions {
+public:
+    FileActions()
+    {
+        if (const int status = ::posix_spawn_file_actions_init(&actions_); status != 0) {
+            throw IoError::FromErrno(status, "posix_spawn_file_actions_init", "");
+        }
+    }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+
+    void Open(int target, const char* path, int flags)
+    {
+        Check(::posix_spawn_file_actions_addopen(&actions_, target, path, flags, 0));
+    }
+    void Duplicate(int source, int target) { Check(::posix_spawn_file_actions_adddup2(&actions_, source, target)); }
+
+    const posix_spawn_file_actions_t* Get() const noexcept { return &actions_; }
+
+private:
+    static void Check(int status)
+    {
+        if (status != 0) {
+            throw IoError::FromErrno(status, "posix_spawn_file_actions", "");
+        }
+    }
+
+    posix_spawn_file_actions_t actions_ {};
+};
+
+// Reads whatever the open pipes hold until both are at their end, the child has been reaped and
+// its pipes drained, or the deadline passes.
+void Collect(std::array<FileDescriptor*, 2> pipes, std::array<std::string*, 2> sinks, Clock::time_point deadline,
+    const std::function<bool()>& reaped)
+{
+    constexpr auto Slice = std::chrono::milliseconds(20);
+    std::array<char, 4096> buffer {};
+    while (Clock::now() < deadline) {
+        std::array<pollfd, 2> watched {};
+        nfds_t count = 0;
+        std::array<std::size_t, 2> which {};
+        for (std::size_t i = 0; i < pipes.size(); ++i) {
+            if (pipes[i] != nullptr && pipes[i]->IsOpen()) {
+                watched[count] = pollfd {pipes[i]->Get(), POLLIN, 0};
+                which[count++] = i;
+            }
+        }
+        if (count == 0) {
+            return;
+        }
+        const int ready = ::poll(watched.data(), count, static_cast<int>(Slice.count()));
+        if (ready < 0 && errno != EINTR) {
+            throw IoError::FromErrno(errno, "poll", "");
+        }
+        bool drained = true;
+        for (nfds_t k = 0; k < count && ready > 0; ++k) {
+            if (watched[k].revents == 0) {
+                continue;
+            }
+            drained = false;
+            const ssize_t length = ::read(watched[k].fd, buffer.data(), buffer.size());
+            if (length > 0) {
+                sinks[which[k]]->append(buffer.data(), static_cast<std::size_t>(length));
+            } else if (length == 0 || errno != EINTR) {
+                pipes[which[k]]->Close();
+            }
+        }
+        // A grandchild may keep a pipe open after the child has gone; what it has written so far is kept.
+        if (drained && reaped()) {
+            return;
+        }
+    }
+}
+
+}
+
+std::optional<std::string> FindProgram(const std::string& name)
+{
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (name.find('/') != std::string::npos) {
+        return IsExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
+    }
+    const char* searchPath = std::getenv("PATH");
+    const std::string_view folders = searchPath != nullptr ? searchPath : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string_view folder = folders.substr(start, end - start);
+        // An empty entry means the current folder, which we never search: a file dropped there must not run.
+        if (!folder.empty() && folder.front() == '/') {
+            const std::string candidate = std::string(folder) + "/" + name;
+            if (IsExecutableFile(candidate)) {
+                return candidate;
+            }
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+ProgramResult RunProgram(const ProgramRequest& request)
+{
+    if (request.Arguments.empty()) {
+        throw std::invalid_argument("RunProgram needs the program's name");
+    }
+    const std::optional<std::string> program = FindProgram(request.Arguments.front());
+    if (!program) {
+        throw IoError::FromErrno(ENOENT, "find program", request.Arguments.front());
+    }
+
+    FileActions actions;
+    actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
+    std::optional<Pipe> output;
+    std::optional<Pipe> errors;
+    if (request.CaptureOutput) {
+        output = MakePipe();
+        errors = MakePipe();
+        actions.Duplicate(output->write.Get(), STDOUT_FILENO);
+        actions.Duplicate(errors->write.Get(), STDERR_FILENO);
+    } else {
+        actions.Open(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        actions.Open(STDERR_FILENO, "/dev/null", O_WRONLY);
+    }
+
+    std::vector<std::string> arguments = request.Arguments;
+    std::vector<std::string> environment = ChildEnvironment(request.Environment);
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+    pid_t child = -1;
+    if (const int status = ::posix_spawn(&child, program->c_str(), actions.Get(), nullptr, argv.data(), envp.data());
+        status != 0) {
+        throw IoError::FromErrno(status, "posix_spawn", *program);
+    }
+
+    const Clock::time_point deadline = Clock::now() + request.TimeLimit;
+    ProgramResult result;
+    int waitStatus = 0;
+    bool ended = false;
+    const auto reap = [&] {
+        if (!ended) {
+            ended = ::waitpid(child, &waitStatus, WNOHANG) == child;
+        }
+        return ended;
+    };
+    if (request.CaptureOutput) {
+        output->write.Close();
+        errors->write.Close();
+        Collect({&output->read, &errors->read}, {&result.Output, &result.Errors}, deadline, reap);
+    }
+    while (!reap() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &waitStatus, 0);
+        result.End = ProgramResult::Ending::TimedOut;
+        return result;
+    }
+    if (WIFSIGNALED(waitStatus)) {
+        result.End = ProgramResult::Ending::Signalled;
+        result.Status = WTERMSIG(waitStatus);
+    } else {
+        result.Status = WEXITSTATUS(waitStatus);
+    }
+    return result;
+}
+
+}

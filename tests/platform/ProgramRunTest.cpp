@@ -1,0 +1,111 @@
+// Running programs by argument vector: arguments reach the child unchanged (no shell reads them),
+// PATH lookup, the environment given, exit statuses, signals and the time limit.
+#include "platform/ProgramRun.h"
+
+#include "platform/IoError.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Orvane::Platform::FindProgram;
+using Orvane::Platform::IoError;
+using Orvane::Platform::ProgramRequest;
+using Orvane::Platform::ProgramResult;
+using Orvane::Platform::RunProgram;
+
+ProgramResult Captured(std::vector<std::string> arguments)
+{
+    ProgramRequest request;
+    request.Arguments = std::move(arguments);
+    request.CaptureOutput = true;
+    return RunProgram(request);
+}
+
+TEST(ProgramRun, ArgumentsReachTheChildWithoutAShell)
+{
+    const std::string tricky = "a b; echo injected $(id) `id` \"q\" 'x' * > out";
+    const ProgramResult result = Captured({"printf", "%s|%s", tricky, ""});
+    ASSERT_TRUE(result.Succeeded());
+    EXPECT_EQ(result.Output, tricky + "|");
+    EXPECT_EQ(result.Errors, "");
+}
+
+TEST(ProgramRun, ExitStatusSignalAndStandardErrorAreReported)
+{
+    const ProgramResult failed = Captured({"sh", "-c", "echo wrong >&2; exit 3"});
+    EXPECT_EQ(failed.End, ProgramResult::Ending::Exited);
+    EXPECT_EQ(failed.Status, 3);
+    EXPECT_EQ(failed.Errors, "wrong\n");
+    EXPECT_FALSE(failed.Succeeded());
+
+    const ProgramResult killed = Captured({"sh", "-c", "kill -TERM $$"});
+    EXPECT_EQ(killed.End, ProgramResult::Ending::Signalled);
+    EXPECT_EQ(killed.Status, SIGTERM);
+}
+
+TEST(ProgramRun, OutputNotCapturedIsDiscarded)
+{
+    ProgramRequest request;
+    request.Arguments = {"sh", "-c", "echo out; echo err >&2"};
+    const ProgramResult result = RunProgram(request);
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.Errors, "");
+}
+
+TEST(ProgramRun, EnvironmentIsSetForTheChildAlone)
+{
+    ::setenv("ZQ_RUN_KEPT", "kept", 1);
+    ::setenv("ZQ_RUN_REPLACED", "old", 1);
+    ProgramRequest request;
+    request.Arguments = {"sh", "-c", "printf '%s %s' \"$ZQ_RUN_KEPT\" \"$ZQ_RUN_REPLACED\""};
+    request.Environment = {{"ZQ_RUN_REPLACED", "new"}};
+    request.CaptureOutput = true;
+    EXPECT_EQ(RunProgram(request).Output, "kept new");
+    EXPECT_STREQ(std::getenv("ZQ_RUN_REPLACED"), "old");
+    ::unsetenv("ZQ_RUN_KEPT");
+    ::unsetenv("ZQ_RUN_REPLACED");
+}
+
+TEST(ProgramRun, ChildOutlivingItsLimitIsKilled)
+{
+    ProgramRequest request;
+    request.Arguments = {"sleep", "30"};
+    request.TimeLimit = std::chrono::milliseconds(200);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunProgram(request).End, ProgramResult::Ending::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST(ProgramRun, ProgramsAreFoundOnPathOrByTheirPath)
+{
+    TempFolder folder;
+    const std::string script = folder.Write("tool", "#!/bin/sh\necho from-tool\n");
+    const std::string plain = folder.Write("plain", "not executable");
+    ::chmod(script.c_str(), 0755);
+
+    EXPECT_EQ(FindProgram(script), script);
+    EXPECT_EQ(FindProgram(plain), std::nullopt);
+    EXPECT_EQ(FindProgram(folder.Path()), std::nullopt);
+    EXPECT_EQ(FindProgram(""), std::nullopt);
+    EXPECT_EQ(FindProgram("zq-no-such-program"), std::nullopt);
+    ASSERT_TRUE(FindProgram("sh").has_value());
+    EXPECT_EQ(FindProgram("sh")->front(), '/');
+    EXPECT_EQ(Captured({script}).Output, "from-tool\n");
+
+    try {
+        Captured({"zq-no-such-program"});
+        FAIL() << "a missing program started";
+    } catch (const IoError& failure) {
+        EXPECT_EQ(failure.Code().value(), ENOENT);
+    }
+}
+
+}
