@@ -1,5 +1,6 @@
 // A fresh set of program services for fault-capture tests: nothing installed or remembered, the
-// profile folder present and no fault log in it.
+// profile folder present and no fault log in it. Header only: it needs appcore, which the
+// core-level helpers of this folder do not link.
 #pragma once
 
 #include "support/Files.h"

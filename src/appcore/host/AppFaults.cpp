@@ -29,10 +29,12 @@ struct FaultState {
 
 using FaultSlot = Orvane::Core::ServiceSlot<FaultState>;
 
-// One for the process: every set writes the same log file.
-std::mutex& FaultLock()
+// One for the process: every set writes the same log file. Recursive, because a failure that
+// escapes while this thread writes the log ends in std::terminate without unwinding, with the lock
+// still held: the terminate handler's own record must not wait for it forever.
+std::recursive_mutex& FaultLock()
 {
-    static std::mutex lock;
+    static std::recursive_mutex lock;
     return lock;
 }
 

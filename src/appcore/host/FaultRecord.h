@@ -18,7 +18,7 @@ public:
         std::chrono::system_clock::time_point at);
 
     // The full C++ name of the failure's own type, namespaces included ("Tamsel::TamselError",
-    // "std::out_of_range"), whatever type it was caught as.
+    // "std::out_of_range"), whatever type it was caught as. The failure must not be none.
     static std::string KindName(const std::exception_ptr& failure);
 
     // The time in the system's time zone as "yyyy-MM-dd HH:mm:ss" (ICU, Gregorian, Latin digits).
