@@ -5,6 +5,8 @@
 #include "appcore/work/WorkRefusedError.h"
 #include "appcore/work/WorkerThreads.h"
 
+#include "support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -147,6 +149,18 @@ TEST(WorkerThreads, StartedWorkHandsItsFailureToTheUnobservedFailureHandler)
     WorkerThreads ended;
     ended.Shutdown();
     EXPECT_THROW(ended.Start([](std::stop_token) {}), WorkRefusedError);
+}
+
+// Nobody would ever learn of it otherwise: the failure ends the process as on any other thread.
+TEST(WorkerThreads, StartedWorkWithoutAHandlerEndsTheProcessWithItsFailure)
+{
+    const int outcome = TestSupport::ChildProcess::Run([] {
+        WorkerThreads::SetUnobservedFailureHandler({});
+        WorkerThreads threads;
+        threads.Start([](std::stop_token) { throw std::runtime_error("spooler gone"); });
+        threads.Shutdown();
+    });
+    EXPECT_EQ(outcome, -SIGABRT);
 }
 
 TEST(ProgramWorkers, TheInstalledThreadsServeTheProgramUntilTheirOwnerEnds)
