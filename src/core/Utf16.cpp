@@ -119,6 +119,21 @@ std::string Prefix(std::string_view utf8, std::size_t units)
     return std::string(utf8.substr(0, pos));
 }
 
+std::string Suffix(std::string_view utf8, std::size_t units)
+{
+    const std::size_t total = Length(utf8);
+    if (total <= units) {
+        return std::string(utf8);
+    }
+    // Whole characters leave from the front until the rest fits; a pair across the cut goes whole.
+    std::size_t dropped = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size() && total - dropped > units) {
+        dropped += UnitsOf(Next(utf8, pos));
+    }
+    return std::string(utf8.substr(pos));
+}
+
 std::u16string ToUtf16(std::string_view utf8)
 {
     std::u16string out;

@@ -14,6 +14,8 @@ std::size_t Length(std::string_view utf8);
 
 // The longest prefix of at most `units` UTF-16 code units; never splits a character.
 std::string Prefix(std::string_view utf8, std::size_t units);
+// The longest suffix of at most `units` UTF-16 code units; never splits a character.
+std::string Suffix(std::string_view utf8, std::size_t units);
 
 std::u16string ToUtf16(std::string_view utf8);
 std::string ToUtf8(std::u16string_view utf16);

@@ -5,6 +5,8 @@
 #include "appcore/work/WorkRefusedError.h"
 #include "appcore/work/WorkerThreads.h"
 
+#include "support/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -109,6 +112,55 @@ TEST(WorkerThreads, EachWorkStartsAtOnceOnAFreshThread)
                                  }).get();
         EXPECT_EQ(seen, 1);
     }
+}
+
+// Work nobody awaits: its failure goes to the process-wide handler on the work's own thread, and
+// the threads take more work afterwards.
+TEST(WorkerThreads, StartedWorkHandsItsFailureToTheUnobservedFailureHandler)
+{
+    std::vector<std::string> failures;
+    std::thread::id handledOn;
+    const WorkerThreads::FailureHandler previous = WorkerThreads::SetUnobservedFailureHandler([&](std::exception_ptr failure) {
+        handledOn = std::this_thread::get_id();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::runtime_error& error) {
+            failures.push_back(error.what());
+        }
+    });
+    std::thread::id ranOn;
+    std::atomic<bool> stopSeen = false;
+    {
+        WorkerThreads threads;
+        threads.Start([&](std::stop_token) {
+            ranOn = std::this_thread::get_id();
+            throw std::runtime_error("spooler gone");
+        });
+        threads.Start([&](std::stop_token stop) {
+            SleepUnlessStopped(stop, std::chrono::hours(1));
+            stopSeen = stop.stop_requested();
+        });
+    }
+    WorkerThreads::SetUnobservedFailureHandler(previous);
+    EXPECT_EQ(failures, std::vector<std::string> {"spooler gone"});
+    EXPECT_EQ(handledOn, ranOn);
+    EXPECT_TRUE(stopSeen);
+
+    WorkerThreads ended;
+    ended.Shutdown();
+    EXPECT_THROW(ended.Start([](std::stop_token) {}), WorkRefusedError);
+}
+
+// Nobody would ever learn of it otherwise: the failure ends the process as on any other thread.
+TEST(WorkerThreads, StartedWorkWithoutAHandlerEndsTheProcessWithItsFailure)
+{
+    const int outcome = TestSupport::ChildProcess::Run([] {
+        WorkerThreads::SetUnobservedFailureHandler({});
+        WorkerThreads threads;
+        threads.Start([](std::stop_token) { throw std::runtime_error("spooler gone"); });
+        threads.Shutdown();
+    });
+    EXPECT_EQ(outcome, -SIGABRT);
 }
 
 TEST(ProgramWorkers, TheInstalledThreadsServeTheProgramUntilTheirOwnerEnds)

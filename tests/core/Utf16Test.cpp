@@ -34,6 +34,27 @@ TEST(Utf16, PrefixNeverSplitsACharacter)
     EXPECT_EQ(Utf16::Prefix("abc", 0), "");
 }
 
+TEST(Utf16, SuffixNeverSplitsACharacter)
+{
+    struct Row {
+        const char* text;
+        std::size_t units;
+        const char* suffix;
+    };
+    const Row rows[] = {
+        {"Дата", 2, "та"},
+        {"a😀b", 2, "b"}, // the pair would be cut: it goes whole
+        {"a😀b", 3, "😀b"},
+        {"abc", 10, "abc"},
+        {"abc", 0, ""},
+        {"\xff" "ab", 2, "ab"}, // a malformed byte counts as one unit, as in Length
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Utf16::Suffix(row.text, row.units), row.suffix);
+    }
+}
+
 TEST(Utf16, RoundTripsThroughUtf16)
 {
     for (const char* text : {"", "abc", "Ёлка", "中文", "a😀b"}) {

@@ -19,11 +19,13 @@ namespace Tamsel {
 // - the print clock (PrintClock): the system clock;
 // - the barcode field values (BarcodePolicy): none until the main window installs them;
 // - the lingering raw submissions (ZiverPrinterTransports): none;
+// - fault capture (AppFaults): no hooks in force, no fault remembered, no save or after-fault hook;
 // - the worker threads (ProgramWorkers): joined when the object ends, before the rest goes.
 // The set in force before is put back when the object ends, after the windows that use it.
 // Locks and memos that answer the same whatever the set (the per-queue gates of direct print,
 // the counter-file and journal locks, recent digests and documents, the preflight's table per
-// shaper, the text catalogue of Resources/ru.json) stay statics of their own files.
+// shaper, the text catalogue of Resources/ru.json, the fault lock and the process's terminate
+// handler) stay statics of their own files.
 class ProgramServices {
 public:
     // Installs the schema policy of `programFolder`/Resources/stage1-subset-policy.json and

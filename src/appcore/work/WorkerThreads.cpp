@@ -4,6 +4,20 @@
 #include "appcore/work/WorkRefusedError.h"
 
 namespace Tamsel {
+namespace {
+
+struct HandlerSlot {
+    std::mutex lock;
+    WorkerThreads::FailureHandler handler;
+};
+
+HandlerSlot& Unobserved()
+{
+    static HandlerSlot slot;
+    return slot;
+}
+
+}
 
 WorkerThreads::~WorkerThreads()
 {
@@ -39,7 +53,8 @@ void WorkerThreads::Launch(Task task)
     const auto worker = workers_.emplace(workers_.end());
     try {
         worker->Thread = std::thread([this, worker, task = std::move(task)]() mutable {
-            // A packaged task keeps its failure in its future: nothing is thrown here.
+            // Submit's packaged task keeps its failure in its future and Start hands its failure on;
+            // only Start without a handler throws here, ending the process.
             task(stop_.get_token());
             // The work's captures go before the thread counts as ended.
             task = nullptr;
@@ -50,6 +65,37 @@ void WorkerThreads::Launch(Task task)
         workers_.erase(worker);
         throw;
     }
+}
+
+void WorkerThreads::Start(std::function<void(std::stop_token)> work)
+{
+    Launch([work = std::move(work)](std::stop_token stop) {
+        const FailureHandler handler = UnobservedFailureHandler();
+        if (!handler) {
+            // Uncaught, so that the process ends with the failing frames still on the stack.
+            work(std::move(stop));
+            return;
+        }
+        try {
+            work(std::move(stop));
+        } catch (...) {
+            handler(std::current_exception());
+        }
+    });
+}
+
+WorkerThreads::FailureHandler WorkerThreads::SetUnobservedFailureHandler(FailureHandler handler)
+{
+    HandlerSlot& slot = Unobserved();
+    std::lock_guard guard(slot.lock);
+    return std::exchange(slot.handler, std::move(handler));
+}
+
+WorkerThreads::FailureHandler WorkerThreads::UnobservedFailureHandler()
+{
+    HandlerSlot& slot = Unobserved();
+    std::lock_guard guard(slot.lock);
+    return slot.handler;
 }
 
 void WorkerThreads::Shutdown()

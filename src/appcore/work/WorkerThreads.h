@@ -2,6 +2,7 @@
 // of its own, and the owner's end stops the work that listens and joins every thread.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <future>
 #include <list>
@@ -40,6 +41,18 @@ public:
         return result;
     }
 
+    // Runs work(token) on a new thread, as Submit does, for work nobody waits for: its failure goes
+    // to the unobserved-failure handler, and the process goes on. Without a handler the failure
+    // leaves the thread, which ends the process as any thread's unhandled failure does.
+    // Throws WorkRefusedError once shutting down has begun.
+    void Start(std::function<void(std::stop_token)> work);
+
+    // What a failure of started work is handed to, on the work's thread; process-wide, for every
+    // set of worker threads (the program installs its fault capture once). Empty: none. Gives the
+    // handler in force before.
+    using FailureHandler = std::function<void(std::exception_ptr)>;
+    static FailureHandler SetUnobservedFailureHandler(FailureHandler handler);
+
     // Stops taking work, stops the tokens, lets the running work end and joins every thread. Later
     // calls return at once. Never call it from the work itself: it would wait for itself.
     void Shutdown();
@@ -54,6 +67,7 @@ private:
 
     void JoinEnded();
     void Launch(Task task);
+    static FailureHandler UnobservedFailureHandler();
 
     std::mutex lock_;
     bool closed_ = false;
