@@ -2,10 +2,7 @@
 // without a subclass of its own.
 #include "host/FileDropTarget.h"
 
-#include "core/TamselError.h"
-#include "localization/R.h"
-#include "platform/IoError.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/ExceptionFence.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -13,61 +10,10 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <exception>
-#include <filesystem>
 
 namespace Tamsel::FileDrops {
 
 namespace {
-
-// The failures a drop shows to the user; anything else is a fault of the program.
-bool ShownToUser(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TamselError&) {
-        return true;
-    } catch (const InvalidDataError&) {
-        return true;
-    } catch (const Orvane::Platform::IoError&) {
-        return true;
-    } catch (const std::filesystem::filesystem_error&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-QCoro::Task<> RunDrop(
-    QPointer<QWidget> control, UiContext& context, DropHandler handler, std::string path, const QDropEvent& event)
-{
-    std::exception_ptr failure;
-    try {
-        co_await handler(std::move(path), event);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        co_return;
-    }
-    if (!ShownToUser(failure)) {
-        // Until the program's fault capture takes such failures, they are at least told.
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& fault) {
-            qCritical("A file drop failed: %s", fault.what());
-        } catch (...) {
-            qCritical("A file drop failed with an unknown failure");
-        }
-        co_return;
-    }
-    try {
-        co_await Dialogs::Failure(
-            context, control ? control->window() : nullptr, R::Error(failure), Dialogs::ErrorDetails(failure));
-    } catch (const std::exception& error) {
-        qWarning("The error box of a file drop failed: %s", error.what());
-    }
-}
 
 class DropFilter : public QObject {
 public:
@@ -101,7 +47,7 @@ public:
             drop.setDropAction(Qt::CopyAction);
             drop.accept();
             // Runs on after the event has been delivered; the task ends by itself.
-            RunDrop(control_, context_, handler_, *path, drop);
+            ExceptionFence::Guard(context_, control_, handler_(*path, drop));
             return true;
         }
         default:

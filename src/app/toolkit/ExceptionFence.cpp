@@ -3,13 +3,10 @@
 
 #include "appcore/host/AppFaults.h"
 #include "appcore/host/ExpectedFailure.h"
-#include "localization/R.h"
 #include "toolkit/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
-#include <string>
 
 namespace Tamsel {
 namespace {
@@ -22,12 +19,12 @@ void RaiseFromEventLoop(const std::exception_ptr& failure)
         QCoreApplication::instance(), [failure] { std::rethrow_exception(failure); }, Qt::QueuedConnection);
 }
 
-// Shown with nobody to await it: the message's own failure is a fault.
-QCoro::Task<> Show(UiContext& context, QPointer<QWidget> owner, std::string text)
+// Shown with nobody to await it: the box's own failure is a fault.
+QCoro::Task<> Show(UiContext& context, QPointer<QWidget> owner, std::exception_ptr shown)
 {
     std::exception_ptr failure;
     try {
-        co_await Dialogs::Message(context, owner, std::move(text), std::string("Ошибка"), "Понятно");
+        co_await Dialogs::Error(context, owner ? owner->window() : nullptr, std::move(shown));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -63,7 +60,7 @@ void ExceptionFence::Failed(UiContext& context, QWidget* owner, const std::excep
         return;
     }
     AppFaults::Remember(failure);
-    Show(context, owner, R::Error(failure));
+    Show(context, owner, failure);
 }
 
 }

@@ -35,7 +35,7 @@ public:
     static QCoro::Task<> Guard(UiContext& context, QPointer<QWidget> owner, QCoro::Task<> task);
 
     // A failure of an expected kind (ExpectedFailure: files, data, coded errors) is remembered in
-    // the fault log and shown to the user with R::Error in an error message over the owner; any
+    // the fault log and shown to the user in the failure box (Dialogs::Error) over the owner; any
     // other is a fault for AppFaults::UiThreadFault.
     static void Failed(UiContext& context, QWidget* owner, const std::exception_ptr& failure);
 };
