@@ -167,7 +167,11 @@ TEST(LocalSocket, DropsAClientOfAnotherUserBeforeReadingIt)
             throw std::runtime_error("setuid");
         }
         LocalStream stranger = ConnectTo(folder.Path());
-        stranger.WriteAll(Bytes("request"), Soon());
+        // Dropped already, or about to be.
+        const std::errc written = ErrorOf([&] { stranger.WriteAll(Bytes("request"), Soon()); });
+        if (written != std::errc() && written != std::errc::broken_pipe && written != std::errc::connection_reset) {
+            throw std::runtime_error("write");
+        }
         std::array<unsigned char, 1> reply {};
         // Closed unanswered: the end of the stream, not a time-out.
         if (ErrorOf([&] { stranger.ReadExact(reply, Soon()); }) != std::errc::connection_reset) {
