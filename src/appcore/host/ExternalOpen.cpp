@@ -53,7 +53,7 @@ HandOverOutcome ExternalOpen::HandOver(const std::vector<std::string>& args)
     // The kernel drops a flock when its holder dies, so the lock of a crashed copy is simply free.
     try {
         lock_.emplace(Orvane::Platform::LockFile::Hold(
-            Orvane::Platform::PathText::Join(folder_, name_ + ".lock"), Orvane::Platform::LockFile::Removal::Keep));
+            Orvane::Platform::PathText::Join(folder_, LockName()), Orvane::Platform::LockFile::Removal::Keep));
     } catch (const Orvane::Platform::IoError& failure) {
         if (failure.Code() != std::errc::resource_unavailable_try_again) {
             throw;

@@ -74,6 +74,9 @@ public:
     void Open(const std::string& path);
 
 private:
+    // The lock and the socket, both in the runtime folder.
+    std::string LockName() const { return name_ + ".lock"; }
+    std::string SocketName() const { return name_ + ".sock"; }
     void ResumeFiles();
     // Starts Open as work of its own on the UI thread: its failures are its own, not its caller's.
     void StartOpen(const std::string& path);

@@ -68,7 +68,7 @@ void Pause(std::chrono::milliseconds pause, const std::stop_token& stop)
 bool ExternalOpen::Ask(const std::string& path, std::chrono::milliseconds connectLimit) const
 {
     try {
-        LocalStream server = LocalStream::Connect(folder_, name_ + ".sock", connectLimit, timings_.ConnectRetry);
+        LocalStream server = LocalStream::Connect(folder_, SocketName(), connectLimit, timings_.ConnectRetry);
         // The write shares the reply's limit: a running copy that stopped reading must not hold us.
         const auto deadline = After(timings_.ClientWait);
         server.WriteAll(HandOverRequest::Encode(path), deadline);
@@ -101,7 +101,7 @@ void ExternalOpen::Serve(std::stop_token stop)
         bool failed = false;
         try {
             if (!listener) {
-                listener.emplace(Orvane::Platform::LocalListener::Listen(folder_, name_ + ".sock"));
+                listener.emplace(Orvane::Platform::LocalListener::Listen(folder_, SocketName()));
             }
             std::optional<LocalStream> client = listener->Accept(stop);
             if (!client) {
@@ -124,6 +124,7 @@ void ExternalOpen::ServeOne(LocalStream& client, const std::stop_token& stop)
     const std::string path = HandOverRequest::Read(client, After(timings_.ReadLimit), stop);
     if (TakenInTime(path, stop)) {
         const std::array<unsigned char, 1> reply {HandOverRequest::Taken};
+        // A client that asked and then stopped reading gets as long as a request may take.
         client.WriteAll(reply, After(timings_.ReadLimit), stop);
     }
     client.Close();
