@@ -4,6 +4,7 @@
 #include "platform/LockFile.h"
 #include "platform/OutputFile.h"
 
+#include "PlatformTestSupport.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
@@ -21,19 +22,7 @@ using Orvane::Platform::IoError;
 using Orvane::Platform::LockFile;
 using Orvane::Platform::OutputFile;
 
-namespace {
-
-std::errc ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const IoError& failure) {
-        return static_cast<std::errc>(failure.Code().value());
-    }
-    return std::errc();
-}
-
-}
+using PlatformTestSupport::ErrorOf;
 
 TEST(OutputFile, WritesEverythingThroughItsBuffer)
 {

@@ -1,6 +1,8 @@
 // Where the application-data folder and the program folder are found.
 #include "platform/KnownFolders.h"
 
+#include "PlatformTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,26 +12,7 @@
 
 namespace KnownFolders = Orvane::Platform::KnownFolders;
 
-namespace {
-
-// Sets or clears a variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-}
+using PlatformTestSupport::ScopedVariable;
 
 TEST(KnownFolders, ApplicationDataFollowsTheXdgRule)
 {

@@ -1,0 +1,148 @@
+// The hand-over between two real processes: a forked first copy with its UI thread and window,
+// and this process starting as the later copy.
+#include "appcore/host/ExternalOpen.h"
+#include "appcore/work/ProgramWorkers.h"
+#include "appcore/work/WorkerThreads.h"
+
+#include "HandOverTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using HandOverTestSupport::FakeUiThread;
+using HandOverTestSupport::NoDispatch;
+using HandOverTestSupport::RecordingWindow;
+using HandOverTestSupport::ShortTimings;
+using Tamsel::ExternalOpen;
+using Tamsel::HandOverOutcome;
+using TestSupport::ChildProcess::Paused;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* User = "tester";
+
+// A first copy in a child process. With `windowOpens` its main window opens and it serves until
+// the test lets it go on; then it writes what its window was asked, one call a line, to `log`.
+// Without, it only holds the lock, as a copy still starting or hung does.
+class FirstCopy {
+public:
+    FirstCopy(const std::string& runtime, const std::string& log, bool windowOpens)
+        : child_([=](const std::function<void()>& pause) { Run(runtime, log, windowOpens, pause); })
+    {
+        if (!child_.WaitUntilReached()) {
+            throw std::runtime_error("the first copy ended before it was ready");
+        }
+    }
+
+    int Finish() { return child_.Finish(); }
+    int Kill() { return child_.Kill(); }
+
+private:
+    static void Run(const std::string& runtime, const std::string& log, bool windowOpens,
+        const std::function<void()>& pause)
+    {
+        // Threads of its own: the parent's, copied by fork, are not running here.
+        Tamsel::WorkerThreads workers;
+        Tamsel::ProgramWorkers::Installed installed(workers);
+        FakeUiThread ui;
+        RecordingWindow window;
+        {
+            ExternalOpen open(runtime, User, ui.Dispatch(), ShortTimings());
+            if (open.HandOver({}) != HandOverOutcome::FirstCopy) {
+                throw std::runtime_error("not the first copy");
+            }
+            if (windowOpens) {
+                ui.Run([&] { open.Ready(window, {}); });
+            }
+            pause();
+            // What the hand-over started on the UI thread has run before this.
+            ui.Run([] {});
+        }
+        std::ofstream out(log);
+        for (const std::string& call : window.Calls()) {
+            out << call << '\n';
+        }
+    }
+
+    Paused child_;
+};
+
+std::vector<std::string> Lines(const std::string& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}
+
+TEST(ExternalOpenProcesses, ALaterCopyHandsOverItsFirstLabelDocumentOrAsksForTheWindow)
+{
+    TempFolder folder;
+    const std::string upper = folder.Write("Label.OV", "{}");
+    const std::string second = folder.Write("second.ov", "{}");
+    const std::string sheet = folder.Write("sheet.ovsheet", "{}");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] {
+        {"an upper-case label document", {upper}, {"open " + upper, "raise"}},
+        {"no arguments", {}, {"restore"}},
+        {"only a sheet and a missing document", {sheet, folder.Path("missing.ov")}, {"restore"}},
+        {"several documents", {sheet, upper, second}, {"open " + upper, "raise"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const std::string log = folder.Path("calls.log");
+        FirstCopy first(folder.Path("run"), log, true);
+        ExternalOpen later(folder.Path("run"), User, NoDispatch(), ShortTimings());
+        EXPECT_EQ(later.HandOver(row.args), HandOverOutcome::HandedOver);
+        ASSERT_EQ(first.Finish(), TestSupport::ChildProcess::Succeeded);
+        EXPECT_EQ(Lines(log), row.calls);
+    }
+}
+
+TEST(ExternalOpenProcesses, ACopyThatHoldsTheLockButDoesNotServeIsReportedAfterTheConnectLimit)
+{
+    TempFolder folder;
+    FirstCopy silent(folder.Path("run"), folder.Path("calls.log"), false);
+    auto timings = ShortTimings();
+    timings.ConnectLimit = 200ms;
+    ExternalOpen later(folder.Path("run"), User, NoDispatch(), timings);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(later.HandOver({}), HandOverOutcome::NoAnswer);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, 150ms);
+    EXPECT_LT(waited, timings.ClientWait);
+    EXPECT_EQ(silent.Finish(), TestSupport::ChildProcess::Succeeded);
+}
+
+TEST(ExternalOpenProcesses, TheLockOfACopyThatDiedIsTakenOver)
+{
+    TempFolder folder;
+    FirstCopy crashed(folder.Path("run"), folder.Path("calls.log"), true);
+    EXPECT_EQ(crashed.Kill(), TestSupport::ChildProcess::Killed);
+    FakeUiThread ui;
+    RecordingWindow window;
+    ExternalOpen next(folder.Path("run"), User, ui.Dispatch(), ShortTimings());
+    EXPECT_EQ(next.HandOver({}), HandOverOutcome::FirstCopy);
+    // Its server replaces the dead copy's socket file, and serves.
+    ui.Run([&] { next.Ready(window, {}); });
+    ExternalOpen later(folder.Path("run"), User, NoDispatch(), ShortTimings());
+    EXPECT_EQ(later.HandOver({}), HandOverOutcome::HandedOver);
+    ui.Run([] {});
+    EXPECT_EQ(window.Calls(), std::vector<std::string> {"restore"});
+}
