@@ -2,9 +2,9 @@
 // main window.
 #include "host/StartWindow.h"
 
+#include "appcore/host/Program.h"
 #include "appcore/services/ProgramServices.h"
 #include "localization/R.h"
-#include "platform/KnownFolders.h"
 
 #include <QApplication>
 
@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     // Before the first window, and ended after the last: every window reads these services.
     std::optional<Tamsel::ProgramServices> services;
     try {
-        services.emplace(Orvane::Platform::KnownFolders::Program());
+        services.emplace();
+        Tamsel::Program::LoadCoreDefinitions(Tamsel::Program::CoreDefinitionsPath());
     } catch (const std::exception& failure) {
         std::cerr << Tamsel::R::Error(failure) << '\n';
         return 1;
