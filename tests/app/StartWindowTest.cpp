@@ -4,7 +4,7 @@
 
 #include "appcore/services/ProgramServices.h"
 #include "core/TamselError.h"
-#include "platform/KnownFolders.h"
+#include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -26,7 +26,8 @@ TEST(StartWindow, OpensAndClosesCleanly)
 
 TEST(StartWindow, ListsEachOpenedDocumentOnce)
 {
-    const Tamsel::ProgramServices services(Orvane::Platform::KnownFolders::Program());
+    const Tamsel::ProgramServices services;
+    TestSupport::InstallShippedPolicy();
     auto window = Tamsel::CreateStartWindow();
     const std::string label = ZQ_TEST_DATA_DIR "/label.ov";
     window->OpenDocument(label);
@@ -36,7 +37,8 @@ TEST(StartWindow, ListsEachOpenedDocumentOnce)
 
 TEST(StartWindow, RefusesAFileThatIsNotALabelDocument)
 {
-    const Tamsel::ProgramServices services(Orvane::Platform::KnownFolders::Program());
+    const Tamsel::ProgramServices services;
+    TestSupport::InstallShippedPolicy();
     const TempFolder folder;
     const std::string path = folder.Write("broken.ov", R"({"format": "com.orvane.document"})");
     auto window = Tamsel::CreateStartWindow();

@@ -1,6 +1,8 @@
-// The program's start-up step: a fresh set of services with the shipped policy and the storage
-// layer configured, in force for the life of the object, and the set before it back afterwards.
+// The program's start-up step: a fresh set of services with the storage layer configured and the
+// shipped policy loaded into it, in force for the life of the object, and the set before it back afterwards.
 #include "appcore/services/ProgramServices.h"
+
+#include "appcore/host/Program.h"
 
 #include "BarcodePreflightTestSupport.h"
 #include "support/Failures.h"
@@ -61,7 +63,8 @@ private:
 TEST_F(ProgramServicesTest, InstallsTheShippedPolicyAndTheStorageLayerForItsLife)
 {
     {
-        const Tamsel::ProgramServices services(ZQ_BIN_DIR);
+        const Tamsel::ProgramServices services;
+        Tamsel::Program::LoadCoreDefinitions(Tamsel::Program::CoreDefinitionsPath());
         // Made from the policy in force, so only now.
         const Json label = PreflightTests::Label({PreflightTests::Element(1, "text", "Текст", 5, 5, 40, 10)});
         EXPECT_TRUE(Orvane::Core::JsonEqual(ValueRules::Definitions(),
@@ -80,15 +83,20 @@ TEST_F(ProgramServicesTest, InstallsTheShippedPolicyAndTheStorageLayerForItsLife
     ExpectTheSetBefore();
 }
 
-TEST_F(ProgramServicesTest, AFailedStartLeavesTheSetBefore)
+TEST_F(ProgramServicesTest, APolicyThatFailsToLoadLeavesNone)
 {
-    const TempFolder noResources;
-    EXPECT_THROW(Tamsel::ProgramServices services(noResources.Path()), Orvane::Platform::IoError);
-    ExpectTheSetBefore();
+    {
+        const Tamsel::ProgramServices services;
+        const TempFolder noResources;
+        EXPECT_THROW(Tamsel::Program::LoadCoreDefinitions(noResources.Path("Resources/stage1-subset-policy.json")),
+            Orvane::Platform::IoError);
+        EXPECT_EQ(TestSupport::CodeOf([] { ValueRules::Definitions(); }), "SCHEMA_DEFINITIONS_MISSING");
 
-    TempFolder malformed;
-    malformed.Write("Resources/stage1-subset-policy.json", R"({"document": {}})");
-    EXPECT_EQ(TestSupport::CodeOf([&] { Tamsel::ProgramServices services(malformed.Path()); }), "SCHEMA_DEFINITIONS");
+        TempFolder malformed;
+        const std::string path = malformed.Write("Resources/stage1-subset-policy.json", R"({"document": {}})");
+        EXPECT_EQ(TestSupport::CodeOf([&] { Tamsel::Program::LoadCoreDefinitions(path); }), "SCHEMA_DEFINITIONS");
+        EXPECT_EQ(TestSupport::CodeOf([] { ValueRules::Definitions(); }), "SCHEMA_DEFINITIONS_MISSING");
+    }
     ExpectTheSetBefore();
 }
 

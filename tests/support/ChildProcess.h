@@ -37,6 +37,8 @@ public:
     // Lets a child still running go on and waits for it.
     ~Paused();
 
+    pid_t Id() const noexcept { return child_; }
+
     // Whether the child reached its pause (false: it ended before).
     bool WaitUntilReached();
     // Lets the child go on and returns its outcome.

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const ProgramArguments arguments(argv + 1, argv + argc);
     try {
         // Before the first window, and ended after the last: every window reads these services.
-        const Tamsel::ProgramServices services(Orvane::Platform::KnownFolders::Program());
+        const Tamsel::ProgramServices services;
         Tamsel::ExternalOpen handOver(HandOverFolder(), Orvane::Platform::UserAccount::Name(), Tamsel::UiThreadDispatch());
 
         Tamsel::ProgramHooks hooks;

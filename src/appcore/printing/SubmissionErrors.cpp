@@ -1,12 +1,9 @@
 // Submission failures and their reported kind names.
 #include "appcore/printing/SubmissionErrors.h"
 
+#include "appcore/host/FailureText.h"
 #include "platform/IoError.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 namespace Tamsel {
@@ -15,10 +12,7 @@ namespace {
 // "Tamsel::TamselError" -> "TamselError": outcomes name a failure's kind, not where it lives.
 std::string UnqualifiedTypeName(const std::type_info& type)
 {
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    const std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+    const std::string name = FailureText::TypeName(type);
     const std::size_t scope = name.rfind("::");
     return scope == std::string::npos ? name : name.substr(scope + 2);
 }

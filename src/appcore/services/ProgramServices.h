@@ -6,13 +6,12 @@
 #include "appcore/work/WorkerThreads.h"
 #include "core/ScopedServices.h"
 
-#include <string>
-
 namespace Tamsel {
 
 // The set, each part in its library's Orvane::Core::ServiceSlot and read through the names the
 // callers already use:
-// - the document schema policy (ValueRules, DocumentSchema::Installed): the shipped one;
+// - the document schema policy (ValueRules, DocumentSchema::Installed): none until start-up loads
+//   the shipped one (Program::LoadCoreDefinitions);
 // - the documents host (DocumentsHost): configured by DocumentsConfiguration;
 // - the interface language (UiLanguage): "system", the catalogue, the Changed handlers, the
 //   windows' refresh;
@@ -28,10 +27,9 @@ namespace Tamsel {
 // handler) stay statics of their own files.
 class ProgramServices {
 public:
-    // Installs the schema policy of `programFolder`/Resources/stage1-subset-policy.json and
-    // configures the storage layer. A failure (the file missing or malformed, the policy
-    // refused) passes to the caller, and the set in force before stays.
-    explicit ProgramServices(const std::string& programFolder);
+    // Configures the storage layer in a fresh set. The schema policy is loaded by start-up, which
+    // records a failure to load it instead of ending the program.
+    ProgramServices();
 
 private:
     Orvane::Core::ScopedServices scope_;

@@ -1,0 +1,36 @@
+// What the start-up sequence calls of the parts of the program built elsewhere: the print verb,
+// the hand-over to a running copy, the icon check, background work, the UI and the after-exit step.
+#pragma once
+
+#include "appcore/host/StartupOutcome.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+
+using ProgramArguments = std::vector<std::string>;
+
+// What ExternalOpen::HandOver answers.
+enum class HandOverResult { FirstCopy = 0, Taken = 1, Unanswered = 2 };
+
+// Each hook may stay empty until its part exists; what an empty one means is said beside it.
+struct ProgramHooks {
+    // The command-line print verb. With either empty, "print" is no verb and starts the program.
+    std::function<bool(const ProgramArguments&)> printRequested;
+    std::function<int(const ProgramArguments&)> runPrint;
+    // Offers the arguments to a running copy (HandOverResult as a number). Empty: the first copy.
+    std::function<int(const ProgramArguments&)> handOver;
+    // Checks the interface icons beside the program. Empty: nothing to check.
+    std::function<void()> validateIcons;
+    // Starts work that nobody waits for. Empty: such work (the temp tidy) does not run.
+    std::function<void(std::function<void()>)> startBackground;
+    // Runs the UI loop with what start-up recorded and the arguments for it; gives the exit code.
+    // Required.
+    std::function<int(const StartupOutcome&, const ProgramArguments&)> runUi;
+    // After the UI loop: installs a downloaded update that waits. Empty: nothing to install.
+    std::function<void()> afterExit;
+};
+
+}
