@@ -155,7 +155,8 @@ TEST_F(ExceptionFenceTest, AnExpectedFailureIsRememberedAndShownWithItsUserText)
     Tamsel::ExceptionFence::Run(context, &editor, [] { throw Tamsel::InvalidDataError("Файл этикетки повреждён."); });
     auto* box = Open("message");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), "Ошибка");
+    // Finished user text has no details, so the failure box is a plain message.
+    EXPECT_EQ(box->windowTitle(), "Сообщение");
     EXPECT_EQ(Text(*box, "message.text"), "Файл этикетки повреждён.");
     EXPECT_EQ(KindOf(AppFaults::Last()), "Tamsel::InvalidDataError");
     EXPECT_EQ(AppFaults::FaultCount(), 0) << "an expected failure is no fault of the UI thread";
