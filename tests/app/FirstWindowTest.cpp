@@ -1,0 +1,95 @@
+// The first window: a recorded start-up failure opens its window with the texts for it, and a clean
+// start opens the start window, which then opens the documents queued for it and registers the
+// document types. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
+#include "host/FirstWindow.h"
+
+#include "appcore/host/ExternalOpen.h"
+#include "appcore/services/ProgramServices.h"
+#include "core/TamselError.h"
+#include "host/StartWindow.h"
+#include "host/UiThreadDispatch.h"
+#include "platform/IoError.h"
+#include "support/ShippedPolicy.h"
+#include "support/TempFolder.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Tamsel::FirstWindow;
+using Tamsel::StartupOutcome;
+
+// A hand-over of its own: the lock and socket in a folder of the test.
+class FirstWindowTest : public ::testing::Test {
+protected:
+    static void Look(QWidget& window, const QString& name)
+    {
+        if (const char* folder = std::getenv("ZQ_LOOK_FOLDER")) {
+            window.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+        }
+    }
+
+    static QString Text(const QWidget& window, const char* id)
+    {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(id));
+        return label ? label->text() : QString();
+    }
+
+    const Tamsel::ProgramServices services;
+    const TempFolder runtime;
+    Tamsel::ExternalOpen handOver{runtime.Path(), "tester", Tamsel::UiThreadDispatch()};
+    int registered = 0;
+};
+
+TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
+{
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        QString title;
+        QString code;
+    } cases[] = {
+        {"coded", std::make_exception_ptr(Tamsel::TamselError("SYMLINK_REFUSED", "")),
+            "Не удалось открыть данные программы", "Код ошибки: SYMLINK_REFUSED"},
+        {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")),
+            "Не удалось открыть данные программы", "Код ошибки: IoError"},
+        {"another copy", std::make_exception_ptr(Tamsel::TamselError("ALREADY_RUNNING", "")),
+            "Ziver Quorin уже открыта", ""},
+        {"hung copy", std::make_exception_ptr(Tamsel::TamselError("HUNG_COPY", "")), "Ziver Quorin не отвечает",
+            "Код ошибки: HUNG_COPY"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        StartupOutcome outcome;
+        outcome.Record(row.failure);
+        const FirstWindow first(outcome, handOver, [this] { ++registered; });
+        QWidget& window = first.Window();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(Text(window, "startupFailure.title"), row.title);
+        EXPECT_EQ(Text(window, "startupFailure.code"), row.code);
+        Look(window, QStringLiteral("startup-failure-") + row.name);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(registered, 0) << "no hand-over server and no registration after a failed start";
+}
+
+TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
+{
+    TestSupport::InstallShippedPolicy();
+    ASSERT_EQ(handOver.HandOver({"--ignored.ov", ZQ_TEST_DATA_DIR "/label.ov"}), Tamsel::HandOverOutcome::FirstCopy);
+    const FirstWindow first(StartupOutcome{}, handOver, [this] { ++registered; });
+    auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    EXPECT_TRUE(window.Documents().isEmpty()) << "nothing opens before the window has";
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Documents().isEmpty(); }, 2000));
+    EXPECT_EQ(window.Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});
+    EXPECT_EQ(registered, 1);
+    Look(window, QStringLiteral("start-window"));
+}
+
+}
