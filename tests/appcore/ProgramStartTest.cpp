@@ -172,8 +172,9 @@ TEST(ProgramStart, FailuresTheLockAndRecordStepsDoNotExpectReachTheFatalHandler)
 
 TEST(ProgramStart, TheHandOverDecidesWhetherThisCopyStarts)
 {
+    using Tamsel::HandOverOutcome;
     struct Row {
-        int handOver;
+        HandOverOutcome handOver;
         int exitCode;
         std::vector<std::string> ran;
         bool uiStarted;
@@ -184,14 +185,14 @@ TEST(ProgramStart, TheHandOverDecidesWhetherThisCopyStarts)
     };
     const std::vector<std::string> all {"move", "root", "definitions", "icons", "folders", "lock", "record", "tidy"};
     const std::vector<Row> rows {
-        {0, 7, all, true, "none", Arguments, {}, true},
+        {HandOverOutcome::FirstCopy, 7, all, true, "none", Arguments, {}, true},
         // A running copy took the files: nothing of this copy is touched.
-        {1, 0, {}, false, "none", {}, {}, false},
+        {HandOverOutcome::HandedOver, 0, {}, false, "none", {}, {}, false},
         // A running copy that does not answer owns the data folders: only the hung-copy window opens.
-        {2, 7, {}, true, "HUNG_COPY|", {}, Arguments, false},
+        {HandOverOutcome::NoAnswer, 7, {}, true, "HUNG_COPY|", {}, Arguments, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("hand-over " + std::to_string(row.handOver));
+        SCOPED_TRACE("hand-over " + std::to_string(static_cast<int>(row.handOver)));
         Recorder recorder;
         Tamsel::ProgramHooks hooks = recorder.Hooks();
         hooks.handOver = [&](const ProgramArguments& arguments) {
@@ -232,7 +233,7 @@ TEST(ProgramStart, ThePrintVerbMovesTheLegacyDataAndGivesItsOwnExitCode)
         };
         hooks.handOver = [&](const ProgramArguments&) {
             recorder.run.ran.push_back("hand-over");
-            return 0;
+            return Tamsel::HandOverOutcome::FirstCopy;
         };
         EXPECT_EQ(Tamsel::ProgramStart(hooks, steps).Run(print), 3);
         EXPECT_EQ(recorder.run.ran, (std::vector<std::string> {"move", "print"}));

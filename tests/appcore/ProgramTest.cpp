@@ -27,7 +27,7 @@ TEST(Program, AFailureNothingHandledEndsTheProgramWithTheFatalLog)
 {
     const TempFolder evidence(Tamsel::Paths::At("evidence"), {Tamsel::Paths::At("")});
     Tamsel::ProgramHooks hooks;
-    hooks.handOver = [](const Tamsel::ProgramArguments&) -> int { throw std::runtime_error("the pipe broke"); };
+    hooks.handOver = [](const Tamsel::ProgramArguments&) -> Tamsel::HandOverOutcome { throw std::runtime_error("the pipe broke"); };
     hooks.runUi = [](const Tamsel::StartupOutcome&, const Tamsel::ProgramArguments&) {
         ADD_FAILURE() << "the UI started";
         return 0;

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         Tamsel::ExternalOpen handOver(HandOverFolder(), Orvane::Platform::UserAccount::Name(), Tamsel::UiThreadDispatch());
 
         Tamsel::ProgramHooks hooks;
-        hooks.handOver = [&handOver](const ProgramArguments& given) { return static_cast<int>(handOver.HandOver(given)); };
+        hooks.handOver = [&handOver](const ProgramArguments& given) { return handOver.HandOver(given); };
         hooks.startBackground = [](std::function<void()> work) {
             Tamsel::ProgramWorkers::Threads().Start([work = std::move(work)](std::stop_token) { work(); });
         };
@@ -73,7 +73,10 @@ int main(int argc, char** argv)
             std::vector<std::string> all{argv[0]};
             all.insert(all.end(), given.begin(), given.end());
             Tamsel::AppFaults::Install(all);
-            const Tamsel::FirstWindow first(outcome, handOver, [] { Tamsel::DesktopRegistration::Register(); });
+            // The desktop's cache tools may take seconds: the registration runs beside the UI.
+            const Tamsel::FirstWindow first(outcome, handOver, [] {
+                Tamsel::ProgramWorkers::Threads().Start([](std::stop_token) { Tamsel::DesktopRegistration::Register(); });
+            });
             return Tamsel::TamselApp::exec();
         };
         return Tamsel::Program::Main(arguments, hooks);

@@ -1,11 +1,8 @@
 // The failure kinds the program expects of files and data.
 #include "appcore/host/ExpectedFailure.h"
 
+#include "appcore/host/FailureKinds.h"
 #include "core/TamselError.h"
-#include "platform/IoError.h"
-
-#include <filesystem>
-#include <ios>
 
 namespace Tamsel {
 
@@ -16,16 +13,9 @@ bool ExpectedFailure::Is(const std::exception_ptr& failure)
     }
     try {
         std::rethrow_exception(failure);
-    } catch (const TamselError&) {
-        return true;
-    } catch (const InvalidDataError&) {
-        return true;
-    } catch (const Orvane::Platform::IoError&) {
-        return true;
-    } catch (const std::filesystem::filesystem_error&) {
-        return true;
-    } catch (const std::ios_base::failure&) {
-        return true;
+    } catch (const std::exception& thrown) {
+        return FailureKinds::IsCoded(thrown) || FailureKinds::IsFile(thrown)
+            || dynamic_cast<const InvalidDataError*>(&thrown) != nullptr;
     } catch (...) {
         return false;
     }

@@ -2,8 +2,8 @@
 // with documents handed to it.
 #include "appcore/host/ExternalOpen.h"
 
+#include "appcore/host/ExpectedFailure.h"
 #include "appcore/host/HandOverName.h"
-#include "core/TamselError.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"
@@ -121,15 +121,10 @@ void ExternalOpen::Open(const std::string& path)
     try {
         window_->OpenPath(path);
         window_->Raise();
-    } catch (const TamselError&) {
-        window_->ShowFailure(std::current_exception());
-    } catch (const InvalidDataError&) {
-        window_->ShowFailure(std::current_exception());
-    } catch (const Orvane::Platform::IoError&) {
-        // File and I/O errors of the platform, access refusals (EACCES, EPERM) among them.
-        window_->ShowFailure(std::current_exception());
-    } catch (const std::system_error&) {
-        // The standard library's file errors (std::filesystem::filesystem_error) and its refusals.
+    } catch (...) {
+        if (!ExpectedFailure::Is(std::current_exception())) {
+            throw;
+        }
         window_->ShowFailure(std::current_exception());
     }
 }

@@ -2,6 +2,7 @@
 // the later copies, which hand it their label document (or ask it to come forward) and exit.
 #pragma once
 
+#include "appcore/host/HandOverOutcome.h"
 #include "appcore/host/HandOverTimings.h"
 #include "appcore/host/HandOverWindow.h"
 #include "platform/LockFile.h"
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace Tamsel {
-
-enum class HandOverOutcome {
-    // This is the first copy: it holds the lock.
-    FirstCopy = 0,
-    // A running copy took the request.
-    HandedOver = 1,
-    // A running copy holds the lock but did not acknowledge in time (a hung copy).
-    NoAnswer = 2,
-};
 
 // Posts work to the UI thread; the work runs there later, in the order posted.
 using UiDispatch = std::function<void(std::function<void()>)>;

@@ -5,7 +5,8 @@
 
 namespace Tamsel::FailureKinds {
 
-// A file or I/O error or an access refusal: the platform's IoError or a standard file-system error.
+// A file or I/O error or an access refusal: the platform's IoError, a standard file-system error or
+// a stream's failure.
 bool IsFile(const std::exception& failure);
 
 // A library condition: Tamsel::TamselError.

@@ -3,12 +3,9 @@
 
 #include <exception>
 #include <string>
-#include <typeinfo>
 
 namespace Tamsel::FailureText {
 
-// "Tamsel::TamselError": the demangled name of the type, namespace included.
-std::string TypeName(const std::type_info& type);
 
 // "Tamsel::TamselError: SCHEMA_DEFINITIONS: …"; for a thrown value that is no std::exception,
 // a fixed line saying so. C++ exceptions carry no stack trace, so none is written.

@@ -1,8 +1,8 @@
 // The text of one fault: when, what kind, and where.
 #include "appcore/host/FaultRecord.h"
 
-#include <cstdlib>
-#include <memory>
+#include "core/TypeName.h"
+
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -11,21 +11,6 @@
 #include <unicode/unistr.h>
 
 namespace Tamsel {
-namespace {
-
-struct FreeText {
-    void operator()(char* text) const noexcept { std::free(text); }
-};
-
-// The readable form of a mangled type name; the mangled one when it cannot be read.
-std::string Demangled(const char* mangled)
-{
-    int status = 0;
-    const std::unique_ptr<char, FreeText> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status));
-    return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
-}
-
-}
 
 std::string FaultRecord::Of(
     const std::exception_ptr& failure, std::string_view stackTrace, std::chrono::system_clock::time_point at)
@@ -40,7 +25,7 @@ std::string FaultRecord::KindName(const std::exception_ptr& failure)
     } catch (...) {
         // The type of the object thrown, not of any base it could be caught as.
         const std::type_info* type = abi::__cxa_current_exception_type();
-        return type != nullptr ? Demangled(type->name()) : std::string();
+        return type != nullptr ? Orvane::Core::TypeName(*type) : std::string();
     }
 }
 

@@ -2,6 +2,7 @@
 // the hand-over to a running copy, the icon check, background work, the UI and the after-exit step.
 #pragma once
 
+#include "appcore/host/HandOverOutcome.h"
 #include "appcore/host/StartupOutcome.h"
 
 #include <functional>
@@ -12,16 +13,13 @@ namespace Tamsel {
 
 using ProgramArguments = std::vector<std::string>;
 
-// What ExternalOpen::HandOver answers.
-enum class HandOverResult { FirstCopy = 0, Taken = 1, Unanswered = 2 };
-
 // Each hook may stay empty until its part exists; what an empty one means is said beside it.
 struct ProgramHooks {
     // The command-line print verb. With either empty, "print" is no verb and starts the program.
     std::function<bool(const ProgramArguments&)> printRequested;
     std::function<int(const ProgramArguments&)> runPrint;
-    // Offers the arguments to a running copy (HandOverResult as a number). Empty: the first copy.
-    std::function<int(const ProgramArguments&)> handOver;
+    // Offers the arguments to a running copy (ExternalOpen::HandOver). Empty: the first copy.
+    std::function<HandOverOutcome(const ProgramArguments&)> handOver;
     // Checks the interface icons beside the program. Empty: nothing to check.
     std::function<void()> validateIcons;
     // Starts work that nobody waits for. Empty: such work (the temp tidy) does not run.

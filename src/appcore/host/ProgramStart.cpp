@@ -15,11 +15,11 @@ int ProgramStart::Run(const ProgramArguments& arguments)
     if (hooks_.printRequested && hooks_.runPrint && hooks_.printRequested(arguments)) {
         return RunPrintVerb(arguments);
     }
-    const int handOver = hooks_.handOver ? hooks_.handOver(arguments) : static_cast<int>(HandOverResult::FirstCopy);
-    if (handOver == static_cast<int>(HandOverResult::Taken)) {
+    const HandOverOutcome handOver = hooks_.handOver ? hooks_.handOver(arguments) : HandOverOutcome::FirstCopy;
+    if (handOver == HandOverOutcome::HandedOver) {
         return 0;
     }
-    if (handOver == static_cast<int>(HandOverResult::Unanswered)) {
+    if (handOver == HandOverOutcome::NoAnswer) {
         return RunUnansweredCopy(arguments);
     }
     Prepare(arguments);
