@@ -14,31 +14,28 @@ namespace KnownFolders = Orvane::Platform::KnownFolders;
 
 using PlatformTestSupport::ScopedVariable;
 
-TEST(KnownFolders, ApplicationDataFollowsTheXdgRule)
+TEST(KnownFolders, DataAndConfigurationFollowTheXdgRule)
 {
+    const struct {
+        const char* variable;
+        std::string (*folder)();
+        const char* fallback;
+    } folders[] = {
+        {"XDG_DATA_HOME", &KnownFolders::ApplicationData, "/home/someone/.local/share"},
+        {"XDG_CONFIG_HOME", &KnownFolders::Configuration, "/home/someone/.config"},
+    };
     ScopedVariable home("HOME", "/home/someone");
-    {
-        ScopedVariable data("XDG_DATA_HOME", "/data/place");
-        EXPECT_EQ(KnownFolders::ApplicationData(), "/data/place");
-    }
-    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/data"}) {
-        SCOPED_TRACE(ignored ? ignored : "(unset)");
-        ScopedVariable data("XDG_DATA_HOME", ignored);
-        EXPECT_EQ(KnownFolders::ApplicationData(), "/home/someone/.local/share");
-    }
-}
-
-TEST(KnownFolders, ConfigurationFollowsTheXdgRule)
-{
-    ScopedVariable home("HOME", "/home/someone");
-    {
-        ScopedVariable config("XDG_CONFIG_HOME", "/config/place");
-        EXPECT_EQ(KnownFolders::Configuration(), "/config/place");
-    }
-    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/config"}) {
-        SCOPED_TRACE(ignored ? ignored : "(unset)");
-        ScopedVariable config("XDG_CONFIG_HOME", ignored);
-        EXPECT_EQ(KnownFolders::Configuration(), "/home/someone/.config");
+    for (const auto& row : folders) {
+        SCOPED_TRACE(row.variable);
+        {
+            ScopedVariable set(row.variable, "/chosen/place");
+            EXPECT_EQ(row.folder(), "/chosen/place");
+        }
+        for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/place"}) {
+            SCOPED_TRACE(ignored ? ignored : "(unset)");
+            ScopedVariable set(row.variable, ignored);
+            EXPECT_EQ(row.folder(), row.fallback);
+        }
     }
 }
 

@@ -6,11 +6,6 @@
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/UiContext.h"
 
-#include <QLabel>
-#include <QPushButton>
-
-#include <qcoro/qcorofuture.h>
-
 namespace Tamsel {
 
 QCoro::Task<> Dialogs::Failure(UiContext& context, QWidget* owner, std::string text, std::string details,
@@ -21,19 +16,9 @@ QCoro::Task<> Dialogs::Failure(UiContext& context, QWidget* owner, std::string t
         co_await Message(context, owner, std::move(text), std::move(title), "Понятно");
         co_return;
     }
-    const std::string shownTitle = TitleFor(owner, title, "Ошибка");
-    auto window = Create(context, "message", shownTitle, 460, 240);
-    auto* label = new QLabel(QString::fromStdString(text));
-    label->setObjectName("message.text");
-    QWidget* body = Body(context, label, "error", details);
     // The support report button joins when support reports can be saved.
-    auto* close = new QPushButton(QStringLiteral("Закрыть"));
-    close->setObjectName("message.close");
-    close->setProperty("role", "primary");
-    close->setDefault(true);
-    QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
-    Compact(context, owner, *window, "message", shownTitle, body, {close}, 400);
-    co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+    co_await Box(context, owner, TitleFor(owner, title, "Ошибка"), std::move(text), "error", std::move(details),
+        "Закрыть");
 }
 
 QCoro::Task<> Dialogs::Error(

@@ -47,17 +47,23 @@ QCoro::Task<> Dialogs::Message(UiContext& context, QWidget* owner, std::string t
         co_return;
     }
 
-    const std::string shownTitle = TitleFor(owner, title, "Сообщение");
-    auto window = Create(context, "message", shownTitle, 460, 240);
+    const std::string kind = MessageKind(text);
+    co_await Box(context, owner, TitleFor(owner, title, "Сообщение"), std::move(text), kind, {}, closeCaption);
+}
+
+QCoro::Task<> Dialogs::Box(UiContext& context, QWidget* owner, std::string title, std::string text, std::string kind,
+    std::string details, std::string closeCaption)
+{
+    auto window = Create(context, "message", title, 460, 240);
     auto* label = new QLabel(QString::fromStdString(text));
     label->setObjectName("message.text");
-    QWidget* body = Body(context, label, MessageKind(text), {});
+    QWidget* body = Body(context, label, kind, details);
     auto* close = new QPushButton(QString::fromStdString(closeCaption));
     close->setObjectName("message.close");
     close->setProperty("role", "primary");
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
-    Compact(context, owner, *window, "message", shownTitle, body, {close}, 400);
+    Compact(context, owner, *window, "message", title, body, {close}, 400);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
 }
 

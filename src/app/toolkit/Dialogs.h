@@ -103,6 +103,12 @@ public:
     static QCoro::Task<std::string> Choice(UiContext& context, QWidget* owner, std::string id,
         std::string title, std::string message, std::vector<DialogAnswer> answers,
         QuietMessages* quiet = nullptr);
+
+private:
+    // The "message" box: the text in a body of the kind with the details, over one closing button;
+    // completes when it closes.
+    static QCoro::Task<> Box(UiContext& context, QWidget* owner, std::string title, std::string text,
+        std::string kind, std::string details, std::string closeCaption);
 };
 
 }
