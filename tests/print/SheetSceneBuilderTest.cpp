@@ -1,5 +1,6 @@
 // Sheet page scenes: where placed labels land and how they turn, the page's layers, failures and disposal.
 #include "../rendering/SceneComposerTestScenes.h"
+#include "CappedBudget.h"
 
 #include "core/Json.h"
 #include "core/TamselError.h"
@@ -251,29 +252,6 @@ TEST(SheetSceneBuilder, FailuresKeepTheirKind)
     sheet.erase("placements");
     EXPECT_ANY_THROW(SheetSceneBuilder::Build(sheet, Labels(), budget, false));
 }
-
-// A budget that refuses once its total passes the limit.
-class CappedBudget final : public Tamsel::IRasterBudget {
-public:
-    explicit CappedBudget(std::int64_t limit) : limit_(limit) {}
-    void Reserve(std::int64_t bytes) override
-    {
-        if (total_ + bytes > limit_) {
-            throw Tamsel::TamselError("OPERATION_STAGING_CAP", "");
-        }
-        total_ += bytes;
-    }
-    void Path(const Orvane::Rendering::Geometry::Path& path) override
-    {
-        ReplayPath(Tamsel::BudgetPointCount(path));
-    }
-    void ReplayPath(std::int32_t pointCount) override { Reserve(Tamsel::ReplayPathBytes(pointCount)); }
-    std::int64_t Total() const { return total_; }
-
-private:
-    std::int64_t limit_;
-    std::int64_t total_ = 0;
-};
 
 TEST(SheetSceneBuilder, AllLabelsOfAPageChargeOneBudget)
 {
