@@ -5,6 +5,7 @@
 #include "core/TamselError.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Orvane::Print {
 
