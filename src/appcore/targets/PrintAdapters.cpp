@@ -22,6 +22,7 @@ using Orvane::Print::KnownPrinterModel;
 using Orvane::Print::PrinterDescription;
 using Orvane::Print::PrinterKind;
 
+// A spooler that cannot answer leaves nothing to choose from; the print choices say so themselves.
 std::vector<PrinterDescription> ListedOrNone(const PrintAdapters::PrinterList& printers)
 {
     try {

@@ -88,6 +88,7 @@ std::string PrintTargetMemory::FilePath()
 
 PrintTargetMemory PrintTargetMemory::Read(const std::string& path)
 {
+    // A memory that cannot be read only costs the user one choice of printer, so it reads as empty.
     try {
         return PrintTargetMemory(ReadTree(path));
     } catch (const Unusable&) {
