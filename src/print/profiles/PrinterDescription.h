@@ -33,6 +33,8 @@ public:
         std::optional<std::int32_t> Dpi = {};
         // The default paper name.
         std::optional<std::string> DefaultPageSize = {};
+
+        bool operator==(const Fields&) const = default;
     };
 
     explicit PrinterDescription(Fields fields) : fields_(std::move(fields)) {}
@@ -50,6 +52,9 @@ public:
     PrinterConnection Connection() const;
     // From the driver's name: "tspl" before "zpl", any letter case; absent when neither is named.
     std::optional<PrinterLanguage> DriverLanguage() const;
+
+    // Every stored member equal.
+    friend bool operator==(const PrinterDescription&, const PrinterDescription&) = default;
 
 private:
     Fields fields_;
