@@ -24,7 +24,7 @@ std::string ApplicationEntry(const std::string& program, const std::optional<std
 // and the requested size.
 std::string ThumbnailerEntry(const std::string& thumbnailer);
 
-// A path as one quoted argument of an Exec key, escaped as the Desktop Entry specification asks:
+// A path as one quoted argument of an Exec key, escaped by the freedesktop Desktop Entry rules:
 // first the quoting rules, then the string escapes of every value.
 std::string ExecArgument(std::string_view path);
 
