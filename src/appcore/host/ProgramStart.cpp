@@ -1,6 +1,7 @@
 // The start-up sequence, from the print verb to what follows the UI.
 #include "appcore/host/ProgramStart.h"
 
+#include "appcore/host/ExpectedFailure.h"
 #include "appcore/host/FailureKinds.h"
 #include "appcore/host/SystemLibraries.h"
 #include "core/TamselError.h"
@@ -36,9 +37,8 @@ int ProgramStart::RunPrintVerb(const ProgramArguments& arguments)
     // the verb to report what it cannot find.
     try {
         steps_.moveCustomerData();
-    } catch (const std::exception& failure) {
-        if (!FailureKinds::IsFile(failure) && !FailureKinds::IsCoded(failure)
-            && dynamic_cast<const InvalidDataError*>(&failure) == nullptr) {
+    } catch (...) {
+        if (!ExpectedFailure::Is(std::current_exception())) {
             throw;
         }
     }
