@@ -19,6 +19,9 @@ class PrintAdapters {
 public:
     PrintAdapters() = delete;
 
+    // Printing pages through the system route (appcore/systemprint).
+    struct WindowsPrint;
+
     using PrinterList = std::function<std::vector<Orvane::Print::PrinterDescription>()>;
 
     // The printers of the catalog with the profiles of runtime/profile/printer-settings.json.

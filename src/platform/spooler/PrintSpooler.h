@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/spooler/SpoolerError.h"
+#include "platform/spooler/SpoolerPageDevice.h"
 #include "platform/spooler/SpoolerQueue.h"
 
 #include <cstddef>
@@ -25,18 +26,31 @@ struct JobDeletionResult {
     SpoolerStatus Status;
 };
 
-// One queue opened for raw jobs; closed when destroyed. Its steps follow the order of a raw job:
-// StartJob, StartPage, Write (any number of times), EndPage, EndJob. Each failed step throws
-// SpoolerError with its own text. Not safe for use from two threads at once.
+// One queue opened for jobs; closed when destroyed. Its steps follow the order of a job: StartJob,
+// StartPage (a raw document) or StartDocument (a document of another format), Write (any number of
+// times), EndPage, EndJob. Each failed step throws SpoolerError with its own text. Not safe for use
+// from two threads at once.
 class SpoolerPrinter {
 public:
     virtual ~SpoolerPrinter() = default;
 
     const std::string& Queue() const noexcept { return queue_; }
 
-    // Starts a raw job named documentName and returns its id (always above 0).
-    virtual int StartJob(const std::string& documentName) = 0;
-    virtual void StartPage() = 0;
+    // The MIME type of documents of printer command bytes, handed to the device unchanged.
+    static constexpr const char* RawFormat = "application/vnd.cups-raw";
+
+    // What the queue takes and how it prints; fails with SpoolerError "принтер не открылся" when
+    // the spooler does not answer.
+    virtual SpoolerPageDevice PageDevice() = 0;
+
+    // Starts a job named documentName that the spooler prints `copies` times (at least 1), and
+    // returns its id (always above 0).
+    virtual int StartJob(const std::string& documentName, int copies) = 0;
+    int StartJob(const std::string& documentName) { return StartJob(documentName, 1); }
+    // Starts the job's document of printer command bytes.
+    void StartPage() { StartDocument(RawFormat); }
+    // Starts the job's document of the MIME type (one of PageDevice's Formats); EndPage ends it.
+    virtual void StartDocument(const std::string& format) = 0;
     // Hands all the bytes to the spooler, continuing after partial takes; returns once all are taken.
     virtual void Write(std::span<const std::byte> bytes) = 0;
     virtual void EndPage() = 0;
