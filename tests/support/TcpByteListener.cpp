@@ -23,7 +23,7 @@ bool Readable(int fd)
 
 }
 
-TcpByteListener::TcpByteListener(int port)
+TcpByteListener::TcpByteListener(int port, Keeping keeping) : keeping_(keeping)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -59,20 +59,20 @@ void TcpByteListener::Serve(std::stop_token stop)
         if (connection < 0) {
             continue;
         }
-        std::string bytes = Receive(connection, stop);
+        Delivery delivery = Receive(connection, stop);
         ::close(connection);
-        if (bytes.empty()) {
+        if (delivery.Size == 0) {
             continue;
         }
         const std::lock_guard lock(mutex_);
-        deliveries_.push_back(std::move(bytes));
+        deliveries_.push_back(std::move(delivery));
         delivered_.notify_all();
     }
 }
 
-std::string TcpByteListener::Receive(int connection, const std::stop_token& stop) const
+TcpByteListener::Delivery TcpByteListener::Receive(int connection, const std::stop_token& stop) const
 {
-    std::string bytes;
+    Delivery delivery;
     char buffer[65536];
     while (!stop.stop_requested()) {
         if (!Readable(connection)) {
@@ -82,16 +82,33 @@ std::string TcpByteListener::Receive(int connection, const std::stop_token& stop
         if (count <= 0) {
             break;
         }
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        delivery.Size += static_cast<std::size_t>(count);
+        if (keeping_ == Keeping::Bytes) {
+            delivery.Bytes.append(buffer, static_cast<std::size_t>(count));
+        }
     }
-    return bytes;
+    return delivery;
+}
+
+bool TcpByteListener::WaitFor(std::unique_lock<std::mutex>& lock, std::size_t index, std::chrono::milliseconds timeout)
+{
+    return delivered_.wait_for(lock, timeout, [&] { return deliveries_.size() > index; });
 }
 
 std::optional<std::string> TcpByteListener::WaitForDelivery(std::size_t index, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
-    if (!delivered_.wait_for(lock, timeout, [&] { return deliveries_.size() > index; })) {
+    if (!WaitFor(lock, index, timeout)) {
         return std::nullopt;
     }
-    return deliveries_[index];
+    return deliveries_[index].Bytes;
+}
+
+std::optional<std::size_t> TcpByteListener::WaitForDeliverySize(std::size_t index, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    if (!WaitFor(lock, index, timeout)) {
+        return std::nullopt;
+    }
+    return deliveries_[index].Size;
 }
