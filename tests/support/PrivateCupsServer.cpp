@@ -219,7 +219,10 @@ std::string PrivateCupsServer::Ppd::Text() const
         "*FileSystem: False\n"
         "*Throughput: \"1\"\n"
         "*LandscapeOrientation: Plus90\n"
-        "*TTRasterizer: Type42\n";
+        "*TTRasterizer: Type42\n"
+        // Else the socket backend asks the device for its supply levels over SNMP and waits seconds
+        // for an answer that a test listener never gives.
+        "*cupsSNMPSupplies: False\n";
     for (const std::string& filter : Filters) {
         text += filter + "\n";
     }

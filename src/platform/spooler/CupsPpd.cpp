@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 // libcups marks its whole PPD interface deprecated in favour of cupsCopyDestInfo, which names neither
@@ -108,8 +109,10 @@ PpdPageFacts ReadPpdFile(const std::string& file)
 PpdPageFacts ReadQueuePpd(CupsConnection& connection, const std::string& queue)
 {
     char file[1024] = {};
+    // libcups wants the time of a copy at hand; every PPD is newer than time 0, so it always comes.
+    time_t copyTime = 0;
     ZQ_PPD_CALLS_BEGIN
-    const http_status_t status = cupsGetPPD3(connection.Http(), queue.c_str(), nullptr, file, sizeof file);
+    const http_status_t status = cupsGetPPD3(connection.Http(), queue.c_str(), &copyTime, file, sizeof file);
     ZQ_PPD_CALLS_END
     if (status == HTTP_STATUS_NOT_FOUND) {
         return {};

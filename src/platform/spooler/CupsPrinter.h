@@ -15,6 +15,7 @@ public:
 
     using SpoolerPrinter::StartJob;
 
+    // Not while a document is open: the connection carries one request at a time.
     SpoolerPageDevice PageDevice() override;
     int StartJob(const std::string& documentName, int copies) override;
     void StartDocument(const std::string& format) override;
