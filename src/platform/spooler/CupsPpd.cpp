@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <unistd.h>
 
 // libcups marks its whole PPD interface deprecated in favour of cupsCopyDestInfo, which names neither
