@@ -30,6 +30,13 @@ find_library(CUPS_LIBRARY cups REQUIRED)
 add_library(cups::cups UNKNOWN IMPORTED)
 set_target_properties(cups::cups PROPERTIES
   IMPORTED_LOCATION "${CUPS_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CUPS_INCLUDE_DIR}")
+# The raster stream format (cupsRasterOpenIO and its kin); the spooler is not in it.
+find_path(CUPSIMAGE_INCLUDE_DIR cups/raster.h REQUIRED)
+find_library(CUPSIMAGE_LIBRARY cupsimage REQUIRED)
+add_library(cups::cupsimage UNKNOWN IMPORTED)
+set_target_properties(cups::cupsimage PROPERTIES
+  IMPORTED_LOCATION "${CUPSIMAGE_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CUPSIMAGE_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES cups::cups)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core)

@@ -1,9 +1,12 @@
-// The in-memory print spooler of the transport and catalog tests.
+// The in-memory print spooler of the transport, catalog and system print tests.
 #include "FakePrintSpooler.h"
+
+#include <stdexcept>
 
 using Orvane::Platform::JobDeletion;
 using Orvane::Platform::JobDeletionResult;
 using Orvane::Platform::SpoolerError;
+using Orvane::Platform::SpoolerPageDevice;
 
 namespace {
 
@@ -11,6 +14,7 @@ const char* TextOf(FakePrintSpooler::Step step)
 {
     switch (step) {
     case FakePrintSpooler::Step::Open:
+    case FakePrintSpooler::Step::PageDevice:
         return SpoolerError::PrinterNotOpened;
     case FakePrintSpooler::Step::StartJob:
         return SpoolerError::JobNotStarted;
@@ -33,12 +37,25 @@ public:
     Printer(FakePrintSpooler& spooler, const std::string& queue) : SpoolerPrinter(queue), spooler_(spooler) {}
     ~Printer() override { spooler_.Note("Close"); }
 
-    int StartJob(const std::string& documentName) override
+    SpoolerPageDevice PageDevice() override
     {
-        spooler_.Pass(Step::StartJob, "StartJob " + documentName);
+        spooler_.Pass(Step::PageDevice, "PageDevice");
+        return spooler_.ScriptedPageDevice();
+    }
+    // Recorded as "StartJob <name>", with " copies <n>" when more than one.
+    int StartJob(const std::string& documentName, int copies) override
+    {
+        if (copies < 1) {
+            throw std::invalid_argument("a job prints at least one copy");
+        }
+        spooler_.Pass(Step::StartJob, "StartJob " + documentName + (copies > 1 ? " copies " + std::to_string(copies) : ""));
         return spooler_.NextJob();
     }
-    void StartPage() override { spooler_.Pass(Step::StartPage, "StartPage"); }
+    // A raw document is recorded as "StartPage", one of another format as "StartDocument <format>".
+    void StartDocument(const std::string& format) override
+    {
+        spooler_.Pass(Step::StartPage, format == RawFormat ? std::string("StartPage") : "StartDocument " + format);
+    }
     void Write(std::span<const std::byte> bytes) override
     {
         spooler_.Pass(Step::Write, "Write " + std::to_string(bytes.size()));
@@ -94,6 +111,12 @@ void FakePrintSpooler::Write(const std::string& bytes)
 {
     std::lock_guard guard(lock_);
     record_.written += bytes;
+}
+
+SpoolerPageDevice FakePrintSpooler::ScriptedPageDevice() const
+{
+    std::lock_guard guard(lock_);
+    return pageDevice;
 }
 
 int FakePrintSpooler::NextJob()

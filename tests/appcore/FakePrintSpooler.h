@@ -1,5 +1,5 @@
-// A print spooler in memory for the transport and catalog tests: scripted failures, a step that
-// hangs until released, and a record of every call.
+// A print spooler in memory for the transport, catalog and system print tests: a scripted page
+// device, scripted failures, a step that hangs until released, and a record of every call.
 #pragma once
 
 #include "platform/spooler/PrintSpooler.h"
@@ -14,8 +14,9 @@
 
 class FakePrintSpooler : public Orvane::Platform::PrintSpooler {
 public:
-    // The steps a test can make fail or hang.
-    enum class Step { Open, StartJob, StartPage, Write, EndPage, EndJob };
+    // The steps a test can make fail or hang. StartPage stands for the start of a document of any
+    // format.
+    enum class Step { Open, PageDevice, StartJob, StartPage, Write, EndPage, EndJob };
 
     struct Record {
         std::vector<std::string> calls;
@@ -25,6 +26,8 @@ public:
 
     std::vector<Orvane::Platform::SpoolerQueue> queues;
     std::string defaultName;
+    // What every opened queue answers to PageDevice.
+    Orvane::Platform::SpoolerPageDevice pageDevice;
 
     void Fail(Step step, bool failing = true)
     {
@@ -68,6 +71,7 @@ private:
     Orvane::Platform::JobDeletion Delete(int jobId);
     void Write(const std::string& bytes);
     int NextJob();
+    Orvane::Platform::SpoolerPageDevice ScriptedPageDevice() const;
 
     mutable std::mutex lock_;
     std::condition_variable released_;

@@ -1,3 +1,5 @@
+#include "CupsJobTestSupport.h"
+
 #include "support/CupsServerTest.h"
 #include "support/Files.h"
 #include "support/TcpByteListener.h"
@@ -15,57 +17,12 @@
 #include <span>
 
 using namespace Orvane::Platform;
-using namespace std::chrono_literals;
+using namespace CupsJobTestSupport;
+using TestSupport::ReadFile;
 
 namespace {
 
-constexpr auto DeliveryWait = 30s;
-
 class CupsSpoolerJobsTest : public CupsServerTest {};
-
-// Every byte value, repeated to the length asked for.
-std::string Pattern(std::size_t length)
-{
-    std::string bytes(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) {
-        bytes[i] = static_cast<char>(i % 256);
-    }
-    return bytes;
-}
-
-std::span<const std::byte> AsBytes(std::string_view text)
-{
-    return std::as_bytes(std::span(text.data(), text.size()));
-}
-
-// One whole raw job written in chunks of the given size; returns its id.
-int Print(SpoolerPrinter& printer, std::string_view bytes, std::size_t chunk)
-{
-    const int jobId = printer.StartJob("Ziver Quorin");
-    printer.StartPage();
-    for (std::size_t offset = 0; offset < bytes.size(); offset += chunk) {
-        printer.Write(AsBytes(bytes.substr(offset, chunk)));
-    }
-    printer.EndPage();
-    printer.EndJob();
-    return jobId;
-}
-
-using TestSupport::ReadFile;
-
-// The step text and the CUPS status of the failure that `action` throws.
-template <typename Action>
-std::pair<std::string, int> Failure(Action action)
-{
-    try {
-        action();
-    } catch (const SpoolerError& error) {
-        EXPECT_FALSE(error.Cause().Message.empty());
-        EXPECT_EQ(error.Code().category().name(), std::string("spooler"));
-        return {error.what(), error.Cause().Code};
-    }
-    return {"no failure", 0};
-}
 
 }
 

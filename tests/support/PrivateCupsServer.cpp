@@ -191,11 +191,16 @@ void PrivateCupsServer::AddQueue(const std::string& name, const std::string& dev
     Run("lpadmin", {"-p", name, "-E", "-v", deviceUri, "-m", "raw"});
 }
 
-void PrivateCupsServer::AddFileQueue(const std::string& name, const std::string& file) const
+std::string PrivateCupsServer::Ppd::PassThrough(const std::string& format)
 {
-    // CUPS's own gziptoany copies its input unchanged (it only unpacks gzip, which no label job is).
-    const std::string ppd = folder_ + "/pass-through.ppd";
-    WriteFile(ppd,
+    // cupsd drops the filter "-" from a job's chain; with the format as its own destination nothing
+    // converts, and the spooled document reaches the backend as it came.
+    return "*cupsFilter2: \"" + format + " " + format + " 0 -\"";
+}
+
+std::string PrivateCupsServer::Ppd::Text() const
+{
+    std::string text =
         "*PPD-Adobe: \"4.3\"\n"
         "*FormatVersion: \"4.3\"\n"
         "*FileVersion: \"1.0\"\n"
@@ -215,21 +220,50 @@ void PrivateCupsServer::AddFileQueue(const std::string& name, const std::string&
         "*Throughput: \"1\"\n"
         "*LandscapeOrientation: Plus90\n"
         "*TTRasterizer: Type42\n"
-        "*cupsFilter: \"application/vnd.cups-raw 0 gziptoany\"\n"
+        // Else the socket backend asks the device for its supply levels over SNMP and waits seconds
+        // for an answer that a test listener never gives.
+        "*cupsSNMPSupplies: False\n";
+    for (const std::string& filter : Filters) {
+        text += filter + "\n";
+    }
+    if (!DefaultResolution.empty()) {
+        text += "*DefaultResolution: " + DefaultResolution + "\n";
+    }
+    text +=
         "*OpenUI *PageSize: PickOne\n"
         "*DefaultPageSize: Label\n"
         "*PageSize Label: \"\"\n"
-        "*CloseUI: *PageSize\n"
-        "*DefaultImageableArea: Label\n"
-        "*ImageableArea Label: \"0 0 100 100\"\n"
-        "*DefaultPaperDimension: Label\n"
-        "*PaperDimension Label: \"100 100\"\n");
-    Run("lpadmin", {"-p", name, "-E", "-v", "file://" + file, "-P", ppd});
+        "*CloseUI: *PageSize\n";
+    if (!ImageableArea.empty()) {
+        text += "*DefaultImageableArea: Label\n*ImageableArea Label: \"" + ImageableArea + "\"\n";
+    }
+    text += "*DefaultPaperDimension: Label\n*PaperDimension Label: \"" + PaperDimension + "\"\n";
+    return text;
+}
+
+void PrivateCupsServer::AddPpdQueue(const std::string& name, const std::string& deviceUri, const Ppd& ppd) const
+{
+    const std::string file = folder_ + "/" + name + ".ppd";
+    WriteFile(file, ppd.Text());
+    Run("lpadmin", {"-p", name, "-E", "-v", deviceUri, "-P", file});
+}
+
+void PrivateCupsServer::AddFileQueue(const std::string& name, const std::string& file) const
+{
+    // CUPS's own gziptoany copies its input unchanged (it only unpacks gzip, which no label job is).
+    Ppd ppd;
+    ppd.Filters = {"*cupsFilter: \"application/vnd.cups-raw 0 gziptoany\""};
+    AddPpdQueue(name, "file://" + file, ppd);
 }
 
 void PrivateCupsServer::StopQueue(const std::string& name) const
 {
     Run("cupsdisable", {name});
+}
+
+void PrivateCupsServer::StartQueue(const std::string& name) const
+{
+    Run("cupsenable", {name});
 }
 
 void PrivateCupsServer::RejectJobs(const std::string& name) const
@@ -274,6 +308,9 @@ PrivateCupsServer::Job PrivateCupsServer::FindJob(int jobId) const
         }
         if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
             job.State = ippGetInteger(state, 0);
+        }
+        if (ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER)) {
+            job.Copies = ippGetInteger(copies, 0);
         }
     }
     ippDelete(response);

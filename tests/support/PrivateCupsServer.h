@@ -13,6 +13,23 @@ public:
     struct Job {
         std::string Name;
         int State = 0; // IPP job-state: 3 pending … 7 cancelled, 8 aborted, 9 completed
+        int Copies = 0; // 0 when the job names none
+    };
+
+    // A PPD of a driver that runs no program of its own beyond its filter lines, with one paper,
+    // the default. Lengths in points, as PPDs give them.
+    struct Ppd {
+        // Whole *cupsFilter or *cupsFilter2 lines.
+        std::vector<std::string> Filters;
+        // The *DefaultResolution value ("203dpi"); none when empty.
+        std::string DefaultResolution;
+        std::string PaperDimension = "100 100";
+        // Left, bottom, right and top of the printable box; none when empty.
+        std::string ImageableArea = "0 0 100 100";
+
+        // The filter line that hands documents of the format to the device unchanged.
+        static std::string PassThrough(const std::string& format);
+        std::string Text() const;
     };
 
     // Starts cupsd and waits until its socket answers; nothing, with the reason in whyNot, when
@@ -34,7 +51,10 @@ public:
     // file: device completes its jobs without writing a byte (CUPS runs no backend for file:, and a
     // raw queue no filter that would copy).
     void AddFileQueue(const std::string& name, const std::string& file) const;
+    // A queue on the device with the PPD as its driver, enabled and accepting jobs.
+    void AddPpdQueue(const std::string& name, const std::string& deviceUri, const Ppd& ppd) const;
     void StopQueue(const std::string& name) const;
+    void StartQueue(const std::string& name) const;
     void RejectJobs(const std::string& name) const;
     void RemoveQueue(const std::string& name) const;
     void SetDefault(const std::string& name) const;

@@ -1,6 +1,10 @@
-// A CUPS queue opened for raw jobs: Create-Job, one raw Send-Document, Close-Job, Cancel-Job.
+// A CUPS queue opened for jobs: its page device, Create-Job, one Send-Document of a format, Close-Job,
+// Cancel-Job.
 #include "platform/spooler/CupsPrinter.h"
 
+#include "platform/spooler/CupsPageDevice.h"
+
+#include <stdexcept>
 #include <utility>
 
 namespace Orvane::Platform {
@@ -37,12 +41,24 @@ std::unique_ptr<CupsPrinter> CupsPrinter::Open(const std::string& queue)
     return std::unique_ptr<CupsPrinter>(new CupsPrinter(queue, std::move(*connection)));
 }
 
-int CupsPrinter::StartJob(const std::string& documentName)
+SpoolerPageDevice CupsPrinter::PageDevice()
 {
+    return ReadPageDevice(connection_, Queue());
+}
+
+int CupsPrinter::StartJob(const std::string& documentName, int copies)
+{
+    if (copies < 1) {
+        throw std::invalid_argument("a job prints at least one copy");
+    }
     // Create-Job sent as it is: cupsCreateJob would first look the queue up on the client side and,
     // for a queue removed meanwhile, report an internal error in place of the server's answer.
     IppMessage request = CupsConnection::Request(IPP_OP_CREATE_JOB, Queue());
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, documentName.c_str());
+    // One copy is every queue's default; a raw job's request stays as it always was.
+    if (copies > 1) {
+        ippAddInteger(request.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", copies);
+    }
     const IppMessage response = connection_.Send(std::move(request), "/");
     ipp_attribute_t* jobId = response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
     if (!CupsConnection::Succeeded(cupsLastError()) || jobId == nullptr || ippGetInteger(jobId, 0) <= 0) {
@@ -53,11 +69,11 @@ int CupsPrinter::StartJob(const std::string& documentName)
     return jobId_;
 }
 
-void CupsPrinter::StartPage()
+void CupsPrinter::StartDocument(const std::string& format)
 {
     // Not the last document: the job is closed on its own by EndJob.
     const http_status_t status =
-        cupsStartDocument(connection_.Http(), Queue().c_str(), jobId_, documentName_.c_str(), CUPS_FORMAT_RAW, 0);
+        cupsStartDocument(connection_.Http(), Queue().c_str(), jobId_, documentName_.c_str(), format.c_str(), 0);
     if (status != HTTP_STATUS_CONTINUE) {
         Fail(SpoolerError::PageNotStarted);
     }

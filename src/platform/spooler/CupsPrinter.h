@@ -1,4 +1,5 @@
-// A CUPS queue opened for raw jobs: Create-Job, one raw Send-Document, Close-Job, Cancel-Job.
+// A CUPS queue opened for jobs: its page device, Create-Job, one Send-Document of a format, Close-Job,
+// Cancel-Job.
 #pragma once
 
 #include "platform/spooler/CupsConnection.h"
@@ -12,8 +13,12 @@ public:
     // either does not answer or the server does not know the queue.
     static std::unique_ptr<CupsPrinter> Open(const std::string& queue);
 
-    int StartJob(const std::string& documentName) override;
-    void StartPage() override;
+    using SpoolerPrinter::StartJob;
+
+    // Not while a document is open: the connection carries one request at a time.
+    SpoolerPageDevice PageDevice() override;
+    int StartJob(const std::string& documentName, int copies) override;
+    void StartDocument(const std::string& format) override;
     void Write(std::span<const std::byte> bytes) override;
     void EndPage() override;
     void EndJob() override;
@@ -26,7 +31,7 @@ private:
     CupsConnection connection_;
     int jobId_ = 0;
     std::string documentName_;
-    // Between StartPage and EndPage a Send-Document request is open on the connection.
+    // Between StartDocument and EndPage a Send-Document request is open on the connection.
     bool sending_ = false;
 };
 

@@ -1,5 +1,5 @@
 // The print spooler over CUPS: the queues of the server that CUPS_SERVER (or the client
-// configuration) names, and raw jobs sent to them over IPP.
+// configuration) names, and jobs sent to them over IPP.
 #pragma once
 
 #include "platform/spooler/PrintSpooler.h"

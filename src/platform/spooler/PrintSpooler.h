@@ -1,5 +1,5 @@
-// The program's view of the operating system's print spooler: its queues, its default queue and raw
-// jobs that hand finished printer command bytes to a queue unchanged.
+// The program's view of the operating system's print spooler: its queues, its default queue, raw jobs
+// that hand finished printer command bytes to a queue unchanged, and jobs of documents of other formats.
 #pragma once
 
 #include "platform/spooler/SpoolerError.h"
@@ -81,7 +81,7 @@ public:
     virtual std::vector<SpoolerQueue> Queues() = 0;
     // The user's default queue, or empty when there is none or the spooler refuses.
     virtual std::string DefaultName() = 0;
-    // Opens the queue for raw jobs; fails with SpoolerError "принтер не открылся".
+    // Opens the queue for jobs; fails with SpoolerError "принтер не открылся".
     virtual std::unique_ptr<SpoolerPrinter> Open(const std::string& queue) = 0;
 
     // Whether a device address names no real printer: the Windows spoolers' own ports, OneNote's

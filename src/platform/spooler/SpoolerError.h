@@ -20,7 +20,7 @@ const std::error_category& SpoolerStatusCategory() noexcept;
 
 class SpoolerError : public IoError {
 public:
-    // The texts of the steps of a raw job, as the user sees them.
+    // The texts of the steps of a job, as the user sees them.
     static constexpr const char* PrinterNotOpened = "принтер не открылся";
     static constexpr const char* JobNotStarted = "задание не началось";
     static constexpr const char* PageNotStarted = "страница не началась";
