@@ -53,7 +53,12 @@ void SystemPrintSheets(benchmark::State& state)
     }
     TcpByteListener listener(0, TcpByteListener::Keeping::CountOnly);
     const std::string queue = "bench-sheets-" + std::to_string(dpi);
-    server->AddRasterQueue(queue, listener.SocketUri(), dpi);
+    PrivateCupsServer::Ppd ppd;
+    ppd.Filters = {PrivateCupsServer::Ppd::PassThrough("application/vnd.cups-raster")};
+    ppd.DefaultResolution = std::to_string(dpi) + "dpi";
+    ppd.PaperDimension = "595 842";
+    ppd.ImageableArea = "12 12 583 830";
+    server->AddPpdQueue(queue, listener.SocketUri(), ppd);
     Orvane::Platform::CupsSpooler spooler;
     const Tamsel::SoftwarePrintPlan plan = A4Plan();
 
