@@ -15,10 +15,8 @@
 
 namespace CupsJobTestSupport {
 
-using namespace std::chrono_literals;
-
 // Long enough for a job to pass cupsd and its backend on a loaded machine.
-constexpr auto DeliveryWait = 30s;
+constexpr auto DeliveryWait = std::chrono::seconds(30);
 
 // Every byte value, repeated to the length asked for.
 inline std::string Pattern(std::size_t length)

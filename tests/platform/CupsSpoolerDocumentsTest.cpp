@@ -32,23 +32,31 @@ protected:
     }
 };
 
-// The start of a stream of the format and a few bytes that no filter would leave alone.
-std::string DocumentOf(const std::string& format)
+// The start of a stream of the format and bytes that no filter would leave alone.
+std::string DocumentOf(std::string_view start)
 {
-    const std::string start = format == CupsRaster ? std::string("RaS3", 4) : std::string("RaS2PwgRaster\0", 14);
-    return start + Pattern(300);
+    return std::string(start) + Pattern(300);
 }
+
+const std::string CupsRasterDocument = DocumentOf("RaS3");
 
 }
 
 TEST_F(CupsSpoolerDocumentsTest, DocumentOfAFormatReachesThePassThroughDeviceUnchanged)
 {
     CupsSpooler spooler;
-    for (const std::string format : {CupsRaster, "image/pwg-raster", "application/pdf"}) {
+    const struct {
+        std::string format;
+        std::string document;
+    } rows[] = {
+        {CupsRaster, CupsRasterDocument},
+        {"image/pwg-raster", DocumentOf(std::string_view("RaS2PwgRaster\0", 14))},
+        {"application/pdf", DocumentOf("%PDF-1.7\n")},
+    };
+    for (const auto& [format, document] : rows) {
         SCOPED_TRACE(format);
         TcpByteListener listener;
         AddPassThroughQueue("pass", listener.SocketUri(), format);
-        const std::string document = DocumentOf(format);
 
         const int jobId = Print(*spooler.Open("pass"), document, 97, format);
 
@@ -64,7 +72,7 @@ TEST_F(CupsSpoolerDocumentsTest, CopiesReachTheJob)
     AddPassThroughQueue("copies", listener.SocketUri(), CupsRaster);
     CupsSpooler spooler;
     const std::unique_ptr<SpoolerPrinter> printer = spooler.Open("copies");
-    const std::string document = DocumentOf(CupsRaster);
+    const std::string& document = CupsRasterDocument;
 
     const int three = Print(*printer, document, document.size(), CupsRaster, 3);
     EXPECT_EQ(Server().FindJob(three).Copies, 3);
@@ -117,7 +125,7 @@ TEST_F(CupsSpoolerDocumentsTest, StoppedQueueHoldsTheJobUntilStarted)
     AddPassThroughQueue("stopped", listener.SocketUri(), CupsRaster);
     Server().StopQueue("stopped");
     CupsSpooler spooler;
-    const std::string document = DocumentOf(CupsRaster);
+    const std::string& document = CupsRasterDocument;
 
     const int jobId = Print(*spooler.Open("stopped"), document, document.size(), CupsRaster);
 
@@ -135,7 +143,7 @@ TEST_F(CupsSpoolerDocumentsTest, DocumentCutOffHalfWayIsDeletedAndTheNextArrives
     AddPassThroughQueue("cut", listener.SocketUri(), CupsRaster);
     CupsSpooler spooler;
     const std::unique_ptr<SpoolerPrinter> printer = spooler.Open("cut");
-    const std::string document = DocumentOf(CupsRaster);
+    const std::string& document = CupsRasterDocument;
 
     const int cut = printer->StartJob("Ziver Quorin", 2);
     printer->StartDocument(CupsRaster);
