@@ -31,7 +31,7 @@ add_library(cups::cups UNKNOWN IMPORTED)
 set_target_properties(cups::cups PROPERTIES
   IMPORTED_LOCATION "${CUPS_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CUPS_INCLUDE_DIR}")
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 
 if(ZQ_BUILD_TESTS)
