@@ -73,6 +73,11 @@ protected:
             acted = true;
             EXPECT_EQ(shown->parentWidget(), &window);
             act(*shown);
+            // The test's own wait resumes only once the dialog's loop has ended.
+            if (shown->isVisible()) {
+                ADD_FAILURE() << "the act left the dialog open";
+                shown->reject();
+            }
         });
         poll.start(10);
         std::future<std::optional<WindowsPrintDialogChoice>> answer =
@@ -80,15 +85,8 @@ protected:
                 EXPECT_NE(QThread::currentThread(), qApp->thread());
                 return dialog(request);
             });
-        const bool answered = QTest::qWaitFor([&answer] { return Ready(answer); }, ShowDeadlineMs);
+        EXPECT_TRUE(QTest::qWaitFor([&answer] { return Ready(answer); }, ShowDeadlineMs)) << "no answer";
         EXPECT_TRUE(acted) << "the dialog did not show";
-        if (!answered) {
-            // Closes a dialog the act left open, so that the worker ends.
-            if (QWidget* left = QApplication::activeModalWidget()) {
-                left->close();
-            }
-            ADD_FAILURE() << "the dialog did not answer";
-        }
         return answer.get();
     }
 
@@ -188,8 +186,9 @@ TEST_F(SystemPrintDialogTest, OnTheUiThreadRunsDirectlyAndEscapeCancels)
 {
     bool pressed = false;
     QTimer::singleShot(0, [&pressed] {
+        // Fired from the dialog's own loop: the dialog is open by now.
         QWidget* shown = QApplication::activeModalWidget();
-        ASSERT_NE(qobject_cast<QPrintDialog*>(shown), nullptr);
+        EXPECT_NE(qobject_cast<QPrintDialog*>(shown), nullptr);
         QTest::keyClick(shown, Qt::Key_Escape);
         pressed = true;
     });
