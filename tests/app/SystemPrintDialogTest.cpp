@@ -1,6 +1,6 @@
 #include "SystemPrintTestSupport.h"
 
-#include "output/PrintDialogFailure.h"
+#include "appcore/systemprint/WindowsPrintFailure.h"
 #include "output/SystemPrintDialog.h"
 #include "support/CupsServerTest.h"
 
@@ -206,10 +206,14 @@ TEST_F(SystemPrintDialogTest, WithoutQueuesFailsToOpenFromAWorkerToo)
     try {
         call.get();
         FAIL() << "the dialog opened without queues";
-    } catch (const Tamsel::PrintDialogFailure& failure) {
+    } catch (const Tamsel::WindowsPrintFailure& failure) {
         EXPECT_STREQ(failure.what(), "Не удалось открыть окно печати Windows. Проверьте, что принтер установлен в "
                                      "«Параметрах Windows», и попробуйте ещё раз.");
-        EXPECT_EQ(failure.Reason(), "no print queue is installed");
+        try {
+            std::rethrow_exception(failure.Cause());
+        } catch (const std::runtime_error& cause) {
+            EXPECT_STREQ(cause.what(), "no print queue is installed");
+        }
     }
 }
 

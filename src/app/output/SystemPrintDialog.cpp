@@ -1,8 +1,8 @@
 // Qt's print dialog for the system print route, and its call from a worker.
 #include "output/SystemPrintDialog.h"
 
+#include "appcore/systemprint/WindowsPrintFailure.h"
 #include "host/UiThreadDispatch.h"
-#include "output/PrintDialogFailure.h"
 #include "output/SystemPrintChoice.h"
 
 #include <QAbstractButton>
@@ -20,6 +20,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <stdexcept>
 
 namespace Tamsel {
 namespace {
@@ -89,6 +90,11 @@ PrintDialogAnswer AnswerOf(const QPrinter& printer)
     };
 }
 
+WindowsPrintFailure DialogNotOpened(const char* reason)
+{
+    return WindowsPrintFailure(WindowsPrintFailure::DialogNotOpened, std::make_exception_ptr(std::runtime_error(reason)));
+}
+
 bool OnUiThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -101,7 +107,7 @@ std::optional<WindowsPrintDialogChoice> SystemPrintDialog::Show(
     QWidget* owner, const WindowsPrintDialogRequest& request)
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        throw PrintDialogFailure("no print queue is installed");
+        throw DialogNotOpened("no print queue is installed");
     }
     QPrinter printer;
     printer.setPageSize(QPageSize(QSizeF(request.FirstPageWidthMM, request.FirstPageHeightMM), QPageSize::Millimeter,
@@ -142,7 +148,7 @@ PrintAdapters::WindowsPrint::Dialog SystemPrintDialog::Over(QWidget* owner)
             return answer.get();
         } catch (const std::future_error&) {
             // The only one the promise can give: broken.
-            throw PrintDialogFailure("the application ended before the dialog opened");
+            throw DialogNotOpened("the application ended before the dialog opened");
         }
     };
 }

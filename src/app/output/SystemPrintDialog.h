@@ -16,11 +16,11 @@ public:
 
     // The route's dialog over the owner (none, or an owner gone meanwhile: over the whole
     // application). Callable from any thread: from another one it runs on the UI thread and waits
-    // for the user's answer there. Throws PrintDialogFailure when the dialog cannot open.
+    // for the user's answer there. Throws WindowsPrintFailure when the dialog cannot open.
     static PrintAdapters::WindowsPrint::Dialog Over(QWidget* owner);
 
     // Shows the dialog on the UI thread and returns once the user has closed it: the choice, or
-    // none when the user cancelled. Throws PrintDialogFailure when no queue is there to choose.
+    // none when the user cancelled. Throws WindowsPrintFailure when no queue is there to choose.
     static std::optional<WindowsPrintDialogChoice> Show(QWidget* owner, const WindowsPrintDialogRequest& request);
 };
 
