@@ -3,6 +3,10 @@
 
 #include "appcore/host/AppFaults.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 
 namespace Tamsel {
@@ -15,6 +19,13 @@ TamselApp::TamselApp(int& argc, char** argv)
 void TamselApp::Initialize()
 {
     QApplication::setApplicationName(QStringLiteral("Ziver Quorin"));
+    // Qt's own windows (the print dialog) speak the program's language; without the translation
+    // package they stay in English.
+    auto* qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(qtTexts);
+    }
 }
 
 bool TamselApp::notify(QObject* receiver, QEvent* event)

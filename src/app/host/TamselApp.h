@@ -11,7 +11,8 @@ class TamselApp : public QApplication {
 public:
     TamselApp(int& argc, char** argv);
 
-    // Once, before the first window: the application's name ("Ziver Quorin").
+    // Once, before the first window: the application's name ("Ziver Quorin") and Qt's own texts in
+    // Russian.
     static void Initialize();
 
     // Delivers the event; a failure that escapes its handler (an event override, or a slot or
