@@ -111,7 +111,7 @@ TEST(SystemPageWriterFailure, StepsOutOfOrderOrRowsBeyondThePageThrowAndLeaveThe
             "RASTER_ROWS|a page starts before the last one ended or after the end" },
         { "a page of no pixels", [&](SystemPageWriter& w) { w.StartPage(withGeometry([](auto& p) { p.PixelHeight = 0; })); },
             "RASTER_CAP|" },
-        { "a row over the band limit",
+        { "a row of over 4,000,000 pixels",
             [&](SystemPageWriter& w) { w.StartPage(withGeometry([](auto& p) { p.PixelWidth = 4'000'001; })); },
             "RASTER_CAP|" },
         { "a paper of no width", [&](SystemPageWriter& w) { w.StartPage(withGeometry([](auto& p) { p.WidthMM = 0; })); },
