@@ -46,6 +46,7 @@ void ExpectStreamed(const WrittenDocument& written)
 
 struct RasterHeaderRow {
     std::array<unsigned, 2> pageSize;
+    // The CUPS imageable area in points, or the PWG image box in pixels.
     std::array<unsigned, 4> imagingBox;
     std::string pageSizeName;
 };
@@ -70,9 +71,8 @@ void ExpectRasterPages(SystemPageFormat format, const std::array<RasterHeaderRow
         EXPECT_EQ(pages[i].BitsPerPixel, 24u);
         EXPECT_EQ(pages[i].BytesPerLine, 3u * static_cast<unsigned>(geometry.PixelWidth));
         EXPECT_EQ(pages[i].NumCopies, 1u);
-        if (format == SystemPageFormat::CupsRaster) {
-            EXPECT_EQ(pages[i].ImagingBoundingBox, expected[i].imagingBox);
-        }
+        EXPECT_EQ(format == SystemPageFormat::CupsRaster ? pages[i].ImagingBoundingBox : pages[i].PwgImageBox,
+            expected[i].imagingBox);
         // Compared whole, not pixel by pixel: a failure then prints two sizes, not millions of bytes.
         EXPECT_TRUE(pages[i].Pixels == PatternPicture(static_cast<std::int32_t>(i), geometry));
     }
@@ -87,9 +87,12 @@ TEST(SystemPageWriterRoundTrip, CupsRasterPagesKeepTheirOwnHeaderAndPixels)
 
 TEST(SystemPageWriterRoundTrip, PwgRasterPagesKeepTheirOwnHeaderAndPixels)
 {
-    // PWG sizes are the media's, in whole points truncated.
+    // PWG sizes are the media's, in whole points truncated, and the image box is in whole pixels
+    // truncated: 4.2 mm at 300 dpi is 49.6 pixels, 205.8 mm is 2430.7, 292.8 mm is 3458.3; the
+    // label's 58 mm at 203 dpi is 463.5 pixels, its 40 mm 319.7.
     ExpectRasterPages(SystemPageFormat::PwgRaster,
-        { { { { 595, 841 }, {}, "iso_a4_210x297mm" }, { { 164, 113 }, {}, "custom_58x40mm_58x40mm" } } });
+        { { { { 595, 841 }, { 49, 49, 2430, 3458 }, "iso_a4_210x297mm" },
+            { { 164, 113 }, { 0, 0, 463, 319 }, "custom_58x40mm_58x40mm" } } });
 }
 
 TEST(SystemPageWriterRoundTrip, PdfPagesHoldTheirOwnSizeAndExactlyTheWrittenPixels)
