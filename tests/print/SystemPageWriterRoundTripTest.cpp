@@ -39,7 +39,7 @@ WrittenDocument WriteMixedDocument(SystemPageFormat format)
 void ExpectStreamed(const WrittenDocument& written)
 {
     ASSERT_EQ(written.sizeAfterPage.size(), 2u);
-    // Even compressed, the A4 page of 8 × 4 cells is several megabytes.
+    // Even compressed, the A4 page of 8 × 4 cells is over a megabyte.
     EXPECT_GT(written.sizeAfterPage[0], 1'000'000u);
     EXPECT_GT(written.sizeAfterPage[1], written.sizeAfterPage[0]);
 }
