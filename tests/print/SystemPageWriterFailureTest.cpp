@@ -38,7 +38,7 @@ TEST(SystemPageWriterFailure, ASinkRefusingHalfWayThrowsItsOwnExceptionAndTheWri
         std::string complete;
         WriteDocument(*SystemPageWriter::Open(format, Into(complete)), MixedDocument(), [](std::int32_t) {});
         // At the stream's first bytes (made when the writer opens), inside the first page's header,
-        // inside the A4 page's pixels, and in the label page near the end.
+        // inside the A4 page's pixels, and in the last page near the end.
         const std::array refusalPoints { std::size_t { 0 }, std::size_t { 10 }, complete.size() / 3,
             complete.size() - 2000 };
         for (const std::size_t refuseAt : refusalPoints) {
