@@ -18,23 +18,23 @@ namespace SystemPageTestSupport {
 using Orvane::Print::SystemPageGeometry;
 
 // A page as the printing loop makes it: its raster size from the rendering library's page size.
-inline SystemPageGeometry Page(double widthMM, double heightMM, double dpi, double marginMM)
+inline SystemPageGeometry Page(double widthMM, double heightMM, double dpiX, double dpiY, double marginMM)
 {
     const auto pixels = Orvane::Rendering::DibRaster::PrintPixels(
-        Orvane::Core::MMToPoints(widthMM), Orvane::Core::MMToPoints(heightMM), dpi, dpi);
-    return { .WidthMM = widthMM, .HeightMM = heightMM, .DpiX = dpi, .DpiY = dpi, .PixelWidth = pixels.Width,
+        Orvane::Core::MMToPoints(widthMM), Orvane::Core::MMToPoints(heightMM), dpiX, dpiY);
+    return { .WidthMM = widthMM, .HeightMM = heightMM, .DpiX = dpiX, .DpiY = dpiY, .PixelWidth = pixels.Width,
         .PixelHeight = pixels.Height, .MarginLeftMM = marginMM, .MarginTopMM = marginMM,
         .MarginRightMM = marginMM, .MarginBottomMM = marginMM };
 }
 
 inline SystemPageGeometry A4At300()
 {
-    return Page(210, 297, 300, 4.2);
+    return Page(210, 297, 300, 300, 4.2);
 }
 
 inline SystemPageGeometry LabelAt203()
 {
-    return Page(58, 40, 203, 0);
+    return Page(58, 40, 203, 203, 0);
 }
 
 // Cells of 8 × 4 pixels, each of its own colour, different on every page: compressible like a
@@ -82,17 +82,24 @@ inline std::vector<unsigned char> PatternBand(std::int32_t page, const SystemPag
     return band;
 }
 
+// A small label at twice the resolution across as down: a page that mixes up the axes shows.
+inline SystemPageGeometry TagAt300By150()
+{
+    return Page(30, 20, 300, 150, 0);
+}
+
 // A page of the document and the rows of its bands.
 struct DocumentPage {
     SystemPageGeometry Geometry;
     std::int32_t BandRows = 0;
 };
 
-// The mixed document: an A4 sheet in full bands and a label in bands of an odd height, each
-// band's rows with spare bytes after them, as a stride allows.
+// The mixed document: an A4 sheet in full bands, a label in bands of an odd height and a tag of
+// another resolution across than down in bands of one row, each band's rows with spare bytes
+// after them, as a stride allows.
 inline std::vector<DocumentPage> MixedDocument()
 {
-    return { { A4At300(), 512 }, { LabelAt203(), 37 } };
+    return { { A4At300(), 512 }, { LabelAt203(), 37 }, { TagAt300By150(), 1 } };
 }
 
 // Writes every page band by band; `afterPage` sees the sink's bytes after each page ends.

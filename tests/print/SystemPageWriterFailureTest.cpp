@@ -38,7 +38,7 @@ TEST(SystemPageWriterFailure, ASinkRefusingHalfWayThrowsItsOwnExceptionAndTheWri
         std::string complete;
         WriteDocument(*SystemPageWriter::Open(format, Into(complete)), MixedDocument(), [](std::int32_t) {});
         // At the stream's first bytes (made when the writer opens), inside the first page's header,
-        // inside the A4 page's pixels, and in the label page near the end.
+        // inside the A4 page's pixels, and in the last page near the end.
         const std::array refusalPoints { std::size_t { 0 }, std::size_t { 10 }, complete.size() / 3,
             complete.size() - 2000 };
         for (const std::size_t refuseAt : refusalPoints) {
@@ -111,7 +111,7 @@ TEST(SystemPageWriterFailure, StepsOutOfOrderOrRowsBeyondThePageThrowAndLeaveThe
             "RASTER_ROWS|a page starts before the last one ended or after the end" },
         { "a page of no pixels", [&](SystemPageWriter& w) { w.StartPage(withGeometry([](auto& p) { p.PixelHeight = 0; })); },
             "RASTER_CAP|" },
-        { "a row over the band limit",
+        { "a row of over 4,000,000 pixels",
             [&](SystemPageWriter& w) { w.StartPage(withGeometry([](auto& p) { p.PixelWidth = 4'000'001; })); },
             "RASTER_CAP|" },
         { "a paper of no width", [&](SystemPageWriter& w) { w.StartPage(withGeometry([](auto& p) { p.WidthMM = 0; })); },

@@ -38,19 +38,21 @@ WrittenDocument WriteMixedDocument(SystemPageFormat format)
 // A page's bytes reach the sink when it ends, not when the document does.
 void ExpectStreamed(const WrittenDocument& written)
 {
-    ASSERT_EQ(written.sizeAfterPage.size(), 2u);
-    // Even compressed, the A4 page of 8 × 4 cells is several megabytes.
+    ASSERT_EQ(written.sizeAfterPage.size(), 3u);
+    // Even compressed, the A4 page of 8 × 4 cells is over a megabyte.
     EXPECT_GT(written.sizeAfterPage[0], 1'000'000u);
     EXPECT_GT(written.sizeAfterPage[1], written.sizeAfterPage[0]);
+    EXPECT_GT(written.sizeAfterPage[2], written.sizeAfterPage[1]);
 }
 
 struct RasterHeaderRow {
     std::array<unsigned, 2> pageSize;
+    // The CUPS imageable area in points, or the PWG image box in pixels.
     std::array<unsigned, 4> imagingBox;
     std::string pageSizeName;
 };
 
-void ExpectRasterPages(SystemPageFormat format, const std::array<RasterHeaderRow, 2>& expected)
+void ExpectRasterPages(SystemPageFormat format, const std::array<RasterHeaderRow, 3>& expected)
 {
     const WrittenDocument written = WriteMixedDocument(format);
     ExpectStreamed(written);
@@ -60,9 +62,9 @@ void ExpectRasterPages(SystemPageFormat format, const std::array<RasterHeaderRow
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE("page " + std::to_string(i));
         const SystemPageGeometry& geometry = document[i].Geometry;
-        const auto dpi = static_cast<unsigned>(geometry.DpiX);
         EXPECT_EQ(pages[i].PageSize, expected[i].pageSize);
-        EXPECT_EQ(pages[i].HWResolution, (std::array { dpi, dpi }));
+        EXPECT_EQ(pages[i].HWResolution,
+            (std::array { static_cast<unsigned>(geometry.DpiX), static_cast<unsigned>(geometry.DpiY) }));
         EXPECT_EQ(pages[i].PageSizeName, expected[i].pageSizeName);
         EXPECT_EQ(pages[i].ColorSpace, unsigned { CUPS_CSPACE_SRGB });
         EXPECT_EQ(pages[i].ColorOrder, unsigned { CUPS_ORDER_CHUNKED });
@@ -70,9 +72,8 @@ void ExpectRasterPages(SystemPageFormat format, const std::array<RasterHeaderRow
         EXPECT_EQ(pages[i].BitsPerPixel, 24u);
         EXPECT_EQ(pages[i].BytesPerLine, 3u * static_cast<unsigned>(geometry.PixelWidth));
         EXPECT_EQ(pages[i].NumCopies, 1u);
-        if (format == SystemPageFormat::CupsRaster) {
-            EXPECT_EQ(pages[i].ImagingBoundingBox, expected[i].imagingBox);
-        }
+        EXPECT_EQ(format == SystemPageFormat::CupsRaster ? pages[i].ImagingBoundingBox : pages[i].PwgImageBox,
+            expected[i].imagingBox);
         // Compared whole, not pixel by pixel: a failure then prints two sizes, not millions of bytes.
         EXPECT_TRUE(pages[i].Pixels == PatternPicture(static_cast<std::int32_t>(i), geometry));
     }
@@ -80,16 +81,23 @@ void ExpectRasterPages(SystemPageFormat format, const std::array<RasterHeaderRow
 
 TEST(SystemPageWriterRoundTrip, CupsRasterPagesKeepTheirOwnHeaderAndPixels)
 {
-    // A4: 595.28 × 841.89 pt, 4.2 mm = 11.91 pt margins; 58 × 40 mm: 164.41 × 113.39 pt, no margins.
+    // A4: 595.28 × 841.89 pt, 4.2 mm = 11.91 pt margins; 58 × 40 mm: 164.41 × 113.39 pt and
+    // 30 × 20 mm: 85.04 × 56.69 pt, no margins.
     ExpectRasterPages(SystemPageFormat::CupsRaster,
-        { { { { 595, 842 }, { 12, 12, 583, 830 }, "A4" }, { { 164, 113 }, { 0, 0, 164, 113 }, "Custom.58x40mm" } } });
+        { { { { 595, 842 }, { 12, 12, 583, 830 }, "A4" }, { { 164, 113 }, { 0, 0, 164, 113 }, "Custom.58x40mm" },
+            { { 85, 57 }, { 0, 0, 85, 57 }, "Custom.30x20mm" } } });
 }
 
 TEST(SystemPageWriterRoundTrip, PwgRasterPagesKeepTheirOwnHeaderAndPixels)
 {
-    // PWG sizes are the media's, in whole points truncated.
+    // PWG sizes are the media's, in whole points truncated, and the image box is in whole pixels
+    // truncated: 4.2 mm at 300 dpi is 49.6 pixels, 205.8 mm is 2430.7, 292.8 mm is 3458.3; the
+    // label's 58 mm at 203 dpi is 463.5 pixels, its 40 mm 319.7; the tag's 30 mm at 300 dpi is
+    // 354.3 pixels, its 20 mm at 150 dpi 118.1.
     ExpectRasterPages(SystemPageFormat::PwgRaster,
-        { { { { 595, 841 }, {}, "iso_a4_210x297mm" }, { { 164, 113 }, {}, "custom_58x40mm_58x40mm" } } });
+        { { { { 595, 841 }, { 49, 49, 2430, 3458 }, "iso_a4_210x297mm" },
+            { { 164, 113 }, { 0, 0, 463, 319 }, "custom_58x40mm_58x40mm" },
+            { { 85, 56 }, { 0, 0, 354, 118 }, "custom_30x20mm_30x20mm" } } });
 }
 
 TEST(SystemPageWriterRoundTrip, PdfPagesHoldTheirOwnSizeAndExactlyTheWrittenPixels)

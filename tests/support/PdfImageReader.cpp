@@ -12,6 +12,10 @@ namespace TestSupport {
 
 namespace {
 
+// The PNG row filters the images may use (PDF's predictors 10 and up carry one byte per row).
+constexpr unsigned char PngNone = 0;
+constexpr unsigned char PngUp = 2;
+
 [[noreturn]] void Malformed(const std::string& what)
 {
     throw std::runtime_error("image PDF: " + what);
@@ -120,17 +124,33 @@ std::vector<unsigned char> Inflate(std::string_view compressed, std::size_t size
 RgbPicture Image(const ObjectTable& objects, std::size_t object)
 {
     const std::string dictionary = objects.Dictionary(object);
-    for (const char* needed : { "/Subtype /Image", "/ColorSpace /DeviceRGB", "/BitsPerComponent 8",
-             "/Filter /FlateDecode" }) {
-        if (dictionary.find(needed) == std::string::npos) {
-            Malformed(std::string("image without ") + needed);
-        }
-    }
     RgbPicture picture;
     picture.Width = static_cast<std::int32_t>(Number(dictionary, "/Width (\\d+)"));
     picture.Height = static_cast<std::int32_t>(Number(dictionary, "/Height (\\d+)"));
-    const std::size_t length = Length(objects, dictionary);
-    picture.Rgb = Inflate(objects.Stream(object, length), std::size_t(3) * picture.Width * picture.Height);
+    const std::string predictor = "/DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns "
+        + std::to_string(picture.Width) + " >>";
+    for (const std::string& needed : { std::string("/Subtype /Image"), std::string("/ColorSpace /DeviceRGB"),
+             std::string("/BitsPerComponent 8"), std::string("/Filter /FlateDecode"), predictor }) {
+        if (dictionary.find(needed) == std::string::npos) {
+            Malformed("image without " + needed);
+        }
+    }
+    const std::size_t rowBytes = std::size_t(3) * picture.Width;
+    const std::vector<unsigned char> rows
+        = Inflate(objects.Stream(object, Length(objects, dictionary)), (1 + rowBytes) * picture.Height);
+    picture.Rgb.resize(rowBytes * picture.Height);
+    for (std::size_t y = 0; y < std::size_t(picture.Height); ++y) {
+        const unsigned char filter = rows[y * (1 + rowBytes)];
+        if (filter != PngNone && filter != PngUp) {
+            Malformed("image row filter " + std::to_string(filter));
+        }
+        const unsigned char* stored = &rows[y * (1 + rowBytes) + 1];
+        unsigned char* pixels = &picture.Rgb[y * rowBytes];
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const unsigned char above = filter == PngUp && y > 0 ? picture.Rgb[(y - 1) * rowBytes + i] : 0;
+            pixels[i] = static_cast<unsigned char>(stored[i] + above);
+        }
+    }
     return picture;
 }
 

@@ -37,6 +37,8 @@ RasterPage PageOf(const cups_page_header2_t& header)
     page.HWResolution = { header.HWResolution[0], header.HWResolution[1] };
     std::copy(std::begin(header.ImagingBoundingBox), std::end(header.ImagingBoundingBox),
         page.ImagingBoundingBox.begin());
+    page.PwgImageBox = { header.cupsInteger[CUPS_RASTER_PWG_ImageBoxLeft], header.cupsInteger[CUPS_RASTER_PWG_ImageBoxTop],
+        header.cupsInteger[CUPS_RASTER_PWG_ImageBoxRight], header.cupsInteger[CUPS_RASTER_PWG_ImageBoxBottom] };
     page.BitsPerColor = header.cupsBitsPerColor;
     page.BitsPerPixel = header.cupsBitsPerPixel;
     page.BytesPerLine = header.cupsBytesPerLine;

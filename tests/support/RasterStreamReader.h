@@ -13,7 +13,9 @@ namespace TestSupport {
 struct RasterPage {
     std::array<unsigned, 2> PageSize {};
     std::array<unsigned, 2> HWResolution {};
+    // CUPS: points, left, bottom, right, top. PWG: ImageBoxLeft, Top, Right, Bottom in pixels.
     std::array<unsigned, 4> ImagingBoundingBox {};
+    std::array<unsigned, 4> PwgImageBox {};
     unsigned BitsPerColor = 0;
     unsigned BitsPerPixel = 0;
     unsigned BytesPerLine = 0;

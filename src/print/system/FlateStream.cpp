@@ -9,9 +9,10 @@ namespace Orvane::Print {
 
 namespace {
 
-// Pages are mostly white with long runs: the fastest level already finds them, and the slower
-// ones cost several times the time for a few per cent (see the system page writer benchmark).
-constexpr int CompressionLevel = Z_BEST_SPEED;
+// zlib's default level: on an A4 label sheet at 600 dpi (bench/print, rows as differences from the
+// row above) a page is 204 KB at 380 MB/s of pixels, against 652 KB at 600 MB/s for the fastest
+// level; a third of the bytes to spool for about 0.13 s more a page.
+constexpr int CompressionLevel = Z_DEFAULT_COMPRESSION;
 
 [[noreturn]] void ZlibFailed(const z_stream& zlib)
 {

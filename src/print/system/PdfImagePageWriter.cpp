@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint32_t CatalogObject = 1;
 constexpr std::uint32_t PageTreeObject = 2;
 constexpr std::uint32_t ObjectsPerPage = 4;
+// Each image row is stored as its difference from the row above (the PNG "Up" filter, announced by
+// its byte before the row): white paper and vertical bars become runs of zeros, which deflate
+// packs far tighter than the pixels themselves.
+constexpr unsigned char PngUpFilter = 2;
 
 // A PDF real: fixed notation (PDF has no exponents), trailing zeros dropped.
 std::string PdfNumber(double value)
@@ -81,20 +85,28 @@ void PdfImagePageWriter::BeginPage(const SystemPageGeometry& page)
     StartObject(imageObject);
     out_.Write("<< /Type /XObject /Subtype /Image /Width " + std::to_string(page.PixelWidth) + " /Height "
         + std::to_string(page.PixelHeight) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"
-        + " /Length " + Reference(imageLengthObject_) + " >>\nstream\n");
+        + " /DecodeParms << /Predictor 12 /Colors 3 /BitsPerComponent 8 /Columns " + std::to_string(page.PixelWidth)
+        + " >> /Length " + Reference(imageLengthObject_) + " >>\nstream\n");
     imageStart_ = out_.Offset();
 
     pageTree_ += (pageCount_ == 0 ? "" : " ") + Reference(pageObject);
     ++pageCount_;
     width_ = page.PixelWidth;
-    rgbRow_.resize(3 * static_cast<std::size_t>(width_));
+    // The row above the first is all zeros, so the first row's differences are its own bytes.
+    rgbRow_.assign(3 * static_cast<std::size_t>(width_), 0);
+    previousRow_.assign(rgbRow_.size(), 0);
+    predictedRow_.assign(1 + rgbRow_.size(), PngUpFilter);
 }
 
 void PdfImagePageWriter::PutRows(const unsigned char* bgra, std::int32_t rows, std::int32_t stride)
 {
     for (std::int32_t row = 0; row < rows; ++row, bgra += stride) {
         BgraRowToRgb(bgra, width_, rgbRow_.data());
-        flate_.Compress(rgbRow_, out_);
+        for (std::size_t i = 0; i < rgbRow_.size(); ++i) {
+            predictedRow_[1 + i] = static_cast<unsigned char>(rgbRow_[i] - previousRow_[i]);
+        }
+        flate_.Compress(predictedRow_, out_);
+        std::swap(rgbRow_, previousRow_);
     }
 }
 

@@ -36,7 +36,10 @@ private:
     std::uint32_t imageLengthObject_ = 0;
     std::uint64_t imageStart_ = 0;
     std::int32_t width_ = 0;
+    // The row being written and the one above it, as RGB, and their difference with its filter byte.
     std::vector<unsigned char> rgbRow_;
+    std::vector<unsigned char> previousRow_;
+    std::vector<unsigned char> predictedRow_;
 };
 
 }

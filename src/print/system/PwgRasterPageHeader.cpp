@@ -2,6 +2,7 @@
 #include "print/system/RasterPageHeaders.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 
 #include <cmath>
 
@@ -21,6 +22,12 @@ cups_page_header2_t PwgRasterPageHeader(const SystemPageGeometry& page)
     header.cupsHeight = static_cast<unsigned>(page.PixelHeight);
     header.cupsBytesPerLine = 3 * header.cupsWidth;
     header.NumCopies = 1;
+    // libcups writes the PWG ImageBox (left, top, right, bottom, in pixels from the top-left corner)
+    // as this box × resolution / 72, so here the box runs from the top, unlike CUPS raster's.
+    header.cupsImagingBBox[0] = static_cast<float>(Core::MMToPoints(page.MarginLeftMM));
+    header.cupsImagingBBox[1] = static_cast<float>(Core::MMToPoints(page.MarginTopMM));
+    header.cupsImagingBBox[2] = static_cast<float>(Core::MMToPoints(page.WidthMM - page.MarginRightMM));
+    header.cupsImagingBBox[3] = static_cast<float>(Core::MMToPoints(page.HeightMM - page.MarginBottomMM));
     return header;
 }
 

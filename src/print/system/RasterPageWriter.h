@@ -19,6 +19,7 @@ public:
 private:
     void BeginPage(const SystemPageGeometry& page) override;
     void PutRows(const unsigned char* bgra, std::int32_t rows, std::int32_t stride) override;
+    // A raster page ends with its last row and the stream has no trailer: nothing is left to write.
     void CompletePage() override {}
     void CompleteDocument() override {}
 
