@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <optional>
@@ -140,6 +141,11 @@ TEST_F(SystemPrintDialogTest, OffersTheQueuesCopiesAndPageRangeWithTheFirstPages
         const QSizeF paper = dialog.printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
         EXPECT_DOUBLE_EQ(paper.width(), 58);
         EXPECT_DOUBLE_EQ(paper.height(), 40);
+        // Qt's own texts in the program's language.
+        EXPECT_EQ(Control<QRadioButton>(dialog, "printAll").text(), QString::fromUtf8("Все"));
+        if (const char* folder = std::getenv("ZQ_LOOK_FOLDER")) {
+            dialog.grab().save(QString::fromLocal8Bit(folder) + "/system-print-dialog.png");
+        }
         dialog.reject();
     });
     EXPECT_EQ(choice, std::nullopt);
