@@ -56,6 +56,11 @@ std::chrono::system_clock::time_point PrintClock::UtcNow()
     return Current()->UtcNow();
 }
 
+std::chrono::seconds PrintClock::LocalOffset(std::chrono::system_clock::time_point instant)
+{
+    return Current()->LocalOffset(instant);
+}
+
 void PrintClock::Replace(std::shared_ptr<const TimeProvider> provider)
 {
     if (!provider) {

@@ -28,6 +28,8 @@ public:
     static Orvane::Core::DocumentFields::Time Now();
     // The provider's current instant, for UTC time stamps.
     static std::chrono::system_clock::time_point UtcNow();
+    // The provider's local offset from UTC at the instant, for times written with their offset.
+    static std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point instant);
 
     // Installs the provider every later reading uses; none puts the system clock back. A fresh
     // set of services starts with the system clock.
