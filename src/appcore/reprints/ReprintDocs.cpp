@@ -59,6 +59,7 @@ bool SameKey(std::string_view a, std::string_view b)
     });
 }
 
+// Oversized, growing or a folder: the read stops and the load gives no document.
 std::exception_ptr Unreadable()
 {
     return std::make_exception_ptr(TamselError("OUTPUT_LIMIT", ""));

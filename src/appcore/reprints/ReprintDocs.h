@@ -10,7 +10,6 @@
 #include "core/JsonFwd.h"
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,9 +50,6 @@ public:
     // Hands labels [from, to) of the run to the reprint journal when the run carries marking codes.
     // File, access, format, lookup and coded failures are swallowed: the labels are then not remembered.
     void RememberJob(const ReprintRunLabels& run, std::int32_t from, std::int32_t to) const;
-    // Whether RememberJob swallows the failure.
-    static bool Forgivable(const std::exception& failure);
-
     // The document that reprints the label exactly, or none when its document cannot be loaded.
     DocumentPtr Page(const ReprintZiver& record) const;
 

@@ -28,18 +28,19 @@ bool FailedLookup(const std::exception& failure)
         || dynamic_cast<const nlohmann::ordered_json::out_of_range*>(&failure) != nullptr;
 }
 
+// The failures RememberJob swallows.
+bool Forgivable(const std::exception& failure)
+{
+    return FailureKinds::IsFile(failure) || FailureKinds::IsCoded(failure) || FormatFailure(failure)
+        || FailedLookup(failure);
+}
+
 ReprintZiver::Moment LocalNow()
 {
     const auto instant = PrintClock::UtcNow();
     return {instant, PrintClock::LocalOffset(instant)};
 }
 
-}
-
-bool ReprintDocs::Forgivable(const std::exception& failure)
-{
-    return FailureKinds::IsFile(failure) || FailureKinds::IsCoded(failure) || FormatFailure(failure)
-        || FailedLookup(failure);
 }
 
 void ReprintDocs::RememberJob(const ReprintRunLabels& run, std::int32_t from, std::int32_t to) const
