@@ -4,9 +4,9 @@
 
 #include "ReprintDocsTestSupport.h"
 #include "core/Json.h"
-#include "documents/Paths.h"
 #include "documents/PersistenceProbe.h"
 #include "support/ChildProcess.h"
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +21,7 @@ namespace {
 using namespace ReprintDocsTestSupport;
 using Tamsel::ReprintDocs;
 namespace ChildProcess = TestSupport::ChildProcess;
-
-std::size_t StagingFiles(const std::string& folder)
-{
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        count += Tamsel::Paths::StagingName(entry.path().filename().string()) ? 1 : 0;
-    }
-    return count;
-}
+using TestSupport::StagingFiles;
 
 TEST(ReprintDocsKill, ASaveKilledAtAnyStepLeavesNoFileOrTheWholeOne)
 {

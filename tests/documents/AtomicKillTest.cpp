@@ -2,6 +2,7 @@
 #include "documents/Paths.h"
 
 #include "StoreChildProcess.h"
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 using Tamsel::Paths;
 
 namespace {
+
+using TestSupport::StagingFiles;
 
 const std::string OldContent(6000, 'o');
 const std::string NewContent(20000, 'n');
@@ -31,15 +34,6 @@ bool KilledAt(const std::string& target, const std::string& step)
             file.Write(std::string_view(NewContent).substr(12000));
         });
     }) == StoreChildProcess::Killed;
-}
-
-std::size_t StagingFiles(const std::string& folder)
-{
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        count += Paths::StagingName(entry.path().filename().string()) ? 1 : 0;
-    }
-    return count;
 }
 
 }
