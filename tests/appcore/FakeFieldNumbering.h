@@ -58,6 +58,9 @@ public:
 
     explicit FakeFieldNumbering(Setup setup);
 
+    // How later settlements end, as when the stores come back.
+    void SettleFromNowOn(Settlement settlement) { setup_.settlement = settlement; }
+
     void ValidateMarkPlacement(const Orvane::Core::Json& document) const override;
     Orvane::Core::DocumentFields::DocumentPtr Number(const Orvane::Core::DocumentFields::DocumentPtr& document) override;
     void RememberSelectedLayout(const Orvane::Core::Json& barcodeDocument, const Orvane::Core::Json& templateDocument,
