@@ -1,0 +1,15 @@
+// Whether a document takes numbers at all, read from its variables alone.
+#include "appcore/fileexport/FieldNumbering.h"
+
+#include <algorithm>
+
+namespace Tamsel {
+
+bool FieldNumbering::Needed(const Orvane::Core::Json& document)
+{
+    using Orvane::Core::DocumentFields;
+    const auto variables = DocumentFields::List(document);
+    return std::any_of(variables.begin(), variables.end(), &DocumentFields::IsNumbered);
+}
+
+}
