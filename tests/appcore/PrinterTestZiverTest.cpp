@@ -2,6 +2,7 @@
 // bitmap read back out of the TSPL and ZPL bytes with the corner square and the GS1 sample in it.
 #include "support/Failures.h"
 #include "support/LabelJobReading.h"
+#include "PrinterTestSupport.h"
 
 #include "appcore/testlabel/PrinterTestZiver.h"
 #include "print/jobs/ZiverPrinterJob.h"
@@ -19,22 +20,11 @@ namespace {
 using Orvane::Print::MonoRaster;
 using Orvane::Print::PrinterLanguage;
 using Orvane::Print::ZiverPrinterProfile;
+using PrinterTestSupport::Profile;
 using Tamsel::PrinterTestZiver;
 
 // "(01)04600000000008(21)ABC123(93)Ab1c" as the symbol carries it.
 constexpr const char* SampleElements = "0104600000000008" "21ABC123" "\x1D" "93Ab1c";
-
-ZiverPrinterProfile Profile(PrinterLanguage language, std::int32_t dpi, double widthMm, double heightMm)
-{
-    return ZiverPrinterProfile({.Id = "xp-420b",
-        .Revision = 2,
-        .Language = language,
-        .Dpi = dpi,
-        .ZiverWidthMm = widthMm,
-        .ZiverHeightMm = heightMm,
-        .Media = Orvane::Print::MediaSensing::Gap,
-        .GapMm = 2});
-}
 
 std::vector<std::string> Ids(const Tamsel::Scene& scene)
 {
