@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,10 +56,17 @@ TEST(PrinterTestZiver, ElementsFollowTheLabelSize)
         // Under 14 mm high: no ruler; 12 − 6 is less than the symbol.
         {30, 12, {"frame", "corner"}, "M8.5039 8.5039h8.5039v8.5039h-8.5039Z"},
         {20, 8, {"frame", "corner"}, "M8.5039 8.5039h5.6693v5.6693h-5.6693Z"},
-        // The symbol fits exactly: 17 − 6 = 11 and 25.25 − 4.25 − 10 = 11.
-        {25.25, 17, {"frame", "corner", "ticks", "dm"}, "M8.5039 8.5039h12.0472v12.0472h-12.0472Z"},
-        {25.25, 16.9, {"frame", "corner", "ticks"}, "M8.5039 8.5039h11.9764v11.9764h-11.9764Z"},
-        {25.2, 17, {"frame", "corner", "ticks"}, "M8.5039 8.5039h12.0472v12.0472h-12.0472Z"},
+        // The symbol fits exactly: 17 − 6 = 11 high, and 26 − 5 − 10 = 11 wide.
+        {28, 17, {"frame", "corner", "ticks", "dm"}, "M8.5039 8.5039h12.0472v12.0472h-12.0472Z"},
+        {28, 16.9, {"frame", "corner", "ticks"}, "M8.5039 8.5039h11.9764v11.9764h-11.9764Z"},
+        {26, 25, {"frame", "corner", "ticks", "dm"}, "M8.5039 8.5039h14.1732v14.1732h-14.1732Z"},
+        {25.9, 25, {"frame", "corner", "ticks"}, "M8.5039 8.5039h14.1732v14.1732h-14.1732Z"},
+        // Where the symbol would cover the ruler's last ticks it is left out: 26 × 24.9 has its
+        // bottom at 17.95 mm below the long ticks' tops at 17.9 mm, and its left at 12 mm before the
+        // ruler's end at 13.25 mm; 27.25 × 20 puts the left exactly at that end.
+        {26, 24.9, {"frame", "corner", "ticks"}, "M8.5039 8.5039h14.1732v14.1732h-14.1732Z"},
+        {25.25, 17, {"frame", "corner", "ticks"}, "M8.5039 8.5039h12.0472v12.0472h-12.0472Z"},
+        {27.25, 20, {"frame", "corner", "ticks", "dm"}, "M8.5039 8.5039h14.1732v14.1732h-14.1732Z"},
         // The ruler needs 14 mm of height and 18 mm of width.
         {18, 14, {"frame", "corner", "ticks"}, "M8.5039 8.5039h9.9213v9.9213h-9.9213Z"},
         {17.9, 14, {"frame", "corner"}, "M8.5039 8.5039h9.9213v9.9213h-9.9213Z"},
@@ -155,6 +163,20 @@ TEST(PrinterTestZiver, TheBytesCarryTheSquareAtTheTopLeftAndAReadableSample)
             // "]d2": a Data Matrix that begins with FNC1, the GS1 form; the reader gives the element
             // string with the group separator after the variable-length serial.
             EXPECT_EQ(symbol.symbologyIdentifier(), "]d2");
+            EXPECT_EQ(symbol.text(), SampleElements);
+        }
+    }
+}
+
+TEST(PrinterTestZiver, TheSampleIsReadableOnTheSmallestLabelsThatHoldIt)
+{
+    // Beside the ruler's end, and as low as the ruler allows.
+    for (const auto& [width, height] : {std::pair {27.25, 20.0}, std::pair {28.0, 17.0}, std::pair {26.0, 25.0}}) {
+        for (const std::int32_t dpi : {203, 300}) {
+            SCOPED_TRACE(std::to_string(width) + " × " + std::to_string(height) + " at " + std::to_string(dpi));
+            const MonoRaster raster = PrinterTestZiver::Raster(Profile(PrinterLanguage::Tspl, dpi, width, height));
+            const ZXing::Result symbol = LabelJobReading::ReadSymbol(raster, ZXing::BarcodeFormat::DataMatrix);
+            EXPECT_TRUE(symbol.isValid());
             EXPECT_EQ(symbol.text(), SampleElements);
         }
     }

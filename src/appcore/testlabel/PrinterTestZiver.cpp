@@ -52,6 +52,19 @@ std::vector<Box> Frame(double w, double h)
         {w - FrameInsetMm - FrameBarMm, FrameInsetMm, FrameBarMm, tall}};
 }
 
+bool HasRuler(double w, double h) { return h >= RulerMinHeightMm && w >= RulerMinWidthMm; }
+
+// The box the ruler's ticks stand in: from the first tick's left to the last tick's right, as high
+// as a long tick.
+Box RulerBox(double h) { return {MarginMm, h - MarginMm - LongTickMm, 10 + TickWidthMm, LongTickMm}; }
+
+// Boxes that only touch do not overlap.
+bool Overlap(const Box& a, const Box& b)
+{
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height
+        && b.Top < a.Top + a.Height;
+}
+
 std::vector<Box> Ticks(double h)
 {
     std::vector<Box> ticks;
@@ -62,7 +75,9 @@ std::vector<Box> Ticks(double h)
     return ticks;
 }
 
-// The sample's dark modules placed at the right, centred vertically; none when it does not fit.
+// The sample's dark modules placed at the right, centred vertically; none when it does not fit, or
+// when its symbol would cover ticks of the ruler, which would leave it unreadable (on labels up to
+// 27 mm wide and 25 mm high).
 std::optional<std::vector<Box>> Sample(double w, double h, double corner)
 {
     const BarcodeRecord record = Orvane::Barcode::Zint::Encode(
@@ -73,6 +88,9 @@ std::optional<std::vector<Box>> Sample(double w, double h, double corner)
     }
     const double left = w - MarginMm - side;
     const double top = (h - side) / 2;
+    if (HasRuler(w, h) && Overlap({left, top, side, side}, RulerBox(h))) {
+        return std::nullopt;
+    }
     std::vector<Box> modules;
     for (const VectorRect& rect : *record.Rects()) {
         modules.push_back({left + double(rect.X()) * SampleUnitMm, top + double(rect.Y()) * SampleUnitMm,
@@ -115,7 +133,7 @@ std::unique_ptr<Tamsel::Scene> PrinterTestZiver::Scene(double widthMm, double he
     const double corner = CornerSide(heightMm);
     std::vector<ScenePath> paths {Element("frame", "rect", Frame(widthMm, heightMm)),
         Element("corner", "rect", {{MarginMm, MarginMm, corner, corner}})};
-    if (heightMm >= RulerMinHeightMm && widthMm >= RulerMinWidthMm) {
+    if (HasRuler(widthMm, heightMm)) {
         paths.push_back(Element("ticks", "rect", Ticks(heightMm)));
     }
     if (std::optional<std::vector<Box>> modules = Sample(widthMm, heightMm, corner)) {
