@@ -112,7 +112,8 @@ TEST_F(PrinterFormTestZiverTest, EachAnswerOfTheQuestionIsTheResult)
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->windowTitle(), "Подтверждение");
         EXPECT_EQ(Text(*confirm, "printers.test.confirm.message").toStdString(),
-            "Напечатать пробную этикетку 58 × 25,4 мм на «Xprinter XP-420B»?\nПроверьте, что в принтере рулон этикеток.");
+            "Напечатать пробную этикетку 58 × 25,4 мм на «Xprinter XP-420B»?\n"
+            "Проверьте, что в принтере рулон этикеток.");
         EXPECT_EQ(Button(*confirm, "printers.test.confirm.actions.accept")->text(), "Напечатать");
         EXPECT_EQ(Button(*confirm, "printers.test.confirm.actions.cancel")->text(), "Отмена");
         if (row.Answer == "yes") {
@@ -126,7 +127,8 @@ TEST_F(PrinterFormTestZiverTest, EachAnswerOfTheQuestionIsTheResult)
         ASSERT_EQ(transport->calls.size(), 1U);
         EXPECT_EQ(transport->calls[0].queue, "xp420b");
         EXPECT_EQ(transport->calls[0].bytes, Tamsel::PrinterTestZiver::Commands(profile));
-        EXPECT_EQ(statuses, (std::vector<StatusCall> {{"Отправка пробной этикетки", std::nullopt}, {"", std::nullopt}}));
+        EXPECT_EQ(statuses,
+            (std::vector<StatusCall> {{"Отправка пробной этикетки", std::nullopt}, {"", std::nullopt}}));
         EXPECT_EQ(result->windowTitle(), "Пробная этикетка");
         EXPECT_EQ(Text(*result, "printers.test.result.message").toStdString(),
             "Квадрат на этикетке — слева вверху? (держите этикетку так, как она вышла из принтера)");

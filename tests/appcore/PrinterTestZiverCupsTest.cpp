@@ -27,11 +27,14 @@ TEST_F(PrinterTestZiverCupsTest, TheJobReachesThePrinterByteForByte)
     Server().AddQueue("xp420b", listener.SocketUri());
     Tamsel::ZiverPrintDispatcher dispatcher(Tamsel::ZiverPrinterTransports::Create(), std::nullopt);
     std::size_t delivery = 0;
-    for (const auto& [language, dpi] : {std::pair {PrinterLanguage::Tspl, 203}, std::pair {PrinterLanguage::Zpl, 300}}) {
+    for (const auto& [language, dpi] :
+        {std::pair {PrinterLanguage::Tspl, 203}, std::pair {PrinterLanguage::Zpl, 300}}) {
         SCOPED_TRACE(dpi);
-        const Tamsel::PrinterTestJob test = Tamsel::PrinterTestJob::Make(PrinterTestSupport::Profile(language, dpi), "xp420b");
-        EXPECT_EQ(dispatcher.Dispatch(test.Job, test.Binding, test.Approval).State, Tamsel::ZiverPrintState::Submitted);
-        EXPECT_EQ(listener.WaitForDelivery(delivery++, 30s), std::string(test.Job.Bytes->begin(), test.Job.Bytes->end()));
+        const auto test = Tamsel::PrinterTestJob::Make(PrinterTestSupport::Profile(language, dpi), "xp420b");
+        EXPECT_EQ(dispatcher.Dispatch(test.Job, test.Binding, test.Approval).State,
+            Tamsel::ZiverPrintState::Submitted);
+        EXPECT_EQ(listener.WaitForDelivery(delivery++, 30s),
+            std::string(test.Job.Bytes->begin(), test.Job.Bytes->end()));
     }
     Server().RemoveQueue("xp420b");
 }

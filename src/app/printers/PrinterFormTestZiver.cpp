@@ -21,7 +21,8 @@ namespace Tamsel {
 
 namespace {
 
-std::string Question(const Orvane::Print::PrinterDescription& printer, const Orvane::Print::ZiverPrinterProfile& profile)
+std::string Question(
+    const Orvane::Print::PrinterDescription& printer, const Orvane::Print::ZiverPrinterProfile& profile)
 {
     return "Напечатать пробную этикетку " + PrinterForm::Number(profile.ZiverWidthMm()) + " × "
         + PrinterForm::Number(profile.ZiverHeightMm()) + " мм на «" + printer.DisplayName()
@@ -46,14 +47,15 @@ QFuture<ZiverPrintOutcome> DispatchOnWorker(std::shared_ptr<ZiverPrintDispatcher
     auto promise = std::make_shared<QPromise<ZiverPrintOutcome>>();
     QFuture<ZiverPrintOutcome> outcome = promise->future();
     promise->start();
-    ProgramWorkers::Threads().Submit([promise, dispatcher = std::move(dispatcher), test = std::move(test)](std::stop_token) {
-        try {
-            promise->addResult(dispatcher->Dispatch(test.Job, test.Binding, test.Approval));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
+    ProgramWorkers::Threads().Submit(
+        [promise, dispatcher = std::move(dispatcher), test = std::move(test)](std::stop_token) {
+            try {
+                promise->addResult(dispatcher->Dispatch(test.Job, test.Binding, test.Approval));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
     return outcome;
 }
 
@@ -67,9 +69,11 @@ QCoro::Task<std::optional<std::string>> PrinterForm::TestZiver(UiContext& contex
         status(held->Text, held->Detail);
         co_return std::nullopt;
     }
-    // Literals are made strings before any co_await: g++ 12 cannot keep a char array in a coroutine frame.
+    // Literals become strings before any co_await: g++ 12 cannot keep a char array in a coroutine
+    // frame (hence also the functions giving the question's texts).
     std::string accept = "Напечатать";
-    if (!co_await Dialogs::Confirm(context, owner, idPrefix + "test.confirm", Question(printer, profile), std::move(accept))) {
+    if (!co_await Dialogs::Confirm(
+            context, owner, idPrefix + "test.confirm", Question(printer, profile), std::move(accept))) {
         co_return std::nullopt;
     }
     PrinterTestJob test = PrinterTestJob::Make(profile, printer.Queue());
