@@ -5,6 +5,7 @@
 #include "platform/spooler/SpoolerError.h"
 #include "ZiverPrintSamples.h"
 
+#include "support/RecordingTransport.h"
 #include "support/TempFolder.h"
 #include "core/TamselError.h"
 
@@ -34,31 +35,11 @@ using namespace ZiverPrintSamples;
 
 constexpr const char* HandedOver = "handed to the queue; physical result not verified";
 
-// Records each submission; `failure`, when set, is thrown instead of taking the bytes.
-class FakeTransport final : public Tamsel::ZiverPrinterTransport {
-public:
-    struct Call {
-        std::string queue;
-        std::vector<unsigned char> bytes;
-    };
-
-    void Submit(const ZiverPrinterBinding& binding, std::span<const unsigned char> bytes) override
-    {
-        calls.push_back({binding.Queue, {bytes.begin(), bytes.end()}});
-        if (failure) {
-            failure();
-        }
-    }
-
-    std::vector<Call> calls;
-    std::function<void()> failure;
-};
-
 class ZiverPrintDispatcherTest : public testing::Test {
 protected:
     TempFolder folder;
     std::string journalPath = folder.Path("runtime/profile/print-journal.jsonl");
-    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
     ZiverPrintDispatcher dispatcher {transport, PrintJournal(journalPath)};
 
     std::vector<Orvane::Core::Json> Journal() const { return PrintJournal(journalPath).Recent(5000); }
@@ -271,7 +252,7 @@ TEST_F(ZiverPrintDispatcherTest, AJournalThatCannotBeWrittenOnlyExtendsTheDetail
 TEST(ZiverPrintDispatcher, RequiresATransportButNotAJournal)
 {
     EXPECT_THROW(ZiverPrintDispatcher(nullptr, std::nullopt), std::invalid_argument);
-    ZiverPrintDispatcher unjournalled(std::make_shared<FakeTransport>(), std::nullopt);
+    ZiverPrintDispatcher unjournalled(std::make_shared<RecordingTransport>(), std::nullopt);
     const ZiverPrintJob job = Job();
     EXPECT_EQ(unjournalled.Dispatch(job, Binding(), ApprovalFor(job, Binding())).Detail, HandedOver);
 }

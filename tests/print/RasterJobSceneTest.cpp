@@ -1,13 +1,10 @@
 // Label scenes to printer jobs: tints, the size checks, the crop, and real symbols read back from job bytes.
-// zxing-cpp gives its text as UTF-8 only when asked to, before its headers.
-#define ZX_USE_UTF8 1
 #include "../rendering/SceneDrawingTestScenes.h"
 #include "RasterJobTestSupport.h"
 #include "barcode/Zint.h"
 #include "core/TamselError.h"
 #include "print/jobs/ZiverPrinterJob.h"
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 namespace {
 
 using namespace RasterJobTestSupport;
+using LabelJobReading::ReadBack;
 using namespace SceneDrawingTestScenes;
 using Orvane::Print::MonoRaster;
 using Orvane::Print::ZiverPrinterJob;
@@ -108,19 +106,6 @@ TEST(RasterJobScene, SceneAndRasterSizesAgainstTheProfile)
     ExpectError([&] { ZiverPrinterJob::Raster(LabelScene(58.4, 40).get(), profile); }, "RASTER_CAP",
         "ziver raster larger than the profile");
     EXPECT_EQ(ZiverPrinterJob::Raster(LabelScene(57.8, 40).get(), profile).Width(), 462);
-}
-
-std::string ReadBack(const MonoRaster& raster, ZXing::BarcodeFormat format)
-{
-    std::vector<unsigned char> luminance;
-    for (int y = 0; y < raster.Height(); ++y) {
-        for (int x = 0; x < raster.Width(); ++x) {
-            luminance.push_back(raster.Black(x, y) ? 0 : 255);
-        }
-    }
-    const ZXing::ImageView image(luminance.data(), raster.Width(), raster.Height(), ZXing::ImageFormat::Lum);
-    const ZXing::Result result = ZXing::ReadBarcode(image, ZXing::DecodeHints().setFormats(format));
-    return result.isValid() ? result.text() : "unreadable";
 }
 
 TEST(RasterJobScene, SymbolsReadBackFromTheJobBytes)

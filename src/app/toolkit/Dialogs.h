@@ -104,6 +104,11 @@ public:
         std::string title, std::string message, std::vector<DialogAnswer> answers,
         QuietMessages* quiet = nullptr);
 
+    // Asks to go ahead with the accept button beside "Отмена" (title "Подтверждение" unless given);
+    // true only when the accept button was chosen.
+    static QCoro::Task<bool> Confirm(UiContext& context, QWidget* owner, std::string id, std::string text,
+        std::string acceptCaption, std::optional<std::string> title = std::nullopt);
+
 private:
     // The "message" box: the text in a body of the kind with the details, over one closing button;
     // completes when it closes.

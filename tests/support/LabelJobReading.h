@@ -1,0 +1,94 @@
+// The printer's 1-bit picture read back out of TSPL and ZPL label job bytes, and the symbols in
+// such a picture read by zxing-cpp, an independent reader. Header only: for test programs that
+// link the print library and zxing-cpp.
+#pragma once
+
+// zxing-cpp gives its text as UTF-8 only when asked to, before its headers.
+#ifndef ZX_USE_UTF8
+#define ZX_USE_UTF8 1
+#endif
+
+#include "print/jobs/MonoRaster.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace LabelJobReading {
+
+inline std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The integers of a comma list from `from` on, up to `count` of them; `end` is left after the last comma.
+inline std::vector<std::int32_t> Integers(const std::string& text, std::size_t from, int count, std::size_t& end)
+{
+    std::vector<std::int32_t> values;
+    end = from;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t comma = text.find(',', end);
+        values.push_back(std::stoi(text.substr(end, comma - end)));
+        end = comma + 1;
+    }
+    return values;
+}
+
+// The raster a TSPL job sends: "BITMAP x,y,rowBytes,height,mode," then the bytes, flipped back when the
+// printer prints a 0 bit black.
+inline Orvane::Print::MonoRaster TsplBitmap(const std::vector<unsigned char>& job, std::int32_t width, bool oneIsBlack)
+{
+    const std::string text = Text(job);
+    std::size_t data = 0;
+    const auto values = Integers(text, text.find("BITMAP ") + 7, 5, data);
+    std::vector<unsigned char> bits(job.begin() + std::ptrdiff_t(data),
+        job.begin() + std::ptrdiff_t(data) + std::ptrdiff_t(values[2]) * values[3]);
+    for (unsigned char& byte : bits) {
+        byte = oneIsBlack ? byte : static_cast<unsigned char>(~byte);
+    }
+    return Orvane::Print::MonoRaster(width, values[3], bits);
+}
+
+// The raster of a ZPL "^GFA,total,total,rowBytes," field: one line of hex digits a row.
+inline Orvane::Print::MonoRaster ZplGraphic(const std::vector<unsigned char>& job, std::int32_t width)
+{
+    const std::string text = Text(job);
+    std::size_t data = 0;
+    const auto values = Integers(text, text.find("^GFA,") + 5, 3, data);
+    const std::string hex = text.substr(data, text.find("^FS", data) - data);
+    std::vector<unsigned char> bits;
+    for (std::size_t i = 0; i < hex.size(); ++i) {
+        if (hex[i] == '\r' || hex[i] == '\n') {
+            continue;
+        }
+        bits.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        ++i;
+    }
+    if (bits.size() != std::size_t(values[0])) {
+        throw std::runtime_error("graphic field size differs from its header");
+    }
+    return Orvane::Print::MonoRaster(width, values[0] / values[2], bits);
+}
+
+// The symbol of the format that zxing-cpp finds in the raster, or none.
+inline ZXing::Result ReadSymbol(const Orvane::Print::MonoRaster& raster, ZXing::BarcodeFormat format)
+{
+    std::vector<unsigned char> luminance;
+    for (int y = 0; y < raster.Height(); ++y) {
+        for (int x = 0; x < raster.Width(); ++x) {
+            luminance.push_back(raster.Black(x, y) ? 0 : 255);
+        }
+    }
+    const ZXing::ImageView image(luminance.data(), raster.Width(), raster.Height(), ZXing::ImageFormat::Lum);
+    return ZXing::ReadBarcode(image, ZXing::DecodeHints().setFormats(format));
+}
+
+// The text of that symbol, or "unreadable".
+inline std::string ReadBack(const Orvane::Print::MonoRaster& raster, ZXing::BarcodeFormat format)
+{
+    const ZXing::Result result = ReadSymbol(raster, format);
+    return result.isValid() ? result.text() : "unreadable";
+}
+
+}
