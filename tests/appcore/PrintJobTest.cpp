@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <regex>
+#include <stdexcept>
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST(PrintJob, CodesMovesAndNumbersOfARange)
     run.Codes["code2"] = {"a", "b", "c", "d", "e"};
     EXPECT_EQ(run.CodesOf(1, 3), (std::vector<std::string> {Code(2), Code(3), "b", "c"}));
     EXPECT_TRUE(run.CodesOf(2, 2).empty());
+    EXPECT_THROW(run.CodesOf(3, 6), std::out_of_range);
 
     const auto moves = run.Move(2, 5);
     ASSERT_EQ(moves.size(), 1u);

@@ -5,6 +5,7 @@
 #include "core/ValueRules.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace Tamsel {
 
@@ -53,6 +54,9 @@ PrintJob::DocumentPtr PrintJob::Ziver(std::int32_t index) const
 
 std::vector<std::string> PrintJob::CodesOf(std::int32_t from, std::int32_t to) const
 {
+    if (from < 0 || to < from || to > Total) {
+        throw std::out_of_range("The labels " + std::to_string(from) + " to " + std::to_string(to) + " are not in the run");
+    }
     std::vector<std::string> codes;
     for (const auto& [id, list] : Codes) {
         codes.insert(codes.end(), list.begin() + from, list.begin() + to);

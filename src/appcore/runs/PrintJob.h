@@ -65,9 +65,10 @@ struct PrintJob {
     // The document of the label at `index` (from 0): the run's own document when nothing varies,
     // otherwise a copy with that label's counter values and marking codes fixed.
     DocumentPtr Ziver(std::int32_t index) const;
-    // The codes of labels from `from` (inclusive) to `to` (exclusive), list after list.
+    // The codes of labels from `from` (inclusive) to `to` (exclusive), list after list;
+    // std::out_of_range for a range outside the run.
     std::vector<std::string> CodesOf(std::int32_t from, std::int32_t to) const;
-    // For each counter variable: its values after `from` and after `to` labels.
+    // For each counter variable (the run document's own): its values after `from` and after `to` labels.
     std::vector<CounterMove> Move(std::int32_t from, std::int32_t to) const;
     // "«Name» text" of every counter for label `n` (1-based), joined by ", ".
     std::string Numbers(std::int32_t n) const;
