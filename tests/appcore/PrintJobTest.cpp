@@ -1,13 +1,16 @@
 // A print run's rules, the documents and values of its labels, and its file object both ways.
 #include "PrintRunTestSupport.h"
 
+#include "appcore/printing/PrintClock.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "support/Failures.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <stdexcept>
 
@@ -34,6 +37,23 @@ TEST(PrintJob, ANewRunHasACompactGuidAndIsNotValidUntilFilled)
     EXPECT_EQ(run.Total, 0);
     EXPECT_FALSE(run.InFlightFirst || run.InFlightLast || run.Reserved || run.CodesRemoved);
     EXPECT_EQ(RefusalOf(run), "неверные значения: количество");
+}
+
+TEST(PrintJob, ANewRunIsCreatedAtThePrintClocksLocalTime)
+{
+    class FixedTime final : public Tamsel::TimeProvider {
+    public:
+        std::chrono::system_clock::time_point UtcNow() const override
+        {
+            using namespace std::chrono;
+            return sys_days {2025y / March / 1} + 9h + 250ms;
+        }
+        std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point) const override { return std::chrono::hours(3); }
+    };
+    Tamsel::PrintClock::Replace(std::make_shared<FixedTime>());
+    const PrintJob run;
+    Tamsel::PrintClock::Replace(nullptr);
+    EXPECT_EQ(run.Created.RoundTrip(), "2025-03-01T12:00:00.2500000+03:00");
 }
 
 TEST(PrintJob, EachRuleRefusesWithItsLabel)
