@@ -56,6 +56,25 @@ LockFile LockFile::Hold(const std::string& path, Removal removal)
     throw IoError::FromErrno(EWOULDBLOCK, "lock", path);
 }
 
+bool LockFile::HeldByAnother(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == EACCES || errno == EPERM) {
+            return false;
+        }
+        throw IoError::FromErrno(errno, "open lock", path);
+    }
+    const FileDescriptor handle(fd, path);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return false; // closing the descriptor lets the lock go
+    }
+    if (errno == EWOULDBLOCK) {
+        return true;
+    }
+    throw IoError::FromErrno(errno, "lock", path);
+}
+
 LockFile::LockFile(LockFile&& other) noexcept
     : fd_(std::move(other.fd_)), removal_(other.removal_)
 {

@@ -16,6 +16,9 @@ public:
     // without waiting. While another owner holds it this fails with IoError (EWOULDBLOCK). The
     // kernel drops the lock when the holder dies, so a crash leaves no stale lock behind.
     static LockFile Hold(const std::string& path, Removal removal);
+    // Whether another owner holds the existing file's lock right now: the lock is tried without
+    // waiting and let go at once. A missing file, or one we may not open, is not held.
+    static bool HeldByAnother(const std::string& path);
 
     LockFile(LockFile&& other) noexcept;
     LockFile& operator=(LockFile&&) = delete;

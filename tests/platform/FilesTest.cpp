@@ -116,3 +116,19 @@ TEST(LockFile, AHolderThatDiesLeavesNoStaleLock)
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_NO_THROW(LockFile::Hold(path, LockFile::Removal::Keep));
 }
+
+TEST(LockFile, TheProbeSeesAHolderWithoutTakingOrCreatingTheLock)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("x.lock");
+    EXPECT_FALSE(LockFile::HeldByAnother(path));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file stays missing";
+    {
+        LockFile held = LockFile::Hold(path, LockFile::Removal::Keep);
+        EXPECT_TRUE(LockFile::HeldByAnother(path));
+    }
+    EXPECT_FALSE(LockFile::HeldByAnother(path));
+    EXPECT_NO_THROW(LockFile::Hold(path, LockFile::Removal::Keep)) << "the probe let the lock go";
+    folder.Link("linked.lock", path);
+    EXPECT_EQ(ErrorOf([&] { LockFile::HeldByAnother(folder.Path("linked.lock")); }), std::errc::too_many_symbolic_link_levels);
+}
