@@ -61,7 +61,7 @@ TEST_F(ReprintDocsRememberTest, LabelsThreeToFiveAreRecordedAsPositionsFourAndFi
     EXPECT_EQ(call.queue, "Xprinter");
     EXPECT_EQ(call.total, 8);
     ASSERT_EQ(call.labels.size(), 2u);
-    const std::string key = ReprintDocs::KeyOf(run.Document);
+    const std::string key = ReprintDocs::KeyOf(*run.Document);
     for (std::size_t n = 0; n < 2; ++n) {
         SCOPED_TRACE(n);
         const Tamsel::ReprintZiver& label = call.labels[n];
@@ -76,14 +76,14 @@ TEST_F(ReprintDocsRememberTest, LabelsThreeToFiveAreRecordedAsPositionsFourAndFi
     // The run's document is stored plain: it holds no label's own values.
     const auto stored = docs.Load(key);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(*stored, run.Document);
+    EXPECT_EQ(*stored, *run.Document);
     EXPECT_TRUE(fs::exists(ReprintDocs::DefaultFolder() + "/" + key + ".json"));
 }
 
 TEST_F(ReprintDocsRememberTest, CountersMoveByTheirStep)
 {
     auto run = CodedRun(6, 100);
-    run.Document = CodedLabel("Кефир", 100, 5);
+    run.Document = std::make_shared<const Orvane::Core::Json>(CodedLabel("Кефир", 100, 5));
     docs.RememberJob(run, 4, 6);
     ASSERT_EQ(journal.calls.size(), 1u);
     EXPECT_EQ(journal.calls[0].labels[0].Numbers.at(CounterId), 120);
@@ -95,7 +95,9 @@ TEST_F(ReprintDocsRememberTest, TheTitleIsTheRunsOrElseTheDocumentsTrimmed)
     docs.RememberJob(CodedRun(2, 10, "Партия 7"), 0, 1);
     docs.RememberJob(CodedRun(2), 0, 1);
     auto untitled = CodedRun(2);
-    untitled.Document.erase("title");
+    auto document = *untitled.Document;
+    document.erase("title");
+    untitled.Document = std::make_shared<const Orvane::Core::Json>(std::move(document));
     docs.RememberJob(untitled, 0, 1);
     ASSERT_EQ(journal.calls.size(), 3u);
     EXPECT_EQ(journal.calls[0].title, "Партия 7");

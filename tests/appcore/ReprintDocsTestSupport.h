@@ -3,11 +3,12 @@
 
 #include "appcore/reprints/CodeVault.h"
 #include "appcore/reprints/ReprintJournal.h"
-#include "appcore/reprints/ReprintRunLabels.h"
+#include "appcore/runs/PrintJob.h"
 #include "core/Json.h"
 #include "core/TamselError.h"
 
 #include <cstdint>
+#include <memory>
 #include <exception>
 #include <span>
 #include <string>
@@ -96,14 +97,14 @@ inline std::string Code(int label)
 }
 
 // A run of `total` labels, counter first at `first`, each label with its own code.
-inline Tamsel::ReprintRunLabels CodedRun(std::int32_t total, std::int64_t first = 10, const std::string& title = "")
+inline Tamsel::PrintJob CodedRun(std::int32_t total, std::int64_t first = 10, const std::string& title = "")
 {
-    Tamsel::ReprintRunLabels run;
+    Tamsel::PrintJob run;
     run.Id = "run1";
     run.Title = title;
     run.Queue = "Xprinter";
     run.Total = total;
-    run.Document = CodedLabel("  Молоко 1 л  ", first);
+    run.Document = std::make_shared<const Orvane::Core::Json>(CodedLabel("  Молоко 1 л  ", first));
     run.FirstNumbers = {{CounterId, first}};
     for (int label = 0; label < total; ++label) {
         run.Codes[CodeId].push_back(Code(label));

@@ -4,7 +4,7 @@
 
 #include "appcore/reprints/CodeVault.h"
 #include "appcore/reprints/ReprintJournal.h"
-#include "appcore/reprints/ReprintRunLabels.h"
+#include "appcore/runs/PrintJob.h"
 #include "appcore/reprints/ReprintZiver.h"
 #include "core/DocumentFields.h"
 #include "core/JsonFwd.h"
@@ -49,12 +49,12 @@ public:
 
     // Hands labels [from, to) of the run to the reprint journal when the run carries marking codes.
     // File, access, format, lookup and coded failures are swallowed: the labels are then not remembered.
-    void RememberJob(const ReprintRunLabels& run, std::int32_t from, std::int32_t to) const;
+    void RememberJob(const PrintJob& run, std::int32_t from, std::int32_t to) const;
     // The document that reprints the label exactly, or none when its document cannot be loaded.
     DocumentPtr Page(const ReprintZiver& record) const;
 
 private:
-    void Remember(const ReprintRunLabels& run, std::int32_t from, std::int32_t to) const;
+    void Remember(const PrintJob& run, std::int32_t from, std::int32_t to) const;
 
     const CodeVault& vault_;
     ReprintJournal& journal_;

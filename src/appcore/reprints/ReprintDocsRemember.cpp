@@ -43,7 +43,7 @@ ReprintZiver::Moment LocalNow()
 
 }
 
-void ReprintDocs::RememberJob(const ReprintRunLabels& run, std::int32_t from, std::int32_t to) const
+void ReprintDocs::RememberJob(const PrintJob& run, std::int32_t from, std::int32_t to) const
 {
     if (run.Codes.empty() || from >= to) {
         return;
@@ -62,17 +62,17 @@ void ReprintDocs::RememberJob(const ReprintRunLabels& run, std::int32_t from, st
     }
 }
 
-void ReprintDocs::Remember(const ReprintRunLabels& run, std::int32_t from, std::int32_t to) const
+void ReprintDocs::Remember(const PrintJob& run, std::int32_t from, std::int32_t to) const
 {
     // The run's document holds no per-label values, so it needs no sealing.
-    const std::string key = Save(run.Document, false);
+    const std::string key = Save(*run.Document, false);
     std::vector<ReprintZiver> labels;
     labels.reserve(static_cast<std::size_t>(to - from));
     for (std::int32_t index = from; index < to; ++index) {
         ReprintZiver label;
         label.Position = index + 1;
         label.Doc = key;
-        for (const auto& variable : DocumentFields::List(run.Document)) {
+        for (const auto& variable : DocumentFields::List(*run.Document)) {
             if (DocumentFields::IsCounter(variable)) {
                 const std::string& id = variable.get().at("id").get_ref<const std::string&>();
                 label.Numbers[id] = DocumentFields::After(variable, run.FirstNumbers.at(id), index);
@@ -84,7 +84,7 @@ void ReprintDocs::Remember(const ReprintRunLabels& run, std::int32_t from, std::
         label.At = LocalNow();
         labels.push_back(std::move(label));
     }
-    const std::string title = run.Title.empty() ? TitleOf(&run.Document) : run.Title;
+    const std::string title = run.Title.empty() ? TitleOf(run.Document.get()) : run.Title;
     journal_.Remember(run.Id, title, run.Queue, run.Total, labels);
 }
 
