@@ -5,14 +5,13 @@
 #include "appcore/runs/PrintJobStore.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
-#include "documents/PersistenceProbe.h"
+#include "support/AtomicKill.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -58,19 +57,8 @@ TEST(PrintJobStoreProcesses, ARunHeldByAnotherCopyIsRefusedWithTheBusyText)
 
 TEST(PrintJobStoreProcesses, ACopyKilledDuringASaveLeavesTheOldRunOrTheNewOne)
 {
-    struct Row {
-        const char* step;
-        bool newInPlace;
-    };
-    const Row rows[] = {
-        {"private.stage-created", false},
-        {"private.pre-replace", false},
-        {"private.replace-enter", false},
-        {"private.replace-returned", true},
-        {"private.published", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.step);
+    for (const TestSupport::AtomicKillStep& row : TestSupport::AtomicKillSteps) {
+        SCOPED_TRACE(row.Name);
         TempFolder folder;
         const PrintJobStore store(folder.Path("print-jobs"));
         PrintJob run = StoppedRun(5, 1);
@@ -79,22 +67,13 @@ TEST(PrintJobStoreProcesses, ACopyKilledDuringASaveLeavesTheOldRunOrTheNewOne)
 
         PrintJob next = run;
         next.Sent = 3;
-        const std::string step = row.step;
-        const int outcome = TestSupport::ChildProcess::Run([&] {
-            Tamsel::PersistenceProbe::Observe([&](std::string_view at, const std::string&) {
-                if (at == step) {
-                    raise(SIGKILL);
-                }
-            });
-            store.Save(next);
-        });
-        ASSERT_EQ(outcome, TestSupport::ChildProcess::Killed);
+        ASSERT_EQ(TestSupport::KilledAt(row.Name, [&] { store.Save(next); }), TestSupport::ChildProcess::Killed);
 
         const auto loaded = store.Load();
         ASSERT_EQ(loaded.runs.size(), 1u);
         EXPECT_TRUE(loaded.problems.empty());
-        EXPECT_EQ(loaded.runs[0].Sent, row.newInPlace ? 3 : 1);
-        if (!row.newInPlace) {
+        EXPECT_EQ(loaded.runs[0].Sent, row.NewInPlace ? 3 : 1);
+        if (!row.NewInPlace) {
             EXPECT_EQ(TempFolder::Read(store.FileOf(run.Id)), oldFile);
         }
         // The next save is not disturbed by what the killed one left.
