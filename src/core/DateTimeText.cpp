@@ -1,6 +1,7 @@
 // Dates and times as stored label documents hold them, read leniently and independent of culture.
 #include "core/DateTimeText.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace Orvane::Core {
@@ -169,6 +170,19 @@ bool MonthFirst(std::string_view text)
 bool DateTimeText::Accepts(std::string_view text)
 {
     return YearFirst(text) || MonthFirst(text);
+}
+
+std::string DateTimeText::Utc(std::chrono::system_clock::time_point instant)
+{
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(instant);
+    const auto day = std::chrono::floor<std::chrono::days>(seconds);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss clock(seconds - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+        static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
+    return text;
 }
 
 }

@@ -1,6 +1,8 @@
 // Dates and times as stored label documents hold them, read leniently and independent of culture.
 #pragma once
 
+#include <chrono>
+#include <string>
 #include <string_view>
 
 namespace Orvane::Core {
@@ -11,6 +13,10 @@ public:
     // fraction, "Z" or an offset), year-first dates with "/" and month/day/year dates with an
     // optional time of day and AM/PM. The program itself writes "yyyy-MM-ddTHH:mm:ssZ".
     static bool Accepts(std::string_view text);
+
+    // The instant as the program writes it: "yyyy-MM-ddTHH:mm:ssZ" in UTC, whole seconds, digits
+    // only whatever the culture.
+    static std::string Utc(std::chrono::system_clock::time_point instant);
 };
 
 }

@@ -1,12 +1,13 @@
 // Saving the session's document through the safe publication, and what a save does to the state.
 #include "documents/EditableDocument.h"
 
+#include "core/DateTimeText.h"
 #include "core/GuidText.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/PersistenceProbe.h"
 
-#include <ctime>
+#include <chrono>
 #include <string_view>
 
 namespace Tamsel {
@@ -20,17 +21,6 @@ using Orvane::Core::ValueRules;
 namespace {
 
 constexpr const char* ChangedWhileSaving = "Документ изменился во время сохранения";
-
-// The current UTC time as documents store it: "yyyy-MM-ddTHH:mm:ssZ".
-std::string UtcNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 std::span<const unsigned char> BytesOf(const std::string& text)
 {
@@ -75,7 +65,7 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
         id = GuidText::New();
         saved["id"] = *id;
     }
-    saved["modifiedAt"] = UtcNow();
+    saved["modifiedAt"] = Orvane::Core::DateTimeText::Utc(std::chrono::system_clock::now());
 
     PersistenceProbe::At("document.save-preflight", path);
     auto scene = BuildScene(saved);

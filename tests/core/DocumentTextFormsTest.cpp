@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using Orvane::Core::DateTimeText;
@@ -35,6 +37,17 @@ TEST(DateTimeText, LenientCultureFreeForms)
              "2024-03-01T9:30:00.12345678Z", " 2024-03-01"}) {
         EXPECT_FALSE(DateTimeText::Accepts(bad)) << bad;
     }
+}
+
+TEST(DateTimeText, WritesUtcToTheWholeSecond)
+{
+    using namespace std::chrono;
+    // 2024-02-29 23:59:59.9999 UTC: the fraction is dropped, never rounded into the next day.
+    const sys_time<microseconds> leapDay = sys_days(year(2024) / February / 29) + hours(23) + minutes(59) + seconds(59)
+        + microseconds(999'900);
+    EXPECT_EQ(DateTimeText::Utc(time_point_cast<system_clock::duration>(leapDay)), "2024-02-29T23:59:59Z");
+    EXPECT_EQ(DateTimeText::Utc(system_clock::time_point {}), "1970-01-01T00:00:00Z");
+    EXPECT_TRUE(DateTimeText::Accepts(DateTimeText::Utc(system_clock::now())));
 }
 
 }

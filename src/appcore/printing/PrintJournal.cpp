@@ -4,6 +4,7 @@
 #include "appcore/printing/JournalLineReader.h"
 #include "appcore/printing/PrintClock.h"
 #include "core/CautiousJson.h"
+#include "core/DateTimeText.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <span>
@@ -40,20 +40,6 @@ std::mutex& RecordingLock()
     return lock;
 }
 
-// "yyyy-MM-ddTHH:mm:ssZ" in UTC, digits only, independent of any culture.
-std::string UtcText(std::chrono::system_clock::time_point time)
-{
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-    const auto day = std::chrono::floor<std::chrono::days>(seconds);
-    const std::chrono::year_month_day date(day);
-    const std::chrono::hh_mm_ss clock(seconds - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-        static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
-    return text;
-}
-
 std::string_view LanguageName(Orvane::Print::PrinterLanguage language)
 {
     return language == Orvane::Print::PrinterLanguage::Zpl ? "Zpl" : "Tspl";
@@ -63,7 +49,7 @@ std::string Line(const ZiverPrintJob& job, const ZiverPrinterBinding& binding, c
     std::chrono::system_clock::time_point time)
 {
     Json entry = Json::object();
-    entry["time"] = UtcText(time);
+    entry["time"] = Orvane::Core::DateTimeText::Utc(time);
     entry["job"] = job.JobId;
     entry["printer"] = binding.Queue;
     entry["profile"] = job.Profile.Id();
