@@ -147,6 +147,14 @@ Json StrictJson::ParseObject(std::string_view bytes, std::size_t byteLimit, cons
     return root;
 }
 
+Json StrictJson::ParseValue(std::string_view bytes, std::size_t byteLimit, const Failures& failures)
+{
+    if (bytes.size() > byteLimit) {
+        std::rethrow_exception(failures.tooLarge());
+    }
+    return ParseTree(bytes, failures.repeatedName);
+}
+
 Json StrictJson::ParseDocument(std::string_view bytes)
 {
     static const Failures documentFailures{

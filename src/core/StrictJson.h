@@ -33,6 +33,8 @@ public:
         const std::function<std::exception_ptr(const std::string& name)>& repeatedName);
 
     static Json ParseObject(std::string_view bytes, std::size_t byteLimit, const Failures& failures);
+    // As ParseObject, but any value may stand at the root (notAnObject is not used).
+    static Json ParseValue(std::string_view bytes, std::size_t byteLimit, const Failures& failures);
 };
 
 }

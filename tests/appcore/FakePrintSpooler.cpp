@@ -1,4 +1,4 @@
-// The in-memory print spooler of the transport, catalog and system print tests.
+// The in-memory print spooler of the transport, catalog and system print tests, with the jobs it holds.
 #include "FakePrintSpooler.h"
 
 #include <stdexcept>
@@ -6,6 +6,8 @@
 using Orvane::Platform::JobDeletion;
 using Orvane::Platform::JobDeletionResult;
 using Orvane::Platform::SpoolerError;
+using Orvane::Platform::SpoolerJob;
+using Orvane::Platform::SpoolerJobState;
 using Orvane::Platform::SpoolerPageDevice;
 
 namespace {
@@ -15,6 +17,7 @@ const char* TextOf(FakePrintSpooler::Step step)
     switch (step) {
     case FakePrintSpooler::Step::Open:
     case FakePrintSpooler::Step::PageDevice:
+    case FakePrintSpooler::Step::FindJobs:
         return SpoolerError::PrinterNotOpened;
     case FakePrintSpooler::Step::StartJob:
         return SpoolerError::JobNotStarted;
@@ -30,6 +33,11 @@ const char* TextOf(FakePrintSpooler::Step step)
     return "";
 }
 
+bool Ended(SpoolerJobState state)
+{
+    return state == SpoolerJobState::Completed || state == SpoolerJobState::Cancelled || state == SpoolerJobState::Aborted;
+}
+
 }
 
 class FakePrintSpooler::Printer final : public Orvane::Platform::SpoolerPrinter {
@@ -42,14 +50,17 @@ public:
         spooler_.Pass(Step::PageDevice, "PageDevice");
         return spooler_.ScriptedPageDevice();
     }
-    // Recorded as "StartJob <name>", with " copies <n>" when more than one.
-    int StartJob(const std::string& documentName, int copies) override
+    // Recorded as "StartJob <name>", with " copies <n>" when more than one and " as <identity>"
+    // when it has one.
+    int StartJob(const std::string& documentName, int copies, const std::string& identity) override
     {
         if (copies < 1) {
             throw std::invalid_argument("a job prints at least one copy");
         }
-        spooler_.Pass(Step::StartJob, "StartJob " + documentName + (copies > 1 ? " copies " + std::to_string(copies) : ""));
-        return spooler_.NextJob();
+        spooler_.Pass(Step::StartJob, "StartJob " + documentName + (copies > 1 ? " copies " + std::to_string(copies) : "")
+                + (identity.empty() ? "" : " as " + identity));
+        jobId_ = spooler_.NextJob(identity);
+        return jobId_;
     }
     // A raw document is recorded as "StartPage", one of another format as "StartDocument <format>".
     void StartDocument(const std::string& format) override
@@ -62,16 +73,26 @@ public:
         spooler_.Write(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     void EndPage() override { spooler_.Pass(Step::EndPage, "EndPage"); }
-    void EndJob() override { spooler_.Pass(Step::EndJob, "EndJob"); }
+    void EndJob() override
+    {
+        spooler_.Pass(Step::EndJob, "EndJob");
+        spooler_.Close(jobId_);
+    }
     void Abort() override { spooler_.Note("Abort"); }
     JobDeletionResult DeleteJob(int jobId) override
     {
         spooler_.Note("DeleteJob " + std::to_string(jobId));
         return JobDeletionResult {spooler_.Delete(jobId), {}};
     }
+    std::vector<SpoolerJob> FindJobs(const std::string& identity) override
+    {
+        spooler_.Pass(Step::FindJobs, "FindJobs " + identity);
+        return spooler_.Jobs(identity);
+    }
 
 private:
     FakePrintSpooler& spooler_;
+    int jobId_ = 0;
 };
 
 std::unique_ptr<Orvane::Platform::SpoolerPrinter> FakePrintSpooler::Open(const std::string& queue)
@@ -104,7 +125,32 @@ JobDeletion FakePrintSpooler::Delete(int jobId)
 {
     std::lock_guard guard(lock_);
     const auto found = deletions_.find(jobId);
-    return found == deletions_.end() ? JobDeletion::Deleted : found->second;
+    const JobDeletion outcome = found == deletions_.end() ? JobDeletion::Deleted : found->second;
+    const auto held = jobs_.find(jobId);
+    if (held != jobs_.end() && outcome == JobDeletion::Deleted && !Ended(held->second.job.State)) {
+        held->second.job.State = SpoolerJobState::Cancelled;
+    }
+    return outcome;
+}
+
+std::vector<SpoolerJob> FakePrintSpooler::Jobs(const std::string& identity) const
+{
+    std::lock_guard guard(lock_);
+    std::vector<SpoolerJob> found;
+    for (const auto& [id, held] : jobs_) {
+        if (held.identity == identity) {
+            found.push_back(held.job);
+        }
+    }
+    return found;
+}
+
+void FakePrintSpooler::Close(int jobId)
+{
+    std::lock_guard guard(lock_);
+    SpoolerJob& job = jobs_.at(jobId).job;
+    job.Closed = true;
+    job.State = SpoolerJobState::Pending;
 }
 
 void FakePrintSpooler::Write(const std::string& bytes)
@@ -119,8 +165,10 @@ SpoolerPageDevice FakePrintSpooler::ScriptedPageDevice() const
     return pageDevice;
 }
 
-int FakePrintSpooler::NextJob()
+int FakePrintSpooler::NextJob(const std::string& identity)
 {
     std::lock_guard guard(lock_);
-    return ++nextJob_;
+    ++nextJob_;
+    jobs_[nextJob_] = {identity, SpoolerJob {nextJob_, false, SpoolerJobState::Held, false}};
+    return nextJob_;
 }

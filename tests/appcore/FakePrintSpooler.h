@@ -1,5 +1,6 @@
 // A print spooler in memory for the transport, catalog and system print tests: a scripted page
-// device, scripted failures, a step that hangs until released, and a record of every call.
+// device, scripted failures, a step that hangs until released, a record of every call, and the jobs
+// it holds by their identities.
 #pragma once
 
 #include "platform/spooler/PrintSpooler.h"
@@ -16,7 +17,7 @@ class FakePrintSpooler : public Orvane::Platform::PrintSpooler {
 public:
     // The steps a test can make fail or hang. StartPage stands for the start of a document of any
     // format.
-    enum class Step { Open, PageDevice, StartJob, StartPage, Write, EndPage, EndJob };
+    enum class Step { Open, PageDevice, StartJob, StartPage, Write, EndPage, EndJob, FindJobs };
 
     struct Record {
         std::vector<std::string> calls;
@@ -56,6 +57,15 @@ public:
         std::lock_guard guard(lock_);
         return record_;
     }
+    // A job started with the identity: held unclosed by StartJob, pending once EndJob came, cancelled
+    // by DeleteJob (unless its answer is scripted otherwise). Put adds a job or replaces the one of
+    // its id, so that a test can give any state; ids below 41 keep clear of those StartJob gives.
+    void Put(const std::string& identity, const Orvane::Platform::SpoolerJob& job)
+    {
+        std::lock_guard guard(lock_);
+        jobs_[job.Id] = {identity, job};
+    }
+    std::vector<Orvane::Platform::SpoolerJob> Jobs(const std::string& identity) const;
 
     std::vector<Orvane::Platform::SpoolerQueue> Queues() override { return queues; }
     std::string DefaultName() override { return defaultName; }
@@ -70,7 +80,8 @@ private:
     void Note(const std::string& call);
     Orvane::Platform::JobDeletion Delete(int jobId);
     void Write(const std::string& bytes);
-    int NextJob();
+    int NextJob(const std::string& identity);
+    void Close(int jobId);
     Orvane::Platform::SpoolerPageDevice ScriptedPageDevice() const;
 
     mutable std::mutex lock_;
@@ -78,6 +89,11 @@ private:
     std::map<Step, bool> failing_;
     std::map<Step, bool> hanging_;
     std::map<int, Orvane::Platform::JobDeletion> deletions_;
+    struct HeldJob {
+        std::string identity;
+        Orvane::Platform::SpoolerJob job;
+    };
+    std::map<int, HeldJob> jobs_;
     Record record_;
     int nextJob_ = 40;
 };

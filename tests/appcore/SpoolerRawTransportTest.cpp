@@ -28,6 +28,10 @@ using Tamsel::SpoolerRawTransport;
 using Tamsel::ZiverPrinterBinding;
 using Calls = std::vector<std::string>;
 
+constexpr const char* Batch = "auto-1a2b3c4d5e6f-1-10";
+// The job starts under the batch's id.
+const std::string Started = std::string("StartJob Ziver Quorin as ") + Batch;
+
 std::vector<unsigned char> Bytes(const std::string& text)
 {
     return std::vector<unsigned char>(text.begin(), text.end());
@@ -38,7 +42,7 @@ std::pair<std::string, std::string> SubmitFailure(
     SpoolerRawTransport& transport, const std::string& queue, const std::vector<unsigned char>& bytes)
 {
     try {
-        transport.Submit(ZiverPrinterBinding {queue}, bytes);
+        transport.Submit(ZiverPrinterBinding {queue}, Batch, bytes);
     } catch (const std::exception& failure) {
         return {failure.what(), Tamsel::FailureKindName(failure)};
     }
@@ -51,11 +55,11 @@ TEST(SpoolerRawTransport, HandsTheWholeStreamToOneRawJobAndKeepsItsId)
     SpoolerRawTransport transport(spooler);
     const std::string commands = std::string("SIZE 58 mm,40 mm\r\n\0\xff", 21) + std::string(4000, 'x');
 
-    transport.Submit(ZiverPrinterBinding {"XP-365B"}, Bytes(commands));
+    transport.Submit(ZiverPrinterBinding {"XP-365B"}, Batch, Bytes(commands));
 
     const FakePrintSpooler::Record record = spooler->Recorded();
     EXPECT_EQ(record.calls,
-        (Calls {"Open XP-365B", "StartJob Ziver Quorin", "StartPage", "Write 4021", "EndPage", "EndJob", "Close"}));
+        (Calls {"Open XP-365B", Started, "StartPage", "Write 4021", "EndPage", "EndJob", "Close"}));
     EXPECT_EQ(record.written, commands);
 
     // The handed-over job may still wait in the queue, so Withdraw deletes it.
@@ -69,7 +73,7 @@ TEST(SpoolerRawTransport, AnInvalidBindingReachesNoSpooler)
     auto spooler = std::make_shared<FakePrintSpooler>();
     SpoolerRawTransport transport(spooler);
     try {
-        transport.Submit(ZiverPrinterBinding {""}, Bytes("PRINT 1"));
+        transport.Submit(ZiverPrinterBinding {""}, Batch, Bytes("PRINT 1"));
         FAIL() << "an empty queue name was taken";
     } catch (const Tamsel::TamselError& error) {
         EXPECT_EQ(error.Code(), "PRINTER_BINDING");
@@ -89,17 +93,17 @@ TEST(SpoolerRawTransport, EachFailedStepIsRaisedAsItCameAndAStartedJobIsCancelle
     };
     const std::vector<Case> cases {
         {Step::Open, "принтер не открылся", {"Open Q"}, false},
-        {Step::StartJob, "задание не началось", {"Open Q", "StartJob Ziver Quorin", "Close"}, false},
+        {Step::StartJob, "задание не началось", {"Open Q", Started, "Close"}, false},
         {Step::StartPage, "страница не началась",
-            {"Open Q", "StartJob Ziver Quorin", "StartPage", "Abort", "DeleteJob 41", "Close"}, false},
+            {"Open Q", Started, "StartPage", "Abort", "DeleteJob 41", "Close"}, false},
         {Step::Write, "данные не приняты",
-            {"Open Q", "StartJob Ziver Quorin", "StartPage", "Write 7", "Abort", "DeleteJob 41", "Close"}, false},
+            {"Open Q", Started, "StartPage", "Write 7", "Abort", "DeleteJob 41", "Close"}, false},
         {Step::EndPage, "страница не завершилась",
-            {"Open Q", "StartJob Ziver Quorin", "StartPage", "Write 7", "EndPage", "Abort", "DeleteJob 41", "Close"},
+            {"Open Q", Started, "StartPage", "Write 7", "EndPage", "Abort", "DeleteJob 41", "Close"},
             false},
         // The page was complete: the job is not cancelled and may still print.
         {Step::EndJob, "задание не завершилось",
-            {"Open Q", "StartJob Ziver Quorin", "StartPage", "Write 7", "EndPage", "EndJob", "Close"}, true},
+            {"Open Q", Started, "StartPage", "Write 7", "EndPage", "EndJob", "Close"}, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.text);
@@ -142,7 +146,7 @@ TEST(SpoolerRawTransport, WithdrawFailsWhileTheQueueDoesNotOpenAndKeepsTheJobs)
 {
     auto spooler = std::make_shared<FakePrintSpooler>();
     SpoolerRawTransport transport(spooler);
-    transport.Submit(ZiverPrinterBinding {"Q"}, Bytes("PRINT 1"));
+    transport.Submit(ZiverPrinterBinding {"Q"}, "run-1", Bytes("PRINT 1"));
 
     spooler->Fail(Step::Open);
     EXPECT_FALSE(transport.Withdraw("Q"));
@@ -156,8 +160,8 @@ TEST(SpoolerRawTransport, APrintedJobCountsAsWithdrawn)
 {
     auto spooler = std::make_shared<FakePrintSpooler>();
     SpoolerRawTransport transport(spooler);
-    transport.Submit(ZiverPrinterBinding {"Q"}, Bytes("PRINT 1"));
-    transport.Submit(ZiverPrinterBinding {"Q"}, Bytes("PRINT 2"));
+    transport.Submit(ZiverPrinterBinding {"Q"}, "run-1", Bytes("PRINT 1"));
+    transport.Submit(ZiverPrinterBinding {"Q"}, "run-2", Bytes("PRINT 2"));
     spooler->AnswerDelete(41, JobDeletion::NoLongerKnown);
     spooler->AnswerDelete(42, JobDeletion::Refused);
 

@@ -54,6 +54,7 @@ TEST_F(ZiverPrintDispatcherTest, AnExactApprovalIsSubmittedOnceAndJournalled)
     ASSERT_EQ(transport->calls.size(), 1U);
     EXPECT_EQ(transport->calls[0].queue, "Xprinter XP-365B");
     EXPECT_EQ(transport->calls[0].bytes, *job.Bytes);
+    EXPECT_EQ(transport->calls[0].jobId, job.JobId);
     const auto lines = Journal();
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0]["state"], "Submitted");

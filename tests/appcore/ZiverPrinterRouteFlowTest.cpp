@@ -46,7 +46,7 @@ public:
 
     explicit FakeTransport(std::shared_ptr<ManualTime> time) : time_(std::move(time)) {}
 
-    void Submit(const Tamsel::ZiverPrinterBinding& binding, std::span<const unsigned char> bytes) override
+    void Submit(const Tamsel::ZiverPrinterBinding& binding, const std::string&, std::span<const unsigned char> bytes) override
     {
         calls.push_back({binding.Queue, {bytes.begin(), bytes.end()}, time_->UtcNow()});
         if (calls.size() == failAt) {

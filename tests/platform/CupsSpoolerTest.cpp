@@ -1,5 +1,6 @@
 #include "support/CupsServerTest.h"
 #include "support/TcpByteListener.h"
+#include "support/UnreachableCupsServer.h"
 
 #include "platform/spooler/CupsSpooler.h"
 
@@ -7,9 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 using namespace Orvane::Platform;
 
@@ -80,12 +78,7 @@ TEST_F(CupsSpoolerTest, DefaultNameFollowsTheServer)
 // No server at all: the lists degrade to empty, opening a queue fails with its step's text.
 TEST(CupsSpoolerWithoutServerTest, ListsAreEmptyAndOpeningFails)
 {
-    const char* previous = std::getenv("CUPS_SERVER");
-    const std::string saved = previous != nullptr ? previous : "";
-    const std::string dead = (std::filesystem::temp_directory_path() / "zq-no-cupsd" / "cups.sock").string();
-    setenv("CUPS_SERVER", dead.c_str(), 1);
-    cupsSetServer(nullptr);
-
+    const UnreachableCupsServer unreachable;
     CupsSpooler spooler;
     EXPECT_TRUE(spooler.Queues().empty());
     EXPECT_EQ(spooler.DefaultName(), "");
@@ -96,10 +89,4 @@ TEST(CupsSpoolerWithoutServerTest, ListsAreEmptyAndOpeningFails)
         EXPECT_STREQ(error.what(), "принтер не открылся");
         EXPECT_FALSE(error.Cause().Message.empty());
     }
-
-    // Never back to the system's CUPS: only to a private server named before, else the dead socket.
-    if (!saved.empty()) {
-        setenv("CUPS_SERVER", saved.c_str(), 1);
-    }
-    cupsSetServer(nullptr);
 }

@@ -50,6 +50,33 @@ inline Orvane::Print::MonoRaster TsplBitmap(const std::vector<unsigned char>& jo
     return Orvane::Print::MonoRaster(width, values[3], bits);
 }
 
+// One label of a TSPL job: its bytes from its BITMAP command to its PRINT line, and the copies that line asks for.
+struct TsplLabel {
+    std::vector<unsigned char> Job;
+    std::int32_t Copies = 0;
+};
+
+// The labels of a TSPL job (or of several jobs one after another), walked bitmap by bitmap so that
+// bitmap bytes are never read as commands. Fails when a bitmap is not followed by its PRINT line.
+inline std::vector<TsplLabel> TsplLabels(const std::string& job)
+{
+    static const std::string print = "\r\nPRINT 1,";
+    std::vector<TsplLabel> labels;
+    for (std::size_t at = job.find("BITMAP "); at != std::string::npos; at = job.find("BITMAP ", at)) {
+        std::size_t data = 0;
+        const auto values = Integers(job, at + 7, 5, data);
+        const std::size_t end = data + std::size_t(values[2]) * std::size_t(values[3]);
+        const std::size_t lineEnd = job.find("\r\n", end + print.size());
+        if (job.compare(end, print.size(), print) != 0 || lineEnd == std::string::npos) {
+            throw std::runtime_error("a TSPL bitmap without its PRINT line");
+        }
+        labels.push_back({std::vector<unsigned char>(job.begin() + std::ptrdiff_t(at), job.begin() + std::ptrdiff_t(lineEnd)),
+            std::stoi(job.substr(end + print.size(), lineEnd - end - print.size()))});
+        at = lineEnd;
+    }
+    return labels;
+}
+
 // The raster of a ZPL "^GFA,total,total,rowBytes," field: one line of hex digits a row.
 inline Orvane::Print::MonoRaster ZplGraphic(const std::vector<unsigned char>& job, std::int32_t width)
 {

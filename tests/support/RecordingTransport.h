@@ -16,11 +16,13 @@ public:
     struct Call {
         std::string queue;
         std::vector<unsigned char> bytes;
+        std::string jobId;
     };
 
-    void Submit(const Tamsel::ZiverPrinterBinding& binding, std::span<const unsigned char> bytes) override
+    void Submit(const Tamsel::ZiverPrinterBinding& binding, const std::string& jobId,
+        std::span<const unsigned char> bytes) override
     {
-        calls.push_back({binding.Queue, {bytes.begin(), bytes.end()}});
+        calls.push_back({binding.Queue, {bytes.begin(), bytes.end()}, jobId});
         if (failure) {
             failure();
         }

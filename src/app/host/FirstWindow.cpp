@@ -4,6 +4,7 @@
 #include "host/StartWindow.h"
 #include "host/StartWindowHandOver.h"
 #include "host/StartupFailureWindow.h"
+#include "output/AutomationTimer.h"
 
 #include <QMetaObject>
 
@@ -27,6 +28,8 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
             handOver.Ready(*window, registerTypes);
         },
         Qt::QueuedConnection);
+    automation_ = std::make_unique<AutomationTimer>();
+    automation_->Start();
 }
 
 FirstWindow::~FirstWindow() = default;

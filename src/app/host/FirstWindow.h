@@ -12,6 +12,8 @@
 
 namespace Tamsel {
 
+class AutomationTimer;
+
 // What the first window holds while the UI runs; its end closes it.
 class FirstWindow {
 public:
@@ -27,6 +29,8 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<HandOverWindow> handOverWindow_;
+    // Prints the print verb's requests and the watched folder's files while the program runs.
+    std::unique_ptr<AutomationTimer> automation_;
 };
 
 }

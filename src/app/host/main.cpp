@@ -1,4 +1,5 @@
 // Entry point of the label program: the start-up sequence with the program's own parts in its hooks.
+#include "appcore/autoprint/AutoPrintCommand.h"
 #include "appcore/host/AppFaults.h"
 #include "appcore/host/DesktopRegistration.h"
 #include "appcore/host/ExternalOpen.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
         Tamsel::ExternalOpen handOver(HandOverFolder(), Orvane::Platform::UserAccount::Name(), Tamsel::UiThreadDispatch());
 
         Tamsel::ProgramHooks hooks;
+        // The verb runs before any Qt object exists: no window, no application object.
+        hooks.printRequested = Tamsel::AutoPrintCommand::Requested;
+        hooks.runPrint = [](const ProgramArguments& given) { return Tamsel::AutoPrintCommand::Run(given); };
         hooks.handOver = [&handOver](const ProgramArguments& given) { return handOver.HandOver(given); };
         hooks.startBackground = [](std::function<void()> work) {
             Tamsel::ProgramWorkers::Threads().Start([work = std::move(work)](std::stop_token) { work(); });

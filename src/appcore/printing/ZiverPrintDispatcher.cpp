@@ -93,7 +93,7 @@ ZiverPrintOutcome ZiverPrintDispatcher::Submit(const ZiverPrintJob& job, const Z
     try {
         const std::span<const unsigned char> bytes
             = job.Bytes ? std::span(*job.Bytes) : std::span<const unsigned char>();
-        transport_->Submit(binding, bytes);
+        transport_->Submit(binding, job.JobId, bytes);
     } catch (const std::exception& failure) {
         return DeliveryUnknown(failure);
     } catch (...) {

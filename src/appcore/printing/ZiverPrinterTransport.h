@@ -4,6 +4,7 @@
 #include "appcore/printing/ZiverPrinterBinding.h"
 
 #include <span>
+#include <string>
 
 namespace Tamsel {
 
@@ -12,10 +13,12 @@ class ZiverPrinterTransport {
 public:
     virtual ~ZiverPrinterTransport() = default;
 
-    // Returns when the queue took the whole stream. Fails with SubmissionTimeoutError when the wait
+    // Returns when the queue took the whole stream, kept under the job's id where the queue can keep
+    // it (see SpoolerRawTransport::Fate). Fails with SubmissionTimeoutError when the wait
     // gave up (the work then lingers in ZiverPrinterTransports), with Orvane::Platform::SpoolerError when a
     // spooler call failed, and with PRINTER_BINDING when the binding is not valid.
-    virtual void Submit(const ZiverPrinterBinding& binding, std::span<const unsigned char> bytes) = 0;
+    virtual void Submit(
+        const ZiverPrinterBinding& binding, const std::string& jobId, std::span<const unsigned char> bytes) = 0;
 };
 
 }

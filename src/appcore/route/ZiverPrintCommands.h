@@ -30,6 +30,12 @@ struct ZiverPrintCommandsRequest {
     std::function<void(std::chrono::system_clock::duration)> Sleep;
     // Starts every job identifier.
     std::string JobPrefix;
+    // Follows the prefix in every job identifier; a new random one when empty. A resumed print
+    // gives the same one, so that its batches keep identifiers the spooler can be asked about.
+    std::string RunId;
+    // Called just before the batch of labels up to `end` (counted from this flow's first label) is
+    // handed to the dispatcher; a failure ends the flow with it, before anything is sent.
+    std::function<void(std::int32_t end)> Attempt;
     // The shown numbers (offset included, 1-based) of the first and last label of the batch about to go.
     std::function<void(std::int64_t first, std::int64_t last)> Status;
     // Added to every label number the user sees: labels printed before this flow.

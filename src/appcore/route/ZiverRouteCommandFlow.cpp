@@ -39,7 +39,7 @@ public:
         , request_(request)
         , dispatcher_(dispatcher)
         // Twelve hex digits keep job ids short and still distinct between runs.
-        , runId_(Orvane::Core::GuidText::NewCompact().substr(0, 12))
+        , runId_(request.RunId.empty() ? Orvane::Core::GuidText::NewCompact().substr(0, 12) : request.RunId)
         , nextBatch_(PrintClock::UtcNow())
         , busyUntil_(nextBatch_)
     {
@@ -138,6 +138,9 @@ private:
         const ZiverPrintJob job = ZiverPrintJob::Make(jobId, route_.Profile, copies, std::move(bytes));
         const ZiverPrintApproval approval {
             jobId, job.Sha256, route_.Profile.Id(), route_.Profile.Revision(), route_.Queue, copies};
+        if (request_.Attempt) {
+            request_.Attempt(end);
+        }
         const ZiverPrintOutcome outcome = dispatcher_.Dispatch(job, ZiverPrinterBinding {route_.Queue}, approval);
         if (outcome.State == ZiverPrintState::Submitted) {
             Submitted(end, copies);

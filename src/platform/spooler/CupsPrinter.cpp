@@ -1,7 +1,8 @@
 // A CUPS queue opened for jobs: its page device, Create-Job, one Send-Document of a format, Close-Job,
-// Cancel-Job.
+// Cancel-Job, and the jobs of an identity.
 #include "platform/spooler/CupsPrinter.h"
 
+#include "platform/spooler/CupsJobs.h"
 #include "platform/spooler/CupsPageDevice.h"
 
 #include <stdexcept>
@@ -46,10 +47,14 @@ SpoolerPageDevice CupsPrinter::PageDevice()
     return ReadPageDevice(connection_, Queue());
 }
 
-int CupsPrinter::StartJob(const std::string& documentName, int copies)
+int CupsPrinter::StartJob(const std::string& documentName, int copies, const std::string& identity)
 {
     if (copies < 1) {
         throw std::invalid_argument("a job prints at least one copy");
+    }
+    // An IPP name holds at most 255 bytes.
+    if (identity.size() > MaximumIdentity) {
+        throw std::invalid_argument("a job's identity is longer than 255 bytes");
     }
     // Create-Job sent as it is: cupsCreateJob would first look the queue up on the client side and,
     // for a queue removed meanwhile, report an internal error in place of the server's answer.
@@ -58,6 +63,9 @@ int CupsPrinter::StartJob(const std::string& documentName, int copies)
     // One copy is every queue's default; a raw job's request stays as it always was.
     if (copies > 1) {
         ippAddInteger(request.get(), IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", copies);
+    }
+    if (!identity.empty()) {
+        ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_NAME, JobIdentityAttribute, nullptr, identity.c_str());
     }
     const IppMessage response = connection_.Send(std::move(request), "/");
     ipp_attribute_t* jobId = response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
@@ -130,6 +138,14 @@ JobDeletionResult CupsPrinter::DeleteJob(int jobId)
     // completed, cancelled or aborted.
     const bool gone = status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_POSSIBLE;
     return {gone ? JobDeletion::NoLongerKnown : JobDeletion::Refused, CupsConnection::LastStatus()};
+}
+
+std::vector<SpoolerJob> CupsPrinter::FindJobs(const std::string& identity)
+{
+    if (identity.empty()) {
+        throw std::invalid_argument("jobs are found by a non-empty identity");
+    }
+    return ReadJobs(connection_, Queue(), identity);
 }
 
 }

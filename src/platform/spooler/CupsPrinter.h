@@ -1,5 +1,5 @@
 // A CUPS queue opened for jobs: its page device, Create-Job, one Send-Document of a format, Close-Job,
-// Cancel-Job.
+// Cancel-Job, and the jobs of an identity.
 #pragma once
 
 #include "platform/spooler/CupsConnection.h"
@@ -17,13 +17,14 @@ public:
 
     // Not while a document is open: the connection carries one request at a time.
     SpoolerPageDevice PageDevice() override;
-    int StartJob(const std::string& documentName, int copies) override;
+    int StartJob(const std::string& documentName, int copies, const std::string& identity) override;
     void StartDocument(const std::string& format) override;
     void Write(std::span<const std::byte> bytes) override;
     void EndPage() override;
     void EndJob() override;
     void Abort() override;
     JobDeletionResult DeleteJob(int jobId) override;
+    std::vector<SpoolerJob> FindJobs(const std::string& identity) override;
 
 private:
     CupsPrinter(std::string queue, CupsConnection connection);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/spooler/SpoolerError.h"
+#include "platform/spooler/SpoolerJob.h"
 #include "platform/spooler/SpoolerPageDevice.h"
 #include "platform/spooler/SpoolerQueue.h"
 
@@ -43,10 +44,15 @@ public:
     // the spooler does not answer.
     virtual SpoolerPageDevice PageDevice() = 0;
 
+    // The longest identity of a job, in bytes of UTF-8.
+    static constexpr std::size_t MaximumIdentity = 255;
+
     // Starts a job named documentName that the spooler prints `copies` times (at least 1), and
-    // returns its id (always above 0).
-    virtual int StartJob(const std::string& documentName, int copies) = 0;
-    int StartJob(const std::string& documentName) { return StartJob(documentName, 1); }
+    // returns its id (always above 0). A non-empty identity (at most MaximumIdentity bytes, else
+    // std::invalid_argument) is kept by the spooler with the job, so that FindJobs finds it again.
+    virtual int StartJob(const std::string& documentName, int copies, const std::string& identity) = 0;
+    int StartJob(const std::string& documentName, int copies) { return StartJob(documentName, copies, {}); }
+    int StartJob(const std::string& documentName) { return StartJob(documentName, 1, {}); }
     // Starts the job's document of printer command bytes.
     void StartPage() { StartDocument(RawFormat); }
     // Starts the job's document of the MIME type (one of PageDevice's Formats); EndPage ends it.
@@ -61,6 +67,10 @@ public:
     virtual void Abort() = 0;
     // Deletes a job of this queue by its id; never throws for the spooler's answer.
     virtual JobDeletionResult DeleteJob(int jobId) = 0;
+    // The queue's jobs started with the identity (not empty), finished ones too as long as the
+    // spooler's history keeps them, oldest first; fails with SpoolerError "принтер не открылся" when
+    // the spooler does not answer. Not while a document is open.
+    virtual std::vector<SpoolerJob> FindJobs(const std::string& identity) = 0;
 
 protected:
     explicit SpoolerPrinter(std::string queue) : queue_(std::move(queue)) {}

@@ -1,0 +1,92 @@
+// The print verb's arguments: options read in pairs, compared exactly, each value checked.
+#include "appcore/autoprint/AutoPrintCommandLine.h"
+
+#include "core/Utf16.h"
+#include "rendering/fitting/WhiteSpaceText.h"
+
+#include <algorithm>
+
+namespace Tamsel::AutoPrintCommandLine {
+
+namespace {
+
+// Decimal digits only (no sign, blank or separator), leading zeros allowed as a plain number
+// parse allows them; none when the text is no count of copies in range.
+std::optional<std::int32_t> Copies(const std::string& value)
+{
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const std::string digits = value.substr(std::min(value.find_first_not_of('0'), value.size()));
+    // Four digits hold the limit; more could only overflow the count.
+    if (digits.size() > 4) {
+        return std::nullopt;
+    }
+    const std::int32_t copies = digits.empty() ? 0 : std::stoi(digits);
+    if (copies < 1 || copies > CopiesLimit) {
+        return std::nullopt;
+    }
+    return copies;
+}
+
+bool UsableJobId(const std::string& value)
+{
+    return !WhiteSpaceText::Trim(value).empty() && Orvane::Core::Utf16::Length(value) <= JobIdLimit;
+}
+
+std::string BadCommand(const std::string& option)
+{
+    return "Неверная команда: «" + option + "».\n" + ExampleLine();
+}
+
+}
+
+const std::string& ExampleLine()
+{
+    static const std::string line =
+        "Пример: ZiverQuorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" --printer \"Xprinter XP-365B\" "
+        "[--copies 2]";
+    return line;
+}
+
+std::variant<AutoPrintOrder, std::string> Read(const std::vector<std::string>& arguments)
+{
+    AutoPrintOrder order;
+    std::optional<std::string> ziver;
+    std::optional<std::string> data;
+    std::optional<std::string> printer;
+    for (std::size_t i = 1; i < arguments.size(); i += 2) {
+        const std::string& option = arguments[i];
+        // An option that ends the line has the empty text as its value.
+        const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : std::string();
+        if (option == "--job-id") {
+            if (!UsableJobId(value)) {
+                return BadCommand(option);
+            }
+            order.JobId = value;
+        } else if (option == "--ziver") {
+            ziver = value;
+        } else if (option == "--data") {
+            data = value;
+        } else if (option == "--printer") {
+            printer = value;
+        } else if (option == "--copies") {
+            const std::optional<std::int32_t> copies = Copies(value);
+            if (!copies) {
+                return BadCommand(option);
+            }
+            order.Copies = *copies;
+        } else {
+            return BadCommand(option);
+        }
+    }
+    if (!ziver || !data || !printer) {
+        return "Не хватает частей команды.\n" + ExampleLine();
+    }
+    order.Ziver = *ziver;
+    order.Data = *data;
+    order.Printer = *printer;
+    return order;
+}
+
+}

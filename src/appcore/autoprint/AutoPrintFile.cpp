@@ -1,0 +1,388 @@
+// One unattended print of a data file, from its checks to the bound job's batches.
+#include "appcore/autoprint/AutoPrintFile.h"
+
+#include "appcore/autoprint/AutoPrintData.h"
+#include "appcore/autoprint/AutoPrintFiles.h"
+#include "appcore/autoprint/AutoPrintLabels.h"
+#include "appcore/direct/DirectPrintSending.h"
+#include "appcore/host/ExpectedFailure.h"
+#include "appcore/scenes/SceneBuilder.h"
+#include "core/GuidText.h"
+#include "core/Json.h"
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "documents/DocumentCodec.h"
+#include "documents/DocumentTarget.h"
+#include "documents/Paths.h"
+#include "localization/R.h"
+#include "platform/FileSystem.h"
+#include "rendering/pdf/CancelledError.h"
+#include "rendering/session/TextShaper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+using DocumentPtr = AutoPrintLabels::DocumentPtr;
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool NamesPrinter(const std::string& text) { return text.find("ринтер") != std::string::npos; }
+
+// The label document and the table, or the result that ends the print before it starts.
+struct Input {
+    DocumentPtr document;
+    AutoPrintTable table;
+};
+
+std::optional<AutoPrintResult> CheckFiles(const std::string& label, const std::string& data, std::int32_t copies)
+{
+    namespace FileSystem = Orvane::Platform::FileSystem;
+    if (label.empty()) {
+        return AutoPrintResult::Of(AutoMissingFile, "Не выбран файл этикетки. Выберите этикетку в «Настройках».");
+    }
+    if (!FileSystem::FileExists(label)) {
+        return AutoPrintResult::Of(AutoMissingFile, "Нет файла этикетки «" + FileName(label) + "». Проверьте путь.");
+    }
+    if (!FileSystem::FileExists(data)) {
+        return AutoPrintResult::Of(AutoMissingFile, "Нет файла данных «" + FileName(data) + "». Проверьте путь.");
+    }
+    if (copies < 1 || copies > AutoPrintFile::MostCopies) {
+        return AutoPrintResult::Of(AutoBadRequest, "Копий — от 1 до 1000.");
+    }
+    return std::nullopt;
+}
+
+Input ReadInput(const std::string& label, const std::string& data)
+{
+    const Paths::Selection selection(label, false);
+    Input input;
+    input.document = std::make_shared<const Json>(
+        Orvane::Documents::DocumentCodec::Read(DocumentTarget::Read(selection.Path())));
+    input.table = AutoPrintData::Read(data);
+    return input;
+}
+
+// The numbers of counters and marking codes are taken by the print window's numbering, which an
+// unattended print does not have: such a label would print the same number on every copy.
+bool Numbered(const Json& document)
+{
+    const auto variables = Orvane::Core::DocumentFields::List(document);
+    return std::any_of(variables.begin(), variables.end(), [&document](const Json& variable) {
+        return Orvane::Core::DocumentFields::IsNumbered(variable)
+            && Orvane::Core::DocumentFields::Uses(document, Orvane::Core::ValueRules::S(variable, "name"));
+    });
+}
+
+struct Printer {
+    std::optional<PrintTarget> target;
+    std::optional<AutoPrintResult> failure;
+};
+
+Printer FindPrinter(const AutoPrintPrinting& printing, const std::string& name)
+{
+    const std::vector<PrintTarget> targets = printing.Targets();
+    auto found = std::find_if(targets.begin(), targets.end(), [&name](const PrintTarget& t) { return t.Queue() == name; });
+    if (found == targets.end()) {
+        found = std::find_if(targets.begin(), targets.end(),
+            [&name](const PrintTarget& t) { return t.Printer().DisplayName() == name; });
+    }
+    Printer printer;
+    if (found == targets.end()) {
+        printer.failure = AutoPrintResult::Of(
+            AutoPrinterProblem, "Принтер «" + name + "» не найден. Выберите принтер этикеток.");
+        return printer;
+    }
+    printer.target = *found;
+    if (!found->Direct()) {
+        printer.failure = AutoPrintResult::Of(AutoPrinterProblem, "Принтер «" + found->Printer().DisplayName()
+                + "» не настроен как принтер этикеток. Выберите принтер этикеток в «Принтерах».");
+    }
+    return printer;
+}
+
+// Ends a print that outlives its time, and nothing else, once it is dropped.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::minutes limit)
+        : timer_([this, limit](std::stop_token ended) {
+            std::mutex lock;
+            std::condition_variable_any wake;
+            std::unique_lock guard(lock);
+            if (!wake.wait_for(guard, ended, limit, [] { return false; }) && !ended.stop_requested()) {
+                source_.request_stop();
+            }
+        })
+    {
+    }
+
+    std::stop_token Token() const { return source_.get_token(); }
+
+private:
+    std::stop_source source_;
+    std::jthread timer_;
+};
+
+// Failures of the job record while printing end the whole run; they pass the runner untouched.
+class RecordFailure {
+public:
+    AutoPrintFiles::Progress Guard(const AutoPrintFiles::Progress& step)
+    {
+        return [this, step](std::int32_t n) {
+            try {
+                step(n);
+            } catch (...) {
+                failure_ = std::current_exception();
+                throw;
+            }
+        };
+    }
+    void RethrowIfAny() const
+    {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+private:
+    std::exception_ptr failure_;
+};
+
+class Runner {
+public:
+    Runner(const AutoPrintPrinting& printing, const Input& input, const AutoPrintLabels& labels,
+        const PrintTarget& target, ZiverPrinterRoute route, const std::string& jobId)
+        : printing_(printing)
+        , input_(input)
+        , labels_(labels)
+        , target_(target)
+        , jobId_(jobId)
+        , route_(std::move(route))
+        , transport_(printing.Transport())
+    {
+    }
+
+    AutoPrintResult operator()(std::int32_t start, const AutoPrintFiles::Progress& attempt,
+        const AutoPrintFiles::Progress& confirm)
+    {
+        RecordFailure record;
+        std::int32_t confirmed = 0;
+        const AutoPrintFiles::Progress counted = [&confirmed, &confirm](std::int32_t n) {
+            confirm(n);
+            confirmed = n;
+        };
+        DirectPrintSent sent;
+        try {
+            sent = Send(start, record.Guard(attempt), record.Guard(counted));
+        } catch (...) {
+            record.RethrowIfAny();
+            return Failed(std::current_exception(), confirmed);
+        }
+        if (!sent.Result.Problem) {
+            const std::int32_t total = labels_.Total();
+            return AutoPrintResult::Of(AutoPrinted, "Отправлено на печать: " + std::to_string(total) + " "
+                    + AutoPrintFiles::LabelsWord(total) + ". Принтер: «" + target_.Printer().DisplayName() + "».", total);
+        }
+        const ZiverPrintProblem& problem = *sent.Result.Problem;
+        const bool unknown = problem.Kind == ZiverPrintProblemKind::Undelivered;
+        const std::int32_t handed = sent.Result.Handed;
+        std::string message = handed == 0 && !unknown ? "Печать не начата: " + problem.Text + "."
+                                                       : ZiverPrinterRoute::Explain(problem);
+        while (!message.empty() && message.back() == ' ') {
+            message.pop_back();
+        }
+        AutoPrintResult result = AutoPrintResult::Of(
+            NamesPrinter(message) ? AutoPrinterProblem : AutoBadData, message, 0, handed > 0 || unknown);
+        result.Through = handed;
+        result.Uncertain = unknown;
+        return result;
+    }
+
+    // Whether the queue holds the batch under its identifier, accepted whole.
+    std::optional<bool> Taken(std::int32_t first, std::int32_t last) const
+    {
+        const std::string id = BatchPrefix + std::string("-") + AutoPrintFile::BatchRunId(jobId_) + "-"
+            + std::to_string(first) + "-" + std::to_string(last);
+        switch (transport_->Fate(route_.Queue, id)) {
+        case SpoolerJobFate::Accepted:
+            return true;
+        case SpoolerJobFate::NotAccepted:
+            return false;
+        case SpoolerJobFate::Unknown:
+            break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr const char* BatchPrefix = "auto";
+
+    DirectPrintSent Send(std::int32_t start, const AutoPrintFiles::Progress& attempt, const AutoPrintFiles::Progress& confirm)
+    {
+        const std::vector<AutoPrintLabels::Remaining> rows = labels_.After(start);
+        // The first label (counted from `start`) of each remaining row, for finding a label's row.
+        std::vector<std::int32_t> firsts;
+        std::int32_t count = 0;
+        for (const AutoPrintLabels::Remaining& row : rows) {
+            firsts.push_back(count);
+            count += row.Labels;
+        }
+        auto shaper = std::make_shared<std::unique_ptr<TextShaper>>();
+        auto documents = std::make_shared<std::vector<DocumentPtr>>(rows.size());
+        const DirectPrintScenes::SceneOf scene = [this, rows, firsts, shaper, documents](std::int32_t index) {
+            const auto at = std::upper_bound(firsts.begin(), firsts.end(), index) - firsts.begin() - 1;
+            const auto slot = static_cast<std::size_t>(at);
+            if (!(*documents)[slot]) {
+                (*documents)[slot] = AutoPrintLabels::Row(input_.document, input_.table, rows[slot].Row);
+            }
+            if (!*shaper) {
+                *shaper = std::make_unique<TextShaper>();
+            }
+            return SceneBuilder::BuildForPrint((*documents)[slot], shaper->get());
+        };
+        const Deadline deadline(AutoPrintFile::LongestPrint);
+        ZiverPrintCommandsRequest commands;
+        commands.Total = count;
+        commands.Label = DirectPrintScenes::Label(route_, scene, printing_.OnUi);
+        if (rows.size() == 1) {
+            commands.Batch = DirectPrintScenes::Batch(route_, scene, printing_.OnUi);
+        }
+        commands.Stop = deadline.Token();
+        commands.Sleep = printing_.Sleep;
+        commands.JobPrefix = BatchPrefix;
+        commands.RunId = AutoPrintFile::BatchRunId(jobId_);
+        commands.Offset = start;
+        commands.Attempt = attempt;
+        DirectPrintRequest request {.Route = route_,
+            .Commands = std::move(commands),
+            .Progress = [confirm, start](std::int32_t shown) { confirm(shown - start); },
+            .Transport = transport_,
+            .Journal = printing_.Journal,
+            .Catalog = printing_.Catalog};
+        DirectPrintSent sent = DirectPrintSending::Send(std::move(request));
+        // The shaper's caches belong to the UI thread that used them.
+        printing_.OnUi([shaper, documents] {
+            shaper->reset();
+            documents->clear();
+        });
+        return sent;
+    }
+
+    // Failures of the kinds a print expects end it with their text; others are faults.
+    static AutoPrintResult Failed(const std::exception_ptr& failure, std::int32_t handed)
+    {
+        if (!ExpectedFailure::Is(failure)) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const CancelledError&) {
+            } catch (const InvalidOperationError&) {
+            }
+        }
+        const std::string text = R::Error(failure);
+        AutoPrintResult result = AutoPrintResult::Of(NamesPrinter(text) ? AutoPrinterProblem : AutoBadData,
+            handed == 0 ? "Печать не начата: " + text : "Печать прервана: " + text + ". Проверьте вышедшие этикетки.",
+            0, handed > 0);
+        result.Through = handed;
+        // Without a batch's answer the last handed labels may have gone out.
+        result.Uncertain = handed == 0;
+        return result;
+    }
+
+    const AutoPrintPrinting& printing_;
+    const Input& input_;
+    const AutoPrintLabels& labels_;
+    const PrintTarget& target_;
+    const std::string& jobId_;
+    ZiverPrinterRoute route_;
+    std::shared_ptr<SpoolerRawTransport> transport_;
+};
+
+}
+
+std::string AutoPrintFile::BatchRunId(const std::string& jobId)
+{
+    std::string key = AutoPrintFiles::Key(jobId).substr(0, 12);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
+AutoPrintResult AutoPrintFile::Print(const AutoPrintPrinting& printing, const std::string& label,
+    const std::string& data, const std::string& printer, std::int32_t copies, const std::optional<std::string>& jobId)
+{
+    if (std::optional<AutoPrintResult> refused = CheckFiles(label, data, copies)) {
+        return *refused;
+    }
+    Input input;
+    try {
+        input = ReadInput(label, data);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        bool json = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const JsonParseError&) {
+            json = true;
+        } catch (...) {
+        }
+        if (!json && !ExpectedFailure::Is(failure)) {
+            throw;
+        }
+        return AutoPrintResult::Of(AutoMissingFile, "Файл не читается: " + R::Error(failure));
+    }
+    if (input.table.Rows.empty()) {
+        return AutoPrintResult::Of(AutoBadData, "В файле данных нет строк.");
+    }
+    if (const std::optional<std::string> missing = AutoPrintLabels::Missing(*input.document, input.table)) {
+        return AutoPrintResult::Of(AutoBadData, "Нет столбца «" + *missing + "».");
+    }
+    if (Numbered(*input.document)) {
+        return AutoPrintResult::Of(AutoBadData,
+            "Этикетка со счётчиком или кодом маркировки не печатается автоматически. Напечатайте её из программы.");
+    }
+    const Printer found = FindPrinter(printing, printer);
+    std::optional<AutoPrintLabels> labels;
+    try {
+        labels = AutoPrintLabels::Count(input.table, copies);
+    } catch (const InvalidDataError& problem) {
+        return AutoPrintResult::Of(AutoBadData, problem.what());
+    }
+    const std::string resolved = found.target ? found.target->Queue() : printer;
+    const std::string key = AutoPrintFiles::InputKey(*input.document, input.table, copies, resolved);
+    const std::optional<std::string> requested = found.target && resolved != printer
+        ? std::optional(AutoPrintFiles::InputKey(*input.document, input.table, copies, printer))
+        : std::nullopt;
+    const std::string job = jobId.value_or(Orvane::Core::GuidText::NewCompact());
+    std::optional<AutoPrintResult> early = found.failure;
+    std::optional<ZiverPrinterRoute> route;
+    if (!early) {
+        try {
+            const Json& size = input.document->at("ziver");
+            route = found.target->Route(size.at("widthMM").get<double>(), size.at("heightMM").get<double>());
+        } catch (const TamselError& problem) {
+            const std::string text = R::Error(problem);
+            early = AutoPrintResult::Of(NamesPrinter(text) ? AutoPrinterProblem : AutoBadData, "Печать не начата: " + text);
+        }
+    }
+    if (early) {
+        return AutoPrintFiles::RunBoundJob(job, key, requested, labels->Total(), early, {});
+    }
+    Runner runner(printing, input, *labels, *found.target, *route, job);
+    return AutoPrintFiles::RunBoundJob(
+        job, key, requested, labels->Total(), std::nullopt,
+        [&runner](std::int32_t start, const AutoPrintFiles::Progress& attempt, const AutoPrintFiles::Progress& confirm) {
+            return runner(start, attempt, confirm);
+        },
+        [&runner](std::int32_t first, std::int32_t last) { return runner.Taken(first, last); });
+}
+
+}

@@ -1,0 +1,119 @@
+// The print verb's request and result files.
+#include "appcore/autoprint/AutoPrintVerbFiles.h"
+
+#include "appcore/autoprint/AutoPrintResult.h"
+#include "appcore/autoprint/AutomationFolder.h"
+#include "core/Json.h"
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
+#include "documents/Paths.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderCreation.h"
+#include "platform/InputFile.h"
+
+#include <limits>
+#include <optional>
+#include <span>
+
+namespace Tamsel::AutoPrintVerbFiles {
+
+namespace {
+
+using Orvane::Core::Json;
+using Orvane::Core::StrictJson;
+
+// Valid JSON that is no object: a result without a code, not a failure.
+struct RootNotObject {};
+
+std::optional<Json> Parse(const std::string& text)
+{
+    static const StrictJson::Failures failures {
+        [] {
+            return std::make_exception_ptr(JsonParseError(
+                "The result is longer than " + std::to_string(StrictJson::ByteLimit) + " bytes.", StrictJson::ByteLimit));
+        },
+        [](const std::string& name) {
+            return std::make_exception_ptr(JsonParseError("The property name '" + name + "' is repeated.", 0));
+        },
+        [] { return std::make_exception_ptr(RootNotObject {}); },
+    };
+    try {
+        return StrictJson::ParseObject(text, StrictJson::ByteLimit, failures);
+    } catch (const RootNotObject&) {
+        return std::nullopt;
+    }
+}
+
+bool IsInt32(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
+    }
+    return false;
+}
+
+Answer Read(const Json& root)
+{
+    Answer answer {AutoBadData, {}};
+    if (const auto code = root.find("code"); code != root.end()) {
+        if (!IsInt32(*code)) {
+            throw InvalidOperationError("поле «code» результата не целое число");
+        }
+        answer.Code = code->get<std::int32_t>();
+    }
+    if (const auto message = root.find("message"); message != root.end()) {
+        if (!message->is_string()) {
+            throw InvalidOperationError("поле «message» результата не текст");
+        }
+        answer.Text = message->get<std::string>();
+    }
+    return answer;
+}
+
+}
+
+std::string RequestPath(const std::string& requestId)
+{
+    return AutomationFolder::Requests() + "/" + requestId + AutomationFolder::RequestSuffix;
+}
+
+std::string ResultPath(const std::string& requestId)
+{
+    return AutomationFolder::Requests() + "/" + requestId + AutomationFolder::ResultSuffix;
+}
+
+std::string RequestText(const AutoPrintOrder& order, const std::string& requestId,
+    std::chrono::system_clock::time_point at)
+{
+    Json request = Json::object();
+    request["ziver"] = order.Ziver;
+    request["data"] = order.Data;
+    request["printer"] = order.Printer;
+    request["copies"] = order.Copies;
+    request["jobId"] = order.JobId.value_or(requestId);
+    request["at"] = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    return Orvane::Core::CompactText(request);
+}
+
+void WriteRequest(const std::string& path, const std::string& text)
+{
+    Orvane::Platform::FolderCreation::CreateMissingChain(AutomationFolder::Requests());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    Paths::Atomic(path, std::span(bytes, text.size()), AutomationFolder::FileLimit);
+}
+
+Answer ReadResult(const std::string& path)
+{
+    Orvane::Platform::InputFile file = Orvane::Platform::InputFile::Open(path);
+    const std::string text = file.ReadAtMost(StrictJson::ByteLimit + 1);
+    file.Close();
+    const std::optional<Json> root = Parse(text);
+    Orvane::Platform::FileSystem::Remove(path);
+    return root ? Read(*root) : Answer {AutoBadData, {}};
+}
+
+}

@@ -1,0 +1,170 @@
+// The serving side of the print verb.
+#include "appcore/autoprint/AutomationRequests.h"
+
+#include "appcore/autoprint/AutoPrintFiles.h"
+#include "appcore/autoprint/AutomationFolder.h"
+#include "appcore/host/FailureKinds.h"
+#include "core/Json.h"
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
+#include "documents/Paths.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace Tamsel::AutomationRequests {
+namespace {
+
+using Orvane::Core::Json;
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+const std::string& TakenEnd()
+{
+    static const std::string end = std::string(AutomationFolder::RequestSuffix) + AutomationFolder::TakenSuffix;
+    return end;
+}
+
+std::vector<std::string> Listed(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    std::error_code failure;
+    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        const std::string name = entry->path().filename().string();
+        if (EndsWith(name, AutomationFolder::RequestSuffix) || EndsWith(name, TakenEnd())) {
+            paths.push_back(entry->path().string());
+        }
+    }
+    if (failure) {
+        return {};
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class UnreadableRequest : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string TextOf(const Json& request, const char* key)
+{
+    const auto found = request.find(key);
+    if (found == request.end()) {
+        return {};
+    }
+    if (!found->is_string()) {
+        throw UnreadableRequest(std::string("«") + key + "» должно быть строкой");
+    }
+    return found->get<std::string>();
+}
+
+struct Request {
+    std::string label;
+    std::string data;
+    std::string printer;
+    std::int32_t copies = 1;
+    std::string jobId;
+};
+
+Request Read(const std::string& takenPath)
+{
+    const auto tooLarge = [] { return std::make_exception_ptr(UnreadableRequest("слишком большой запрос")); };
+    const auto bytes = Paths::ReadBounded(takenPath, AutomationFolder::FileLimit, tooLarge, tooLarge, {}, false);
+    const Orvane::Core::StrictJson::Failures failures {tooLarge,
+        [](const std::string& name) { return std::make_exception_ptr(UnreadableRequest("повторяется «" + name + "»")); },
+        [] { return std::make_exception_ptr(UnreadableRequest("пустой запрос")); }};
+    const Json request = Orvane::Core::StrictJson::ParseObject(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), AutomationFolder::FileLimit,
+        failures);
+    Request read;
+    read.label = TextOf(request, "ziver");
+    read.data = TextOf(request, "data");
+    read.printer = TextOf(request, "printer");
+    if (const auto copies = request.find("copies"); copies != request.end()) {
+        if (!copies->is_number_integer() || copies->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min()
+            || copies->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+            throw UnreadableRequest("«copies» должно быть целым числом");
+        }
+        read.copies = static_cast<std::int32_t>(copies->get<std::int64_t>());
+    }
+    const std::string name = std::filesystem::path(takenPath).filename().string();
+    read.jobId = request.contains("jobId") ? TextOf(request, "jobId") : name.substr(0, name.find('.'));
+    return read;
+}
+
+AutoPrintResult Answer(const std::string& takenPath, const PrintFile& print)
+{
+    Request request;
+    try {
+        request = Read(takenPath);
+    } catch (const std::exception& failure) {
+        const bool readable = dynamic_cast<const UnreadableRequest*>(&failure) == nullptr
+            && dynamic_cast<const JsonParseError*>(&failure) == nullptr
+            && dynamic_cast<const InvalidDataError*>(&failure) == nullptr && !FailureKinds::IsFile(failure);
+        if (readable) {
+            throw;
+        }
+        return AutoPrintResult::Of(AutoBadRequest, std::string("Запрос не прочитан: ") + failure.what());
+    }
+    return print(request.label, request.data, request.printer, request.copies, request.jobId);
+}
+
+void Complete(const std::string& takenPath, const AutoPrintResult& result)
+{
+    const std::string text = ResultText(result);
+    const std::string resultPath = takenPath.substr(0, takenPath.size() - TakenEnd().size()) + AutomationFolder::ResultSuffix;
+    Paths::Atomic(resultPath, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
+        AutomationFolder::FileLimit);
+    Orvane::Platform::FileSystem::Remove(takenPath);
+}
+
+}
+
+std::string ResultText(const AutoPrintResult& result)
+{
+    Json object = Json::object();
+    object["code"] = result.Code;
+    if (result.Message) {
+        object["message"] = *result.Message;
+    }
+    object["labels"] = result.Labels;
+    return Orvane::Core::CompactText(object);
+}
+
+void Serve(const PrintFile& print)
+{
+    const std::string folder = AutomationFolder::Requests();
+    if (!Orvane::Platform::FileSystem::FolderExists(folder)) {
+        return;
+    }
+    for (const std::string& path : Listed(folder)) {
+        std::string taken = path;
+        if (!EndsWith(path, TakenEnd())) {
+            const std::optional<std::string> took = AutoPrintFiles::TakeRequest(path);
+            if (!took) {
+                continue;
+            }
+            taken = *took;
+        }
+        const AutoPrintResult result = Answer(taken, print);
+        try {
+            Complete(taken, result);
+        } catch (const std::exception& failure) {
+            // The taken request stays and is answered again on a later pass.
+            if (!FailureKinds::IsFile(failure)) {
+                throw;
+            }
+        }
+    }
+}
+
+}

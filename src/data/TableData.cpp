@@ -1,0 +1,116 @@
+// The one in-memory form of a data table: column names, rows of cell texts and where each row came from.
+#include "data/TableData.h"
+
+#include "core/TamselError.h"
+#include "data/TableLimits.h"
+
+#include <unordered_set>
+
+namespace Tamsel {
+
+namespace {
+
+constexpr const char* ShapeMessage = "Не удалось прочитать таблицу. Проверьте её структуру и размер: до 100 000 строк данных "
+                                     "и до 1 000 000 ячеек. Если данных больше, разделите таблицу на файлы.";
+
+// 1 to 16,384 names, no two equal (byte equality of UTF-8 is ordinal equality).
+bool UsableNames(const TableData::Names& names)
+{
+    if (names.empty() || names.size() > static_cast<std::size_t>(TableLimits::MaxColumns)) {
+        return false;
+    }
+    const std::unordered_set<std::string> distinct(names.begin(), names.end());
+    return distinct.size() == names.size();
+}
+
+bool UsableSourceRows(const TableData::Numbers& sourceRows)
+{
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t number : sourceRows) {
+        if (number < 1 || number > TableLimits::MaxSourceRow || !seen.insert(number).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UsableProjection(const TableData::Fields& fields)
+{
+    if (fields.SourceSchema && !UsableNames(*fields.SourceSchema)) {
+        return false;
+    }
+    if (!fields.SourceIndices) {
+        return true;
+    }
+    const TableData::Numbers& indices = *fields.SourceIndices;
+    if (indices.size() != fields.Columns->size() || !fields.SourceSchema) {
+        return false;
+    }
+    const auto schemaSize = static_cast<std::int64_t>(fields.SourceSchema->size());
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t index : indices) {
+        if (index < 0 || index >= TableLimits::MaxColumns || index >= schemaSize || !seen.insert(index).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UsableShape(const TableData::Fields& fields)
+{
+    if (!fields.Columns || !fields.Rows || !fields.SourceRows || !UsableNames(*fields.Columns)) {
+        return false;
+    }
+    const std::size_t width = fields.Columns->size();
+    const std::size_t height = fields.Rows->size();
+    if (height > static_cast<std::size_t>(TableLimits::MaxRows) || height != fields.SourceRows->size()
+        || static_cast<std::int64_t>(height) * static_cast<std::int64_t>(width) > TableLimits::MaxCells) {
+        return false;
+    }
+    for (const TableData::Row& row : *fields.Rows) {
+        if (row.size() != width) {
+            return false;
+        }
+    }
+    return UsableSourceRows(*fields.SourceRows) && UsableProjection(fields);
+}
+
+}
+
+TableData::TableData(Fields fields)
+    : fields_(std::move(fields))
+{
+    if (!fields_.JoinConflicts) {
+        fields_.JoinConflicts = std::make_shared<const RowMessages>();
+    }
+    if (!fields_.WithheldCells) {
+        fields_.WithheldCells = std::make_shared<const CellTexts>();
+    }
+}
+
+void TableData::Validate() const
+{
+    if (fields_.Import) {
+        const TableImportOptions& import = *fields_.Import;
+        import.Validate();
+        const bool sheetMatches = import.Kind == "xlsx" ? import.SheetName == fields_.Sheet : fields_.Sheet == "";
+        if (!sheetMatches) {
+            throw InvalidDataError("Сохранённые параметры не соответствуют листу таблицы");
+        }
+    }
+    if (!UsableShape(fields_)) {
+        throw InvalidDataError(ShapeMessage);
+    }
+}
+
+bool operator==(const TableData& a, const TableData& b) noexcept
+{
+    const TableData::Fields& x = a.fields_;
+    const TableData::Fields& y = b.fields_;
+    return x.Columns == y.Columns && x.Rows == y.Rows && x.SourceRows == y.SourceRows
+        && x.MissingFormulaValues == y.MissingFormulaValues && x.Sheet == y.Sheet
+        && x.SourceIndices == y.SourceIndices && x.SourceSchema == y.SourceSchema && x.Import == y.Import
+        && x.ErrorCells == y.ErrorCells && x.JoinConflicts == y.JoinConflicts && x.WithheldCells == y.WithheldCells;
+}
+
+}

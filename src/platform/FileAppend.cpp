@@ -1,0 +1,34 @@
+// Adding bytes at the end of a file, over open with O_APPEND.
+#include "platform/FileAppend.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/IoError.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Orvane::Platform::FileAppend {
+
+void Append(const std::string& path, std::string_view bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        throw IoError::FromErrno(errno, "open for appending", path);
+    }
+    FileDescriptor file(fd, path);
+    while (!bytes.empty()) {
+        const ssize_t written = write(file.Get(), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError::FromErrno(errno, "append", path);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    file.Close();
+}
+
+}

@@ -1,0 +1,169 @@
+// The print verb end to end with the real program: `ziver-quorin print` as a child process starts
+// the serving copy, which prints through a private cupsd raw queue to a socket listener; the job's
+// TSPL labels are read back, and every exit code the verb gives is checked with its text.
+#include "support/AutoPrintLabel.h"
+#include "support/AutoPrintProgram.h"
+#include "support/CupsServerTest.h"
+#include "support/LabelJobReading.h"
+#include "support/TcpByteListener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* VerbQueue = "label58";
+constexpr const char* VerbExample = "Пример: ZiverQuorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" "
+                                    "--printer \"Xprinter XP-365B\" [--copies 2]";
+// The first verb waits for the program to start and for its first 2 s tick.
+constexpr auto VerbLimit = 90s;
+
+class AutoPrintVerbProcessTest : public CupsServerTest {
+protected:
+    void SetUp() override
+    {
+        CupsServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        Server().AddQueue(VerbQueue, listener.SocketUri());
+        AutoPrintLabel::SavePrinter(program.Root(), VerbQueue, profile);
+        AutoPrintLabel::Write(label, AutoPrintLabel::Document(58, 40));
+    }
+    void TearDown() override
+    {
+        program.StopServing();
+        if (!IsSkipped()) {
+            Server().RemoveQueue(VerbQueue);
+        }
+    }
+
+    AutoPrintProgram::Outcome Print(const std::vector<std::string>& arguments) const
+    {
+        return program.Print(arguments, VerbLimit);
+    }
+
+    // The request and result files left in the automation folder. The serving copy deletes a taken
+    // request just after writing its result, which the verb may already have read: a moment is allowed.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> names;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            names.clear();
+            for (const auto& entry : std::filesystem::directory_iterator(program.Root() + "/runtime/profile/automation")) {
+                if (entry.is_regular_file()) {
+                    names.push_back(entry.path().filename().string());
+                }
+            }
+            if (names.empty()) {
+                break;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return names;
+    }
+
+    // The SKU each label of the job shows, read from its Code 128 by zxing-cpp, once per copy.
+    std::vector<std::string> PrintedSkus(const std::string& job) const
+    {
+        std::vector<std::string> skus;
+        for (const LabelJobReading::TsplLabel& printed : LabelJobReading::TsplLabels(job)) {
+            const Orvane::Print::MonoRaster raster
+                = LabelJobReading::TsplBitmap(printed.Job, profile.WidthDots(), profile.TsplBitmapOneIsBlack());
+            EXPECT_EQ(raster.Height(), profile.HeightDots());
+            for (std::int32_t copy = 0; copy < printed.Copies; ++copy) {
+                skus.push_back(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128));
+            }
+        }
+        return skus;
+    }
+
+    TcpByteListener listener;
+    AutoPrintProgram program;
+    const Orvane::Print::ZiverPrinterProfile profile = AutoPrintLabel::Profile(58, 40);
+    TempFolder work;
+    const std::string label = work.Path("Товар 58x40.ov");
+    const std::string data = work.Write("заказ.csv", "SKU,Название\nA-1,Молоко\nB-2,Кефир\nC-3,Сыр\n");
+};
+
+TEST_F(AutoPrintVerbProcessTest, TheVerbStartsTheProgramWhichPrintsEachJobOnce)
+{
+    const std::vector<std::string> order {
+        "--ziver", label, "--data", data, "--printer", VerbQueue, "--copies", "2", "--job-id", "заказ 17"};
+    const AutoPrintProgram::Outcome printed = Print(order);
+    ASSERT_EQ(printed.Code, 0) << printed.Errors;
+    EXPECT_TRUE(printed.Output.starts_with("Отправлено на печать: 6 этикеток. Принтер: «")) << printed.Output;
+    EXPECT_TRUE(printed.Output.ends_with("».\n")) << printed.Output;
+    EXPECT_EQ(printed.Errors, "");
+    EXPECT_TRUE(program.ServingCopy()) << "the copy the verb started keeps running";
+    const std::optional<std::string> job = listener.WaitForDelivery(0, 30s);
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(job->starts_with("SIZE 58 mm,40 mm\r\n")) << job->substr(0, 40);
+    EXPECT_EQ(PrintedSkus(*job), (std::vector<std::string> {"A-1", "A-1", "B-2", "B-2", "C-3", "C-3"}));
+    EXPECT_EQ(Leftovers(), std::vector<std::string> {});
+
+    // The same job again answers with its recorded outcome and prints nothing.
+    const AutoPrintProgram::Outcome again = Print(order);
+    EXPECT_EQ(again.Code, 0) << again.Errors;
+    EXPECT_EQ(again.Output, printed.Output);
+    EXPECT_FALSE(listener.WaitForDelivery(1, 5s));
+    EXPECT_EQ(PrivateCupsServer::Jobs(VerbQueue, true), 1);
+
+    // Other data under the same job id is refused.
+    work.Write("заказ.csv", "SKU,Название\nA-1,Молоко\nD-4,Творог\n");
+    const AutoPrintProgram::Outcome changed = Print(order);
+    EXPECT_EQ(changed.Code, 3);
+    EXPECT_EQ(changed.Errors, "Данные изменились. Повторите действие\n");
+    EXPECT_EQ(changed.Output, "");
+    EXPECT_FALSE(listener.WaitForDelivery(1, 1s));
+    EXPECT_EQ(Leftovers(), std::vector<std::string> {});
+}
+
+TEST_F(AutoPrintVerbProcessTest, APrinterThatDoesNotExistIsAnsweredByTheProgramAtOnce)
+{
+    const AutoPrintProgram::Outcome outcome = Print({"--ziver", label, "--data", data, "--printer", "нет-такого"});
+    EXPECT_EQ(outcome.Code, 4);
+    EXPECT_EQ(outcome.Errors, "Принтер «нет-такого» не найден. Выберите принтер этикеток.\n");
+    EXPECT_EQ(Leftovers(), std::vector<std::string> {});
+    EXPECT_FALSE(listener.WaitForDelivery(0, 1s));
+}
+
+// Refused by the verb itself: no request is written and no program is started.
+TEST_F(AutoPrintVerbProcessTest, ACommandTheVerbRefusesEndsWithItsCodeAndText)
+{
+    const std::string missing = work.Path("нет.ov");
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int code;
+        std::string errors;
+    };
+    const Case cases[] {
+        {"copies 0", {"--ziver", label, "--data", data, "--printer", VerbQueue, "--copies", "0"}, 1,
+            "Неверная команда: «--copies».\n" + std::string(VerbExample) + "\n"},
+        {"an option in capitals", {"--ziver", label, "--data", data, "--PRINTER", VerbQueue}, 1,
+            "Неверная команда: «--PRINTER».\n" + std::string(VerbExample) + "\n"},
+        {"no printer", {"--ziver", label, "--data", data}, 1,
+            "Не хватает частей команды.\n" + std::string(VerbExample) + "\n"},
+        {"a missing label file", {"--ziver", missing, "--data", data, "--printer", VerbQueue}, 2,
+            "Нет файла этикетки «" + missing + "». Проверьте путь.\n"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const AutoPrintProgram::Outcome outcome = Print(row.arguments);
+        EXPECT_EQ(outcome.Code, row.code);
+        EXPECT_EQ(outcome.Errors, row.errors);
+        EXPECT_EQ(outcome.Output, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(program.Root() + "/runtime/profile/automation"));
+    EXPECT_FALSE(program.ServingCopy());
+}
+
+}

@@ -1,0 +1,351 @@
+// The serving side of unattended prints: data files read as tables, quantities, the request
+// server's answers, the settings file, and the print of a file with its checks and its job.
+#include "FakePrintSpooler.h"
+#include "ZiverPrinterRouteTestSupport.h"
+
+#include "appcore/autoprint/AutoPrintData.h"
+#include "appcore/autoprint/AutoPrintFile.h"
+#include "appcore/autoprint/AutoPrintFiles.h"
+#include "appcore/autoprint/AutoPrintLabels.h"
+#include "appcore/autoprint/AutoPrintSettings.h"
+#include "appcore/autoprint/AutomationFolder.h"
+#include "appcore/autoprint/AutomationRequests.h"
+#include "appcore/services/ProgramServices.h"
+#include "core/Json.h"
+#include "core/TamselError.h"
+#include "documents/Paths.h"
+#include "support/AutoPrintLabel.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using Orvane::Core::Json;
+using Tamsel::AutoPrintFile;
+using Tamsel::AutoPrintFiles;
+using Tamsel::AutoPrintLabels;
+using Tamsel::AutoPrintResult;
+using Tamsel::AutoPrintTable;
+namespace AutomationFolder = Tamsel::AutomationFolder;
+namespace AutomationRequests = Tamsel::AutomationRequests;
+namespace fs = std::filesystem;
+
+// The automation folder of the data root, fresh for each test.
+class AutomationRoot {
+public:
+    const TempFolder requests {AutomationFolder::Requests(),
+        {Tamsel::Paths::At("runtime/profile"), Tamsel::Paths::At("runtime"), Tamsel::Paths::At("")}};
+};
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Tamsel::InvalidDataError& failure) {
+        return failure.what();
+    }
+    return "no failure";
+}
+
+}
+
+TEST(AutoPrintDataTest, JsonRowsBecomeATableWithColumnsInTheOrderTheyFirstAppear)
+{
+    const AutoPrintTable table = Tamsel::AutoPrintData::FromJson(
+        R"({"rows": [{"sku": "A-1", "qty": 2}, {"name": "Чай", "sku": null}, {"qty": true, "extra": {"a": [1, 2]}}]})");
+    EXPECT_EQ(table.Columns, (std::vector<std::string> {"sku", "qty", "name", "extra"}));
+    EXPECT_EQ(table.Rows, (std::vector<std::vector<std::string>> {
+                              {"A-1", "2", "", ""}, {"", "", "Чай", ""}, {"", "true", "", R"({"a":[1,2]})"}}));
+    EXPECT_EQ(Tamsel::AutoPrintData::FromJson(R"([{"a": "1"}])").Rows, (std::vector<std::vector<std::string>> {{"1"}}));
+}
+
+TEST(AutoPrintDataTest, DataThatIsNoListOfObjectsIsRefusedWithItsText)
+{
+    const std::string notRows = "В JSON нужен список строк: [ {…}, {…} ] или {\"rows\": [ … ]}";
+    const std::vector<std::pair<std::string, std::string>> cases {
+        {R"("text")", notRows},
+        {R"({"rows": {}})", notRows},
+        {R"({"items": []})", notRows},
+        {R"([{"a": 1}, 2])", "В JSON каждая строка должна быть объектом."},
+        {R"([{"a": 1, "a": 2}])", "В JSON повторяется поле «a»."},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(MessageOf([&] { Tamsel::AutoPrintData::FromJson(text); }), message) << text;
+    }
+    EXPECT_THROW(Tamsel::AutoPrintData::FromJson("[{"), Tamsel::JsonParseError);
+}
+
+TEST(AutoPrintDataTest, OnlyCsvJsonAndXlsxAreDataFiles)
+{
+    const TempFolder folder;
+    const std::string csv = folder.Write("заказ.CSV", "SKU;Кол-во\r\nA-1;2\r\n");
+    const AutoPrintTable table = Tamsel::AutoPrintData::Read(csv);
+    EXPECT_EQ(table.Columns, (std::vector<std::string> {"SKU", "Кол-во"}));
+    EXPECT_EQ(table.Rows, (std::vector<std::vector<std::string>> {{"A-1", "2"}}));
+    EXPECT_EQ(MessageOf([&] { Tamsel::AutoPrintData::Read(folder.Write("заказ.txt", "a")); }),
+        "Файл данных должен быть CSV, JSON или XLSX");
+}
+
+TEST(AutoPrintLabelsTest, EachRowGivesItsQuantityTimesTheCopies)
+{
+    const AutoPrintTable plain {{"SKU"}, {{"A"}, {"B"}}};
+    EXPECT_EQ(AutoPrintLabels::Count(plain, 3).PerRow(), (std::vector<std::int32_t> {3, 3}));
+
+    // 100,000 labels in all is the most a file may give.
+    const AutoPrintTable counted {{"SKU", " Кол-Во "}, {{"A", " 2 "}, {"B", "0"}, {"C", "99998"}}};
+    const AutoPrintLabels labels = AutoPrintLabels::Count(counted, 1);
+    EXPECT_EQ(labels.PerRow(), (std::vector<std::int32_t> {2, 0, 99998}));
+    EXPECT_EQ(labels.Total(), 100000);
+    EXPECT_EQ(AutoPrintLabels::Count({{"qty"}, {{"100000"}}}, 1).Total(), 100000);
+    // Two labels skipped: the first row is done and the empty one is never a source.
+    const std::vector<AutoPrintLabels::Remaining> after = labels.After(2);
+    ASSERT_EQ(after.size(), 1U);
+    EXPECT_EQ(after[0].Row, 2U);
+    EXPECT_EQ(after[0].Labels, 99998);
+}
+
+TEST(AutoPrintLabelsTest, QuantitiesThatAreNoWholeNumberUpTo100000AreRefusedByRow)
+{
+    for (const char* cell : {"-1", "1.5", "abc", "100001", "+2", ""}) {
+        const AutoPrintTable table {{"qty"}, {{"1"}, {cell}}};
+        EXPECT_EQ(MessageOf([&] { AutoPrintLabels::Count(table, 1); }),
+            "Строка 2: в «Количество» должно быть целое число от 0 до 100000, сейчас «" + std::string(cell) + "».")
+            << cell;
+    }
+    EXPECT_EQ(MessageOf([] { AutoPrintLabels::Count({{"Количество"}, {{"0"}, {"0"}}}, 5); }),
+        "Количество во всех строках — 0.");
+    EXPECT_EQ(MessageOf([] { AutoPrintLabels::Count({{"копий"}, {{"50000"}, {"1"}}}, 2); }),
+        "Больше 100 000 этикеток в одном файле. Разделите файл.");
+}
+
+TEST(AutoPrintLabelsTest, ARowFillsOnlyTheColumnsTheLabelUses)
+{
+    const auto document = std::make_shared<const Json>(AutoPrintLabel::Document(40, 30));
+    EXPECT_EQ(AutoPrintLabels::Columns(*document), (std::vector<std::string> {AutoPrintLabel::Column}));
+    EXPECT_EQ(AutoPrintLabels::Missing(*document, {{"Name"}, {{"x"}}}), std::optional<std::string>(AutoPrintLabel::Column));
+    const AutoPrintTable table {{"Name", AutoPrintLabel::Column}, {{"x", "B-7"}, {"y"}}};
+    EXPECT_EQ(AutoPrintLabels::Missing(*document, table), std::nullopt);
+    const auto filled = AutoPrintLabels::Row(document, table, 0);
+    EXPECT_NE(Orvane::Core::CompactText(*filled).find("B-7"), std::string::npos);
+    // A short row leaves the field empty, not missing.
+    EXPECT_NO_THROW(AutoPrintLabels::Row(document, table, 1));
+}
+
+namespace {
+
+class AutomationRequestsTest : public testing::Test {
+protected:
+    struct Call {
+        std::string label, data, printer;
+        std::int32_t copies;
+        std::optional<std::string> jobId;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+
+    void Serve()
+    {
+        AutomationRequests::Serve([this](const std::string& label, const std::string& data, const std::string& printer,
+                                      std::int32_t copies, const std::optional<std::string>& jobId) {
+            calls.push_back({label, data, printer, copies, jobId});
+            return answer;
+        });
+    }
+
+    std::string Request(const std::string& name, const std::string& text) const { return root.requests.Write(name, text); }
+    std::string ResultOf(const std::string& id) const { return TempFolder::Read(root.requests.Path(id + ".result.json")); }
+
+    AutomationRoot root;
+    std::vector<Call> calls;
+    AutoPrintResult answer = AutoPrintResult::Of(0, "Отправлено на печать: 2 этикетки.", 2);
+};
+
+}
+
+TEST_F(AutomationRequestsTest, EveryWaitingOrTakenRequestIsPrintedAnsweredAndRemoved)
+{
+    Request("a1.request.json", R"({"ziver":"/l.ov","data":"/d.csv","printer":"P","copies":2,"jobId":"J","at":1})");
+    Request("b2.request.json.taken", R"({"ziver":"/m.ov","data":"/e.csv","printer":"Q"})");
+    Request("c3.request.json.withdrawn", R"({"ziver":"/n.ov"})");
+    Request("d4.result.json", "{}");
+    Serve();
+    EXPECT_EQ(calls, (std::vector<Call> {{"/l.ov", "/d.csv", "P", 2, "J"}, {"/m.ov", "/e.csv", "Q", 1, "b2"}}));
+    EXPECT_EQ(ResultOf("a1"), R"({"code":0,"message":"Отправлено на печать: 2 этикетки.","labels":2})");
+    EXPECT_EQ(ResultOf("b2"), ResultOf("a1"));
+    for (const char* gone : {"a1.request.json", "a1.request.json.taken", "b2.request.json.taken"}) {
+        EXPECT_FALSE(fs::exists(root.requests.Path(gone))) << gone;
+    }
+    EXPECT_TRUE(fs::exists(root.requests.Path("c3.request.json.withdrawn")));
+}
+
+TEST_F(AutomationRequestsTest, AnUnreadableRequestIsAnsweredWithCode1)
+{
+    Request("a1.request.json", "[1]");
+    Request("b2.request.json", R"({"ziver":"/l.ov","copies":"2"})");
+    Request("c3.request.json", "{");
+    Request("d4.request.json", R"({"printer":7})");
+    Serve();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(ResultOf("a1"), R"({"code":1,"message":"Запрос не прочитан: пустой запрос","labels":0})");
+    EXPECT_EQ(ResultOf("b2"), R"({"code":1,"message":"Запрос не прочитан: «copies» должно быть целым числом","labels":0})");
+    EXPECT_NE(ResultOf("c3").find(R"({"code":1,"message":"Запрос не прочитан: )"), std::string::npos);
+    EXPECT_EQ(ResultOf("d4"), R"({"code":1,"message":"Запрос не прочитан: «printer» должно быть строкой","labels":0})");
+}
+
+TEST_F(AutomationRequestsTest, AResultWithoutMessageLeavesTheKeyOut)
+{
+    answer = AutoPrintResult::Of(4, std::nullopt);
+    Request("a1.request.json", R"({})");
+    Serve();
+    EXPECT_EQ(calls, (std::vector<Call> {{"", "", "", 1, "a1"}}));
+    EXPECT_EQ(ResultOf("a1"), R"({"code":4,"labels":0})");
+}
+
+TEST(AutoPrintSettingsTest, SettingsRoundTripAndDamagedFilesGiveTheDefaults)
+{
+    const AutomationRoot root;
+    EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), Tamsel::AutoPrintSettings {});
+    const Tamsel::AutoPrintSettings settings {true, "/папка", "/этикетка.ov", "XP-365B"};
+    settings.Write();
+    const std::string path = Tamsel::Paths::At("runtime/profile/autoprint.json");
+    EXPECT_EQ(TempFolder::Read(path), R"({"enabled":true,"folder":"/папка","ziver":"/этикетка.ov","printer":"XP-365B"})");
+    EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), settings);
+    for (const char* damaged : {"{", "[]", R"({"enabled":"yes"})", R"({"folder":1})"}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), Tamsel::AutoPrintSettings {}) << damaged;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << R"({"enabled":true})";
+    EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), (Tamsel::AutoPrintSettings {true, "", "", ""}));
+}
+
+namespace {
+
+using namespace ZiverPrinterRouteTestSupport;
+
+// A label printer queue "XP" in a fake spooler, 40 × 30 mm labels.
+class AutoPrintFileTest : public testing::Test {
+protected:
+    AutoPrintFileTest()
+    {
+        const PrinterDescription printer = Printer("XP", "Xprinter XP-365B");
+        catalog->printers = {printer};
+        Orvane::Platform::SpoolerQueue queue;
+        queue.Name = "XP";
+        queue.DeviceUri = "usb://Xprinter/XP-365B";
+        spooler->queues = {queue};
+        printing.Targets = [printer, this] {
+            std::vector<Tamsel::PrintTarget> targets {Tamsel::PrintTarget({.Printer = printer, .Direct = true,
+                .Saved = AutoPrintLabel::Profile(40, 30, true)})};
+            targets.push_back(Tamsel::PrintTarget({.Printer = Printer("Office", "Офисный")}));
+            return targets;
+        };
+        printing.Transport = [this] { return std::make_shared<Tamsel::SpoolerRawTransport>(spooler); };
+        printing.Catalog = catalog;
+        printing.OnUi = [](const std::function<void()>& work) { work(); };
+        printing.Sleep = [](std::chrono::system_clock::duration) {};
+        AutoPrintLabel::Write(label, AutoPrintLabel::Document(40, 30, false));
+    }
+
+    AutoPrintResult Print(const std::string& data, const std::string& printer = "XP", std::int32_t copies = 1,
+        const std::optional<std::string>& jobId = std::string("job-1"))
+    {
+        return AutoPrintFile::Print(printing, label, data, printer, copies, jobId);
+    }
+
+    std::size_t Jobs() const
+    {
+        std::size_t jobs = 0;
+        for (const std::string& call : spooler->Recorded().calls) {
+            jobs += call.rfind("StartJob", 0) == 0 ? 1 : 0;
+        }
+        return jobs;
+    }
+
+    const Tamsel::ProgramServices services;
+    AutomationRoot root;
+    const TempFolder folder;
+    const std::string label = folder.Path("этикетка.ov");
+    std::shared_ptr<FakePrintSpooler> spooler = std::make_shared<FakePrintSpooler>();
+    std::shared_ptr<FakeCatalog> catalog = std::make_shared<FakeCatalog>();
+    Tamsel::AutoPrintPrinting printing;
+};
+
+}
+
+TEST_F(AutoPrintFileTest, ChecksComeFirstInTheirOrderAndWriteNoJob)
+{
+    const std::string data = folder.Write("заказ.csv", "SKU\r\nA-1\r\n");
+    const std::string empty = folder.Write("пусто.csv", "SKU\r\n");
+    const std::string other = folder.Write("другие.csv", "Name\r\nx\r\n");
+    struct Case {
+        std::string label, data, printer;
+        std::int32_t copies;
+        std::int32_t code;
+        std::string message;
+    };
+    const std::vector<Case> cases {
+        {"", data, "XP", 1, 2, "Не выбран файл этикетки. Выберите этикетку в «Настройках»."},
+        {folder.Path("нет.ov"), data, "XP", 1, 2, "Нет файла этикетки «нет.ov». Проверьте путь."},
+        {label, folder.Path("нет.csv"), "XP", 1, 2, "Нет файла данных «нет.csv». Проверьте путь."},
+        {label, data, "XP", 0, 1, "Копий — от 1 до 1000."},
+        {label, data, "XP", 1001, 1, "Копий — от 1 до 1000."},
+        {folder.Write("битая.ov", "{"), data, "XP", 1, 2, "Файл не читается: "},
+        {label, empty, "XP", 1, 3, "В файле данных нет строк."},
+        {label, other, "XP", 1, 3, "Нет столбца «SKU»."},
+        {label, data, "Нет такого", 1, 4, "Принтер «Нет такого» не найден. Выберите принтер этикеток."},
+        {label, data, "Офисный", 1, 4,
+            "Принтер «Офисный» не настроен как принтер этикеток. Выберите принтер этикеток в «Принтерах»."},
+    };
+    for (const Case& check : cases) {
+        const AutoPrintResult result = AutoPrintFile::Print(printing, check.label, check.data, check.printer, check.copies, "j");
+        EXPECT_EQ(result.Code, check.code) << check.message;
+        EXPECT_EQ(result.Message.value_or("").substr(0, check.message.size()), check.message);
+        EXPECT_EQ(result.Labels, 0);
+    }
+    EXPECT_EQ(Jobs(), 0U);
+    EXPECT_FALSE(fs::exists(AutoPrintFiles::JobRecordPath("j")));
+}
+
+TEST_F(AutoPrintFileTest, AFilePrintsOnceUnderItsJobAndChangedDataIsRefused)
+{
+    const std::string data = folder.Write("заказ.csv", "SKU;Количество\r\nA-1;2\r\nB-2;1\r\n");
+    const AutoPrintResult printed = Print(data, "Xprinter XP-365B", 2);
+    EXPECT_EQ(printed.Code, 0);
+    EXPECT_EQ(printed.Message, "Отправлено на печать: 6 этикеток. Принтер: «Xprinter XP-365B».");
+    EXPECT_EQ(printed.Labels, 6);
+    EXPECT_EQ(printed.Through, 6);
+    EXPECT_FALSE(printed.Uncertain);
+    // Asked by its display name: the key of the request differs from the one printed.
+    EXPECT_TRUE(printed.RequestedInput);
+    EXPECT_NE(printed.Input, printed.RequestedInput);
+    EXPECT_EQ(Jobs(), 1U);
+
+    EXPECT_EQ(Print(data, "Xprinter XP-365B", 2), printed);
+    EXPECT_EQ(Print(data, "XP", 2), printed);
+    EXPECT_EQ(Jobs(), 1U);
+
+    folder.Write("заказ.csv", "SKU;Количество\r\nA-1;3\r\n");
+    const AutoPrintResult changed = Print(data, "XP", 2);
+    EXPECT_EQ(changed.Code, 3);
+    EXPECT_EQ(changed.Message, "Данные изменились. Повторите действие");
+    EXPECT_EQ(Jobs(), 1U);
+}
+
+TEST_F(AutoPrintFileTest, ARefusedBatchIsAPrinterProblemThatPrintedNothing)
+{
+    const std::string data = folder.Write("заказ.csv", "SKU\r\nA-1\r\nB-2\r\n");
+    spooler->Fail(FakePrintSpooler::Step::StartJob);
+    const AutoPrintResult refused = Print(data);
+    EXPECT_EQ(refused.Code, 4) << refused.Message.value_or("");
+    EXPECT_FALSE(refused.Interrupted);
+    EXPECT_TRUE(AutoPrintFiles::Retry(refused));
+    EXPECT_EQ(refused.Through, 0);
+
+    // The retry resumes the same job and prints it whole.
+    spooler->Fail(FakePrintSpooler::Step::StartJob, false);
+    const AutoPrintResult printed = Print(data);
+    EXPECT_EQ(printed.Code, 0) << printed.Message.value_or("");
+    EXPECT_EQ(printed.Through, 2);
+}
