@@ -1,8 +1,8 @@
 // Reading the files delivered beside the program: the resource folder and the program folder.
 #include "rendering/text/ResourceFolder.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace Orvane::Rendering {
@@ -15,7 +15,12 @@ std::string ReadWholeFile(const std::filesystem::path& path)
         throw std::filesystem::filesystem_error("cannot open the file", path,
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    std::string content{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    // In large blocks: the fonts are megabytes, which a character-wise read takes a quarter second for.
+    std::string content;
+    std::array<char, 1 << 16> block {};
+    while (stream.read(block.data(), block.size()) || stream.gcount() > 0) {
+        content.append(block.data(), static_cast<std::size_t>(stream.gcount()));
+    }
     if (stream.bad()) {
         throw std::filesystem::filesystem_error("cannot read the file", path,
                                                 std::make_error_code(std::errc::io_error));
