@@ -22,16 +22,6 @@ using Tamsel::AutoPrintResult;
 namespace AutomationFolder = Tamsel::AutomationFolder;
 namespace fs = std::filesystem;
 
-AutoPrintResult ResultOf(std::int32_t code, std::string message, std::int32_t labels = 0, bool interrupted = false)
-{
-    AutoPrintResult result;
-    result.Code = code;
-    result.Message = std::move(message);
-    result.Labels = labels;
-    result.Interrupted = interrupted;
-    return result;
-}
-
 std::vector<std::string> NamesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -263,7 +253,7 @@ TEST_F(AutoPrintFilesTest, OnlyAPrinterProblemBeforeAnythingPrintedIsRetried)
     for (std::int32_t code = 0; code <= 4; ++code) {
         for (const bool interrupted : {false, true}) {
             SCOPED_TRACE(std::to_string(code) + (interrupted ? " interrupted" : ""));
-            EXPECT_EQ(AutoPrintFiles::Retry(ResultOf(code, "x", 0, interrupted)), code == 4 && !interrupted);
+            EXPECT_EQ(AutoPrintFiles::Retry(AutoPrintResult::Of(code, "x", 0, interrupted)), code == 4 && !interrupted);
         }
     }
 }
@@ -274,7 +264,7 @@ TEST_F(AutoPrintFilesTest, APrintedFileTakesTheFirstFreeNumberAndIsLogged)
     watched.Write("Отправлено на печать/заказ (2).csv", "old");
     const std::string claim = Claim("заказ.csv", "new");
 
-    EXPECT_EQ(AutoPrintFiles::Finish(watched.Path(), claim, ResultOf(0, "Готово", 3), FinishedAt), std::nullopt);
+    EXPECT_EQ(AutoPrintFiles::Finish(watched.Path(), claim, AutoPrintResult::Of(0, "Готово", 3), FinishedAt), std::nullopt);
 
     EXPECT_FALSE(fs::exists(claim));
     EXPECT_EQ(TempFolder::Read(watched.Path("Отправлено на печать/заказ (3).csv")), "new");
@@ -293,7 +283,7 @@ TEST_F(AutoPrintFilesTest, APrintedFileTakesTheFirstFreeNumberAndIsLogged)
     for (const auto& count : counts) {
         SCOPED_TRACE(count.labels);
         const std::string next = Claim("z.json", "{}");
-        ASSERT_EQ(AutoPrintFiles::Finish(watched.Path(), next, ResultOf(0, "", count.labels), FinishedAt), std::nullopt);
+        ASSERT_EQ(AutoPrintFiles::Finish(watched.Path(), next, AutoPrintResult::Of(0, "", count.labels), FinishedAt), std::nullopt);
         expected += "16.12.2026 09:05:07  z.json  Отправлено на печать: " + std::string(count.words)
             + " → Отправлено на печать\r\n";
         EXPECT_EQ(Log(), expected);
@@ -306,7 +296,7 @@ TEST_F(AutoPrintFilesTest, AFailedFileGoesToTheErrorsWithItsNote)
     watched.Write("Ошибки/заказ.csv.txt", "an older note, longer than the new one");
     const std::string claim = Claim("заказ.csv", "a;b");
 
-    EXPECT_EQ(AutoPrintFiles::Finish(watched.Path(), claim, ResultOf(3, "В файле данных нет строк."), FinishedAt),
+    EXPECT_EQ(AutoPrintFiles::Finish(watched.Path(), claim, AutoPrintResult::Of(3, "В файле данных нет строк."), FinishedAt),
         std::nullopt);
 
     EXPECT_EQ(NamesIn(watched.Path("Ошибки")), (std::vector<std::string> {"заказ.csv", "заказ.csv.txt"}));
@@ -316,7 +306,7 @@ TEST_F(AutoPrintFilesTest, AFailedFileGoesToTheErrorsWithItsNote)
 
     // A second failure under the same name gets the numbered name and its own note.
     const std::string again = Claim("заказ.csv");
-    const AutoPrintResult interrupted = ResultOf(4, "Принтер недоступен.", 2, true);
+    const AutoPrintResult interrupted = AutoPrintResult::Of(4, "Принтер недоступен.", 2, true);
     ASSERT_EQ(AutoPrintFiles::Finish(watched.Path(), again, interrupted, FinishedAt), std::nullopt);
     EXPECT_EQ(TempFolder::Read(watched.Path("Ошибки/заказ (2).csv.txt")), "Принтер недоступен.\r\n");
     EXPECT_EQ(TempFolder::Read(watched.Path("Ошибки/заказ.csv.txt")), "В файле данных нет строк.\r\n");
@@ -329,7 +319,7 @@ TEST_F(AutoPrintFilesTest, AFinishThatFailsLeavesTheClaimAndItsRecord)
     const std::string claim = Claim("заказ.csv");
 
     const std::optional<std::string> message
-        = AutoPrintFiles::Finish(watched.Path(), claim, ResultOf(3, "Нет строк."), FinishedAt);
+        = AutoPrintFiles::Finish(watched.Path(), claim, AutoPrintResult::Of(3, "Нет строк."), FinishedAt);
 
     ASSERT_TRUE(message);
     EXPECT_NE(message->find("Ошибки"), std::string::npos) << *message;
@@ -339,7 +329,7 @@ TEST_F(AutoPrintFilesTest, AFinishThatFailsLeavesTheClaimAndItsRecord)
 
     // A claim that is gone fails too, with nothing made but the result folder.
     fs::remove(claim);
-    EXPECT_TRUE(AutoPrintFiles::Finish(watched.Path(), claim, ResultOf(0, "", 1), FinishedAt));
+    EXPECT_TRUE(AutoPrintFiles::Finish(watched.Path(), claim, AutoPrintResult::Of(0, "", 1), FinishedAt));
     EXPECT_TRUE(NamesIn(watched.Path("Отправлено на печать")).empty());
     EXPECT_FALSE(fs::exists(watched.Path(AutoPrintFiles::LogName())));
 }

@@ -6,6 +6,7 @@
 
 #include "HandOverTestSupport.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,16 +76,6 @@ private:
     Paused child_;
 };
 
-std::vector<std::string> Lines(const std::string& file)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 }
 
 TEST(ExternalOpenProcesses, ALaterCopyHandsOverItsFirstLabelDocumentOrAsksForTheWindow)
@@ -111,7 +102,7 @@ TEST(ExternalOpenProcesses, ALaterCopyHandsOverItsFirstLabelDocumentOrAsksForThe
         ExternalOpen later(folder.Path("run"), User, NoDispatch(), ShortTimings());
         EXPECT_EQ(later.HandOver(row.args), HandOverOutcome::HandedOver);
         ASSERT_EQ(first.Finish(), TestSupport::ChildProcess::Succeeded);
-        EXPECT_EQ(Lines(log), row.calls);
+        EXPECT_EQ(TestSupport::ReadLines(log), row.calls);
     }
 }
 

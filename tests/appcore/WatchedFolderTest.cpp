@@ -5,6 +5,7 @@
 #include "appcore/autoprint/WatchedFolder.h"
 
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/TempFolder.h"
 
 #include "documents/Paths.h"
@@ -341,16 +342,6 @@ void ServeAsOneCopy(const std::string& shared, const std::string& home, const st
     }
 }
 
-std::vector<std::string> Lines(const std::string& file)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST(WatchedFolderCopies, TwoCopiesPrintEveryFileOfASharedFolderExactlyOnce)
 {
     TempFolder shared;
@@ -388,7 +379,7 @@ TEST(WatchedFolderCopies, TwoCopiesPrintEveryFileOfASharedFolderExactlyOnce)
 
     std::multiset<std::string> printed;
     for (const char* copy : {"a", "b"}) {
-        for (const std::string& name : Lines(homes.Path(std::string(copy) + ".printed"))) {
+        for (const std::string& name : TestSupport::ReadLines(homes.Path(std::string(copy) + ".printed"))) {
             printed.insert(name);
         }
     }
@@ -399,7 +390,7 @@ TEST(WatchedFolderCopies, TwoCopiesPrintEveryFileOfASharedFolderExactlyOnce)
         moved.insert(entry.path().filename().string());
     }
     EXPECT_EQ(moved, dropped);
-    EXPECT_EQ(Lines(shared.Path(AutoPrintFiles::LogName())).size(), dropped.size());
+    EXPECT_EQ(TestSupport::ReadLines(shared.Path(AutoPrintFiles::LogName())).size(), dropped.size());
 }
 
 }

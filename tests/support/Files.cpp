@@ -28,4 +28,14 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
     return {bytes.begin(), bytes.end()};
 }
 
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }
