@@ -2,6 +2,7 @@
 // a private cupsd raw queue to a 127.0.0.1 listener, beside the labels' raster and command bytes alone.
 #include "support/PrivateCupsServer.h"
 #include "support/BenchPrinterRoute.h"
+#include "support/ManualPrintTime.h"
 #include "support/TcpByteListener.h"
 #include "rendering/SceneConstructionLabels.h"
 
@@ -41,24 +42,7 @@ std::vector<Orvane::Core::DocumentFields::DocumentPtr> Documents()
     return documents;
 }
 
-// Print-time pacing moves this clock instead of waiting for the printer.
-class ManualTime final : public Tamsel::TimeProvider {
-public:
-    std::chrono::system_clock::time_point UtcNow() const override
-    {
-        std::lock_guard guard(lock);
-        return now;
-    }
-    std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point) const override { return 3h; }
-    void Pass(std::chrono::system_clock::duration duration)
-    {
-        std::lock_guard guard(lock);
-        now += duration;
-    }
-
-    mutable std::mutex lock;
-    std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
-};
+using ManualPrintTime::ManualTime;
 
 class OneQueue final : public Tamsel::PrinterCatalogView {
 public:

@@ -4,6 +4,7 @@
 #include "support/AutoPrintLabel.h"
 #include "support/AutoPrintProgram.h"
 #include "support/PrivateCupsServer.h"
+#include "support/ManualPrintTime.h"
 #include "support/TcpByteListener.h"
 
 #include "appcore/autoprint/AutoPrintFile.h"
@@ -40,24 +41,7 @@ constexpr const char* Queue = "bench-auto";
 constexpr double WidthMm = 40;
 constexpr double HeightMm = 6;
 
-// Print-time pacing moves this clock instead of waiting for the printer.
-class ManualTime final : public Tamsel::TimeProvider {
-public:
-    std::chrono::system_clock::time_point UtcNow() const override
-    {
-        std::lock_guard guard(lock);
-        return now;
-    }
-    std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point) const override { return 3h; }
-    void Pass(std::chrono::system_clock::duration duration)
-    {
-        std::lock_guard guard(lock);
-        now += duration;
-    }
-
-    mutable std::mutex lock;
-    std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
-};
+using ManualPrintTime::ManualTime;
 
 // One cupsd, listener, program folder, label and data file for both routes. The benchmark
 // process shares the program's data root, so both print with the same printer settings.
