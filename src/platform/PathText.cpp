@@ -73,6 +73,19 @@ std::string FileName(std::string_view path)
     return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
 }
 
+std::string LowerExtension(std::string_view path)
+{
+    const std::string name = FileName(path);
+    const std::size_t dot = name.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return extension;
+}
+
 std::string Join(std::string_view folder, std::string_view name)
 {
     std::string result(folder);

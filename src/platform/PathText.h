@@ -20,6 +20,10 @@ std::string Parent(std::string_view path);
 // The last part of the path; empty for the root.
 std::string FileName(std::string_view path);
 
+// From the last full stop of the file name on, ASCII letters lowered, so that no culture (the
+// Turkish dotless i, for one) changes it; empty when the name has none.
+std::string LowerExtension(std::string_view path);
+
 // `folder` and `name` with exactly one separator between them.
 std::string Join(std::string_view folder, std::string_view name);
 

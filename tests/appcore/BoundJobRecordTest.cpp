@@ -257,7 +257,7 @@ TEST_F(BoundJobRecordTest, AFailureRecordsHowFarThePrintGotAndResumesFromThere)
     }
 }
 
-// Without the spooler's answer the Part of the job in flight counts as delivered: a job through its
+// Without the spooler's answer the batch in flight counts as delivered: a job through its
 // last label is final, and an earlier one resumes after the batch and stays uncertain to its end.
 TEST_F(BoundJobRecordTest, ADoubtTheSpoolerCannotSettleCountsAsDeliveredAndStaysToTheEnd)
 {

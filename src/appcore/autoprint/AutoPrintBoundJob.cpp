@@ -73,23 +73,33 @@ bool Mismatched(const AutoPrintResult& stored, const std::string& input, bool ea
     return otherInput || stored.Through < 0 || stored.Through > total;
 }
 
-// The batch in flight is settled when the printing path can tell: taken, it counts as printed;
-// not taken, it is printed again. Either way nothing is left in doubt.
+// The batch of labels after `confirmed` up to `attempted` (counted from the job's first label) is
+// settled when the printing path can tell: taken, it counts as printed; not taken, it is printed
+// again. The labels known to be printed then, or none while the batch stays in doubt.
+std::optional<std::int32_t> Settled(
+    const AutoPrintFiles::BatchTaken& taken, std::int32_t confirmed, std::int32_t attempted)
+{
+    if (!taken || confirmed >= attempted) {
+        return std::nullopt;
+    }
+    const std::optional<bool> accepted = taken(confirmed + 1, attempted);
+    if (!accepted) {
+        return std::nullopt;
+    }
+    return *accepted ? attempted : confirmed;
+}
+
 void Settle(Stored& stored, const AutoPrintFiles::BatchTaken& taken)
 {
     AutoPrintResult& result = stored.result;
-    if (!taken || !result.Uncertain || stored.confirmed >= result.Through) {
+    if (!result.Uncertain) {
         return;
     }
-    const std::optional<bool> accepted = taken(stored.confirmed + 1, result.Through);
-    if (!accepted) {
-        return;
+    if (const std::optional<std::int32_t> printed = Settled(taken, stored.confirmed, result.Through)) {
+        result.Through = *printed;
+        stored.confirmed = *printed;
+        result.Uncertain = false;
     }
-    if (!*accepted) {
-        result.Through = stored.confirmed;
-    }
-    stored.confirmed = result.Through;
-    result.Uncertain = false;
 }
 
 // The working values of one run and the record it keeps current.
@@ -131,20 +141,14 @@ public:
     // the spooler can tell, and the job then ends with an exact account that a retry can continue.
     void SettleFailure(AutoPrintResult& printed, const AutoPrintFiles::BatchTaken& taken)
     {
-        if (!taken || !printed.Uncertain || confirmed_ >= attempted_) {
+        if (!printed.Uncertain) {
             return;
         }
-        const std::optional<bool> accepted = taken(start_ + confirmed_ + 1, start_ + attempted_);
-        if (!accepted) {
-            return;
+        if (const std::optional<std::int32_t> settled = Settled(taken, start_ + confirmed_, start_ + attempted_)) {
+            confirmed_ = attempted_ = *settled - start_;
+            printed.Through = confirmed_;
+            printed.Uncertain = false;
         }
-        if (*accepted) {
-            confirmed_ = attempted_;
-        } else {
-            attempted_ = confirmed_;
-        }
-        printed.Through = confirmed_;
-        printed.Uncertain = false;
     }
 
     AutoPrintResult Final(AutoPrintResult printed, std::int32_t total) const

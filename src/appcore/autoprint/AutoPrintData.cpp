@@ -6,9 +6,8 @@
 #include "core/TamselError.h"
 #include "data/TableReader.h"
 #include "documents/Paths.h"
+#include "platform/PathText.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace Tamsel::AutoPrintData {
@@ -23,19 +22,6 @@ const char* const NotRows = "В JSON нужен список строк: [ {…}
 const char* const NotObject = "В JSON каждая строка должна быть объектом.";
 const char* const TooMany = "Не удалось прочитать таблицу. Проверьте её структуру и размер: до 100 000 строк данных и "
                             "до 1 000 000 ячеек. Если данных больше, разделите таблицу на файлы.";
-
-std::string LowerExtension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 std::string CellText(const Json& value)
 {
@@ -118,7 +104,7 @@ AutoPrintTable FromJson(std::string_view text)
 
 AutoPrintTable Read(const std::string& path)
 {
-    const std::string extension = LowerExtension(path);
+    const std::string extension = Orvane::Platform::PathText::LowerExtension(path);
     if (extension == ".json") {
         return ReadJsonFile(path);
     }

@@ -16,11 +16,11 @@
 #include "documents/Paths.h"
 #include "localization/R.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/session/TextShaper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -29,13 +29,8 @@ namespace Tamsel {
 namespace {
 
 using Orvane::Core::Json;
+namespace PathText = Orvane::Platform::PathText;
 using DocumentPtr = AutoPrintLabels::DocumentPtr;
-
-std::string FileName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool NamesPrinter(const std::string& text) { return text.find("ринтер") != std::string::npos; }
 
@@ -52,10 +47,10 @@ std::optional<AutoPrintResult> CheckFiles(const std::string& label, const std::s
         return AutoPrintResult::Of(AutoMissingFile, "Не выбран файл этикетки. Выберите этикетку в «Настройках».");
     }
     if (!FileSystem::FileExists(label)) {
-        return AutoPrintResult::Of(AutoMissingFile, "Нет файла этикетки «" + FileName(label) + "». Проверьте путь.");
+        return AutoPrintResult::Of(AutoMissingFile, "Нет файла этикетки «" + PathText::FileName(label) + "». Проверьте путь.");
     }
     if (!FileSystem::FileExists(data)) {
-        return AutoPrintResult::Of(AutoMissingFile, "Нет файла данных «" + FileName(data) + "». Проверьте путь.");
+        return AutoPrintResult::Of(AutoMissingFile, "Нет файла данных «" + PathText::FileName(data) + "». Проверьте путь.");
     }
     if (copies < 1 || copies > AutoPrintFile::MostCopies) {
         return AutoPrintResult::Of(AutoBadRequest, "Копий — от 1 до 1000.");
@@ -211,8 +206,7 @@ public:
     // Whether the queue holds the batch under its identifier, accepted whole.
     std::optional<bool> Taken(std::int32_t first, std::int32_t last) const
     {
-        const std::string id = BatchPrefix + std::string("-") + AutoPrintFile::BatchRunId(jobId_) + "-"
-            + std::to_string(first) + "-" + std::to_string(last);
+        const std::string id = ZiverPrintCommandsRequest::JobId(BatchPrefix, AutoPrintFile::BatchRunId(jobId_), first, last);
         switch (transport_->Fate(route_.Queue, id)) {
         case SpoolerJobFate::Accepted:
             return true;
@@ -237,18 +231,23 @@ private:
             firsts.push_back(count);
             count += row.Labels;
         }
-        auto shaper = std::make_shared<std::unique_ptr<TextShaper>>();
-        auto documents = std::make_shared<std::vector<DocumentPtr>>(rows.size());
-        const DirectPrintScenes::SceneOf scene = [this, rows, firsts, shaper, documents](std::int32_t index) {
-            const auto at = std::upper_bound(firsts.begin(), firsts.end(), index) - firsts.begin() - 1;
-            const auto slot = static_cast<std::size_t>(at);
-            if (!(*documents)[slot]) {
-                (*documents)[slot] = AutoPrintLabels::Row(input_.document, input_.table, rows[slot].Row);
+        // Labels are asked for in order, so only the current row's document is kept.
+        struct Current {
+            std::unique_ptr<TextShaper> shaper;
+            std::size_t slot = 0;
+            DocumentPtr document;
+        };
+        auto current = std::make_shared<Current>();
+        const DirectPrintScenes::SceneOf scene = [this, rows, firsts, current](std::int32_t index) {
+            const auto slot = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), index) - firsts.begin() - 1);
+            if (!current->document || current->slot != slot) {
+                current->document = AutoPrintLabels::Row(input_.document, input_.table, rows[slot].Row);
+                current->slot = slot;
             }
-            if (!*shaper) {
-                *shaper = std::make_unique<TextShaper>();
+            if (!current->shaper) {
+                current->shaper = std::make_unique<TextShaper>();
             }
-            return SceneBuilder::BuildForPrint((*documents)[slot], shaper->get());
+            return SceneBuilder::BuildForPrint(current->document, current->shaper.get());
         };
         const Deadline deadline(AutoPrintFile::LongestPrint);
         ZiverPrintCommandsRequest commands;
@@ -271,9 +270,9 @@ private:
             .Catalog = printing_.Catalog};
         DirectPrintSent sent = DirectPrintSending::Send(std::move(request));
         // The shaper's caches belong to the UI thread that used them.
-        printing_.OnUi([shaper, documents] {
-            shaper->reset();
-            documents->clear();
+        printing_.OnUi([current] {
+            current->shaper.reset();
+            current->document.reset();
         });
         return sent;
     }
@@ -311,9 +310,7 @@ private:
 
 std::string AutoPrintFile::BatchRunId(const std::string& jobId)
 {
-    std::string key = AutoPrintFiles::Key(jobId).substr(0, 12);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
+    return Orvane::Core::ValueRules::Hash(jobId).substr(0, 12);
 }
 
 AutoPrintResult AutoPrintFile::Print(const AutoPrintPrinting& printing, const std::string& label,

@@ -22,20 +22,9 @@ namespace {
 
 constexpr std::size_t JobIdLimit = 256;
 
-// From the last full stop of the name on, in lower case; empty without one. The extensions looked
-// for are ASCII, so lowering ASCII letters alone decides the same as full case mapping.
-std::string LowerExtension(std::string_view name)
-{
-    const std::size_t dot = name.find_last_of('.');
-    std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension;
-}
-
 bool DataFileName(std::string_view name)
 {
-    const std::string extension = LowerExtension(name);
+    const std::string extension = PathText::LowerExtension(name);
     return (extension == ".csv" || extension == ".json") && !name.starts_with('.') && !name.starts_with('~');
 }
 
@@ -87,7 +76,7 @@ AutoPrintFiles::Look AutoPrintFiles::LookAt(const std::optional<std::string>& fo
 
 std::string AutoPrintFiles::OrderId(const std::string& path)
 {
-    if (LowerExtension(PathText::FileName(path)) != ".json") {
+    if (PathText::LowerExtension(path) != ".json") {
         return path;
     }
     auto file = Orvane::Platform::InputFile::Open(path);

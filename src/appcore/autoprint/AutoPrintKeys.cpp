@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 #include "core/Sha256.h"
+#include "core/ValueRules.h"
 
 #include <algorithm>
 #include <array>
@@ -61,9 +62,7 @@ private:
 
 std::string AutoPrintFiles::Key(std::string_view text)
 {
-    Orvane::Core::Sha256 hash;
-    hash.Update(text);
-    return Upper(hash.Final());
+    return Upper(Orvane::Core::ValueRules::Hash(text));
 }
 
 std::string AutoPrintFiles::InputKey(

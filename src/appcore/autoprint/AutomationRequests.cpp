@@ -9,9 +9,11 @@
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderEntries.h"
+#include "platform/IoError.h"
+#include "platform/PathText.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <span>
 #include <vector>
@@ -32,19 +34,20 @@ const std::string& TakenEnd()
     return end;
 }
 
+// A folder that cannot be listed ends the pass; its requests are served on a later one.
 std::vector<std::string> Listed(const std::string& folder)
 {
-    std::vector<std::string> paths;
-    std::error_code failure;
-    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
-         entry.increment(failure)) {
-        const std::string name = entry->path().filename().string();
-        if (EndsWith(name, AutomationFolder::RequestSuffix) || EndsWith(name, TakenEnd())) {
-            paths.push_back(entry->path().string());
-        }
-    }
-    if (failure) {
+    std::vector<std::string> names;
+    try {
+        names = Orvane::Platform::FolderEntries::Names(folder);
+    } catch (const Orvane::Platform::IoError&) {
         return {};
+    }
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        if (EndsWith(name, AutomationFolder::RequestSuffix) || EndsWith(name, TakenEnd())) {
+            paths.push_back(Orvane::Platform::PathText::Join(folder, name));
+        }
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -96,7 +99,7 @@ Request Read(const std::string& takenPath)
         }
         read.copies = static_cast<std::int32_t>(copies->get<std::int64_t>());
     }
-    const std::string name = std::filesystem::path(takenPath).filename().string();
+    const std::string name = Orvane::Platform::PathText::FileName(takenPath);
     read.jobId = request.contains("jobId") ? TextOf(request, "jobId") : name.substr(0, name.find('.'));
     return read;
 }

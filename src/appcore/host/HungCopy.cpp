@@ -1,10 +1,16 @@
 // The running copy's record runtime/profile/instance.json.
 #include "appcore/host/HungCopy.h"
 
+#include "appcore/host/ExpectedFailure.h"
 #include "core/Json.h"
+#include "core/StrictJson.h"
+#include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "platform/Processes.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -12,10 +18,45 @@ namespace Tamsel::HungCopy {
 
 namespace {
 
+using Orvane::Core::Json;
+
 // Ticks from 0001-01-01 to 1970-01-01: 719,162 days × 864,000,000,000 ticks.
 constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
+// The start times of one process, read at two moments, may differ by the clock's adjustments in
+// between: the same second is allowed (10,000,000 ticks of 100 ns).
+constexpr std::int64_t StartTolerance = 10'000'000;
+
+struct RunningCopy {
+    int pid = 0;
+    std::int64_t started = 0;
+};
+
+std::optional<RunningCopy> Recorded()
+{
+    const auto damaged = [] { return std::make_exception_ptr(InvalidDataError("instance.json")); };
+    const std::optional<std::vector<unsigned char>> bytes =
+        Paths::ReadBounded(RecordPath(), RecordLimit, damaged, damaged, damaged, true);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const Json record = Orvane::Core::StrictJson::ParseComposition(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const auto pid = record.find("pid");
+    const auto started = record.find("started");
+    if (pid == record.end() || started == record.end() || !pid->is_number_integer() || !started->is_number_integer()) {
+        return std::nullopt;
+    }
+    const auto id = pid->get<std::int64_t>();
+    if (id <= 0 || id > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return RunningCopy {static_cast<int>(id), started->get<std::int64_t>()};
 }
+
+}
+
+std::string RecordPath() { return Paths::At("runtime/profile/instance.json"); }
 
 std::int64_t UtcTicks(std::chrono::system_clock::time_point instant)
 {
@@ -31,7 +72,28 @@ void Record()
     record["started"] = UtcTicks(Processes::StartTime(pid));
     const std::string text = Orvane::Core::CompactText(record);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    Paths::Atomic(Paths::At("runtime/profile/instance.json"), std::span(bytes, text.size()), RecordLimit);
+    Paths::Atomic(RecordPath(), std::span(bytes, text.size()), RecordLimit);
+}
+
+
+bool RecordedCopyRuns()
+{
+    try {
+        const std::optional<RunningCopy> copy = Recorded();
+        if (!copy) {
+            return false;
+        }
+        const std::int64_t started = UtcTicks(Orvane::Platform::Processes::StartTime(copy->pid));
+        // Bounds on the real start, so that no recorded number can overflow the comparison.
+        return copy->started >= started - StartTolerance && copy->started <= started + StartTolerance;
+    } catch (const std::exception& failure) {
+        // A damaged record or a process gone: no copy to rely on. Thinking one absent that runs
+        // costs only a start that hands over to it.
+        if (ExpectedFailure::Is(std::current_exception()) || dynamic_cast<const JsonParseError*>(&failure) != nullptr) {
+            return false;
+        }
+        throw;
+    }
 }
 
 }

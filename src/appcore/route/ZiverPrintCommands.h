@@ -9,12 +9,17 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tamsel {
 
 struct ZiverPrintCommandsRequest {
     using Bytes = std::vector<unsigned char>;
+
+    // The job identifier of the batch of the shown labels first..last: a resumed print asks the
+    // spooler for its batches by these.
+    static std::string JobId(std::string_view prefix, std::string_view runId, std::int64_t first, std::int64_t last);
 
     // Labels to print; none below 1.
     std::int32_t Total = 0;

@@ -133,8 +133,7 @@ private:
             request_.Status(firstShown, lastShown);
         }
         const std::int32_t copies = end - start;
-        const std::string jobId = request_.JobPrefix + "-" + runId_ + "-" + std::to_string(firstShown) + "-"
-            + std::to_string(lastShown);
+        const std::string jobId = ZiverPrintCommandsRequest::JobId(request_.JobPrefix, runId_, firstShown, lastShown);
         const ZiverPrintJob job = ZiverPrintJob::Make(jobId, route_.Profile, copies, std::move(bytes));
         const ZiverPrintApproval approval {
             jobId, job.Sha256, route_.Profile.Id(), route_.Profile.Revision(), route_.Queue, copies};
@@ -175,6 +174,12 @@ private:
     std::int32_t handed_ = 0;
 };
 
+}
+
+std::string ZiverPrintCommandsRequest::JobId(
+    std::string_view prefix, std::string_view runId, std::int64_t first, std::int64_t last)
+{
+    return std::string(prefix) + "-" + std::string(runId) + "-" + std::to_string(first) + "-" + std::to_string(last);
 }
 
 ZiverPrintCommandsResult ZiverPrinterRoute::PrintCommands(
