@@ -1,8 +1,8 @@
 // 1,000 distinct labels from document to the bytes a printer receives: the whole direct run through
 // a private cupsd raw queue to a 127.0.0.1 listener, beside the labels' raster and command bytes alone.
+#include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/PrivateCupsServer.h"
 #include "support/BenchPrinterRoute.h"
-#include "support/ManualPrintTime.h"
 #include "support/TcpByteListener.h"
 #include "rendering/SceneConstructionLabels.h"
 
@@ -42,7 +42,7 @@ std::vector<Orvane::Core::DocumentFields::DocumentPtr> Documents()
     return documents;
 }
 
-using ManualPrintTime::ManualTime;
+using ZiverPrinterRouteTestSupport::ManualTime;
 
 class OneQueue final : public Tamsel::PrinterCatalogView {
 public:

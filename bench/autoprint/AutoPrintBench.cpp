@@ -1,10 +1,10 @@
 // 10,000 distinct labels (one CSV row each, its text bound to the row's column) printed unattended:
 // in this process through AutoPrintFile::Print, and through `ziver-quorin print` served by a running
 // copy of the program, both through a private cupsd raw queue to a 127.0.0.1 listener.
+#include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/AutoPrintLabel.h"
 #include "support/AutoPrintProgram.h"
 #include "support/PrivateCupsServer.h"
-#include "support/ManualPrintTime.h"
 #include "support/TcpByteListener.h"
 
 #include "appcore/autoprint/AutoPrintFile.h"
@@ -41,7 +41,7 @@ constexpr const char* Queue = "bench-auto";
 constexpr double WidthMm = 40;
 constexpr double HeightMm = 6;
 
-using ManualPrintTime::ManualTime;
+using ZiverPrinterRouteTestSupport::ManualTime;
 
 // One cupsd, listener, program folder, label and data file for both routes. The benchmark
 // process shares the program's data root, so both print with the same printer settings.
