@@ -66,8 +66,14 @@ bool IsDate(int year, int month, int day)
     return day <= Days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-// HH:mm with optional :ss and a fraction of up to seven digits; `twelveHour` takes 1 to 12.
-bool TimeOfDay(Cursor& cursor, bool twelveHour)
+struct Clock {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// HH:mm with optional :ss and a fraction of up to seven digits (dropped); `twelveHour` takes 1 to 12.
+bool TimeOfDay(Cursor& cursor, bool twelveHour, Clock& clock)
 {
     const auto hour = cursor.Number(1, 2);
     if (!hour || !cursor.Take(':')) {
@@ -77,11 +83,13 @@ bool TimeOfDay(Cursor& cursor, bool twelveHour)
     if (!minute || *minute > 59) {
         return false;
     }
+    clock = {*hour, *minute, 0};
     if (cursor.Take(':')) {
         const auto second = cursor.Number(2, 2);
         if (!second || *second > 59) {
             return false;
         }
+        clock.second = *second;
         if (cursor.Take('.') && !cursor.Number(1, 7)) {
             return false;
         }
@@ -90,86 +98,114 @@ bool TimeOfDay(Cursor& cursor, bool twelveHour)
 }
 
 // "Z", or a sign with hours and optional minutes ("+03:00", "+0300", "+03").
-bool OptionalZone(Cursor& cursor)
+bool OptionalZone(Cursor& cursor, std::optional<std::chrono::minutes>& offset)
 {
     if (cursor.Take('Z')) {
+        offset = std::chrono::minutes(0);
         return true;
     }
-    if (!cursor.Take('+') && !cursor.Take('-')) {
+    const bool ahead = cursor.Take('+');
+    if (!ahead && !cursor.Take('-')) {
         return true;
     }
     const auto hours = cursor.Number(2, 2);
     if (!hours || *hours > 14) {
         return false;
     }
-    if (!cursor.Take(':') && cursor.AtEnd()) {
-        return true;
+    int minutes = 0;
+    if (cursor.Take(':') || !cursor.AtEnd()) {
+        const auto written = cursor.Number(2, 2);
+        if (!written || *written > 59) {
+            return false;
+        }
+        minutes = *written;
     }
-    const auto minutes = cursor.Number(2, 2);
-    return minutes && *minutes <= 59;
+    offset = std::chrono::minutes((*hours * 60 + minutes) * (ahead ? 1 : -1));
+    return true;
 }
 
-bool YearFirst(std::string_view text)
+std::chrono::sys_seconds Wall(int year, int month, int day, const Clock& clock)
+{
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+        std::chrono::day(static_cast<unsigned>(day))};
+    return sys_days(date) + hours(clock.hour) + minutes(clock.minute) + seconds(clock.second);
+}
+
+std::optional<DateTimeText::Reading> YearFirst(std::string_view text)
 {
     Cursor cursor(text);
     const auto year = cursor.Number(4, 4);
     const char separator = cursor.Take('-') ? '-' : (cursor.Take('/') ? '/' : '\0');
     if (!year || separator == '\0') {
-        return false;
+        return std::nullopt;
     }
     const auto month = cursor.Number(1, 2);
     if (!month || !cursor.Take(separator)) {
-        return false;
+        return std::nullopt;
     }
     const auto day = cursor.Number(1, 2);
     if (!day || !IsDate(*year, *month, *day)) {
-        return false;
+        return std::nullopt;
     }
-    if (cursor.AtEnd()) {
-        return true;
+    Clock clock;
+    DateTimeText::Reading reading;
+    if (!cursor.AtEnd()
+        && (!(cursor.Take('T') || cursor.Take(' ')) || !TimeOfDay(cursor, false, clock)
+            || !OptionalZone(cursor, reading.offset) || !cursor.AtEnd())) {
+        return std::nullopt;
     }
-    if (!cursor.Take('T') && !cursor.Take(' ')) {
-        return false;
-    }
-    return TimeOfDay(cursor, false) && OptionalZone(cursor) && cursor.AtEnd();
+    reading.wall = Wall(*year, *month, *day, clock);
+    return reading;
 }
 
-bool MonthFirst(std::string_view text)
+std::optional<DateTimeText::Reading> MonthFirst(std::string_view text)
 {
     Cursor cursor(text);
     const auto month = cursor.Number(1, 2);
     if (!month || !cursor.Take('/')) {
-        return false;
+        return std::nullopt;
     }
     const auto day = cursor.Number(1, 2);
     if (!day || !cursor.Take('/')) {
-        return false;
+        return std::nullopt;
     }
     const auto year = cursor.Number(4, 4);
     if (!year || !IsDate(*year, *month, *day)) {
-        return false;
+        return std::nullopt;
     }
-    if (cursor.AtEnd()) {
-        return true;
+    Clock clock;
+    if (!cursor.AtEnd()) {
+        if (!cursor.Take(' ')) {
+            return std::nullopt;
+        }
+        Cursor probe = cursor;
+        if (!TimeOfDay(probe, false, clock) || !probe.AtEnd()) {
+            if (!TimeOfDay(cursor, true, clock) || !cursor.Take(' ')) {
+                return std::nullopt;
+            }
+            const bool morning = cursor.TakeWord("AM");
+            if ((!morning && !cursor.TakeWord("PM")) || !cursor.AtEnd()) {
+                return std::nullopt;
+            }
+            // 12 AM is midnight, 12 PM noon.
+            clock.hour = clock.hour % 12 + (morning ? 0 : 12);
+        }
     }
-    if (!cursor.Take(' ')) {
-        return false;
-    }
-    Cursor probe = cursor;
-    if (TimeOfDay(probe, false) && probe.AtEnd()) {
-        return true;
-    }
-    if (!TimeOfDay(cursor, true) || !cursor.Take(' ')) {
-        return false;
-    }
-    return (cursor.TakeWord("AM") || cursor.TakeWord("PM")) && cursor.AtEnd();
+    return DateTimeText::Reading{Wall(*year, *month, *day, clock), std::nullopt};
 }
 
 }
 
 bool DateTimeText::Accepts(std::string_view text)
 {
-    return YearFirst(text) || MonthFirst(text);
+    return Read(text).has_value();
+}
+
+std::optional<DateTimeText::Reading> DateTimeText::Read(std::string_view text)
+{
+    auto reading = YearFirst(text);
+    return reading ? reading : MonthFirst(text);
 }
 
 std::string DateTimeText::Utc(std::chrono::system_clock::time_point instant)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,15 @@ public:
     // fraction, "Z" or an offset), year-first dates with "/" and month/day/year dates with an
     // optional time of day and AM/PM. The program itself writes "yyyy-MM-ddTHH:mm:ssZ".
     static bool Accepts(std::string_view text);
+
+    struct Reading {
+        // The date and time of day as written, to the second (midnight for a date alone).
+        std::chrono::sys_seconds wall;
+        // From UTC; none when the text names no zone ("Z" is zero).
+        std::optional<std::chrono::minutes> offset;
+    };
+    // The forms Accepts takes; none for any other text.
+    static std::optional<Reading> Read(std::string_view text);
 
     // The instant as the program writes it: "yyyy-MM-ddTHH:mm:ssZ" in UTC, whole seconds, digits
     // only whatever the culture.

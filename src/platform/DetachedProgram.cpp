@@ -25,7 +25,7 @@ namespace {
 // children need is prepared before the first fork.
 
 // The step of the children that failed, sent back with its errno through the report pipe.
-enum class Step : int { Session, Fork, Devices, Run };
+enum class Step : int { Session, Fork, Devices, Folder, Run };
 
 const char* StepName(Step step)
 {
@@ -36,6 +36,8 @@ const char* StepName(Step step)
         return "fork";
     case Step::Devices:
         return "open /dev/null";
+    case Step::Folder:
+        return "chdir";
     case Step::Run:
         return "execve";
     }
@@ -51,8 +53,12 @@ using Report = std::array<int, 2>;
     ::_exit(127);
 }
 
-[[noreturn]] void RunProgram(char* const* argv, const sigset_t& noSignals, int reportEnd)
+// `folder` is null when the program keeps the starter's working folder.
+[[noreturn]] void RunProgram(char* const* argv, const char* folder, const sigset_t& noSignals, int reportEnd)
 {
+    if (folder != nullptr && ::chdir(folder) != 0) {
+        Fail(reportEnd, Step::Folder);
+    }
     const int null = ::open("/dev/null", O_RDWR);
     if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0
         || ::dup2(null, STDERR_FILENO) < 0) {
@@ -71,7 +77,7 @@ using Report = std::array<int, 2>;
 
 // The middle child: leaves the starter's session, forks the program and ends, so that init
 // adopts the program.
-[[noreturn]] void RunMiddle(char* const* argv, const sigset_t& noSignals, int reportEnd)
+[[noreturn]] void RunMiddle(char* const* argv, const char* folder, const sigset_t& noSignals, int reportEnd)
 {
     if (::setsid() < 0) {
         Fail(reportEnd, Step::Session);
@@ -81,7 +87,7 @@ using Report = std::array<int, 2>;
         Fail(reportEnd, Step::Fork);
     }
     if (program == 0) {
-        RunProgram(argv, noSignals, reportEnd);
+        RunProgram(argv, folder, noSignals, reportEnd);
     }
     ::_exit(0);
 }
@@ -109,7 +115,7 @@ bool ReadReport(int readEnd, Report& report)
 
 }
 
-void Start(const std::vector<std::string>& arguments)
+void Start(const std::vector<std::string>& arguments, const std::string& workingFolder)
 {
     if (arguments.empty()) {
         throw std::invalid_argument("DetachedProgram::Start needs the program's path");
@@ -120,6 +126,7 @@ void Start(const std::vector<std::string>& arguments)
         argv.push_back(text.data());
     }
     argv.push_back(nullptr);
+    const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
     sigset_t noSignals;
     sigemptyset(&noSignals);
 
@@ -135,7 +142,7 @@ void Start(const std::vector<std::string>& arguments)
         throw IoError::FromErrno(errno, "fork", arguments.front());
     }
     if (middle == 0) {
-        RunMiddle(argv.data(), noSignals, writeEnd.Get());
+        RunMiddle(argv.data(), folder, noSignals, writeEnd.Get());
     }
     writeEnd.Close();
     // ECHILD when the starter ignores SIGCHLD: the system has reaped it then.
@@ -144,7 +151,8 @@ void Start(const std::vector<std::string>& arguments)
     }
     Report report {};
     if (ReadReport(readEnd.Get(), report)) {
-        throw IoError::FromErrno(report[1], StepName(static_cast<Step>(report[0])), arguments.front());
+        const auto step = static_cast<Step>(report[0]);
+        throw IoError::FromErrno(report[1], StepName(step), step == Step::Folder ? workingFolder : arguments.front());
     }
 }
 

@@ -10,7 +10,8 @@ namespace Orvane::Platform::DetachedProgram {
 // It runs in a session of its own with standard input, output and error on /dev/null, and is a
 // grandchild handed to init at once: no zombie stays behind when it ends, and nobody waits for it.
 // Returns once the program runs; fails with IoError carrying the system's message when it cannot
-// be started (a missing file, no permission to run it, no process left to make).
-void Start(const std::vector<std::string>& arguments);
+// be started (a missing file, no permission to run it, no process left to make, a working folder
+// it cannot enter). It runs in `workingFolder` when one is given, else in the starter's.
+void Start(const std::vector<std::string>& arguments, const std::string& workingFolder = {});
 
 }

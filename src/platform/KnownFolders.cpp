@@ -48,6 +48,14 @@ std::string Configuration()
     return PathText::Join(HomeFolder(), ".config");
 }
 
+std::string Temporary()
+{
+    if (const char* temporary = std::getenv("TMPDIR"); temporary != nullptr && PathText::IsAbsolute(temporary)) {
+        return temporary;
+    }
+    return "/tmp";
+}
+
 std::string ProgramFile()
 {
     static const std::string file = [] {

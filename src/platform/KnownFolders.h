@@ -12,6 +12,10 @@ std::string ApplicationData();
 // The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, otherwise ~/.config.
 std::string Configuration();
 
+// The user's temporary folder: $TMPDIR when it is an absolute path, otherwise /tmp. As written,
+// not resolved.
+std::string Temporary();
+
 // The running program file (the kernel's resolved path of /proc/self/exe).
 std::string ProgramFile();
 // The folder of the running program file.

@@ -11,6 +11,7 @@
 #include "platform/IoError.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
+#include "LookSupport.h"
 
 #include <QLabel>
 #include <QTest>
@@ -22,18 +23,14 @@
 
 namespace {
 
+using LookSupport::Look;
+
 using Tamsel::FirstWindow;
 using Tamsel::StartupOutcome;
 
 // A hand-over of its own: the lock and socket in a folder of the test.
 class FirstWindowTest : public ::testing::Test {
 protected:
-    static void Look(QWidget& window, const QString& name)
-    {
-        if (const char* folder = std::getenv("ZQ_LOOK_FOLDER")) {
-            window.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-        }
-    }
 
     static QString Text(const QWidget& window, const char* id)
     {

@@ -9,6 +9,7 @@
 #include "appcore/printing/ZiverPrintDispatcher.h"
 #include "appcore/testlabel/PrinterTestZiver.h"
 #include "printers/PrinterForm.h"
+#include "LookSupport.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using LookSupport::Look;
 
 using DialogTestSupport::Capture;
 using DialogTestSupport::Completes;
@@ -78,13 +81,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Saved for looking at when ZQ_LOOK_FOLDER names a folder.
-    static void Look(QWidget& dialog, const QString& name)
-    {
-        if (const char* folder = std::getenv("ZQ_LOOK_FOLDER")) {
-            dialog.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-        }
-    }
 
     std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
     std::shared_ptr<Tamsel::ZiverPrintDispatcher> dispatcher

@@ -1,3 +1,4 @@
+#include "LookSupport.h"
 #include "SystemPrintTestSupport.h"
 
 #include "appcore/systemprint/WindowsPrintFailure.h"
@@ -143,9 +144,7 @@ TEST_F(SystemPrintDialogTest, OffersTheQueuesCopiesAndPageRangeWithTheFirstPages
         EXPECT_DOUBLE_EQ(paper.height(), 40);
         // Qt's own texts in the program's language.
         EXPECT_EQ(Control<QRadioButton>(dialog, "printAll").text(), QString::fromUtf8("Все"));
-        if (const char* folder = std::getenv("ZQ_LOOK_FOLDER")) {
-            dialog.grab().save(QString::fromLocal8Bit(folder) + "/system-print-dialog.png");
-        }
+        LookSupport::Look(dialog, "system-print-dialog");
         dialog.reject();
     });
     EXPECT_EQ(choice, std::nullopt);

@@ -76,6 +76,23 @@ TEST(DetachedProgram, TheProgramRunsOnWithoutTheStarterWaitingAndLeavesNoChild)
     EXPECT_NE(session, getsid(0));
 }
 
+TEST(DetachedProgram, TheProgramRunsInTheWorkingFolderGiven)
+{
+    const TempFolder folder;
+    const std::string inside = folder.Folder("inside");
+    Start({"/bin/sh", "-c", "pwd -P > \"$1/where.tmp\"; mv \"$1/where.tmp\" \"$1/where\"", "sh", folder.Path()}, inside);
+    ASSERT_TRUE(AppearsWithin(folder.Path("where"), std::chrono::seconds(10)));
+    EXPECT_EQ(TempFolder::Read(folder.Path("where")), inside + "\n");
+
+    const std::string missing = folder.Path("missing");
+    try {
+        Start({"/bin/sh", "-c", "exit 0"}, missing);
+        ADD_FAILURE() << "started";
+    } catch (const Orvane::Platform::IoError& failure) {
+        EXPECT_EQ(failure.what(), "chdir: No such file or directory: " + missing);
+    }
+}
+
 TEST(DetachedProgram, AProgramThatCannotStartFailsWithTheSystemsReason)
 {
     const TempFolder folder;

@@ -1,6 +1,7 @@
 // The first window of the UI.
 #include "host/FirstWindow.h"
 
+#include "appcore/updates/ProgramUpdates.h"
 #include "host/StartWindow.h"
 #include "host/StartWindowHandOver.h"
 #include "host/StartupFailureWindow.h"
@@ -26,6 +27,7 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
         window_.get(),
         [&handOver, window = handOverWindow_.get(), registerTypes = std::move(registerTypes)] {
             handOver.Ready(*window, registerTypes);
+            ProgramUpdates::CheckAtStart();
         },
         Qt::QueuedConnection);
     automation_ = std::make_unique<AutomationTimer>();

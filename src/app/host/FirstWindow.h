@@ -18,7 +18,8 @@ class AutomationTimer;
 class FirstWindow {
 public:
     // Shows the window. Once the start window has opened, the hand-over is made ready over it
-    // (its queued documents opened, its server started, `registerTypes` run).
+    // (its queued documents opened, its server started, `registerTypes` run), then the update
+    // check at start begins.
     FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, std::function<void()> registerTypes);
     FirstWindow(const FirstWindow&) = delete;
     FirstWindow& operator=(const FirstWindow&) = delete;

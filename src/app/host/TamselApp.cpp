@@ -2,12 +2,15 @@
 #include "host/TamselApp.h"
 
 #include "appcore/host/AppFaults.h"
+#include "appcore/updates/ProgramUpdates.h"
+#include "host/UiThreadDispatch.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include <exception>
+#include <utility>
 
 namespace Tamsel {
 
@@ -26,6 +29,10 @@ void TamselApp::Initialize()
             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(qtTexts);
     }
+    // The update check and download come back to this application's event loop.
+    UpdateSetup updates;
+    updates.post = UiThreadDispatch();
+    ProgramUpdates::Configure(std::move(updates));
 }
 
 bool TamselApp::notify(QObject* receiver, QEvent* event)

@@ -11,8 +11,8 @@ class TamselApp : public QApplication {
 public:
     TamselApp(int& argc, char** argv);
 
-    // Once, before the first window: the application's name ("Ziver Quorin") and Qt's own texts in
-    // Russian.
+    // Once, before the first window: the application's name ("Ziver Quorin"), Qt's own texts in
+    // Russian, and the update state with this application's event loop as its UI thread.
     static void Initialize();
 
     // Delivers the event; a failure that escapes its handler (an event override, or a slot or

@@ -6,6 +6,7 @@
 #include "appcore/host/FatalFailure.h"
 #include "appcore/host/Program.h"
 #include "appcore/services/ProgramServices.h"
+#include "appcore/updates/ProgramUpdates.h"
 #include "appcore/work/ProgramWorkers.h"
 #include "host/FirstWindow.h"
 #include "host/TamselApp.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         hooks.startBackground = [](std::function<void()> work) {
             Tamsel::ProgramWorkers::Threads().Start([work = std::move(work)](std::stop_token) { work(); });
         };
+        hooks.afterExit = Tamsel::ProgramUpdates::AfterExit;
         hooks.runUi = [&handOver, argv](const Tamsel::StartupOutcome& outcome, const ProgramArguments& given) {
             UiArguments uiArguments(argv[0], given);
             Tamsel::TamselApp application(uiArguments.Count(), uiArguments.Vector());

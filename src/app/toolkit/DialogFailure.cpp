@@ -1,12 +1,41 @@
-// The failure box: the user text of a failure with its details behind "Подробнее".
+// The failure box: the user text of a failure with its details behind "Подробнее" and the button
+// that saves a support report.
 #include "toolkit/Dialogs.h"
 
+#include "appcore/host/ExpectedFailure.h"
 #include "core/TamselError.h"
+#include "host/SupportReportSave.h"
 #include "localization/R.h"
 #include "toolkit/AdditionalWindows.h"
+#include "toolkit/ExceptionFence.h"
 #include "toolkit/UiContext.h"
 
+#include <QPointer>
+#include <QPushButton>
+
 namespace Tamsel {
+namespace {
+
+// The report button's save: a failure with user text, of a file or coded joins the box's own text;
+// any other is a fault.
+QCoro::Task<> SaveReport(UiContext& context, QPointer<QWidget> box)
+{
+    std::exception_ptr failure;
+    try {
+        co_await SupportReportSave::SaveWithDialog(context, box, std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        co_return;
+    }
+    if (!ExpectedFailure::Is(failure)) {
+        std::rethrow_exception(failure);
+    }
+    co_await Dialogs::Message(context, box, R::Error(failure), std::nullopt, "Понятно");
+}
+
+}
 
 QCoro::Task<> Dialogs::Failure(UiContext& context, QWidget* owner, std::string text, std::string details,
     std::optional<std::string> title)
@@ -16,9 +45,17 @@ QCoro::Task<> Dialogs::Failure(UiContext& context, QWidget* owner, std::string t
         co_await Message(context, owner, std::move(text), std::move(title), "Понятно");
         co_return;
     }
-    // The support report button joins when support reports can be saved.
+    auto* report = new QPushButton("Отчёт для поддержки");
+    report->setObjectName("message.report");
+    report->setProperty("role", "productDialogSecondary");
+    QObject::connect(report, &QPushButton::clicked, report, [&context, report] {
+        const QPointer<QWidget> box = report->window();
+        ExceptionFence::Guard(context, box, SaveReport(context, box));
+    });
+    // Built apart: g++ 12 fails on a braced list written into a call inside a coroutine.
+    std::vector<QPushButton*> extraActions{report};
     co_await Box(context, owner, TitleFor(owner, title, "Ошибка"), std::move(text), "error", std::move(details),
-        "Закрыть");
+        "Закрыть", std::move(extraActions));
 }
 
 QCoro::Task<> Dialogs::Error(

@@ -52,7 +52,7 @@ QCoro::Task<> Dialogs::Message(UiContext& context, QWidget* owner, std::string t
 }
 
 QCoro::Task<> Dialogs::Box(UiContext& context, QWidget* owner, std::string title, std::string text, std::string kind,
-    std::string details, std::string closeCaption)
+    std::string details, std::string closeCaption, std::vector<QPushButton*> extraActions)
 {
     auto window = Create(context, "message", title, 460, 240);
     auto* label = new QLabel(QString::fromStdString(text));
@@ -63,7 +63,8 @@ QCoro::Task<> Dialogs::Box(UiContext& context, QWidget* owner, std::string title
     close->setProperty("role", "primary");
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
-    Compact(context, owner, *window, "message", title, body, {close}, 400);
+    extraActions.push_back(close);
+    Compact(context, owner, *window, "message", title, body, extraActions, 400);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
 }
 

@@ -110,10 +110,10 @@ public:
         std::string acceptCaption, std::optional<std::string> title = std::nullopt);
 
 private:
-    // The "message" box: the text in a body of the kind with the details, over one closing button;
-    // completes when it closes.
+    // The "message" box: the text in a body of the kind with the details, over the extra actions
+    // and one closing button; completes when it closes.
     static QCoro::Task<> Box(UiContext& context, QWidget* owner, std::string title, std::string text,
-        std::string kind, std::string details, std::string closeCaption);
+        std::string kind, std::string details, std::string closeCaption, std::vector<QPushButton*> extraActions = {});
 };
 
 }

@@ -1,0 +1,67 @@
+// Saving a support report to a file the user picks in the system's save dialog.
+#include "host/SupportReportSave.h"
+
+#include "appcore/support/SupportReport.h"
+#include "appcore/support/SupportReportClock.h"
+#include "core/TamselError.h"
+#include "documents/Paths.h"
+#include "toolkit/Dialogs.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QUrl>
+
+#include <qcoro/qcorosignal.h>
+
+
+namespace Tamsel {
+
+namespace {
+
+constexpr const char* Title = "Отчёт для поддержки";
+
+// The dialog's choice; none when cancelled. Window-modal over the owner without a nested event
+// loop: the coroutine waits for the dialog's end.
+QCoro::Task<std::optional<QUrl>> AskForFile(QWidget* owner)
+{
+    const QPointer<QFileDialog> dialog = new QFileDialog(owner, QString::fromUtf8(Title));
+    dialog->setObjectName("support-report.file");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix("txt");
+    dialog->selectFile(QString::fromStdString(
+        "Ziver Quorin — отчёт для поддержки " + SupportReportClock::Today() + ".txt"));
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog) {
+        co_return std::nullopt;
+    }
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || dialog->selectedUrls().isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return dialog->selectedUrls().constFirst();
+}
+
+}
+
+QCoro::Task<> SupportReportSave::SaveWithDialog(UiContext& context, QWidget* owner, std::optional<std::string> text)
+{
+    const std::string report = text ? std::move(*text) : SupportReport::Current();
+    const std::optional<QUrl> chosen = co_await AskForFile(owner);
+    if (!chosen) {
+        co_return;
+    }
+    if (!chosen->isLocalFile()) {
+        throw InvalidDataError("Выберите файл на устройстве.");
+    }
+    const Paths::Selection selection(chosen->toLocalFile().toStdString(), true);
+    selection.Revalidate(true);
+    SupportReport::Save(selection.Path(), report);
+    // Named first: g++ 12 cannot pass string literals into an awaited call.
+    std::string message = "Содержимое этикеток, таблицы, коды маркировки, адреса принтеров и пароли в отчёт не входят.";
+    std::vector<DialogAnswer> answers{{"ok", "Закрыть"}};
+    co_await Dialogs::Choice(context, owner, "support-report.saved", Title, std::move(message), std::move(answers));
+}
+
+}

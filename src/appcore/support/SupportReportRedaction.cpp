@@ -1,0 +1,78 @@
+// The redactions of the support report: network addresses, host names and marking codes become "…".
+#include "appcore/support/SupportReport.h"
+
+#include "core/TextPattern.h"
+
+#include <initializer_list>
+
+namespace Tamsel {
+
+namespace {
+
+using Orvane::Core::LetterCase;
+using Orvane::Core::TextPattern;
+
+constexpr const char* Ellipsis = "\u2026";
+
+struct Patterns {
+    // Web, network and file addresses up to the next white space.
+    TextPattern scheme{R"re(\b[a-z][a-z0-9+.-]*://\S+)re", Ellipsis, LetterCase::Ignored};
+    // IPv4-like, also with underscores or hyphens, wherever they stand in a run of digits.
+    TextPattern ipv4{R"re(\d{1,3}([._-]\d{1,3}){3})re", Ellipsis};
+    // IPv6 with an optional zone, and hardware addresses of hexadecimal groups.
+    TextPattern ipv6{
+        R"re((?<![\w:])(?=[0-9A-Fa-f:]*::|(?:[0-9A-Fa-f]{1,4}[:-]){3})[0-9A-Fa-f:-]{2,39}(?:%\w+)?(?![\w:]))re",
+        Ellipsis};
+    // Dotted names ending in two to 63 letters.
+    TextPattern host{R"re(\b(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+[A-Za-z]{2,63}\.?(?![\w.]))re",
+        Ellipsis};
+    // The server after the two backslashes of a network path.
+    TextPattern server{R"re((?<=\\\\)[^\\/\s]+)re", Ellipsis};
+    // "01" and 14 digits, then "21" and the serial; or any run holding the group separator U+001D
+    // (PCRE2 writes it \x{1d}, it has no \u escape).
+    TextPattern markingCode{R"re((\(01\)|\b01)\d{14}(\(21\)|21)\S*|\S*\x{1d}\S*)re", Ellipsis};
+};
+
+// Compiled once for the process.
+const Patterns& Compiled()
+{
+    static const Patterns patterns;
+    return patterns;
+}
+
+std::string Apply(std::string text, std::initializer_list<const TextPattern*> patterns)
+{
+    for (const TextPattern* pattern : patterns) {
+        text = pattern->ReplaceAll(text);
+    }
+    return text;
+}
+
+}
+
+std::string SupportReport::NoAddress(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return "?";
+    }
+    const Patterns& p = Compiled();
+    return Apply(*text, {&p.scheme, &p.ipv4, &p.ipv6, &p.host, &p.server});
+}
+
+std::string SupportReport::NoNetworkAddress(std::string_view text)
+{
+    const Patterns& p = Compiled();
+    return Apply(std::string(text), {&p.scheme, &p.ipv4, &p.ipv6, &p.server});
+}
+
+std::string SupportReport::NoMarkingCode(std::string_view text)
+{
+    return Compiled().markingCode.ReplaceAll(text);
+}
+
+std::string SupportReport::Redacted(const std::optional<std::string>& text)
+{
+    return NoMarkingCode(NoAddress(text));
+}
+
+}
