@@ -9,6 +9,7 @@
 #include "appcore/updates/UpdateState.h"
 #include "core/GuidText.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
 #include "support/TestSigningKey.h"
 #include "support/UpdateArchive.h"
@@ -34,50 +35,12 @@ using Tamsel::ProgramUpdates;
 using TestSupport::UpdateArchive::Entry;
 using TestSupport::UpdateArchive::File;
 using TestSupport::UpdateArchive::Zip;
+using UpdateInstallTestSupport::BecomesTrueWithin;
 using UpdateInstallTestSupport::Exists;
 using UpdateInstallTestSupport::Identity;
 using UpdateInstallTestSupport::NewVersion;
 using UpdateInstallTestSupport::ReleaseEntries;
 using UpdateInstallTestSupport::WriteFile;
-
-bool BecomesTrueWithin(const std::function<bool()>& condition, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-// The detached installer takes the environment it is started with: the Trash and the rescue
-// entry go to the test's folders, never to the user's.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* was = std::getenv(name)) {
-            previous_ = was;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    ~ScopedVariable()
-    {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class UpdateInstallAfterExitTest : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "core/Json.h"
 
 #include <fstream>
+#include <thread>
 
 namespace UpdateInstallTestSupport {
 
@@ -36,6 +37,18 @@ void WriteFile(const std::string& path, const std::string& content)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+bool BecomesTrueWithin(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool Exists(const std::string& path)

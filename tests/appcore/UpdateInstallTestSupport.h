@@ -4,7 +4,9 @@
 
 #include "support/UpdateArchive.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ std::vector<TestSupport::UpdateArchive::Entry> ReleaseEntries(const std::string&
 
 // Writes the file, making its folders as needed.
 void WriteFile(const std::string& path, const std::string& content);
+
+// Looks at the condition every 10 ms until it holds; false when it still does not after the limit.
+bool BecomesTrueWithin(const std::function<bool()>& condition, std::chrono::seconds limit);
 
 // Whether anything, a dangling link included, stands at the path.
 bool Exists(const std::string& path);
