@@ -40,11 +40,12 @@ q="'"
 nl='
 '
 
-# Whether the process still runs: a zombie has ended, only its parent has not looked yet.
+# Whether the process still runs: a zombie has ended, only its parent has not looked yet, and one
+# reaped between the two looks has no state left to read.
 running() {
 	kill -0 "$pid" 2>/dev/null || return 1
 	state=$(LC_ALL=C sed -n 's/^.*) \(.\).*$/\1/p' "/proc/$pid/stat" 2>/dev/null)
-	[ "$state" != Z ] && [ "$state" != X ]
+	[ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
 }
 
 # Leaves the failure marker for the next start and ends without the staging folder.
