@@ -4,6 +4,8 @@
 #include "appcore/host/AppFaults.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "host/UiThreadDispatch.h"
+#include "toolkit/RoutedInput.h"
+#include "toolkit/UiDispatcher.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,10 +31,14 @@ void TamselApp::Initialize()
             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(qtTexts);
     }
+    // Made before any worker posts, so that all posted work keeps one order through one queue.
+    UiDispatcher::Application();
     // The update check and download come back to this application's event loop.
     UpdateSetup updates;
     updates.post = UiThreadDispatch();
     ProgramUpdates::Configure(std::move(updates));
+    // Input passes the filter untouched until a widget on its way registers a handler.
+    RoutedInput::Install();
 }
 
 bool TamselApp::notify(QObject* receiver, QEvent* event)

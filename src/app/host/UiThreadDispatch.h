@@ -5,8 +5,9 @@
 
 namespace Tamsel {
 
-// Runs each posted piece of work on the UI thread, in the order posted; a failure it throws meets
-// the application object's net like any event's. Work posted after the application ended is dropped.
+// Runs each posted piece of work on the UI thread, at normal priority of the application's
+// dispatcher (UiDispatcher) and in the order posted; a failure it throws goes to the UI thread's
+// fault hook like any event's. Work posted after the application ended is dropped.
 UiDispatch UiThreadDispatch();
 
 }

@@ -1,0 +1,56 @@
+// A grid of rows and columns, each sized to its content ("Auto"), fixed in pixels or a weighted
+// share of the rest ("*", "2*"); children sit in cells and may span several.
+#pragma once
+
+#include "toolkit/GridLength.h"
+#include "toolkit/PlacedLayout.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace Tamsel {
+
+// A cell beyond the last row or column is the last one; a span is cut at the grid's edge.
+struct GridCell {
+    int Row = 0;
+    int Column = 0;
+    int RowSpan = 1;
+    int ColumnSpan = 1;
+};
+
+class GridLayout final : public PlacedLayout<GridCell> {
+public:
+    // One star row and one star column until told otherwise.
+    explicit GridLayout(QWidget* parent = nullptr);
+
+    // The text form is read by ParseGridLengths (InvalidDataError on bad text); an empty list is
+    // one star track.
+    void SetColumns(std::string_view text);
+    void SetRows(std::string_view text);
+    void SetColumns(std::vector<GridLength> columns);
+    void SetRows(std::vector<GridLength> rows);
+    void SetColumnSpacing(int spacing);
+    void SetRowSpacing(int spacing);
+
+    void Add(QWidget* widget, GridCell cell = {}, ChildPlacement placement = {});
+
+    void setGeometry(const QRect& rect) override;
+
+private:
+    QSize Desired() const override;
+    // Auto and fixed tracks at their sizes, stars at their children's minimums.
+    QSize Least() const override;
+    int HeightFor(int width) const override;
+
+    std::vector<int> ColumnWidths(std::optional<int> width) const;
+    std::vector<int> RowHeights(const std::vector<int>& columnWidths, std::optional<int> height) const;
+    QSize Extent(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights) const;
+
+    std::vector<GridLength> columns_;
+    std::vector<GridLength> rows_;
+    int columnSpacing_ = 0;
+    int rowSpacing_ = 0;
+};
+
+}
