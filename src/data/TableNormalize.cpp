@@ -3,10 +3,8 @@
 
 #include "core/OperationAccounting.h"
 #include "core/TamselError.h"
+#include "core/WhiteSpaceText.h"
 #include "data/TableLimits.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -20,35 +18,7 @@ constexpr const char* TooManyColumns
 constexpr const char* RangeTooLarge = "Диапазон таблицы слишком велик. Оставьте до 100 000 строк данных и до 1 000 000 "
                                       "ячеек. Остальные данные сохраните отдельно.";
 
-// The text without white space (Unicode White_Space) at either end.
-std::string_view Trimmed(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (!u_isUWhiteSpace(c)) {
-            break;
-        }
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, start, previous, c);
-        if (!u_isUWhiteSpace(c)) {
-            break;
-        }
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
-bool Blank(std::string_view text) { return Trimmed(text).empty(); }
+bool Blank(std::string_view text) { return WhiteSpaceText::Trim(text).empty(); }
 
 bool HasContent(const TableReader::Record& record)
 {
@@ -78,7 +48,7 @@ TableData::Names ColumnNames(const TableReader::Record* header, std::size_t widt
     raw.reserve(width);
     for (std::size_t i = 0; i < width; ++i) {
         if (header && i < header->size() && !Blank((*header)[i])) {
-            raw.emplace_back(Trimmed((*header)[i]));
+            raw.emplace_back(WhiteSpaceText::Trim((*header)[i]));
         } else {
             raw.push_back("Столбец " + std::to_string(i + 1));
         }

@@ -294,7 +294,7 @@ TEST_F(UpdateInstallScriptTest, ASwapKilledHalfWayIsPutBackByTheRescue)
     }
 }
 
-TEST(UpdateInstallRescueEntry, TheRescuePathIsQuotedAsTheDesktopEntrySpecificationAsks)
+TEST(UpdateInstallRescueEntry, TheRescuePathIsQuotedAsDesktopEntriesQuoteExecArguments)
 {
     // Inside double quotes ", `, $ and \ take a backslash; the string escapes then double every
     // backslash; % is doubled against field codes.

@@ -2,7 +2,7 @@
 #include "appcore/autoprint/AutoPrintCommandLine.h"
 
 #include "core/Utf16.h"
-#include "rendering/fitting/WhiteSpaceText.h"
+#include "core/WhiteSpaceText.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "documents/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
-#include "rendering/fitting/WhiteSpaceText.h"
+#include "core/WhiteSpaceText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,10 +9,9 @@
 #include "core/CultureNumbers.h"
 #include "core/Json.h"
 #include "core/Utf16.h"
+#include "core/WhiteSpaceText.h"
 #include "platform/SystemDescription.h"
 #include "print/profiles/KnownPrinterModels.h"
-
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -131,15 +130,9 @@ std::string JournalLine(const Json& entry)
         + SupportReport::Redacted(SupportReport::DetailText(MemberText(entry, "detail")));
 }
 
-bool Blank(const std::string& text)
-{
-    const std::u32string codePoints = Orvane::Core::Utf16::CodePoints(text);
-    return std::ranges::all_of(codePoints, [](char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; });
-}
-
 std::string FaultText(const std::optional<std::string>& lastFault)
 {
-    if (!lastFault || Blank(*lastFault)) {
+    if (!lastFault || WhiteSpaceText::Trim(*lastFault).empty()) {
         return "нет";
     }
     return SupportReport::NoMarkingCode(

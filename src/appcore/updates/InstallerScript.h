@@ -30,7 +30,7 @@ inline constexpr std::array<std::string_view, 13> CodeExtensions {
 std::string Script();
 
 // The desktop entry that runs the rescue script once at the next login, the path quoted as the
-// desktop entry specification asks of an Exec argument.
+// desktop entry standard asks of an Exec argument.
 std::string RescueEntry(const std::string& rescueScript);
 
 // Writes the script, the old release's file list and the rescue entry into the staging folder,

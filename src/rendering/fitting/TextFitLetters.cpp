@@ -8,7 +8,7 @@
 #include "core/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"
-#include "rendering/fitting/WhiteSpaceText.h"
+#include "core/WhiteSpaceText.h"
 #include "rendering/session/TextShaper.h"
 
 #include <algorithm>

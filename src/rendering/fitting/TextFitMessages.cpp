@@ -6,7 +6,7 @@
 #include "core/Utf16.h"
 #include "core/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
-#include "rendering/fitting/WhiteSpaceText.h"
+#include "core/WhiteSpaceText.h"
 #include "sheet/DecimalText.h"
 
 namespace Tamsel {

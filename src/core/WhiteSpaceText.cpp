@@ -1,5 +1,5 @@
 // Unicode white space at the ends of UTF-8 text.
-#include "rendering/fitting/WhiteSpaceText.h"
+#include "core/WhiteSpaceText.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
