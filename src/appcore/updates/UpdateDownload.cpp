@@ -2,6 +2,7 @@
 #include "appcore/updates/ProgramUpdates.h"
 
 #include "appcore/updates/UpdateAddress.h"
+#include "appcore/updates/UpdateArchiveFile.h"
 #include "appcore/updates/UpdateArchiveLimit.h"
 #include "appcore/updates/UpdateChanged.h"
 #include "appcore/updates/UpdateDispatch.h"
@@ -74,27 +75,6 @@ private:
     std::int64_t reported_ = 0;
 };
 
-// Deletes the archive file unless it became the prepared update.
-class ArchiveFile {
-public:
-    explicit ArchiveFile(std::string path) : path_(std::move(path)) {}
-    ArchiveFile(const ArchiveFile&) = delete;
-    ArchiveFile& operator=(const ArchiveFile&) = delete;
-    ~ArchiveFile()
-    {
-        if (!kept_) {
-            UpdateDispatch::Delete(path_);
-        }
-    }
-
-    const std::string& Path() const noexcept { return path_; }
-    void Keep() noexcept { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
-
 Orvane::Platform::HttpsClientOptions ArchiveOptions(const UpdateSetup& setup)
 {
     Orvane::Platform::HttpsClientOptions options;
@@ -138,7 +118,7 @@ void Fetch(const std::shared_ptr<UpdateState>& state, const UpdateRelease& relea
 {
     std::function<void()> outcome;
     {
-        ArchiveFile archive(
+        UpdateArchiveFile archive(
             Orvane::Platform::PathText::Join(work, "update-" + Orvane::Core::GuidText::NewCompact() + ".zip"));
         try {
             Receive(state, release, archive.Path(), stop);

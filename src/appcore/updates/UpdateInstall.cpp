@@ -4,6 +4,7 @@
 
 #include "appcore/host/FailureKinds.h"
 #include "appcore/updates/InstallFailureMarker.h"
+#include "appcore/updates/UpdateArchiveFile.h"
 #include "appcore/updates/InstallerScript.h"
 #include "appcore/updates/UpdateIdentity.h"
 #include "appcore/updates/UpdateState.h"
@@ -119,24 +120,6 @@ void LeaveMarker()
     }
 }
 
-// The archive goes when AfterExit ends, however it ends.
-class ArchiveRemoval {
-public:
-    explicit ArchiveRemoval(std::string file) : file_(std::move(file)) {}
-    ArchiveRemoval(const ArchiveRemoval&) = delete;
-    ArchiveRemoval& operator=(const ArchiveRemoval&) = delete;
-    ~ArchiveRemoval()
-    {
-        try {
-            FileSystem::Remove(file_);
-        } catch (const IoError&) {
-        }
-    }
-
-private:
-    std::string file_;
-};
-
 }
 
 void ProgramUpdates::AfterExit()
@@ -146,7 +129,8 @@ void ProgramUpdates::AfterExit()
         return;
     }
     const Prepared prepared = *std::exchange(state->prepared, std::nullopt);
-    const ArchiveRemoval removal(prepared.File);
+    // The archive goes when AfterExit ends, however it ends.
+    const UpdateArchiveFile archive(prepared.File);
     if (state->state != 3 || !(state->installAtExit || state->restartAfterInstall)) {
         return;
     }
