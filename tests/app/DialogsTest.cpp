@@ -260,10 +260,10 @@ TEST_F(DialogsTest, EscapeIsLeftAloneWhileThePickerRuns)
     auto task = Dialogs::Choice(context, &editor, "replace", "Замена", "Заменить файл?", {{"replace", "Заменить"}});
     auto* dialog = Open("replace");
     ASSERT_NE(dialog, nullptr);
-    styles.SetPickerRunning(true);
+    styles.StartPicker();
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
-    styles.SetPickerRunning(false);
+    styles.EndPicker("escape");
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(Completes(task));
 }

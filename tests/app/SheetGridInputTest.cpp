@@ -187,12 +187,12 @@ TEST_F(SheetGridInputTest, PressesAreIgnoredWhileTheElementPickerRuns)
 {
     int menus = 0;
     grid->SetMenuRequested([&] { ++menus; });
-    styles.SetPickerRunning(true);
+    styles.StartPicker();
     Click(4);
     QTest::mouseClick(grid.get(), Qt::RightButton, {}, In(5));
     EXPECT_TRUE(composition.SelectedCells().empty());
     EXPECT_EQ(menus, 0);
-    styles.SetPickerRunning(false);
+    styles.EndPicker("escape");
     Click(4);
     EXPECT_EQ(composition.SelectedCells(), Cells({4}));
 }

@@ -142,12 +142,13 @@ TEST_F(SheetGridPaintingTest, TheSidePanelsSelectionTintIsInvisible)
 TEST_F(SheetGridPaintingTest, TheGridIsBoundToTheStyleEngineWhileItLives)
 {
     auto grid = SheetWindowGrid();
-    EXPECT_EQ(styles.LiveBindings(), 1U);
-    EXPECT_EQ(grid->Binding().Element().Name, "Сетка листа");
-    EXPECT_EQ(grid->Binding().Element().Family, "sheetGrid");
-    EXPECT_EQ(grid->Binding().Element().Window, "sheets");
+    EXPECT_EQ(styles.Find("sheets.grid.paint"), &grid->Binding());
+    EXPECT_EQ(grid->Binding().Descriptor().Name, "Сетка листа");
+    EXPECT_EQ(grid->Binding().Descriptor().Family, "sheetGrid");
+    EXPECT_EQ(grid->Binding().Descriptor().Window, "sheets");
     grid.reset();
-    EXPECT_EQ(styles.LiveBindings(), 0U) << "a disposed grid leaves the style engine";
+    EXPECT_EQ(styles.Find("sheets.grid.paint"), nullptr) << "a disposed grid leaves the style engine";
+    EXPECT_NE(styles.CatalogueEntry("sheets.grid.paint"), nullptr) << "its catalogue entry outlives it";
 }
 
 }

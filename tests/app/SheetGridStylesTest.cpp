@@ -1,8 +1,6 @@
-// The look the sheet grids resolve: element descriptors, the built-in colours of the two grids and
-// the redraws the style engine asks of bound controls.
+// The look the sheet grids resolve: element descriptors and the built-in colours of the two grids.
 #include "appearance/BuiltInStyleValues.h"
 #include "appearance/InterfaceStyles.h"
-#include "appearance/UiBinding.h"
 #include "core/TamselError.h"
 #include "toolkit/UiContext.h"
 
@@ -10,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +16,9 @@ namespace {
 using Tamsel::BuiltInStyleValues;
 using Tamsel::InterfaceStyles;
 using Tamsel::PaintValue;
-using Tamsel::UiBinding;
 using Tamsel::UiContext;
 
-PaintValue::Components Rgba(int red, int green, int blue, int alpha = 255)
+std::vector<double> Rgba(int red, int green, int blue, int alpha = 255)
 {
     return {red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0};
 }
@@ -52,8 +48,8 @@ TEST(SheetGridStylesTest, TheTwoGridsResolveTheirOwnColours)
     const auto panel = UiContext::Describe("editor.left.sheet.grid.paint", "Сетка листа", "sheetGrid", "", std::nullopt);
     struct Row {
         const char* part;
-        PaintValue::Components window;
-        PaintValue::Components panel;
+        std::vector<double> window;
+        std::vector<double> panel;
     };
     const std::vector<Row> rows = {
         {"grid", Rgba(0xDA, 0xDA, 0xDA), Rgba(0xDA, 0xDA, 0xDA)},
@@ -68,8 +64,8 @@ TEST(SheetGridStylesTest, TheTwoGridsResolveTheirOwnColours)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.part);
         for (const char* state : {"normal", "inactive"}) {
-            EXPECT_EQ(styles.Resolve(window, row.part, state, "color").ColorComponents(), row.window);
-            EXPECT_EQ(styles.Resolve(panel, row.part, state, "color").ColorComponents(), row.panel);
+            EXPECT_EQ(styles.Resolve(window, row.part, state, "color").first.Rgba(), row.window);
+            EXPECT_EQ(styles.Resolve(panel, row.part, state, "color").first.Rgba(), row.panel);
         }
     }
 }
@@ -84,29 +80,6 @@ TEST(SheetGridStylesTest, WhatHasNoBuiltInValueIsRefused)
     for (const char* text : {"", "008EFF", "#008EF", "#008EFFG0", "#12345678A"}) {
         EXPECT_THROW(BuiltInStyleValues::FromHex(text), std::invalid_argument) << text;
     }
-}
-
-TEST(SheetGridStylesTest, BindingsRedrawTheirLiveControlsWhenStylesChange)
-{
-    InterfaceStyles styles;
-    const auto element = UiContext::Describe("sheets.grid.paint", "Сетка листа", "sheetGrid", "", std::nullopt);
-    std::vector<std::string> redrawn;
-    auto first = std::make_unique<QWidget>();
-    auto second = std::make_unique<QWidget>();
-    UiBinding firstBinding(styles, first.get(), element, [&] { redrawn.push_back("first"); });
-    auto secondBinding
-        = std::make_unique<UiBinding>(styles, second.get(), element, [&] { redrawn.push_back("second"); });
-    EXPECT_EQ(firstBinding.Element(), element);
-
-    styles.Reapply();
-    EXPECT_EQ(redrawn, (std::vector<std::string> {"first", "second"}));
-
-    first.reset();
-    secondBinding.reset();
-    redrawn.clear();
-    styles.Reapply();
-    EXPECT_TRUE(redrawn.empty()) << "a control that is gone and a binding that is gone are not redrawn";
-    EXPECT_EQ(styles.LiveBindings(), 0U);
 }
 
 }

@@ -38,7 +38,7 @@ TEST(TemplateDiagramAppearanceTest, BrushBytesAreRoundedHalfToEven)
 TEST(TemplateDiagramAppearanceTest, BrushIsSolidWithComponentsInRedGreenBlueAlphaOrder)
 {
     const PaintValue paint = PaintValue::Color({0.2, 0.4, 0.6, 0.8});
-    EXPECT_EQ(paint.ColorComponents(), (PaintValue::Components{0.2, 0.4, 0.6, 0.8}));
+    EXPECT_EQ(paint.Rgba(), (std::vector<double>{0.2, 0.4, 0.6, 0.8}));
     const QBrush brush = UiDefaults::Brush(paint);
     EXPECT_EQ(brush.style(), Qt::SolidPattern);
     EXPECT_EQ(brush.color(), QColor(51, 102, 153, 204));

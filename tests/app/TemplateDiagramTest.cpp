@@ -179,7 +179,7 @@ TEST(TemplateDiagramTest, ColourFileNamesEveryColourAsFourNumbers)
     EXPECT_EQ(fieldOfFailure(R"({"dark": {)" + complete + R"(, "thermalBorder": [0, 0, "1", 1]}})"), "thermalBorder");
 
     const auto table = TemplateSourceColors::Parse(R"({"dark": {)" + complete + R"(, "thermalBorder": [0.5, 0, 0, 1]}})");
-    EXPECT_EQ(table.at("thermalBorder").ColorComponents(), (Tamsel::PaintValue::Components{0.5, 0, 0, 1}));
+    EXPECT_EQ(table.at("thermalBorder").Rgba(), (std::vector<double>{0.5, 0, 0, 1}));
 }
 
 TEST(TemplateDiagramTest, WithoutASourceOrRoomNothingIsDrawn)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appearance/PaintValue.h"
-#include "toolkit/UiDescriptor.h"
+#include "appearance/UiDescriptor.h"
 
 #include <optional>
 #include <string_view>

@@ -1,59 +1,193 @@
-// Registrations of bound controls and style resolution over the built-in values.
+// The style service's catalogue of elements, live bindings and theme.
 #include "appearance/InterfaceStyles.h"
 
-#include "appearance/BuiltInStyleValues.h"
+#include "appearance/UiBinding.h"
+#include "appearance/UiDefaults.h"
 #include "core/TamselError.h"
+#include "toolkit/UiDispatcher.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace Tamsel {
+namespace {
 
-InterfaceStyles::Token InterfaceStyles::Register(QWidget* control, Redraw redraw)
+constexpr std::string_view CatalogueTargetPrefix = "appearance.catalogue.target.";
+
+std::string WithoutCataloguePrefix(const std::string& id)
 {
-    const Token token = nextToken_++;
-    registrations_.emplace(token, Registration {QPointer<QWidget>(control), std::move(redraw)});
-    return token;
+    return id.starts_with(CatalogueTargetPrefix) ? id.substr(CatalogueTargetPrefix.size()) : id;
 }
 
-void InterfaceStyles::Unregister(Token token) noexcept
+// The second "|" field of a value or membership key.
+std::string TargetOf(const std::string& key)
 {
-    registrations_.erase(token);
-}
-
-std::size_t InterfaceStyles::LiveBindings() const
-{
-    return static_cast<std::size_t>(std::count_if(registrations_.begin(), registrations_.end(),
-        [](const auto& entry) { return !entry.second.control.isNull(); }));
-}
-
-void InterfaceStyles::Reapply()
-{
-    std::erase_if(registrations_, [](const auto& entry) { return entry.second.control.isNull(); });
-    // A callback may register or unregister bindings: run over the tokens taken before.
-    std::vector<Token> tokens;
-    for (const auto& [token, registration] : registrations_) {
-        tokens.push_back(token);
+    const std::size_t first = key.find('|');
+    if (first == std::string::npos) {
+        return {};
     }
-    for (const Token token : tokens) {
-        const auto found = registrations_.find(token);
-        if (found != registrations_.end() && !found->second.control.isNull() && found->second.redraw) {
-            const Redraw redraw = found->second.redraw;
-            redraw();
+    const std::size_t second = key.find('|', first + 1);
+    return key.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+bool SamePlace(const UiDescriptor& a, const UiDescriptor& b)
+{
+    return a.Parent == b.Parent && a.BackgroundOwner == b.BackgroundOwner;
+}
+
+}
+
+InterfaceStyles::InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults)
+    : dispatcher_(dispatcher)
+    , defaults_(defaults)
+{
+}
+
+InterfaceStyles::InterfaceStyles()
+    : InterfaceStyles(UiDispatcher::Application(), UiDefaults::Program())
+{
+}
+
+InterfaceStyles::~InterfaceStyles() = default;
+
+void InterfaceStyles::Register(UiBinding& binding)
+{
+    UiDescriptor descriptor = binding.Descriptor();
+    const auto known = catalogue_.find(descriptor.Id);
+    if (known == catalogue_.end() && catalogue_.size() >= CatalogueLimit) {
+        throw InvalidDataError("Лимит каталога оформления.");
+    }
+    if (const auto live = live_.find(descriptor.Id); live != live_.end() && live->second && live->second != &binding) {
+        const UiBinding& holder = *live->second;
+        if (holder.Live() && holder.View() != binding.View()) {
+            throw InvalidDataError("Повторный ID: " + descriptor.Id);
         }
     }
+    bool changed = true;
+    if (known != catalogue_.end()) {
+        const UiDescriptor& old = known->second;
+        changed = old.Name != descriptor.Name || old.Family != descriptor.Family || old.Role != descriptor.Role;
+        // The place in the tree learned earlier survives a re-registration.
+        descriptor.Parent = old.Parent;
+        descriptor.BackgroundOwner = old.BackgroundOwner;
+    }
+    catalogue_.insert_or_assign(descriptor.Id, std::move(descriptor));
+    live_.insert_or_assign(binding.Descriptor().Id, QPointer<UiBinding>(&binding));
+    if (changed && CatalogueChanged) {
+        CatalogueChanged();
+    }
 }
 
-PaintValue InterfaceStyles::Resolve(const UiDescriptor& element, const std::string& role, const std::string& state,
-    const std::string& property) const
+void InterfaceStyles::Attach(UiBinding& binding)
 {
-    if (property == "color") {
-        if (auto value = BuiltInStyleValues::Color(element, role)) {
-            return *value;
+    const UiDescriptor& descriptor = binding.Descriptor();
+    const auto known = catalogue_.find(descriptor.Id);
+    if (known != catalogue_.end() && SamePlace(known->second, descriptor)) {
+        return;
+    }
+    catalogue_.insert_or_assign(descriptor.Id, descriptor);
+    if (CatalogueChanged) {
+        CatalogueChanged();
+    }
+}
+
+UiBinding* InterfaceStyles::Find(const std::string& id) const
+{
+    const auto live = live_.find(id);
+    if (live == live_.end() || !live->second || !live->second->View()) {
+        return nullptr;
+    }
+    return live->second.data();
+}
+
+const UiDescriptor* InterfaceStyles::CatalogueEntry(const std::string& id) const
+{
+    const auto found = catalogue_.find(id);
+    return found == catalogue_.end() ? nullptr : &found->second;
+}
+
+int InterfaceStyles::DensityOf(const std::string& windowId) const
+{
+    const auto found = windowDensity_.find(windowId);
+    return found == windowDensity_.end() ? 0 : found->second;
+}
+
+void InterfaceStyles::PruneDynamic(const std::string& prefix, const std::vector<std::string>& presentIds)
+{
+    dynamicGroups_[prefix] = std::set<std::string>(presentIds.begin(), presentIds.end());
+
+    std::set<std::string> referenced;
+    for (const InterfaceProfile* profile : {&saved_, &draft_}) {
+        for (const auto& [key, value] : profile->Values) {
+            referenced.insert(TargetOf(key));
+        }
+        for (const auto& [key, group] : profile->Membership) {
+            referenced.insert(TargetOf(key));
         }
     }
-    throw InvalidOperationError(
-        "no built-in style for " + element.Id + " part " + role + " state " + state + " property " + property);
+    std::erase_if(referenced, [](const std::string& target) { return target.starts_with('@'); });
+    std::set<std::string> targets;
+    for (const std::string& target : referenced) {
+        targets.insert(WithoutCataloguePrefix(target));
+    }
+    if (SelectedTarget) {
+        targets.insert(WithoutCataloguePrefix(*SelectedTarget));
+    }
+
+    const auto keptUnder = [&targets](const std::string& id, const std::set<std::string>& present) {
+        for (const std::string& row : present) {
+            if (id == row || (id.starts_with(row) && id.size() > row.size() && id[row.size()] == '.')) {
+                return true;
+            }
+        }
+        if (targets.contains(id)) {
+            return true;
+        }
+        // An enclosing element of a referenced one.
+        return std::any_of(targets.begin(), targets.end(), [&id](const std::string& target) {
+            return target.size() > id.size() && target.starts_with(id) && target[id.size()] == '.';
+        });
+    };
+
+    std::vector<std::string> stale;
+    for (const auto& [id, descriptor] : catalogue_) {
+        const std::string plain = WithoutCataloguePrefix(id);
+        for (const auto& [groupPrefix, present] : dynamicGroups_) {
+            if (plain.starts_with(groupPrefix) && !keptUnder(plain, present)) {
+                stale.push_back(id);
+                break;
+            }
+        }
+    }
+    for (const std::string& id : stale) {
+        catalogue_.erase(id);
+        live_.erase(id);
+    }
+    if (!stale.empty() && CatalogueChanged) {
+        CatalogueChanged();
+    }
+}
+
+std::string InterfaceStyles::Key(const std::string& theme, const std::string& target, const std::string& part,
+    const std::string& state, const std::string& property)
+{
+    return theme + "|" + target + "|" + part + "|" + state + "|" + property;
+}
+
+void InterfaceStyles::SetTheme(const std::string& theme)
+{
+    if (theme != "Dark" && theme != "Light" && theme != "Gray") {
+        throw InvalidDataError("Неизвестная тема оформления: " + theme);
+    }
+    EndPicker("theme-change");
+    theme_ = theme;
+    ++epoch_;
+    std::vector<std::string> ids;
+    ids.reserve(catalogue_.size());
+    for (const auto& [id, descriptor] : catalogue_) {
+        ids.push_back(id);
+    }
+    Queue(ids, true);
+    ContextChanged.Raise();
 }
 
 }

@@ -1,26 +1,49 @@
-// A paint value of the appearance services: for now only a solid colour.
+// One appearance value: a colour, a number, a text or a flag.
 #pragma once
 
-#include <array>
+#include "core/JsonFwd.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Tamsel {
 
+// Immutable. A valid value has exactly one member set (UiContracts::Validate); the factories and
+// the constructor keep what they are given unchecked, so that stored values can be read and refused.
 class PaintValue {
 public:
-    // Red, green, blue and alpha, each meant to lie from 0 to 1; held unchanged and not checked.
-    using Components = std::array<double, 4>;
+    PaintValue() = default;
+    PaintValue(std::optional<std::vector<double>> rgba, std::optional<double> number, std::optional<std::string> text,
+        std::optional<bool> flag);
 
-    static PaintValue Color(const Components& components) noexcept { return PaintValue(components); }
+    // Red, green, blue and alpha, each 0 to 1; kept as given.
+    static PaintValue Color(std::vector<double> rgba);
+    static PaintValue Num(double number);
+    static PaintValue Str(std::string text);
+    static PaintValue Bool(bool flag);
 
-    const Components& ColorComponents() const noexcept { return components_; }
+    const std::optional<std::vector<double>>& Rgba() const noexcept { return rgba_; }
+    const std::optional<double>& Number() const noexcept { return number_; }
+    const std::optional<std::string>& Text() const noexcept { return text_; }
+    const std::optional<bool>& Flag() const noexcept { return flag_; }
+
+    // The value for people: "#RRGGBB / α 0,5", a number in the current culture, the text, "True" or
+    // "False", or empty.
+    std::string Display() const;
+
+    // The stored form: "Rgba", "Number", "Text", "Flag" (null when unset) and "Display".
+    nlohmann::ordered_json ToJson() const;
+    // Two stored values differ exactly when these texts differ.
+    std::string JsonText() const;
+
+    friend bool operator==(const PaintValue&, const PaintValue&) = default;
 
 private:
-    explicit PaintValue(const Components& components) noexcept
-        : components_(components)
-    {
-    }
-
-    Components components_;
+    std::optional<std::vector<double>> rgba_;
+    std::optional<double> number_;
+    std::optional<std::string> text_;
+    std::optional<bool> flag_;
 };
 
 }

@@ -1,5 +1,8 @@
-// Turning the appearance's paint values into the framework's drawing objects.
+// The built-in look known so far, and paint values as the framework's brushes.
 #include "appearance/UiDefaults.h"
+
+#include "appearance/BuiltInStyleValues.h"
+#include "core/TamselError.h"
 
 #include <QColor>
 
@@ -22,10 +25,37 @@ int ColourByte(double component)
 
 }
 
+const UiDefaults& UiDefaults::Program()
+{
+    static const UiDefaults defaults;
+    return defaults;
+}
+
+PaintValue UiDefaults::Value(const UiDescriptor& element, const std::string& /*theme*/, const std::string& part,
+    const std::string& state, const std::string& property) const
+{
+    if (property == "color") {
+        if (auto value = BuiltInStyleValues::Color(element, part)) {
+            return *value;
+        }
+    }
+    throw InvalidOperationError(
+        "no built-in style for " + element.Id + " part " + part + " state " + state + " property " + property);
+}
+
+bool UiDefaults::HasFrozen(const UiDescriptor& /*element*/, const std::string& /*theme*/, const std::string& /*part*/,
+    const std::string& /*state*/, const std::string& /*property*/) const
+{
+    return false;
+}
+
 QBrush UiDefaults::Brush(const PaintValue& paint)
 {
-    const auto& [red, green, blue, alpha] = paint.ColorComponents();
-    return QBrush(QColor(ColourByte(red), ColourByte(green), ColourByte(blue), ColourByte(alpha)), Qt::SolidPattern);
+    const auto channel = [&paint](std::size_t index) {
+        const auto& rgba = paint.Rgba();
+        return rgba && index < rgba->size() ? ColourByte((*rgba)[index]) : 0;
+    };
+    return QBrush(QColor(channel(0), channel(1), channel(2), channel(3)), Qt::SolidPattern);
 }
 
 }

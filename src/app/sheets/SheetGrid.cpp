@@ -55,7 +55,7 @@ SheetGrid::SheetGrid(
     UiContext& context, PageScenes pages, Composition& composition, Settings settings, QWidget* parent)
     : QWidget(parent)
     , binding_(context.Styles(), this, UiContext::Describe(settings.ElementId, "Сетка листа", "sheetGrid", "", {}),
-          [this] { update(); })
+          std::function<void()>([this] { update(); }))
     , pages_(std::move(pages))
     , composition_(composition)
     , settings_(std::move(settings))

@@ -3,6 +3,7 @@
 // handling that selects cells, moves placements and asks for the cell menu.
 #pragma once
 
+#include "appearance/IUiBound.h"
 #include "appearance/UiBinding.h"
 #include "core/Json.h"
 #include "rendering/scene/Scene.h"
@@ -24,7 +25,7 @@
 namespace Tamsel {
 
 // UI thread only. The owner calls Update after each change of the composition.
-class SheetGrid : public QWidget {
+class SheetGrid : public QWidget, public IUiBound {
     Q_OBJECT
 
 public:
@@ -73,7 +74,7 @@ public:
     // the previous picture and is kept in PreviewFailure.
     void Update();
 
-    const UiBinding& Binding() const noexcept { return binding_; }
+    UiBinding& Binding() override { return binding_; }
     const std::optional<std::string>& PreviewFailure() const noexcept { return previewFailure_; }
     void SetPreviewFailure(std::optional<std::string> failure) { previewFailure_ = std::move(failure); }
 

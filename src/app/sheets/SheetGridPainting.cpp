@@ -28,7 +28,7 @@ QRectF Deflated(const QRectF& r, double by)
 QBrush SheetGrid::Brush(const char* role) const
 {
     const std::string state = isActiveWindow() ? "normal" : "inactive";
-    return UiDefaults::Brush(binding_.Styles().Resolve(binding_.Element(), role, state, "color"));
+    return UiDefaults::Brush(binding_.Styles().Resolve(binding_.Descriptor(), role, state, "color").first);
 }
 
 void SheetGrid::paintEvent(QPaintEvent* /*event*/)

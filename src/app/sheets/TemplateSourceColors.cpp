@@ -22,7 +22,7 @@ PaintValue Colour(const std::string& name, const Json& value)
     if (!value.is_array() || value.size() != 4) {
         Fail(name);
     }
-    PaintValue::Components components{};
+    std::vector<double> components(4);
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) {
             Fail(name);

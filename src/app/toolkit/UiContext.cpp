@@ -1,6 +1,7 @@
 // Element descriptors and the window list of the per-window context.
 #include "toolkit/UiContext.h"
 
+#include "appearance/UiContracts.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "toolkit/AdditionalWindows.h"
@@ -16,7 +17,7 @@ constexpr const char* WindowIdProperty = "windowId";
 }
 
 UiDescriptor UiContext::Describe(const std::string& id, const std::string& name, const std::string& family,
-    const std::string& role, const std::optional<std::string>& parent)
+    const std::string& role, const std::optional<std::string>& parent, bool icon, bool borderless, bool layout)
 {
     std::string oneLine = name;
     std::replace_if(oneLine.begin(), oneLine.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
@@ -29,6 +30,7 @@ UiDescriptor UiContext::Describe(const std::string& id, const std::string& name,
     descriptor.Role = role;
     descriptor.Parent = parent;
     descriptor.BackgroundOwner = parent;
+    descriptor.Parts = UiContracts::For(family, icon, borderless, layout);
     return descriptor;
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/UiDescriptor.h"
+#include "appearance/UiDescriptor.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,9 +27,11 @@ public:
     InterfaceStyles& Styles() const noexcept { return styles_; }
 
     // A new descriptor: line feeds and carriage returns of the name become spaces and the name is
-    // cut to its first 120 UTF-16 units; the background owner is the parent; the instance "primary".
+    // cut to its first 120 UTF-16 units; the background owner is the parent; the instance "primary";
+    // the parts are the family's contract with the three flags (UiContracts::For).
     static UiDescriptor Describe(const std::string& id, const std::string& name, const std::string& family,
-        const std::string& role, const std::optional<std::string>& parent);
+        const std::string& role, const std::optional<std::string>& parent, bool icon = false, bool borderless = false,
+        bool layout = false);
 
     // Registers the window under its window id (and with the registry of secondary windows). While a
     // visible window with the same id is registered, that one is activated and the call fails with

@@ -45,6 +45,18 @@ std::function<void()> Fenced(UiContext& context, QWidget* owner, std::function<v
     };
 }
 
+// Work with no window: its failure goes where the application object's net would send it.
+std::function<void()> Netted(std::function<void()> work)
+{
+    return [work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            AppFaults::UiThreadFault(std::current_exception());
+        }
+    };
+}
+
 }
 
 UiDispatcher::UiDispatcher(std::shared_ptr<UiClock> clock)
@@ -99,22 +111,26 @@ void UiDispatcher::Post(UiPriority priority, UiContext& context, QWidget* owner,
 
 void UiDispatcher::Post(UiPriority priority, std::function<void()> work)
 {
-    Enqueue(priority, [work = std::move(work)] {
-        try {
-            work();
-        } catch (...) {
-            AppFaults::UiThreadFault(std::current_exception());
-        }
-    });
+    Enqueue(priority, Netted(std::move(work)));
 }
 
 UiTimer UiDispatcher::After(std::chrono::steady_clock::duration delay, UiPriority priority, UiContext& context,
     QWidget* owner, std::function<void()> work)
 {
+    return Start(delay, priority, Fenced(context, owner, std::move(work)));
+}
+
+UiTimer UiDispatcher::After(std::chrono::steady_clock::duration delay, UiPriority priority, std::function<void()> work)
+{
+    return Start(delay, priority, Netted(std::move(work)));
+}
+
+UiTimer UiDispatcher::Start(std::chrono::steady_clock::duration delay, UiPriority priority, std::function<void()> fenced)
+{
     auto state = std::make_shared<UiTimer::State>();
     // The state is checked when the work's turn comes, so that a cancel after the timer was due
     // still stops it.
-    auto run = [state, fenced = Fenced(context, owner, std::move(work))] {
+    auto run = [state, fenced = std::move(fenced)] {
         if (state->ended) {
             return;
         }

@@ -62,6 +62,10 @@ public:
     // UI thread only.
     [[nodiscard]] UiTimer After(std::chrono::steady_clock::duration delay, UiPriority priority, UiContext& context,
         QWidget* owner, std::function<void()> work);
+    // A timer with no window, its failure netted as by Post without a context.
+    [[nodiscard]] UiTimer After(std::chrono::steady_clock::duration delay, UiPriority priority, std::function<void()> work);
+
+    const UiClock& Clock() const noexcept { return *clock_; }
 
 private:
     struct Piece {
@@ -75,6 +79,7 @@ private:
     };
 
     void Enqueue(UiPriority priority, std::function<void()> run);
+    UiTimer Start(std::chrono::steady_clock::duration delay, UiPriority priority, std::function<void()> fenced);
     // Posts the event that services the queue, unless one is on its way; under lock_.
     void AskService();
     // The first piece of the highest priority waiting, `lowest` or above.

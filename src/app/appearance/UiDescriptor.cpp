@@ -1,0 +1,21 @@
+// Looking up a part of an element's contract.
+#include "appearance/UiDescriptor.h"
+
+#include <algorithm>
+
+namespace Tamsel {
+
+const std::vector<std::string>* PartContract::StatesOf(const std::string& property) const
+{
+    const auto found = std::find_if(
+        Properties.begin(), Properties.end(), [&property](const auto& entry) { return entry.first == property; });
+    return found == Properties.end() ? nullptr : &found->second;
+}
+
+const PartContract* UiDescriptor::Part(const std::string& id) const
+{
+    const auto found = std::find_if(Parts.begin(), Parts.end(), [&id](const PartContract& part) { return part.Id == id; });
+    return found == Parts.end() ? nullptr : &*found;
+}
+
+}
