@@ -1,0 +1,44 @@
+// A style service over built-in values the test chooses, its own dispatcher, and a shown window to
+// put bound controls in.
+#pragma once
+
+#include "BoundWidget.h"
+
+#include "appearance/InterfaceStyles.h"
+#include "toolkit/UiDispatcher.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace StyleEngineFixture {
+
+class StyleEngineFixture : public ::testing::Test {
+protected:
+    StyleEngineFixture() { window.resize(400, 300); }
+
+    void SetUp() override
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // A bound control shown inside `parent` (the window when none).
+    BoundWidget::BoundWidget* Shown(
+        const std::string& id, const std::string& family, QWidget* parent = nullptr, const std::string& role = "")
+    {
+        auto* control = new BoundWidget::BoundWidget(styles, id, family, parent ? parent : &window, role);
+        control->show();
+        return control;
+    }
+
+    BoundWidget::ChosenDefaults defaults;
+    Tamsel::UiDispatcher dispatcher;
+    Tamsel::InterfaceStyles styles {dispatcher, defaults};
+    QWidget window;
+};
+
+}
