@@ -5,6 +5,7 @@
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "toolkit/AdditionalWindows.h"
+#include "toolkit/PickerWindowInput.h"
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ void UiContext::Window(QWidget& window, const std::string& id)
     std::erase_if(windows_, [](const QPointer<QWidget>& registered) { return registered.isNull(); });
     windows_.emplace_back(&window);
     AdditionalWindows::Register(window, *this, id);
+    PickerWindowInput::Attach(*this, window, id);
 }
 
 std::vector<QWidget*> UiContext::Windows() const

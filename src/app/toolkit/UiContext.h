@@ -2,6 +2,7 @@
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
+#include "appearance/OwnedPickerBoundary.h"
 #include "appearance/UiDescriptor.h"
 
 #include <QPointer>
@@ -17,14 +18,17 @@ namespace Tamsel {
 // must outlive the context and every control made through it. UI thread only.
 class UiContext {
 public:
-    explicit UiContext(InterfaceStyles& styles) noexcept
+    explicit UiContext(InterfaceStyles& styles)
         : styles_(styles)
+        , pickerBoundary_(styles)
     {
     }
     UiContext(const UiContext&) = delete;
     UiContext& operator=(const UiContext&) = delete;
 
     InterfaceStyles& Styles() const noexcept { return styles_; }
+    // The pointer presses the element picker took in this context's windows.
+    OwnedPickerBoundary& PickerBoundary() noexcept { return pickerBoundary_; }
 
     // A new descriptor: line feeds and carriage returns of the name become spaces and the name is
     // cut to its first 120 UTF-16 units; the background owner is the parent; the instance "primary";
@@ -33,9 +37,10 @@ public:
         const std::string& role, const std::optional<std::string>& parent, bool icon = false, bool borderless = false,
         bool layout = false);
 
-    // Registers the window under its window id (and with the registry of secondary windows). While a
-    // visible window with the same id is registered, that one is activated and the call fails with
-    // InvalidDataError "Это окно уже открыто."; a hidden one does not block.
+    // Registers the window under its window id, with the registry of secondary windows and the
+    // element picker's input. While a visible window with the same id is registered, that one is
+    // activated and the call fails with InvalidDataError "Это окно уже открыто."; a hidden one does
+    // not block.
     void Window(QWidget& window, const std::string& id);
 
     // The registered windows that still exist, in registration order.
@@ -48,6 +53,7 @@ public:
 
 private:
     InterfaceStyles& styles_;
+    OwnedPickerBoundary pickerBoundary_;
     // Destroyed windows drop out by themselves.
     std::vector<QPointer<QWidget>> windows_;
 };
