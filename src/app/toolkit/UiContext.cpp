@@ -1,11 +1,15 @@
-// Element descriptors and the window list of the per-window context.
+// Element descriptors, the window list of the per-window context and the wiring of each window.
 #include "toolkit/UiContext.h"
 
+#include "appcore/host/AppFaults.h"
 #include "appearance/UiContracts.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "toolkit/AdditionalWindows.h"
+#include "toolkit/ContextWindowWatch.h"
+#include "toolkit/LayerTraceRequest.h"
 #include "toolkit/PickerWindowInput.h"
+#include "toolkit/ProgramIcon.h"
 
 #include <algorithm>
 
@@ -15,6 +19,13 @@ namespace {
 constexpr std::size_t MaxNameUnits = 120;
 constexpr const char* WindowIdProperty = "windowId";
 
+}
+
+UiContext::UiContext(InterfaceStyles& styles)
+    : styles_(styles)
+    , pickerBoundary_(styles)
+    , layerTraceEnabled_(LayerTraceRequest::Take())
+{
 }
 
 UiDescriptor UiContext::Describe(const std::string& id, const std::string& name, const std::string& family,
@@ -35,18 +46,44 @@ UiDescriptor UiContext::Describe(const std::string& id, const std::string& name,
     return descriptor;
 }
 
-void UiContext::Window(QWidget& window, const std::string& id)
+void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)
 {
-    if (QWidget* open = VisibleWindow(id)) {
-        open->raise();
-        open->activateWindow();
-        throw Tamsel::InvalidDataError("Это окно уже открыто.");
+    if (VisibleWindow(id)) {
+        const auto windows = Windows();
+        QWidget* earliest = *std::find_if(
+            windows.begin(), windows.end(), [&id](QWidget* registered) { return WindowId(*registered) == id; });
+        earliest->raise();
+        earliest->activateWindow();
+        throw InvalidDataError("Это окно уже открыто.");
     }
+    // Before anything is registered: a window that cannot get its icon is never left half-made.
+    const QIcon icon = ProgramIcon::Icon();
+
     window.setProperty(WindowIdProperty, QString::fromStdString(id));
+    if (Attachments.WorkArea) {
+        Attachments.WorkArea(window);
+    }
     std::erase_if(windows_, [](const QPointer<QWidget>& registered) { return registered.isNull(); });
     windows_.emplace_back(&window);
+    if (Commands && Commands->Attach) {
+        Commands->Attach(window);
+    }
     AdditionalWindows::Register(window, *this, id);
+    if (Attachments.Tooltips) {
+        Attachments.Tooltips(window);
+    }
     PickerWindowInput::Attach(*this, window, id);
+    window.setWindowIcon(icon);
+    ContextWindowWatch::Attach(*this, window, id);
+    if (Attachments.Density) {
+        Attachments.Density(window, id);
+    }
+    if (Attachments.Geometry) {
+        Attachments.Geometry(window, id);
+    }
+    if (Attachments.TitleBar) {
+        Attachments.TitleBar(window, id, titleBar);
+    }
 }
 
 std::vector<QWidget*> UiContext::Windows() const
@@ -73,6 +110,56 @@ QWidget* UiContext::VisibleWindow(const std::string& id) const
 std::string UiContext::WindowId(const QWidget& window)
 {
     return window.property(WindowIdProperty).toString().toStdString();
+}
+
+QWidget* UiContext::OwnerWindow() const
+{
+    const auto windows = Windows();
+    const auto active = std::find_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isActiveWindow(); });
+    if (active != windows.end()) {
+        return *active;
+    }
+    const auto visible = std::find_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
+    return visible == windows.end() ? nullptr : *visible;
+}
+
+bool UiContext::TakeLayerTrace()
+{
+    if (!layerTraceEnabled_) {
+        return false;
+    }
+    // The count goes on below zero: at most 128 calls answer true.
+    return layerTraceBudget_-- > 0;
+}
+
+std::vector<unsigned char> UiContext::WindowsIconStream() { return ProgramIcon::Bytes(); }
+
+UiContext::NativeDialogScope::NativeDialogScope(UiContext& context)
+    : context_(context)
+{
+    ++context_.nativeDialogDepth_;
+    try {
+        context_.styles_.EndPicker("native-panel");
+        if (context_.Commands && context_.Commands->NativePanelBoundary) {
+            context_.Commands->NativePanelBoundary();
+        }
+    } catch (...) {
+        --context_.nativeDialogDepth_;
+        throw;
+    }
+}
+
+UiContext::NativeDialogScope::~NativeDialogScope()
+{
+    --context_.nativeDialogDepth_;
+    try {
+        if (context_.Commands && context_.Commands->NativePanelBoundary) {
+            context_.Commands->NativePanelBoundary();
+        }
+    } catch (...) {
+        // A destructor cannot pass it on: it goes where the application's net would send it.
+        AppFaults::UiThreadFault(std::current_exception());
+    }
 }
 
 }

@@ -1,4 +1,5 @@
-// The per-window context through which windows and controls are made and bound to the style engine.
+// The per-window context through which windows and controls are made, bound to the style engine
+// and wired into the services every window shares.
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
@@ -8,21 +9,42 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Tamsel {
 
+// The application's command router as the context uses it.
+struct ContextCommands {
+    // Attaches the command keys to a window.
+    std::function<void(QWidget& window)> Attach;
+    // An operating-system dialog opens or closes: held keys and gestures are let go.
+    std::function<void()> NativePanelBoundary;
+    // Runs the command bound to a button's style key; false when none is bound.
+    std::function<QCoro::Task<bool>(const std::string& id, QWidget& button)> RouteButton;
+};
+
+// Services a window is wired into that the context holds as hooks; each optional.
+struct WindowAttachments {
+    std::function<void(QWidget& window)> WorkArea;
+    std::function<void(QWidget& window)> Tooltips;
+    std::function<void(QWidget& window, const std::string& id)> Density;
+    std::function<void(QWidget& window, const std::string& id)> Geometry;
+    std::function<void(QWidget& window, const std::string& id, bool titleBar)> TitleBar;
+    std::function<void(QWidget& window)> Centre;
+};
+
 // One context serves one tree of windows; the main window makes it over its style engine, which
 // must outlive the context and every control made through it. UI thread only.
 class UiContext {
 public:
-    explicit UiContext(InterfaceStyles& styles)
-        : styles_(styles)
-        , pickerBoundary_(styles)
-    {
-    }
+    // Uses up a layer-trace request left in the private root's temporary folder.
+    explicit UiContext(InterfaceStyles& styles);
     UiContext(const UiContext&) = delete;
     UiContext& operator=(const UiContext&) = delete;
 
@@ -37,25 +59,68 @@ public:
         const std::string& role, const std::optional<std::string>& parent, bool icon = false, bool borderless = false,
         bool layout = false);
 
-    // Registers the window under its window id, with the registry of secondary windows and the
-    // element picker's input. While a visible window with the same id is registered, that one is
-    // activated and the call fails with InvalidDataError "Это окно уже открыто."; a hidden one does
-    // not block.
-    void Window(QWidget& window, const std::string& id);
+    // Registers the window under its window id and wires it, in this order, into the work area, the
+    // commands, the registry of secondary windows, the tooltips, the element picker, its icon and
+    // theme, the active-state repaint, density, geometry and the title bar, and its fit to the work
+    // area and its centring when first shown. While a visible window with the id is registered, the earliest window
+    // registered under the id is activated and the call fails with InvalidDataError "Это окно уже
+    // открыто."; a hidden one does not block. The icon is read first: when it cannot be, nothing is
+    // registered.
+    void Window(QWidget& window, const std::string& id, bool titleBar = false);
 
     // The registered windows that still exist, in registration order.
     std::vector<QWidget*> Windows() const;
     // The earliest registered visible window with the id, or none.
     QWidget* VisibleWindow(const std::string& id) const;
-
     // The window id stored on a registered window; empty for any other.
     static std::string WindowId(const QWidget& window);
+    // The active window of the context, else the first visible one, else none.
+    QWidget* OwnerWindow() const;
+
+    // Runs an operation that shows an operating-system dialog: the pick ends, button clicks are
+    // ignored and the commands let go of held keys while it runs.
+    template <typename T> QCoro::Task<T> NativeDialog(std::function<QCoro::Task<T>()> operation);
+    std::int32_t NativeDialogDepth() const noexcept { return nativeDialogDepth_; }
+
+    // True while the layer trace is on and its budget of 128 lasts.
+    bool TakeLayerTrace();
+    bool LayerTraceEnabled() const noexcept { return layerTraceEnabled_; }
+
+    // The bytes of the program's icon file, read again for every window.
+    static std::vector<unsigned char> WindowsIconStream();
+
+    // Assigned by the main window once its command table exists.
+    std::optional<ContextCommands> Commands;
+    // Asked before a button action runs; false stops it.
+    std::function<QCoro::Task<bool>(const std::string& id)> ActionGate;
+    WindowAttachments Attachments;
 
 private:
+    // Counts an operating-system dialog while it is open.
+    class NativeDialogScope {
+    public:
+        explicit NativeDialogScope(UiContext& context);
+        NativeDialogScope(const NativeDialogScope&) = delete;
+        NativeDialogScope& operator=(const NativeDialogScope&) = delete;
+        ~NativeDialogScope();
+
+    private:
+        UiContext& context_;
+    };
+
     InterfaceStyles& styles_;
     OwnedPickerBoundary pickerBoundary_;
     // Destroyed windows drop out by themselves.
     std::vector<QPointer<QWidget>> windows_;
+    std::int32_t nativeDialogDepth_ = 0;
+    bool layerTraceEnabled_ = false;
+    std::int32_t layerTraceBudget_ = 128;
 };
+
+template <typename T> QCoro::Task<T> UiContext::NativeDialog(std::function<QCoro::Task<T>()> operation)
+{
+    const NativeDialogScope scope(*this);
+    co_return co_await operation();
+}
 
 }

@@ -1,0 +1,51 @@
+// The fit of a newly shown window to its screen.
+#include "toolkit/WorkAreaFit.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace Tamsel {
+namespace {
+
+constexpr int FrameAllowance = 36;
+
+constexpr std::array<std::string_view, 12> PlacedWindows = {"home", "editor", "appearance", "symbols", "templates",
+    "data", "data-columns", "imported-data", "sheets", "shortcuts", "notices", "data-shop-fields"};
+
+int HeldTo(int value, int limit) { return value == 0 ? 0 : std::min(value, limit); }
+
+}
+
+bool WorkAreaFit::Placed(const std::string& windowId)
+{
+    return std::find(PlacedWindows.begin(), PlacedWindows.end(), windowId) != PlacedWindows.end();
+}
+
+WorkAreaFit::Limits WorkAreaFit::Fit(Limits limits, QSize workArea)
+{
+    const int width = workArea.width();
+    const int height = workArea.height() - FrameAllowance;
+    limits.Minimum = QSize(HeldTo(limits.Minimum.width(), width), HeldTo(limits.Minimum.height(), height));
+    limits.Size = QSize(std::min(limits.Size.width(), width), std::min(limits.Size.height(), height));
+    return limits;
+}
+
+void WorkAreaFit::Apply(QWidget& window, const std::string& windowId)
+{
+    QScreen* screen = window.screen();
+    if (Placed(windowId) || !screen) {
+        return;
+    }
+    // Qt gives the working area in device-independent pixels already: the scaling is divided out.
+    const Limits fitted = Fit({window.minimumSize(), window.size()}, screen->availableGeometry().size());
+    window.setMinimumSize(fitted.Minimum);
+    if (fitted.Size != window.size()) {
+        window.resize(fitted.Size);
+    }
+}
+
+}
