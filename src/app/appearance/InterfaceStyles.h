@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -200,6 +201,9 @@ private:
     std::vector<std::string> pending_;
     std::set<std::string> pendingSet_;
     bool flushPosted_ = false;
+    // Expires with the service: a posted pass still waiting on a dispatcher that outlives the
+    // service (the application's does) must not reach it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
     PickerState picker_;
 };

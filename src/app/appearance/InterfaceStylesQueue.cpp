@@ -3,6 +3,8 @@
 #include "appearance/UiBinding.h"
 #include "toolkit/UiDispatcher.h"
 
+#include <memory>
+
 namespace Tamsel {
 
 void InterfaceStyles::Queue(const std::vector<std::string>& ids, bool metrics)
@@ -17,7 +19,11 @@ void InterfaceStyles::Queue(const std::vector<std::string>& ids, bool metrics)
     if (!flushPosted_) {
         flushPosted_ = true;
         // After the current work and layout, ahead of input: the pass runs before the next paint.
-        dispatcher_.Post(UiPriority::Loaded, [this] { Flush(); });
+        dispatcher_.Post(UiPriority::Loaded, [this, alive = std::weak_ptr(alive_)] {
+            if (!alive.expired()) {
+                Flush();
+            }
+        });
     }
 }
 
