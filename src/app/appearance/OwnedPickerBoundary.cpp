@@ -56,8 +56,10 @@ void OwnedPickerBoundary::Press(int pointer, int button, const std::string& wind
     }
     origins_.push_back(Origin {token, styles_.Epoch(), pointer, button, windowId, NowMilliseconds(), timestamp});
     styles_.Press(token, pointer, ids);
-    drainTimer_ = styles_.Dispatcher().After(
-        std::chrono::milliseconds(OriginLifetimeMs), UiPriority::Normal, [this] { Drain(); });
+    // Every press drains a second after itself: a later press must not put off an earlier one's drain.
+    std::erase_if(drainTimers_, [](const UiTimer& timer) { return !timer.Pending(); });
+    drainTimers_.push_back(styles_.Dispatcher().After(
+        std::chrono::milliseconds(OriginLifetimeMs), UiPriority::Normal, [this] { Drain(); }));
 }
 
 bool OwnedPickerBoundary::PressAndSelect(int pointer, int button, const std::string& windowId,

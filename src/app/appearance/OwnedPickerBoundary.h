@@ -51,7 +51,8 @@ private:
 
     InterfaceStyles& styles_;
     std::vector<Origin> origins_;
-    UiTimer drainTimer_;
+    // One per press still within its second; done ones are dropped at the next press.
+    std::vector<UiTimer> drainTimers_;
 };
 
 }
