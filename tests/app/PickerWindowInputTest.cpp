@@ -46,7 +46,6 @@ protected:
         ASSERT_FALSE(previews.empty());
     }
 
-    Tamsel::UiContext context {styles};
     BoundWidget::BoundWidget* outer = Shown("editor.panel", "panel");
     BoundWidget::BoundWidget* inner = Shown("editor.panel.save", "button", outer);
     QLineEdit* editor = new QLineEdit(outer);

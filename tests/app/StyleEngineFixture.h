@@ -1,10 +1,11 @@
-// A style service over built-in values the test chooses, its own dispatcher, and a shown window to
-// put bound controls in.
+// A style service over built-in values the test chooses, its own dispatcher, a context over it, and
+// a shown window to put bound controls in.
 #pragma once
 
 #include "BoundWidget.h"
 
 #include "appearance/InterfaceStyles.h"
+#include "toolkit/UiContext.h"
 #include "toolkit/UiDispatcher.h"
 
 #include <QTest>
@@ -38,6 +39,8 @@ protected:
     BoundWidget::ChosenDefaults defaults;
     Tamsel::UiDispatcher dispatcher;
     Tamsel::InterfaceStyles styles {dispatcher, defaults};
+    // Outlives the windows registered with it.
+    Tamsel::UiContext context {styles};
     QWidget window;
 };
 

@@ -45,6 +45,9 @@ public:
     ~InterfaceStyles();
 
     UiDispatcher& Dispatcher() const noexcept { return dispatcher_; }
+    // Expires with the service: for work and windows that may outlive it (a pass still waiting on
+    // the application's dispatcher, a window deleted later).
+    std::weak_ptr<const bool> Lifetime() const noexcept { return alive_; }
 
     // --- The catalogue and the live bindings ---
 
@@ -201,8 +204,6 @@ private:
     std::vector<std::string> pending_;
     std::set<std::string> pendingSet_;
     bool flushPosted_ = false;
-    // Expires with the service: a posted pass still waiting on a dispatcher that outlives the
-    // service (the application's does) must not reach it.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
     PickerState picker_;

@@ -39,8 +39,14 @@ void AppendOnce(std::vector<std::string>& ids, const std::string& id)
 
 std::int64_t InterfaceStyles::StartPicker()
 {
-    // A new pick replaces a running one, as the user cancelling it would.
-    EndPicker("explicit-cancel");
+    // A new pick replaces a running one, as the user cancelling it would; when a handler of that
+    // end started a pick itself, that one is the new pick.
+    if (PickerRunning()) {
+        EndPicker("explicit-cancel");
+        if (PickerRunning()) {
+            return picker_.token;
+        }
+    }
     picker_.token = picker_.lastToken + 1;
     picker_.lastToken = picker_.token;
     return picker_.token;

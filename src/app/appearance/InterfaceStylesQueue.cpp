@@ -19,7 +19,7 @@ void InterfaceStyles::Queue(const std::vector<std::string>& ids, bool metrics)
     if (!flushPosted_) {
         flushPosted_ = true;
         // After the current work and layout, ahead of input: the pass runs before the next paint.
-        dispatcher_.Post(UiPriority::Loaded, [this, alive = std::weak_ptr(alive_)] {
+        dispatcher_.Post(UiPriority::Loaded, [this, alive = Lifetime()] {
             if (!alive.expired()) {
                 Flush();
             }

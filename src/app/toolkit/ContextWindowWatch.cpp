@@ -25,13 +25,20 @@ constexpr std::array<std::string_view, 5> ActiveStateFamilies = {"row", "tab", "
 ContextWindowWatch::ContextWindowWatch(UiContext& context, QWidget& window, std::string windowId)
     : QObject(&window)
     , context_(context)
+    , styles_(context.Styles())
+    , stylesLifetime_(context.Styles().Lifetime())
     , window_(window)
     , windowId_(std::move(windowId))
     , theme_(context.Styles().Theme())
 {
 }
 
-ContextWindowWatch::~ContextWindowWatch() { context_.Styles().PaintApplied.Unsubscribe(paintApplied_); }
+ContextWindowWatch::~ContextWindowWatch()
+{
+    if (!stylesLifetime_.expired()) {
+        styles_.PaintApplied.Unsubscribe(paintApplied_);
+    }
+}
 
 void ContextWindowWatch::Attach(UiContext& context, QWidget& window, const std::string& windowId)
 {
@@ -73,7 +80,8 @@ void ContextWindowWatch::QueueActiveState()
 
 bool ContextWindowWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &window_) {
+    // A window deleted after its context's style service has nothing left to follow.
+    if (watched != &window_ || stylesLifetime_.expired()) {
         return false;
     }
     switch (event->type()) {

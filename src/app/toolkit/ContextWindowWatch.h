@@ -6,12 +6,14 @@
 
 #include <QObject>
 
+#include <memory>
 #include <string>
 
 class QWidget;
 
 namespace Tamsel {
 
+class InterfaceStyles;
 class UiContext;
 
 // Owned by the window it watches. UI thread only.
@@ -31,6 +33,8 @@ private:
     void QueueActiveState();
 
     UiContext& context_;
+    InterfaceStyles& styles_;
+    const std::weak_ptr<const bool> stylesLifetime_;
     QWidget& window_;
     const std::string windowId_;
     std::string theme_;

@@ -71,6 +71,7 @@ PickerWindowInput::PickerWindowInput(UiContext& context, QWidget& window, std::s
     , context_(context)
     , window_(window)
     , windowId_(std::move(windowId))
+    , stylesLifetime_(context.Styles().Lifetime())
 {
 }
 
@@ -80,7 +81,11 @@ void PickerWindowInput::Attach(UiContext& context, QWidget& window, const std::s
     window.installEventFilter(input);
     input->AddHandlers();
     InterfaceStyles& styles = context.Styles();
-    QObject::connect(&window, &QObject::destroyed, &window, [&styles] { styles.EndPicker("window-destroyed"); });
+    QObject::connect(&window, &QObject::destroyed, &window, [&styles, alive = styles.Lifetime()] {
+        if (!alive.expired()) {
+            styles.EndPicker("window-destroyed");
+        }
+    });
 }
 
 bool PickerWindowInput::Protected() const { return InterfaceStyles::PickerProtectedWindow(windowId_); }
@@ -198,7 +203,8 @@ void PickerWindowInput::AddHandlers()
 
 bool PickerWindowInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &window_) {
+    // A window deleted after its context's style service has no pick left to end.
+    if (watched != &window_ || stylesLifetime_.expired()) {
         return false;
     }
     InterfaceStyles& styles = context_.Styles();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ private:
     UiContext& context_;
     QWidget& window_;
     const std::string windowId_;
+    const std::weak_ptr<const bool> stylesLifetime_;
 };
 
 }

@@ -16,17 +16,21 @@ std::exception_ptr NotAFile() { return std::make_exception_ptr(InvalidDataError(
 
 }
 
-std::vector<unsigned char> ProgramIcon::Bytes()
+std::filesystem::path ProgramIcon::ProgramResources()
 {
-    const std::string path
-        = (Orvane::Rendering::ResourceFolder::ProgramFolder() / "Resources" / "AppIcon.ico").string();
+    return Orvane::Rendering::ResourceFolder::ProgramFolder() / "Resources";
+}
+
+std::vector<unsigned char> ProgramIcon::Bytes(const std::filesystem::path& resources)
+{
+    const std::string path = (resources / "AppIcon.ico").string();
     Paths::NoLinks(path);
     return *Paths::ReadBounded(path, MaxBytes, TooLarge, TooLarge, NotAFile, false);
 }
 
-QIcon ProgramIcon::Icon()
+QIcon ProgramIcon::Icon(const std::filesystem::path& resources)
 {
-    const std::vector<unsigned char> bytes = Bytes();
+    const std::vector<unsigned char> bytes = Bytes(resources);
     QImage image;
     if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) {
         throw InvalidDataError("Значок приложения повреждён");

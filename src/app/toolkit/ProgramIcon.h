@@ -3,6 +3,8 @@
 
 #include <QIcon>
 
+#include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace Tamsel {
@@ -13,11 +15,14 @@ public:
 
     static constexpr std::int64_t MaxBytes = 1'048'576;
 
-    // The bytes of "Resources/AppIcon.ico" beside the program: refuses links; over 1 MiB fails with
+    // The folder "Resources" beside the program.
+    static std::filesystem::path ProgramResources();
+
+    // The bytes of "AppIcon.ico" in the resources folder: refuses links; over 1 MiB fails with
     // InvalidDataError "Слишком большой значок приложения"; a missing file fails as files do.
-    static std::vector<unsigned char> Bytes();
+    static std::vector<unsigned char> Bytes(const std::filesystem::path& resources);
     // The icon made from those bytes; InvalidDataError when they hold no picture.
-    static QIcon Icon();
+    static QIcon Icon(const std::filesystem::path& resources);
 };
 
 }

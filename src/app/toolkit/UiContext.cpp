@@ -22,7 +22,8 @@ constexpr const char* WindowIdProperty = "windowId";
 }
 
 UiContext::UiContext(InterfaceStyles& styles)
-    : styles_(styles)
+    : ResourcesFolder(ProgramIcon::ProgramResources())
+    , styles_(styles)
     , pickerBoundary_(styles)
     , layerTraceEnabled_(LayerTraceRequest::Take())
 {
@@ -57,7 +58,7 @@ void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)
         throw InvalidDataError("Это окно уже открыто.");
     }
     // Before anything is registered: a window that cannot get its icon is never left half-made.
-    const QIcon icon = ProgramIcon::Icon();
+    const QIcon icon = ProgramIcon::Icon(ResourcesFolder);
 
     window.setProperty(WindowIdProperty, QString::fromStdString(id));
     if (Attachments.WorkArea) {
@@ -132,7 +133,7 @@ bool UiContext::TakeLayerTrace()
     return layerTraceBudget_-- > 0;
 }
 
-std::vector<unsigned char> UiContext::WindowsIconStream() { return ProgramIcon::Bytes(); }
+std::vector<unsigned char> UiContext::WindowsIconStream() const { return ProgramIcon::Bytes(ResourcesFolder); }
 
 UiContext::NativeDialogScope::NativeDialogScope(UiContext& context)
     : context_(context)

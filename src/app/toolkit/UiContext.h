@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,7 +88,9 @@ public:
     bool LayerTraceEnabled() const noexcept { return layerTraceEnabled_; }
 
     // The bytes of the program's icon file, read again for every window.
-    static std::vector<unsigned char> WindowsIconStream();
+    std::vector<unsigned char> WindowsIconStream() const;
+    // Where the icon file is read from: the program's "Resources" folder.
+    std::filesystem::path ResourcesFolder;
 
     // Assigned by the main window once its command table exists.
     std::optional<ContextCommands> Commands;
