@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -200,6 +201,8 @@ private:
     std::vector<std::string> pending_;
     std::set<std::string> pendingSet_;
     bool flushPosted_ = false;
+    // The posted pass holds this weakly: a service gone before the pass runs is not touched.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     PickerState picker_;
 };

@@ -17,7 +17,11 @@ void InterfaceStyles::Queue(const std::vector<std::string>& ids, bool metrics)
     if (!flushPosted_) {
         flushPosted_ = true;
         // After the current work and layout, ahead of input: the pass runs before the next paint.
-        dispatcher_.Post(UiPriority::Loaded, [this] { Flush(); });
+        dispatcher_.Post(UiPriority::Loaded, [this, alive = std::weak_ptr<int>(alive_)] {
+            if (alive.lock()) {
+                Flush();
+            }
+        });
     }
 }
 
