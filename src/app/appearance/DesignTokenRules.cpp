@@ -45,7 +45,7 @@ Token FieldItem(std::string_view part, std::string_view state)
     return Touched(state) ? "Hover" : "Field";
 }
 
-Token Chrome(const UiDescriptor& e, std::string_view part, std::string_view state)
+Token EditorChrome(const UiDescriptor& e, std::string_view part, std::string_view state)
 {
     const bool backing = part == "backing";
     if (backing && (e.Id == "home.preview.backing" || e.Id == "data.preview.backing")) {
@@ -216,7 +216,7 @@ Token States(const UiDescriptor& e, std::string_view part, std::string_view stat
 
 std::optional<std::string_view> DesignToken(const UiDescriptor& element, std::string_view part, std::string_view state)
 {
-    if (Token token = Chrome(element, part, state)) {
+    if (Token token = EditorChrome(element, part, state)) {
         return token;
     }
     if (Token token = DesignWindowRows(element, part, state)) {

@@ -15,8 +15,8 @@ public:
 
     // An object with the members "Rgba" (array of numbers), "Number", "Text" and "Flag", each of them
     // null or missing when unset; "Display" and unknown members are ignored. The members' values are
-    // kept unchecked (UiContracts::Validate judges them). InvalidDataError for a node of another
-    // shape.
+    // kept unchecked (UiContracts::Validate judges them). A node of another shape fails with an
+    // InvalidDataError whose Russian text names the fault, for the caller to put in its own sentence.
     static PaintValue ReadPaintValue(const Orvane::Core::Json& node);
 
     // One object whose members are appearance values, none of them null.
