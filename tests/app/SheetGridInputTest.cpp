@@ -81,7 +81,7 @@ TEST_F(SheetGridInputTest, DraggingAPlacementMovesItToAFreeCell)
     EXPECT_NE(composition.Revision(), before);
 
     grid->Update();
-    EXPECT_TRUE(Near(Drawn(*grid).pixelColor(In(4)), QColor(184, 40, 71))) << "the moved, selected placement";
+    EXPECT_TRUE(Near(Drawn(*grid).pixelColor(In(4)), SelectedPlacement)) << "the moved, selected placement";
     EXPECT_EQ(Drawn(*grid).pixelColor(In(0)), QColor(Qt::white));
 }
 

@@ -1,19 +1,15 @@
 // The look the sheet grids resolve: element descriptors and the built-in colours of the two grids.
-#include "appearance/BuiltInStyleValues.h"
 #include "appearance/InterfaceStyles.h"
-#include "core/TamselError.h"
 #include "toolkit/UiContext.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Tamsel::BuiltInStyleValues;
 using Tamsel::InterfaceStyles;
 using Tamsel::PaintValue;
 using Tamsel::UiContext;
@@ -41,28 +37,44 @@ TEST(SheetGridStylesTest, DescribeNamesTheElementOnOneLine)
     EXPECT_EQ(child.BackgroundOwner, "editor.root");
 }
 
+// The sheet window's grid has its own look; every other sheet grid (the editor's side panel) the
+// family's, where "#008EFF30" is read alpha first and the selection is invisible. Colours of the
+// palette come back as their design tokens.
 TEST(SheetGridStylesTest, TheTwoGridsResolveTheirOwnColours)
 {
     InterfaceStyles styles;
     const auto window = UiContext::Describe("sheets.grid.paint", "Сетка листа", "sheetGrid", "", std::nullopt);
     const auto panel = UiContext::Describe("editor.left.sheet.grid.paint", "Сетка листа", "sheetGrid", "", std::nullopt);
     struct Row {
+        const char* theme;
         const char* part;
         std::vector<double> window;
         std::vector<double> panel;
     };
+    const std::vector<double> fill = Rgba(0x16, 0x73, 0xCC);
+    const std::vector<double> darkFill = Rgba(0x2A, 0x78, 0xCC);
+    const std::vector<double> invisible = Rgba(0x8E, 0xFF, 0x30, 0x00);
+    const std::vector<double> veil = Rgba(0x80, 0x80, 0x70, 0x80);
     const std::vector<Row> rows = {
-        {"grid", Rgba(0xDA, 0xDA, 0xDA), Rgba(0xDA, 0xDA, 0xDA)},
-        {"selected", Rgba(0x00, 0x8E, 0xFF), Rgba(0x8E, 0xFF, 0x30, 0x00)}, // alpha first: invisible
-        {"focus", Rgba(0x00, 0x8E, 0xFF), Rgba(0x00, 0x8E, 0xFF)},
-        {"badgeAuto", Rgba(0x00, 0x8E, 0xFF), Rgba(0xDA, 0xDA, 0xDA)},
-        {"blocked", Rgba(0x47, 0x5B, 0x6B), Rgba(0x80, 0x80, 0x70, 0x80)},
-        {"badgeManual", Rgba(174, 183, 193), Rgba(0xDA, 0xDA, 0xDA)},
-        {"badgeText", Rgba(0xFF, 0xFF, 0xFF), Rgba(0xDA, 0xDA, 0xDA)},
-        {"someOtherPart", Rgba(0xDA, 0xDA, 0xDA), Rgba(0xDA, 0xDA, 0xDA)},
+        {"Light", "grid", Rgba(0xDA, 0xDA, 0xDA), Rgba(0xC4, 0xDD, 0xF4)}, // the panel's "#D7E5EF" is the Line token
+        {"Light", "selected", fill, invisible},
+        {"Light", "focus", fill, fill},
+        {"Light", "badgeAuto", fill, Rgba(0xDA, 0xDA, 0xDA)},
+        {"Light", "blocked", Rgba(0x4B, 0x61, 0x76), veil}, // "#475B6B" is TextMuted
+        {"Light", "badgeManual", Rgba(174, 183, 193), Rgba(0xDA, 0xDA, 0xDA)},
+        {"Light", "badgeText", Rgba(0xFF, 0xFF, 0xFF), Rgba(0xDA, 0xDA, 0xDA)},
+        {"Light", "someOtherPart", Rgba(0xDA, 0xDA, 0xDA), Rgba(0xDA, 0xDA, 0xDA)},
+        {"Dark", "selected", darkFill, invisible},
+        {"Dark", "focus", darkFill, darkFill},
+        {"Dark", "blocked", Rgba(0xA0, 0xA7, 0xB1), veil},
+        {"Dark", "badgeManual", Rgba(174, 183, 193), Rgba(0x74, 0x80, 0x90)},
+        {"Dark", "someOtherPart", Rgba(0x47, 0x4D, 0x55), Rgba(0x74, 0x80, 0x90)},
+        {"Gray", "selected", Rgba(0x00, 0x8E, 0xFF), invisible}, // Gray keeps the literal colours
+        {"Gray", "blocked", Rgba(0x47, 0x5B, 0x6B), veil},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.part);
+        SCOPED_TRACE(std::string(row.theme) + " " + row.part);
+        styles.SetTheme(row.theme);
         for (const char* state : {"normal", "inactive"}) {
             EXPECT_EQ(styles.Resolve(window, row.part, state, "color").first.Rgba(), row.window);
             EXPECT_EQ(styles.Resolve(panel, row.part, state, "color").first.Rgba(), row.panel);
@@ -70,15 +82,14 @@ TEST(SheetGridStylesTest, TheTwoGridsResolveTheirOwnColours)
     }
 }
 
-TEST(SheetGridStylesTest, WhatHasNoBuiltInValueIsRefused)
+TEST(SheetGridStylesTest, EveryPartOfTheGridsIsShown)
 {
     InterfaceStyles styles;
-    const auto grid = UiContext::Describe("sheets.grid.paint", "Сетка листа", "sheetGrid", "", std::nullopt);
-    const auto button = UiContext::Describe("editor.toolbar.save", "Сохранить", "button", "primary", std::nullopt);
-    EXPECT_THROW(styles.Resolve(grid, "grid", "normal", "visible"), Tamsel::InvalidOperationError);
-    EXPECT_THROW(styles.Resolve(button, "backing", "normal", "color"), Tamsel::InvalidOperationError);
-    for (const char* text : {"", "008EFF", "#008EF", "#008EFFG0", "#12345678A"}) {
-        EXPECT_THROW(BuiltInStyleValues::FromHex(text), std::invalid_argument) << text;
+    for (const char* id : {"sheets.grid.paint", "editor.left.sheet.grid.paint"}) {
+        const auto grid = UiContext::Describe(id, "Сетка листа", "sheetGrid", "", std::nullopt);
+        for (const char* part : {"grid", "selected", "blocked", "badgeText"}) {
+            EXPECT_EQ(styles.Resolve(grid, part, "normal", "visible").first, PaintValue::Bool(true)) << id << " " << part;
+        }
     }
 }
 

@@ -68,8 +68,16 @@ inline std::unique_ptr<Tamsel::Scene> RedPlacements(const Json& sheet, bool /*wi
     return std::make_unique<Tamsel::Scene>(std::move(content));
 }
 
+// The sheet window's selection in the light look: the built-in "#008EFF", which is the Fill token.
+inline const QColor SelectionFill(0x16, 0x73, 0xCC);
+// A red placement drawn at opacity 0.72 over that selection: 0.72 × 255 + 0.28 × 0x16 = 190, …
+inline const QColor SelectedPlacement(190, 32, 57);
+
 class SheetGridFixture : public testing::Test {
 protected:
+    // The grid tests read the pixels of the light look.
+    SheetGridFixture() { styles.SetTheme("Light"); }
+
     // The composition's own rules are what matter here: every label document passes.
     Composition composition {[](const Json&) {}};
     Tamsel::InterfaceStyles styles;

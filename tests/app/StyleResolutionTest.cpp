@@ -320,4 +320,16 @@ TEST_F(StyleCatalogueTest, ThemeSwitchesEndThePickRaiseTheEpochAndTellSubscriber
     EXPECT_EQ(styles.Epoch(), 2);
 }
 
+TEST_F(StyleCatalogueTest, APassQueuedByAServiceThatIsGoneIsDropped)
+{
+    auto gone = std::make_unique<InterfaceStyles>(dispatcher, defaults);
+    gone->SetTheme("Light"); // queues a re-application of every element
+    gone.reset();
+    // The pass would work off the gone service's queue: freed memory.
+    QCoreApplication::processEvents();
+    styles.SetTheme("Light");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(styles.Theme(), "Light");
+}
+
 }

@@ -1,8 +1,14 @@
-// The built-in look known so far, and paint values as the framework's brushes.
+// The program's built-in look, and turning the appearance's paint values into drawing objects.
 #include "appearance/UiDefaults.h"
 
-#include "appearance/BuiltInStyleValues.h"
-#include "core/TamselError.h"
+#include "appearance/BuiltInQuestion.h"
+#include "appearance/DesignTokenRules.h"
+#include "appearance/ElementRules.h"
+#include "appearance/GenericDefaults.h"
+#include "appearance/GrayValues.h"
+#include "appearance/PlatformInterfaceFont.h"
+#include "rendering/text/ResourceFolder.h"
+#include "toolkit/DesignTokens.h"
 
 #include <QColor>
 
@@ -25,28 +31,61 @@ int ColourByte(double component)
 
 }
 
+UiDefaults::UiDefaults(BuiltInResources resources)
+    : resources_(std::move(resources))
+{
+}
+
 const UiDefaults& UiDefaults::Program()
 {
-    static const UiDefaults defaults;
+    // A load that throws leaves the static unmade, so the next call reads the files again and fails
+    // the same way while they stay broken.
+    static const UiDefaults defaults(BuiltInResources::Load(Orvane::Rendering::ResourceFolder::ProgramFolder()));
     return defaults;
 }
 
-PaintValue UiDefaults::Value(const UiDescriptor& element, const std::string& /*theme*/, const std::string& part,
-    const std::string& state, const std::string& property) const
+void UiDefaults::ValidateResources()
 {
-    if (property == "color") {
-        if (auto value = BuiltInStyleValues::Color(element, part)) {
-            return *value;
-        }
-    }
-    throw InvalidOperationError(
-        "no built-in style for " + element.Id + " part " + part + " state " + state + " property " + property);
+    Program();
 }
 
-bool UiDefaults::HasFrozen(const UiDescriptor& /*element*/, const std::string& /*theme*/, const std::string& /*part*/,
-    const std::string& /*state*/, const std::string& /*property*/) const
+PaintValue UiDefaults::Value(const UiDescriptor& element, const std::string& theme, const std::string& part,
+    const std::string& state, const std::string& property) const
 {
-    return false;
+    PaintValue base = BaseValue(element, theme, part, state, property);
+    if (property == "color" && base.Rgba()) {
+        return PaintValue::Color(DesignTokens::Remap(theme, part, *base.Rgba()));
+    }
+    return base;
+}
+
+PaintValue UiDefaults::BaseValue(const UiDescriptor& element, const std::string& theme, const std::string& part,
+    const std::string& state, const std::string& property) const
+{
+    const BuiltIn::Question question {*this, resources_.Palette, element, theme, part, state, property};
+    if (BuiltIn::Answer answer = BuiltIn::ElementRulesA(question)) {
+        return std::move(*answer);
+    }
+    if (const PaintValue* stored = resources_.Reference.Find(ResolvedReference::Key(theme, element.Id, part, state, property))) {
+        return *stored;
+    }
+    if (BuiltIn::Answer answer = BuiltIn::ElementRulesB(question)) {
+        return std::move(*answer);
+    }
+    // The service and sheet-grid families draw on the canvas and the sheet, not on the window's greys.
+    if (question.Gray() && question.Colour() && element.Family != "service" && element.Family != "sheetGrid") {
+        return BuiltIn::GrayValue(question);
+    }
+    if (BuiltIn::Answer answer = BuiltIn::ElementRulesC(question)) {
+        return std::move(*answer);
+    }
+    return BuiltIn::GenericDefault(question);
+}
+
+bool UiDefaults::HasFrozen(const UiDescriptor& element, const std::string& theme, const std::string& part,
+    const std::string& state, const std::string& property) const
+{
+    return resources_.Reference.Find(ResolvedReference::Key(theme, element.Id, part, state, property)) != nullptr;
 }
 
 QBrush UiDefaults::Brush(const PaintValue& paint)
@@ -56,6 +95,22 @@ QBrush UiDefaults::Brush(const PaintValue& paint)
         return rgba && index < rgba->size() ? ColourByte((*rgba)[index]) : 0;
     };
     return QBrush(QColor(channel(0), channel(1), channel(2), channel(3)), Qt::SolidPattern);
+}
+
+QString UiDefaults::Family(const std::string& name, QFont::Weight weight, QFont::Style style)
+{
+    if (name == "System") {
+        return PlatformInterfaceFont::Family(weight, style);
+    }
+    return QString::fromStdString(name);
+}
+
+bool UiDefaults::DesignNumberField(std::string_view elementId)
+{
+    if (elementId.starts_with("editor.") || elementId.starts_with("sheets.parameters.")) {
+        return true;
+    }
+    return BuiltIn::IsDesignWindow(elementId.substr(0, elementId.find('.')));
 }
 
 }

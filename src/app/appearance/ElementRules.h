@@ -1,0 +1,29 @@
+// The built-in values of named elements, windows, families and roles: the exceptions to the
+// generic look, in three groups that the built-in look asks at different points.
+#pragma once
+
+#include "appearance/BuiltInQuestion.h"
+
+namespace Tamsel::BuiltIn {
+
+// Asked first, before the resolved reference; includes the elements that follow the design tokens.
+Answer ElementRulesA(const Question& question);
+// Asked after the resolved reference.
+Answer ElementRulesB(const Question& question);
+// Asked after the Gray theme's own colours.
+Answer ElementRulesC(const Question& question);
+
+// Rules tried in order; the first that answers ends the search.
+using Rule = Answer (*)(const Question&);
+template <std::size_t Count>
+Answer FirstAnswer(const Question& question, const Rule (&rules)[Count])
+{
+    for (const Rule rule : rules) {
+        if (Answer answer = rule(question)) {
+            return answer;
+        }
+    }
+    return std::nullopt;
+}
+
+}
