@@ -6,6 +6,7 @@
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/UiContext.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -48,7 +49,9 @@ QCoro::Task<std::optional<QUrl>> AskForFile(QWidget* owner)
 QCoro::Task<> SupportReportSave::SaveWithDialog(UiContext& context, QWidget* owner, std::optional<std::string> text)
 {
     const std::string report = text ? std::move(*text) : SupportReport::Current();
-    const std::optional<QUrl> chosen = co_await AskForFile(owner);
+    // The picker is the operating system's: the element pick ends and clicks wait while it is open.
+    const std::optional<QUrl> chosen
+        = co_await context.NativeDialog<std::optional<QUrl>>([owner] { return AskForFile(owner); });
     if (!chosen) {
         co_return;
     }
