@@ -2,6 +2,7 @@
 // theme and active state, the layer-trace request, operating-system dialogs and the fit to the
 // working area.
 #include "DialogTestSupport.h"
+#include "LookSupport.h"
 #include "StyleEngineFixture.h"
 #include "support/FaultCapture.h"
 #include "support/TempFolder.h"
@@ -9,6 +10,7 @@
 #include "appcore/host/AppFaults.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/LayerTraceRequest.h"
 #include "toolkit/ProgramIcon.h"
 #include "toolkit/UiContext.h"
@@ -238,6 +240,33 @@ TEST(WorkAreaFitTest, WindowsAreHeldToTheWorkingAreaLessTheFrame)
     EXPECT_TRUE(WorkAreaFit::Placed("editor"));
     EXPECT_TRUE(WorkAreaFit::Placed("data-shop-fields"));
     EXPECT_FALSE(WorkAreaFit::Placed("print-window"));
+}
+
+}
+
+namespace {
+
+// A question over a window, made through the context in each theme: the framework's own controls
+// take the theme's palette. With ZQ_LOOK_FOLDER set the dialogs are saved for looking at.
+TEST_F(UiContextTest, ADialogOfTheContextTakesTheThemesLook)
+{
+    context.Window(window, "editor");
+    struct Row {
+        const char* theme;
+        QColor panel;
+    };
+    for (const Row& row : {Row {"Dark", QColor("#2B2F35")}, Row {"Light", QColor("#F9FDFF")}, Row {"Gray", QColor("#F9FDFF")}}) {
+        SCOPED_TRACE(row.theme);
+        styles.SetTheme(row.theme);
+        auto question = Tamsel::Dialogs::Choice(context, &window, "replace", "Замена", "Заменить файл «склад.ov»?",
+            {{"replace", "Заменить"}, {"cancel", "Отмена"}});
+        QWidget* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = context.VisibleWindow("replace")) != nullptr; }, 2000));
+        EXPECT_EQ(dialog->palette().color(QPalette::Window), row.panel);
+        LookSupport::Look(*dialog, QString("context-dialog-") + row.theme);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(DialogTestSupport::Completes(question));
+    }
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include "toolkit/DesignTokens.h"
 #include "toolkit/DialogText.h"
+#include "toolkit/UiContext.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -19,7 +20,7 @@ constexpr int IconSpacing = 14;
 constexpr int TextSpacing = 4;
 
 // A round badge in the kind's colour with its sign; stands in until the vector icons exist.
-QPixmap KindIcon(const std::string& kind)
+QPixmap KindIcon(const std::string& theme, const std::string& kind)
 {
     const std::string_view token = kind == "error" ? "ErrorIcon" : kind == "warning" ? "WarnIcon" : "Accent";
     QPixmap icon(IconSize, IconSize);
@@ -27,7 +28,7 @@ QPixmap KindIcon(const std::string& kind)
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QString::fromStdString(DesignTokens::Hex(token, "Light"))));
+    painter.setBrush(QColor(QString::fromStdString(DesignTokens::Hex(token, theme))));
     painter.drawEllipse(QRectF(1, 1, IconSize - 2, IconSize - 2));
     QFont font = painter.font();
     font.setPixelSize(20);
@@ -85,6 +86,7 @@ private:
 
 QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kind, const std::string& details)
 {
+    const std::string& theme = context.Styles().Theme();
     auto* body = new QWidget;
     body->setProperty("kind", QString::fromStdString(kind));
     auto* grid = new QGridLayout(body);
@@ -97,26 +99,26 @@ QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kin
     auto* icon = new QLabel;
     icon->setObjectName("icon");
     icon->setFixedSize(IconSize, IconSize);
-    icon->setPixmap(KindIcon(kind));
+    icon->setPixmap(KindIcon(theme, kind));
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
 
     auto* stack = new QWidget;
     auto* texts = new QVBoxLayout(stack);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(TextSpacing);
-    auto* headline = TokenText("Text", TextSize);
+    auto* headline = TokenText(theme, "Text", TextSize);
     headline->setObjectName("headline");
     QFont bold = headline->font();
     bold.setWeight(QFont::DemiBold);
     headline->setFont(bold);
-    auto* explanation = TokenText("TextMuted", TextSize);
+    auto* explanation = TokenText(theme, "TextMuted", TextSize);
     explanation->setObjectName("explanation");
-    auto* detailsText = TokenText("Text", DetailsSize);
+    auto* detailsText = TokenText(theme, "Text", DetailsSize);
     detailsText->setObjectName("details");
     auto* detailsBox = new QWidget;
     auto* detailsMargin = new QVBoxLayout(detailsBox);
     detailsMargin->setContentsMargins(0, 4, 0, 0);
-    detailsMargin->addWidget(TokenBox("Hover", detailsText, QMargins(10, 8, 10, 8)));
+    detailsMargin->addWidget(TokenBox(theme, "Hover", detailsText, QMargins(10, 8, 10, 8)));
 
     // The label only holds the text: never seen, never hit.
     label->setWordWrap(true);

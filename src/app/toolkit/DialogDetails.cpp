@@ -2,6 +2,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DialogText.h"
+#include "toolkit/UiContext.h"
 
 #include <QFontDatabase>
 #include <QPushButton>
@@ -9,7 +10,7 @@
 
 namespace Tamsel {
 
-QWidget* Dialogs::Details(UiContext&, const std::string& text)
+QWidget* Dialogs::Details(UiContext& context, const std::string& text)
 {
     auto* block = new QWidget;
     auto* layout = new QVBoxLayout(block);
@@ -24,12 +25,12 @@ QWidget* Dialogs::Details(UiContext&, const std::string& text)
     toggle->setAutoDefault(false);
     toggle->setFixedHeight(24);
 
-    auto* detailsText = TokenText("Text", 12, QString::fromStdString(text));
+    auto* detailsText = TokenText(context.Styles().Theme(), "Text", 12, QString::fromStdString(text));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     detailsText->setFont(mono);
     detailsText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* box = TokenBox("Hover", detailsText, QMargins(10, 8, 10, 8));
+    auto* box = TokenBox(context.Styles().Theme(), "Hover", detailsText, QMargins(10, 8, 10, 8));
     box->setVisible(false);
 
     QObject::connect(toggle, &QPushButton::toggled, box, [toggle, box](bool shown) {

@@ -9,12 +9,11 @@
 namespace Tamsel {
 namespace {
 
-constexpr std::string_view Look = "Light";
 constexpr int BoxRadius = 6;
 
 }
 
-QLabel* TokenText(std::string_view token, int pixelSize, const QString& text)
+QLabel* TokenText(std::string_view theme, std::string_view token, int pixelSize, const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -24,17 +23,17 @@ QLabel* TokenText(std::string_view token, int pixelSize, const QString& text)
     font.setPixelSize(pixelSize);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(QString::fromStdString(DesignTokens::Hex(token, Look))));
+    palette.setColor(QPalette::WindowText, QColor(QString::fromStdString(DesignTokens::Hex(token, theme))));
     label->setPalette(palette);
     return label;
 }
 
-QWidget* TokenBox(std::string_view fill, QWidget* inner, QMargins padding)
+QWidget* TokenBox(std::string_view theme, std::string_view fill, QWidget* inner, QMargins padding)
 {
     auto* box = new QFrame;
     box->setObjectName("tokenBox");
     box->setStyleSheet(QString("QFrame#tokenBox { background: %1; border: none; border-radius: %2px; }")
-                           .arg(QString::fromStdString(DesignTokens::Hex(fill, Look)))
+                           .arg(QString::fromStdString(DesignTokens::Hex(fill, theme)))
                            .arg(BoxRadius));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(padding);

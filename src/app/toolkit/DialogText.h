@@ -7,9 +7,10 @@
 
 namespace Tamsel {
 
-// A wrapping text block aligned to the top, in the light look (the only one built so far).
-QLabel* TokenText(std::string_view token, int pixelSize, const QString& text = {});
-// A rounded box filled with the token's colour around the control, with the given padding.
-QWidget* TokenBox(std::string_view fill, QWidget* inner, QMargins padding);
+// A wrapping text block aligned to the top, in the token's colour of the theme's look.
+QLabel* TokenText(std::string_view theme, std::string_view token, int pixelSize, const QString& text = {});
+// A rounded box filled with the token's colour of the theme's look around the control, with the
+// given padding.
+QWidget* TokenBox(std::string_view theme, std::string_view fill, QWidget* inner, QMargins padding);
 
 }
