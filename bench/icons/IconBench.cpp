@@ -1,6 +1,7 @@
-// The interface icons: compiling every shipped icon of both themes, as start-up's check does (the
-// budget is well under 100 ms on one core: "ms_all_icons"), and drawing one compiled icon at 16
-// and 48 pixels into a premultiplied image, as a button paints it.
+// The interface icons: compiling every shipped icon of both themes from memory, and the whole check
+// at start-up (the required icons, then every file read from the disk and compiled), each within a
+// budget of well under 100 ms on one core; drawing one compiled icon at 16 and 48 pixels into a
+// premultiplied image, as a button paints it.
 // Run: build/bin/bench_icons
 #include "toolkit/VectorIcons.h"
 
@@ -57,10 +58,16 @@ void CompileEveryShippedIcon(benchmark::State& state)
     }
     benchmark::DoNotOptimize(parts);
     state.counters["icons"] = static_cast<double>(files.size());
-    state.counters["ms_all_icons"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(CompileEveryShippedIcon)->Unit(benchmark::kMillisecond);
+
+void ValidateShippedIcons(benchmark::State& state)
+{
+    for (auto _ : state) {
+        VectorIcons::ValidateFolder(IconFolder);
+    }
+}
+BENCHMARK(ValidateShippedIcons)->Unit(benchmark::kMillisecond);
 
 // "settings" is one of the busiest shipped icons: a gear of arcs, stroked.
 void DrawIcon(benchmark::State& state)

@@ -1,5 +1,6 @@
 // The interface icons: the strict SVG subset compiled into outlines, its refusals with their
 // messages, the shipped icon set, the cache beside the program, the start-up check and drawing.
+#include "toolkit/IconCache.h"
 #include "toolkit/IconRefusal.h"
 #include "toolkit/IconXmlDocument.h"
 #include "toolkit/VectorIcons.h"
@@ -305,20 +306,46 @@ TEST(VectorIcons, EveryShippedIconCompilesInBothThemes)
     }
 }
 
-TEST(VectorIcons, AnIconThatCannotBeReadIsRememberedAndDrawsNothingForTheRestOfTheRun)
+// The start-up error window draws its glyph after the check refused icons, perhaps that one: no
+// icon may throw from a window's painting.
+TEST(VectorIcons, AnIconThatCannotBeReadOrCompiledIsRememberedAndDrawsNothingForTheLifeOfTheCache)
 {
     const TestSupport::FaultCaptureScope faults;
-    const VectorIcons::Artwork& missing = VectorIcons::Get("light", "no-such-icon");
-    EXPECT_EQ(missing.Hash, "");
-    EXPECT_EQ(missing.ViewBox, "0 0 1 1");
-    EXPECT_TRUE(missing.Parts.empty());
-    EXPECT_NE(Tamsel::AppFaults::Last().value_or("").find("IoError"), std::string::npos);
-    EXPECT_EQ(&VectorIcons::Get("light", "no-such-icon"), &missing);
-    // Names never reach outside the theme's folder.
-    EXPECT_TRUE(VectorIcons::Get("light", "../light/add").Parts.empty());
-    EXPECT_TRUE(VectorIcons::Get("..", "light/add").Parts.empty());
+    const TempFolder folder;
+    folder.Write("light/add.svg", Square);
+    folder.Write("light/broken.svg", Svg(R"(<path d="M0 0H1V1Z" fill="red"/>)"));
+    folder.Write("light/unreadable.svg", "<svg>");
+    folder.Write("outside.svg", Square);
+    Tamsel::IconCache cache(folder.Path());
+    struct Row {
+        const char* theme;
+        const char* name;
+        const char* fault;
+    };
+    const Row rows[] = {
+        {"light", "no-such-icon", "IoError"},
+        {"light", "broken", "InvalidDataError"},
+        {"light", "unreadable", "IconXmlError"},
+        // Names never reach outside the theme's folder.
+        {"light", "../outside", "filesystem_error"},
+        {"..", "outside", "filesystem_error"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const VectorIcons::Artwork& empty = cache.Get(row.theme, row.name);
+        EXPECT_EQ(empty.Hash, "");
+        EXPECT_EQ(empty.ViewBox, "0 0 1 1");
+        EXPECT_TRUE(empty.Parts.empty());
+        EXPECT_NE(Tamsel::AppFaults::Last().value_or("").find(row.fault), std::string::npos) << Tamsel::AppFaults::Last().value_or("");
+        EXPECT_EQ(&cache.Get(row.theme, row.name), &empty);
+    }
+    // Compiled once: a file changed after its first use takes effect with the next cache (the next run).
+    const VectorIcons::Artwork& add = cache.Get("light", "add");
+    EXPECT_EQ(add, Compiled(Square));
+    folder.Write("light/add.svg", Svg(R"(<path d="M0 0H1V1Z"/>)"));
+    EXPECT_EQ(&cache.Get("light", "add"), &add);
+    EXPECT_EQ(cache.Get("light", "add"), Compiled(Square));
     EXPECT_FALSE(VectorIcons::Get("light", "add").Parts.empty());
-    EXPECT_EQ(&VectorIcons::Get("light", "add"), &VectorIcons::Get("light", "add"));
 }
 
 TEST(VectorIcons, TheStartUpCheckStopsAtTheFirstBrokenOrMissingIcon)

@@ -48,6 +48,8 @@ struct IconArtwork {
 
     // What an icon whose file cannot be read shows: nothing.
     static IconArtwork Empty();
+
+    friend bool operator==(const IconArtwork&, const IconArtwork&) = default;
 };
 
 }

@@ -29,9 +29,8 @@ public:
     static Artwork Compile(const QByteArray& bytes);
 
     // The icon `name` of the theme folder ("light" or "dark") of Resources/InterfaceIcons beside the
-    // program, compiled once per process. A file that cannot be read is remembered in the fault
-    // log and shows as the empty artwork for the rest of the run; a file that does not compile
-    // fails (start-up validation keeps such files out). UI thread only.
+    // program, compiled once per process (IconCache). A file that cannot be read or compiled is
+    // remembered in the fault log and shows as the empty artwork for the rest of the run. UI thread only.
     static const Artwork& Get(std::string_view theme, std::string_view name);
 
     // Compiles, for "light" then "dark", the icons start-up cannot do without, then every "*.svg"
