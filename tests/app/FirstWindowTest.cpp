@@ -1,6 +1,7 @@
-// The first window: a recorded start-up failure opens its window with the texts for it, and a clean
-// start opens the start window, which then opens the documents queued for it and registers the
-// document types. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
+// The first window: a recorded start-up failure (a broken icon among them) opens its window with the
+// texts for it, and a clean start opens the start window, which then opens the documents queued for
+// it and registers the document types. With ZQ_LOOK_FOLDER set, each window is also saved there as
+// a PNG to look at.
 #include "host/FirstWindow.h"
 
 #include "appcore/host/ExternalOpen.h"
@@ -11,6 +12,7 @@
 #include "platform/IoError.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
+#include "toolkit/VectorIcons.h"
 #include "LookSupport.h"
 
 #include <QLabel>
@@ -44,6 +46,23 @@ protected:
     int registered = 0;
 };
 
+// What the start's icon check records for a shipped icon that the strict subset refuses.
+std::exception_ptr BrokenIconFailure()
+{
+    const TempFolder icons;
+    for (const char* theme : {"light", "dark"}) {
+        for (const std::string& name : Tamsel::VectorIcons::RequiredIcons()) {
+            icons.Write(std::string(theme) + "/" + name + ".svg", R"(<svg><path d="M0 0H1V1Z" fill="red"/></svg>)");
+        }
+    }
+    try {
+        Tamsel::VectorIcons::ValidateFolder(icons.Path());
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
 {
     const struct {
@@ -60,6 +79,7 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
             "Ziver Quorin уже открыта", ""},
         {"hung copy", std::make_exception_ptr(Tamsel::TamselError("HUNG_COPY", "")), "Ziver Quorin не отвечает",
             "Код ошибки: HUNG_COPY"},
+        {"icon", BrokenIconFailure(), "Не удалось открыть данные программы", "Код ошибки: InvalidDataError"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -170,6 +170,40 @@ TEST(ProgramStart, FailuresTheLockAndRecordStepsDoNotExpectReachTheFatalHandler)
     EXPECT_EQ(recorder.run.uiFailure, "open lock: Permission denied: x");
 }
 
+// A broken icon of the expected kinds is the start-up error window's to show; any other failure
+// (an icon file that is not XML) means a broken program, and no window may be half made of it.
+TEST(ProgramStart, TheIconCheckRecordsExpectedFailuresAndEndsTheStartOnAnyOther)
+{
+    const auto iconStep = [](Tamsel::StartupSteps& steps, std::exception_ptr failure) {
+        for (Tamsel::StartupSteps::Part& part : steps.prepareRoot) {
+            if (part.name == "icons") {
+                part.run = [failure] { std::rethrow_exception(failure); };
+                part.onlyExpectedRecorded = true;
+            }
+        }
+    };
+    for (const auto& failure : {std::make_exception_ptr(Tamsel::InvalidDataError("Пустой значок SVG.")),
+             std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOENT, "open", "add.svg")),
+             std::make_exception_ptr(Tamsel::TamselError("STEP", "icons"))}) {
+        Recorder recorder;
+        Tamsel::StartupSteps steps = recorder.Steps();
+        iconStep(steps, failure);
+        EXPECT_EQ(Tamsel::ProgramStart(recorder.Hooks(), steps).Run(Arguments), 7);
+        EXPECT_NE(recorder.run.uiFailure, "none");
+        EXPECT_EQ(recorder.run.ran, (std::vector<std::string> {"move", "root", "definitions"}));
+    }
+    Recorder recorder;
+    Tamsel::StartupSteps steps = recorder.Steps();
+    iconStep(steps, std::make_exception_ptr(std::runtime_error("not XML")));
+    EXPECT_THROW(Tamsel::ProgramStart(recorder.Hooks(), steps).Run(Arguments), std::runtime_error);
+    EXPECT_FALSE(recorder.run.uiStarted);
+    EXPECT_EQ(recorder.run.ran, (std::vector<std::string> {"move", "root", "definitions"}));
+
+    Tamsel::ProgramHooks hooks;
+    hooks.validateIcons = [] {};
+    EXPECT_TRUE(Tamsel::StartupSteps::Standard(hooks).prepareRoot.at(2).onlyExpectedRecorded);
+}
+
 TEST(ProgramStart, TheHandOverDecidesWhetherThisCopyStarts)
 {
     using Tamsel::HandOverOutcome;

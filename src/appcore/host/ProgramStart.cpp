@@ -60,12 +60,16 @@ void ProgramStart::Prepare(const ProgramArguments& arguments)
     } catch (...) {
         outcome_.Record(std::current_exception());
     }
-    try {
-        for (const StartupSteps::Part& part : steps_.prepareRoot) {
+    for (const StartupSteps::Part& part : steps_.prepareRoot) {
+        try {
             part.run();
+        } catch (...) {
+            if (part.onlyExpectedRecorded && !ExpectedFailure::Is(std::current_exception())) {
+                throw;
+            }
+            outcome_.Record(std::current_exception());
+            break;
         }
-    } catch (...) {
-        outcome_.Record(std::current_exception());
     }
     if (!outcome_.failure) {
         HoldInstance(arguments);

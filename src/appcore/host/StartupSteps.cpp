@@ -34,7 +34,7 @@ StartupSteps StartupSteps::Standard(const ProgramHooks& hooks)
     steps.prepareRoot.push_back({"root", [] { Paths::Root(); }});
     steps.prepareRoot.push_back({"definitions", [] { Program::LoadCoreDefinitions(Program::CoreDefinitionsPath()); }});
     if (hooks.validateIcons) {
-        steps.prepareRoot.push_back({"icons", hooks.validateIcons});
+        steps.prepareRoot.push_back({"icons", hooks.validateIcons, true});
     }
     steps.prepareRoot.push_back({"folders", CreateRootFolders});
     steps.takeInstanceLock = InstanceLock::Take;

@@ -14,6 +14,9 @@ struct StartupSteps {
     struct Part {
         std::string name;
         std::function<void()> run;
+        // Set where only the expected kinds (files, data, coded errors) are the start's failure to
+        // show, and anything else means the program itself is broken: it ends the process.
+        bool onlyExpectedRecorded = false;
     };
 
     // The legacy data move into the private root (also before the print verb).
@@ -28,7 +31,7 @@ struct StartupSteps {
     std::function<void()> startTidy;
 
     // The program's own: the move on Paths::CustomerRoot; "root" (Paths::Root), "definitions"
-    // (Program::LoadCoreDefinitions of Program::CoreDefinitionsPath), "icons" (the hook, when set)
+    // (Program::LoadCoreDefinitions of Program::CoreDefinitionsPath), "icons" (the hook, when set; only expected failures recorded)
     // and "folders" (runtime/profile, runtime/documents, runtime/temp, evidence); InstanceLock::Take;
     // HungCopy::Record; StartupTidy::Run through the hook's background start.
     static StartupSteps Standard(const ProgramHooks& hooks);
