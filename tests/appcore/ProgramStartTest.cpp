@@ -200,7 +200,7 @@ TEST(ProgramStart, TheIconCheckRecordsExpectedFailuresAndEndsTheStartOnAnyOther)
     EXPECT_EQ(recorder.run.ran, (std::vector<std::string> {"move", "root", "definitions"}));
 
     Tamsel::ProgramHooks hooks;
-    hooks.validateIcons = [] {};
+    hooks.validateInterfaceResources = [] {};
     EXPECT_TRUE(Tamsel::StartupSteps::Standard(hooks).prepareRoot.at(2).onlyExpectedRecorded);
 }
 
@@ -303,7 +303,7 @@ TEST(ProgramStart, TheProgramsStepsPrepareTheRootInTheirOrder)
     EXPECT_EQ(names, (std::vector<std::string> {"root", "definitions", "folders"}));
 
     Tamsel::ProgramHooks hooks;
-    hooks.validateIcons = [] {};
+    hooks.validateInterfaceResources = [] {};
     names.clear();
     for (const auto& part : Tamsel::StartupSteps::Standard(hooks).prepareRoot) {
         names.push_back(part.name);

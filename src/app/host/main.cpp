@@ -9,9 +9,9 @@
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/work/ProgramWorkers.h"
 #include "host/FirstWindow.h"
+#include "host/InterfaceResources.h"
 #include "host/TamselApp.h"
 #include "host/UiThreadDispatch.h"
-#include "toolkit/VectorIcons.h"
 #include "platform/KnownFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
@@ -69,8 +69,9 @@ int main(int argc, char** argv)
         hooks.printRequested = Tamsel::AutoPrintCommand::Requested;
         hooks.runPrint = [](const ProgramArguments& given) { return Tamsel::AutoPrintCommand::Run(given); };
         hooks.handOver = [&handOver](const ProgramArguments& given) { return handOver.HandOver(given); };
-        // Before the instance lock and any window: a broken icon stops the start, never a half-made window.
-        hooks.validateIcons = [] { Tamsel::VectorIcons::ValidateResources(); };
+        // Before the instance lock and any window: a broken icon or look file stops the start, never
+        // a half-made window.
+        hooks.validateInterfaceResources = Tamsel::InterfaceResources::Validate;
         hooks.startBackground = [](std::function<void()> work) {
             Tamsel::ProgramWorkers::Threads().Start([work = std::move(work)](std::stop_token) { work(); });
         };

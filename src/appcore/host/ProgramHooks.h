@@ -20,8 +20,9 @@ struct ProgramHooks {
     std::function<int(const ProgramArguments&)> runPrint;
     // Offers the arguments to a running copy (ExternalOpen::HandOver). Empty: the first copy.
     std::function<HandOverOutcome(const ProgramArguments&)> handOver;
-    // Checks the interface icons beside the program. Empty: nothing to check.
-    std::function<void()> validateIcons;
+    // Checks the interface's resources beside the program (icons, built-in look, the program's icon).
+    // Empty: nothing to check.
+    std::function<void()> validateInterfaceResources;
     // Starts work that nobody waits for. Empty: such work (the temp tidy) does not run.
     std::function<void(std::function<void()>)> startBackground;
     // Runs the UI loop with what start-up recorded and the arguments for it; gives the exit code.

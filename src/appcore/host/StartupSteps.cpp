@@ -33,8 +33,8 @@ StartupSteps StartupSteps::Standard(const ProgramHooks& hooks)
     steps.moveCustomerData = [] { CustomerDataMove::Run(Paths::CustomerRoot()); };
     steps.prepareRoot.push_back({"root", [] { Paths::Root(); }});
     steps.prepareRoot.push_back({"definitions", [] { Program::LoadCoreDefinitions(Program::CoreDefinitionsPath()); }});
-    if (hooks.validateIcons) {
-        steps.prepareRoot.push_back({"icons", hooks.validateIcons, true});
+    if (hooks.validateInterfaceResources) {
+        steps.prepareRoot.push_back({"icons", hooks.validateInterfaceResources, true});
     }
     steps.prepareRoot.push_back({"folders", CreateRootFolders});
     steps.takeInstanceLock = InstanceLock::Take;

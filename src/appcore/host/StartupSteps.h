@@ -31,7 +31,7 @@ struct StartupSteps {
     std::function<void()> startTidy;
 
     // The program's own: the move on Paths::CustomerRoot; "root" (Paths::Root), "definitions"
-    // (Program::LoadCoreDefinitions of Program::CoreDefinitionsPath), "icons" (the hook, when set; only expected failures recorded)
+    // (Program::LoadCoreDefinitions of Program::CoreDefinitionsPath), "icons" (the interface resources' hook, when set; only expected failures recorded)
     // and "folders" (runtime/profile, runtime/documents, runtime/temp, evidence); InstanceLock::Take;
     // HungCopy::Record; StartupTidy::Run through the hook's background start.
     static StartupSteps Standard(const ProgramHooks& hooks);

@@ -1,0 +1,15 @@
+// The check of the interface's resources that the start sequence makes before any window.
+#pragma once
+
+namespace Tamsel {
+
+class InterfaceResources {
+public:
+    InterfaceResources() = delete;
+
+    // Every interface icon, the built-in look's two files and the program's icon file; fails with
+    // the first refusal (file, access or invalid-data failures for the start-up error window).
+    static void Validate();
+};
+
+}
