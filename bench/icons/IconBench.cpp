@@ -3,10 +3,10 @@
 // budget of well under 100 ms on one core; drawing one compiled icon at 16 and 48 pixels into a
 // premultiplied image, as a button paints it.
 // Run: build/bin/bench_icons
+#include "support/OffscreenApplication.h"
 #include "toolkit/VectorIcons.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -21,17 +21,6 @@ using Tamsel::VectorIcons;
 
 const std::filesystem::path IconFolder = std::filesystem::path(ZQ_BIN_DIR) / "Resources" / "InterfaceIcons";
 
-QGuiApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_icons";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QGuiApplication application(argc, argv);
-    return application;
-}
 
 // Every shipped file's bytes, read once: the benchmark measures compiling, not the disk.
 std::vector<QByteArray> ShippedFiles()
@@ -72,7 +61,7 @@ BENCHMARK(ValidateShippedIcons)->Unit(benchmark::kMillisecond);
 // "settings" is one of the busiest shipped icons: a gear of arcs, stroked.
 void DrawIcon(benchmark::State& state)
 {
-    Application();
+    BenchSupport::OffscreenApplication();
     const auto size = static_cast<int>(state.range(0));
     const VectorIcons::Artwork& artwork = VectorIcons::Get("light", "settings");
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);

@@ -4,11 +4,11 @@
 // is measured and placed again (the side list in its Auto column keeps its size and is skipped, as
 // in any resize). The budget is one 16 ms frame: "share_of_16ms_frame" below 1.
 // Run: build/bin/bench_layout
+#include "support/OffscreenApplication.h"
 #include "toolkit/DockLayout.h"
 #include "toolkit/GridLayout.h"
 #include "toolkit/WrapLayout.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -35,17 +35,6 @@ private:
     QSize hint_;
 };
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_layout";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication application(argc, argv);
-    return application;
-}
 
 std::vector<GridLength> AutoTracks(int count)
 {
@@ -143,7 +132,7 @@ std::unique_ptr<QWidget> Window(QWidget*& root)
 
 void BM_LayoutPassOf500Controls(benchmark::State& state)
 {
-    Application();
+    BenchSupport::OffscreenApplication();
     QWidget* root = nullptr;
     const auto window = Window(root);
     int width = 1400;

@@ -2,6 +2,7 @@
 // chain in a profile of 400 values, and one re-application pass over 2,000 bound, shown controls
 // queued with metrics. The budget of a pass is one 16 ms frame: "share_of_16ms_frame" below 1.
 // Run: build/bin/bench_styles
+#include "support/OffscreenApplication.h"
 #include "appearance/IUiBound.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/StyleDefaults.h"
@@ -9,7 +10,6 @@
 #include "toolkit/UiContext.h"
 #include "toolkit/UiDispatcher.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -28,18 +28,6 @@ namespace {
 using Tamsel::InterfaceStyles;
 using Tamsel::PaintValue;
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_styles";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Never destroyed: as a static it would end after Qt's own globals and crash the exit.
-    static auto* application = new QApplication(argc, argv);
-    return *application;
-}
 
 // A built-in look looked up by style key, as a table of defaults is; anything else is the number 0.
 class TableDefaults final : public Tamsel::StyleDefaults {
@@ -100,7 +88,7 @@ void FillProfile(Tamsel::InterfaceProfile& profile)
 struct Engine {
     Engine()
     {
-        Application();
+        BenchSupport::OffscreenApplication();
         FillProfile(styles.EditDraft());
         styles.SetPreviewDraft(true);
     }
