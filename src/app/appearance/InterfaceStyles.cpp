@@ -42,8 +42,16 @@ InterfaceStyles::InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& 
 {
 }
 
+InterfaceStyles::InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults, const std::string& profilePath)
+    : dispatcher_(dispatcher)
+    , defaults_(defaults)
+    , profilePath_(profilePath)
+{
+    LoadProfile();
+}
+
 InterfaceStyles::InterfaceStyles()
-    : InterfaceStyles(UiDispatcher::Application(), UiDefaults::Program())
+    : InterfaceStyles(UiDispatcher::Application(), UiDefaults::Program(), DefaultProfilePath())
 {
 }
 
