@@ -24,13 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the app's tests are compiled in batches.
+namespace AppearanceProfileTest {
 
 using namespace Tamsel;
 using Orvane::Core::Json;
@@ -137,6 +139,11 @@ TEST_F(AppearanceProfile, WithoutFilesTheProfilesAreTheDefaults)
     EXPECT_FALSE(styles->Dirty());
     EXPECT_TRUE(styles->Catalogue().empty());
     EXPECT_EQ(styles->ProfilePath(), Profile());
+
+    // The folder is made by the first save.
+    styles->EditDraft().LocatorEnabled = false;
+    styles->Save();
+    EXPECT_EQ(Load()->Saved().LocatorEnabled, false);
 }
 
 TEST_F(AppearanceProfile, LoadingRefusesWhatTheFilesMayNotHold)
@@ -411,13 +418,15 @@ TEST_F(AppearanceProfile, AnotherHolderOfTheLockKeepsASaveOut)
     WriteCatalogue(CatalogueText(Known()));
     const auto styles = Load();
     styles->EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
-    {
-        // A flock of another open file, as another running copy holds it.
-        const auto other = Orvane::Platform::LockFile::Hold(Companion(".lock"), Orvane::Platform::LockFile::Removal::Keep);
-        EXPECT_EQ(Refusal(*styles), std::string(RunningCopyGuard::AlreadyOpenMessage));
-        EXPECT_FALSE(Exists(Profile()));
-        EXPECT_TRUE(styles->Dirty());
-    }
+    ChildProcess::Paused holder([&](const std::function<void()>& pause) {
+        const auto lock = Orvane::Platform::LockFile::Hold(Companion(".lock"), Orvane::Platform::LockFile::Removal::Keep);
+        pause();
+    });
+    ASSERT_TRUE(holder.WaitUntilReached());
+    EXPECT_EQ(Refusal(*styles), std::string(RunningCopyGuard::AlreadyOpenMessage));
+    EXPECT_FALSE(Exists(Profile()));
+    EXPECT_TRUE(styles->Dirty());
+    ASSERT_EQ(holder.Finish(), ChildProcess::Succeeded);
     styles->Save();
     EXPECT_FALSE(styles->Dirty());
 }

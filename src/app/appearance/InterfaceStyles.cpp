@@ -51,8 +51,17 @@ InterfaceStyles::InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& 
 }
 
 InterfaceStyles::InterfaceStyles()
-    : InterfaceStyles(UiDispatcher::Application(), UiDefaults::Program(), DefaultProfilePath())
+    : InterfaceStyles(UiDispatcher::Application(), UiDefaults::Program())
 {
+    // A private root that cannot be used is a load error too: the start-up error window, which
+    // reports such a root, is made with this service.
+    try {
+        profilePath_ = DefaultProfilePath();
+    } catch (const std::exception& failure) {
+        loadError_ = failure.what();
+        return;
+    }
+    LoadProfile();
 }
 
 InterfaceStyles::~InterfaceStyles() = default;

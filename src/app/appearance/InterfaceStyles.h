@@ -40,7 +40,8 @@ public:
     // Loads the catalogue and the profile of the file and its companions; a failure to load is kept
     // in LoadError and leaves the default profiles (and the catalogue entries read before it).
     InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults, const std::string& profilePath);
-    // Over the application's dispatcher, the program's built-in look and DefaultProfilePath.
+    // Over the application's dispatcher, the program's built-in look and DefaultProfilePath; a
+    // private root that cannot be used leaves no file and sets LoadError.
     InterfaceStyles();
     InterfaceStyles(const InterfaceStyles&) = delete;
     InterfaceStyles& operator=(const InterfaceStyles&) = delete;

@@ -122,9 +122,6 @@ bool InterfaceStyles::Dirty() const
 
 void InterfaceStyles::Save()
 {
-    if (!profilePath_) {
-        throw InvalidOperationError("The style service was made without a profile file");
-    }
     ProfileValidation::Validate(draft_, &catalogue_);
     const std::string profileText = AppearanceFiles::ProfileText(draft_);
     if (profileText.size() > static_cast<std::size_t>(AppearanceFiles::ByteLimit)) {
@@ -133,6 +130,9 @@ void InterfaceStyles::Save()
     if (loadError_ && !replaceConfirmed_) {
         throw InvalidDataError(
             "Повреждённый профиль сохранён. Для замены подтвердите сброс всего оформления или восстановление.");
+    }
+    if (!profilePath_) {
+        throw InvalidOperationError("The style service was made without a profile file");
     }
 
     const ProfileFiles files(*profilePath_);
