@@ -592,6 +592,25 @@ TEST_F(AppearanceProfile, WarningsAfterTheWriteNeverUndoTheSave)
     EXPECT_FALSE(Exists(Companion(".last-valid")));
 }
 
+TEST_F(AppearanceProfile, APreviousVersionWrittenDespiteAFailureDoesNotBlockTheNextSave)
+{
+    const auto styles = SavedWith(Red, PaintValue::Color({1, 0, 0, 1}));
+    styles->EditDraft().Values[Red] = PaintValue::Color({0, 0, 1, 1});
+    {
+        const Probe probe([&](std::string_view step, const std::string& target) {
+            if (step == "private.replace-returned" && target == Companion(".last-valid")) {
+                throw std::runtime_error("no answer");
+            }
+        });
+        styles->Save();
+    }
+    ASSERT_TRUE(styles->RecoveryWarning().has_value());
+    ASSERT_TRUE(Exists(Companion(".last-valid")));
+    styles->EditDraft().Values[Red] = PaintValue::Color({0, 1, 0, 1});
+    EXPECT_EQ(Refusal(*styles), "");
+    EXPECT_EQ(styles->RecoveryWarning(), std::nullopt);
+}
+
 TEST_F(AppearanceProfile, AServiceWithoutAFileRefusesToSave)
 {
     InterfaceStyles styles(dispatcher, defaults);

@@ -165,6 +165,13 @@ void InterfaceStyles::Save()
             lastValidHash_ = ValueRules::Hash(*previousProfile);
         } catch (const std::exception& failure) {
             recoveryWarning_ = std::string("Текущий профиль сохранён, предыдущую версию сохранить не удалось: ") + failure.what();
+            // The replacement may have happened all the same; under the lock whatever is there now is
+            // our own doing, and an old hash would refuse every later save as an outside change.
+            try {
+                lastValidHash_ = AppearanceFiles::FileHash(files.lastValid);
+            } catch (const std::exception&) {
+                // The next save reports the file's state itself.
+            }
         }
     }
     try {
