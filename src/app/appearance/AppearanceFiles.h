@@ -23,6 +23,7 @@ public:
     // Every file of the profile, read or written.
     static constexpr std::int32_t ByteLimit = 4'194'304; // 4 MiB
     static constexpr std::size_t DepthLimit = 32;
+    // Elements in the catalogue, in the file and in the style service.
     static constexpr std::size_t CatalogueLimit = 5000;
 
     // The SHA-256 of the file's bytes, none when it is missing; "SYMLINK_REFUSED" for a link,

@@ -2,6 +2,7 @@
 // resolution of every style value, the re-application queue and the on-screen element picker.
 #pragma once
 
+#include "appearance/AppearanceFiles.h"
 #include "appearance/InterfaceProfile.h"
 #include "appearance/PaintValue.h"
 #include "appearance/PickerTerminal.h"
@@ -32,7 +33,8 @@ class UiDispatcher;
 // once by the main window; it must outlive every binding registered with it.
 class InterfaceStyles {
 public:
-    static constexpr std::size_t CatalogueLimit = 5000;
+    // The catalogue file holds no more either.
+    static constexpr std::size_t CatalogueLimit = AppearanceFiles::CatalogueLimit;
 
     // Passes run and picker timers wait on the dispatcher; built-in values come from `defaults`. Both
     // must outlive the service. No profile file: the profiles stay the defaults and Save is refused.
