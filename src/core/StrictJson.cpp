@@ -22,8 +22,9 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit StrictBuilder(const std::function<std::exception_ptr(const std::string&)>& repeatedName)
+    StrictBuilder(const std::function<std::exception_ptr(const std::string&)>& repeatedName, std::size_t depthLimit)
         : repeatedName_(repeatedName)
+        , depthLimit_(depthLimit)
     {
     }
 
@@ -45,7 +46,9 @@ public:
     bool key(string_t& name)
     {
         auto& frame = frames_.back();
-        if (IsRepeated(frame, name)) {
+        if (!repeatedName_) {
+            frame.container->erase(name);
+        } else if (IsRepeated(frame, name)) {
             std::rethrow_exception(repeatedName_(name));
         }
         pendingKey_ = std::move(name);
@@ -104,8 +107,8 @@ private:
 
     bool Open(Json::value_t kind)
     {
-        if (frames_.size() >= StrictJson::DepthLimit) {
-            throw Tamsel::JsonParseError("The maximum configured depth of " + std::to_string(StrictJson::DepthLimit)
+        if (frames_.size() >= depthLimit_) {
+            throw Tamsel::JsonParseError("The maximum configured depth of " + std::to_string(depthLimit_)
                     + " has been exceeded.",
                 0);
         }
@@ -120,14 +123,16 @@ private:
     }
 
     const std::function<std::exception_ptr(const std::string&)>& repeatedName_;
+    std::size_t depthLimit_;
     Json root_;
     std::vector<Frame> frames_;
     std::string pendingKey_;
 };
 
-Json ParseTree(std::string_view text, const std::function<std::exception_ptr(const std::string&)>& repeatedName)
+Json ParseTree(std::string_view text, const std::function<std::exception_ptr(const std::string&)>& repeatedName,
+    std::size_t depthLimit = StrictJson::DepthLimit)
 {
-    StrictBuilder builder(repeatedName);
+    StrictBuilder builder(repeatedName, depthLimit);
     // Strict: one root value and nothing after it; comments are not allowed.
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false);
     return std::move(builder.Root());
@@ -149,10 +154,16 @@ Json StrictJson::ParseObject(std::string_view bytes, std::size_t byteLimit, cons
 
 Json StrictJson::ParseValue(std::string_view bytes, std::size_t byteLimit, const Failures& failures)
 {
+    return ParseValue(bytes, byteLimit, DepthLimit, failures);
+}
+
+Json StrictJson::ParseValue(
+    std::string_view bytes, std::size_t byteLimit, std::size_t depthLimit, const Failures& failures)
+{
     if (bytes.size() > byteLimit) {
         std::rethrow_exception(failures.tooLarge());
     }
-    return ParseTree(bytes, failures.repeatedName);
+    return ParseTree(bytes, failures.repeatedName, depthLimit);
 }
 
 Json StrictJson::ParseDocument(std::string_view bytes)

@@ -35,6 +35,10 @@ public:
     static Json ParseObject(std::string_view bytes, std::size_t byteLimit, const Failures& failures);
     // As ParseObject, but any value may stand at the root (notAnObject is not used).
     static Json ParseValue(std::string_view bytes, std::size_t byteLimit, const Failures& failures);
+    // As ParseValue with at most `depthLimit` nested objects and arrays. Without a repeatedName
+    // maker a repeated name is no failure: its last value stands, as in an ordinary reader.
+    static Json ParseValue(
+        std::string_view bytes, std::size_t byteLimit, std::size_t depthLimit, const Failures& failures);
 };
 
 }

@@ -131,4 +131,15 @@ TEST(StrictJson, RejectDuplicateKeysWalksAnyTree)
     }
 }
 
+TEST(StrictJson, AChosenDepthAndAReaderThatLetsTheLastRepeatedNameStand)
+{
+    const StrictJson::Failures lenient {
+        [] { return std::make_exception_ptr(Tamsel::InvalidDataError("large")); }, {}, {}};
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(StrictJson::ParseValue(nested(3), 100, 3, lenient));
+    EXPECT_THROW(StrictJson::ParseValue(nested(4), 100, 3, lenient), Tamsel::JsonParseError);
+    const Json root = StrictJson::ParseValue(R"({"a": 1, "b": 2, "a": {"c": 3}})", 100, 3, lenient);
+    EXPECT_EQ(root.dump(), R"({"b":2,"a":{"c":3}})");
+}
+
 }

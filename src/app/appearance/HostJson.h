@@ -1,6 +1,9 @@
-// Reading back the stored JSON form of the appearance records.
+// The stored JSON forms of the appearance records: every member under its own name, nulls included.
 #pragma once
 
+#include "appearance/InterfaceProfile.h"
+#include "appearance/PartContract.h"
+#include "appearance/UiDescriptor.h"
 #include "appearance/PaintValue.h"
 #include "core/JsonFwd.h"
 
@@ -9,18 +12,33 @@
 
 namespace Tamsel {
 
+// Readers start from a record with its defaults, keep them for missing keys and refuse with
+// InvalidDataError a key the record does not know, or a null or a value of another kind where a
+// member belongs (a member that may be none takes null).
 class HostJson {
 public:
     HostJson() = delete;
 
-    // An object with the members "Rgba" (array of numbers), "Number", "Text" and "Flag", each of them
-    // null or missing when unset; "Display" and unknown members are ignored. The members' values are
-    // kept unchecked (UiContracts::Validate judges them). A node of another shape fails with an
-    // InvalidDataError whose Russian text names the fault, for the caller to put in its own sentence.
-    static PaintValue ReadPaintValue(const Orvane::Core::Json& node);
+    // "Schema", "SavedColors", "LocatorEnabled", "LocatorColor", "Values", "Groups", "Membership".
+    static Orvane::Core::Json Write(const InterfaceProfile& profile);
+    // "Неизвестное поле профиля: <key>.", "Некорректное поле профиля: <key>." and, for a null
+    // palette, "Некорректная палитра."; values fail as PaintValue::FromJson does.
+    static InterfaceProfile ReadProfile(const Orvane::Core::Json& json);
 
-    // One object whose members are appearance values, none of them null.
-    static std::map<std::string, PaintValue> DictionaryStringPaintValue(const Orvane::Core::Json& node);
+    static Orvane::Core::Json Write(const StyleGroup& group);
+
+    // The eleven members in their order; "Parts" as part objects, "Metrics" an object of numbers.
+    static Orvane::Core::Json Write(const UiDescriptor& descriptor);
+    // A missing "Instance" is "primary"; missing "Parent", "BackgroundOwner", "Metrics" and
+    // "StyleOwner" are none; the others are required. "Неизвестное поле каталога: <key>.",
+    // "Некорректное поле каталога: <key>.".
+    static UiDescriptor ReadDescriptor(const Orvane::Core::Json& json);
+
+    // "Id", "Name" and "Properties" (property name to its states).
+    static Orvane::Core::Json Write(const PartContract& part);
+
+    // One object whose members are appearance values (PaintValue::FromJson), none of them null.
+    static std::map<std::string, PaintValue> DictionaryStringPaintValue(const Orvane::Core::Json& json);
 };
 
 }

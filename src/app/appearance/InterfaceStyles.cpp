@@ -42,9 +42,26 @@ InterfaceStyles::InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& 
 {
 }
 
+InterfaceStyles::InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults, const std::string& profilePath)
+    : dispatcher_(dispatcher)
+    , defaults_(defaults)
+    , profilePath_(profilePath)
+{
+    LoadProfile();
+}
+
 InterfaceStyles::InterfaceStyles()
     : InterfaceStyles(UiDispatcher::Application(), UiDefaults::Program())
 {
+    // A private root that cannot be used is a load error too: the start-up error window, which
+    // reports such a root, is made with this service.
+    try {
+        profilePath_ = DefaultProfilePath();
+    } catch (const std::exception& failure) {
+        loadError_ = failure.what();
+        return;
+    }
+    LoadProfile();
 }
 
 InterfaceStyles::~InterfaceStyles() = default;

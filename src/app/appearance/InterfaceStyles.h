@@ -2,6 +2,7 @@
 // resolution of every style value, the re-application queue and the on-screen element picker.
 #pragma once
 
+#include "appearance/AppearanceFiles.h"
 #include "appearance/InterfaceProfile.h"
 #include "appearance/PaintValue.h"
 #include "appearance/PickerTerminal.h"
@@ -33,12 +34,17 @@ class UiDispatcher;
 // once by the main window; it must outlive every binding registered with it.
 class InterfaceStyles {
 public:
-    static constexpr std::size_t CatalogueLimit = 5000;
+    // The catalogue file holds no more either.
+    static constexpr std::size_t CatalogueLimit = AppearanceFiles::CatalogueLimit;
 
     // Passes run and picker timers wait on the dispatcher; built-in values come from `defaults`. Both
-    // must outlive the service.
-    explicit InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults);
-    // Over the application's dispatcher and the program's built-in look.
+    // must outlive the service. No profile file: the profiles stay the defaults and Save is refused.
+    InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults);
+    // Loads the catalogue and the profile of the file and its companions; a failure to load is kept
+    // in LoadError and leaves the default profiles (and the catalogue entries read before it).
+    InterfaceStyles(UiDispatcher& dispatcher, const StyleDefaults& defaults, const std::string& profilePath);
+    // Over the application's dispatcher, the program's built-in look and DefaultProfilePath; a
+    // private root that cannot be used leaves no file and sets LoadError.
     InterfaceStyles();
     InterfaceStyles(const InterfaceStyles&) = delete;
     InterfaceStyles& operator=(const InterfaceStyles&) = delete;
@@ -96,8 +102,32 @@ public:
     // Raised by every theme change, save and discard.
     std::int64_t Epoch() const noexcept { return epoch_; }
 
+    // --- The profile's files ---
+
+    // "runtime/profile/interface-style.json" of the private root.
+    static std::string DefaultProfilePath();
+    // None for a service made without a file.
+    const std::optional<std::string>& ProfilePath() const noexcept { return profilePath_; }
+
+    // Why loading stopped; while set (and no replacement is confirmed) Save is refused.
     const std::optional<std::string>& LoadError() const noexcept { return loadError_; }
+    // What the last successful save could not finish (the previous version, the windows' update).
     const std::optional<std::string>& RecoveryWarning() const noexcept { return recoveryWarning_; }
+    // Permits a save over a profile that failed to load; the damaged file is set aside first.
+    bool ReplaceConfirmed() const noexcept { return replaceConfirmed_; }
+    void SetReplaceConfirmed(bool confirmed) noexcept { replaceConfirmed_ = confirmed; }
+
+    // A replacement is confirmed, or the draft's stored text differs from the saved profile's.
+    bool Dirty() const;
+    // Validates the draft and makes it the saved profile on disk, with the catalogue beside it.
+    // InvalidDataError for a refused draft, a load error without confirmation, another copy
+    // saving, or files changed outside since they were read; the files, the draft and the saved
+    // profile are then as before. Raises the epoch, ends the pick with "saved" and raises
+    // ContextChanged.
+    void Save();
+    // Throws the draft away: the draft becomes a copy of the saved profile, the elements that
+    // change are queued for re-application, the pick ends with "discard".
+    void Discard();
 
     // --- Resolution ---
 
@@ -181,6 +211,13 @@ private:
     std::optional<std::pair<PaintValue, std::string>> GroupValue(const InterfaceProfile& profile,
         const std::string& elementId, const std::string& part, const std::string& state,
         const std::string& property) const;
+    struct ProfileFiles;
+
+    void LoadProfile();
+    void LoadCatalogue(const std::string& path);
+    // Writes the rejected copy, the catalogue and the profile; rolls back on a failure.
+    void WriteFiles(const ProfileFiles& files, const std::string& catalogueText, const std::string& profileText,
+        const std::optional<std::vector<unsigned char>>& oldCatalogue);
     // Reports a selection when the step left the pick, the token and the epoch as they were.
     bool Report(std::int64_t token, std::int64_t epoch, const std::string& target, std::vector<std::string> ids);
     std::vector<std::string> AllowedOnly(const std::vector<std::string>& ids) const;
@@ -197,8 +234,14 @@ private:
     InterfaceProfile draft_;
     bool previewDraft_ = false;
     std::int64_t epoch_ = 0;
+    std::optional<std::string> profilePath_;
+    // SHA-256 of each file as last read or written; none while it did not exist.
+    std::optional<std::string> profileHash_;
+    std::optional<std::string> catalogueHash_;
+    std::optional<std::string> lastValidHash_;
     std::optional<std::string> loadError_;
     std::optional<std::string> recoveryWarning_;
+    bool replaceConfirmed_ = false;
 
     // "p:" or "m:" and an element id, in the order first queued.
     std::vector<std::string> pending_;

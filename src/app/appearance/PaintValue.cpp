@@ -3,6 +3,7 @@
 
 #include "core/CultureNumbers.h"
 #include "core/Json.h"
+#include "core/TamselError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,42 @@ nlohmann::ordered_json PaintValue::ToJson() const
     json["Flag"] = flag_ ? nlohmann::ordered_json(*flag_) : nlohmann::ordered_json(nullptr);
     json["Display"] = Display();
     return json;
+}
+
+PaintValue PaintValue::FromJson(const nlohmann::ordered_json& json)
+{
+    const auto refuse = [] { return InvalidDataError("Некорректное значение оформления."); };
+    if (!json.is_object()) {
+        throw refuse();
+    }
+    PaintValue value;
+    for (const auto& [key, member] : json.items()) {
+        if (key == "Display") {
+            continue;
+        }
+        if (member.is_null() && (key == "Rgba" || key == "Number" || key == "Text" || key == "Flag")) {
+            continue;
+        }
+        if (key == "Rgba" && member.is_array()) {
+            std::vector<double> channels;
+            for (const auto& channel : member) {
+                if (!channel.is_number()) {
+                    throw refuse();
+                }
+                channels.push_back(channel.get<double>());
+            }
+            value.rgba_ = std::move(channels);
+        } else if (key == "Number" && member.is_number()) {
+            value.number_ = member.get<double>();
+        } else if (key == "Text" && member.is_string()) {
+            value.text_ = member.get<std::string>();
+        } else if (key == "Flag" && member.is_boolean()) {
+            value.flag_ = member.get<bool>();
+        } else {
+            throw refuse();
+        }
+    }
+    return value;
 }
 
 std::string PaintValue::JsonText() const { return ToJson().dump(); }

@@ -34,6 +34,10 @@ public:
 
     // The stored form: "Rgba", "Number", "Text", "Flag" (null when unset) and "Display".
     nlohmann::ordered_json ToJson() const;
+    // Reads the stored form; a missing key is unset and "Display" is ignored. InvalidDataError
+    // "Некорректное значение оформления." for anything else than an object of those keys, each
+    // null or of its kind.
+    static PaintValue FromJson(const nlohmann::ordered_json& json);
     // Two stored values differ exactly when these texts differ.
     std::string JsonText() const;
 
