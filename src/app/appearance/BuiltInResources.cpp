@@ -15,8 +15,12 @@ using Orvane::Core::StrictJson;
 // The files are a few kilobytes; a megabyte is already far more than either can sensibly hold.
 constexpr std::size_t FileByteLimit = 1'048'576;
 
-[[noreturn]] void Refuse(std::string_view file, const std::string& fault)
+[[noreturn]] void Refuse(std::string_view file, std::string fault)
 {
+    // The fault may be a sentence of its own: one full stop ends the whole text.
+    if (fault.ends_with('.')) {
+        fault.pop_back();
+    }
     throw InvalidDataError("Файл оформления программы «" + std::string(file) + "» повреждён: " + fault
         + ". Переустановите программу.");
 }
