@@ -1,0 +1,58 @@
+// A box around one child with a backing colour, an optional border and paddings from the style engine.
+#pragma once
+
+#include "appearance/IUiBound.h"
+#include "appearance/UiBinding.h"
+#include "appearance/UiDescriptor.h"
+
+#include <QBrush>
+#include <QMargins>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+namespace Tamsel {
+
+class UiContext;
+
+// Resolves its backing and border at every paint and its paddings and the child's gap at every
+// apply with metrics, so a theme change shows at the next pass. UI thread only; the context's style
+// engine must outlive it.
+class UPanel final : public QWidget, public IUiBound {
+public:
+    // Takes the child over; paddings stand until a layout part of the style gives its own.
+    UPanel(UiContext& context, UiDescriptor descriptor, QWidget* child, QMargins paddings, QWidget* parent = nullptr);
+
+    // A panel's descriptor: family "panel", no border part of its own. With metrics it has a layout
+    // part whose built-in values are the given paddings and the child's spacing (0 unless the child
+    // is laid out in a box).
+    static UiDescriptor Describe(const std::string& id, const std::string& name, const std::string& role,
+        const QWidget* child, QMargins paddings, bool metrics);
+
+    UiBinding& Binding() override { return binding_; }
+    // Metrics take the paddings and gap anew and re-measure; paint alone repaints.
+    void Apply(bool metrics);
+
+    QWidget* Child() const noexcept { return child_; }
+    // The state the backing is resolved in: window activity for title backdrops and active tabs,
+    // the pointer for disclosures.
+    std::string BackingState() const;
+    QBrush Background() const;
+    // Only the wells, tracks and orientation enclosures draw a border; none for every other panel.
+    std::optional<QBrush> BorderBrush() const;
+    double BorderThickness() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool OwnsBorder() const;
+    void ApplyLayoutMetrics();
+
+    QWidget* child_;
+    UiBinding binding_;
+};
+
+}
