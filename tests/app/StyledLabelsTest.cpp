@@ -1,5 +1,6 @@
 #include "StyleEngineFixture.h"
 
+#include "appearance/ISelectableButton.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "toolkit/DesignTokens.h"
@@ -96,6 +97,32 @@ TEST_F(StyledLabelsTest, DisabledSheetsMenuLabelUsesTheDisabledStateAndToken)
         delete menu;
         delete other;
     }
+}
+
+// A row or tab button as a caption inside it sees it: bound, and drawing in a state the test sets.
+class StatedRow final : public BoundWidget::BoundWidget, public ISelectableButton {
+public:
+    using BoundWidget::BoundWidget;
+    bool Selected() const override { return state == "selected"; }
+    std::string PaintState() const override { return state; }
+    std::string state = "normal";
+};
+
+TEST_F(StyledLabelsTest, RowCaptionTakesThePaintStateOfItsNearestRowOrTab)
+{
+    auto* row = new StatedRow(styles, "a.row", "row", &window);
+    auto* plain = new StatedRow(styles, "a.plain", "button", row);
+    auto* caption = new UZiver(context, UiContext::Describe("a.row.caption", "Подпись", "rowCaption", "", std::nullopt),
+        "Строка", plain);
+    auto* text = new UZiver(context, UiContext::Describe("a.row.text", "Текст", "caption", "", std::nullopt), "Строка", row);
+    for (const char* state : {"hover", "selected", "pressed", "normal"}) {
+        row->state = state;
+        plain->state = "pressed";
+        EXPECT_EQ(caption->TextState(), state);
+        EXPECT_EQ(text->TextState(), "normal");
+    }
+    auto* loose = new UZiver(context, UiContext::Describe("a.loose", "Подпись", "rowCaption", "", std::nullopt), "Нет", &window);
+    EXPECT_EQ(loose->TextState(), "normal");
 }
 
 TEST_F(StyledLabelsTest, PanelPaintsItsBackingAndKeepsNoBorderOfItsOwn)
