@@ -3,11 +3,11 @@
 #include "toolkit/BusySpin.h"
 #include "toolkit/BusySpinner.h"
 
+#include "PaintCounter.h"
 #include "StyleEngineFixture.h"
 #include "toolkit/DesignTokens.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -22,26 +22,12 @@ using Tamsel::BusySpin;
 using Tamsel::BusySpinner;
 using Tamsel::DesignTokens;
 
-const QColor Backdrop(60, 60, 60);
+const QColor SpinnerBackdrop(60, 60, 60);
 
-QColor Token(const char* token, const std::string& theme)
+QColor TokenColour(const char* token, const std::string& theme)
 {
     return QColor(QString::fromStdString(DesignTokens::Hex(token, theme)));
 }
-
-// Counts the paints a widget gets.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 class BusySpinnerTest : public StyleEngineFixture::StyleEngineFixture {
 protected:
@@ -56,7 +42,7 @@ protected:
     static QImage Grab(QWidget& spinner)
     {
         QImage image(spinner.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Backdrop);
+        image.fill(SpinnerBackdrop);
         spinner.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     }
@@ -96,17 +82,17 @@ TEST_F(BusySpinnerTest, TheArcRunsClockwiseFromTheAngleOverTheTrack)
 {
     BusySpinner spinner(context, &window);
     EXPECT_EQ(spinner.size(), QSize(18, 18));
-    const QColor line = Token("Line", "Light");
-    const QColor fill = Token("Fill", "Light");
+    const QColor line = TokenColour("Line", "Light");
+    const QColor fill = TokenColour("Fill", "Light");
 
     AtTick(0);
     QImage image = Grab(spinner);
     EXPECT_EQ(image.pixelColor(8, 15), fill) << "bottom, inside 0°..108°";
     EXPECT_EQ(image.pixelColor(2, 8), line) << "left";
     EXPECT_EQ(image.pixelColor(8, 2), line) << "top";
-    EXPECT_EQ(image.pixelColor(9, 9), Backdrop) << "centre";
-    EXPECT_EQ(image.pixelColor(4, 8), Backdrop) << "inside the stroke";
-    EXPECT_EQ(image.pixelColor(0, 8), Backdrop) << "outside the stroke";
+    EXPECT_EQ(image.pixelColor(9, 9), SpinnerBackdrop) << "centre";
+    EXPECT_EQ(image.pixelColor(4, 8), SpinnerBackdrop) << "inside the stroke";
+    EXPECT_EQ(image.pixelColor(0, 8), SpinnerBackdrop) << "outside the stroke";
 
     AtTick(500);
     image = Grab(spinner);
@@ -125,9 +111,9 @@ TEST_F(BusySpinnerTest, TheRadiusFollowsTheShorterSide)
     AtTick(0);
     const QImage image = Grab(spinner);
     // Centre (5, 15), radius 3: the stroke covers 2 to 4 from the centre.
-    EXPECT_EQ(image.pixelColor(2, 14), Token("Line", "Light"));
-    EXPECT_EQ(image.pixelColor(0, 14), Backdrop);
-    EXPECT_EQ(image.pixelColor(5, 15), Backdrop);
+    EXPECT_EQ(image.pixelColor(2, 14), TokenColour("Line", "Light"));
+    EXPECT_EQ(image.pixelColor(0, 14), SpinnerBackdrop);
+    EXPECT_EQ(image.pixelColor(5, 15), SpinnerBackdrop);
 }
 
 TEST_F(BusySpinnerTest, DarkTakesTheDarkTokensEveryOtherThemeTheLight)
@@ -139,8 +125,8 @@ TEST_F(BusySpinnerTest, DarkTakesTheDarkTokensEveryOtherThemeTheLight)
         styles.SetTheme(theme);
         const std::string look = theme == "Dark" ? "Dark" : "Light";
         const QImage image = Grab(spinner);
-        EXPECT_EQ(image.pixelColor(2, 8), Token("Line", look));
-        EXPECT_EQ(image.pixelColor(8, 15), Token("Fill", look));
+        EXPECT_EQ(image.pixelColor(2, 8), TokenColour("Line", look));
+        EXPECT_EQ(image.pixelColor(8, 15), TokenColour("Fill", look));
     }
 }
 
@@ -148,19 +134,20 @@ TEST_F(BusySpinnerTest, TheOnFillFigureDrawsItsArcInTheOnFillColour)
 {
     AtTick(0);
     QImage image(18, 18, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Backdrop);
+    image.fill(SpinnerBackdrop);
     {
         QPainter painter(&image);
         BusySpin::Draw(painter, styles, QPointF(9, 9), 7, 2, true);
     }
-    EXPECT_EQ(image.pixelColor(8, 15), Token("OnFill", "Light"));
-    EXPECT_EQ(image.pixelColor(2, 8), Token("Line", "Light"));
+    EXPECT_EQ(image.pixelColor(8, 15), TokenColour("OnFill", "Light"));
+    EXPECT_EQ(image.pixelColor(2, 8), TokenColour("Line", "Light"));
 }
 
 TEST_F(BusySpinnerTest, RepaintsEvery40MillisecondsWhileShown)
 {
     auto* spinner = new BusySpinner(context, &window);
-    PaintCounter counter(*spinner);
+    PaintCounter counter;
+    spinner->installEventFilter(&counter);
     spinner->show();
     Settle();
     counter.paints = 0;
