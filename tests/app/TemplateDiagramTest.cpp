@@ -2,6 +2,8 @@
 // sources it cannot draw.
 #include "sheets/TemplateDiagram.h"
 
+#include "PaintCounter.h"
+
 #include "appearance/UiDefaults.h"
 #include "core/TamselError.h"
 #include "sheets/TemplateSourceColors.h"
@@ -530,18 +532,6 @@ TEST(TemplateDiagramTest, ZeroSizesAndHugeGridsDrawWithoutFailing)
         }
     }
 }
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 TEST(TemplateDiagramTest, InvalidRepaintsOnlyWhenItChanges)
 {

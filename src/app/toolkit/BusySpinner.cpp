@@ -1,0 +1,65 @@
+// The spinner control: the figure and its repaint timer on the dispatcher.
+#include "toolkit/BusySpinner.h"
+
+#include "appearance/InterfaceStyles.h"
+#include "toolkit/BusySpin.h"
+#include "toolkit/ExceptionFence.h"
+#include "toolkit/UiContext.h"
+#include "toolkit/UiDispatcher.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Tamsel {
+
+namespace {
+
+// 25 repaints a second.
+constexpr std::chrono::milliseconds RepaintInterval {40};
+
+}
+
+BusySpinner::BusySpinner(UiContext& context, QWidget* parent)
+    : QWidget(parent)
+    , context_(context)
+{
+    setFixedSize(18, 18);
+}
+
+void BusySpinner::Render(QPainter& painter)
+{
+    const double radius = std::min(width(), height()) / 2.0 - 2.0;
+    BusySpin::Draw(painter, context_.Styles(), QPointF(width() / 2.0, height() / 2.0), radius, 2.0, false);
+}
+
+void BusySpinner::paintEvent(QPaintEvent* /*event*/)
+{
+    ExceptionFence::Run(context_, this, [this] {
+        QPainter painter(this);
+        Render(painter);
+    });
+}
+
+void BusySpinner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ScheduleRepaint();
+}
+
+void BusySpinner::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    repaint_.Cancel();
+}
+
+void BusySpinner::ScheduleRepaint()
+{
+    repaint_ = context_.Styles().Dispatcher().After(RepaintInterval, UiPriority::Render, context_, this, [this] {
+        update();
+        ScheduleRepaint();
+    });
+}
+
+}
