@@ -3,25 +3,10 @@
 #include "appearance/DiscardChanges.h"
 
 #include "appearance/PaintValue.h"
-
-#include <sstream>
+#include "appearance/StyleKey.h"
 
 namespace Tamsel {
 namespace {
-
-std::vector<std::string> Fields(const std::string& key)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream stream(key);
-    while (std::getline(stream, field, '|')) {
-        fields.push_back(field);
-    }
-    if (!key.empty() && key.back() == '|') {
-        fields.emplace_back();
-    }
-    return fields;
-}
 
 std::string JsonTextOrNull(const InterfaceProfile& profile, const std::string& key)
 {
@@ -81,7 +66,7 @@ DiscardChanges DiscardChanges::Between(const std::string& theme, const Interface
         if (JsonTextOrNull(draft, key) == JsonTextOrNull(saved, key)) {
             continue;
         }
-        const std::vector<std::string> fields = Fields(key);
+        const std::vector<std::string> fields = StyleKey::Fields(key);
         if (fields.size() < 5 || fields[0] != theme) {
             continue;
         }
@@ -106,7 +91,7 @@ DiscardChanges DiscardChanges::Between(const std::string& theme, const Interface
         bool inherited = false;
         bool metrics = false;
         for (const std::string& valueKey : valueKeys) {
-            const std::vector<std::string> fields = Fields(valueKey);
+            const std::vector<std::string> fields = StyleKey::Fields(valueKey);
             if (fields.size() < 5 || fields[0] != theme
                 || !((before && fields[1] == "@" + *before) || (after && fields[1] == "@" + *after))) {
                 continue;

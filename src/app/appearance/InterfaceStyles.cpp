@@ -1,6 +1,7 @@
 // The style service's catalogue of elements, live bindings and theme.
 #include "appearance/InterfaceStyles.h"
 
+#include "appearance/StyleKey.h"
 #include "appearance/UiBinding.h"
 #include "appearance/UiDefaults.h"
 #include "core/TamselError.h"
@@ -16,17 +17,6 @@ constexpr std::string_view CatalogueTargetPrefix = "appearance.catalogue.target.
 std::string WithoutCataloguePrefix(const std::string& id)
 {
     return id.starts_with(CatalogueTargetPrefix) ? id.substr(CatalogueTargetPrefix.size()) : id;
-}
-
-// The second "|" field of a value or membership key.
-std::string TargetOf(const std::string& key)
-{
-    const std::size_t first = key.find('|');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const std::size_t second = key.find('|', first + 1);
-    return key.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
 bool SamePlace(const UiDescriptor& a, const UiDescriptor& b)
@@ -133,12 +123,18 @@ void InterfaceStyles::PruneDynamic(const std::string& prefix, const std::vector<
     dynamicGroups_[prefix] = std::set<std::string>(presentIds.begin(), presentIds.end());
 
     std::set<std::string> referenced;
+    // The target is the second field of a value key and of a membership key alike.
+    const auto addTarget = [&referenced](const std::string& key) {
+        if (const auto fields = StyleKey::Fields(key); fields.size() > 1) {
+            referenced.insert(fields[1]);
+        }
+    };
     for (const InterfaceProfile* profile : {&saved_, &draft_}) {
         for (const auto& [key, value] : profile->Values) {
-            referenced.insert(TargetOf(key));
+            addTarget(key);
         }
         for (const auto& [key, group] : profile->Membership) {
-            referenced.insert(TargetOf(key));
+            addTarget(key);
         }
     }
     std::erase_if(referenced, [](const std::string& target) { return target.starts_with('@'); });
@@ -187,7 +183,7 @@ void InterfaceStyles::PruneDynamic(const std::string& prefix, const std::vector<
 std::string InterfaceStyles::Key(const std::string& theme, const std::string& target, const std::string& part,
     const std::string& state, const std::string& property)
 {
-    return theme + "|" + target + "|" + part + "|" + state + "|" + property;
+    return StyleKey::Join(theme, target, part, state, property);
 }
 
 void InterfaceStyles::SetTheme(const std::string& theme)

@@ -12,13 +12,10 @@
 namespace Tamsel {
 namespace {
 
-// 255 × the channel rounded half to even (nearbyint under the default rounding mode, which the
-// program never changes), as two upper-case hexadecimal digits; a channel out of range is held
-// to its nearest end.
 std::string HexByte(double channel)
 {
     char digits[8];
-    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(std::nearbyint(std::clamp(std::isnan(channel) ? 0.0 : channel, 0.0, 1.0) * 255.0)));
+    std::snprintf(digits, sizeof digits, "%02X", PaintValue::ChannelByte(channel));
     return digits;
 }
 
@@ -31,6 +28,12 @@ PaintValue::PaintValue(std::optional<std::vector<double>> rgba, std::optional<do
     , text_(std::move(text))
     , flag_(flag)
 {
+}
+
+unsigned PaintValue::ChannelByte(double channel)
+{
+    // nearbyint rounds half to even under the default rounding mode, which the program never changes.
+    return static_cast<unsigned>(std::nearbyint(255.0 * std::clamp(std::isnan(channel) ? 0.0 : channel, 0.0, 1.0)));
 }
 
 PaintValue PaintValue::Color(std::vector<double> rgba) { return PaintValue(std::move(rgba), {}, {}, {}); }

@@ -23,6 +23,10 @@ public:
     static PaintValue Str(std::string text);
     static PaintValue Bool(bool flag);
 
+    // 255 × the channel held to 0..1 (NaN as 0), rounded half to even: the byte of a colour channel
+    // wherever the program turns fractions into eight-bit colour.
+    static unsigned ChannelByte(double channel);
+
     const std::optional<std::vector<double>>& Rgba() const noexcept { return rgba_; }
     const std::optional<double>& Number() const noexcept { return number_; }
     const std::optional<std::string>& Text() const noexcept { return text_; }

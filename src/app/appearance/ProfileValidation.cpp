@@ -2,6 +2,7 @@
 // catalogue file brings back.
 #include "appearance/ProfileValidation.h"
 
+#include "appearance/StyleKey.h"
 #include "appearance/UiContracts.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
@@ -31,18 +32,6 @@ bool HasControl(std::string_view text)
 {
     const std::u32string points = Utf16::CodePoints(text);
     return std::any_of(points.begin(), points.end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
-}
-
-std::vector<std::string> Split(const std::string& key)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t bar = key.find('|'); bar != std::string::npos; bar = key.find('|', start)) {
-        fields.push_back(key.substr(start, bar - start));
-        start = bar + 1;
-    }
-    fields.push_back(key.substr(start));
-    return fields;
 }
 
 bool CompactGuid(const std::string& text)
@@ -75,7 +64,7 @@ void ValidateValues(const InterfaceProfile& profile, const std::map<std::string,
 {
     std::set<std::string> targets;
     for (const auto& [key, value] : profile.Values) {
-        const std::vector<std::string> fields = Split(key);
+        const std::vector<std::string> fields = StyleKey::Fields(key);
         if (fields.size() != 5 || !IsTheme(fields[0]) || std::any_of(fields.begin(), fields.end(), [](const std::string& field) {
                 return Utf16::Length(field) > KeyFieldLimit || HasControl(field);
             })) {
@@ -118,7 +107,7 @@ void ValidateValues(const InterfaceProfile& profile, const std::map<std::string,
 void ValidateMembership(const InterfaceProfile& profile, const std::map<std::string, UiDescriptor>* catalogue)
 {
     for (const auto& [key, groupId] : profile.Membership) {
-        const std::vector<std::string> fields = Split(key);
+        const std::vector<std::string> fields = StyleKey::Fields(key);
         const auto group = profile.Groups.find(groupId);
         if (fields.size() != 2 || !IsTheme(fields[0]) || group == profile.Groups.end()) {
             throw InvalidDataError("Некорректный состав группы.");

@@ -2,6 +2,7 @@
 #include "appearance/ResolvedReference.h"
 
 #include "appearance/HostJson.h"
+#include "appearance/StyleKey.h"
 #include "appearance/UiContracts.h"
 #include "core/TamselError.h"
 
@@ -10,22 +11,10 @@
 namespace Tamsel {
 namespace {
 
-std::vector<std::string> Fields(const std::string& key)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t bar = key.find('|'); bar != std::string::npos; bar = key.find('|', start)) {
-        fields.push_back(key.substr(start, bar - start));
-        start = bar + 1;
-    }
-    fields.push_back(key.substr(start));
-    return fields;
-}
-
 // A key no question can ask would be a value that silently never applies.
 void CheckKey(const std::string& key, const PaintValue& value)
 {
-    const std::vector<std::string> fields = Fields(key);
+    const std::vector<std::string> fields = StyleKey::Fields(key);
     const bool askable = fields.size() == 5 && (fields[0] == "Light" || fields[0] == "Dark" || fields[0] == "Gray")
         && !fields[1].empty() && !fields[2].empty() && !fields[3].empty() && !fields[4].empty();
     if (!askable) {
@@ -53,11 +42,7 @@ ResolvedReference ResolvedReference::Read(const Orvane::Core::Json& root)
 std::string ResolvedReference::Key(const std::string& theme, const std::string& elementId, const std::string& part,
     const std::string& state, const std::string& property)
 {
-    std::string key;
-    key.reserve(theme.size() + elementId.size() + part.size() + state.size() + property.size() + 4);
-    key.append(theme).append(1, '|').append(elementId).append(1, '|').append(part).append(1, '|').append(state);
-    key.append(1, '|').append(property);
-    return key;
+    return StyleKey::Join(theme, elementId, part, state, property);
 }
 
 const PaintValue* ResolvedReference::Find(const std::string& key) const

@@ -12,24 +12,7 @@
 
 #include <QColor>
 
-#include <algorithm>
-#include <cmath>
-
 namespace Tamsel {
-namespace {
-
-// 255 × component, rounded half to even: nearbyint under the default rounding mode, which the
-// program never changes.
-int ColourByte(double component)
-{
-    if (std::isnan(component)) {
-        return 0;
-    }
-    const double scaled = std::nearbyint(255.0 * std::clamp(component, 0.0, 1.0));
-    return static_cast<int>(scaled);
-}
-
-}
 
 UiDefaults::UiDefaults(BuiltInResources resources)
     : resources_(std::move(resources))
@@ -92,7 +75,7 @@ QBrush UiDefaults::Brush(const PaintValue& paint)
 {
     const auto channel = [&paint](std::size_t index) {
         const auto& rgba = paint.Rgba();
-        return rgba && index < rgba->size() ? ColourByte((*rgba)[index]) : 0;
+        return rgba && index < rgba->size() ? static_cast<int>(PaintValue::ChannelByte((*rgba)[index])) : 0;
     };
     return QBrush(QColor(channel(0), channel(1), channel(2), channel(3)), Qt::SolidPattern);
 }

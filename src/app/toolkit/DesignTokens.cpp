@@ -1,6 +1,8 @@
 // The program's palette: named colour tokens with one value for the light look and one for the dark.
 #include "toolkit/DesignTokens.h"
 
+#include "appearance/PaintValue.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -122,13 +124,6 @@ int HexDigit(char digit)
     return digit <= '9' ? digit - '0' : digit - 'A' + 10;
 }
 
-// 255 × the channel held to 0..1 (NaN as 0), rounded half to even: nearbyint under the default
-// rounding mode, which the program never changes.
-unsigned ChannelByte(double channel)
-{
-    return static_cast<unsigned>(std::nearbyint(255.0 * std::clamp(std::isnan(channel) ? 0.0 : channel, 0.0, 1.0)));
-}
-
 bool IsContentPart(std::string_view part)
 {
     return part == "text" || part == "icon" || part == "glyph" || part == "ziver";
@@ -175,7 +170,8 @@ std::vector<double> DesignTokens::Remap(std::string_view theme, std::string_view
         return colour;
     }
     char key[8];
-    std::snprintf(key, sizeof key, "#%02X%02X%02X", ChannelByte(colour[0]), ChannelByte(colour[1]), ChannelByte(colour[2]));
+    std::snprintf(key, sizeof key, "#%02X%02X%02X", PaintValue::ChannelByte(colour[0]), PaintValue::ChannelByte(colour[1]),
+        PaintValue::ChannelByte(colour[2]));
     const std::string_view keyText(key, 7);
     const auto& map = dark ? std::span<const MappedColour>(DarkMap) : std::span<const MappedColour>(LightMap);
     const auto found = std::ranges::find(map, keyText, &MappedColour::Hex);
