@@ -6,7 +6,9 @@
 #include "appearance/OwnedPickerBoundary.h"
 #include "appearance/UiDescriptor.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +21,9 @@
 #include <vector>
 
 namespace Tamsel {
+
+class UPanel;
+class UZiver;
 
 // The application's command router as the context uses it.
 struct ContextCommands {
@@ -68,6 +73,17 @@ public:
     // открыто."; a hidden one does not block. The icon is read first: when it cannot be, nothing is
     // registered.
     void Window(QWidget& window, const std::string& id, bool titleBar = false);
+
+    // Styled texts, panels and lines, each made without a parent for the caller to place.
+    // A label showing the text, named by the name or, without one, by the text.
+    UZiver* Ziver(const std::string& id, const QString& text, const std::string& role,
+        const std::optional<std::string>& name, const std::string& family);
+    // A panel of family "panel" around the inner control (UPanel::Describe tells its metrics).
+    UPanel* Panel(const std::string& id, const std::string& name, QWidget* inner, const std::string& role,
+        QMargins paddings = {}, bool metrics = false);
+    // A separator named "Разделитель", 1 pixel across: 1 wide and as high as its place when
+    // vertical, else 1 high and as wide as its place.
+    UPanel* Line(const std::string& id, bool vertical);
 
     // The registered windows that still exist, in registration order.
     std::vector<QWidget*> Windows() const;
