@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -124,12 +123,8 @@ TEST_F(PopupLookTest, TooltipDrawsInItsWindowsLook)
     for (const ThemeCase& row : Themes) {
         SCOPED_TRACE(row.theme);
         WindowTheme::Apply(window, row.theme);
-        QTest::mouseMove(&window, QPoint(390, 290));
-        QTest::mouseMove(button, QPoint(50, 15));
-        clock->Pass(std::chrono::seconds(5));
-        QCoreApplication::processEvents();
-        Tamsel::TooltipOverlay* tip = Tamsel::TooltipOverlay::Find(window);
-        ASSERT_TRUE(tip && tip->isVisible());
+        Tamsel::TooltipOverlay* tip = &Tamsel::TooltipOverlay::In(window);
+        tip->Open(*button, button->toolTip());
         const QImage picture = tip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(picture.pixelColor(0, picture.height() / 2), PopupToken("HeadLine", row.tokens));
         EXPECT_EQ(picture.pixelColor(3, picture.height() / 2), PopupToken("MenuSurface", row.tokens));
@@ -157,11 +152,7 @@ TEST_F(PopupLookTest, LookAtTooltipsAndMenus)
     menu.addAction(QStringLiteral("Удалить"));
     for (const ThemeCase& row : Themes) {
         WindowTheme::Apply(window, row.theme);
-        QTest::mouseMove(&window, QPoint(300, 130));
-        QTest::mouseMove(button, QPoint(60, 15));
-        clock->Pass(std::chrono::seconds(5));
-        QCoreApplication::processEvents();
-        ASSERT_NE(Tamsel::TooltipOverlay::Find(window), nullptr);
+        Tamsel::TooltipOverlay::In(window).Open(*button, button->toolTip());
         LookSupport::Look(window, QString::fromStdString("tooltip-" + row.theme));
         Popped(menu, window);
         LookSupport::Look(menu, QString::fromStdString("menu-" + row.theme));

@@ -23,6 +23,13 @@ using namespace std::chrono_literals;
 using Tamsel::TooltipOverlay;
 using Tamsel::WindowTooltips;
 
+// The move delivered before the test goes on.
+void PointerTo(QWidget& widget, QPoint at)
+{
+    QTest::mouseMove(&widget, at);
+    QCoreApplication::processEvents();
+}
+
 std::chrono::milliseconds TipStyleDelay(QStyle::StyleHint hint)
 {
     return std::chrono::milliseconds(QApplication::style()->styleHint(hint));
@@ -52,7 +59,7 @@ protected:
         return button;
     }
 
-    static void Rest(QWidget& widget) { QTest::mouseMove(&widget, widget.rect().center()); }
+    static void Rest(QWidget& widget) { PointerTo(widget, widget.rect().center()); }
 
     void Pass(std::chrono::milliseconds time)
     {
@@ -88,7 +95,7 @@ TEST_F(WindowTooltipsTest, OpensCentredBelowItsWidgetOnceThePointerRestedForTheW
     // It never takes the pointer from what lies under it.
     EXPECT_EQ(window.childAt(tip->geometry().center()), nullptr);
 
-    QTest::mouseMove(save, QPoint(5, 5));
+    PointerTo(*save, QPoint(5, 5));
     Pass(wakeUp);
     EXPECT_EQ(Open(window), tip);
 }
@@ -115,8 +122,8 @@ TEST_F(WindowTooltipsTest, ShowsTheTooltipOfTheNearestWidgetUnderThePointerThatH
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.tip.toStdString());
-        QTest::mouseMove(&window, QPoint(390, 290));
-        QTest::mouseMove(&window, row.at);
+        PointerTo(window, QPoint(390, 290));
+        PointerTo(window, row.at);
         Pass(fallAsleep + wakeUp);
         ASSERT_NE(Open(window), nullptr);
         EXPECT_EQ(Open(window)->Text(), row.tip);
@@ -165,7 +172,7 @@ TEST_F(WindowTooltipsTest, ClosesOnLeavePressWheelOrKeyAndStaysClosedUntilThePoi
         std::function<void(QWidget& window, QWidget& button)> act;
     };
     const Case cases[] = {
-        {"leave", true, [](QWidget& w, QWidget&) { QTest::mouseMove(&w, QPoint(390, 290)); }},
+        {"leave", true, [](QWidget& w, QWidget&) { PointerTo(w, QPoint(390, 290)); }},
         {"press", false, [](QWidget&, QWidget& b) { QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(4, 4)); }},
         {"wheel", false,
             [](QWidget&, QWidget& b) {
@@ -187,7 +194,7 @@ TEST_F(WindowTooltipsTest, ClosesOnLeavePressWheelOrKeyAndStaysClosedUntilThePoi
         row.act(window, *save);
         EXPECT_EQ(Open(window), nullptr);
         if (!row.away) {
-            QTest::mouseMove(save, QPoint(6, 6));
+            PointerTo(*save, QPoint(6, 6));
             Pass(wakeUp);
             EXPECT_EQ(Open(window), nullptr);
         }
@@ -206,7 +213,7 @@ TEST_F(WindowTooltipsTest, NextTooltipOpensAtOnceOnlyWhileTheLastHasJustClosed)
     ASSERT_NE(Open(window), nullptr);
     EXPECT_EQ(Open(window)->Text(), QStringLiteral("Открыть"));
 
-    QTest::mouseMove(&window, QPoint(390, 290));
+    PointerTo(window, QPoint(390, 290));
     Pass(fallAsleep);
     Rest(*save);
     Pass(20ms);
