@@ -182,10 +182,6 @@ TEST_F(BusySpinnerTest, RepaintsEvery40MillisecondsWhileShown)
     EXPECT_EQ(counter.paints, 1);
 }
 
-}
-
-namespace {
-
 TEST_F(BusySpinnerTest, LineShowsASpinnerAndASecondaryCaptionSideBySideCentred)
 {
     QWidget* line = BusySpinner::Line(context, "marking.wait.text", QStringLiteral("Загружаем коды"));

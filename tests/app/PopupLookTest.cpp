@@ -54,7 +54,7 @@ struct ThemeCase {
     std::string tokens;
 };
 
-const ThemeCase Themes[] = {{"Light", "Light"}, {"Dark", "Dark"}, {"Gray", "Light"}};
+const ThemeCase PopupThemes[] = {{"Light", "Light"}, {"Dark", "Dark"}, {"Gray", "Light"}};
 
 class PopupLookTest : public StyleEngineFixture::StyleEngineFixture {
 protected:
@@ -83,7 +83,7 @@ TEST_F(PopupLookTest, MenuTakesItsWindowsLookEachTimeItOpens)
     QAction* cut = menu.addAction(QStringLiteral("Вырезать"));
     cut->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
     QAction* copy = menu.addAction(QStringLiteral("Копировать"));
-    for (const ThemeCase& row : Themes) {
+    for (const ThemeCase& row : PopupThemes) {
         SCOPED_TRACE(row.theme);
         WindowTheme::Apply(window, row.theme);
         const QImage picture = Popped(menu, window);
@@ -120,7 +120,7 @@ TEST_F(PopupLookTest, TooltipDrawsInItsWindowsLook)
     button->setToolTip(QStringLiteral("Напечатать этикетки"));
     button->setGeometry(20, 20, 100, 30);
     button->show();
-    for (const ThemeCase& row : Themes) {
+    for (const ThemeCase& row : PopupThemes) {
         SCOPED_TRACE(row.theme);
         WindowTheme::Apply(window, row.theme);
         Tamsel::TooltipOverlay* tip = &Tamsel::TooltipOverlay::In(window);
@@ -150,7 +150,7 @@ TEST_F(PopupLookTest, LookAtTooltipsAndMenus)
     menu.addAction(QStringLiteral("Вставить"))->setEnabled(false);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Удалить"));
-    for (const ThemeCase& row : Themes) {
+    for (const ThemeCase& row : PopupThemes) {
         WindowTheme::Apply(window, row.theme);
         Tamsel::TooltipOverlay::In(window).Open(*button, button->toolTip());
         LookSupport::Look(window, QString::fromStdString("tooltip-" + row.theme));

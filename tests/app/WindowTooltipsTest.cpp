@@ -79,7 +79,7 @@ protected:
     WindowTooltips tooltips {dispatcher};
 };
 
-TEST_F(WindowTooltipsTest, OpensCentredBelowItsWidgetOnceThePointerRestedForTheWakeUpDelay)
+TEST_F(WindowTooltipsTest, OpensCentredBelowItsWidgetOnceThePointerStayedOnItForTheWakeUpDelay)
 {
     QPushButton* save = Tipped(QStringLiteral("Сохранить этикетку"), QRect(100, 40, 120, 30));
     Rest(*save);
@@ -191,6 +191,8 @@ TEST_F(WindowTooltipsTest, ClosesOnLeavePressWheelOrKeyAndStaysClosedUntilThePoi
         Rest(*save);
         Pass(fallAsleep + wakeUp);
         ASSERT_NE(Open(window), nullptr);
+        QTest::keyClick(&window, Qt::Key_Control);
+        EXPECT_NE(Open(window), nullptr) << "a modifier alone";
         row.act(window, *save);
         EXPECT_EQ(Open(window), nullptr);
         if (!row.away) {

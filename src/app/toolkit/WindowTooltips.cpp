@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -52,6 +53,12 @@ bool PointsAtItself(const QWidget& widget, const QMouseEvent& move)
 {
     const QPoint at = move.position().toPoint();
     return widget.rect().contains(at) && !widget.childAt(at);
+}
+
+// Shift, Ctrl, Meta, Alt and the lock keys, alone, leave a tooltip open.
+bool IsModifierKey(const QKeyEvent& key)
+{
+    return key.key() >= Qt::Key_Shift && key.key() <= Qt::Key_ScrollLock;
 }
 
 // Switches a window's tooltips with its active state.
@@ -130,8 +137,12 @@ bool WindowTooltips::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
         Dismiss();
+        break;
+    case QEvent::KeyPress:
+        if (!IsModifierKey(*static_cast<QKeyEvent*>(event))) {
+            Dismiss();
+        }
         break;
     case QEvent::ToolTipChange:
         if (widget == host_ && shown_ && shown_->isVisible()) {

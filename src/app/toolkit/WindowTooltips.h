@@ -19,12 +19,12 @@ class TooltipOverlay;
 class UiDispatcher;
 
 // Filters the application's events while it lives. A widget's tooltip (its own or that of the
-// nearest widget above it that has one) opens after the style's wake-up delay of the pointer
-// resting on it, or at once (20 ms) within the style's fall-asleep delay of the last one closing;
-// it closes when the pointer leaves that widget, at any press, wheel or key, and when the widget
-// hides, and it does not open again until the pointer comes to another one. Tooltips open only
-// in an active window that is a window (not a popup) and whose tooltips are not switched off; the
-// framework's own tooltip requests there are taken over, and cancelled in every other place. UI
+// nearest widget above it that has one) opens the style's wake-up delay after the pointer came onto
+// the widget, or 20 ms after when the last one closed within the style's fall-asleep delay. It
+// closes when the pointer leaves that widget, at a press, the wheel or a key other than a modifier
+// alone, and when the widget hides or goes; it does not open again until the pointer comes to
+// another one. Tooltips open only in an active window proper (not a popup) whose tooltips are not
+// switched off; Qt's own tooltip requests there are taken over, and cancelled everywhere else. UI
 // thread only.
 class WindowTooltips final : public QObject {
 public:
