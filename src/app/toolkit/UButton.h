@@ -187,7 +187,8 @@ private:
     // The fixed width the button had before the working state widened it; none when it had none.
     std::optional<int> savedWidth_;
     int savedBoundsWidth_ = 0;
-    bool pointerFocus_ = false;
+    // Until keyboard navigation brings the focus, no focus ring.
+    bool pointerFocus_ = true;
     bool pointerOver_ = false;
     bool captionCut_ = false;
     bool densityCaptured_ = false;
