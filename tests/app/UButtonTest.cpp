@@ -530,6 +530,39 @@ TEST_F(UButtonTest, TheSpinnerHidesUnderAnInactiveWindowAndAnOpenPopupWhileTheTi
     button->SetWorking(false);
 }
 
+// The rightmost column where the two pictures differ; -1 when they are alike.
+int LastDifferentColumn(const QImage& first, const QImage& second)
+{
+    for (int x = first.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < first.height(); ++y) {
+            if (first.pixel(x, y) != second.pixel(x, y)) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST_F(UButtonTest, TheSpinnerSitsBesideACentredCaptionAndCoversOneItWouldOverlap)
+{
+    Theme("Light");
+    UButton* centred = Make("proof.besideCaption", "Сохранить", "button", "", std::nullopt, {0, 0, 200, 32});
+    centred->CenterCaption = true;
+    const int captionX = static_cast<int>((200 - centred->WorkingWidth() + (2 * 8 + 10) * 2) / 2);
+    const QImage idle = Grab(*centred);
+    centred->SetWorking(true);
+    const int last = LastDifferentColumn(idle, Grab(*centred));
+    EXPECT_GE(last, 0);
+    EXPECT_LT(last, captionX) << "the caption stays as it was";
+    centred->SetWorking(false);
+
+    UButton* left = Make("proof.coverCaption", "Сохранить", "button", "", std::nullopt, {0, 40, 200, 32});
+    const QImage leftIdle = Grab(*left);
+    left->SetWorking(true);
+    EXPECT_GT(LastDifferentColumn(leftIdle, Grab(*left)), 150) << "the content is covered";
+    left->SetWorking(false);
+}
+
 TEST_F(UButtonTest, ASwatchPlateAndAFavouriteStarDrawNothingElse)
 {
     Theme("Light");

@@ -333,6 +333,7 @@ void ButtonPainter::PaintCaption(const IconPlace& place, std::optional<ButtonCap
         painter_.fillRect(QRectF(x, y, std::min(caption.Width(), maxWidth), caption.Height()), Brush("backing", "color"));
     }
     caption.Draw(painter_, QPointF(x, y));
+    captionX_ = x;
 }
 
 void ButtonPainter::PaintWorking()
@@ -345,7 +346,9 @@ void ButtonPainter::PaintWorking()
     const InterfaceStyles& styles = button_.styles_;
     if (button_.CaptionWorking()) {
         const double x = (w_ - button_.Text().Width()) / 2 - 6 - r;
-        if (x - r >= 2) {
+        // The place beside a centred caption; a caption drawn further left would lie under it.
+        const bool clearOfCaption = !captionX_ || x + r + 2 <= *captionX_;
+        if (x - r >= 2 && clearOfCaption) {
             BusySpin::Draw(painter_, styles, QPointF(x, h_ / 2), r, 1.8, onFill);
             return;
         }

@@ -53,6 +53,8 @@ private:
     const double h_;
     const std::string state_;
     const std::string tokenTheme_;
+    // Where this paint drew the caption; none when it drew none.
+    std::optional<double> captionX_;
 };
 
 }
