@@ -181,6 +181,9 @@ TEST_F(UScrollTest, ADragEndsWhenTheThumbLosesThePointer)
     viewer->hide();
     EXPECT_FALSE(thumb.Pressed());
     EXPECT_EQ(completed, 1);
+    // The button goes up for the tests that follow, which would otherwise still be dragging.
+    QTest::mouseRelease(&window, Qt::LeftButton);
+    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(UScrollTest, PoliciesDecideTheBarsAndTheContentsSize)
@@ -232,13 +235,15 @@ TEST_F(UScrollTest, HiddenBarsStillScroll)
     EXPECT_LT(viewer->widget()->y(), 0);
 }
 
-TEST_F(UScrollTest, TheViewportIsPaintedInTheResolvedBackingUnlessTransparent)
+TEST_F(UScrollTest, TheViewportAndTheCornerArePaintedInTheResolvedBackingUnlessTransparent)
 {
     defaults.values[Tamsel::InterfaceStyles::Key("Dark", "a.scroll", "backing", "normal", "color")] =
         PaintValue::Color({1, 0, 0, 1});
-    auto* viewer = new UScroll(context, "a.scroll", &window);
+    UScroll* viewer = Viewer("a.scroll", {100, 100}, {10, 10});
     viewer->setGeometry(0, 0, 100, 100);
-    viewer->show();
+    UScroll* barred = Viewer("a.barred", {100, 100}, {300, 300});
+    barred->setGeometry(100, 0, 100, 100);
+    ASSERT_TRUE(barred->verticalScrollBar()->isVisible() && barred->horizontalScrollBar()->isVisible());
     EXPECT_EQ(viewer->grab().toImage().pixelColor(50, 50), QColor(255, 0, 0));
 
     window.setAutoFillBackground(true);
@@ -246,7 +251,10 @@ TEST_F(UScrollTest, TheViewportIsPaintedInTheResolvedBackingUnlessTransparent)
     blue.setColor(QPalette::Window, QColor(0, 0, 255));
     window.setPalette(blue);
     viewer->SetTransparentBackground(true);
-    EXPECT_EQ(window.grab().toImage().pixelColor(50, 50), QColor(0, 0, 255));
+    barred->SetTransparentBackground(true);
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(193, 93), QColor(0, 0, 255)) << "the corner between the bars";
     EXPECT_EQ(viewer->frameWidth(), 0);
 }
 

@@ -86,6 +86,8 @@ TEST_F(UThumbThemeTest, EachStateDrawsItsResolvedColourInsideTheBarOnly)
         };
         look();
         QTest::mouseMove(thumb, QPoint(7, 30));
+        // A real display tells the pointer's arrival a little later.
+        EXPECT_TRUE(QTest::qWaitFor([thumb] { return thumb->underMouse(); }, 2000));
         look();
         QTest::mousePress(thumb, Qt::LeftButton, {}, QPoint(7, 30));
         look();

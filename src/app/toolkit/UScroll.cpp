@@ -179,6 +179,14 @@ QSize UScroll::sizeHint() const
 
 bool UScroll::event(QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        // The viewer's own area shows only in the corner between two bars; the stock one draws a
+        // framed box there.
+        if (const QBrush background = Background(); background.style() != Qt::NoBrush) {
+            QPainter(this).fillRect(rect(), background);
+        }
+        return true;
+    }
     const bool handled = QScrollArea::event(event);
     if (event->type() == QEvent::Show) {
         Adapt();
