@@ -10,7 +10,6 @@
 #include "toolkit/UiDispatcher.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -37,12 +36,6 @@ protected:
         styles.SetTheme(theme);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-    }
-
-    // The control painted with its children, without its parents' background.
-    static QImage Grab(QWidget& control)
-    {
-        return control.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     }
 
     std::shared_ptr<ManualUiClock> clock = std::make_shared<ManualUiClock>();

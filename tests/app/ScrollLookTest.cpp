@@ -2,9 +2,9 @@
 // at (ZQ_LOOK_FOLDER).
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
+#include "ScrollTestSupport.h"
 
 #include "toolkit/GridLayout.h"
-#include "toolkit/ScrollTrack.h"
 #include "toolkit/UResize.h"
 #include "toolkit/UScroll.h"
 #include "toolkit/UThumb.h"
@@ -20,6 +20,7 @@
 namespace ScrollLookTests {
 
 using namespace Tamsel;
+using ScrollTestSupport::ThumbOf;
 
 class ScrollLookTest : public ::ProgramLookFixture::ProgramLookFixture {
 protected:
@@ -45,7 +46,6 @@ protected:
         return viewer;
     }
 
-    static UThumb& ThumbOf(QScrollBar* bar) { return bar->findChild<ScrollTrack*>()->Thumb(); }
 };
 
 TEST_F(ScrollLookTest, ViewersThumbsAndSplittersInEachThemeAndState)

@@ -1,5 +1,6 @@
 // The styled grid splitter: its middle line in each theme, and dragging it between two columns or
 // rows, each held to what its panels allow.
+#include "BackdropPaint.h"
 #include "LayoutTestSupport.h"
 #include "ProgramLookFixture.h"
 
@@ -7,7 +8,6 @@
 #include "toolkit/GridLayout.h"
 #include "toolkit/UResize.h"
 
-#include <QPainter>
 
 #include <optional>
 #include <string>
@@ -22,37 +22,10 @@ using Tamsel::GridLength;
 using Tamsel::UiDefaults;
 using Tamsel::UResize;
 
-const QColor Backdrop(60, 60, 60);
-
-QImage Painted(QWidget& splitter)
-{
-    QImage image(splitter.size(), QImage::Format_ARGB32);
-    image.fill(Backdrop);
-    splitter.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-QColor OverBackdrop(const QBrush& brush)
-{
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Backdrop);
-    QPainter(&pixel).fillRect(0, 0, 1, 1, brush);
-    return pixel.pixelColor(0, 0);
-}
-
-// The pixels of the painted splitter that are not the backdrop.
-std::vector<QPoint> Drawn(const QImage& image)
-{
-    std::vector<QPoint> drawn;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != Backdrop) {
-                drawn.emplace_back(x, y);
-            }
-        }
-    }
-    return drawn;
-}
+using BackdropPaint::Backdrop;
+using BackdropPaint::Drawn;
+using BackdropPaint::OverBackdrop;
+using BackdropPaint::Painted;
 
 class UResizeTest : public ProgramLookFixture::ProgramLookFixture {
 protected:

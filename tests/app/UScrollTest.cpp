@@ -1,11 +1,11 @@
 // The styled scroll viewer: its slim bars, the thumb's size and place for the content, scrolling by
 // the wheel and by dragging the thumb, the bar policies and the background.
 #include "LayoutTestSupport.h"
+#include "ScrollTestSupport.h"
 #include "StyleEngineFixture.h"
 #include "WheelSupport.h"
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/ScrollTrack.h"
 #include "toolkit/UScroll.h"
 #include "toolkit/UThumb.h"
 
@@ -21,7 +21,7 @@ using LayoutTests::AreaWidget;
 using LayoutTests::HintWidget;
 using Tamsel::PaintValue;
 using Tamsel::ScrollBarPolicy;
-using Tamsel::ScrollTrack;
+using ScrollTestSupport::ThumbOf;
 using Tamsel::UScroll;
 using Tamsel::UThumb;
 using WheelSupport::SendWheel;
@@ -48,7 +48,6 @@ protected:
         return viewer;
     }
 
-    static UThumb& ThumbOf(QScrollBar* bar) { return bar->findChild<ScrollTrack*>()->Thumb(); }
 };
 
 TEST_F(UScrollTest, OwnBarsBecomeSlimTracksWithThumbsOnceEach)

@@ -1,16 +1,16 @@
 // The styled thumb: the bar it draws, its colour in each state and theme read from the pixels, and
 // a thumb styled invisible that still drags.
+#include "BackdropPaint.h"
 #include "LayoutTestSupport.h"
 #include "ProgramLookFixture.h"
+#include "ScrollTestSupport.h"
 #include "StyleEngineFixture.h"
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
-#include "toolkit/ScrollTrack.h"
 #include "toolkit/UScroll.h"
 #include "toolkit/UThumb.h"
 
-#include <QPainter>
 #include <QScrollBar>
 
 #include <string>
@@ -22,37 +22,10 @@ using Tamsel::PaintValue;
 using Tamsel::UiDefaults;
 using Tamsel::UThumb;
 
-const QColor Backdrop(60, 60, 60);
-
-// The thumb painted over the backdrop.
-QImage Painted(QWidget& thumb)
-{
-    QImage image(thumb.size(), QImage::Format_ARGB32);
-    image.fill(Backdrop);
-    thumb.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-// The brush as it shows over the backdrop, colours with alpha included.
-QColor OverBackdrop(const QBrush& brush)
-{
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Backdrop);
-    QPainter(&pixel).fillRect(0, 0, 1, 1, brush);
-    return pixel.pixelColor(0, 0);
-}
-
-bool OnlyBackdrop(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != Backdrop) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
+using BackdropPaint::Backdrop;
+using BackdropPaint::Drawn;
+using BackdropPaint::OverBackdrop;
+using BackdropPaint::Painted;
 
 class UThumbThemeTest : public ProgramLookFixture::ProgramLookFixture {
 protected:
@@ -126,7 +99,7 @@ TEST_F(UThumbThemeTest, TheBarKeepsTwoPixelsFromEachEndAndNeverGoesNegative)
         thumb.setMinimumSize(0, 0);
         thumb.resize(row.size);
         EXPECT_EQ(thumb.BarRect(), row.bar);
-        EXPECT_EQ(OnlyBackdrop(Painted(thumb)), row.bar.isEmpty());
+        EXPECT_EQ(Drawn(Painted(thumb)).empty(), row.bar.isEmpty());
     }
 }
 
@@ -153,11 +126,11 @@ TEST_F(UThumbStyleTest, AThumbStyledInvisibleDrawsNothingButStillDrags)
     viewer->setGeometry(0, 0, 100, 200);
     viewer->show();
     QCoreApplication::processEvents();
-    UThumb& thumb = viewer->verticalScrollBar()->findChild<Tamsel::ScrollTrack*>()->Thumb();
+    UThumb& thumb = ScrollTestSupport::ThumbOf(viewer->verticalScrollBar());
 
-    EXPECT_TRUE(OnlyBackdrop(Painted(thumb)));
+    EXPECT_TRUE(Drawn(Painted(thumb)).empty());
     QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(7, 10));
-    EXPECT_TRUE(OnlyBackdrop(Painted(thumb))) << "pressed";
+    EXPECT_TRUE(Drawn(Painted(thumb)).empty()) << "pressed";
     QTest::mouseMove(&thumb, QPoint(7, 50));
     QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(7, 50));
     EXPECT_EQ(viewer->verticalScrollBar()->value(), 200);
