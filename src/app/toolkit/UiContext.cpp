@@ -9,6 +9,7 @@
 #include "toolkit/ContextWindowWatch.h"
 #include "toolkit/LayerTraceRequest.h"
 #include "toolkit/PickerWindowInput.h"
+#include "toolkit/PrimaryButtonKey.h"
 #include "toolkit/ProgramIcon.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)
         Attachments.Tooltips(window);
     }
     PickerWindowInput::Attach(*this, window, id);
+    PrimaryButtonKey::Attach(*this, window);
     window.setWindowIcon(icon);
     ContextWindowWatch::Attach(*this, window, id);
     if (Attachments.Density) {

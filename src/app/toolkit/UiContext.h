@@ -22,6 +22,7 @@
 
 namespace Tamsel {
 
+class UButton;
 class UPanel;
 class UZiver;
 
@@ -74,17 +75,6 @@ public:
     // registered.
     void Window(QWidget& window, const std::string& id, bool titleBar = false);
 
-    // Styled texts, panels and lines, each made without a parent for the caller to place.
-    // A label showing the text, named by the name or, without one, by the text.
-    UZiver* Ziver(const std::string& id, const QString& text, const std::string& role,
-        const std::optional<std::string>& name, const std::string& family);
-    // A panel of family "panel" around the inner control (UPanel::Describe tells its metrics).
-    UPanel* Panel(const std::string& id, const std::string& name, QWidget* inner, const std::string& role,
-        QMargins paddings = {}, bool metrics = false);
-    // A separator named "Разделитель", 1 pixel across: 1 wide and as high as its place when
-    // vertical, else 1 high and as wide as its place.
-    UPanel* Line(const std::string& id, bool vertical);
-
     // The registered windows that still exist, in registration order.
     std::vector<QWidget*> Windows() const;
     // The earliest registered visible window with the id, or none.
@@ -113,6 +103,41 @@ public:
     // Asked before a button action runs; false stops it.
     std::function<QCoro::Task<bool>(const std::string& id)> ActionGate;
     WindowAttachments Attachments;
+
+    // --- Texts, panels and lines ---
+
+    // Each made without a parent, for the caller to place.
+    // A label showing the text, named by the name or, without one, by the text.
+    UZiver* Ziver(const std::string& id, const QString& text, const std::string& role,
+        const std::optional<std::string>& name, const std::string& family);
+    // A panel of family "panel" around the inner control (UPanel::Describe tells its metrics).
+    UPanel* Panel(const std::string& id, const std::string& name, QWidget* inner, const std::string& role,
+        QMargins paddings = {}, bool metrics = false);
+    // A separator named "Разделитель", 1 pixel across: 1 wide and as high as its place when
+    // vertical, else 1 high and as wide as its place.
+    UPanel* Line(const std::string& id, bool vertical);
+
+    // --- Buttons ---
+
+    // What the density manager tells the buttons; an unset hook answers as ordinary density does.
+    struct ButtonDensity {
+        // The button's height before any density change; unset: its height when first shown.
+        std::function<double(const QWidget& button)> OriginalHeight;
+        // Every text button at least 40 high; unset: no.
+        std::function<bool()> LargeHits;
+    };
+    ButtonDensity Density;
+
+    // A new button of the family and role with the given height; its click runs the action under
+    // the common policy (ButtonActions). `Primary` is set exactly for the role "primary".
+    UButton* Button(const std::string& id, const QString& text, std::function<void()> action,
+        const std::optional<std::string>& icon = std::nullopt, const std::string& family = "button",
+        const std::string& role = "", double height = 32);
+    // The same for an action that runs on; the button shows its working state once the action has
+    // taken 350 ms and until it ends.
+    UButton* Async(const std::string& id, const QString& text, std::function<QCoro::Task<>()> action,
+        const std::optional<std::string>& icon = std::nullopt, const std::string& role = "",
+        const std::string& family = "button");
 
 private:
     // Counts an operating-system dialog while it is open.
