@@ -10,6 +10,7 @@
 #include "toolkit/LayerTraceRequest.h"
 #include "toolkit/PickerWindowInput.h"
 #include "toolkit/ProgramIcon.h"
+#include "toolkit/UField.h"
 
 #include <algorithm>
 
@@ -45,6 +46,12 @@ UiDescriptor UiContext::Describe(const std::string& id, const std::string& name,
     descriptor.BackgroundOwner = parent;
     descriptor.Parts = UiContracts::For(family, icon, borderless, layout);
     return descriptor;
+}
+
+UField* UiContext::Field(
+    const std::string& id, const std::string& name, const QString& text, const std::string& role, QWidget* parent)
+{
+    return new UField(*this, Describe(id, name, "field", role, std::nullopt), text, parent);
 }
 
 void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)
