@@ -1,6 +1,7 @@
 // Windows saved as pictures for looking at: when ZQ_LOOK_FOLDER names a folder, each grab goes there.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -8,11 +9,13 @@
 
 namespace LookSupport {
 
-inline void Look(QWidget& window, const QString& name)
+inline void Look(const QImage& picture, const QString& name)
 {
     if (const char* folder = std::getenv("ZQ_LOOK_FOLDER")) {
-        window.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+        picture.save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
     }
 }
+
+inline void Look(QWidget& window, const QString& name) { Look(window.grab().toImage(), name); }
 
 }

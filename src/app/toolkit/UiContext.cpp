@@ -9,6 +9,7 @@
 #include "toolkit/ContextWindowWatch.h"
 #include "toolkit/LayerTraceRequest.h"
 #include "toolkit/PickerWindowInput.h"
+#include "toolkit/PrimaryButtonKey.h"
 #include "toolkit/ProgramIcon.h"
 #include "toolkit/UField.h"
 
@@ -81,6 +82,7 @@ void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)
         Attachments.Tooltips(window);
     }
     PickerWindowInput::Attach(*this, window, id);
+    PrimaryButtonKey::Attach(*this, window);
     window.setWindowIcon(icon);
     ContextWindowWatch::Attach(*this, window, id);
     if (Attachments.Density) {

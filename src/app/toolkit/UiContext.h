@@ -20,6 +20,8 @@
 
 namespace Tamsel {
 
+class UButton;
+
 // The application's command router as the context uses it.
 struct ContextCommands {
     // Attaches the command keys to a window.
@@ -104,6 +106,28 @@ public:
     // Asked before a button action runs; false stops it.
     std::function<QCoro::Task<bool>(const std::string& id)> ActionGate;
     WindowAttachments Attachments;
+
+    // --- Buttons ---
+
+    // What the density manager tells the buttons; an unset hook answers as ordinary density does.
+    struct ButtonDensity {
+        // The button's height before any density change; unset: its height when first shown.
+        std::function<double(const QWidget& button)> OriginalHeight;
+        // Every text button at least 40 high; unset: no.
+        std::function<bool()> LargeHits;
+    };
+    ButtonDensity Density;
+
+    // A new button of the family and role with the given height; its click runs the action under
+    // the common policy (ButtonActions). `Primary` is set exactly for the role "primary".
+    UButton* Button(const std::string& id, const QString& text, std::function<void()> action,
+        const std::optional<std::string>& icon = std::nullopt, const std::string& family = "button",
+        const std::string& role = "", double height = 32);
+    // The same for an action that runs on; the button shows its working state once the action has
+    // taken 350 ms and until it ends.
+    UButton* Async(const std::string& id, const QString& text, std::function<QCoro::Task<>()> action,
+        const std::optional<std::string>& icon = std::nullopt, const std::string& role = "",
+        const std::string& family = "button");
 
 private:
     // Counts an operating-system dialog while it is open.

@@ -1,7 +1,7 @@
 // One text field of the built-in look: Apply with metrics (colours, font, heights, frame and
 // arrangement), its size hint, and a paint into an image, as a window does for each field on a
 // theme change. The budget is one 16 ms frame: "share_of_16ms_frame" below 1.
-// Run: build/bin/bench_toolkit
+// Run: build/bin/bench_field
 #include "support/OffscreenApplication.h"
 
 #include "appearance/InterfaceStyles.h"
