@@ -47,15 +47,16 @@ TEST(FieldLookTest, FieldsInEachStateAndTheme)
         disabled->setEnabled(false);
         UField* invalid = context.Field("look.invalid", "Ошибка", "12,5,3", "", &sheet);
         invalid->SetInvalid(true);
+        UField* search = context.Field("look.search", "Поиск", "молоко", "", &sheet);
+        search->SetSearch(true);
         UField* number = context.Field("look.number", "Число", "1,5", "numericField", &sheet);
         number->SetUnitZiver(new UZiver(
             context, UiContext::Describe("look.number.unit", "мм", "caption", "secondary", std::nullopt), "мм"));
         UField::Numeric(*number, {{"look.number", std::nullopt, {}}, {}}, false);
-        for (UField* field : {empty, focused, disabled, invalid}) {
+        for (UField* field : {empty, focused, disabled, invalid, search}) {
             field->setFixedWidth(260);
         }
-        for (QWidget* field : {static_cast<QWidget*>(empty), static_cast<QWidget*>(focused),
-                 static_cast<QWidget*>(disabled), static_cast<QWidget*>(invalid), static_cast<QWidget*>(number)}) {
+        for (UField* field : {empty, focused, disabled, invalid, search, number}) {
             column->addWidget(field);
         }
         sheet.show();

@@ -6,6 +6,7 @@
 #include "appearance/UiDefaults.h"
 #include "toolkit/DesignTokens.h"
 #include "toolkit/FieldInputTrace.h"
+#include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
@@ -250,18 +251,32 @@ TEST_F(UFieldTest, NumberBoxesTakeTheirFormOrInlineSizes)
         bool form;
         QSize size;
         double stepperWidth;
+        double chevron;
     };
-    for (const Case& c : {Case {true, {96, 30}, 24}, Case {false, {112, 28}, 22}}) {
+    for (const Case& c : {Case {true, {96, 30}, 24, 11}, Case {false, {112, 28}, 22, 9}}) {
         SCOPED_TRACE(c.form);
         const std::string id = c.form ? "form.count" : "form.width";
         Set(id, "font", "normal", "size", PaintValue::Num(13));
         Set(id, "font", "normal", "weight", PaintValue::Num(400));
+        Plain(id);
         UField* field = context.Field(id, "Число", "1", "numericField", &window);
         UField::Numeric(*field, {{id, std::nullopt, {}}, {}}, c.form);
         field->show();
         EXPECT_EQ(field->size(), c.size);
         EXPECT_EQ(field->StepperWidth, c.stepperWidth);
         EXPECT_TRUE(field->alignment() & Qt::AlignRight);
+        const int half = (c.size.height() - 2) / 2;
+        for (int direction : {+1, -1}) {
+            UButton* stepper = field->Stepper(direction);
+            ASSERT_NE(stepper, nullptr);
+            EXPECT_EQ(stepper->size(), QSize(static_cast<int>(c.stepperWidth), half));
+            EXPECT_EQ(stepper->IconSize, c.chevron);
+            const QPoint corner = stepper->mapTo(field, QPoint(0, 0));
+            EXPECT_EQ(corner.x() + stepper->width(), c.size.width() - 1) << "against the right border";
+            EXPECT_EQ(corner.y(), direction > 0 ? 1 : 1 + half);
+            EXPECT_EQ(stepper->Clip, QRectF(1 - corner.x(), 1 - corner.y(), c.size.width() - 2, c.size.height() - 2));
+            EXPECT_EQ(stepper->ClipRadius, 6);
+        }
         delete field;
     }
 }
@@ -282,6 +297,68 @@ TEST_F(UFieldTest, SteppingChangesTheTextOnlyOfAnEnabledNumberField)
     field->Step(-1);
     EXPECT_EQ(field->text(), "abc");
     EXPECT_EQ(afterSteps, 1) << "a step that did nothing reports nothing";
+}
+
+TEST_F(UFieldTest, StepperButtonsStepByMouseUnlessTheFieldIsDisabled)
+{
+    int afterSteps = 0;
+    UField* field = Shown("form.copies", "numericField", "1,5");
+    UField::Numeric(*field, {{"form.copies", std::nullopt, {}}, [&afterSteps] { ++afterSteps; }}, false);
+    QTest::mouseClick(field->Stepper(+1), Qt::LeftButton);
+    EXPECT_EQ(field->text(), "2,5");
+    QTest::mouseClick(field->Stepper(-1), Qt::LeftButton);
+    QTest::mouseClick(field->Stepper(-1), Qt::LeftButton);
+    EXPECT_EQ(field->text(), "0,5");
+    EXPECT_EQ(afterSteps, 3);
+    field->setEnabled(false);
+    QTest::mouseClick(field->Stepper(+1), Qt::LeftButton);
+    EXPECT_EQ(field->text(), "0,5");
+}
+
+TEST_F(UFieldTest, SearchBoxClearsItsTextAndKeepsTheFocus)
+{
+    UField* field = Shown("form.find");
+    field->SetSearch(true);
+    ASSERT_NE(field->SearchGlyph(), nullptr);
+    EXPECT_TRUE(field->SearchGlyph()->isVisible());
+    EXPECT_FALSE(field->ClearButton()->isVisible());
+    EXPECT_TRUE(field->SearchGlyph()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_GE(field->textMargins().left(), 7 + 20) << "the text starts after the glyph";
+
+    field->setFocus();
+    QTest::keyClicks(field, "milk");
+    ASSERT_TRUE(field->ClearButton()->isVisible());
+    EXPECT_GE(field->ClearButton()->x(), field->width() - 7 - 20 - 1);
+    QTest::mouseClick(field->ClearButton(), Qt::LeftButton);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_FALSE(field->ClearButton()->isVisible());
+}
+
+TEST_F(UFieldTest, EnterStaysWithTheInputMethodWhileItComposes)
+{
+    QWidget form;
+    form.resize(300, 100);
+    context.Window(form, "form");
+    UField* field = Shown("form.title");
+    field->setParent(&form);
+    UButton* save = context.Button("form.save", "Сохранить", {}, std::nullopt, "button", "primary", 32);
+    save->setParent(&form);
+    save->setGeometry(0, 50, 100, 32);
+    int saves = 0;
+    QObject::connect(save, &QAbstractButton::clicked, [&saves] { ++saves; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    field->show();
+    field->setFocus();
+
+    Compose(*field, "に");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(saves, 0);
+    Compose(*field, {}, "に");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(UFieldTest, CompositionIsActiveWhilePreeditTextShows)

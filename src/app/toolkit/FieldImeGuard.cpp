@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QWidget>
 
 namespace Tamsel {
@@ -24,12 +23,6 @@ bool FieldImeGuard::eventFilter(QObject* watched, QEvent* event)
         active_ = !input.preeditString().isEmpty();
         break;
     }
-    case QEvent::KeyPress:
-        // Typed text reaches the field only when no composition holds the keys.
-        if (!static_cast<const QKeyEvent&>(*event).text().isEmpty()) {
-            active_ = false;
-        }
-        break;
     case QEvent::Hide:
         active_ = false;
         break;

@@ -11,7 +11,8 @@ class QWidget;
 namespace Tamsel {
 
 // Watches the field's input-method events: a non-empty pre-edit text is a composition in progress;
-// an empty one, committed or typed text, and the field being hidden end it. UI thread only.
+// an empty one (a commit comes with one) and the field being hidden end it. Keys typed while the
+// input method composes are its own, so they end nothing here. UI thread only.
 class FieldImeGuard final : public QObject {
 public:
     // Hears each pre-edit text the input method shows, empty ones included.

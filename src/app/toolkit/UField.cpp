@@ -7,7 +7,6 @@
 #include "toolkit/ExceptionFence.h"
 #include "toolkit/FieldImeGuard.h"
 #include "toolkit/FieldInputTrace.h"
-#include "toolkit/UPanel.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
@@ -21,14 +20,8 @@
 namespace Tamsel {
 namespace {
 
-// Between the frame's border and the text, unless steppers fill the right end.
-constexpr QMargins Padding {7, 3, 7, 3};
 constexpr int BuiltInMinimumHeight = 32;
 constexpr int BuiltInFontSize = 13;
-// The search glyph's and the clear button's columns.
-constexpr int SideColumn = 20;
-// Qt's line edit starts its text this far into its text rectangle; the placeholder starts there too.
-constexpr int LineEditTextInset = 2;
 
 }
 
@@ -79,25 +72,6 @@ void UField::SetPlaceholder(const QString& text)
 {
     placeholder_ = text;
     SyncPlaceholder();
-}
-
-void UField::SyncPlaceholder()
-{
-    placeholderLabel_->SetText(placeholder_);
-    placeholderLabel_->setVisible(text().isEmpty() && !placeholder_.isEmpty());
-}
-
-void UField::SetUnitZiver(QWidget* unit)
-{
-    if (unit_ && unit_ != unit) {
-        unit_->hide();
-    }
-    unit_ = unit;
-    if (unit_) {
-        unit_->setParent(this);
-        unit_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    Arrange();
 }
 
 bool UField::ImeActive() const noexcept { return imeGuard_->Active(); }
@@ -239,89 +213,6 @@ FieldFrame UField::ResolveFrame() const
     }
     const FrameJoin join = Contained ? FrameJoin::Contained : JoinedRight ? FrameJoin::JoinedRight : FrameJoin::Alone;
     return FieldFrame::Joined(background, border, thickness, join);
-}
-
-void UField::Arrange()
-{
-    const QRect box = rect();
-    const QRect inner = box.marginsRemoved(frame_.Thickness.toMargins());
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    if (steps_) {
-        const QRect stepper(inner.right() + 1 - static_cast<int>(std::lround(StepperWidth)), inner.top(),
-            static_cast<int>(std::lround(StepperWidth)), inner.height());
-        const QRect divider(stepper.left() - 1, inner.top(), 1, inner.height());
-        if (stepperDivider_) {
-            stepperDivider_->setGeometry(divider);
-        }
-        left = inner.left() + 3;
-        right = divider.left() - 8;
-        if (unit_) {
-            const QSize unit = unit_->sizeHint();
-            const QRect place(divider.left() - 8 - unit.width(), inner.top() + (inner.height() - unit.height()) / 2,
-                unit.width(), unit.height());
-            unit_->setGeometry(place);
-            unit_->show();
-            right = place.left() - 4;
-        }
-        top = inner.top();
-        bottom = inner.bottom() + 1;
-    } else {
-        const QRect padded = inner.marginsRemoved(Padding);
-        left = padded.left();
-        right = padded.right() + 1;
-        top = padded.top();
-        bottom = padded.bottom() + 1;
-        if (unit_) {
-            // Only a number box has the column for a unit.
-            unit_->hide();
-        }
-    }
-    setTextMargins(left, top, box.width() - right, box.height() - bottom);
-    if (DocumentElement) {
-        setAlignment((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
-    }
-
-    const int labelHeight = placeholderLabel_->sizeHint().height();
-    const int labelTop = DocumentElement ? top : top + (bottom - top - labelHeight) / 2;
-    placeholderLabel_->setGeometry(
-        left + LineEditTextInset, labelTop, std::max(0, right - left - LineEditTextInset), labelHeight);
-}
-
-void UField::Numeric(UField& field, NumberSteps steps, bool form)
-{
-    const int height = form ? 30 : 28;
-    field.setMinimumHeight(height);
-    field.setMaximumHeight(height);
-    field.setFixedWidth(form ? 96 : 112);
-    field.StepperWidth = form ? 24 : 22;
-    field.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field.steps_ = std::move(steps);
-    if (!field.stepperDivider_) {
-        const std::string id = field.Descriptor().Id + ".stepper.divider";
-        field.stepperDivider_ = new UPanel(field.context_,
-            UiContext::Describe(id, "Разделитель регулятора", "separator", "numericDivider", std::nullopt, false, true, false),
-            new QWidget, {}, &field);
-        field.stepperDivider_->setFixedWidth(1);
-    }
-    field.Apply(true);
-}
-
-void UField::Step(int direction)
-{
-    if (!steps_ || !isEnabled()) {
-        return;
-    }
-    const std::optional<std::string> next = NumericStep::Next(text().toStdString(), direction, steps_->Step);
-    if (!next) {
-        return;
-    }
-    setText(QString::fromStdString(*next));
-    if (steps_->AfterStep) {
-        steps_->AfterStep();
-    }
 }
 
 void UField::TraceInputForCheck(UField& field)

@@ -23,6 +23,7 @@ namespace Tamsel {
 
 class FieldImeGuard;
 class FieldInputTrace;
+class UButton;
 class UiContext;
 class UPanel;
 class UZiver;
@@ -49,6 +50,12 @@ public:
     // The value is not acceptable: the frame shows the error colour, focused or not.
     bool Invalid() const noexcept { return invalid_; }
     void SetInvalid(bool invalid);
+
+    // A search box: a search glyph at the left, and a clear button at the right while there is text.
+    bool Search() const noexcept { return search_; }
+    void SetSearch(bool search);
+    UButton* SearchGlyph() const noexcept { return searchGlyph_; }
+    UButton* ClearButton() const noexcept { return clearButton_; }
 
     const QString& Placeholder() const noexcept { return placeholder_; }
     void SetPlaceholder(const QString& text);
@@ -83,19 +90,22 @@ public:
     const FieldFrame& Frame() const noexcept { return frame_; }
     UZiver& PlaceholderLabel() const noexcept { return *placeholderLabel_; }
 
-    // Makes the field a number box of the given step (Numeric).
+    // The steps of a number box.
     struct NumberSteps {
         StepChoice Step;
         // Runs after every step that changed the text.
         std::function<void()> AfterStep;
     };
-    // Sizes the field as a number box (96 × 30 in a form, 112 × 28 elsewhere), right-aligned, and
-    // gives it its steps.
+    // Makes the field a number box: 96 × 30 with 24-wide steppers in a form, 112 × 28 with 22-wide
+    // ones elsewhere, right-aligned, with the stepper buttons "<key>.up" and "<key>.down" at the
+    // right end behind a divider. The key is the step's key.
     static void Numeric(UField& field, NumberSteps steps, bool form);
     // One step up (+1) or down (-1), as a stepper button does: nothing for a disabled field or a text
     // that is no number.
     void Step(int direction);
     bool IsNumeric() const noexcept { return steps_.has_value(); }
+    // The stepper button of the direction (+1 up, -1 down); none before Numeric.
+    UButton* Stepper(int direction) const noexcept { return direction > 0 ? stepUp_ : stepDown_; }
 
     // Records this field's text input for diagnostics (the one-use trace request).
     static void TraceInputForCheck(UField& field);
@@ -117,6 +127,10 @@ private:
     bool Compact() const;
     // Places the parts around the text and sets the text margins.
     void Arrange();
+    // The stepper halves fill the field's rounded inside: each half as high as the inside allows,
+    // clipped to it.
+    void ArrangeSteppers(const QRect& panel);
+    UButton* MakeStepper(const std::string& key, int direction, double iconSize);
     void SyncPlaceholder();
 
     UiContext& context_;
@@ -133,6 +147,12 @@ private:
     double fontSize_ = 13;
     std::optional<NumberSteps> steps_;
     UPanel* stepperDivider_ = nullptr;
+    QWidget* stepperPanel_ = nullptr;
+    UButton* stepUp_ = nullptr;
+    UButton* stepDown_ = nullptr;
+    bool search_ = false;
+    UButton* searchGlyph_ = nullptr;
+    UButton* clearButton_ = nullptr;
     FieldImeGuard* imeGuard_ = nullptr;
     FieldInputTrace* trace_ = nullptr;
     UiBinding binding_;
