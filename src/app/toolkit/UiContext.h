@@ -48,6 +48,8 @@ struct WindowAttachments {
 
 // One context serves one tree of windows; the main window makes it over its style engine, which
 // must outlive the context and every control made through it. UI thread only.
+class UField;
+
 class UiContext {
 public:
     // Uses up a layer-trace request left in the private root's temporary folder.
@@ -65,6 +67,11 @@ public:
     static UiDescriptor Describe(const std::string& id, const std::string& name, const std::string& family,
         const std::string& role, const std::optional<std::string>& parent, bool icon = false, bool borderless = false,
         bool layout = false);
+
+    // A text field of family "field" holding the text, whose accessible name is the name; owned by
+    // the parent. The binding's registration failures leave the call.
+    UField* Field(const std::string& id, const std::string& name, const QString& text, const std::string& role,
+        QWidget* parent = nullptr);
 
     // Registers the window under its window id and wires it, in this order, into the work area, the
     // commands, the registry of secondary windows, the tooltips, the element picker, its icon and
