@@ -333,6 +333,14 @@ std::optional<int> UButton::ExplicitWidth() const
 
 QSize UButton::sizeHint() const
 {
+    // Layouts ask from inside Qt, which must never see the font's programming fault.
+    QSize size(32, height());
+    ExceptionFence::Run(context_, const_cast<UButton*>(this), [this, &size] { size = MeasuredSize(); });
+    return size;
+}
+
+QSize UButton::MeasuredSize() const
+{
     const double padding = Dropdown && !CenterCaption ? PadX + 28
         : CheckBox                                     ? CheckTextX + std::min(8.0, SidePad)
                                                        : 2 * SidePad;
@@ -362,10 +370,14 @@ int UButton::heightForWidth(int width) const
     if (!hasHeightForWidth()) {
         return QAbstractButton::heightForWidth(width);
     }
-    const int shown = ExplicitWidth().value_or(width);
-    ButtonCaption caption = Text();
-    caption.SetMaxWidth(std::max(1.0, shown - PadX - (Dropdown ? 24 : 8)));
-    return std::max(minimumHeight(), static_cast<int>(std::ceil(caption.Height() + 10)));
+    int measured = minimumHeight();
+    ExceptionFence::Run(context_, const_cast<UButton*>(this), [this, width, &measured] {
+        const int shown = ExplicitWidth().value_or(width);
+        ButtonCaption caption = Text();
+        caption.SetMaxWidth(std::max(1.0, shown - PadX - (Dropdown ? 24 : 8)));
+        measured = std::max(minimumHeight(), static_cast<int>(std::ceil(caption.Height() + 10)));
+    });
+    return measured;
 }
 
 bool UButton::event(QEvent* event)
