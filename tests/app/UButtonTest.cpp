@@ -78,13 +78,18 @@ TEST_F(UButtonTest, EveryPaintStateInEveryThemeDrawsItsResolvedBackingBorderAndC
         {"hover", "button", "primary", [](UButton& b) { Hover(b); }},
         {"selected", "toggle", "", [](UButton& b) { b.SetSelected(true); }},
         {"selected", "row", "", [](UButton& b) { b.SetSelected(true); }},
-        {"selectedHover", "iconToggle", "", [](UButton& b) { b.SetSelected(true); Hover(b); }},
-        {"inactive", "row", "", [&other](UButton& b) {
-             b.SetSelected(true);
-             other.show();
-             other.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-         }},
+        {"selectedHover", "iconToggle", "",
+            [](UButton& b) {
+                b.SetSelected(true);
+                Hover(b);
+            }},
+        {"inactive", "row", "",
+            [&other](UButton& b) {
+                b.SetSelected(true);
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            }},
         {"disabled", "button", "", [](UButton& b) { b.setEnabled(false); }},
         {"disabled", "tab", "", [](UButton& b) { b.setEnabled(false); }},
     };
@@ -92,7 +97,8 @@ TEST_F(UButtonTest, EveryPaintStateInEveryThemeDrawsItsResolvedBackingBorderAndC
     for (const Row& row : rows) {
         const std::string id = "proof.state" + std::to_string(made++);
         const bool iconOnly = std::string(row.family) == "iconToggle";
-        UButton* button = Make(id, "ЖЖЖЖЖ", row.family, row.role, iconOnly ? std::optional<std::string>("print") : std::nullopt);
+        UButton* button
+            = Make(id, "ЖЖЖЖЖ", row.family, row.role, iconOnly ? std::optional<std::string>("print") : std::nullopt);
         row.into(*button);
         for (const char* theme : {"Light", "Dark", "Gray"}) {
             SCOPED_TRACE(id + " " + row.family + "/" + row.role + " " + row.state + " " + theme);
@@ -472,9 +478,8 @@ TEST_F(UButtonTest, AnAsyncActionShowsWorkingAfter350msAndRepaintsEvery40msUntil
 {
     QPromise<void> release;
     release.start();
-    UButton* button = ui.Async("proof.async", "Сохранить", [&release]() -> QCoro::Task<> {
-        co_await release.future();
-    });
+    UButton* button
+        = ui.Async("proof.async", "Сохранить", [&release]() -> QCoro::Task<> { co_await release.future(); });
     button->setParent(&host);
     button->setGeometry(0, 0, 200, 32);
     button->show();

@@ -18,35 +18,39 @@ namespace {
 void AddPointerHandlers(UButton& button, UiContext& context, RoutedKind kind, const char* phase)
 {
     for (const RoutedPhase route : {RoutedPhase::Preview, RoutedPhase::Bubble}) {
-        RoutedInput::Add(context, button, kind, route, [&button, &context, phase](QEvent& event, RoutedEvent& routed) {
-            if (!context.TakeLayerTrace()) {
-                return;
-            }
-            const auto& pointer = static_cast<const QMouseEvent&>(event);
-            const QPointF local = button.mapFromGlobal(pointer.globalPosition());
-            QWidget* window = button.window();
-            LayerPointerTrace::PointerRecord record;
-            record.phase = phase;
-            record.owner = button.Descriptor().Id;
-            record.source = LayerPointerTrace::OwnerName(routed.Target);
-            record.route = routed.Phase == RoutedPhase::Preview ? "Tunnel" : "Bubble";
-            record.Handled = routed.Handled;
-            record.point = {local.x(), local.y()};
-            record.bounds = {double(button.x()), double(button.y()), double(button.width()), double(button.height())};
-            if (window && window != &button) {
-                const double scaling = window->devicePixelRatioF();
-                const QPoint origin = button.mapToGlobal(QPoint(0, 0));
-                record.screenOrigin = LayerPointerTrace::Point {origin.x() * scaling, origin.y() * scaling};
-                record.renderScaling = scaling;
-                record.hit = PickerWindowInput::PickCandidates(
-                    context.Styles(), *window, window->mapFromGlobal(pointer.globalPosition()).toPoint());
-            }
-            record.captured = LayerPointerTrace::OwnerName(QWidget::mouseGrabber());
-            record.IsFocused = button.hasFocus();
-            record.IsPressed = button.isDown();
-            record.ManualPointerCapture = button.ManualPointerCapture;
-            UiMeasurement::Write(record);
-        }, HandledEvents::Heard);
+        RoutedInput::Add(
+            context, button, kind, route,
+            [&button, &context, phase](QEvent& event, RoutedEvent& routed) {
+                if (!context.TakeLayerTrace()) {
+                    return;
+                }
+                const auto& pointer = static_cast<const QMouseEvent&>(event);
+                const QPointF local = button.mapFromGlobal(pointer.globalPosition());
+                QWidget* window = button.window();
+                LayerPointerTrace::PointerRecord record;
+                record.phase = phase;
+                record.owner = button.Descriptor().Id;
+                record.source = LayerPointerTrace::OwnerName(routed.Target);
+                record.route = routed.Phase == RoutedPhase::Preview ? "Tunnel" : "Bubble";
+                record.Handled = routed.Handled;
+                record.point = {local.x(), local.y()};
+                record.bounds
+                    = {double(button.x()), double(button.y()), double(button.width()), double(button.height())};
+                if (window && window != &button) {
+                    const double scaling = window->devicePixelRatioF();
+                    const QPoint origin = button.mapToGlobal(QPoint(0, 0));
+                    record.screenOrigin = LayerPointerTrace::Point {origin.x() * scaling, origin.y() * scaling};
+                    record.renderScaling = scaling;
+                    record.hit = PickerWindowInput::PickCandidates(
+                        context.Styles(), *window, window->mapFromGlobal(pointer.globalPosition()).toPoint());
+                }
+                record.captured = LayerPointerTrace::OwnerName(QWidget::mouseGrabber());
+                record.IsFocused = button.hasFocus();
+                record.IsPressed = button.isDown();
+                record.ManualPointerCapture = button.ManualPointerCapture;
+                UiMeasurement::Write(record);
+            },
+            HandledEvents::Heard);
     }
 }
 
@@ -61,8 +65,10 @@ void LayerPointerTrace::Attach(UButton& button, UiContext& context)
             return;
         }
         // Made before the click handler is wired: the click is not handled yet when it is heard.
-        UiMeasurement::Write(ClickRecord {.owner = button.Descriptor().Id, .source = OwnerName(&button),
-            .Handled = false, .IsFocused = button.hasFocus()});
+        UiMeasurement::Write(ClickRecord {.owner = button.Descriptor().Id,
+            .source = OwnerName(&button),
+            .Handled = false,
+            .IsFocused = button.hasFocus()});
     });
 }
 

@@ -43,7 +43,8 @@ public:
         bool IsFocused = false;
         bool IsPressed = false;
         bool ManualPointerCapture = false;
-        std::string method = "explicit one-use own fixture request; public local routed input/visual hit test; no OS hooks";
+        std::string method
+            = "explicit one-use own fixture request; public local routed input/visual hit test; no OS hooks";
     };
     struct ClickRecord {
         std::string kind = "layer-click-evidence";

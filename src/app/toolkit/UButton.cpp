@@ -53,9 +53,8 @@ UButton::UButton(UiContext& context, UiDescriptor descriptor, const QString& tex
     , styles_(context.Styles())
     , ziver_(text)
     , icon_(icon)
-    , binding_(context.Styles(), this, std::move(descriptor), UiBinding::ApplyCallback([this](bool metrics) {
-        Apply(metrics);
-    }))
+    , binding_(context.Styles(), this, std::move(descriptor),
+          UiBinding::ApplyCallback([this](bool metrics) { Apply(metrics); }))
 {
     UButtonAutomationPeer::Install();
     setObjectName(QString::fromStdString(Descriptor().Id));
@@ -207,7 +206,8 @@ std::string UButton::PaintState() const
 bool UButton::IsIconOnly() const
 {
     const std::string& family = Descriptor().Family;
-    return OneOf(family, {"icon", "iconToggle", "stepper"}) || (!ShowCaption && !OneOf(family, {"row", "tab", "disclosure"}));
+    return OneOf(family, {"icon", "iconToggle", "stepper"})
+        || (!ShowCaption && !OneOf(family, {"row", "tab", "disclosure"}));
 }
 
 bool UButton::ShowsKeyboardFocus() const { return hasFocus() && !pointerFocus_; }
@@ -218,7 +218,8 @@ double UButton::WorkingRadius() const { return std::clamp(height() / 2.0 - 6, 4.
 
 double UButton::WorkingWidth() const { return std::ceil((2 * WorkingRadius() + 6 + 4) * 2 + Text().Width()); }
 
-PaintValue UButton::Value(const std::string& part, const std::string& property, const std::optional<std::string>& state) const
+PaintValue UButton::Value(
+    const std::string& part, const std::string& property, const std::optional<std::string>& state) const
 {
     return styles_.Resolve(Descriptor(), part, state.value_or(PaintState()), property).first;
 }
@@ -282,7 +283,8 @@ void UButton::SyncRowCaptions()
     }
     const auto descendants = findChildren<QWidget*>();
     for (QWidget* widget : descendants) {
-        if (auto* caption = dynamic_cast<UZiver*>(widget); caption && caption->Binding().Descriptor().Family == "rowCaption") {
+        if (auto* caption = dynamic_cast<UZiver*>(widget);
+            caption && caption->Binding().Descriptor().Family == "rowCaption") {
             caption->Binding().Apply(false);
         }
     }
@@ -342,8 +344,8 @@ QSize UButton::sizeHint() const
 QSize UButton::MeasuredSize() const
 {
     const double padding = Dropdown && !CenterCaption ? PadX + 28
-        : CheckBox                                     ? CheckTextX + std::min(8.0, SidePad)
-                                                       : 2 * SidePad;
+        : CheckBox                                    ? CheckTextX + std::min(8.0, SidePad)
+                                                      : 2 * SidePad;
     int width = 0;
     if (const auto explicitWidth = ExplicitWidth()) {
         width = *explicitWidth;

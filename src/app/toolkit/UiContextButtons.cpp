@@ -53,12 +53,15 @@ UButton* UiContext::Button(const std::string& id, const QString& text, std::func
     if (LayerTraceEnabled() && (id.starts_with("home.recents.") || id.starts_with("editor.layers."))) {
         LayerPointerTrace::Attach(*button, *this);
     }
-    OnClick(*this, *button, [action = std::move(action)]() -> QCoro::Task<> {
-        if (action) {
-            action();
-        }
-        co_return;
-    }, false);
+    OnClick(
+        *this, *button,
+        [action = std::move(action)]() -> QCoro::Task<> {
+            if (action) {
+                action();
+            }
+            co_return;
+        },
+        false);
     return button;
 }
 
