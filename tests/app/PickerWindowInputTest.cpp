@@ -3,8 +3,11 @@
 #include "StyleEngineFixture.h"
 
 #include "toolkit/PickerWindowInput.h"
+#include "toolkit/UField.h"
 #include "toolkit/UiContext.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -120,6 +123,30 @@ TEST_F(PickerWindowInputTest, TheAppearanceEditorStaysUsableAndItsCancelButtonEn
     EXPECT_TRUE(styles.PickerRunning()) << "a press in the editor does not pick";
     QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(ends, Ids {"explicit-cancel"});
+}
+
+TEST_F(PickerWindowInputTest, EscapeInAnAppearanceEditorFieldEndsThePickUnlessAnInputMethodComposes)
+{
+    QWidget appearance;
+    appearance.resize(200, 100);
+    context.Window(appearance, "appearance");
+    Tamsel::UField* search = context.Field("appearance.search", "Поиск", {}, "", &appearance);
+    search->setGeometry(0, 50, 100, 32);
+    appearance.show();
+    appearance.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&appearance));
+    search->setFocus();
+
+    styles.StartPicker();
+    QInputMethodEvent composing("に", {});
+    QApplication::sendEvent(search, &composing);
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(styles.PickerRunning()) << "Escape belongs to the input method";
+    QInputMethodEvent committed;
+    committed.setCommitString("に");
+    QApplication::sendEvent(search, &committed);
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(ends, Ids {"escape"});
 }
 
 TEST_F(PickerWindowInputTest, WindowsThatCloseHideOrGoEndThePick)

@@ -4,15 +4,14 @@
 #include "toolkit/RoutedInput.h"
 
 #include "NestedWidgets.h"
+#include "WheelSupport.h"
 #include "support/FaultCapture.h"
 
 #include "appcore/host/AppFaults.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
-#include <QSpontaneKeyEvent>
 #include <QTest>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,16 +107,6 @@ QPoint CentreInWindow(const QWidget& widget)
     return widget.mapTo(widget.window(), widget.rect().center());
 }
 
-// A platform wheel event: Qt copies it per widget and propagates it only when it is spontaneous.
-void SendWheel(QWidget& target)
-{
-    const QPointF position(target.rect().center());
-    QWheelEvent wheel(position, target.mapToGlobal(position), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    QApplication::instance()->notify(&target, &wheel);
-}
-
 void SendCommittedText(QWidget& target)
 {
     QInputMethodEvent text;
@@ -143,7 +132,7 @@ TEST_F(RoutedInputTest, PreviewRunsFromTheWindowDownAndBubblingFromTheTargetUpAf
             Propagated},
         {"key press", RoutedKind::KeyDown, [](QWidget& w) { QTest::keyPress(&w, Qt::Key_A); }, Propagated},
         {"key release", RoutedKind::KeyUp, [](QWidget& w) { QTest::keyRelease(&w, Qt::Key_A); }, Propagated},
-        {"wheel", RoutedKind::Wheel, SendWheel, Propagated},
+        {"wheel", RoutedKind::Wheel, [](QWidget& w) { WheelSupport::SendWheel(w); }, Propagated},
         {"committed text", RoutedKind::TextInput, SendCommittedText,
             {"preview:window", "preview:panel", "preview:button", "qt:button", "bubble:button", "bubble:panel",
                 "bubble:window"}},

@@ -164,6 +164,8 @@ void GridLayout::setGeometry(const QRect& rect)
     const QRect content = rect.marginsRemoved(contentsMargins());
     const std::vector<int> widths = ColumnWidths(content.width() - TotalSpacing(columns_.size(), columnSpacing_));
     const std::vector<int> heights = RowHeights(widths, content.height() - TotalSpacing(rows_.size(), rowSpacing_));
+    arrangedColumns_ = widths;
+    arrangedRows_ = heights;
     const std::vector<int> lefts = Starts(widths, content.left(), columnSpacing_);
     const std::vector<int> tops = Starts(heights, content.top(), rowSpacing_);
     for (const Child& child : Children()) {
@@ -173,6 +175,45 @@ void GridLayout::setGeometry(const QRect& rect)
             QRect(lefts[column.First], tops[row.First], SpanLength(widths, column, columnSpacing_),
                 SpanLength(heights, row, rowSpacing_)));
     }
+}
+
+TrackLimits GridLayout::ColumnLimits(int column) const
+{
+    return Limits(Qt::Horizontal, column);
+}
+
+TrackLimits GridLayout::RowLimits(int row) const
+{
+    return Limits(Qt::Vertical, row);
+}
+
+TrackLimits GridLayout::Limits(Qt::Orientation axis, int track) const
+{
+    const bool across = axis == Qt::Horizontal;
+    TrackLimits limits;
+    for (const Child& child : Children()) {
+        const TrackSpan span = across ? Clamped(child.At.Column, child.At.ColumnSpan, columns_.size())
+                                      : Clamped(child.At.Row, child.At.RowSpan, rows_.size());
+        if (child.Item->isEmpty() || span.Count != 1 || static_cast<int>(span.First) != track) {
+            continue;
+        }
+        const QMargins m = child.Placement.Margins;
+        const QSize least = Demand(*child.Item, child.Placement).Minimum;
+        const QSize most = child.Item->maximumSize() + QSize(m.left() + m.right(), m.top() + m.bottom());
+        limits.Minimum = std::max(limits.Minimum, across ? least.width() : least.height());
+        limits.Maximum = std::min(limits.Maximum, across ? most.width() : most.height());
+    }
+    return limits;
+}
+
+std::optional<GridCell> GridLayout::CellOf(const QWidget* widget) const
+{
+    for (const Child& child : Children()) {
+        if (widget && child.Item->widget() == widget) {
+            return child.At;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<int> GridLayout::ColumnWidths(std::optional<int> trackSpace) const

@@ -19,6 +19,13 @@ struct GridCell {
     int ColumnSpan = 1;
 };
 
+// What the children of one track allow it, margins included: the largest of their minimums and the
+// smallest of their maximums.
+struct TrackLimits {
+    int Minimum = 0;
+    int Maximum = QWIDGETSIZE_MAX;
+};
+
 class GridLayout final : public PlacedLayout<GridCell> {
 public:
     // One star row and one star column until told otherwise.
@@ -35,6 +42,17 @@ public:
 
     void Add(QWidget* widget, GridCell cell = {}, ChildPlacement placement = {});
 
+    const std::vector<GridLength>& Columns() const noexcept { return columns_; }
+    const std::vector<GridLength>& Rows() const noexcept { return rows_; }
+    // The size of each column and row at the last arrange; empty before the first.
+    const std::vector<int>& ArrangedColumns() const noexcept { return arrangedColumns_; }
+    const std::vector<int>& ArrangedRows() const noexcept { return arrangedRows_; }
+    // From the shown children that sit in that track alone; a track beyond the grid has no limits.
+    TrackLimits ColumnLimits(int column) const;
+    TrackLimits RowLimits(int row) const;
+    // The cell a widget was added at; none for a widget that is not a child of the grid.
+    std::optional<GridCell> CellOf(const QWidget* widget) const;
+
     void setGeometry(const QRect& rect) override;
 
 private:
@@ -43,6 +61,7 @@ private:
     QSize Least() const override;
     int HeightFor(int width) const override;
 
+    TrackLimits Limits(Qt::Orientation axis, int track) const;
     std::vector<int> ColumnWidths(std::optional<int> width) const;
     std::vector<int> RowHeights(const std::vector<int>& columnWidths, std::optional<int> height) const;
     QSize Extent(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights) const;
@@ -51,6 +70,8 @@ private:
     std::vector<GridLength> rows_;
     int columnSpacing_ = 0;
     int rowSpacing_ = 0;
+    std::vector<int> arrangedColumns_;
+    std::vector<int> arrangedRows_;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "appearance/OwnedPickerBoundary.h"
 #include "appearance/UiBinding.h"
 #include "toolkit/RoutedInput.h"
+#include "toolkit/UField.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/UiDispatcher.h"
 
@@ -128,7 +129,10 @@ void PickerWindowInput::AddHandlers()
             return;
         }
         auto& key = static_cast<QKeyEvent&>(event);
-        if (Protected() && TextInputFocused(window_)) {
+        // A field of the appearance editor keeps its keys, but Escape ends the pick unless an input
+        // method is composing there.
+        if (Protected() && TextInputFocused(window_)
+            && (key.key() != Qt::Key_Escape || UField::Composing(QApplication::focusWidget()))) {
             return;
         }
         const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;

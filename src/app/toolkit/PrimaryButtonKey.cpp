@@ -3,6 +3,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/RoutedInput.h"
 #include "toolkit/UButton.h"
+#include "toolkit/UField.h"
 #include "toolkit/UiContext.h"
 
 #include <QAbstractButton>
@@ -15,7 +16,8 @@ namespace Tamsel {
 
 namespace {
 
-// A focused control that takes Enter itself: a button, or a text input whose Enter is a line break.
+// A focused control that takes Enter itself: a button, a text input whose Enter is a line break, or
+// a field whose input method is composing.
 bool FocusTakesEnter(const QWidget& window)
 {
     const QWidget* focused = QApplication::focusWidget();
@@ -23,7 +25,7 @@ bool FocusTakesEnter(const QWidget& window)
         return false;
     }
     return qobject_cast<const QAbstractButton*>(focused) || qobject_cast<const QTextEdit*>(focused)
-        || qobject_cast<const QPlainTextEdit*>(focused);
+        || qobject_cast<const QPlainTextEdit*>(focused) || UField::Composing(focused);
 }
 
 // A context menu or flyout of one of the window's controls is open.

@@ -11,6 +11,7 @@
 #include "toolkit/PickerWindowInput.h"
 #include "toolkit/PrimaryButtonKey.h"
 #include "toolkit/ProgramIcon.h"
+#include "toolkit/UField.h"
 
 #include <algorithm>
 
@@ -46,6 +47,12 @@ UiDescriptor UiContext::Describe(const std::string& id, const std::string& name,
     descriptor.BackgroundOwner = parent;
     descriptor.Parts = UiContracts::For(family, icon, borderless, layout);
     return descriptor;
+}
+
+UField* UiContext::Field(
+    const std::string& id, const std::string& name, const QString& text, const std::string& role, QWidget* parent)
+{
+    return new UField(*this, Describe(id, name, "field", role, std::nullopt), text, parent);
 }
 
 void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)

@@ -1,0 +1,16 @@
+// The styled thumb a scroll viewer gave one of its bars.
+#pragma once
+
+#include "toolkit/ScrollTrack.h"
+#include "toolkit/UThumb.h"
+
+#include <QScrollBar>
+
+namespace ScrollTestSupport {
+
+inline Tamsel::UThumb& ThumbOf(const QScrollBar* bar)
+{
+    return bar->findChild<Tamsel::ScrollTrack*>()->Thumb();
+}
+
+}
