@@ -2,6 +2,7 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
+#include "toolkit/BoundAccessible.h"
 #include "toolkit/UiContext.h"
 
 #include <QBoxLayout>
@@ -40,6 +41,7 @@ UPanel::UPanel(UiContext& context, UiDescriptor descriptor, QWidget* child, QMar
         Apply(metrics);
     }))
 {
+    BoundAccessible::Install();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(paddings);
     layout->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
+#include "toolkit/BoundAccessible.h"
 #include "toolkit/GridLayout.h"
 #include "toolkit/PointerCapture.h"
 #include "toolkit/UiContext.h"
@@ -33,6 +34,7 @@ UResize::UResize(UiContext& context, const std::string& id, int direction, QWidg
               std::nullopt, false, true, false),
           [this] { update(); })
 {
+    BoundAccessible::Install();
     if (columns_) {
         setFixedWidth(Thickness);
         setCursor(Qt::SplitHCursor);

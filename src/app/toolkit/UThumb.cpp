@@ -2,6 +2,7 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
+#include "toolkit/BoundAccessible.h"
 #include "toolkit/PointerCapture.h"
 #include "toolkit/UiContext.h"
 
@@ -36,6 +37,7 @@ UThumb::UThumb(UiContext& context, const std::string& id, Qt::Orientation orient
     , orientation_(orientation)
     , binding_(context.Styles(), this, ThumbDescriptor(id), [this] { update(); })
 {
+    BoundAccessible::Install();
     setMinimumSize(orientation == Qt::Horizontal ? LeastLength : 0, orientation == Qt::Vertical ? LeastLength : 0);
 }
 

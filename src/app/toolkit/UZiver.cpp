@@ -3,6 +3,7 @@
 #include "appearance/ISelectableButton.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
+#include "toolkit/BoundAccessible.h"
 #include "toolkit/DesignTokens.h"
 #include "toolkit/UiContext.h"
 
@@ -42,6 +43,7 @@ UZiver::UZiver(UiContext& context, UiDescriptor descriptor, const QString& text,
         Apply(metrics);
     }))
 {
+    BoundAccessible::Install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
