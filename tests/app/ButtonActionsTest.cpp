@@ -105,7 +105,7 @@ TEST_F(ButtonActionsTest, AFailingActionIsShownOverTheActiveWindowAndTheButtonIs
     });
     QWidget* box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (box = context.VisibleWindow("message")) != nullptr; }, 2000));
-    EXPECT_EQ(box->findChild<QLabel*>("message.text")->text(), "Нет данных для печати.");
+    EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*box, "message.text"), "Нет данных для печати.");
     EXPECT_TRUE(state->Busy) << "busy until the failure has been shown";
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(DialogTestSupport::Completes(failing));

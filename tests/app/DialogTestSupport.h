@@ -1,12 +1,14 @@
 // A context with a shown editor window to open dialogs over, and waiting for dialog tasks.
 #pragma once
 
+#include "appearance/IUiBound.h"
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/DialogWindow.h"
+#include "toolkit/UButton.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,8 +35,33 @@ protected:
         return dynamic_cast<Tamsel::DialogWindow*>(context.VisibleWindow(id));
     }
 
-    static QPushButton* Button(QWidget& window, const QString& id) { return window.findChild<QPushButton*>(id); }
-    static QString Text(QWidget& window, const QString& id) { return window.findChild<QLabel*>(id)->text(); }
+public:
+    // The styled control of the window with the element id, or none.
+    static QWidget* Element(QWidget& window, const std::string& id)
+    {
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            auto* bound = dynamic_cast<Tamsel::IUiBound*>(widget);
+            if (bound && bound->Binding().Descriptor().Id == id) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+    static Tamsel::UButton* Button(QWidget& window, const std::string& id)
+    {
+        return dynamic_cast<Tamsel::UButton*>(Element(window, id));
+    }
+    // The styled text with the element id, else the text block of that object name.
+    static QString Text(QWidget& window, const std::string& id)
+    {
+        if (auto* ziver = dynamic_cast<Tamsel::UZiver*>(Element(window, id))) {
+            return ziver->Text();
+        }
+        auto* block = window.findChild<QLabel*>(QString::fromStdString(id));
+        return block ? block->text() : QString();
+    }
+
+protected:
 
     Tamsel::InterfaceStyles styles;
     Tamsel::UiContext context {styles};

@@ -7,6 +7,8 @@
 #include "platform/IoError.h"
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/UPanel.h"
+#include "toolkit/UScroll.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -113,17 +115,22 @@ TEST_F(DialogsTest, MessageShowsOneCloseButtonAndCompletesWhenClosed)
     EXPECT_EQ(box->windowTitle(), "Сообщение");
     EXPECT_EQ(box->parentWidget(), &editor);
     EXPECT_TRUE(box->isModal());
-    EXPECT_EQ(box->findChild<QWidget*>("message.root")->property("role"), "productDialogBody");
-    EXPECT_EQ(box->findChild<QWidget*>("message.footer")->accessibleName(), "Действия");
-    EXPECT_NE(box->findChild<QWidget*>("message.content.scroll"), nullptr);
+    auto* root = dynamic_cast<Tamsel::UPanel*>(Element(*box, "message.root"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Binding().Descriptor().Role, "productDialogBody");
+    EXPECT_EQ(root->Binding().Descriptor().Name, "Сообщение");
+    auto* footer = dynamic_cast<Tamsel::UPanel*>(Element(*box, "message.footer"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->Binding().Descriptor().Name, "Действия");
+    EXPECT_NE(dynamic_cast<Tamsel::UScroll*>(Element(*box, "message.content.scroll")), nullptr);
     EXPECT_EQ(Text(*box, "headline"), "Не удалось открыть файл");
     EXPECT_EQ(Text(*box, "explanation"), "Он занят другой программой.");
     EXPECT_EQ(box->width(), 440);
 
-    QPushButton* close = Button(*box, "message.close");
+    Tamsel::UButton* close = Button(*box, "message.close");
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->text(), "Понятно");
-    EXPECT_TRUE(close->isDefault());
+    EXPECT_EQ(close->Ziver(), "Понятно");
+    EXPECT_TRUE(close->Primary);
     EXPECT_EQ(box->focusWidget(), close);
     EXPECT_FALSE(task.isReady());
 
@@ -164,7 +171,7 @@ TEST_F(DialogsTest, ASecondMessageJoinsTheOpenBoxAndCompletesWhenItCloses)
     EXPECT_EQ(context.Windows().size(), 2U) << "nothing new is made";
     EXPECT_EQ(Text(*box, "message.text"), "Первое сообщение.\n\nВторое сообщение.");
     EXPECT_EQ(box->windowTitle(), "Сообщение");
-    EXPECT_EQ(Button(*box, "message.close")->text(), "Понятно");
+    EXPECT_EQ(Button(*box, "message.close")->Ziver(), "Понятно");
     // The body splits the joined text again once the change has been laid out.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Text(*box, "explanation") == "Второе сообщение."; }, 2000));
     EXPECT_EQ(Text(*box, "headline"), "Первое сообщение");
@@ -201,14 +208,14 @@ TEST_F(DialogsTest, ChoiceOrdersItsAnswersAroundTheDefault)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Редактор оформления");
     EXPECT_EQ(Text(*dialog, "style-dirty.message"), "Сохранить изменения оформления?");
-    QPushButton* cancel = Button(*dialog, "style-dirty.actions.cancel");
-    QPushButton* save = Button(*dialog, "style-dirty.actions.save");
-    QPushButton* discard = Button(*dialog, "style-dirty.actions.discard");
+    Tamsel::UButton* cancel = Button(*dialog, "style-dirty.actions.cancel");
+    Tamsel::UButton* save = Button(*dialog, "style-dirty.actions.save");
+    Tamsel::UButton* discard = Button(*dialog, "style-dirty.actions.discard");
     ASSERT_TRUE(cancel && save && discard);
-    EXPECT_TRUE(save->isDefault());
-    EXPECT_EQ(save->property("role"), "primary");
-    EXPECT_FALSE(cancel->isDefault());
-    EXPECT_EQ(cancel->property("role"), "productDialogSecondary");
+    EXPECT_TRUE(save->Primary);
+    EXPECT_EQ(save->Descriptor().Role, "primary");
+    EXPECT_FALSE(cancel->Primary);
+    EXPECT_EQ(cancel->Descriptor().Role, "productDialogSecondary");
     EXPECT_EQ(dialog->focusWidget(), save);
 
     // [Не сохранять] at the left, then [Сохранить] [Отмена] at the right, as wide as each other.
@@ -303,16 +310,16 @@ TEST_F(DialogsTest, AWideFooterStacksItsAnswers)
     auto* dialog = Open("export");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->width(), 440);
-    QPushButton* xlsx = Button(*dialog, "export.actions.xlsx");
-    QPushButton* csv = Button(*dialog, "export.actions.csv");
-    QPushButton* cancel = Button(*dialog, "export.actions.cancel");
+    Tamsel::UButton* xlsx = Button(*dialog, "export.actions.xlsx");
+    Tamsel::UButton* csv = Button(*dialog, "export.actions.csv");
+    Tamsel::UButton* cancel = Button(*dialog, "export.actions.cancel");
     const auto y = [dialog](QWidget* button) { return button->mapTo(dialog, QPoint()).y(); };
     EXPECT_LT(y(xlsx), y(csv));
     EXPECT_LT(y(csv), y(cancel));
     EXPECT_EQ(y(csv) - y(xlsx), 36);
     EXPECT_EQ(xlsx->width(), cancel->width());
     EXPECT_LE(xlsx->width(), 400);
-    EXPECT_EQ(dialog->findChild<QWidget*>("export.footer")->height(), 3 * 36 + 20);
+    EXPECT_EQ(Element(*dialog, "export.footer")->height(), 3 * 36 + 20);
     dialog->close();
     ASSERT_TRUE(Completes(task));
 }
@@ -437,10 +444,10 @@ TEST_F(DialogsTest, FailureShowsItsDetailsBehindTheToggleAndClosesWithClose)
     auto* box = Open("message");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Ошибка");
-    EXPECT_NE(box->findChild<QWidget*>("message.details"), nullptr);
-    QPushButton* close = Button(*box, "message.close");
+    EXPECT_NE(Button(*box, "message.details"), nullptr);
+    Tamsel::UButton* close = Button(*box, "message.close");
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->text(), "Закрыть");
+    EXPECT_EQ(close->Ziver(), "Закрыть");
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_TRUE(Completes(task));
 }
@@ -450,8 +457,8 @@ TEST_F(DialogsTest, FailureWithoutDetailsIsAMessage)
     auto task = Dialogs::Failure(context, &editor, "Файл повреждён.", "");
     auto* box = Open("message");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->findChild<QWidget*>("message.details"), nullptr);
-    EXPECT_EQ(Button(*box, "message.close")->text(), "Понятно");
+    EXPECT_EQ(Button(*box, "message.details"), nullptr);
+    EXPECT_EQ(Button(*box, "message.close")->Ziver(), "Понятно");
     QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
     EXPECT_TRUE(Completes(task));
 }

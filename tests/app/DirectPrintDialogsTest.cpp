@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -58,10 +57,10 @@ TEST_F(DirectPrintNotices, LostTellsWhatBecameOfTheJobs)
             nothingLeft ? "Нет связи с принтером.\nПроверьте питание и кабель."
                         : "Нет связи с принтером.\nЗадания остались в очереди принтера и напечатаются после "
                           "подключения. Удалите их в очереди принтера.");
-        QPushButton* close = Button(*dialog, "print-lost.actions.close");
+        Tamsel::UButton* close = Button(*dialog, "print-lost.actions.close");
         ASSERT_NE(close, nullptr);
-        EXPECT_EQ(close->text(), "Закрыть");
-        EXPECT_TRUE(close->isDefault());
+        EXPECT_EQ(close->Ziver(), "Закрыть");
+        EXPECT_TRUE(close->Primary);
         EXPECT_FALSE(task.isReady());
         QTest::mouseClick(close, Qt::LeftButton);
         EXPECT_TRUE(DialogTestSupport::Completes(task));
@@ -76,7 +75,7 @@ TEST_F(DirectPrintNotices, StoppedIsAMessageClosedByItsButtonOrEscape)
     EXPECT_EQ(box->windowTitle(), "Сообщение");
     EXPECT_EQ(Text(*box, "message.text").toStdString(), "Печать остановилась.\nПечать остановлена.");
     EXPECT_EQ(Text(*box, "headline"), "Печать остановилась");
-    EXPECT_EQ(Button(*box, "message.close")->text(), "Понятно");
+    EXPECT_EQ(Button(*box, "message.close")->Ziver(), "Понятно");
     QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
     EXPECT_TRUE(DialogTestSupport::Completes(stopped));
 

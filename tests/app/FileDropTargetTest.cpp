@@ -157,7 +157,7 @@ TEST_F(FileDropTargetTest, FailedDropShowsItsTextInTheErrorBox)
     ASSERT_TRUE(QTest::qWaitFor([this] { return Open("message") != nullptr; }, 2000));
     Tamsel::DialogWindow* box = Open("message");
     EXPECT_EQ(Text(*box, "message.text").toStdString(), message);
-    EXPECT_EQ(box->findChild<QPushButton*>("message.details"), nullptr);
+    EXPECT_EQ(Button(*box, "message.details"), nullptr);
     box->close();
 }
 
@@ -171,7 +171,7 @@ TEST_F(FileDropTargetTest, CodedFailureShowsItsCodeBehindTheDetails)
     Tamsel::DialogWindow* box = Open("message");
     EXPECT_EQ(box->windowTitle(), "Ошибка");
     EXPECT_EQ(Text(*box, "message.text"), "Не удалось выполнить действие");
-    EXPECT_NE(box->findChild<QPushButton*>("message.details"), nullptr);
+    EXPECT_NE(Button(*box, "message.details"), nullptr);
     box->close();
 }
 

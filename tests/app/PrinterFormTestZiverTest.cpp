@@ -11,7 +11,6 @@
 #include "printers/PrinterForm.h"
 #include "LookSupport.h"
 
-#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,10 +73,10 @@ protected:
         return QTest::qWaitFor([this, &id] { return Open(id) != nullptr; }, 2000) ? Open(id) : nullptr;
     }
 
-    static void Click(QWidget& dialog, const QString& id)
+    static void Click(QWidget& dialog, const std::string& id)
     {
-        QPushButton* button = Button(dialog, id);
-        ASSERT_NE(button, nullptr) << id.toStdString();
+        Tamsel::UButton* button = Button(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -110,12 +109,12 @@ TEST_F(PrinterFormTestZiverTest, EachAnswerOfTheQuestionIsTheResult)
         EXPECT_EQ(Text(*confirm, "printers.test.confirm.message").toStdString(),
             "Напечатать пробную этикетку 58 × 25,4 мм на «Xprinter XP-420B»?\n"
             "Проверьте, что в принтере рулон этикеток.");
-        EXPECT_EQ(Button(*confirm, "printers.test.confirm.actions.accept")->text(), "Напечатать");
-        EXPECT_EQ(Button(*confirm, "printers.test.confirm.actions.cancel")->text(), "Отмена");
+        EXPECT_EQ(Button(*confirm, "printers.test.confirm.actions.yes")->Ziver(), "Напечатать");
+        EXPECT_EQ(Button(*confirm, "printers.test.confirm.actions.cancel")->Ziver(), "Отмена");
         if (row.Answer == "yes") {
             Look(*confirm, "printers-test-confirm");
         }
-        Click(*confirm, "printers.test.confirm.actions.accept");
+        Click(*confirm, "printers.test.confirm.actions.yes");
 
         Tamsel::DialogWindow* result = Shown("printers.test.result");
         ASSERT_NE(result, nullptr);
@@ -128,16 +127,16 @@ TEST_F(PrinterFormTestZiverTest, EachAnswerOfTheQuestionIsTheResult)
         EXPECT_EQ(result->windowTitle(), "Пробная этикетка");
         EXPECT_EQ(Text(*result, "printers.test.result.message").toStdString(),
             "Квадрат на этикетке — слева вверху? (держите этикетку так, как она вышла из принтера)");
-        EXPECT_EQ(Button(*result, "printers.test.result.actions.yes")->text(), "Да, слева вверху");
-        EXPECT_EQ(Button(*result, "printers.test.result.actions.flip")->text(), "Нет, перевёрнуто");
-        EXPECT_EQ(Button(*result, "printers.test.result.actions.none")->text(), "Этикетка не вышла");
+        EXPECT_EQ(Button(*result, "printers.test.result.actions.yes")->Ziver(), "Да, слева вверху");
+        EXPECT_EQ(Button(*result, "printers.test.result.actions.flip")->Ziver(), "Нет, перевёрнуто");
+        EXPECT_EQ(Button(*result, "printers.test.result.actions.none")->Ziver(), "Этикетка не вышла");
         switch (row.How) {
         case Act::EnterKey:
             Look(*result, "printers-test-result");
             QTest::keyClick(result->focusWidget(), Qt::Key_Return);
             break;
         case Act::Click:
-            Click(*result, QString::fromStdString("printers.test.result.actions." + row.Answer));
+            Click(*result, "printers.test.result.actions." + row.Answer);
             break;
         case Act::EscapeKey:
             QTest::keyClick(result, Qt::Key_Escape);
@@ -214,7 +213,7 @@ TEST_F(PrinterFormTestZiverTest, AProfileTheLabelCannotBeMadeForFailsBeforeAnyth
         std::optional<std::string> answer;
         std::exception_ptr failure;
         auto captured = Capture(task, answer, failure);
-        Click(*confirm, "printers.test.confirm.actions.accept");
+        Click(*confirm, "printers.test.confirm.actions.yes");
         ASSERT_TRUE(Completes(captured));
         ASSERT_TRUE(failure);
         EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { std::rethrow_exception(failure); }), row.Error);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <chrono>
 #include <cstdlib>
@@ -110,9 +111,9 @@ TEST_F(SupportReportSaveTest, SavesUnderTheTypedNameAndConfirms)
     EXPECT_EQ(TempFolder::Read(folder.Path("saved.txt")), "Отчёт\r\n");
     EXPECT_FALSE(task.isReady());
 
-    QPushButton* close = Button(*saved, "support-report.saved.actions.ok");
+    Tamsel::UButton* close = Button(*saved, "support-report.saved.actions.ok");
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->text(), "Закрыть");
+    EXPECT_EQ(close->Ziver(), "Закрыть");
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_TRUE(Completes(task));
 }
@@ -157,10 +158,10 @@ TEST_F(SupportReportSaveTest, TheFailureBoxsReportButtonSavesTheCurrentReport)
     auto task = Tamsel::Dialogs::Failure(context, &editor, "Не удалось открыть файл.", "IO · label.ov");
     Tamsel::DialogWindow* box = Open("message");
     ASSERT_NE(box, nullptr);
-    QPushButton* report = Button(*box, "message.report");
-    QPushButton* close = Button(*box, "message.close");
+    Tamsel::UButton* report = Button(*box, "message.report");
+    Tamsel::UButton* close = Button(*box, "message.close");
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->text(), "Отчёт для поддержки");
+    EXPECT_EQ(report->Ziver(), "Отчёт для поддержки");
     EXPECT_LT(report->mapTo(box, QPoint()).x(), close->mapTo(box, QPoint()).x());
     Look(*box, "failure-box-with-report");
 
@@ -171,7 +172,10 @@ TEST_F(SupportReportSaveTest, TheFailureBoxsReportButtonSavesTheCurrentReport)
     Choose(*dialog, folder.Path(), "current");
     ASSERT_TRUE(QTest::qWaitFor([this] { return Open("support-report.saved") != nullptr; }, 2000));
     Look(*Open("support-report.saved"), "support-report-saved");
-    QTest::mouseClick(Button(*Open("support-report.saved"), "support-report.saved.actions.ok"), Qt::LeftButton);
+    const QPointer<QWidget> savedBox = Open("support-report.saved");
+    QTest::mouseClick(Button(*savedBox, "support-report.saved.actions.ok"), Qt::LeftButton);
+    // The report button takes clicks again once its action, which waited for that box, has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&savedBox] { return savedBox.isNull(); }, 2000));
     const std::string saved = TempFolder::Read(folder.Path("current.txt"));
     EXPECT_TRUE(saved.starts_with("Ziver Quorin — отчёт для поддержки\r\nСоздан: 2026-12-14 12:00:00 +03:00\r\n")) << saved;
 

@@ -3,6 +3,7 @@
 
 #include "toolkit/DesignTokens.h"
 #include "toolkit/DialogText.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
 #include <QEvent>
@@ -43,7 +44,7 @@ QPixmap KindIcon(const std::string& theme, const std::string& kind)
 // parent then asks for a new layout).
 class MessagePieces final : public QObject {
 public:
-    MessagePieces(QWidget* stack, QLabel* label, QLabel* headline, QLabel* explanation, QLabel* details,
+    MessagePieces(QWidget* stack, UZiver* label, QLabel* headline, QLabel* explanation, QLabel* details,
         QWidget* detailsBox)
         : QObject(stack), label_(label), headline_(headline), explanation_(explanation), details_(details),
           detailsBox_(detailsBox)
@@ -55,7 +56,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::LayoutRequest && label_->text() != shown_) {
+        if (event->type() == QEvent::LayoutRequest && label_->Text() != shown_) {
             Show();
         }
         return false;
@@ -64,7 +65,7 @@ protected:
 private:
     void Show()
     {
-        shown_ = label_->text();
+        shown_ = label_->Text();
         const MessageParts parts = Dialogs::Split(shown_);
         headline_->setText(parts.Headline);
         headline_->setVisible(!parts.Headline.isEmpty());
@@ -74,7 +75,7 @@ private:
         detailsBox_->setVisible(!parts.Details.isEmpty());
     }
 
-    QLabel* label_;
+    UZiver* label_;
     QLabel* headline_;
     QLabel* explanation_;
     QLabel* details_;
@@ -84,7 +85,7 @@ private:
 
 }
 
-QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kind, const std::string& details)
+QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kind, const std::string& details)
 {
     const std::string& theme = context.Styles().Theme();
     auto* body = new QWidget;
@@ -121,7 +122,6 @@ QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kin
     detailsMargin->addWidget(TokenBox(theme, "Hover", detailsText, QMargins(10, 8, 10, 8)));
 
     // The label only holds the text: never seen, never hit.
-    label->setWordWrap(true);
     label->setMaximumHeight(0);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -2,10 +2,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/AdditionalWindows.h"
-#include "toolkit/UiContext.h"
-
-#include <QLabel>
-#include <QPushButton>
+#include "toolkit/UButton.h"
 
 #include <algorithm>
 
@@ -53,26 +50,19 @@ QCoro::Task<std::string> Dialogs::Choice(UiContext& context, QWidget* owner, std
         co_return *answer;
     }
     owner = AdditionalWindows::Topmost(context, owner);
-    auto window = Create(context, id, title, 460, 240);
-    auto* label = new QLabel(QString::fromStdString(message));
-    label->setObjectName(QString::fromStdString(id + ".message"));
-    QWidget* body = Body(context, label, ChoiceKind(title, message, answers), {});
+    Question question = Ask(context, id, title, message, ChoiceKind(title, message, answers));
+    DialogWindow& window = *question.Window;
 
     const auto firstNamed = std::ranges::find_if(answers, [](const DialogAnswer& answer) { return answer.Id != "cancel"; });
     const std::string* defaultId = firstNamed == answers.end() ? nullptr : &firstNamed->Id;
-    std::vector<QPushButton*> buttons;
+    std::vector<UButton*> buttons;
     for (const DialogAnswer* answer : ButtonOrder(answers, defaultId)) {
-        auto* button = new QPushButton(QString::fromStdString(answer->Caption));
-        button->setObjectName(QString::fromStdString(id + ".actions." + answer->Id));
         const bool primary = defaultId && answer->Id == *defaultId;
-        button->setProperty("role", primary ? "primary" : "productDialogSecondary");
-        button->setDefault(primary);
-        QObject::connect(button, &QPushButton::clicked, window.get(),
-            [dialog = window.get(), answerId = answer->Id] { dialog->Answer(answerId); });
-        buttons.push_back(button);
+        buttons.push_back(AnswerButton(context, window, id + ".actions." + answer->Id, answer->Caption, answer->Id,
+            primary ? "primary" : "productDialogSecondary"));
     }
-    Compact(context, owner, *window, id, title, body, buttons, id == "recovery-session" ? 380 : 400);
-    const auto result = co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+    Compact(context, owner, window, id, title, question.Body, buttons, id == "recovery-session" ? 380 : 400);
+    const auto result = co_await AdditionalWindows::OpenAdditionalDialog(std::move(question.Window), owner);
     co_return result.value_or("cancel");
 }
 

@@ -2,10 +2,12 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DialogFit.h"
+#include "toolkit/UButton.h"
+#include "toolkit/UPanel.h"
+#include "toolkit/UScroll.h"
+#include "toolkit/UiContext.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,29 +31,29 @@ constexpr int StackedMarginY = 14;
 constexpr int StackedRowHeight = ActionHeight + ActionSpacing;
 constexpr int StackedExtraHeight = 2 * StackedMarginY - ActionSpacing;
 
-bool IsPrimary(const QPushButton* action) { return action->property("role").toString() == "primary"; }
+bool IsPrimary(const UButton* action) { return action->Descriptor().Role == "primary"; }
 
-bool IsCancel(const QPushButton* action)
+bool IsCancel(const UButton* action)
 {
-    return action->objectName().endsWith(".cancel") || action->text() == QStringLiteral("Отмена");
+    return action->Descriptor().Id.ends_with(".cancel") || action->Ziver() == QStringLiteral("Отмена");
 }
 
-bool IsReport(const QPushButton* action) { return action->objectName().endsWith(".report"); }
+bool IsReport(const UButton* action) { return action->Descriptor().Id.ends_with(".report"); }
 
-int RowWidth(const std::vector<QPushButton*>& row)
+int RowWidth(const std::vector<UButton*>& row)
 {
     int width = 0;
-    for (const QPushButton* action : row) {
+    for (const UButton* action : row) {
         width += action->width();
     }
     return row.empty() ? 0 : width + ActionSpacing * static_cast<int>(row.size() - 1);
 }
 
-QHBoxLayout* Row(const std::vector<QPushButton*>& actions)
+QHBoxLayout* Row(const std::vector<UButton*>& actions)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(ActionSpacing);
-    for (QPushButton* action : actions) {
+    for (UButton* action : actions) {
         row->addWidget(action);
     }
     return row;
@@ -64,12 +66,12 @@ struct Footer {
 };
 
 // The footer of the actions, with the width the dialog needs for them and its content.
-Footer MakeFooter(const std::string& id, const std::vector<QPushButton*>& actions, int contentWidth,
-    const std::optional<std::vector<QPushButton*>>& leading)
+Footer MakeFooter(const std::string& id, const std::vector<UButton*>& actions, int contentWidth,
+    const std::optional<std::vector<UButton*>>& leading)
 {
     const auto primary = std::ranges::find_if(actions.rbegin(), actions.rend(), IsPrimary);
-    QPushButton* const primaryAction = primary == actions.rend() ? nullptr : *primary;
-    const auto goesLeft = [&](QPushButton* action) {
+    UButton* const primaryAction = primary == actions.rend() ? nullptr : *primary;
+    const auto goesLeft = [&](UButton* action) {
         if (leading) {
             return std::ranges::find(*leading, action) != leading->end();
         }
@@ -79,19 +81,19 @@ Footer MakeFooter(const std::string& id, const std::vector<QPushButton*>& action
         return true;
     };
 
-    std::vector<QPushButton*> left;
-    std::vector<QPushButton*> right;
+    std::vector<UButton*> left;
+    std::vector<UButton*> right;
     int widest = 0;
-    for (QPushButton* action : actions) {
-        action->setFixedHeight(ActionHeight);
-        action->setMinimumHeight(0);
+    for (UButton* action : actions) {
+        action->SetHeight(ActionHeight);
+        action->CenterCaption = true;
         action->setFixedWidth(std::max(LeastActionWidth, action->sizeHint().width() + 2));
         widest = std::max(widest, action->width());
         (goesLeft(action) ? left : right).push_back(action);
     }
     if (right.size() > 1) {
-        const auto wide = std::ranges::max(right, {}, &QPushButton::width)->width();
-        std::ranges::for_each(right, [wide](QPushButton* action) { action->setFixedWidth(wide); });
+        const auto wide = std::ranges::max(right, {}, &UButton::width)->width();
+        std::ranges::for_each(right, [wide](UButton* action) { action->setFixedWidth(wide); });
     }
     if (const auto cancel = std::ranges::find_if(right, IsCancel); cancel != right.end()) {
         std::rotate(cancel, cancel + 1, right.end());
@@ -105,18 +107,18 @@ Footer MakeFooter(const std::string& id, const std::vector<QPushButton*>& action
 
     if (actions.size() > 1 && footer.DialogWidth > WidestRowFooter && !leading) {
         footer.DialogWidth = StackedDialogWidth;
-        std::vector<QPushButton*> stacked;
+        std::vector<UButton*> stacked;
         if (primaryAction) {
             stacked.push_back(primaryAction);
         }
         std::ranges::copy_if(actions, std::back_inserter(stacked),
-            [&](const QPushButton* action) { return action != primaryAction && !IsCancel(action); });
+            [&](const UButton* action) { return action != primaryAction && !IsCancel(action); });
         std::ranges::copy_if(actions, std::back_inserter(stacked),
-            [&](const QPushButton* action) { return action != primaryAction && IsCancel(action); });
+            [&](const UButton* action) { return action != primaryAction && IsCancel(action); });
         auto* stack = new QVBoxLayout(footer.Panel);
         stack->setSpacing(ActionSpacing);
         stack->setContentsMargins(SidePadding, StackedMarginY, SidePadding, StackedMarginY);
-        for (QPushButton* action : stacked) {
+        for (UButton* action : stacked) {
             action->setFixedWidth(std::min(StackedActionWidth, widest + StackedPadding));
             stack->addWidget(action, 0, Qt::AlignHCenter);
         }
@@ -135,46 +137,39 @@ Footer MakeFooter(const std::string& id, const std::vector<QPushButton*>& action
 
 }
 
-void Dialogs::Compact(UiContext&, QWidget* owner, DialogWindow& window, const std::string& id,
-    const std::string& title, QWidget* content, const std::vector<QPushButton*>& actions, int contentWidth,
-    QWidget* focus, const std::optional<std::vector<QPushButton*>>& leading)
+void Dialogs::Compact(UiContext& context, QWidget* owner, DialogWindow& window, const std::string& id,
+    const std::string& title, QWidget* content, const std::vector<UButton*>& actions, int contentWidth,
+    QWidget* focus, const std::optional<std::vector<UButton*>>& leading)
 {
     window.setMinimumSize(0, 0);
     window.setSizeGripEnabled(false);
 
     const Footer footer = MakeFooter(id, actions, contentWidth, leading);
-    footer.Panel->setObjectName(QString::fromStdString(id + ".footer"));
-    footer.Panel->setAccessibleName(QStringLiteral("Действия"));
-    footer.Panel->setProperty("role", "productDialogBody");
-    footer.Panel->setFixedHeight(footer.Height);
+    UPanel* footerPanel = context.Panel(id + ".footer", "Действия", footer.Panel, "productDialogBody");
+    footerPanel->setFixedHeight(footer.Height);
 
-    auto* scroller = new QScrollArea;
-    scroller->setObjectName(QString::fromStdString(id + ".content.scroll"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroller->setWidgetResizable(true);
-    scroller->setWidget(content);
+    auto* scroller = new UScroll(context, id + ".content.scroll");
+    scroller->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    scroller->SetVerticalPolicy(ScrollBarPolicy::Auto);
+    scroller->SetContent(content);
 
-    auto* root = new QWidget;
-    root->setObjectName(QString::fromStdString(id + ".root"));
-    root->setAccessibleName(QString::fromStdString(title));
-    root->setProperty("role", "productDialogBody");
-    auto* rootLayout = new QVBoxLayout(root);
-    rootLayout->setContentsMargins(0, 0, 0, 0);
-    rootLayout->setSpacing(0);
+    auto* dock = new QWidget;
+    auto* dockLayout = new QVBoxLayout(dock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    dockLayout->setSpacing(0);
     auto* contentBox = new QVBoxLayout;
     contentBox->setContentsMargins(SidePadding, 20, SidePadding, 10);
     contentBox->addWidget(scroller);
-    rootLayout->addLayout(contentBox, 1);
-    rootLayout->addWidget(footer.Panel);
+    dockLayout->addLayout(contentBox, 1);
+    dockLayout->addWidget(footerPanel);
+    UPanel* root = context.Panel(id + ".root", title, dock, "productDialogBody");
 
     auto* windowLayout = new QVBoxLayout(&window);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(root);
 
     if (!focus) {
-        const auto primary = std::ranges::find_if(actions, &QPushButton::isDefault);
+        const auto primary = std::ranges::find_if(actions, [](const UButton* action) { return action->Primary; });
         focus = primary == actions.end() ? nullptr : *primary;
     }
     auto* fit = new DialogFit(window, owner,

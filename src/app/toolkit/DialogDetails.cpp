@@ -2,11 +2,14 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DialogText.h"
+#include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
 #include <QFontDatabase>
-#include <QPushButton>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace Tamsel {
 
@@ -17,14 +20,6 @@ QWidget* Dialogs::Details(UiContext& context, const std::string& text)
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(6);
 
-    auto* toggle = new QPushButton(QStringLiteral("Подробнее"));
-    toggle->setObjectName("message.details");
-    toggle->setProperty("role", "link");
-    toggle->setCheckable(true);
-    toggle->setFlat(true);
-    toggle->setAutoDefault(false);
-    toggle->setFixedHeight(24);
-
     auto* detailsText = TokenText(context.Styles().Theme(), "Text", 12, QString::fromStdString(text));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
@@ -33,10 +28,19 @@ QWidget* Dialogs::Details(UiContext& context, const std::string& text)
     auto* box = TokenBox(context.Styles().Theme(), "Hover", detailsText, QMargins(10, 8, 10, 8));
     box->setVisible(false);
 
-    QObject::connect(toggle, &QPushButton::toggled, box, [toggle, box](bool shown) {
-        box->setVisible(shown);
-        toggle->setText(shown ? QStringLiteral("Скрыть подробности") : QStringLiteral("Подробнее"));
-    });
+    // The action runs under the common button policy, after the button exists.
+    auto caption = std::make_shared<QPointer<UButton>>();
+    UButton* toggle = context.Button(
+        "message.details", QStringLiteral("Подробнее"),
+        [box, caption] {
+            box->setVisible(box->isHidden());
+            if (*caption) {
+                (*caption)->SetZiver(box->isHidden() ? QStringLiteral("Подробнее") : QStringLiteral("Скрыть подробности"));
+            }
+        },
+        std::nullopt, "button", "link", 24);
+    *caption = toggle;
+    toggle->PadX = 0;
     layout->addWidget(toggle, 0, Qt::AlignLeft);
     layout->addWidget(box);
     return block;

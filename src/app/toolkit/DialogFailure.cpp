@@ -10,8 +10,11 @@
 #include "toolkit/ExceptionFence.h"
 #include "toolkit/UiContext.h"
 
+#include "toolkit/UButton.h"
+
 #include <QPointer>
-#include <QPushButton>
+
+#include <memory>
 
 namespace Tamsel {
 namespace {
@@ -45,15 +48,19 @@ QCoro::Task<> Dialogs::Failure(UiContext& context, QWidget* owner, std::string t
         co_await Message(context, owner, std::move(text), std::move(title), "Понятно");
         co_return;
     }
-    auto* report = new QPushButton("Отчёт для поддержки");
-    report->setObjectName("message.report");
-    report->setProperty("role", "productDialogSecondary");
-    QObject::connect(report, &QPushButton::clicked, report, [&context, report] {
-        const QPointer<QWidget> box = report->window();
-        ExceptionFence::Guard(context, box, SaveReport(context, box));
-    });
+    // The action runs under the common button policy once the box holds the button.
+    auto holder = std::make_shared<QPointer<UButton>>();
+    UButton* report = context.Async(
+        "message.report", QStringLiteral("Отчёт для поддержки"),
+        [&context, holder]() -> QCoro::Task<> {
+            if (*holder) {
+                co_await SaveReport(context, (*holder)->window());
+            }
+        },
+        std::nullopt, "productDialogSecondary");
+    *holder = report;
     // Built apart: g++ 12 fails on a braced list written into a call inside a coroutine.
-    std::vector<QPushButton*> extraActions{report};
+    std::vector<UButton*> extraActions{report};
     co_await Box(context, owner, TitleFor(owner, title, "Ошибка"), std::move(text), "error", std::move(details),
         "Закрыть", std::move(extraActions));
 }

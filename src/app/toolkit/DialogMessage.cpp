@@ -3,10 +3,11 @@
 
 #include "core/Utf16.h"
 #include "toolkit/AdditionalWindows.h"
+#include "toolkit/UButton.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QPointer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -16,13 +17,13 @@ namespace {
 constexpr std::size_t MaxJoinedUnits = 65536;
 
 // The text after a blank line, unless the box already shows it.
-void Join(QLabel& label, const std::string& text)
+void Join(UZiver& label, const std::string& text)
 {
-    const std::string shown = label.text().toStdString();
+    const std::string shown = label.Text().toStdString();
     if (shown.find(text) != std::string::npos) {
         return;
     }
-    label.setText(QString::fromStdString(Orvane::Core::Utf16::Prefix(shown + "\n\n" + text, MaxJoinedUnits)));
+    label.SetText(QString::fromStdString(Orvane::Core::Utf16::Prefix(shown + "\n\n" + text, MaxJoinedUnits)));
 }
 
 }
@@ -36,7 +37,9 @@ QCoro::Task<> Dialogs::Message(UiContext& context, QWidget* owner, std::string t
     owner = AdditionalWindows::Topmost(context, owner);
 
     if (QWidget* open = context.VisibleWindow("message")) {
-        if (auto* label = open->findChild<QLabel*>("message.text")) {
+        // The live binding of the box's text, as the style engine knows it.
+        const UiBinding* binding = context.Styles().Find("message.text");
+        if (auto* label = binding ? dynamic_cast<UZiver*>(binding->View()) : nullptr) {
             Join(*label, text);
         }
         open->raise();
@@ -52,17 +55,19 @@ QCoro::Task<> Dialogs::Message(UiContext& context, QWidget* owner, std::string t
 }
 
 QCoro::Task<> Dialogs::Box(UiContext& context, QWidget* owner, std::string title, std::string text, std::string kind,
-    std::string details, std::string closeCaption, std::vector<QPushButton*> extraActions)
+    std::string details, std::string closeCaption, std::vector<UButton*> extraActions)
 {
     auto window = Create(context, "message", title, 460, 240);
-    auto* label = new QLabel(QString::fromStdString(text));
-    label->setObjectName("message.text");
+    UZiver* label = context.Ziver("message.text", QString::fromStdString(text), "", std::nullopt, "caption");
     QWidget* body = Body(context, label, kind, details);
-    auto* close = new QPushButton(QString::fromStdString(closeCaption));
-    close->setObjectName("message.close");
-    close->setProperty("role", "primary");
-    close->setDefault(true);
-    QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
+    UButton* close = context.Button(
+        "message.close", QString::fromStdString(closeCaption),
+        [dialog = QPointer<DialogWindow>(window.get())] {
+            if (dialog) {
+                dialog->close();
+            }
+        },
+        std::nullopt, "button", "primary", 32);
     extraActions.push_back(close);
     Compact(context, owner, *window, "message", title, body, extraActions, 400);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);

@@ -1,12 +1,16 @@
 // A dialog window's closing, answer and Escape rule.
 #include "toolkit/DialogWindow.h"
 
+#include "toolkit/UField.h"
+#include "toolkit/UiContext.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace Tamsel {
 
-DialogWindow::DialogWindow(const InterfaceStyles& styles)
-    : styles_(styles)
+DialogWindow::DialogWindow(UiContext& context)
+    : context_(context)
 {
     closed_.start();
 }
@@ -30,7 +34,7 @@ void DialogWindow::done(int code)
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (!styles_.PickerRunning()) {
+        if (!EscapeBelongsElsewhere()) {
             close();
             event->accept();
         } else {
@@ -39,6 +43,13 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool DialogWindow::EscapeBelongsElsewhere() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    const bool composing = focused && focused->window() == this && UField::Composing(focused);
+    return composing || context_.NativeDialogDepth() > 0 || context_.Styles().PickerRunning();
 }
 
 void DialogWindow::Report()

@@ -1,8 +1,6 @@
 // The window of a dialog: closes on Escape, carries its answer, and tells waiters when it closed.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
-
 #include <QDialog>
 #include <QFuture>
 #include <QPromise>
@@ -12,13 +10,17 @@
 
 namespace Tamsel {
 
-// Made by Dialogs::Create. UI thread only.
+class UiContext;
+
+// Made by Dialogs::Create. UI thread only; the context must outlive the window.
 class DialogWindow final : public QDialog {
 public:
-    explicit DialogWindow(const InterfaceStyles& styles);
+    explicit DialogWindow(UiContext& context);
     ~DialogWindow() override;
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
+
+    UiContext& Context() const noexcept { return context_; }
 
     // Closes the window with the answer as its result.
     void Answer(const std::string& answer);
@@ -31,13 +33,15 @@ public:
     void done(int code) override;
 
 protected:
-    // Escape closes the window unless the on-screen element picker runs.
+    // An Escape no control took closes the window, unless an input method composes in the focused
+    // field, an operating-system dialog is open or the on-screen element picker runs.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool EscapeBelongsElsewhere() const;
     void Report();
 
-    const InterfaceStyles& styles_;
+    UiContext& context_;
     std::optional<std::string> result_;
     QPromise<std::optional<std::string>> closed_;
     bool reported_ = false;

@@ -1,5 +1,5 @@
 // Every dialog of the program is made here: the dialog window under its id, the standard layout of
-// content over a footer of actions, the message body, and the message and choice dialogs.
+// content over a footer of actions, the message body, and the standard dialogs built from them.
 #pragma once
 
 #include "toolkit/DialogWindow.h"
@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,13 +18,14 @@
 #include <string_view>
 #include <vector>
 
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace Tamsel {
 
+class UButton;
 class UiContext;
+class UScroll;
+class UZiver;
 
 // An answer of a question: the id is what the dialog gives back, the caption its button's text.
 struct DialogAnswer {
@@ -65,23 +67,27 @@ public:
 
     // A new, not yet shown dialog window registered under the id; fails with "Это окно уже открыто."
     // while a visible window with that id is open in the context.
-    static std::unique_ptr<DialogWindow> Create(
-        UiContext& context, const std::string& id, const std::string& title, int width, int height);
+    static std::unique_ptr<DialogWindow> Create(UiContext& context, const std::string& id, const std::string& title,
+        int width, int height, bool titleBar = false);
 
     // Lays the dialog out: the content in a scroller over a footer of the actions (leading ones at
     // the left, the rest at the right), sized to the content and kept on the owner's screen while
-    // open. The actions are taken by the window.
+    // open; the focus goes to the given control, else to the first action with Primary set. The
+    // actions are taken by the window.
     static void Compact(UiContext& context, QWidget* owner, DialogWindow& window, const std::string& id,
-        const std::string& title, QWidget* content, const std::vector<QPushButton*>& actions, int contentWidth,
-        QWidget* focus = nullptr, const std::optional<std::vector<QPushButton*>>& leading = std::nullopt);
+        const std::string& title, QWidget* content, const std::vector<UButton*>& actions, int contentWidth,
+        QWidget* focus = nullptr, const std::optional<std::vector<UButton*>>& leading = std::nullopt);
 
     // The message body over the caller's label, which holds the text but is never seen: an icon by
     // kind, the headline, explanation and details of the label's text (again whenever it changes),
     // and the "Подробнее" block when details are given.
-    static QWidget* Body(UiContext& context, QLabel* label, const std::string& kind, const std::string& details);
+    static QWidget* Body(UiContext& context, UZiver* label, const std::string& kind, const std::string& details);
     // The collapsible details block: the "message.details" button over a hidden box of the text.
     static QWidget* Details(UiContext& context, const std::string& text);
     static MessageParts Split(const QString& text);
+    // The text with the items as its details part: trailing white space removed, the separator,
+    // then the items one a line; the text itself without items.
+    static std::string WithList(const std::string& text, const std::vector<std::string>& items);
 
     // Shows the text with one closing button and completes when the box closes. While a message box
     // is open in the context the text joins it instead (after a blank line, unless already shown)
@@ -104,16 +110,73 @@ public:
         std::string title, std::string message, std::vector<DialogAnswer> answers,
         QuietMessages* quiet = nullptr);
 
-    // Asks to go ahead with the accept button beside "Отмена" (title "Подтверждение" unless given);
-    // true only when the accept button was chosen.
-    static QCoro::Task<bool> Confirm(UiContext& context, QWidget* owner, std::string id, std::string text,
-        std::string acceptCaption, std::optional<std::string> title = std::nullopt);
+    // The items as buttons at the left and "Отмена" at the right; the chosen item's id, or "cancel".
+    static QCoro::Task<std::string> Pick(UiContext& context, QWidget* owner, std::string id, std::string title,
+        std::string message, std::vector<DialogAnswer> items, QuietMessages* quiet = nullptr);
+    // A destructive answer beside the cancel button, which is the default and has the focus; the
+    // answer's id, or "cancel".
+    static QCoro::Task<std::string> Careful(UiContext& context, QWidget* owner, std::string id, std::string title,
+        std::string message, DialogAnswer answer, std::string cancelCaption, QuietMessages* quiet = nullptr);
+    // Asks to go ahead with the yes button beside "Отмена" (title "Подтверждение" unless given; the
+    // careful form when careful); true only when the yes answer was chosen.
+    static QCoro::Task<bool> Confirm(UiContext& context, QWidget* owner, std::string id, std::string message,
+        std::string yesCaption, bool careful = false, std::optional<std::string> title = std::nullopt,
+        QuietMessages* quiet = nullptr);
+
+    // Checks the trimmed text of a name: an error text, or none when it is acceptable.
+    using NameCheck = std::function<std::optional<std::string>(const QString& trimmed)>;
+    // What a one-line text entry asks and allows.
+    struct NameForm {
+        std::string Title;
+        std::string Label;
+        std::string ConfirmCaption;
+        // 0: no limit.
+        int MaximumLength = 0;
+        NameCheck Check;
+        std::string Hint;
+        int Width = 360;
+        bool EmptyAllowed = false;
+    };
+    // The one-line entry: the field beside its label, a note under it for errors, "Отмена" and the
+    // confirm button; the text as typed (not trimmed), or none when cancelled or closed.
+    static QCoro::Task<std::optional<std::string>> NameEntry(
+        UiContext& context, QWidget* owner, std::string id, NameForm form, std::string value);
+    // The entry's wording for the dialog id (title, label, caption, limit, width) over the given title.
+    static NameForm InputForm(const std::string& id, const std::string& title);
+    // NameEntry with the wording of InputForm.
+    static QCoro::Task<std::optional<std::string>> Input(
+        UiContext& context, QWidget* owner, std::string id, std::string title, std::string value);
+    // The name of a data template: as Input, with the caller's title and confirm caption.
+    static QCoro::Task<std::optional<std::string>> DataTemplateName(UiContext& context, QWidget* owner,
+        std::string id, std::string value, std::string title, std::string confirmCaption);
+
+    // Nothing to resolve: true. Otherwise asks to save or discard the unsaved appearance changes:
+    // true once saved or discarded, false when cancelled or when the save or discard failed (its
+    // message then shown).
+    static QCoro::Task<bool> ResolveDraft(UiContext& context, QWidget* owner);
+
+    // Lays a progress window out: the status (a count "3/10" or "3 из 10" in it shows a bar) over
+    // "Отмена", which runs the cancel callback. The caller shows and closes the window.
+    static void Progress(UiContext& context, QWidget* owner, DialogWindow& window, const std::string& id,
+        const std::string& title, UZiver* status, std::function<void()> cancel);
+    // The share done of a status's count, 0 for a total of 0 or less; none without a count.
+    static std::optional<double> ProgressShare(const QString& status);
 
 private:
     // The "message" box: the text in a body of the kind with the details, over the extra actions
     // and one closing button; completes when it closes.
     static QCoro::Task<> Box(UiContext& context, QWidget* owner, std::string title, std::string text,
-        std::string kind, std::string details, std::string closeCaption, std::vector<QPushButton*> extraActions = {});
+        std::string kind, std::string details, std::string closeCaption, std::vector<UButton*> extraActions = {});
+    // The question window with its hidden message label, and the body of the kind over it.
+    struct Question {
+        std::unique_ptr<DialogWindow> Window;
+        QWidget* Body = nullptr;
+    };
+    static Question Ask(UiContext& context, const std::string& id, const std::string& title,
+        const std::string& message, const std::string& kind);
+    // A footer button of the role (Primary set for "primary") that answers the dialog with the id.
+    static UButton* AnswerButton(UiContext& context, DialogWindow& window, const std::string& elementId,
+        const std::string& caption, const std::string& answer, const std::string& role);
 };
 
 }
