@@ -8,7 +8,10 @@
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +62,12 @@ public:
         }
         auto* block = window.findChild<QLabel*>(QString::fromStdString(id));
         return block ? block->text() : QString();
+    }
+    // What the title bar's close button does: the platform asks the window to close.
+    static void CloseButton(QWidget& window)
+    {
+        QCloseEvent request;
+        QApplication::sendEvent(window.windowHandle(), &request);
     }
 
 protected:

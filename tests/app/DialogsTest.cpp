@@ -252,10 +252,9 @@ TEST_F(DialogsTest, ChoiceClosedWithoutAnAnswerIsCancel)
         auto* dialog = Open("replace");
         ASSERT_NE(dialog, nullptr);
         if (escape) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         } else {
-            // As the title bar's close button does.
-            dialog->close();
+            CloseButton(*dialog);
         }
         ASSERT_TRUE(Completes(task));
         EXPECT_EQ(QCoro::waitFor(task), "cancel");

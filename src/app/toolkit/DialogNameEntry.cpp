@@ -67,6 +67,7 @@ QCoro::Task<std::optional<std::string>> Dialogs::NameEntry(
     stack->addWidget(note);
     if (!form.Hint.empty()) {
         QLabel* hint = TokenText(theme, "TextMuted", 12, QString::fromStdString(form.Hint));
+        hint->setObjectName(QString::fromStdString(id + ".hint"));
         hint->setContentsMargins(LabelColumn, 0, 0, 0);
         stack->addWidget(hint);
     }

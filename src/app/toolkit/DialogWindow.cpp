@@ -4,7 +4,6 @@
 #include "toolkit/UField.h"
 #include "toolkit/UiContext.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace Tamsel {
@@ -42,13 +41,16 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
-    QDialog::keyPressEvent(event);
+    // Not QDialog's: it would take Enter for a stock default button and so keep it from the
+    // window's primary-button rule.
+    QWidget::keyPressEvent(event);
 }
 
 bool DialogWindow::EscapeBelongsElsewhere() const
 {
-    const QWidget* focused = QApplication::focusWidget();
-    const bool composing = focused && focused->window() == this && UField::Composing(focused);
+    // The window's own focus child: the application's focus is none while the window is inactive.
+    const QWidget* focused = focusWidget();
+    const bool composing = focused && UField::Composing(focused);
     return composing || context_.NativeDialogDepth() > 0 || context_.Styles().PickerRunning();
 }
 
