@@ -443,7 +443,26 @@ TEST_F(DialogsTest, FailureShowsItsDetailsBehindTheToggleAndClosesWithClose)
     auto* box = Open("message");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Ошибка");
-    EXPECT_NE(Button(*box, "message.details"), nullptr);
+    Tamsel::UButton* details = Button(*box, "message.details");
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->Ziver(), "Подробнее");
+    const auto detailsShown = [box] {
+        const auto blocks = box->findChildren<QLabel*>();
+        return std::ranges::any_of(
+            blocks, [](const QLabel* block) { return block->text() == "IO · label.ov" && block->isVisible(); });
+    };
+    EXPECT_FALSE(detailsShown()) << "behind the toggle at first";
+    EXPECT_EQ(box->focusWidget(), Button(*box, "message.close"));
+    const int closedHeight = box->height();
+
+    QTest::mouseClick(details, Qt::LeftButton);
+    EXPECT_TRUE(detailsShown());
+    EXPECT_EQ(details->Ziver(), "Скрыть подробности");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->height() > closedHeight; }, 2000)) << "re-fitted to the details";
+    QTest::keyClick(details, Qt::Key_Space);
+    EXPECT_FALSE(detailsShown());
+    EXPECT_EQ(details->Ziver(), "Подробнее");
+
     Tamsel::UButton* close = Button(*box, "message.close");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->Ziver(), "Закрыть");

@@ -20,7 +20,9 @@ QWidget* Dialogs::Details(UiContext& context, const std::string& text)
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(6);
 
-    auto* detailsText = TokenText(context.Styles().Theme(), "Text", 12, QString::fromStdString(text));
+    // A separator inside the details stands for a line break, as in a message text.
+    const QString lines = QString::fromStdString(text).replace(QChar(DetailsSeparator), u'\n');
+    auto* detailsText = TokenText(context.Styles().Theme(), "Text", 12, lines);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     detailsText->setFont(mono);
