@@ -5,6 +5,7 @@
 #include "documents/DocumentCodec.h"
 #include "documents/DocumentTarget.h"
 #include "documents/Paths.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/WindowTooltips.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ StartWindow::StartWindow()
 {
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
+    context_.Attachments.WorkArea = Dialogs::AttachWorkArea;
     context_.Attachments.Tooltips = WindowTooltips::Attach;
     context_.Window(*this, "editor");
 

@@ -5,7 +5,9 @@
 #include "toolkit/DialogWindow.h"
 #include "toolkit/QuietMessages.h"
 
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -77,6 +79,20 @@ public:
     static void Compact(UiContext& context, QWidget* owner, DialogWindow& window, const std::string& id,
         const std::string& title, QWidget* content, const std::vector<UButton*>& actions, int contentWidth,
         QWidget* focus = nullptr, const std::optional<std::vector<UButton*>>& leading = std::nullopt);
+
+    // A vertical scroller "<id>.rows.scroll" around a form's rows; no horizontal scrolling.
+    static UScroll* FormRows(UiContext& context, const std::string& id, QWidget* rows);
+    // Keeps the height of a window that is not resizable, or sizes to its content, inside the work
+    // area of its screen while it is open: when it opens, moves, and when screens come or go.
+    static void AttachWorkArea(QWidget& window);
+    // The height limits of the work area (pixels at the scaling) less 36 for the frame, applied
+    // once: the minimum height held to it, the maximum height the smaller of it and the given
+    // maximum; with the cap, the "settings" window at most 640 high.
+    static void FitWorkArea(QWidget& window, const QRect& workArea, double scaling, int maximumHeight, bool settingsCap);
+    // Only the close button: no minimise, no zoom, and the window class "close-only".
+    static void CloseOnly(QWidget& window);
+    // The window classes the title bar reads, as CloseOnly leaves them.
+    static QStringList WindowClasses(const QWidget& window);
 
     // The message body over the caller's label, which holds the text but is never seen: an icon by
     // kind, the headline, explanation and details of the label's text (again whenever it changes),
