@@ -6,9 +6,11 @@
 #include "PaintCounter.h"
 #include "StyleEngineFixture.h"
 #include "toolkit/DesignTokens.h"
+#include "toolkit/UZiver.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,30 @@ TEST_F(BusySpinnerTest, RepaintsEvery40MillisecondsWhileShown)
     clock->Pass(1ms);
     Settle();
     EXPECT_EQ(counter.paints, 1);
+}
+
+TEST_F(BusySpinnerTest, LineShowsASpinnerAndASecondaryCaptionSideBySideCentred)
+{
+    QWidget* line = BusySpinner::Line(context, "marking.wait.text", QStringLiteral("Загружаем коды"));
+    line->setParent(&window);
+    line->setGeometry(0, 0, 300, 40);
+    line->show();
+    QCoreApplication::processEvents();
+
+    auto* spinner = dynamic_cast<BusySpinner*>(line->layout()->itemAt(0)->widget());
+    auto* caption = dynamic_cast<Tamsel::UZiver*>(line->layout()->itemAt(1)->widget());
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_NE(caption, nullptr);
+    const Tamsel::UiDescriptor& d = caption->Binding().Descriptor();
+    EXPECT_EQ(d.Id, "marking.wait.text");
+    EXPECT_EQ(d.Family, "caption");
+    EXPECT_EQ(d.Role, "secondary");
+    EXPECT_EQ(d.Name, "Загружаем коды");
+    EXPECT_EQ(caption->Text(), QStringLiteral("Загружаем коды"));
+
+    EXPECT_EQ(spinner->geometry(), QRect(0, 11, 18, 18));
+    EXPECT_EQ(caption->x(), 18 + 8);
+    EXPECT_EQ(caption->y(), (40 - caption->height()) / 2);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "documents/DocumentCodec.h"
 #include "documents/DocumentTarget.h"
 #include "documents/Paths.h"
+#include "toolkit/WindowTooltips.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +32,7 @@ StartWindow::StartWindow()
 {
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
+    context_.Attachments.Tooltips = WindowTooltips::Attach;
     context_.Window(*this, "editor");
 
     auto* body = new QWidget;

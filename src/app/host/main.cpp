@@ -15,6 +15,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
+#include "toolkit/WindowTooltips.h"
 
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
             UiArguments uiArguments(argv[0], given);
             Tamsel::TamselApp application(uiArguments.Count(), uiArguments.Vector());
             Tamsel::TamselApp::Initialize();
+            Tamsel::WindowTooltips::Initialize(application);
             std::vector<std::string> all{argv[0]};
             all.insert(all.end(), given.begin(), given.end());
             Tamsel::AppFaults::Install(all);

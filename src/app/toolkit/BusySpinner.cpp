@@ -5,8 +5,10 @@
 #include "toolkit/BusySpin.h"
 #include "toolkit/ExceptionFence.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UiDispatcher.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ namespace {
 
 // 25 repaints a second.
 constexpr std::chrono::milliseconds RepaintInterval {40};
+constexpr int LineSpacing = 8;
 
 }
 
@@ -26,6 +29,19 @@ BusySpinner::BusySpinner(UiContext& context, QWidget* parent)
     , context_(context)
 {
     setFixedSize(18, 18);
+}
+
+QWidget* BusySpinner::Line(UiContext& context, const std::string& id, const QString& text)
+{
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(LineSpacing);
+    row->addWidget(new BusySpinner(context), 0, Qt::AlignVCenter);
+    row->addWidget(context.Ziver(id, text, "secondary", std::nullopt, "caption"), 0, Qt::AlignVCenter);
+    // A stack: what is left of a wider row stays empty after the text.
+    row->addStretch();
+    return line;
 }
 
 void BusySpinner::Render(QPainter& painter)

@@ -3,7 +3,10 @@
 
 #include "toolkit/UiTimer.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <string>
 
 class QPainter;
 
@@ -16,6 +19,10 @@ class UiContext;
 class BusySpinner : public QWidget {
 public:
     explicit BusySpinner(UiContext& context, QWidget* parent = nullptr);
+
+    // A waiting row: a spinner and, 8 pixels after it, the context's secondary caption of the text
+    // under the id, both centred on the row's height. Made without a parent for the caller to place.
+    static QWidget* Line(UiContext& context, const std::string& id, const QString& text);
 
 protected:
     // The figure centred in the bounds, radius min(width, height) / 2 − 2, strokes 2 wide.

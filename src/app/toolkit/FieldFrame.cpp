@@ -67,7 +67,11 @@ void FieldFrame::Paint(QPainter& painter, const QRectF& box) const
         std::max(0.0, Radii.BottomLeft - std::max(Thickness.left(), Thickness.bottom()))};
     const QPainterPath hole = RoundedBox(Inside(box), inner);
     painter.fillPath(hole, Background);
-    painter.fillPath(outer.subtracted(hole), Border);
+    // The ring as one even-odd path: a path subtraction costs more than the whole rest of the paint.
+    QPainterPath ring = outer;
+    ring.addPath(hole);
+    ring.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(ring, Border);
     painter.restore();
 }
 

@@ -66,6 +66,7 @@ UScroll::UScroll(UiContext& context, const std::string& id, QWidget* parent)
 
 void UScroll::Paint()
 {
+    update();
     viewport()->update();
 }
 

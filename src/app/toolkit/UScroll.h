@@ -41,7 +41,7 @@ public:
     UiBinding& Binding() override { return binding_; }
     const std::string& Id() const noexcept { return binding_.Descriptor().Id; }
 
-    // Repaints the background; there are no metrics of its own.
+    // Repaints the background (the viewport and the corner); there are no metrics of its own.
     void Paint();
     // Gives each of its own bars not yet adapted a slim track and thumb under this viewer's id.
     void Adapt();

@@ -6,7 +6,9 @@
 #include "appearance/OwnedPickerBoundary.h"
 #include "appearance/UiDescriptor.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -21,6 +23,8 @@
 namespace Tamsel {
 
 class UButton;
+class UPanel;
+class UZiver;
 
 // The application's command router as the context uses it.
 struct ContextCommands {
@@ -106,6 +110,19 @@ public:
     // Asked before a button action runs; false stops it.
     std::function<QCoro::Task<bool>(const std::string& id)> ActionGate;
     WindowAttachments Attachments;
+
+    // --- Texts, panels and lines ---
+
+    // Each made without a parent, for the caller to place.
+    // A label showing the text, named by the name or, without one, by the text.
+    UZiver* Ziver(const std::string& id, const QString& text, const std::string& role,
+        const std::optional<std::string>& name, const std::string& family);
+    // A panel of family "panel" around the inner control (UPanel::Describe tells its metrics).
+    UPanel* Panel(const std::string& id, const std::string& name, QWidget* inner, const std::string& role,
+        QMargins paddings = {}, bool metrics = false);
+    // A separator named "Разделитель", 1 pixel across: 1 wide and as high as its place when
+    // vertical, else 1 high and as wide as its place.
+    UPanel* Line(const std::string& id, bool vertical);
 
     // --- Buttons ---
 

@@ -3,11 +3,30 @@
 
 #include "toolkit/DesignTokens.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
 
 namespace Tamsel {
+namespace {
+
+// Popups (menus, the tooltips' owners) are windows of their own: they find their look on the
+// window that applied it.
+constexpr const char* VariantProperty = "tamselThemeVariant";
+
+QString AppliedVariant(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        const QVariant variant = widget->property(VariantProperty);
+        if (variant.isValid()) {
+            return variant.toString();
+        }
+    }
+    return {};
+}
+
+}
 
 void WindowTheme::Apply(QWidget& window, const std::string& theme)
 {
@@ -33,6 +52,16 @@ void WindowTheme::Apply(QWidget& window, const std::string& theme)
     }
     palette.setColor(QPalette::Disabled, QPalette::Base, token("DisabledBack"));
     window.setPalette(palette);
+    window.setProperty(VariantProperty, QString::fromStdString(look));
+}
+
+std::string WindowTheme::Variant(const QWidget& widget)
+{
+    QString variant = AppliedVariant(&widget);
+    if (variant.isEmpty()) {
+        variant = AppliedVariant(QApplication::activeWindow());
+    }
+    return variant.isEmpty() ? "Light" : variant.toStdString();
 }
 
 }

@@ -14,6 +14,10 @@ public:
     // Dark for the theme "Dark", light for any other ("Gray" uses the light stock look): the
     // window's palette from the design tokens.
     static void Apply(QWidget& window, const std::string& theme);
+
+    // The look Apply last gave the widget's window, or the window a popup belongs to: "Dark" or
+    // "Light". A popup with no owner takes the active window's; "Light" where none was applied.
+    static std::string Variant(const QWidget& widget);
 };
 
 }
