@@ -3,9 +3,9 @@
 // the icon drawn. The budget is a small share of one 16 ms frame: "share_of_16ms_frame" is the
 // time of one measure and paint over 16 ms.
 // Run: build/bin/bench_button
-#include "support/OffscreenApplication.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
+#include "support/OffscreenApplication.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/UiDispatcher.h"
@@ -40,10 +40,12 @@ struct Stage {
     QWidget host;
 };
 
-void MeasureAndPaint(benchmark::State& state, const std::string& id, const std::optional<std::string>& icon, bool checkBox)
+void MeasureAndPaint(
+    benchmark::State& state, const std::string& id, const std::optional<std::string>& icon, bool checkBox)
 {
     Stage stage;
-    auto* button = stage.context.Button(id, "Сохранить изменения", [] {}, icon, "button", "primary", 32);
+    auto* button = stage.context.Button(
+        id, "Сохранить изменения", [] {}, icon, "button", "primary", 32);
     button->CheckBox = checkBox;
     button->setParent(&stage.host);
     button->setGeometry(0, 0, 200, 32);

@@ -40,7 +40,8 @@ inline QColor Over(const QColor& colour, const QColor& backdrop = Backdrop)
 {
     const double a = colour.alphaF();
     const auto mix = [a](int top, int bottom) { return static_cast<int>(std::lround(top * a + bottom * (1 - a))); };
-    return QColor(mix(colour.red(), backdrop.red()), mix(colour.green(), backdrop.green()), mix(colour.blue(), backdrop.blue()));
+    return QColor(
+        mix(colour.red(), backdrop.red()), mix(colour.green(), backdrop.green()), mix(colour.blue(), backdrop.blue()));
 }
 
 // The largest difference of one channel.
@@ -86,9 +87,11 @@ protected:
 
     // A shown button of the context's maker at the given place; its clicks are counted.
     Tamsel::UButton* Make(const std::string& id, const QString& text, const std::string& family = "button",
-        const std::string& role = "", const std::optional<std::string>& icon = std::nullopt, QRect place = {0, 0, 160, 32})
+        const std::string& role = "", const std::optional<std::string>& icon = std::nullopt,
+        QRect place = {0, 0, 160, 32})
     {
-        Tamsel::UButton* button = ui.Button(id, text, [this] { ++clicks; }, icon, family, role, place.height());
+        Tamsel::UButton* button = ui.Button(
+            id, text, [this] { ++clicks; }, icon, family, role, place.height());
         button->setParent(&host);
         button->setGeometry(place);
         button->show();

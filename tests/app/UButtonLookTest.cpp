@@ -34,7 +34,7 @@ constexpr int CellWidth = 170;
 constexpr int CellHeight = 44;
 constexpr int LabelWidth = 110;
 
-class UButtonLookTest : public ButtonFixture {};
+class UButtonLookTest : public ButtonFixture { };
 
 TEST_F(UButtonLookTest, EveryFamilyRoleAndStateInTheThreeThemes)
 {
@@ -47,34 +47,39 @@ TEST_F(UButtonLookTest, EveryFamilyRoleAndStateInTheThreeThemes)
         {"toggle", "toggle", "", "Переключатель", std::nullopt, [](UButton&) {}},
         {"icon", "icon", "", "Печать", "print", [](UButton& b) { b.setFixedWidth(32); }},
         {"iconToggle", "iconToggle", "", "Сетка", "grid", [](UButton& b) { b.setFixedWidth(32); }},
-        {"tool caption", "icon", "", "Печать", "print", [](UButton& b) {
-             b.ToolCaption = "Печать";
-             b.setFixedWidth(48);
-         }},
+        {"tool caption", "icon", "", "Печать", "print",
+            [](UButton& b) {
+                b.ToolCaption = "Печать";
+                b.setFixedWidth(48);
+            }},
         {"stepper", "stepper", "", "Меньше", "chevron-down", [](UButton& b) { b.setFixedWidth(24); }},
         {"row", "row", "", "Строка списка", std::nullopt, [](UButton& b) { b.RowInset = true; }},
         {"tab", "tab", "", "Вкладка", std::nullopt, [](UButton&) {}},
         {"disclosure", "disclosure", "", "Раздел", "chevron-right", [](UButton&) {}},
         {"check box", "toggle", "", "Флажок", std::nullopt, [](UButton& b) { b.CheckBox = true; }},
-        {"mixed box", "toggle", "", "Частично", std::nullopt, [](UButton& b) {
-             b.CheckBox = true;
-             b.SetMixed(true);
-         }},
+        {"mixed box", "toggle", "", "Частично", std::nullopt,
+            [](UButton& b) {
+                b.CheckBox = true;
+                b.SetMixed(true);
+            }},
         {"switch", "toggle", "", "Включено", std::nullopt, [](UButton& b) { b.Switch = true; }},
         {"dropdown", "button", "", "Выбор из списка", std::nullopt, [](UButton& b) { b.Dropdown = true; }},
-        {"field look", "button", "", "Значение", std::nullopt, [](UButton& b) {
-             b.FieldLook = true;
-             b.Dropdown = true;
-         }},
-        {"swatch", "button", "", "Цвет", std::nullopt, [](UButton& b) {
-             b.FieldLook = true;
-             b.Swatch = QBrush(QColor(30, 150, 90));
-         }},
+        {"field look", "button", "", "Значение", std::nullopt,
+            [](UButton& b) {
+                b.FieldLook = true;
+                b.Dropdown = true;
+            }},
+        {"swatch", "button", "", "Цвет", std::nullopt,
+            [](UButton& b) {
+                b.FieldLook = true;
+                b.Swatch = QBrush(QColor(30, 150, 90));
+            }},
         {"cut caption", "button", "", "Очень длинная подпись, что не помещается", std::nullopt, [](UButton&) {}},
-        {"working", "button", "", "Сохранить", std::nullopt, [](UButton& b) {
-             b.CenterCaption = true;
-             b.SetWorking(true);
-         }},
+        {"working", "button", "", "Сохранить", std::nullopt,
+            [](UButton& b) {
+                b.CenterCaption = true;
+                b.SetWorking(true);
+            }},
         {"working left", "button", "", "Сохранить", std::nullopt, [](UButton& b) { b.SetWorking(true); }},
         {"working icon", "button", "primary", "Печать", "print", [](UButton& b) { b.SetWorking(true); }},
         {"favourite", "button", "", "Избранное", "favorite-active", [](UButton& b) { b.setFixedWidth(32); }},
@@ -84,10 +89,11 @@ TEST_F(UButtonLookTest, EveryFamilyRoleAndStateInTheThreeThemes)
         {"hover", [](UButton& b) { Hover(b); }},
         {"pressed", [](UButton& b) { b.setDown(true); }},
         {"selected", [](UButton& b) { b.SetSelected(true); }},
-        {"selectedHover", [](UButton& b) {
-             b.SetSelected(true);
-             Hover(b);
-         }},
+        {"selectedHover",
+            [](UButton& b) {
+                b.SetSelected(true);
+                Hover(b);
+            }},
         {"focus", [](UButton& b) { b.setFocus(Qt::TabFocusReason); }},
         {"disabled", [](UButton& b) { b.setEnabled(false); }},
     };
@@ -97,8 +103,8 @@ TEST_F(UButtonLookTest, EveryFamilyRoleAndStateInTheThreeThemes)
         Theme(theme);
         const QColor desk(QString::fromStdString(Tamsel::DesignTokens::Hex("Panel", theme)));
         const QColor text(QString::fromStdString(Tamsel::DesignTokens::Hex("Text", theme)));
-        QImage sheet(LabelWidth + CellWidth * static_cast<int>(states.size()), CellHeight * static_cast<int>(kinds.size() + 1),
-            QImage::Format_ARGB32_Premultiplied);
+        QImage sheet(LabelWidth + CellWidth * static_cast<int>(states.size()),
+            CellHeight * static_cast<int>(kinds.size() + 1), QImage::Format_ARGB32_Premultiplied);
         sheet.fill(desk);
         QPainter painter(&sheet);
         painter.setPen(text);
@@ -111,17 +117,20 @@ TEST_F(UButtonLookTest, EveryFamilyRoleAndStateInTheThreeThemes)
             const int top = CellHeight * static_cast<int>(row + 1);
             painter.drawText(QRect(6, top, LabelWidth - 6, CellHeight), Qt::AlignVCenter, kind.name);
             for (std::size_t column = 0; column < states.size(); ++column) {
-                UButton* button = Make("proof.look" + std::to_string(made++), kind.caption, kind.family, kind.role, kind.icon,
-                    {0, 0, 150, std::string(kind.name) == "tool caption" ? 44 : 32});
+                UButton* button = Make("proof.look" + std::to_string(made++), kind.caption, kind.family, kind.role,
+                    kind.icon, {0, 0, 150, std::string(kind.name) == "tool caption" ? 44 : 32});
                 kind.flags(*button);
                 states[column].into(*button);
                 const QImage cell = Grab(*button, desk);
-                painter.drawImage(LabelWidth + CellWidth * static_cast<int>(column) + 10, top + (CellHeight - cell.height()) / 2, cell);
-                EXPECT_NE(cell, [&] {
-                    QImage empty(cell.size(), cell.format());
-                    empty.fill(desk);
-                    return empty;
-                }()) << kind.name << " " << states[column].name << " drew nothing";
+                painter.drawImage(LabelWidth + CellWidth * static_cast<int>(column) + 10,
+                    top + (CellHeight - cell.height()) / 2, cell);
+                EXPECT_NE(cell,
+                    [&] {
+                        QImage empty(cell.size(), cell.format());
+                        empty.fill(desk);
+                        return empty;
+                    }())
+                    << kind.name << " " << states[column].name << " drew nothing";
                 delete button;
             }
         }

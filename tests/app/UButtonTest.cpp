@@ -4,6 +4,9 @@
 #include "ButtonTestSupport.h"
 #include "PaintCounter.h"
 
+#include "documents/Paths.h"
+#include "toolkit/LayerPointerTrace.h"
+#include "toolkit/LayerTraceRequest.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UButtonAutomationPeer.h"
 #include "toolkit/UiContext.h"
@@ -18,6 +21,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,13 +78,18 @@ TEST_F(UButtonTest, EveryPaintStateInEveryThemeDrawsItsResolvedBackingBorderAndC
         {"hover", "button", "primary", [](UButton& b) { Hover(b); }},
         {"selected", "toggle", "", [](UButton& b) { b.SetSelected(true); }},
         {"selected", "row", "", [](UButton& b) { b.SetSelected(true); }},
-        {"selectedHover", "iconToggle", "", [](UButton& b) { b.SetSelected(true); Hover(b); }},
-        {"inactive", "row", "", [&other](UButton& b) {
-             b.SetSelected(true);
-             other.show();
-             other.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-         }},
+        {"selectedHover", "iconToggle", "",
+            [](UButton& b) {
+                b.SetSelected(true);
+                Hover(b);
+            }},
+        {"inactive", "row", "",
+            [&other](UButton& b) {
+                b.SetSelected(true);
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            }},
         {"disabled", "button", "", [](UButton& b) { b.setEnabled(false); }},
         {"disabled", "tab", "", [](UButton& b) { b.setEnabled(false); }},
     };
@@ -87,7 +97,8 @@ TEST_F(UButtonTest, EveryPaintStateInEveryThemeDrawsItsResolvedBackingBorderAndC
     for (const Row& row : rows) {
         const std::string id = "proof.state" + std::to_string(made++);
         const bool iconOnly = std::string(row.family) == "iconToggle";
-        UButton* button = Make(id, "ЖЖЖЖЖ", row.family, row.role, iconOnly ? std::optional<std::string>("print") : std::nullopt);
+        UButton* button
+            = Make(id, "ЖЖЖЖЖ", row.family, row.role, iconOnly ? std::optional<std::string>("print") : std::nullopt);
         row.into(*button);
         for (const char* theme : {"Light", "Dark", "Gray"}) {
             SCOPED_TRACE(id + " " + row.family + "/" + row.role + " " + row.state + " " + theme);
@@ -467,9 +478,8 @@ TEST_F(UButtonTest, AnAsyncActionShowsWorkingAfter350msAndRepaintsEvery40msUntil
 {
     QPromise<void> release;
     release.start();
-    UButton* button = ui.Async("proof.async", "Сохранить", [&release]() -> QCoro::Task<> {
-        co_await release.future();
-    });
+    UButton* button
+        = ui.Async("proof.async", "Сохранить", [&release]() -> QCoro::Task<> { co_await release.future(); });
     button->setParent(&host);
     button->setGeometry(0, 0, 200, 32);
     button->show();
@@ -625,6 +635,55 @@ TEST_F(UButtonTest, ACheckBoxIsACheckBoxToAssistiveTechnologyAndFollowsItsFlags)
     EXPECT_EQ(clicks, 1) << "toggling clicks the button";
     box->CheckBox = false;
     EXPECT_EQ(peer->role(), QAccessible::Button) << "the peer follows the flag";
+}
+
+}
+
+namespace {
+
+// The budget left of a traced context: each answer of TakeLayerTrace uses one.
+int BudgetLeft(Tamsel::UiContext& context)
+{
+    int granted = 0;
+    while (context.TakeLayerTrace()) {
+        ++granted;
+    }
+    return granted;
+}
+
+TEST_F(UButtonTest, LayerRowsOfATracedContextTraceTheirPressReleaseAndClick)
+{
+    const std::filesystem::path request = Tamsel::Paths::At(Tamsel::LayerTraceRequest::RelativePath);
+    std::filesystem::create_directories(request.parent_path());
+    std::ofstream(request) << "1128";
+    Tamsel::UiContext traced(look);
+    ASSERT_TRUE(traced.LayerTraceEnabled());
+    const auto place = [this](UButton* button, int top) {
+        button->setParent(&host);
+        button->setGeometry(0, top, 160, 32);
+        button->show();
+        return button;
+    };
+    UButton* layer = place(traced.Button("editor.layers.row1", "Текст", {}, std::nullopt, "row"), 0);
+    UButton* tool = place(traced.Button("editor.tools.text", "Текст", {}, std::nullopt, "iconToggle"), 40);
+    UButton* recent = place(traced.Async("home.recents.first", "Этикетка", []() -> QCoro::Task<> { co_return; }), 80);
+    UButton* asyncLayer = place(traced.Async("editor.layers.row2", "Линия", []() -> QCoro::Task<> { co_return; }), 120);
+
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QTest::mouseClick(asyncLayer, Qt::LeftButton);
+    QTest::mouseClick(layer, Qt::LeftButton);
+    QTest::mouseClick(recent, Qt::LeftButton);
+    // Press and release in both phases and the click, for the layer row and the recent file only.
+    EXPECT_EQ(BudgetLeft(traced), 128 - 2 * 5);
+
+    EXPECT_EQ(Tamsel::LayerPointerTrace::OwnerName(layer), "editor.layers.row1");
+    EXPECT_EQ(Tamsel::LayerPointerTrace::OwnerName(nullptr), "none");
+    QObject plain;
+    EXPECT_EQ(Tamsel::LayerPointerTrace::OwnerName(&plain), "QObject");
+    delete layer;
+    delete tool;
+    delete recent;
+    delete asyncLayer;
 }
 
 }

@@ -48,8 +48,9 @@ QPainterPath Corners(const QRectF& rect, const std::array<double, 4>& radii)
     path.lineTo(rect.right() - topRight, rect.top());
     path.arcTo(QRectF(rect.right() - 2 * topRight, rect.top(), 2 * topRight, 2 * topRight), 90, -90);
     path.lineTo(rect.right(), rect.bottom() - bottomRight);
-    path.arcTo(QRectF(rect.right() - 2 * bottomRight, rect.bottom() - 2 * bottomRight, 2 * bottomRight, 2 * bottomRight),
-        0, -90);
+    path.arcTo(
+        QRectF(rect.right() - 2 * bottomRight, rect.bottom() - 2 * bottomRight, 2 * bottomRight, 2 * bottomRight), 0,
+        -90);
     path.lineTo(rect.left() + bottomLeft, rect.bottom());
     path.arcTo(QRectF(rect.left(), rect.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270, -90);
     path.lineTo(rect.left(), rect.top() + topLeft);

@@ -43,7 +43,8 @@ ButtonPainter::ButtonPainter(UButton& button, QPainter& painter)
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-QBrush ButtonPainter::Brush(const std::string& part, const std::string& property, const std::optional<std::string>& state) const
+QBrush ButtonPainter::Brush(
+    const std::string& part, const std::string& property, const std::optional<std::string>& state) const
 {
     return UiDefaults::Brush(button_.Value(part, property, state.value_or(state_)));
 }
@@ -163,7 +164,7 @@ void ButtonPainter::PaintSwitch()
 bool ButtonPainter::PaintFieldPlate(const QRectF& r)
 {
     const QBrush outline = button_.ShowsKeyboardFocus() ? Brush("focus", "color", "focus") : QBrush(Token("FieldLine"));
-    const QBrush fill = button_.Swatch ? *button_.Swatch
+    const QBrush fill = button_.Swatch                 ? *button_.Swatch
         : button_.PointerOver() && button_.isEnabled() ? QBrush(Token("Hover"))
                                                        : QBrush(Token("Field"));
     ButtonGlyphs::Fill(painter_, r, 6, fill);
@@ -173,7 +174,8 @@ bool ButtonPainter::PaintFieldPlate(const QRectF& r)
 
 void ButtonPainter::PaintBacking(const QRectF& r, double radius)
 {
-    if (button_.Value("backing", "visible").Flag() == false || button_.FieldLook || button_.CheckBox || button_.NoBacking) {
+    if (button_.Value("backing", "visible").Flag() == false || button_.FieldLook || button_.CheckBox
+        || button_.NoBacking) {
         return;
     }
     const QBrush backing = Brush("backing", "color");
@@ -330,7 +332,8 @@ void ButtonPainter::PaintCaption(const IconPlace& place, std::optional<ButtonCap
     caption.SetEllipsis(trimmed);
     const double y = std::max(0.0, (h_ - caption.Height()) / 2);
     if (d.Part("textBacking") && button_.Value("textBacking", "visible").Flag() == true) {
-        painter_.fillRect(QRectF(x, y, std::min(caption.Width(), maxWidth), caption.Height()), Brush("backing", "color"));
+        painter_.fillRect(
+            QRectF(x, y, std::min(caption.Width(), maxWidth), caption.Height()), Brush("backing", "color"));
     }
     caption.Draw(painter_, QPointF(x, y));
     captionX_ = x;

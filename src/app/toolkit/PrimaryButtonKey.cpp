@@ -39,23 +39,24 @@ bool PopupOpen(const QWidget& window)
 
 void PrimaryButtonKey::Attach(UiContext& context, QWidget& window)
 {
-    RoutedInput::Add(context, window, RoutedKind::KeyDown, RoutedPhase::Bubble, [&context, &window](QEvent& event, RoutedEvent& routed) {
-        const auto& key = static_cast<const QKeyEvent&>(event);
-        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-        if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || modifiers != Qt::NoModifier) {
-            return;
-        }
-        if (!window.isActiveWindow() || context.NativeDialogDepth() > 0 || context.Styles().PickerRunning()
-            || FocusTakesEnter(window) || PopupOpen(window)) {
-            return;
-        }
-        UButton* primary = PrimaryOf(window);
-        if (!primary) {
-            return;
-        }
-        routed.Handled = true;
-        primary->click();
-    });
+    RoutedInput::Add(context, window, RoutedKind::KeyDown, RoutedPhase::Bubble,
+        [&context, &window](QEvent& event, RoutedEvent& routed) {
+            const auto& key = static_cast<const QKeyEvent&>(event);
+            const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+            if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || modifiers != Qt::NoModifier) {
+                return;
+            }
+            if (!window.isActiveWindow() || context.NativeDialogDepth() > 0 || context.Styles().PickerRunning()
+                || FocusTakesEnter(window) || PopupOpen(window)) {
+                return;
+            }
+            UButton* primary = PrimaryOf(window);
+            if (!primary) {
+                return;
+            }
+            routed.Handled = true;
+            primary->click();
+        });
 }
 
 UButton* PrimaryButtonKey::PrimaryOf(QWidget& window)

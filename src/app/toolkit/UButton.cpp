@@ -53,9 +53,8 @@ UButton::UButton(UiContext& context, UiDescriptor descriptor, const QString& tex
     , styles_(context.Styles())
     , ziver_(text)
     , icon_(icon)
-    , binding_(context.Styles(), this, std::move(descriptor), UiBinding::ApplyCallback([this](bool metrics) {
-        Apply(metrics);
-    }))
+    , binding_(context.Styles(), this, std::move(descriptor),
+          UiBinding::ApplyCallback([this](bool metrics) { Apply(metrics); }))
 {
     UButtonAutomationPeer::Install();
     setObjectName(QString::fromStdString(Descriptor().Id));
@@ -207,7 +206,8 @@ std::string UButton::PaintState() const
 bool UButton::IsIconOnly() const
 {
     const std::string& family = Descriptor().Family;
-    return OneOf(family, {"icon", "iconToggle", "stepper"}) || (!ShowCaption && !OneOf(family, {"row", "tab", "disclosure"}));
+    return OneOf(family, {"icon", "iconToggle", "stepper"})
+        || (!ShowCaption && !OneOf(family, {"row", "tab", "disclosure"}));
 }
 
 bool UButton::ShowsKeyboardFocus() const { return hasFocus() && !pointerFocus_; }
@@ -218,7 +218,8 @@ double UButton::WorkingRadius() const { return std::clamp(height() / 2.0 - 6, 4.
 
 double UButton::WorkingWidth() const { return std::ceil((2 * WorkingRadius() + 6 + 4) * 2 + Text().Width()); }
 
-PaintValue UButton::Value(const std::string& part, const std::string& property, const std::optional<std::string>& state) const
+PaintValue UButton::Value(
+    const std::string& part, const std::string& property, const std::optional<std::string>& state) const
 {
     return styles_.Resolve(Descriptor(), part, state.value_or(PaintState()), property).first;
 }
@@ -282,7 +283,8 @@ void UButton::SyncRowCaptions()
     }
     const auto descendants = findChildren<QWidget*>();
     for (QWidget* widget : descendants) {
-        if (auto* caption = dynamic_cast<UZiver*>(widget); caption && caption->Binding().Descriptor().Family == "rowCaption") {
+        if (auto* caption = dynamic_cast<UZiver*>(widget);
+            caption && caption->Binding().Descriptor().Family == "rowCaption") {
             caption->Binding().Apply(false);
         }
     }
@@ -333,9 +335,17 @@ std::optional<int> UButton::ExplicitWidth() const
 
 QSize UButton::sizeHint() const
 {
+    // Layouts ask from inside Qt, which must never see the font's programming fault.
+    QSize size(32, height());
+    ExceptionFence::Run(context_, const_cast<UButton*>(this), [this, &size] { size = MeasuredSize(); });
+    return size;
+}
+
+QSize UButton::MeasuredSize() const
+{
     const double padding = Dropdown && !CenterCaption ? PadX + 28
-        : CheckBox                                     ? CheckTextX + std::min(8.0, SidePad)
-                                                       : 2 * SidePad;
+        : CheckBox                                    ? CheckTextX + std::min(8.0, SidePad)
+                                                      : 2 * SidePad;
     int width = 0;
     if (const auto explicitWidth = ExplicitWidth()) {
         width = *explicitWidth;
@@ -362,10 +372,14 @@ int UButton::heightForWidth(int width) const
     if (!hasHeightForWidth()) {
         return QAbstractButton::heightForWidth(width);
     }
-    const int shown = ExplicitWidth().value_or(width);
-    ButtonCaption caption = Text();
-    caption.SetMaxWidth(std::max(1.0, shown - PadX - (Dropdown ? 24 : 8)));
-    return std::max(minimumHeight(), static_cast<int>(std::ceil(caption.Height() + 10)));
+    int measured = minimumHeight();
+    ExceptionFence::Run(context_, const_cast<UButton*>(this), [this, width, &measured] {
+        const int shown = ExplicitWidth().value_or(width);
+        ButtonCaption caption = Text();
+        caption.SetMaxWidth(std::max(1.0, shown - PadX - (Dropdown ? 24 : 8)));
+        measured = std::max(minimumHeight(), static_cast<int>(std::ceil(caption.Height() + 10)));
+    });
+    return measured;
 }
 
 bool UButton::event(QEvent* event)

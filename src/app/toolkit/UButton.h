@@ -172,6 +172,7 @@ private:
     // The spinner is hidden while a system dialog, an inactive window or an open popup of the
     // button would cover or confuse it.
     bool WorkingShown() const;
+    QSize MeasuredSize() const;
     // The fixed width set on the button; none when it has none.
     std::optional<int> ExplicitWidth() const;
 

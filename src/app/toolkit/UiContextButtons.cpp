@@ -3,6 +3,7 @@
 
 #include "toolkit/ButtonActions.h"
 #include "toolkit/ExceptionFence.h"
+#include "toolkit/LayerPointerTrace.h"
 #include "toolkit/UButton.h"
 
 #include <QPointer>
@@ -49,12 +50,18 @@ UButton* UiContext::Button(const std::string& id, const QString& text, std::func
 {
     UButton* button = MakeButton(*this, id, text, icon, family, role);
     button->SetHeight(height);
-    OnClick(*this, *button, [action = std::move(action)]() -> QCoro::Task<> {
-        if (action) {
-            action();
-        }
-        co_return;
-    }, false);
+    if (LayerTraceEnabled() && (id.starts_with("home.recents.") || id.starts_with("editor.layers."))) {
+        LayerPointerTrace::Attach(*button, *this);
+    }
+    OnClick(
+        *this, *button,
+        [action = std::move(action)]() -> QCoro::Task<> {
+            if (action) {
+                action();
+            }
+            co_return;
+        },
+        false);
     return button;
 }
 
@@ -62,6 +69,9 @@ UButton* UiContext::Async(const std::string& id, const QString& text, std::funct
     const std::optional<std::string>& icon, const std::string& role, const std::string& family)
 {
     UButton* button = MakeButton(*this, id, text, icon, family, role);
+    if (LayerTraceEnabled() && id.starts_with("home.recents.")) {
+        LayerPointerTrace::Attach(*button, *this);
+    }
     OnClick(*this, *button, std::move(action), true);
     return button;
 }
