@@ -226,7 +226,8 @@ TEST_F(DesignKitTest, ADividerIsOnePixelAcrossAndARowLineKeepsClearOfItsSides)
     auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(DesignKit::Divider(context, false));
+    DesignKit::TokenBox* across = DesignKit::Divider(context, false);
+    stack->addWidget(across);
     auto* row = new QHBoxLayout;
     DesignKit::TokenBox* upright = DesignKit::Divider(context, true);
     row->addWidget(upright);
@@ -237,7 +238,8 @@ TEST_F(DesignKitTest, ADividerIsOnePixelAcrossAndARowLineKeepsClearOfItsSides)
     Place(column, {0, 0, 100, 60});
     Settle();
 
-    EXPECT_EQ(column->findChildren<DesignKit::TokenBox*>().front()->geometry().height(), 1);
+    EXPECT_EQ(across->height(), 1);
+    EXPECT_EQ(across->width(), 100);
     EXPECT_EQ(upright->width(), 1);
     EXPECT_GT(upright->height(), 20);
     const QImage picture = Grab(*rowLine);
