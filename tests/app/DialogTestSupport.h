@@ -4,6 +4,7 @@
 #include "appearance/IUiBound.h"
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/DialogWindow.h"
+#include "toolkit/TruncatingText.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
@@ -11,8 +12,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorotask.h>
@@ -54,14 +55,18 @@ public:
     {
         return dynamic_cast<Tamsel::UButton*>(Element(window, id));
     }
-    // The styled text with the element id, else the text block of that object name.
+    // The styled text with the element id, else the text block or label of that object name.
     static QString Text(QWidget& window, const std::string& id)
     {
         if (auto* ziver = dynamic_cast<Tamsel::UZiver*>(Element(window, id))) {
             return ziver->Text();
         }
-        auto* block = window.findChild<QLabel*>(QString::fromStdString(id));
-        return block ? block->text() : QString();
+        const QString name = QString::fromStdString(id);
+        if (auto* block = dynamic_cast<Tamsel::TruncatingText*>(window.findChild<QWidget*>(name))) {
+            return block->Text();
+        }
+        auto* label = window.findChild<QLabel*>(name);
+        return label ? label->text() : QString();
     }
     // What the title bar's close button does: the platform asks the window to close.
     static void CloseButton(QWidget& window)

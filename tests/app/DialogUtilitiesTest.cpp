@@ -50,23 +50,26 @@ TEST_F(DialogUtilitiesTest, TheWorkAreaLimitsTheHeight)
         std::string id;
         bool cap;
         double scaling;
+        int minimum;
         int maximum;
-        int limit;
+        int minimumAfter;
+        int maximumAfter;
     } cases[] = {
-        {"settings", true, 1.0, QWIDGETSIZE_MAX, 640},
-        {"settings", false, 1.0, QWIDGETSIZE_MAX, 1004},
-        {"about", true, 1.0, QWIDGETSIZE_MAX, 1004},
-        {"about", true, 2.0, QWIDGETSIZE_MAX, 484},
-        {"about", true, 1.0, 700, 700},
+        {"settings", true, 1.0, 2000, QWIDGETSIZE_MAX, 640, 640},
+        {"settings", false, 1.0, 2000, QWIDGETSIZE_MAX, 1004, 1004},
+        {"about", true, 1.0, 2000, QWIDGETSIZE_MAX, 1004, 1004},
+        {"about", true, 2.0, 2000, QWIDGETSIZE_MAX, 484, 484},
+        {"about", true, 1.0, 300, 700, 300, 700},
+        {"about", true, 1.0, 0, QWIDGETSIZE_MAX, 0, 1004},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.id + " " + std::to_string(row.scaling));
+        SCOPED_TRACE(row.id + " " + std::to_string(row.scaling) + " " + std::to_string(row.maximum));
         QWidget window;
         context.Window(window, row.id);
-        window.setMinimumHeight(2000);
+        window.setMinimumHeight(row.minimum);
         Dialogs::FitWorkArea(window, QRect(0, 0, 1920, 1040), row.scaling, row.maximum, row.cap);
-        EXPECT_EQ(window.maximumHeight(), row.limit);
-        EXPECT_EQ(window.minimumHeight(), row.limit) << "held to the limit, and never above the maximum";
+        EXPECT_EQ(window.minimumHeight(), row.minimumAfter);
+        EXPECT_EQ(window.maximumHeight(), row.maximumAfter);
     }
 }
 

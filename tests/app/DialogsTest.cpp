@@ -447,9 +447,11 @@ TEST_F(DialogsTest, FailureShowsItsDetailsBehindTheToggleAndClosesWithClose)
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->Ziver(), "Подробнее");
     const auto detailsShown = [box] {
-        const auto blocks = box->findChildren<QLabel*>();
-        return std::ranges::any_of(
-            blocks, [](const QLabel* block) { return block->text() == "IO · label.ov" && block->isVisible(); });
+        const auto widgets = box->findChildren<QWidget*>();
+        return std::ranges::any_of(widgets, [](QWidget* widget) {
+            const auto* block = dynamic_cast<Tamsel::TruncatingText*>(widget);
+            return block && block->Text() == "IO · label.ov" && block->isVisible();
+        });
     };
     EXPECT_FALSE(detailsShown()) << "behind the toggle at first";
     EXPECT_EQ(box->focusWidget(), Button(*box, "message.close"));

@@ -1,14 +1,13 @@
 // The message body: an icon by kind beside the headline, explanation and details of a message.
 #include "toolkit/Dialogs.h"
 
-#include "toolkit/DesignTokens.h"
-#include "toolkit/DialogText.h"
+#include "toolkit/DesignKit.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace Tamsel {
@@ -19,33 +18,32 @@ constexpr int TextSize = 13;
 constexpr int DetailsSize = 12;
 constexpr int IconSpacing = 14;
 constexpr int TextSpacing = 4;
+constexpr int DetailsRadius = 6;
 
-// A round badge in the kind's colour with its sign; stands in until the vector icons exist.
-QPixmap KindIcon(const std::string& theme, const std::string& kind)
+DesignKit::TokenText* Wrapping(UiContext& context, const char* token, int size)
 {
-    const std::string_view token = kind == "error" ? "ErrorIcon" : kind == "warning" ? "WarnIcon" : "Accent";
-    QPixmap icon(IconSize, IconSize);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(QString::fromStdString(DesignTokens::Hex(token, theme))));
-    painter.drawEllipse(QRectF(1, 1, IconSize - 2, IconSize - 2));
-    QFont font = painter.font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, IconSize, IconSize), Qt::AlignCenter, kind == "info" ? "i" : "!");
-    return icon;
+    auto* text = new DesignKit::TokenText(context, token, QString(), size);
+    text->SetWrapping(true);
+    return text;
+}
+
+DesignKit::TokenIcon* KindIcon(UiContext& context, const std::string& kind)
+{
+    if (kind == "error") {
+        return new DesignKit::TokenIcon(context, "validation-error", "ErrorIcon", IconSize);
+    }
+    if (kind == "warning") {
+        return new DesignKit::TokenIcon(context, "validation-warning", "WarnIcon", IconSize);
+    }
+    return new DesignKit::TokenIcon(context, "info-outline", "Accent", IconSize);
 }
 
 // Shows the label's text through the three pieces, again whenever the label's text changes (its
 // parent then asks for a new layout).
 class MessagePieces final : public QObject {
 public:
-    MessagePieces(QWidget* stack, UZiver* label, QLabel* headline, QLabel* explanation, QLabel* details,
-        QWidget* detailsBox)
+    MessagePieces(QWidget* stack, UZiver* label, TruncatingText* headline, TruncatingText* explanation,
+        TruncatingText* details, QWidget* detailsBox)
         : QObject(stack), label_(label), headline_(headline), explanation_(explanation), details_(details),
           detailsBox_(detailsBox)
     {
@@ -67,18 +65,18 @@ private:
     {
         shown_ = label_->Text();
         const MessageParts parts = Dialogs::Split(shown_);
-        headline_->setText(parts.Headline);
+        headline_->SetText(parts.Headline);
         headline_->setVisible(!parts.Headline.isEmpty());
-        explanation_->setText(parts.Explanation);
+        explanation_->SetText(parts.Explanation);
         explanation_->setVisible(!parts.Explanation.isEmpty());
-        details_->setText(parts.Details);
+        details_->SetText(parts.Details);
         detailsBox_->setVisible(!parts.Details.isEmpty());
     }
 
     UZiver* label_;
-    QLabel* headline_;
-    QLabel* explanation_;
-    QLabel* details_;
+    TruncatingText* headline_;
+    TruncatingText* explanation_;
+    TruncatingText* details_;
     QWidget* detailsBox_;
     QString shown_;
 };
@@ -87,7 +85,6 @@ private:
 
 QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kind, const std::string& details)
 {
-    const std::string& theme = context.Styles().Theme();
     auto* body = new QWidget;
     body->setProperty("kind", QString::fromStdString(kind));
     auto* grid = new QGridLayout(body);
@@ -97,33 +94,36 @@ QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kin
     grid->setColumnStretch(1, 1);
     grid->setAlignment(Qt::AlignTop);
 
-    auto* icon = new QLabel;
+    DesignKit::TokenIcon* icon = KindIcon(context, kind);
     icon->setObjectName("icon");
     icon->setFixedSize(IconSize, IconSize);
-    icon->setPixmap(KindIcon(theme, kind));
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
 
     auto* stack = new QWidget;
     auto* texts = new QVBoxLayout(stack);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(TextSpacing);
-    auto* headline = TokenText(theme, "Text", TextSize);
+    auto* headline = Wrapping(context, "Text", TextSize);
     headline->setObjectName("headline");
-    QFont bold = headline->font();
-    bold.setWeight(QFont::DemiBold);
-    headline->setFont(bold);
-    auto* explanation = TokenText(theme, "TextMuted", TextSize);
+    headline->SetWeight(QFont::DemiBold);
+    auto* explanation = Wrapping(context, "TextMuted", TextSize);
     explanation->setObjectName("explanation");
-    auto* detailsText = TokenText(theme, "Text", DetailsSize);
+    auto* detailsText = Wrapping(context, "Text", DetailsSize);
     detailsText->setObjectName("details");
     auto* detailsBox = new QWidget;
     auto* detailsMargin = new QVBoxLayout(detailsBox);
     detailsMargin->setContentsMargins(0, 4, 0, 0);
-    detailsMargin->addWidget(TokenBox(theme, "Hover", detailsText, QMargins(10, 8, 10, 8)));
+    auto* detailsFrame = new DesignKit::TokenBox(context, "Hover", std::nullopt, DetailsRadius);
+    detailsFrame->SetPadding(QMargins(10, 8, 10, 8));
+    detailsFrame->SetChild(detailsText);
+    detailsMargin->addWidget(detailsFrame);
 
     // The label only holds the text: never seen, never hit.
     label->setMaximumHeight(0);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* invisible = new QGraphicsOpacityEffect(label);
+    invisible->setOpacity(0);
+    label->setGraphicsEffect(invisible);
 
     texts->addWidget(headline);
     texts->addWidget(explanation);

@@ -1,7 +1,7 @@
 // The collapsible "Подробнее" block of a message.
 #include "toolkit/Dialogs.h"
 
-#include "toolkit/DialogText.h"
+#include "toolkit/DesignKit.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -22,12 +22,16 @@ QWidget* Dialogs::Details(UiContext& context, const std::string& text)
 
     // A separator inside the details stands for a line break, as in a message text.
     const QString lines = QString::fromStdString(text).replace(QChar(DetailsSeparator), u'\n');
-    auto* detailsText = TokenText(context.Styles().Theme(), "Text", 12, lines);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* detailsText = new DesignKit::TokenText(context, "Text", lines, 12);
+    detailsText->SetWrapping(true);
+    QFont mono(QStringLiteral("Consolas"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamilies({QStringLiteral("Consolas"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     mono.setPixelSize(12);
     detailsText->setFont(mono);
-    detailsText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* box = TokenBox(context.Styles().Theme(), "Hover", detailsText, QMargins(10, 8, 10, 8));
+    auto* box = new DesignKit::TokenBox(context, "Hover", std::nullopt, 6);
+    box->SetPadding(QMargins(10, 8, 10, 8));
+    box->SetChild(detailsText);
     box->setVisible(false);
 
     // The action runs under the common button policy, after the button exists.

@@ -1,9 +1,10 @@
 // The sizing and keep-on-screen rules of a compact dialog.
 #include "toolkit/DialogFit.h"
 
+#include "toolkit/TruncatingText.h"
+
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
@@ -86,7 +87,7 @@ int DialogFit::ContentHeight() const
     const QWidget* content = layout_.Content;
     const int width = layout_.DialogWidth - ContentSides;
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    return height + (dynamic_cast<const QLabel*>(content) ? TextBlockSlack : 0);
+    return height + (dynamic_cast<const TruncatingText*>(content) ? TextBlockSlack : 0);
 }
 
 void DialogFit::KeepOnScreen()

@@ -4,12 +4,12 @@
 
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/CountWords.h"
-#include "toolkit/DialogText.h"
+#include "toolkit/DesignKit.h"
+#include "toolkit/GridLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UiContext.h"
 
-#include <QGridLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -38,27 +38,20 @@ QCoro::Task<std::optional<std::string>> Dialogs::NameEntry(
     UiContext& context, QWidget* owner, std::string id, NameForm form, std::string value)
 {
     auto window = Create(context, id, form.Title, 460, 240);
-    const std::string& theme = context.Styles().Theme();
 
     UField* field = context.Field(id + ".value", form.Label, QString::fromStdString(value), "");
     field->setFixedHeight(RowHeight);
     field->HeightOverride = RowHeight;
     auto* row = new QWidget;
     row->setFixedHeight(RowHeight);
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(0);
-    grid->setColumnMinimumWidth(0, LabelColumn);
-    grid->setColumnStretch(1, 1);
-    QLabel* label = TokenText(theme, "TextMuted", 13, QString::fromStdString(form.Label));
-    label->setWordWrap(false);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(field, 0, 1);
+    auto* grid = new GridLayout(row);
+    grid->SetColumns("100,*");
+    grid->Add(new DesignKit::TokenText(context, "TextMuted", QString::fromStdString(form.Label), 13), {0, 0},
+        {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
+    grid->Add(field, {0, 1});
 
-    QLabel* note = TokenText(theme, "ErrorText", 12);
-    note->setObjectName(QString::fromStdString(id + ".note"));
-    note->setVisible(false);
+    auto* note = new DesignKit::FieldNote(context);
+    note->TextPart().setObjectName(QString::fromStdString(id + ".note"));
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -66,10 +59,15 @@ QCoro::Task<std::optional<std::string>> Dialogs::NameEntry(
     stack->addWidget(row);
     stack->addWidget(note);
     if (!form.Hint.empty()) {
-        QLabel* hint = TokenText(theme, "TextMuted", 12, QString::fromStdString(form.Hint));
+        auto* hint = new DesignKit::TokenText(context, "TextMuted", QString::fromStdString(form.Hint), 12);
         hint->setObjectName(QString::fromStdString(id + ".hint"));
-        hint->setContentsMargins(LabelColumn, 0, 0, 0);
-        stack->addWidget(hint);
+        hint->SetWrapping(true);
+        // Under the field, clear of the label column.
+        auto* hintPlace = new QWidget;
+        auto* hintMargin = new QVBoxLayout(hintPlace);
+        hintMargin->setContentsMargins(LabelColumn, 0, 0, 0);
+        hintMargin->addWidget(hint);
+        stack->addWidget(hintPlace);
     }
 
     const QPointer<DialogWindow> dialog = window.get();
@@ -93,8 +91,7 @@ QCoro::Task<std::optional<std::string>> Dialogs::NameEntry(
     const auto check = [field, note, confirm, form] {
         const QString trimmed = field->text().trimmed();
         const std::optional<std::string> error = NameError(trimmed, form);
-        note->setText(QString::fromStdString(error.value_or("")));
-        note->setVisible(error.has_value());
+        note->Error(error ? std::optional<QString>(QString::fromStdString(*error)) : std::nullopt);
         field->SetInvalid(error.has_value());
         confirm->setEnabled(!error && (form.EmptyAllowed || !trimmed.isEmpty()));
     };
