@@ -3,7 +3,9 @@
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
 
+#include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UField.h"
 
 #include <functional>
@@ -42,7 +44,7 @@ TEST_F(DialogsLookTest, EveryStandardDialogInEveryTheme)
                   "Понятно"),
             "message", "message");
         Shoot(Dialogs::Failure(context, &editor, "Не удалось открыть файл. Он занят другой программой.",
-                  "IO · /home/u/склад.ov\x1FEACCES"),
+                  "IO · /home/u/склад.ov\x1F" "EACCES"),
             "message", "failure", [](QWidget& box) { QTest::mouseClick(Button(box, "message.details"), Qt::LeftButton); });
         Shoot(Dialogs::Choice(context, &editor, "style-dirty", "Редактор оформления", "Сохранить изменения оформления?",
                   {{"save", "Сохранить"}, {"discard", "Не сохранять"}, {"cancel", "Отмена"}}),
@@ -57,6 +59,11 @@ TEST_F(DialogsLookTest, EveryStandardDialogInEveryTheme)
             "new-group", "name-entry-too-long");
         Shoot(Dialogs::Input(context, &editor, "honest-organisation", "Организация (как в личном кабинете)", "ООО Ромашка"),
             "honest-organisation", "input-hint");
+
+        auto progress = Dialogs::Create(context, "printing", "Печать", 460, 220);
+        Tamsel::UZiver* status = context.Ziver("printing.status", "Напечатано 3 из 10", "", std::nullopt, "caption");
+        Dialogs::Progress(context, &editor, *progress, "printing", "Печать", status, {});
+        Shoot(Tamsel::AdditionalWindows::OpenAdditionalDialog(std::move(progress), &editor), "printing", "progress");
     }
 }
 

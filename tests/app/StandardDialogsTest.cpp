@@ -4,8 +4,10 @@
 
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/CountWords.h"
+#include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/UField.h"
+#include "toolkit/UZiver.h"
 
 #include <QInputMethodEvent>
 #include <QPointer>
@@ -344,6 +346,40 @@ TEST_F(StandardDialogsTest, ResolveDraftSavesDiscardsOrKeepsTheChanges)
         EXPECT_EQ(Open("message"), nullptr);
         styles.SetReplaceConfirmed(false);
     }
+}
+
+}
+
+namespace {
+
+TEST_F(StandardDialogsTest, ProgressShowsItsBarWhileTheStatusCounts)
+{
+    auto window = Dialogs::Create(context, "printing", "Печать", 460, 220);
+    Tamsel::UZiver* status = context.Ziver("printing.status", "Подготовка…", "", std::nullopt, "caption");
+    int cancels = 0;
+    Dialogs::Progress(context, &editor, *window, "printing", "Печать", status, [&cancels] { ++cancels; });
+    Tamsel::DialogWindow* dialog = window.get();
+    auto shown = Tamsel::AdditionalWindows::OpenAdditionalDialog(std::move(window), &editor);
+    ASSERT_EQ(Open("printing"), dialog);
+    const auto widgets = dialog->findChildren<QWidget*>();
+    const auto bar = std::ranges::find_if(widgets, [](QWidget* w) { return w->minimumHeight() == 6 && w->maximumHeight() == 6; });
+    ASSERT_NE(bar, widgets.end());
+    EXPECT_FALSE((*bar)->isVisible()) << "no count yet";
+
+    status->SetText("Напечатано 3 из 10");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (*bar)->isVisible(); }, 2000));
+    EXPECT_DOUBLE_EQ(Tamsel::DesignKit::Progress(*bar), 0.3);
+    status->SetText("Страница 1/0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tamsel::DesignKit::Progress(*bar) == 0; }, 2000));
+    EXPECT_TRUE((*bar)->isVisible()) << "a total of 0 shows an empty bar";
+    status->SetText("Завершение…");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(*bar)->isVisible(); }, 2000));
+
+    QTest::mouseClick(Button(*dialog, "printing.cancel"), Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(dialog->isVisible()) << "the caller closes the window when the work ends";
+    dialog->close();
+    EXPECT_TRUE(Completes(shown));
 }
 
 }
