@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -25,25 +26,47 @@ void PressEscape(QWidget& widget)
     QApplication::sendEvent(&widget, &press);
 }
 
-TEST(DirectPrintDialogs, ProgressShowsAndEscapeClosesItAndAsksForAStop)
-{
-    QWidget owner;
-    owner.show();
-    int stops = 0;
-    DirectPrintProgressDialog dialog(&owner, 1200, [&] { ++stops; });
-    dialog.show();
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(dialog.isModal());
-    dialog.ShowBatch(501, 1000);
-    dialog.ShowHanded(500);
-    EXPECT_EQ(dialog.Text().toStdString(), "Отправка этикеток 501–1000\nПередано принтеру: 500 из 1200");
+class DirectPrintNotices : public DialogTestSupport::DialogFixture {};
 
-    PressEscape(dialog);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(stops, 1);
+TEST_F(DirectPrintNotices, ProgressShowsAndEscapeOrStopClosesItAndAsksForAStop)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape);
+        int stops = 0;
+        DirectPrintProgressDialog progress(context, &editor, 1200, [&] { ++stops; });
+        progress.Show();
+        Tamsel::DialogWindow* dialog = Open("print-progress");
+        ASSERT_EQ(dialog, progress.Window());
+        EXPECT_EQ(dialog->windowTitle(), "Печать");
+        EXPECT_FALSE(dialog->isModal());
+        EXPECT_EQ(dialog->parentWidget(), &editor);
+        progress.ShowBatch(501, 1000);
+        progress.ShowHanded(500);
+        EXPECT_EQ(progress.Text().toStdString(), "Отправка этикеток 501–1000\nПередано принтеру: 500 из 1200");
+        EXPECT_EQ(Text(*dialog, "print-progress.handed"), "Передано принтеру: 500 из 1200");
+
+        if (escape) {
+            PressEscape(*dialog);
+        } else {
+            QTest::mouseClick(Button(*dialog, "print-progress.stop"), Qt::LeftButton);
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(stops, 1);
+    }
 }
 
-class DirectPrintNotices : public DialogTestSupport::DialogFixture {};
+TEST_F(DirectPrintNotices, AProgressWindowItsOwnerTookAlongIsLeftAlone)
+{
+    auto owner = std::make_unique<QWidget>();
+    context.Window(*owner, "templates");
+    owner->show();
+    DirectPrintProgressDialog progress(context, owner.get(), 10, {});
+    progress.Show();
+    owner.reset();
+    EXPECT_EQ(progress.Window(), nullptr);
+    progress.ShowHanded(3);
+    EXPECT_EQ(progress.Text(), QString());
+}
 
 TEST_F(DirectPrintNotices, LostTellsWhatBecameOfTheJobs)
 {

@@ -1,9 +1,11 @@
-// The progress dialog of direct printing.
+// The progress window of direct printing.
 #include "printqueue/DirectPrintDialogs.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
+#include "toolkit/Dialogs.h"
+#include "toolkit/UButton.h"
+#include "toolkit/UZiver.h"
+#include "toolkit/UiContext.h"
+
 #include <QVBoxLayout>
 
 #include <string>
@@ -20,37 +22,68 @@ QString Handed(std::int32_t handed, std::int32_t total)
 
 }
 
-DirectPrintProgressDialog::DirectPrintProgressDialog(QWidget* owner, std::int32_t total, std::function<void()> stop)
-    : QDialog(owner), total_(total), stop_(std::move(stop)), batch_(new QLabel(this)), handed_(new QLabel(this))
+DirectPrintProgressDialog::DirectPrintProgressDialog(
+    UiContext& context, QWidget* owner, std::int32_t total, std::function<void()> stop)
+    : total_(total), window_(Dialogs::Create(context, "print-progress", "Печать", 460, 220).release()),
+      batch_(context.Ziver("print-progress.batch", {}, "", std::nullopt, "caption")),
+      handed_(context.Ziver("print-progress.handed", {}, "", std::nullopt, "caption"))
 {
-    setObjectName("print-progress");
-    setWindowTitle("Печать");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(batch_);
-    layout->addWidget(handed_);
-    auto* stopButton = new QPushButton("Остановить", this);
-    stopButton->setObjectName("stop");
-    layout->addWidget(stopButton, 0, Qt::AlignRight);
-    connect(stopButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* content = new QWidget;
+    auto* lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    lines->addWidget(batch_);
+    lines->addWidget(handed_);
+    const QPointer<DialogWindow> window = window_;
+    UButton* stopButton = context.Button(
+        "print-progress.stop", QStringLiteral("Остановить"),
+        [window] {
+            if (window) {
+                window->close();
+            }
+        },
+        std::nullopt, "button", "productDialogSecondary", 32);
+    // Built apart: Compact takes the actions as a list.
+    const std::vector<UButton*> actions {stopButton};
+    Dialogs::Compact(context, owner, *window_, "print-progress", "Печать", content, actions, 400);
+    // However it closes, the run is asked to stop once.
+    QObject::connect(window_.data(), &QDialog::finished, window_.data(), [stop = std::move(stop)] {
+        if (stop) {
+            stop();
+        }
+    });
+    window_->setParent(owner, window_->windowFlags());
+    window_->setModal(false);
     ShowHanded(0);
 }
 
-void DirectPrintProgressDialog::ShowHanded(std::int32_t handed) { handed_->setText(Handed(handed, total_)); }
+DirectPrintProgressDialog::~DirectPrintProgressDialog() { delete window_.data(); }
+
+void DirectPrintProgressDialog::Show()
+{
+    if (window_) {
+        window_->show();
+    }
+}
+
+void DirectPrintProgressDialog::ShowHanded(std::int32_t handed)
+{
+    if (window_) {
+        handed_->SetText(Handed(handed, total_));
+    }
+}
 
 void DirectPrintProgressDialog::ShowBatch(std::int64_t first, std::int64_t last)
 {
-    batch_->setText(QString::fromStdString("Отправка этикеток " + std::to_string(first) + "–" + std::to_string(last)));
+    if (window_) {
+        batch_->SetText(
+            QString::fromStdString("Отправка этикеток " + std::to_string(first) + "–" + std::to_string(last)));
+    }
 }
 
-QString DirectPrintProgressDialog::Text() const { return batch_->text() + "\n" + handed_->text(); }
-
-void DirectPrintProgressDialog::reject()
+QString DirectPrintProgressDialog::Text() const
 {
-    if (stop_) {
-        stop_();
-    }
-    QDialog::reject();
+    return window_ ? batch_->Text() + "\n" + handed_->Text() : QString();
 }
 
 }

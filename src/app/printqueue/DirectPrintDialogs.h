@@ -1,19 +1,33 @@
-// The progress dialog of a direct print.
+// The progress window of a direct print.
 #pragma once
 
-#include <QDialog>
+#include "toolkit/DialogWindow.h"
+
+#include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 
-class QLabel;
+class QWidget;
 
 namespace Tamsel {
 
-// Modeless over the owner while a run sends; closing it (Escape included) asks the run to stop.
-class DirectPrintProgressDialog final : public QDialog {
+class UZiver;
+class UiContext;
+
+// Modeless over the owner while a run sends; its stop button and closing it (Escape included) ask
+// the run to stop. The window goes with this object, or earlier with its owner.
+class DirectPrintProgressDialog final {
 public:
-    DirectPrintProgressDialog(QWidget* owner, std::int32_t total, std::function<void()> stop);
+    DirectPrintProgressDialog(UiContext& context, QWidget* owner, std::int32_t total, std::function<void()> stop);
+    ~DirectPrintProgressDialog();
+    DirectPrintProgressDialog(const DirectPrintProgressDialog&) = delete;
+    DirectPrintProgressDialog& operator=(const DirectPrintProgressDialog&) = delete;
+
+    // None once the owner took the window with it.
+    DialogWindow* Window() const noexcept { return window_; }
+    void Show();
 
     // The labels handed so far (offset included).
     void ShowHanded(std::int32_t handed);
@@ -21,13 +35,12 @@ public:
     void ShowBatch(std::int64_t first, std::int64_t last);
     QString Text() const;
 
-    void reject() override;
-
 private:
     std::int32_t total_;
-    std::function<void()> stop_;
-    QLabel* batch_;
-    QLabel* handed_;
+    QPointer<DialogWindow> window_;
+    // Live while the window is.
+    UZiver* batch_;
+    UZiver* handed_;
 };
 
 }

@@ -100,12 +100,14 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
     std::stop_source stop;
     const std::stop_callback linked(commands.Stop, [&stop] { stop.request_stop(); });
 
-    QPointer<DirectPrintProgressDialog> dialog;
-    std::unique_ptr<DirectPrintProgressDialog> ownedDialog;
+    // The sender's notices reach the window on the UI thread, once it may be gone.
+    std::weak_ptr<DirectPrintProgressDialog> dialog;
+    std::shared_ptr<DirectPrintProgressDialog> ownedDialog;
     if (!commands.Quiet) {
-        ownedDialog = std::make_unique<DirectPrintProgressDialog>(owner, commands.Total, [&stop] { stop.request_stop(); });
-        dialog = ownedDialog.get();
-        ownedDialog->show();
+        ownedDialog
+            = std::make_shared<DirectPrintProgressDialog>(context, owner, commands.Total, [&stop] { stop.request_stop(); });
+        dialog = ownedDialog;
+        ownedDialog->Show();
     }
 
     DirectPrintRequest request {.Route = route};
@@ -120,8 +122,8 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
             status(first, last);
         }
         QMetaObject::invokeMethod(qApp, [dialog, first, last] {
-            if (dialog) {
-                dialog->ShowBatch(first, last);
+            if (const auto shown = dialog.lock()) {
+                shown->ShowBatch(first, last);
             }
         }, Qt::QueuedConnection);
     };
@@ -130,8 +132,8 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
             progress(shown);
         }
         QMetaObject::invokeMethod(qApp, [dialog, shown] {
-            if (dialog) {
-                dialog->ShowHanded(shown);
+            if (const auto window = dialog.lock()) {
+                window->ShowHanded(shown);
             }
         }, Qt::QueuedConnection);
     };
