@@ -12,6 +12,8 @@
 #include <QInputMethodEvent>
 #include <QPointer>
 
+#include <filesystem>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -183,8 +185,8 @@ TEST_F(StandardDialogsTest, NameEntryTellsWhatIsTooLongAndHoldsBackTheConfirmBut
     // QTest types ASCII only.
     for (const auto& row : cases) {
         SCOPED_TRACE(row.typed.toStdString());
-        Dialogs::NameForm form {.Title = "Новая группа", .Label = "Название", .ConfirmCaption = "Создать",
-            .MaximumLength = row.maximum};
+        Dialogs::NameForm form = Dialogs::InputForm("new-group", "");
+        form.MaximumLength = row.maximum;
         auto task = Dialogs::NameEntry(context, &editor, "new-group", form, "");
         auto* dialog = Open("new-group");
         ASSERT_NE(dialog, nullptr);
@@ -205,13 +207,14 @@ TEST_F(StandardDialogsTest, NameEntryTellsWhatIsTooLongAndHoldsBackTheConfirmBut
 
 TEST_F(StandardDialogsTest, NameEntryGivesTheTextAsTypedByEnter)
 {
-    Dialogs::NameForm form {.Title = "Символ", .Label = "Имя", .ConfirmCaption = "Сохранить", .MaximumLength = 128,
-        .Check = [](const QString& trimmed) -> std::optional<std::string> {
-            if (trimmed == "Стрелка") {
-                return "Такой символ уже есть";
-            }
-            return std::nullopt;
-        }};
+    Dialogs::NameForm form = Dialogs::InputForm("symbol-name", "Символ");
+    form.MaximumLength = 128;
+    form.Check = [](const QString& trimmed) -> std::optional<std::string> {
+        if (trimmed == "Стрелка") {
+            return "Такой символ уже есть";
+        }
+        return std::nullopt;
+    };
     auto task = Dialogs::NameEntry(context, &editor, "symbol-name", form, "Стрелка");
     auto* dialog = Open("symbol-name");
     ASSERT_NE(dialog, nullptr);
@@ -269,6 +272,27 @@ TEST_F(StandardDialogsTest, EscapeStaysWithAnInputMethodThatComposes)
     QTest::keyClick(field, Qt::Key_Escape);
     ASSERT_TRUE(Completes(task));
     EXPECT_EQ(QCoro::waitFor(task), std::nullopt);
+}
+
+TEST_F(StandardDialogsTest, ResolveDraftTellsAFailedSaveAndAnswersFalse)
+{
+    ASSERT_TRUE(styles.ProfilePath());
+    styles.SetReplaceConfirmed(true);
+    // A folder where the profile file goes: the save cannot write it.
+    std::filesystem::create_directories(*styles.ProfilePath());
+    auto task = Dialogs::ResolveDraft(context, &editor);
+    auto* dialog = Open("style-dirty");
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(Button(*dialog, "style-dirty.actions.save"), Qt::LeftButton);
+    Tamsel::DialogWindow* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = Open("message")) != nullptr; }, 2000));
+    EXPECT_FALSE(Text(*box, "message.text").isEmpty());
+    EXPECT_FALSE(task.isReady()) << "answered once the message is closed";
+    QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
+    ASSERT_TRUE(Completes(task));
+    EXPECT_FALSE(QCoro::waitFor(task));
+    styles.SetReplaceConfirmed(false);
+    std::filesystem::remove_all(*styles.ProfilePath());
 }
 
 TEST(DialogInputForm, WordingFollowsTheDialogId)

@@ -50,7 +50,10 @@ void SplitRemark(Dialogs::NameForm& form, const std::string& title)
 
 Dialogs::NameForm Dialogs::InputForm(const std::string& id, const std::string& title)
 {
-    NameForm form {.Title = title, .Label = "Название", .ConfirmCaption = "Применить"};
+    NameForm form;
+    form.Title = title;
+    form.Label = "Название";
+    form.ConfirmCaption = "Применить";
     if (const auto* known = std::ranges::find(Wordings, id, &Wording::Id); known != Wordings.end()) {
         form.Title = known->Title.empty() ? title : std::string(known->Title);
         form.ConfirmCaption = known->ConfirmCaption;

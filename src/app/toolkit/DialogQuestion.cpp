@@ -13,7 +13,8 @@ namespace Tamsel {
 Dialogs::Question Dialogs::Ask(UiContext& context, const std::string& id, const std::string& title,
     const std::string& message, const std::string& kind)
 {
-    Question question {.Window = Create(context, id, title, 460, 240)};
+    Question question;
+    question.Window = Create(context, id, title, 460, 240);
     UZiver* label = context.Ziver(id + ".message", QString::fromStdString(message), "", std::nullopt, "caption");
     question.Body = Body(context, label, kind, {});
     return question;
