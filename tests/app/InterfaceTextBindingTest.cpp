@@ -1,7 +1,7 @@
 // Interface texts of buttons, labels and fields follow a change of the interface language in every
 // window of every live context; data texts and texts that code replaced stay as they are.
 #include "LookSupport.h"
-#include "StyleEngineFixture.h"
+#include "ProgramLookFixture.h"
 
 #include "core/ScopedServices.h"
 #include "localization/UiLanguage.h"
@@ -39,7 +39,7 @@ struct LanguageScope {
 };
 
 // Two windows of the fixture's context and one of another context over the same style service.
-class InterfaceTextBindingTest : private LanguageScope, public StyleEngineFixture::StyleEngineFixture {
+class InterfaceTextBindingTest : private LanguageScope, public ProgramLookFixture::ProgramLookFixture {
 protected:
     InterfaceTextBindingTest()
     {
@@ -79,8 +79,10 @@ TEST_F(InterfaceTextBindingTest, ALanguageChangeReachesEveryBoundControlOfEveryC
     UButton* cancel = Placed(other.Button("home.cancel", "Отмена", {}), homeWindow);
     UZiver* untranslated =
         Placed(other.Ziver("home.note", "Такого текста в каталоге нет", "", std::nullopt, "caption"), homeWindow);
-    for (QWidget* shown : {&window, &printWindow, &homeWindow}) {
+    for (QWidget* shown : {&printWindow, &homeWindow}) {
+        shown->resize(260, 120);
         shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     }
     LookSupport::Look(printWindow, "text-binding-ru");
 
