@@ -122,6 +122,21 @@ TEST_F(InterfaceTextBindingTest, AControlMadeAfterTheChangeShowsTheLanguageAtOnc
     EXPECT_EQ(AccessibleName(file.get()), "File name");
 }
 
+TEST_F(InterfaceTextBindingTest, WithTheShippedCatalogueEveryLanguageShowsTheRussianTexts)
+{
+    UiContext shipped(styles);
+    QWidget templatesWindow;
+    new QVBoxLayout(&templatesWindow);
+    shipped.Window(templatesWindow, "templates");
+    UButton* preview = Placed(shipped.Button("templates.preview", "Предварительный просмотр", {}), templatesWindow);
+    UZiver* note =
+        Placed(shipped.Ziver("templates.note", "Такого текста в каталоге нет", "", std::nullopt, "caption"),
+            templatesWindow);
+    UiLanguage::Set("en");
+    EXPECT_EQ(preview->Ziver(), "Предварительный просмотр");
+    EXPECT_EQ(note->Text(), "Такого текста в каталоге нет");
+}
+
 TEST_F(InterfaceTextBindingTest, DataTextsAreNeverTranslated)
 {
     struct Case {
