@@ -18,15 +18,15 @@ using Tamsel::WindowPlacementValue;
 
 namespace {
 
-Json Window(double width = 900, double height = 600)
+Json GeometryWindow(double width = 900, double height = 600)
 {
     return Json {{"width", width}, {"height", height}, {"x", 10}, {"y", 20}, {"scaling", 1.25}};
 }
 
-Json Root(Json windows) { return Json {{"version", 1}, {"windows", std::move(windows)}}; }
+Json GeometryRoot(Json windows) { return Json {{"version", 1}, {"windows", std::move(windows)}}; }
 
 // The refusal's message; a coded error gives its code and field.
-std::string Refusal(const Json& root)
+std::string ValidationRefusal(const Json& root)
 {
     try {
         WindowPlacementValue::Validate(root);
@@ -38,11 +38,11 @@ std::string Refusal(const Json& root)
     }
 }
 
-Json AllWindows()
+Json EveryKeptWindow()
 {
     Json windows = Json::object();
     for (const auto id : WindowPlacementValue::KeptWindows()) {
-        windows[std::string(id)] = Window();
+        windows[std::string(id)] = GeometryWindow();
     }
     return windows;
 }
@@ -55,15 +55,15 @@ TEST(WindowPlacementValue, ValidatesTheGeometryFile)
     const std::string badWindow = "Неверное окно в настройках положения";
     const std::string badValues = "Недопустимые размеры или координаты окна";
     const auto with = [](const char* key, Json value) {
-        Json window = Window();
+        Json window = GeometryWindow();
         window[key] = std::move(value);
-        return Root(Json {{"data", window}});
+        return GeometryRoot(Json {{"data", window}});
     };
-    Json thirteen = AllWindows();
-    thirteen["print"] = Window();
-    Json extraRoot = Root(Json::object());
+    Json thirteen = EveryKeptWindow();
+    thirteen["print"] = GeometryWindow();
+    Json extraRoot = GeometryRoot(Json::object());
     extraRoot["theme"] = "Dark";
-    Json fourMembers = Window();
+    Json fourMembers = GeometryWindow();
     fourMembers.erase("scaling");
     Json renamed = fourMembers;
     renamed["scale"] = 1;
@@ -73,19 +73,19 @@ TEST(WindowPlacementValue, ValidatesTheGeometryFile)
         Json root;
         std::string refusal;
     } rows[] = {
-        {"empty windows", Root(Json::object()), ""},
-        {"all twelve windows", Root(AllWindows()), ""},
+        {"empty windows", GeometryRoot(Json::object()), ""},
+        {"all twelve windows", GeometryRoot(EveryKeptWindow()), ""},
         {"the limits themselves", with("width", 128.0), ""},
         {"largest coordinate", with("x", -1'000'000), ""},
-        {"13 windows", Root(thirteen), badRoot},
+        {"13 windows", GeometryRoot(thirteen), badRoot},
         {"version 2", Json {{"version", 2}, {"windows", Json::object()}}, badRoot},
         {"a third root member", extraRoot, badRoot},
         {"windows not an object", Json {{"version", 1}, {"windows", Json::array()}}, badRoot},
         {"no windows", Json {{"version", 1}}, badRoot},
-        {"id print", Root(Json {{"print", Window()}}), badWindow},
-        {"window not an object", Root(Json {{"data", 5}}), badWindow},
-        {"four members", Root(Json {{"data", fourMembers}}), badWindow},
-        {"an unknown member", Root(Json {{"data", renamed}}), badWindow},
+        {"id print", GeometryRoot(Json {{"print", GeometryWindow()}}), badWindow},
+        {"window not an object", GeometryRoot(Json {{"data", 5}}), badWindow},
+        {"four members", GeometryRoot(Json {{"data", fourMembers}}), badWindow},
+        {"an unknown member", GeometryRoot(Json {{"data", renamed}}), badWindow},
         {"width 127.9", with("width", 127.9), badValues},
         {"height 95", with("height", 95), badValues},
         {"width above 10000", with("width", 10'000.5), badValues},
@@ -99,7 +99,7 @@ TEST(WindowPlacementValue, ValidatesTheGeometryFile)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Refusal(row.root), row.refusal);
+        EXPECT_EQ(ValidationRefusal(row.root), row.refusal);
     }
 }
 

@@ -258,8 +258,11 @@ void WindowGeometryWatch::Fit(bool savedSize)
         store_.screens_->Move(window_, QPoint(fitted.X, fitted.Y));
     }
     screenBounds_ = screen->Bounds;
-    captured_ = fitted;
-    scaling_ = screen->Scaling;
+    // A window too small to capture keeps what was stored: the file would refuse its size.
+    if (fitted.Width >= CapturedWidth && fitted.Height >= CapturedHeight) {
+        captured_ = fitted;
+        scaling_ = screen->Scaling;
+    }
 }
 
 void WindowGeometryWatch::Warning(const std::optional<std::string>& failure)
