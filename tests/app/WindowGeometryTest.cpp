@@ -1,6 +1,7 @@
 // Windows attached to the geometry store: restored sizes, fits to changing screens, the debounced
 // save, and geometry files that cannot be used.
 #include "FakeWindowScreens.h"
+#include "LookSupport.h"
 #include "StyleEngineFixture.h"
 
 #include "core/GuidText.h"
@@ -308,6 +309,7 @@ TEST_F(WindowGeometryTest, AnUnusableFileIsSetAsideAndAFreshOneStartsNextRun)
             EXPECT_EQ(home->size(), QSize(950, 600));
             Tamsel::DialogWindow* warning = Warning();
             ASSERT_NE(warning, nullptr);
+            LookSupport::Look(*warning, QString("geometry-warning-") + row.name);
             EXPECT_EQ(warning->findChild<QPushButton*>("message.close")->text(), "Понятно");
             EXPECT_EQ(warning->findChild<QLabel*>("message.text")->text(),
                 QString::fromStdString("Положение окон не сохранено.\n" + *store->LoadError()));
