@@ -3,9 +3,11 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tamsel {
 
@@ -35,7 +37,7 @@ void TruncatingText::SetFullText(const std::optional<QString>& fullText)
 
 QStringList TruncatingText::ShownLines() const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(ShownFont());
     QStringList lines = text_.split(u'\n');
     for (QString& line : lines) {
         line = metrics.elidedText(line, Qt::ElideRight, width());
@@ -47,23 +49,29 @@ bool TruncatingText::Cut() const { return ShownLines() != text_.split(u'\n'); }
 
 QSize TruncatingText::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetricsF metrics(ShownFont());
+    // Rounded up: a width rounded to the nearest pixel can fall short of the text and cut it.
     int widest = 0;
     const QStringList lines = text_.split(u'\n');
     for (const QString& line : lines) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line))));
     }
-    return {widest, metrics.height() * static_cast<int>(lines.size())};
+    return {widest, QFontMetrics(ShownFont()).height() * static_cast<int>(lines.size())};
 }
 
 // Any width will do: the text is cut to fit.
 QSize TruncatingText::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
+QFont TruncatingText::ShownFont() const { return font(); }
+
+QColor TruncatingText::ShownColour() const { return palette().color(foregroundRole()); }
+
 void TruncatingText::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const QFontMetrics metrics(font());
+    painter.setFont(ShownFont());
+    painter.setPen(ShownColour());
+    const QFontMetrics metrics(ShownFont());
     int top = 0;
     for (const QString& line : ShownLines()) {
         painter.drawText(QRect(0, top, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
