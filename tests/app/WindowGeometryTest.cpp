@@ -47,12 +47,12 @@ protected:
     std::unique_ptr<QWidget> Attached(WindowGeometryStore& store, const std::string& id, QSize size = QSize(640, 480),
         QPoint at = QPoint(100, 100))
     {
-        auto window = std::make_unique<QWidget>();
-        window->resize(size);
-        window->move(at);
+        auto attached = std::make_unique<QWidget>();
+        attached->resize(size);
+        attached->move(at);
         context.Attachments.Geometry = [&store](QWidget& made, const std::string& madeId) { store.Attach(made, madeId); };
-        context.Window(*window, id);
-        return window;
+        context.Window(*attached, id);
+        return attached;
     }
 
     // Shows the window and lets its opening run.
@@ -202,11 +202,11 @@ TEST_F(WindowGeometryTest, KeepsAWindowInsideAWorkAreaThatShrankOrAScreenThatWen
     screens->Set({{.Bounds = WideScreen, .WorkArea = QRect(0, 0, 1920, 700), .Scaling = 1}});
     Settle();
     const QRect area(0, 0, 1920, 700);
-    for (QWidget* window : {data.get(), sheets.get()}) {
-        SCOPED_TRACE(window == data.get() ? "data" : "sheets");
-        EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().x() << ","
-                                                            << window->frameGeometry().y();
-        EXPECT_LE(window->frameGeometry().height(), 700);
+    for (QWidget* fitted : {data.get(), sheets.get()}) {
+        SCOPED_TRACE(fitted == data.get() ? "data" : "sheets");
+        EXPECT_TRUE(area.contains(fitted->frameGeometry())) << fitted->frameGeometry().x() << ","
+                                                            << fitted->frameGeometry().y();
+        EXPECT_LE(fitted->frameGeometry().height(), 700);
     }
     clock->Pass(250ms);
     Settle();
@@ -238,9 +238,8 @@ TEST_F(WindowGeometryTest, MovingOntoAnotherScreenFitsItThereFirst)
 TEST_F(WindowGeometryTest, FitsAtTheScreensScaling)
 {
     // 1920 pixels at 1.5 leave 1280 units.
-    auto store = Store({FakeWindowScreens::Screen(WideScreen, 1.5)});
     folder.Write("window-geometry.json", GeometryFileText({{"data", StoredEntry(1600, 600, 0, 0, 1.5)}}));
-    store = Store({FakeWindowScreens::Screen(WideScreen, 1.5)});
+    auto store = Store({FakeWindowScreens::Screen(WideScreen, 1.5)});
     auto data = Attached(*store, "data", QSize(640, 480), QPoint(0, 0));
     Open(*data);
     const int frame = data->frameGeometry().width() - data->width();
