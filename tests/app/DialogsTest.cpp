@@ -186,6 +186,30 @@ TEST_F(DialogsTest, ASecondMessageJoinsTheOpenBoxAndCompletesWhenItCloses)
     EXPECT_TRUE(Completes(repeated));
 }
 
+TEST_F(DialogsTest, AGrowingMessageRefitsAndComesBackOnScreen)
+{
+    auto first = Dialogs::Message(context, &editor, "Готово.", std::nullopt, "Понятно");
+    auto* box = Open("message");
+    ASSERT_NE(box, nullptr);
+    const QRect workArea = box->screen()->availableGeometry();
+    const int shortHeight = box->height();
+    box->move(box->x(), workArea.bottom() - shortHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry().bottom() <= workArea.bottom(); }, 2000));
+
+    std::string longer;
+    for (int line = 0; line < 12; ++line) {
+        longer += "Строка " + std::to_string(line) + " добавленного сообщения.\n";
+    }
+    auto second = Dialogs::Message(context, &editor, longer, std::nullopt, "Понятно");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->height() > shortHeight; }, 2000)) << "re-fitted to the longer text";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry().bottom() <= workArea.bottom(); }, 2000))
+        << "moved back inside the work area";
+    EXPECT_GE(box->frameGeometry().top(), workArea.top());
+    QTest::keyClick(box->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Completes(first));
+    EXPECT_TRUE(Completes(second));
+}
+
 TEST_F(DialogsTest, AJoinedTextIsCutToItsFirst65536Characters)
 {
     auto first = Dialogs::Message(context, &editor, std::string(40000, 'a'), std::nullopt, "Понятно");

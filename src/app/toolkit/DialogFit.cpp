@@ -2,6 +2,7 @@
 #include "toolkit/DialogFit.h"
 
 #include "toolkit/TruncatingText.h"
+#include "toolkit/WindowPlacementValue.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -27,15 +28,6 @@ QScreen* ScreenOf(const QWidget* window)
 {
     QScreen* screen = window ? window->screen() : nullptr;
     return screen ? screen : QGuiApplication::primaryScreen();
-}
-
-// Centred on the target, moved as little as needed to lie inside the work area.
-QPoint CentredInside(QSize size, const QRect& target, const QRect& workArea)
-{
-    const int x = target.x() + (target.width() - size.width()) / 2;
-    const int y = target.y() + (target.height() - size.height()) / 2;
-    return {std::clamp(x, workArea.left(), std::max(workArea.left(), workArea.right() + 1 - size.width())),
-        std::clamp(y, workArea.top(), std::max(workArea.top(), workArea.bottom() + 1 - size.height()))};
 }
 
 }
@@ -102,7 +94,7 @@ void DialogFit::KeepOnScreen()
         return;
     }
     const QRect target = owner_ && owner_->isVisible() ? owner_->frameGeometry() : workArea;
-    window_.move(CentredInside(frame.size(), target, workArea));
+    window_.move(WindowPlacementValue::Centre(frame.size(), target, workArea));
 }
 
 void DialogFit::FocusOnOpening()
