@@ -1,5 +1,6 @@
 // Windows attached to the geometry store: restored sizes, fits to changing screens, the debounced
 // save, and geometry files that cannot be used.
+#include "DialogTestSupport.h"
 #include "FakeWindowScreens.h"
 #include "LookSupport.h"
 #include "StyleEngineFixture.h"
@@ -13,8 +14,6 @@
 #include "toolkit/DialogWindow.h"
 #include "toolkit/WindowGeometryStore.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -309,8 +308,8 @@ TEST_F(WindowGeometryTest, AnUnusableFileIsSetAsideAndAFreshOneStartsNextRun)
             Tamsel::DialogWindow* warning = Warning();
             ASSERT_NE(warning, nullptr);
             LookSupport::Look(*warning, QString("geometry-warning-") + row.name);
-            EXPECT_EQ(warning->findChild<QPushButton*>("message.close")->text(), "Понятно");
-            EXPECT_EQ(warning->findChild<QLabel*>("message.text")->text(),
+            EXPECT_EQ(DialogTestSupport::DialogFixture::Button(*warning, "message.close")->Ziver(), "Понятно");
+            EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*warning, "message.text"),
                 QString::fromStdString("Положение окон не сохранено.\n" + *store->LoadError()));
             warning->close();
             Settle();
@@ -365,7 +364,7 @@ TEST_F(WindowGeometryTest, ASaveFailureIsShownOnceAndLaterSavesAreStillTried)
     Settle();
     Tamsel::DialogWindow* warning = Warning();
     ASSERT_NE(warning, nullptr);
-    EXPECT_TRUE(warning->findChild<QLabel*>("message.text")->text().startsWith("Положение окон не сохранено.\n"));
+    EXPECT_TRUE(DialogTestSupport::DialogFixture::Text(*warning, "message.text").startsWith("Положение окон не сохранено.\n"));
     warning->close();
     Settle();
 
