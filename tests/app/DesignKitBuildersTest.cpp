@@ -1,9 +1,11 @@
 // The design kit's builders put together: shared widths and footers, list rows, form sections,
 // empty states and the cards that lift a preview off the desk.
+#include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
 #include "toolkit/CardShadow.h"
 #include "toolkit/DesignKit.h"
+#include "toolkit/DesignTokens.h"
 #include "toolkit/UButton.h"
 
 #include <QVBoxLayout>
@@ -14,6 +16,7 @@
 namespace {
 
 using namespace Tamsel;
+using ButtonTestSupport::Shows;
 
 // A control as wide as it is told to want.
 class Wanting final : public QWidget {
@@ -36,6 +39,8 @@ template <typename Control> std::vector<Control*> Inside(const QWidget& parent)
     }
     return found;
 }
+
+QColor Hex(const char* token) { return QColor(QString::fromStdString(DesignTokens::Hex(token, "Dark"))); }
 
 bool NoExplicitWidth(const QWidget& control)
 {
@@ -129,7 +134,7 @@ TEST_F(DesignKitBuildersTest, AFooterPutsThePrimaryButtonLeftOfTheSecondaryAtOne
 
 TEST_F(DesignKitBuildersTest, AListRowDrawsItsContentInTheTokensOfItsSelection)
 {
-    styles.SetTheme("Light");
+    styles.SetTheme("Dark");
     for (const bool selected : {false, true}) {
         SCOPED_TRACE(selected);
         UButton* row = DesignKit::ListRow(context, selected ? "kit.rows.b" : "kit.rows.a", "document", "Молоко",
@@ -151,6 +156,13 @@ TEST_F(DesignKitBuildersTest, AListRowDrawsItsContentInTheTokensOfItsSelection)
         EXPECT_EQ(texts[0]->Text(), "Молоко");
         EXPECT_EQ(texts[0]->Token(), selected ? "SoftText" : "Text");
         EXPECT_EQ(texts[1]->Token(), selected ? "SoftText" : "TextMuted");
+        // What the row draws, not only what the texts were told.
+        row->setParent(&window);
+        row->setGeometry(0, 0, 300, 52);
+        row->show();
+        const QImage picture = ButtonTestSupport::Grab(*row);
+        EXPECT_TRUE(Shows(picture, Hex(selected ? "SoftText" : "Text")));
+        EXPECT_TRUE(Shows(picture, Hex(selected ? "SoftText" : "Icon")));
         EXPECT_EQ(Inside<DesignKit::Dot>(*row).size(), 1);
         // The content never takes the pointer: the row gets every click.
         EXPECT_TRUE(icons.front()->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tamsel {
 
@@ -91,13 +92,15 @@ int TruncatingText::heightForWidth(int width) const
 
 QSize TruncatingText::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    int widest = 0;
+    // Rounded up: a width rounded to the nearest pixel may be short of the text by a fraction, and
+    // the text would then be cut (or wrapped) at its own desired width.
+    const QFontMetricsF metrics(font());
+    double widest = 0;
     const QStringList lines = text_.split(u'\n');
     for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
     }
-    return {widest, metrics.height() * static_cast<int>(lines.size())};
+    return {static_cast<int>(std::ceil(widest)), QFontMetrics(font()).height() * static_cast<int>(lines.size())};
 }
 
 // Any width will do: the text is cut to fit.
