@@ -259,4 +259,29 @@ TEST_F(DesignKitBuildersTest, APopoverCardLeavesRoomForItsShadowInsideItsBounds)
     delete card;
 }
 
+TEST_F(DesignKitBuildersTest, APlainFlyoutShowsOnlyItsCard)
+{
+    auto* flyout = new DesignKit::PlainFlyout(&window);
+    auto* content = new QWidget;
+    content->setFixedSize(120, 50);
+    DesignKit::TokenBox* card = DesignKit::PopoverCard(context, content);
+    flyout->SetContent(card);
+    EXPECT_TRUE(flyout->windowFlags().testFlag(Qt::Popup));
+    EXPECT_TRUE(flyout->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flyout->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(flyout->layout()->contentsMargins(), QMargins());
+
+    flyout->ShowAt(window.mapToGlobal(QPoint(10, 10)));
+    Settle();
+    EXPECT_TRUE(flyout->isVisible());
+    EXPECT_EQ(card->geometry(), QRect(QPoint(0, 0), flyout->size()));
+    EXPECT_EQ(flyout->size(), card->sizeHint());
+
+    // New content takes the old one's place.
+    flyout->SetContent(new QWidget);
+    EXPECT_EQ(flyout->layout()->count(), 1);
+    flyout->close();
+    delete flyout;
+}
+
 }

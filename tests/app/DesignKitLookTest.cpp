@@ -128,6 +128,17 @@ TEST_F(DesignKitLookTest, EveryBlockInEachTheme)
             QCoreApplication::processEvents();
         }
         LookSupport::Look(*sheet, QString("design-kit-%1").arg(theme));
+
+        auto* flyout = new DesignKit::PlainFlyout(sheet);
+        auto* menu = new QWidget;
+        auto* items = new QVBoxLayout(menu);
+        items->addWidget(new DesignKit::TokenText(context, "Text", "Открыть шаблон", 13));
+        items->addWidget(DesignKit::Divider(context, false));
+        items->addWidget(new DesignKit::TokenText(context, "ErrorText", "Удалить", 13));
+        flyout->SetContent(DesignKit::PopoverCard(context, menu));
+        flyout->ShowAt(sheet->mapToGlobal(QPoint(100, 100)));
+        QCoreApplication::processEvents();
+        LookSupport::Look(*flyout, QString("design-kit-flyout-%1").arg(theme));
         delete sheet;
     }
 }
