@@ -7,6 +7,8 @@
 #include "toolkit/DesignKit.h"
 #include "toolkit/DesignTokens.h"
 #include "toolkit/UButton.h"
+#include "toolkit/UPanel.h"
+#include "toolkit/UiContext.h"
 
 #include <QVBoxLayout>
 
@@ -219,12 +221,12 @@ TEST_F(DesignKitBuildersTest, AnEmptyStateIsNamedOnlyWhenGivenAName)
 
 TEST_F(DesignKitBuildersTest, APreviewOnTheDeskLeavesItsPanelOrCardFirst)
 {
-    auto* panel = new QWidget(&window);
-    auto* stack = new QVBoxLayout(panel);
     auto* preview = new QWidget;
-    stack->addWidget(preview);
+    UPanel* panel = context.Panel("kit.desk", "Стол", preview, "");
+    panel->setParent(&window);
     RoundedBox* card = DesignKit::ZiverOnDesk(preview, 6);
-    EXPECT_EQ(stack->count(), 0);
+    EXPECT_EQ(panel->layout()->count(), 0);
+    EXPECT_EQ(panel->Child(), nullptr);
     EXPECT_EQ(preview->parentWidget(), card);
     EXPECT_EQ(card->Child(), preview);
     EXPECT_EQ(card->Fill(), QColor(Qt::white));
