@@ -5,6 +5,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "toolkit/DesignTokens.h"
+#include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
@@ -53,10 +54,13 @@ TEST(FieldLookTest, FieldsInEachStateAndTheme)
         number->SetUnitZiver(new UZiver(
             context, UiContext::Describe("look.number.unit", "мм", "caption", "secondary", std::nullopt), "мм"));
         UField::Numeric(*number, {{"look.number", std::nullopt, {}}, {}}, false);
+        // Its up half held down, to see the pressed backing fill the field's rounded inside.
+        UField* pressed = context.Field("look.pressed", "Число в форме", "24", "numericField", &sheet);
+        UField::Numeric(*pressed, {{"look.pressed", std::nullopt, {}}, {}}, true);
         for (UField* field : {empty, focused, disabled, invalid, search}) {
             field->setFixedWidth(260);
         }
-        for (UField* field : {empty, focused, disabled, invalid, search, number}) {
+        for (UField* field : {empty, focused, disabled, invalid, search, number, pressed}) {
             column->addWidget(field);
         }
         sheet.show();
@@ -66,6 +70,10 @@ TEST(FieldLookTest, FieldsInEachStateAndTheme)
         focused->setFocus();
         EXPECT_EQ(focused->FieldState(), "focus");
         LookSupport::Look(sheet, QString("fields-") + theme);
+        QTest::mousePress(pressed->Stepper(+1), Qt::LeftButton);
+        LookSupport::Look(*pressed, QString("fields-stepper-pressed-") + theme);
+        QTest::mouseRelease(pressed->Stepper(+1), Qt::LeftButton);
+        EXPECT_EQ(pressed->text(), "25");
     }
 }
 

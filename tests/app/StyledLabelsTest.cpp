@@ -223,4 +223,21 @@ TEST_F(StyledLabelsTest, PanelWithoutLayoutPartKeepsItsGivenPaddings)
     EXPECT_EQ(panel.layout()->contentsMargins(), QMargins(3, 3, 3, 3));
 }
 
+TEST_F(StyledLabelsTest, ACutLabelShowsItsWholeTextAsTooltipMeasuredInItsResolvedFont)
+{
+    Set("Dark", "a.label", "font", "normal", "size", PaintValue::Num(20));
+    UZiver* label = Label("a.label");
+    label->SetText("Срок годности до 31.12.2027");
+    label->setFixedWidth(label->sizeHint().width());
+    EXPECT_TRUE(label->toolTip().isEmpty()) << "fits at its own width";
+
+    label->setFixedWidth(label->sizeHint().width() / 2);
+    EXPECT_EQ(label->toolTip(), "Срок годности до 31.12.2027");
+
+    // A smaller font makes it fit again at the same width.
+    Set("Dark", "a.label", "font", "normal", "size", PaintValue::Num(8));
+    label->Apply(true);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
 }

@@ -11,6 +11,7 @@
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -157,6 +158,24 @@ TEST_F(UFieldTest, FrameTakesFocusTokenAndErrorColours)
     EXPECT_EQ(field->Frame().Border.color(), Token("FieldLine", styles.Theme()));
     field->setEnabled(false);
     EXPECT_EQ(field->FieldState(), "disabled");
+}
+
+TEST_F(UFieldTest, ThemeChangeReappliesColoursAndFont)
+{
+    Plain("form.themed");
+    UField* field = Shown("form.themed");
+    defaults.values[InterfaceStyles::Key("Light", "form.themed", "border", "normal", "color")] =
+        PaintValue::Color({0, 1, 0, 1});
+    defaults.values[InterfaceStyles::Key("Light", "form.themed", "text", "normal", "color")] =
+        PaintValue::Color({0, 0, 1, 1});
+    defaults.values[InterfaceStyles::Key("Light", "form.themed", "font", "normal", "size")] = PaintValue::Num(20);
+    defaults.values[InterfaceStyles::Key("Light", "form.themed", "font", "normal", "weight")] = PaintValue::Num(700);
+    styles.SetTheme("Light");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->Frame().Border.color(), QColor(0, 255, 0));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(field->font().pixelSize(), 20);
+    EXPECT_EQ(field->minimumHeight(), 32) << "ceiling(20 × 1.3 + 5) = 31 stays under the family's 32";
 }
 
 TEST_F(UFieldTest, BorderOnlyWhereVisibleOrFocused)

@@ -63,7 +63,9 @@ void ButtonCaption::Layout() const
     const bool bounded = maxWidth_ >= 0;
     // A cut caption is one line: the ellipsis ends it where the width runs out.
     const bool cut = bounded && ellipsis_;
-    const QString shown = cut ? QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, maxWidth_) : text_;
+    // Eliding shapes the text once more: skipped when the measured text fits anyway.
+    const bool fits = naturalWidth_ && *naturalWidth_ <= maxWidth_;
+    const QString shown = cut && !fits ? QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, maxWidth_) : text_;
     layout_ = std::make_unique<QTextLayout>(shown, font_);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
@@ -90,6 +92,9 @@ void ButtonCaption::Layout() const
         height_ += line.height();
     }
     layout_->endLayout();
+    if (!bounded && maxLines_ == 0) {
+        naturalWidth_ = width_;
+    }
 }
 
 void ButtonCaption::Draw(QPainter& painter, QPointF origin) const

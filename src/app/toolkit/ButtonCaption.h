@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -51,6 +52,8 @@ private:
     mutable std::unique_ptr<QTextLayout> layout_;
     mutable double width_ = 0;
     mutable double height_ = 0;
+    // The width of the whole text on one line, once a layout without a maximum has measured it.
+    mutable std::optional<double> naturalWidth_;
 };
 
 }

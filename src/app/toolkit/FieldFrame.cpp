@@ -1,3 +1,4 @@
+// Painting the rounded frame of a text field with a border thickness per edge.
 #include "toolkit/FieldFrame.h"
 
 #include <QPainterPath>

@@ -1,3 +1,4 @@
+// The composition flag of a text field from its input-method events.
 #include "toolkit/FieldImeGuard.h"
 
 #include <QEvent>

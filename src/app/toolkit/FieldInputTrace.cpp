@@ -1,3 +1,4 @@
+// Records of a traced text field's input, within its budget.
 #include "toolkit/FieldInputTrace.h"
 
 #include "toolkit/RoutedInput.h"

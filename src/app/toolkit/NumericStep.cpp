@@ -1,3 +1,4 @@
+// Reading, stepping, rounding and showing the numbers of stepper buttons.
 #include "toolkit/NumericStep.h"
 
 #include "core/IcuNumberText.h"

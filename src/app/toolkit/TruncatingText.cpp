@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -57,14 +58,14 @@ void TruncatingText::SetAlignment(Qt::Alignment alignment)
 
 QStringList TruncatingText::LinesAt(int width) const
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(ShownFont());
     QStringList lines;
     for (const QString& paragraph : text_.split(u'\n')) {
         if (!wrapping_ || paragraph.isEmpty()) {
             lines.push_back(metrics.elidedText(paragraph, Qt::ElideRight, width));
             continue;
         }
-        QTextLayout layout(paragraph, font());
+        QTextLayout layout(paragraph, ShownFont());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -87,30 +88,34 @@ int TruncatingText::heightForWidth(int width) const
     if (!wrapping_) {
         return sizeHint().height();
     }
-    return QFontMetrics(font()).height() * static_cast<int>(LinesAt(width).size());
+    return QFontMetrics(ShownFont()).height() * static_cast<int>(LinesAt(width).size());
 }
 
 QSize TruncatingText::sizeHint() const
 {
-    // Rounded up: a width rounded to the nearest pixel may be short of the text by a fraction, and
-    // the text would then be cut (or wrapped) at its own desired width.
-    const QFontMetricsF metrics(font());
-    double widest = 0;
+    const QFontMetricsF metrics(ShownFont());
+    // Rounded up: a width rounded to the nearest pixel can fall short of the text and cut it.
+    int widest = 0;
     const QStringList lines = text_.split(u'\n');
     for (const QString& line : lines) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line))));
     }
-    return {static_cast<int>(std::ceil(widest)), QFontMetrics(font()).height() * static_cast<int>(lines.size())};
+    return {widest, QFontMetrics(ShownFont()).height() * static_cast<int>(lines.size())};
 }
 
 // Any width will do: the text is cut to fit.
 QSize TruncatingText::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
+QFont TruncatingText::ShownFont() const { return font(); }
+
+QColor TruncatingText::ShownColour() const { return palette().color(foregroundRole()); }
+
 void TruncatingText::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const QFontMetrics metrics(font());
+    painter.setFont(ShownFont());
+    painter.setPen(ShownColour());
+    const QFontMetrics metrics(ShownFont());
     int top = 0;
     for (const QString& line : ShownLines()) {
         painter.drawText(QRect(0, top, width(), metrics.height()), alignment_ | Qt::AlignVCenter, line);

@@ -4,6 +4,8 @@
 
 #include "toolkit/CutTextTip.h"
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -42,13 +44,18 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    // What the text is measured, cut and drawn in: the widget's font and foreground unless a styled
+    // text resolves its own.
+    virtual QFont ShownFont() const;
+    virtual QColor ShownColour() const;
+    // After every change of text, width or font.
+    void SyncTip();
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    // After every change of text, width or font.
-    void SyncTip();
     QStringList LinesAt(int width) const;
 
     QString text_;

@@ -1,3 +1,4 @@
+// The text field's look from the style engine: colours, font, heights and frame at every apply.
 #include "toolkit/UField.h"
 
 #include "appearance/InterfaceStyles.h"

@@ -37,30 +37,29 @@ const ISelectableButton* EnclosingRowButton(const QWidget& label)
 }
 
 UZiver::UZiver(UiContext& context, UiDescriptor descriptor, const QString& text, QWidget* parent)
-    : QWidget(parent)
-    , text_(text)
+    : TruncatingText(text, parent)
     , binding_(context.Styles(), this, std::move(descriptor), UiBinding::ApplyCallback([this](bool metrics) {
         Apply(metrics);
     }))
 {
     BoundAccessible::Install();
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void UZiver::Apply(bool metrics)
 {
     if (metrics) {
         updateGeometry();
+        SyncTip();
     }
     update();
 }
 
 void UZiver::SetText(const QString& text)
 {
-    if (text == text_) {
+    if (text == Text()) {
         return;
     }
-    text_ = text;
+    TruncatingText::SetText(text);
     Apply(true);
 }
 
@@ -108,12 +107,6 @@ QFont UZiver::TextFont() const
     return font;
 }
 
-QSize UZiver::sizeHint() const
-{
-    const QFontMetrics metrics(TextFont());
-    return {metrics.horizontalAdvance(text_), metrics.height()};
-}
-
 QSize UZiver::minimumSizeHint() const
 {
     const QFontMetrics metrics(TextFont());
@@ -122,7 +115,7 @@ QSize UZiver::minimumSizeHint() const
 
 bool UZiver::event(QEvent* event)
 {
-    const bool handled = QWidget::event(event);
+    const bool handled = TruncatingText::event(event);
     if (event->type() == QEvent::Show) {
         Apply(true);
     } else if (event->type() == QEvent::EnabledChange) {
@@ -137,7 +130,7 @@ void UZiver::paintEvent(QPaintEvent*)
     const QFont font = TextFont();
     painter.setFont(font);
     painter.setPen(TextColour());
-    const QString shown = QFontMetrics(font).elidedText(text_, Qt::ElideRight, width());
+    const QString shown = QFontMetrics(font).elidedText(Text(), Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

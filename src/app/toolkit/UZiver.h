@@ -1,9 +1,11 @@
-// A one-line text that takes its colour and font from the style engine, cut with "…" when narrow.
+// A one-line text that takes its colour and font from the style engine, cut with "…" when narrow and
+// then showing its whole text as its tooltip.
 #pragma once
 
 #include "appearance/IUiBound.h"
 #include "appearance/UiBinding.h"
 #include "appearance/UiDescriptor.h"
+#include "toolkit/TruncatingText.h"
 
 #include <QFont>
 #include <QString>
@@ -17,7 +19,7 @@ class UiContext;
 
 // Resolves its look at every measure and paint, so a theme change shows at the next pass. UI thread
 // only; the context's style engine must outlive it.
-class UZiver final : public QWidget, public IUiBound {
+class UZiver final : public TruncatingText, public IUiBound {
 public:
     UZiver(UiContext& context, UiDescriptor descriptor, const QString& text, QWidget* parent = nullptr);
 
@@ -25,7 +27,7 @@ public:
     // Metrics re-measure; paint alone repaints.
     void Apply(bool metrics);
 
-    const QString& Text() const noexcept { return text_; }
+    // Re-measures in the resolved font.
     void SetText(const QString& text);
 
     // The state its text colour is resolved in: "disabled" for a disabled sheets menu label, a row
@@ -34,15 +36,16 @@ public:
     QColor TextColour() const;
     QFont TextFont() const;
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    QFont ShownFont() const override { return TextFont(); }
+    QColor ShownColour() const override { return TextColour(); }
     bool event(QEvent* event) override;
+    // One line, centred in the height it is given.
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString text_;
     UiBinding binding_;
 };
 
