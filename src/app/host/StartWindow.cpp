@@ -6,6 +6,7 @@
 #include "documents/DocumentTarget.h"
 #include "documents/Paths.h"
 #include "toolkit/WindowTooltips.h"
+#include "toolkit/WindowsTitleBar.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +34,10 @@ StartWindow::StartWindow()
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
     context_.Attachments.Tooltips = WindowTooltips::Attach;
+    // No geometry store yet: every window is taken as having none stored.
+    context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
+        WindowsTitleBar::Attach(context_, window, id, titleBar, {});
+    };
     context_.Window(*this, "editor");
 
     auto* body = new QWidget;

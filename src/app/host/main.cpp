@@ -16,6 +16,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
 #include "toolkit/WindowTooltips.h"
+#include "toolkit/WindowsTitleBar.h"
 
 #include <string>
 #include <vector>
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
             Tamsel::TamselApp application(uiArguments.Count(), uiArguments.Vector());
             Tamsel::TamselApp::Initialize();
             Tamsel::WindowTooltips::Initialize(application);
+            Tamsel::WindowsTitleBar::Initialize(application);
             std::vector<std::string> all{argv[0]};
             all.insert(all.end(), given.begin(), given.end());
             Tamsel::AppFaults::Install(all);
