@@ -58,12 +58,6 @@ void TruncatingText::SetAlignment(Qt::Alignment alignment)
 
 QStringList TruncatingText::LinesAt(int width) const
 {
-<<<<<<< HEAD
-    const QFontMetrics metrics(ShownFont());
-    QStringList lines = text_.split(u'\n');
-    for (QString& line : lines) {
-        line = metrics.elidedText(line, Qt::ElideRight, width());
-=======
     const QFontMetrics metrics(ShownFont());
     QStringList lines;
     for (const QString& paragraph : text_.split(u'\n')) {
@@ -81,7 +75,6 @@ QStringList TruncatingText::LinesAt(int width) const
             lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
->>>>>>> kit
     }
     return lines;
 }
