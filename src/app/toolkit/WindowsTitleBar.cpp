@@ -2,6 +2,7 @@
 
 #include "toolkit/CaptionButtonLook.h"
 #include "toolkit/CaptionButtons.h"
+#include "toolkit/DesignKit.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/WindowCaption.h"
@@ -91,7 +92,7 @@ WindowsTitleBar::WindowsTitleBar(UiContext& context, QWidget& window, const std:
     // Over the bar's right end, as the caption's margin expects.
     buttons_ = new CaptionButtons(window, bar_);
     area_ = &WindowTitleBar::Attach(context, window, *bar_, Extra);
-    divider_ = context.Line(id + ".title.divider", false);
+    divider_ = DesignKit::Divider(context, false);
     divider_->setParent(&window);
 
     // The content's own layout keeps to the window's contents rectangle, which starts under the divider.

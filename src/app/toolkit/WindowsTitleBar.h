@@ -53,7 +53,7 @@ public:
     UPanel& Bar() const noexcept { return *bar_; }
     WindowCaption& Caption() const noexcept { return *caption_; }
     CaptionButtons& Buttons() const noexcept { return *buttons_; }
-    UPanel& Divider() const noexcept { return *divider_; }
+    QWidget& Divider() const noexcept { return *divider_; }
     WindowTitleBar& Area() const noexcept { return *area_; }
 
     ~WindowsTitleBar() override;
@@ -75,7 +75,7 @@ private:
     WindowCaption* caption_;
     CaptionButtons* buttons_;
     UPanel* bar_;
-    UPanel* divider_;
+    QWidget* divider_;
     WindowTitleBar* area_;
     std::uint64_t paintApplied_ = 0;
 };
