@@ -371,9 +371,11 @@ TEST_F(TitleBarTest, LookInEachThemeActiveAndInactive)
         ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
         QCoreApplication::processEvents();
         LookSupport::Look(*print, name + "-inactive");
-        const UPanel& backdrop = Bar(*print).Bar();
-        EXPECT_EQ(backdrop.BackingState(), print->isActiveWindow() ? "normal" : "inactive");
+        EXPECT_EQ(Bar(*print).Bar().BackingState(), "inactive");
     }
+    print->showMaximized();
+    QCoreApplication::processEvents();
+    LookSupport::Look(*print, QStringLiteral("titlebar-gray-maximised"));
 }
 
 }
