@@ -33,10 +33,13 @@ StartWindow::StartWindow()
 {
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
+    // The default size, before a remembered one replaces it.
+    resize(1024, 720);
     context_.Attachments.Tooltips = WindowTooltips::Attach;
-    // No geometry store yet: every window is taken as having none stored.
+    context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
     context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
-        WindowsTitleBar::Attach(context_, window, id, titleBar, {});
+        WindowsTitleBar::Attach(context_, window, id, titleBar,
+            [this](const std::string& asked) { return geometry_.Saved(asked).has_value(); });
     };
     context_.Window(*this, "editor");
 
@@ -52,7 +55,6 @@ StartWindow::StartWindow()
     documents_->setObjectName(QStringLiteral("startWindow.documents"));
     layout->addWidget(documents_, 1);
     setCentralWidget(body);
-    resize(1024, 720);
 }
 
 void StartWindow::OpenDocument(const std::string& path)
