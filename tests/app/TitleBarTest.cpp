@@ -330,6 +330,21 @@ TEST_F(TitleBarTest, ContentReplacedAfterOpeningStaysUnderTheBar)
     EXPECT_EQ(Bar(*main).Divider().geometry(), QRect(0, 32, 500, 1));
 }
 
+TEST_F(TitleBarTest, TheBarHearsTheStylePassesWhileItsWindowIsOpen)
+{
+    const std::size_t before = styles.PaintApplied.Count();
+    auto print = Registered("print-window", {500, 300});
+    const std::size_t open = styles.PaintApplied.Count();
+    Shown(*print);
+    print->close();
+    EXPECT_EQ(styles.PaintApplied.Count(), open - 1);
+    Shown(*print);
+    EXPECT_EQ(styles.PaintApplied.Count(), open) << "shown again, it follows the theme again";
+    print.reset();
+    EXPECT_EQ(styles.PaintApplied.Count(), before);
+    styles.PaintApplied.Raise();
+}
+
 TEST_F(TitleBarTest, TheMinimumClientHeightComesFromTheFrameOnceShown)
 {
     auto print = Registered("new-label", {600, 500}, Qt::Window, 0, true);
