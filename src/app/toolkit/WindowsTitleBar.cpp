@@ -102,7 +102,7 @@ WindowsTitleBar::WindowsTitleBar(UiContext& context, QWidget& window, const std:
     margins.setTop(margins.top() + AddedHeight);
     window.setContentsMargins(margins);
 
-    paintApplied_ = context.Styles().PaintApplied.Subscribe([this] { Reapply(); });
+    FollowStyles();
     window.installEventFilter(this);
     buttons_->installEventFilter(this);
     Place();
@@ -125,6 +125,13 @@ void WindowsTitleBar::Place()
 }
 
 void WindowsTitleBar::Reapply() { bar_->Binding().Apply(false); }
+
+void WindowsTitleBar::FollowStyles()
+{
+    if (paintApplied_ == 0) {
+        paintApplied_ = context_.Styles().PaintApplied.Subscribe([this] { Reapply(); });
+    }
+}
 
 void WindowsTitleBar::DropPaintApplied()
 {
@@ -150,9 +157,7 @@ bool WindowsTitleBar::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Show:
         // A window closed and shown again hears the style passes again.
-        if (paintApplied_ == 0) {
-            paintApplied_ = context_.Styles().PaintApplied.Subscribe([this] { Reapply(); });
-        }
+        FollowStyles();
         Place();
         Reapply();
         break;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ private:
     // The bar and divider across the top of the window, above its content.
     void Place();
     void Reapply();
+    // Hears the style engine's paint passes until the window closes.
+    void FollowStyles();
     void DropPaintApplied();
 
     UiContext& context_;
