@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -366,6 +367,9 @@ TEST_F(TitleBarTest, TheMinimumClientHeightComesFromTheFrameOnceShown)
 TEST_F(TitleBarTest, LookInEachThemeActiveAndInactive)
 {
     auto print = Registered("print-window", {520, 160});
+    // Content at the very top of the layout shows where the bar leaves it.
+    auto* content = new QLabel(QStringLiteral("Принтер по умолчанию"));
+    static_cast<QVBoxLayout*>(print->layout())->insertWidget(0, content);
     auto other = Registered("other", {200, 100});
     for (const char* theme : ::ProgramLookFixture::Themes) {
         Theme(theme);
