@@ -7,6 +7,7 @@
 #include "documents/Paths.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/WindowTooltips.h"
+#include "toolkit/WindowsTitleBar.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -38,6 +39,10 @@ StartWindow::StartWindow()
     context_.Attachments.WorkArea = Dialogs::AttachWorkArea;
     context_.Attachments.Tooltips = WindowTooltips::Attach;
     context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
+    context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
+        WindowsTitleBar::Attach(context_, window, id, titleBar,
+            [this](const std::string& asked) { return geometry_.Saved(asked).has_value(); });
+    };
     context_.Window(*this, "editor");
 
     auto* body = new QWidget;

@@ -2,12 +2,12 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DesignKit.h"
+#include "toolkit/GridLayout.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace Tamsel {
@@ -87,17 +87,15 @@ QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kin
 {
     auto* body = new QWidget;
     body->setProperty("kind", QString::fromStdString(kind));
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(IconSpacing);
-    grid->setColumnMinimumWidth(0, IconSize);
-    grid->setColumnStretch(1, 1);
-    grid->setAlignment(Qt::AlignTop);
+    // The toolkit's grid measures the wrapping texts at the width they get.
+    auto* grid = new GridLayout(body);
+    grid->SetColumns({GridLength::Pixels(IconSize), GridLength::Star()});
+    grid->SetColumnSpacing(IconSpacing);
 
     DesignKit::TokenIcon* icon = KindIcon(context, kind);
     icon->setObjectName("icon");
     icon->setFixedSize(IconSize, IconSize);
-    grid->addWidget(icon, 0, 0, Qt::AlignTop);
+    grid->Add(icon, {0, 0}, {{}, ChildAlignment::Start, ChildAlignment::Start});
 
     auto* stack = new QWidget;
     auto* texts = new QVBoxLayout(stack);
@@ -132,7 +130,7 @@ QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kin
     if (!details.empty()) {
         texts->addWidget(Details(context, details));
     }
-    grid->addWidget(stack, 0, 1, Qt::AlignVCenter);
+    grid->Add(stack, {0, 1}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
     new MessagePieces(stack, label, headline, explanation, detailsText, detailsBox);
     return body;
 }

@@ -89,7 +89,7 @@ void UPanel::ApplyLayoutMetrics()
     };
     const auto whole = [&](const char* property) { return static_cast<int>(std::lround(number(property).value_or(0))); };
     layout()->setContentsMargins(whole("paddingLeft"), whole("paddingTop"), whole("paddingRight"), whole("paddingBottom"));
-    if (QBoxLayout* stack = StackOf(child_)) {
+    if (QBoxLayout* stack = StackOf(Child())) {
         stack->setSpacing(static_cast<int>(std::lround(number("gap").value_or(4))));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -34,7 +35,8 @@ public:
     // Metrics take the paddings and gap anew and re-measure; paint alone repaints.
     void Apply(bool metrics);
 
-    QWidget* Child() const noexcept { return child_; }
+    // None once the child has been taken out of the panel (or deleted).
+    QWidget* Child() const noexcept { return child_ && child_->parentWidget() == this ? child_.data() : nullptr; }
     // The state the backing is resolved in: window activity for title backdrops and active tabs,
     // the pointer for disclosures.
     std::string BackingState() const;
@@ -51,7 +53,7 @@ private:
     bool OwnsBorder() const;
     void ApplyLayoutMetrics();
 
-    QWidget* child_;
+    QPointer<QWidget> child_;
     UiBinding binding_;
 };
 
