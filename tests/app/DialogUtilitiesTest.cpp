@@ -4,6 +4,7 @@
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/UScroll.h"
+#include "toolkit/WindowTitleZoom.h"
 
 #include <optional>
 #include <string>
@@ -92,12 +93,15 @@ TEST_F(DialogUtilitiesTest, CloseOnlyTakesMinimiseAndZoomAway)
 {
     QWidget window;
     window.setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window.resize(800, 500);
+    ASSERT_TRUE(Tamsel::WindowTitleZoom::Applies(window));
     Dialogs::CloseOnly(window);
     Dialogs::CloseOnly(window);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(Dialogs::WindowClasses(window), QStringList {"close-only"});
+    EXPECT_FALSE(Tamsel::WindowTitleZoom::Applies(window)) << "the title bar offers no zoom";
 }
 
 TEST_F(DialogUtilitiesTest, FormRowsScrollOnlyDownwards)
