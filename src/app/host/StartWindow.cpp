@@ -33,6 +33,7 @@ StartWindow::StartWindow()
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
     context_.Attachments.Tooltips = WindowTooltips::Attach;
+    density_.Install();
     context_.Window(*this, "editor");
 
     auto* body = new QWidget;

@@ -2,6 +2,7 @@
 // documents handed to the program and lists them.
 #pragma once
 
+#include "appearance/DensityManager.h"
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/UiContext.h"
 
@@ -29,6 +30,7 @@ public:
 private:
     InterfaceStyles styles_;
     UiContext context_{styles_};
+    DensityManager density_{context_, DensityManager::DefaultPath()};
     QListWidget* documents_;
 };
 

@@ -9,8 +9,11 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 #include <string>
+
+class QBoxLayout;
 
 namespace Tamsel {
 
@@ -35,6 +38,11 @@ public:
     void Apply(bool metrics);
 
     QWidget* Child() const noexcept { return child_; }
+    // The gap of a child laid out in a row or a column, when the density manager decided it: it
+    // stands over the style's gap. NaN: the style's.
+    double DensityGap = std::numeric_limits<double>::quiet_NaN();
+    // The child's row or column layout, if it has one.
+    QBoxLayout* ChildStack() const;
     // The state the backing is resolved in: window activity for title backdrops and active tabs,
     // the pointer for disclosures.
     std::string BackingState() const;
