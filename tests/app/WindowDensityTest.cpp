@@ -4,7 +4,7 @@
 #include "LookSupport.h"
 #include "ManualUiClock.h"
 
-#include "appearance/DensityManager.h"
+#include "toolkit/DensityManager.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "documents/Paths.h"

@@ -2,7 +2,7 @@
 // documents handed to the program and lists them.
 #pragma once
 
-#include "appearance/DensityManager.h"
+#include "toolkit/DensityManager.h"
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/UiContext.h"
 

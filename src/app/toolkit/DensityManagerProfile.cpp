@@ -1,5 +1,5 @@
 // What the density file may hold: exactly the policy by its exact name and the large-hits flag.
-#include "appearance/DensityManager.h"
+#include "toolkit/DensityManager.h"
 
 #include "core/TamselError.h"
 

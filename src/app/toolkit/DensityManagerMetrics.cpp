@@ -1,6 +1,6 @@
 // The sizes of buttons, fields and panels at each density level, always from the control's
 // baseline so that switching levels never accumulates.
-#include "appearance/DensityManager.h"
+#include "toolkit/DensityManager.h"
 
 #include "appearance/IUiBound.h"
 #include "appearance/UiDefaults.h"

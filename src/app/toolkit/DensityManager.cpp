@@ -1,4 +1,4 @@
-#include "appearance/DensityManager.h"
+#include "toolkit/DensityManager.h"
 
 #include "appearance/InterfaceStyles.h"
 #include "documents/Paths.h"
