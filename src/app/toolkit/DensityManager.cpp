@@ -2,7 +2,6 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "documents/Paths.h"
-#include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/UiDispatcher.h"
 
@@ -108,9 +107,7 @@ std::string DensityManager::DefaultPath() { return Paths::At("runtime/profile/de
 void DensityManager::Install()
 {
     context_.Attachments.Density = [this](QWidget& window, const std::string& id) { Attach(window, id); };
-    context_.Density.OriginalHeight = [this](const QWidget& button) {
-        return Original(const_cast<QWidget&>(button)).H;
-    };
+    context_.Density.OriginalHeight = [this](const QWidget& button) { return Original(button).H; };
     context_.Density.LargeHits = [this] { return largeHits_; };
     context_.Styles().ElementAttached = [this](QWidget& control) { ApplyOwner(control); };
     installed_ = true;

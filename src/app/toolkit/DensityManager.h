@@ -25,8 +25,8 @@ namespace Tamsel {
 
 class UiContext;
 
-// UI thread only. The context, its style engine and its dispatcher must outlive the manager; the
-// manager must outlive the windows attached to it or be destroyed before them (it lets go of them).
+// UI thread only. The context, its style engine and its dispatcher must outlive the manager; windows
+// may outlive it, it lets go of them when it ends.
 class DensityManager {
 public:
     static constexpr std::int32_t ByteLimit = 8192;
@@ -78,7 +78,7 @@ public:
     void ApplyMetrics(QWidget& window, bool compact);
     void ApplyMetric(QWidget& control, bool compact);
     // Recorded at the first call for the control and returned unchanged after.
-    Baseline Original(QWidget& control);
+    Baseline Original(const QWidget& control);
 
     // The debounce: the window is evaluated 250 ms after its last size change, later while the
     // main window is busy or a pick runs.

@@ -81,6 +81,8 @@ ButtonSizes ButtonRules(const UButton& button, const DensityManager::Baseline& b
         return sizes;
     }
     if (iconFamily && d.Id.starts_with("editor.layers.")) {
+        // Not yet done here: the right margin of max(spare, 0) (plus side + 4 after ".lock"), since
+        // the toolkit's layouts fix a child's margins when it is added.
         const double side = largeHits ? 40 : b.H;
         const double spare = 8 - (side - b.Art) / 2;
         ButtonSizes sizes = Sized(side, side, b.Art);
@@ -169,7 +171,7 @@ bool operator==(const DensityManager::Baseline& a, const DensityManager::Baselin
     return Same(a.H, b.H) && Same(a.W, b.W) && Same(a.Min, b.Min) && Same(a.Art, b.Art) && Same(a.Slot, b.Slot);
 }
 
-DensityManager::Baseline DensityManager::Original(QWidget& control)
+DensityManager::Baseline DensityManager::Original(const QWidget& control)
 {
     if (const auto known = baselines_.find(&control); known != baselines_.end()) {
         return known->second;
