@@ -597,6 +597,25 @@ TEST_F(WindowDensityTest, AChoiceIsSavedWithBothMembersAndKeepsTheOtherValue)
     EXPECT_EQ(cancelled, 2);
 }
 
+TEST_F(WindowDensityTest, AChoiceThatCannotBeSavedChangesNothing)
+{
+    Write(R"({"policy":"Auto","largeHits":false})");
+    DensityManager& density = Manager();
+    int cancelled = 0;
+    density.InputCancel = [&cancelled] { ++cancelled; };
+    Open(window, "editor", 1300, 760);
+    // Another running copy changed the file since it was read: saving over it is refused.
+    Write(R"({"policy":"Ordinary","largeHits":true})");
+    const std::size_t before = evaluations.size();
+
+    EXPECT_THROW(density.Set(DensityPolicy::Compact), std::exception);
+    EXPECT_EQ(density.Policy(), DensityPolicy::Auto);
+    EXPECT_FALSE(Compact("editor"));
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(evaluations.size(), before);
+    EXPECT_EQ(Read(), R"({"policy":"Ordinary","largeHits":true})");
+}
+
 TEST_F(WindowDensityTest, ADamagedFileIsLeftAsItIsAndChoicesLiveInMemory)
 {
     const std::string damaged = R"({"policy":"compact","largeHits":true})";
