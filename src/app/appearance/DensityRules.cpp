@@ -70,12 +70,6 @@ bool DensityRules::Exempt(const std::string& surface)
     return OneOf(surface, {"home", "symbols", "sheets", "data", "data-columns", "imported-data"});
 }
 
-bool DensityRules::GeometryKept(const std::string& surface)
-{
-    // Of the surfaces with thresholds, these two keep their remembered size.
-    return OneOf(surface, {"editor", "appearance"});
-}
-
 bool DensityRules::Resolve(
     const std::string& surface, double width, double height, bool compactNow, bool first, DensityPolicy policy)
 {

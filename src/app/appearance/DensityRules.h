@@ -36,8 +36,6 @@ public:
     static DensityThresholds Thresholds(const std::string& surface);
     // Windows that are never compact and whose controls the density manager never changes.
     static bool Exempt(const std::string& surface);
-    // Windows whose size the geometry store remembers: not fitted to the screen when they open.
-    static bool GeometryKept(const std::string& surface);
     // The level, true for compact. Entering and leaving use separate thresholds so that a window
     // resized around one does not flicker.
     static bool Resolve(const std::string& surface, double width, double height, bool compactNow, bool first,

@@ -2,9 +2,10 @@
 // documents handed to the program and lists them.
 #pragma once
 
-#include "toolkit/DensityManager.h"
 #include "appearance/InterfaceStyles.h"
+#include "toolkit/DensityManager.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/WindowGeometryStore.h"
 
 #include <QMainWindow>
 
@@ -30,6 +31,8 @@ public:
 private:
     InterfaceStyles styles_;
     UiContext context_{styles_};
+    // Before the window attaches to it and after the context, which it serves.
+    WindowGeometryStore geometry_{context_, WindowGeometryStore::PathBeside(styles_)};
     DensityManager density_{context_, DensityManager::DefaultPath()};
     QListWidget* documents_;
 };

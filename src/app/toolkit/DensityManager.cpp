@@ -4,6 +4,7 @@
 #include "documents/Paths.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/UiDispatcher.h"
+#include "toolkit/WindowPlacementValue.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -177,7 +178,8 @@ void DensityManager::FitOnOpen(QWidget& window, const std::string& surface)
     const int availableHeight = area.height() - TitleBarRoom;
     window.setMinimumSize(static_cast<int>(std::min<double>(t.MinWidth, availableWidth)),
         static_cast<int>(std::min<double>(t.MinHeight, availableHeight)));
-    if (DensityRules::GeometryKept(surface)) {
+    // A remembered window keeps the size the geometry store gave it.
+    if (WindowPlacementValue::Kept(surface)) {
         return;
     }
     window.resize(std::min(window.width(), availableWidth), std::min(window.height(), availableHeight));
