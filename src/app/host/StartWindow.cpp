@@ -36,6 +36,7 @@ StartWindow::StartWindow()
     // The default size, before a remembered one replaces it.
     resize(1024, 720);
     context_.Attachments.Tooltips = WindowTooltips::Attach;
+    density_.Install();
     context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
     context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
         WindowsTitleBar::Attach(context_, window, id, titleBar,
