@@ -38,6 +38,7 @@ StartWindow::StartWindow()
     resize(1024, 720);
     context_.Attachments.WorkArea = Dialogs::AttachWorkArea;
     context_.Attachments.Tooltips = WindowTooltips::Attach;
+    density_.Install();
     context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
     context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
         WindowsTitleBar::Attach(context_, window, id, titleBar,

@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 #include <string>
+
+class QBoxLayout;
 
 namespace Tamsel {
 
@@ -37,6 +40,11 @@ public:
 
     // None once the child has been taken out of the panel (or deleted).
     QWidget* Child() const noexcept { return child_ && child_->parentWidget() == this ? child_.data() : nullptr; }
+    // The gap of a child laid out in a row or a column, when the density manager decided it: it
+    // stands over the style's gap. NaN: the style's.
+    double DensityGap = std::numeric_limits<double>::quiet_NaN();
+    // The child's row or column layout, if it has one.
+    QBoxLayout* ChildStack() const;
     // The state the backing is resolved in: window activity for title backdrops and active tabs,
     // the pointer for disclosures.
     std::string BackingState() const;
