@@ -193,7 +193,11 @@ TEST_F(AdditionalWindowsTest, ADialogThatCannotOpenFailsAndTheCallerShowsWhy)
     auto first = Show("first", &editor);
     auto late = Opened(AdditionalWindows::OpenAdditionalDialog(Make("late"), &editor));
     ASSERT_TRUE(Completes(late.Captured));
-    EXPECT_THROW(std::rethrow_exception(late.Failure), Tamsel::DialogBlockedError);
+    try {
+        std::rethrow_exception(late.Failure);
+    } catch (const Tamsel::InvalidDataError& error) {
+        EXPECT_STREQ(error.what(), AdditionalWindows::BlockedMessage);
+    }
     EXPECT_EQ(Open("late"), nullptr);
     EXPECT_TRUE(Open("first")->isActiveWindow() || Open("first")->isVisible());
 
@@ -205,7 +209,7 @@ TEST_F(AdditionalWindowsTest, ADialogThatCannotOpenFailsAndTheCallerShowsWhy)
     ASSERT_TRUE(QTest::qWaitFor([this] { return Open("message") != nullptr; }, 2000));
     DialogWindow* message = Open("message");
     EXPECT_EQ(message->parentWidget(), Open("first"));
-    EXPECT_TRUE(Text(*message, "message.text").contains("уже открыто поверх"));
+    EXPECT_EQ(Text(*message, "message.text"), AdditionalWindows::BlockedMessage);
     message->close();
     ASSERT_TRUE(Completes(guarded));
     Open("first")->close();

@@ -372,7 +372,7 @@ TEST_F(DialogsTest, ADialogOverAnOwnerThatAlreadyShowsOneFailsUnseen)
     std::exception_ptr failure;
     auto captured = Capture(late, result, failure);
     ASSERT_TRUE(Completes(captured));
-    EXPECT_THROW(std::rethrow_exception(failure), Tamsel::DialogBlockedError);
+    EXPECT_THROW(std::rethrow_exception(failure), Tamsel::InvalidDataError);
     EXPECT_EQ(Open("late"), nullptr);
     Open("replace")->close();
     ASSERT_TRUE(Completes(question));

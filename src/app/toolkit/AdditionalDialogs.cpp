@@ -1,6 +1,7 @@
 // Showing a registered dialog over its owner and waiting for its result.
 #include "toolkit/AdditionalWindows.h"
 
+#include "core/TamselError.h"
 #include "toolkit/ModalShowing.h"
 #include "toolkit/UiContext.h"
 
@@ -70,7 +71,7 @@ QCoro::Task<std::optional<std::string>> AdditionalWindows::OpenAdditionalDialog(
         throw InvalidOperationError("Invalid supplemental window owner");
     }
     if (RaiseBlocker(*registration.Context, owner)) {
-        throw DialogBlockedError();
+        throw InvalidDataError(BlockedMessage);
     }
 
     UiContext& context = *registration.Context;

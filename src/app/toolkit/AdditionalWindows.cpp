@@ -2,6 +2,7 @@
 #include "toolkit/AdditionalWindows.h"
 
 #include "appearance/UiBinding.h"
+#include "core/TamselError.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/WindowOpeningCheck.h"
 
@@ -86,11 +87,6 @@ private:
     const std::string id_;
 };
 
-}
-
-DialogBlockedError::DialogBlockedError()
-    : InvalidDataError("Окно не открыто: сначала закройте окно, которое уже открыто поверх.")
-{
 }
 
 void AdditionalWindows::Initialize()

@@ -2,10 +2,8 @@
 // the stack of modal windows, showing a dialog modally with its result, and centring over owners.
 #pragma once
 
-#include "core/TamselError.h"
 #include "toolkit/DialogWindow.h"
 
-#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,13 +16,6 @@
 namespace Tamsel {
 
 class UiContext;
-
-// A dialog was not shown because another modal window is already open over its owner; that one has
-// been brought to the front. The caller's failure path shows it like any invalid data.
-class DialogBlockedError : public InvalidDataError {
-public:
-    DialogBlockedError();
-};
 
 // UI thread only.
 class AdditionalWindows {
@@ -54,6 +45,9 @@ public:
     // nothing.
     static void Initialize();
 
+    static constexpr const char* BlockedMessage =
+        "Окно не открыто: сначала закройте окно, которое уже открыто поверх.";
+
     // Records the window's registration for as long as the window exists, and centres it each time
     // it opens (Centre).
     static void Register(QWidget& window, UiContext& context, const std::string& id);
@@ -70,9 +64,10 @@ public:
 
     // Shows the dialog modally over the owner (none: over the whole application) and completes with
     // its result when it closes: none when it was closed without one. The "data" window is shown as
-    // a batch presentation instead. Closing the owner closes the dialog first. Fails with
-    // DialogBlockedError, the dialog dropped unseen, when a modal window is already open over the
-    // owner (that one comes to the front). The dialog is deleted once closed.
+    // a batch presentation instead. Closing the owner closes the dialog first. When a modal window
+    // is already open over the owner, that one comes to the front and the dialog, dropped unseen,
+    // fails with InvalidDataError (BlockedMessage), which the caller's failure path shows. The
+    // dialog is deleted once closed.
     static QCoro::Task<std::optional<std::string>> OpenAdditionalDialog(
         std::unique_ptr<DialogWindow> dialog, QWidget* owner);
 
