@@ -7,9 +7,9 @@
 #include "toolkit/GridLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UiEvent.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -53,8 +53,12 @@ protected:
                 separators.push_back(separator);
                 grid->Add(separator, {.Column = column++});
             }
-            auto* panel = new QLabel(caption);
-            panel->setMinimumWidth(120);
+            // A styled panel with its caption at the top, so that the pictures show each region.
+            auto* text = context.Ziver(std::string(layout.windowId) + ".panel." + std::to_string(panels.size()) + ".title",
+                caption, "", std::nullopt, "text");
+            text->setMinimumWidth(120);
+            auto* panel = context.Panel(std::string(layout.windowId) + ".panel." + std::to_string(panels.size()),
+                caption.toStdString(), text, "", QMargins(12, 10, 12, 10));
             panels.push_back(panel);
             grid->Add(panel, {.Column = column++});
         }
@@ -152,6 +156,11 @@ TEST_F(AdaptiveRegionsTest, ATabClickShowsItsPanelAlone)
     EXPECT_EQ(Shown(), (std::vector<bool> {true, true, true, true}));
     EXPECT_EQ((std::vector<int> {ColumnOf(0), ColumnOf(1), ColumnOf(2), ColumnOf(3)}), (std::vector<int> {0, 2, 4, 6}));
     EXPECT_EQ(arranged.back(), std::make_pair(false, false));
+
+    // Narrow again: the active panel takes the whole width of the host.
+    ResizeAndSettle(1000);
+    EXPECT_EQ(Shown(), (std::vector<bool> {false, false, true, false}));
+    EXPECT_EQ(panels[2]->width(), panels[2]->parentWidget()->width());
 }
 
 TEST_F(AdaptiveRegionsTest, ConfigureReordersHidesAndMovesTheActiveTab)

@@ -406,7 +406,11 @@ TEST_F(AdditionalWindowsLook, AModalStackInEachTheme)
         for (const Question& question : questions) {
             QWidget* dialog = context.VisibleWindow(question.id);
             ASSERT_NE(dialog, nullptr);
-            dialog->render(&painter, dialog->geometry().topLeft() - window.geometry().topLeft());
+            const QPoint at = dialog->geometry().topLeft() - window.geometry().topLeft();
+            dialog->render(&painter, at);
+            // Where the window frame would be: the dialogs stand centred on one another.
+            painter.setPen(QColor(128, 128, 128));
+            painter.drawRect(QRect(at, dialog->size()).adjusted(-1, -1, 0, 0));
         }
         painter.end();
         LookSupport::Look(picture, QString("additional-windows-%1").arg(theme));

@@ -158,6 +158,8 @@ void AdaptiveRegions::Arrange(bool compact)
     for (QWidget* other : others_) {
         other->setVisible(!narrow && !split);
     }
+    // Laid out now rather than at the next turn, so that subscribers see the panels where they go.
+    grid_.activate();
     Arranged.Raise(narrow, compact);
 
     const bool large = context_.Density.LargeHits && context_.Density.LargeHits();
