@@ -63,7 +63,7 @@ protected:
             grid->Add(panel, {.Column = column++});
         }
         regions = new AdaptiveRegions(context, *regionsWindow, *host, panels, layout.captions, layout.wideColumns,
-            {.Busy = [this] { return busy; }, .Changed = &densityChanged}, dispatcher);
+            {.Busy = [this] { return busy; }, .Changed = &densityChanged});
         regions->Arranged.Subscribe([this](bool narrow, bool compact) { arranged.emplace_back(narrow, compact); });
         auto* column0 = new QVBoxLayout(regionsWindow.get());
         column0->setContentsMargins(0, 0, 0, 0);

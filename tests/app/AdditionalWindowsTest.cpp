@@ -342,6 +342,14 @@ TEST_F(AdditionalWindowsTest, APositionedWindowKeepsItsPlace)
     EXPECT_EQ(Open("placed")->frameGeometry().topLeft(), QPoint(7, 9));
     Open("placed")->close();
     ASSERT_TRUE(Completes(opened.Captured));
+
+    // Nor is a window moved whose showing the registry did not prepare.
+    QWidget home;
+    home.resize(300, 200);
+    home.move(11, 13);
+    context.Window(home, "home");
+    home.show();
+    EXPECT_EQ(home.frameGeometry().topLeft(), QPoint(11, 13));
 }
 
 TEST_F(AdditionalWindowsTest, OnlyTheEditorAndModalWindowsMayOpen)

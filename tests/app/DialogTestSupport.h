@@ -3,6 +3,7 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/DialogWindow.h"
+#include "toolkit/TruncatingText.h"
 #include "toolkit/UiContext.h"
 
 #include <QLabel>
@@ -34,7 +35,14 @@ protected:
     }
 
     static QPushButton* Button(QWidget& window, const QString& id) { return window.findChild<QPushButton*>(id); }
-    static QString Text(QWidget& window, const QString& id) { return window.findChild<QLabel*>(id)->text(); }
+    // The text of the label or text block named by the id.
+    static QString Text(QWidget& window, const QString& id)
+    {
+        if (auto* block = dynamic_cast<Tamsel::TruncatingText*>(window.findChild<QWidget*>(id))) {
+            return block->Text();
+        }
+        return window.findChild<QLabel*>(id)->text();
+    }
 
     Tamsel::InterfaceStyles styles;
     Tamsel::UiContext context {styles};

@@ -122,4 +122,31 @@ TEST_F(TruncatingTextTest, ATooltipItsOwnerSetLaterIsNeverCleared)
     EXPECT_TRUE(other.toolTip().isEmpty()) << "an ended tip takes its tooltip with it";
 }
 
+TEST_F(TruncatingTextTest, AWrappingTextBreaksBetweenWordsAndGrowsInsteadOfCutting)
+{
+    TruncatingText text(Sentence + "\nВторая строка", &window);
+    text.SetWrapping(true);
+    text.show();
+    const int lineHeight = QFontMetrics(text.font()).height();
+    const int full = FullWidth(text);
+    EXPECT_TRUE(text.hasHeightForWidth());
+    EXPECT_EQ(text.heightForWidth(full), 2 * lineHeight);
+
+    text.resize(full / 2, text.heightForWidth(full / 2));
+    const QStringList lines = text.ShownLines();
+    EXPECT_GT(lines.size(), 2);
+    EXPECT_EQ(text.heightForWidth(full / 2), lineHeight * lines.size());
+    EXPECT_EQ(lines.join(' '), QString(Sentence + " Вторая строка"));
+    EXPECT_FALSE(text.Cut());
+    EXPECT_TRUE(text.toolTip().isEmpty());
+
+    // A word wider than the text is broken inside, never cut.
+    text.SetText(QStringLiteral("Сверхдлинноесловобезпробелов"));
+    text.resize(30, 200);
+    EXPECT_EQ(text.ShownLines().join(QString()), QStringLiteral("Сверхдлинноесловобезпробелов"));
+
+    text.SetWrapping(false);
+    EXPECT_TRUE(text.Cut());
+}
+
 }

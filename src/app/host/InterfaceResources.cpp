@@ -2,6 +2,7 @@
 #include "host/InterfaceResources.h"
 
 #include "appearance/UiDefaults.h"
+#include "localization/UiLanguage.h"
 #include "toolkit/ProgramIcon.h"
 #include "toolkit/VectorIcons.h"
 
@@ -11,6 +12,9 @@ void InterfaceResources::Validate()
 {
     VectorIcons::ValidateResources();
     UiDefaults::ValidateResources();
+    // Every button, label and field maker reads the translation catalogue: a damaged one is told at
+    // start, not by the first window that fails to build.
+    UiLanguage::Text("Печать");
     // Read and bounded here; its picture is decoded with the first window, once Qt's image
     // formats are loaded.
     ProgramIcon::Bytes(ProgramIcon::ProgramResources());

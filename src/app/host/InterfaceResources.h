@@ -7,8 +7,9 @@ class InterfaceResources {
 public:
     InterfaceResources() = delete;
 
-    // Every interface icon, the built-in look's two files and the program's icon file; fails with
-    // the first refusal (file, access or invalid-data failures for the start-up error window).
+    // Every interface icon, the built-in look's two files, the translation catalogue and the program's
+    // icon file; fails with the first refusal (file, access or invalid-data failures for the start-up
+    // error window).
     static void Validate();
 };
 

@@ -32,7 +32,10 @@ StartWindow::StartWindow()
 {
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
+    // The default size, before a remembered one replaces it.
+    resize(1024, 720);
     context_.Attachments.Tooltips = WindowTooltips::Attach;
+    context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
     context_.Window(*this, "editor");
 
     auto* body = new QWidget;
@@ -47,7 +50,6 @@ StartWindow::StartWindow()
     documents_->setObjectName(QStringLiteral("startWindow.documents"));
     layout->addWidget(documents_, 1);
     setCentralWidget(body);
-    resize(1024, 720);
 }
 
 void StartWindow::OpenDocument(const std::string& path)

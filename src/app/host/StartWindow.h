@@ -4,6 +4,7 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/WindowGeometryStore.h"
 
 #include <QMainWindow>
 
@@ -29,6 +30,8 @@ public:
 private:
     InterfaceStyles styles_;
     UiContext context_{styles_};
+    // Before the window attaches to it and after the context, which it serves.
+    WindowGeometryStore geometry_{context_, WindowGeometryStore::PathBeside(styles_)};
     QListWidget* documents_;
 };
 

@@ -12,9 +12,11 @@
 #include "host/InterfaceResources.h"
 #include "host/TamselApp.h"
 #include "host/UiThreadDispatch.h"
+#include "localization/UiLanguage.h"
 #include "platform/KnownFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
+#include "toolkit/PresentationLocalization.h"
 #include "toolkit/WindowTooltips.h"
 
 #include <string>
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
             Tamsel::TamselApp application(uiArguments.Count(), uiArguments.Vector());
             Tamsel::TamselApp::Initialize();
             Tamsel::WindowTooltips::Initialize(application);
+            // A change of the interface language reaches the texts of every open window.
+            Tamsel::UiLanguage::SetWindowRefresh(Tamsel::PresentationLocalization::RefreshAll);
             std::vector<std::string> all{argv[0]};
             all.insert(all.end(), given.begin(), given.end());
             Tamsel::AppFaults::Install(all);

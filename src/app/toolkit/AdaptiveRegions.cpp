@@ -45,11 +45,9 @@ bool IsPermutation(const std::vector<std::size_t>& order, std::size_t count)
 }
 
 AdaptiveRegions::AdaptiveRegions(UiContext& context, QWidget& window, QWidget& host, std::vector<QWidget*> panels,
-    const std::vector<QString>& captions, std::string wideColumns, AdaptiveDensityHooks density,
-    UiDispatcher& dispatcher)
+    const std::vector<QString>& captions, std::string wideColumns, AdaptiveDensityHooks density)
     : QObject(&window)
     , context_(context)
-    , dispatcher_(dispatcher)
     , window_(window)
     , windowId_(UiContext::WindowId(window))
     , grid_(GridOf(host))
@@ -206,7 +204,7 @@ void AdaptiveRegions::Wait()
 {
     // The old timer goes first: never two at a time.
     pendingArrange_.reset();
-    pendingArrange_ = dispatcher_.After(Settle, UiPriority::Normal, context_, &window_, [this] { ResizeArrange(); });
+    pendingArrange_ = context_.Styles().Dispatcher().After(Settle, UiPriority::Normal, context_, &window_, [this] { ResizeArrange(); });
 }
 
 void AdaptiveRegions::Close()

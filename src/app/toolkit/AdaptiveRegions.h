@@ -21,7 +21,6 @@ namespace Tamsel {
 class GridLayout;
 class UButton;
 class UiContext;
-class UiDispatcher;
 
 // What the density manager tells the regions.
 struct AdaptiveDensityHooks {
@@ -37,10 +36,10 @@ public:
     // The host is a widget laid out by a GridLayout, with no parent yet, whose columns hold the
     // panels; it becomes row 1 of Frame, under the tab strip, and Frame is the caller's to place in
     // the window. One caption per panel; the wide column layout in the grid's text notation.
-    // The window's id (UiContext::WindowId) decides the width threshold and the tab ids.
+    // The window's id (UiContext::WindowId) decides the width threshold and the tab ids; the
+    // debounce runs on the context's dispatcher.
     AdaptiveRegions(UiContext& context, QWidget& window, QWidget& host, std::vector<QWidget*> panels,
-        const std::vector<QString>& captions, std::string wideColumns, AdaptiveDensityHooks density,
-        UiDispatcher& dispatcher);
+        const std::vector<QString>& captions, std::string wideColumns, AdaptiveDensityHooks density);
     ~AdaptiveRegions() override;
     AdaptiveRegions(const AdaptiveRegions&) = delete;
     AdaptiveRegions& operator=(const AdaptiveRegions&) = delete;
@@ -77,7 +76,6 @@ private:
     void Place(QWidget* panel, int column);
 
     UiContext& context_;
-    UiDispatcher& dispatcher_;
     QWidget& window_;
     const std::string windowId_;
     GridLayout& grid_;

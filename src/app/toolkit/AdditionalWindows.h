@@ -37,8 +37,9 @@ public:
         bool Modal = false;
         // The main window placed the window itself: never centred here.
         bool Positioned = false;
-        // Centred since its showing was last prepared.
-        bool Centred = false;
+        // Centred since its showing was last prepared; a window whose showing the registry never
+        // prepared stays where its maker put it.
+        bool Centred = true;
     };
 
     // Installs the process's opening check (WindowOpeningCheck) on the application; later calls do
@@ -48,8 +49,8 @@ public:
     static constexpr const char* BlockedMessage =
         "Окно не открыто: сначала закройте окно, которое уже открыто поверх.";
 
-    // Records the window's registration for as long as the window exists, and centres it each time
-    // it opens (Centre).
+    // Records the window's registration for as long as the window exists, and centres it when it
+    // opens after a prepared showing (Centre).
     static void Register(QWidget& window, UiContext& context, const std::string& id);
     // InvalidOperationError "Unregistered window: " + the class name for a window made otherwise.
     static Registration& Registered(const QWidget& window);

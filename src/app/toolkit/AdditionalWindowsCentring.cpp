@@ -1,7 +1,7 @@
 // Centring secondary windows over their owners, once per showing.
 #include "toolkit/AdditionalWindows.h"
 
-#include "toolkit/WindowPlacement.h"
+#include "toolkit/WindowPlacementValue.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,7 +36,7 @@ void CentreOn(QWidget& window, const QWidget* reference)
     }
     const QRect workArea = screen->availableGeometry();
     const QRect target = reference ? QRect(reference->frameGeometry().topLeft(), OuterSize(*reference)) : workArea;
-    const QPoint position = WindowPlacement::Centre(OuterSize(window), target, workArea);
+    const QPoint position = WindowPlacementValue::Centre(OuterSize(window), target, workArea);
     if (position != window.frameGeometry().topLeft()) {
         window.move(position);
     }

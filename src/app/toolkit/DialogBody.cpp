@@ -2,11 +2,12 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DesignTokens.h"
-#include "toolkit/DialogText.h"
+#include "toolkit/DesignKit.h"
 #include "toolkit/UiContext.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,6 +19,14 @@ constexpr int TextSize = 13;
 constexpr int DetailsSize = 12;
 constexpr int IconSpacing = 14;
 constexpr int TextSpacing = 4;
+constexpr int DetailsRadius = 6;
+
+DesignKit::TokenText* Wrapping(UiContext& context, const char* token, int size)
+{
+    auto* text = new DesignKit::TokenText(context, token, QString(), size);
+    text->SetWrapping(true);
+    return text;
+}
 
 // A round badge in the kind's colour with its sign; stands in until the vector icons exist.
 QPixmap KindIcon(const std::string& theme, const std::string& kind)
@@ -43,8 +52,8 @@ QPixmap KindIcon(const std::string& theme, const std::string& kind)
 // parent then asks for a new layout).
 class MessagePieces final : public QObject {
 public:
-    MessagePieces(QWidget* stack, QLabel* label, QLabel* headline, QLabel* explanation, QLabel* details,
-        QWidget* detailsBox)
+    MessagePieces(QWidget* stack, QLabel* label, TruncatingText* headline, TruncatingText* explanation,
+        TruncatingText* details, QWidget* detailsBox)
         : QObject(stack), label_(label), headline_(headline), explanation_(explanation), details_(details),
           detailsBox_(detailsBox)
     {
@@ -66,18 +75,18 @@ private:
     {
         shown_ = label_->text();
         const MessageParts parts = Dialogs::Split(shown_);
-        headline_->setText(parts.Headline);
+        headline_->SetText(parts.Headline);
         headline_->setVisible(!parts.Headline.isEmpty());
-        explanation_->setText(parts.Explanation);
+        explanation_->SetText(parts.Explanation);
         explanation_->setVisible(!parts.Explanation.isEmpty());
-        details_->setText(parts.Details);
+        details_->SetText(parts.Details);
         detailsBox_->setVisible(!parts.Details.isEmpty());
     }
 
     QLabel* label_;
-    QLabel* headline_;
-    QLabel* explanation_;
-    QLabel* details_;
+    TruncatingText* headline_;
+    TruncatingText* explanation_;
+    TruncatingText* details_;
     QWidget* detailsBox_;
     QString shown_;
 };
@@ -106,19 +115,20 @@ QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kin
     auto* texts = new QVBoxLayout(stack);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(TextSpacing);
-    auto* headline = TokenText(theme, "Text", TextSize);
+    auto* headline = Wrapping(context, "Text", TextSize);
     headline->setObjectName("headline");
-    QFont bold = headline->font();
-    bold.setWeight(QFont::DemiBold);
-    headline->setFont(bold);
-    auto* explanation = TokenText(theme, "TextMuted", TextSize);
+    headline->SetWeight(QFont::DemiBold);
+    auto* explanation = Wrapping(context, "TextMuted", TextSize);
     explanation->setObjectName("explanation");
-    auto* detailsText = TokenText(theme, "Text", DetailsSize);
+    auto* detailsText = Wrapping(context, "Text", DetailsSize);
     detailsText->setObjectName("details");
     auto* detailsBox = new QWidget;
     auto* detailsMargin = new QVBoxLayout(detailsBox);
     detailsMargin->setContentsMargins(0, 4, 0, 0);
-    detailsMargin->addWidget(TokenBox(theme, "Hover", detailsText, QMargins(10, 8, 10, 8)));
+    auto* detailsFrame = new DesignKit::TokenBox(context, "Hover", std::nullopt, DetailsRadius);
+    detailsFrame->SetPadding(QMargins(10, 8, 10, 8));
+    detailsFrame->SetChild(detailsText);
+    detailsMargin->addWidget(detailsFrame);
 
     // The label only holds the text: never seen, never hit.
     label->setWordWrap(true);

@@ -1,7 +1,7 @@
 // The collapsible "Подробнее" block of a message.
 #include "toolkit/Dialogs.h"
 
-#include "toolkit/DialogText.h"
+#include "toolkit/DesignKit.h"
 #include "toolkit/UiContext.h"
 
 #include <QFontDatabase>
@@ -25,12 +25,14 @@ QWidget* Dialogs::Details(UiContext& context, const std::string& text)
     toggle->setAutoDefault(false);
     toggle->setFixedHeight(24);
 
-    auto* detailsText = TokenText(context.Styles().Theme(), "Text", 12, QString::fromStdString(text));
+    auto* detailsText = new DesignKit::TokenText(context, "Text", QString::fromStdString(text), 12);
+    detailsText->SetWrapping(true);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     detailsText->setFont(mono);
-    detailsText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* box = TokenBox(context.Styles().Theme(), "Hover", detailsText, QMargins(10, 8, 10, 8));
+    auto* box = new DesignKit::TokenBox(context, "Hover", std::nullopt, 6);
+    box->SetPadding(QMargins(10, 8, 10, 8));
+    box->SetChild(detailsText);
     box->setVisible(false);
 
     QObject::connect(toggle, &QPushButton::toggled, box, [toggle, box](bool shown) {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -35,17 +36,60 @@ void TruncatingText::SetFullText(const std::optional<QString>& fullText)
     SyncTip();
 }
 
-QStringList TruncatingText::ShownLines() const
+void TruncatingText::SetWrapping(bool wrapping)
+{
+    if (wrapping == wrapping_) {
+        return;
+    }
+    wrapping_ = wrapping;
+    QSizePolicy policy(QSizePolicy::Preferred, wrapping ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wrapping);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+    SyncTip();
+}
+
+void TruncatingText::SetAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+QStringList TruncatingText::LinesAt(int width) const
 {
     const QFontMetrics metrics(ShownFont());
-    QStringList lines = text_.split(u'\n');
-    for (QString& line : lines) {
-        line = metrics.elidedText(line, Qt::ElideRight, width());
+    QStringList lines;
+    for (const QString& paragraph : text_.split(u'\n')) {
+        if (!wrapping_ || paragraph.isEmpty()) {
+            lines.push_back(metrics.elidedText(paragraph, Qt::ElideRight, width));
+            continue;
+        }
+        QTextLayout layout(paragraph, ShownFont());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
     }
     return lines;
 }
 
-bool TruncatingText::Cut() const { return ShownLines() != text_.split(u'\n'); }
+QStringList TruncatingText::ShownLines() const { return LinesAt(width()); }
+
+bool TruncatingText::Cut() const { return !wrapping_ && ShownLines() != text_.split(u'\n'); }
+
+int TruncatingText::heightForWidth(int width) const
+{
+    if (!wrapping_) {
+        return sizeHint().height();
+    }
+    return QFontMetrics(ShownFont()).height() * static_cast<int>(LinesAt(width).size());
+}
 
 QSize TruncatingText::sizeHint() const
 {
@@ -74,7 +118,7 @@ void TruncatingText::paintEvent(QPaintEvent* /*event*/)
     const QFontMetrics metrics(ShownFont());
     int top = 0;
     for (const QString& line : ShownLines()) {
-        painter.drawText(QRect(0, top, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRect(0, top, width(), metrics.height()), alignment_ | Qt::AlignVCenter, line);
         top += metrics.height();
     }
 }

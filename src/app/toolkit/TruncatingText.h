@@ -27,11 +27,21 @@ public:
 
     // The lines as drawn at the current width, each cut with "…" where it does not fit.
     QStringList ShownLines() const;
-    // At least one shown line was cut.
+    // At least one shown line was cut; a wrapping text is never cut.
     bool Cut() const;
+
+    // Off by default. A wrapping text breaks its lines at word boundaries (anywhere inside a word
+    // wider than itself) and grows in height instead of cutting them.
+    bool Wrapping() const noexcept { return wrapping_; }
+    void SetWrapping(bool wrapping);
+    // Where each line sits across the width: left (the default), centre or right.
+    Qt::Alignment Alignment() const noexcept { return alignment_; }
+    void SetAlignment(Qt::Alignment alignment);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return wrapping_; }
+    int heightForWidth(int width) const override;
 
 protected:
     // What the text is measured, cut and drawn in: the widget's font and foreground unless a styled
@@ -46,8 +56,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QStringList LinesAt(int width) const;
 
     QString text_;
+    bool wrapping_ = false;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
     std::optional<QString> fullText_;
     CutTextTip tip_;
 };

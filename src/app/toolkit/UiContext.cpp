@@ -14,6 +14,7 @@
 #include "toolkit/UField.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Tamsel {
 namespace {
@@ -26,6 +27,7 @@ constexpr const char* WindowIdProperty = "windowId";
 UiContext::UiContext(InterfaceStyles& styles)
     : ResourcesFolder(ProgramIcon::ProgramResources())
     , styles_(styles)
+    , localization_(*this)
     , pickerBoundary_(styles)
     , layerTraceEnabled_(LayerTraceRequest::Take())
 {
@@ -52,7 +54,9 @@ UiDescriptor UiContext::Describe(const std::string& id, const std::string& name,
 UField* UiContext::Field(
     const std::string& id, const std::string& name, const QString& text, const std::string& role, QWidget* parent)
 {
-    return new UField(*this, Describe(id, name, "field", role, std::nullopt), text, parent);
+    auto field = std::make_unique<UField>(*this, Describe(id, name, "field", role, std::nullopt), text, parent);
+    localization_.Bind(*field, QString::fromStdString(name), false);
+    return field.release();
 }
 
 void UiContext::Window(QWidget& window, const std::string& id, bool titleBar)

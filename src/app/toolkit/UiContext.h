@@ -5,6 +5,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/OwnedPickerBoundary.h"
 #include "appearance/UiDescriptor.h"
+#include "toolkit/PresentationLocalization.h"
 
 #include <QMargins>
 #include <QPointer>
@@ -58,6 +59,8 @@ public:
     UiContext& operator=(const UiContext&) = delete;
 
     InterfaceStyles& Styles() const noexcept { return styles_; }
+    // The interface-text bindings of this context's buttons, labels and fields.
+    PresentationLocalization& Localization() noexcept { return localization_; }
     // The pointer presses the element picker took in this context's windows.
     OwnedPickerBoundary& PickerBoundary() noexcept { return pickerBoundary_; }
 
@@ -68,8 +71,9 @@ public:
         const std::string& role, const std::optional<std::string>& parent, bool icon = false, bool borderless = false,
         bool layout = false);
 
-    // A text field of family "field" holding the text, whose accessible name is the name; owned by
-    // the parent. The binding's registration failures leave the call.
+    // A text field of family "field" holding the text, whose accessible name is the name, which
+    // follows the interface language; owned by the parent. The binding's registration failures leave
+    // the call.
     UField* Field(const std::string& id, const std::string& name, const QString& text, const std::string& role,
         QWidget* parent = nullptr);
 
@@ -114,7 +118,8 @@ public:
     // --- Texts, panels and lines ---
 
     // Each made without a parent, for the caller to place.
-    // A label showing the text, named by the name or, without one, by the text.
+    // A label showing the text, named by the name or, without one, by the text. The text follows the
+    // interface language, except in row captions (family "rowCaption") and tab texts (role "tabText").
     UZiver* Ziver(const std::string& id, const QString& text, const std::string& role,
         const std::optional<std::string>& name, const std::string& family);
     // A panel of family "panel" around the inner control (UPanel::Describe tells its metrics).
@@ -136,7 +141,9 @@ public:
     ButtonDensity Density;
 
     // A new button of the family and role with the given height; its click runs the action under
-    // the common policy (ButtonActions). `Primary` is set exactly for the role "primary".
+    // the common policy (ButtonActions). `Primary` is set exactly for the role "primary". The caption
+    // follows the interface language, except on buttons that show data: family "row", roles
+    // "contentRow", "formatRow" and "symbolCard".
     UButton* Button(const std::string& id, const QString& text, std::function<void()> action,
         const std::optional<std::string>& icon = std::nullopt, const std::string& family = "button",
         const std::string& role = "", double height = 32);
@@ -160,6 +167,7 @@ private:
     };
 
     InterfaceStyles& styles_;
+    PresentationLocalization localization_;
     OwnedPickerBoundary pickerBoundary_;
     // Destroyed windows drop out by themselves.
     std::vector<QPointer<QWidget>> windows_;

@@ -17,10 +17,13 @@ namespace {
 UButton* MakeButton(UiContext& context, const std::string& id, const QString& text,
     const std::optional<std::string>& icon, const std::string& family, const std::string& role)
 {
-    auto* button = new UButton(
+    auto button = std::make_unique<UButton>(
         context, UiContext::Describe(id, text.toStdString(), family, role, std::nullopt, icon.has_value()), text, icon);
     button->Primary = role == "primary";
-    return button;
+    // These buttons show data, not interface text.
+    const bool literal = family == "row" || role == "contentRow" || role == "formatRow" || role == "symbolCard";
+    context.Localization().Bind(*button, text, literal);
+    return button.release();
 }
 
 // Each click starts the action unless the button's previous action still runs.

@@ -3,12 +3,18 @@
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
+#include <memory>
+
 namespace Tamsel {
 
 UZiver* UiContext::Ziver(const std::string& id, const QString& text, const std::string& role,
     const std::optional<std::string>& name, const std::string& family)
 {
-    return new UZiver(*this, Describe(id, name.value_or(text.toStdString()), family, role, std::nullopt), text);
+    auto label = std::make_unique<UZiver>(
+        *this, Describe(id, name.value_or(text.toStdString()), family, role, std::nullopt), text);
+    // Row captions and tab texts show data, never interface text.
+    localization_.Bind(*label, text, family == "rowCaption" || role == "tabText");
+    return label.release();
 }
 
 UPanel* UiContext::Panel(const std::string& id, const std::string& name, QWidget* inner, const std::string& role,

@@ -1,19 +1,19 @@
-// Where a window of a given size goes to stand centred on an area.
+// A window's remembered size and position.
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
+#include <cstdint>
 
 namespace Tamsel {
 
-class WindowPlacement {
-public:
-    WindowPlacement() = delete;
+struct WindowPlacement {
+    // The client area in device-independent units.
+    double Width = 0;
+    double Height = 0;
+    // The outer top-left corner in screen pixels.
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
 
-    // The top-left corner that centres the size on the target, moved back inside the working area
-    // as far as the size allows (its top-left corner wins when the size is larger).
-    static QPoint Centre(QSize size, const QRect& target, const QRect& workArea);
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
 }

@@ -1,20 +1,17 @@
 // The fit of a newly shown window to its screen.
 #include "toolkit/WorkAreaFit.h"
 
+#include "toolkit/WindowPlacementValue.h"
+
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace Tamsel {
 namespace {
 
 constexpr int FrameAllowance = 36;
-
-constexpr std::array<std::string_view, 12> PlacedWindows = {"home", "editor", "appearance", "symbols", "templates",
-    "data", "data-columns", "imported-data", "sheets", "shortcuts", "notices", "data-shop-fields"};
 
 int HeldTo(int value, int limit) { return value == 0 ? 0 : std::min(value, limit); }
 
@@ -22,7 +19,7 @@ int HeldTo(int value, int limit) { return value == 0 ? 0 : std::min(value, limit
 
 bool WorkAreaFit::Placed(const std::string& windowId)
 {
-    return std::find(PlacedWindows.begin(), PlacedWindows.end(), windowId) != PlacedWindows.end();
+    return WindowPlacementValue::Kept(windowId);
 }
 
 WorkAreaFit::Limits WorkAreaFit::Fit(Limits limits, QSize workArea)
