@@ -2,9 +2,11 @@
 // opening check.
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
+#include "PaintCounter.h"
 #include "ProgramLookFixture.h"
 
 #include "toolkit/AdditionalWindows.h"
+#include "toolkit/UButton.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ExceptionFence.h"
 #include "toolkit/WindowOpeningCheck.h"
@@ -350,6 +352,40 @@ TEST_F(AdditionalWindowsTest, APositionedWindowKeepsItsPlace)
     context.Window(home, "home");
     home.show();
     EXPECT_EQ(home.frameGeometry().topLeft(), QPoint(11, 13));
+}
+
+TEST_F(AdditionalWindowsTest, TheEditorShowsAsThePrimaryWindowCentredOnItsScreen)
+{
+    // A context of its own: the fixture's editor is already open.
+    Tamsel::UiContext own {styles};
+    QWidget root;
+    root.resize(400, 300);
+    own.Window(root, "editor");
+    AdditionalWindows::ShowEditorRoot(root);
+    ASSERT_TRUE(root.isVisible());
+    EXPECT_EQ(root.parentWidget(), nullptr);
+    const QRect area = root.screen()->availableGeometry();
+    // Its frame is not known yet as it opens: centred by its client size.
+    EXPECT_EQ(root.frameGeometry().topLeft(),
+        area.topLeft() + QPoint((area.width() - root.width()) / 2, (area.height() - root.height()) / 2));
+}
+
+TEST_F(AdditionalWindowsTest, TheEditorsToolbarButtonIsRedrawnWhenItsWindowOpensOrCloses)
+{
+    auto* toolbar = context.Button("editor.toolbar.templates", "Шаблоны", [] {});
+    toolbar->setParent(&editor);
+    toolbar->show();
+    PaintCounter paints;
+    toolbar->installEventFilter(&paints);
+    QCoreApplication::processEvents();
+    paints.paints = 0;
+
+    auto templates = Show("templates", &editor);
+    ASSERT_TRUE(QTest::qWaitFor([&paints] { return paints.paints > 0; }, 2000));
+    paints.paints = 0;
+    Open("templates")->close();
+    ASSERT_TRUE(Completes(templates->Captured));
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.paints > 0; }, 2000));
 }
 
 TEST_F(AdditionalWindowsTest, OnlyTheEditorAndModalWindowsMayOpen)
