@@ -193,6 +193,7 @@ TEST_F(AdditionalWindowsTest, EscapeIsLeftAloneWhileASystemDialogIsOpen)
 TEST_F(AdditionalWindowsTest, ADialogThatCannotOpenFailsAndTheCallerShowsWhy)
 {
     auto first = Show("first", &editor);
+    QApplication::setActiveWindow(&editor);
     auto late = Opened(AdditionalWindows::OpenAdditionalDialog(Make("late"), &editor));
     ASSERT_TRUE(Completes(late.Captured));
     try {
@@ -201,7 +202,8 @@ TEST_F(AdditionalWindowsTest, ADialogThatCannotOpenFailsAndTheCallerShowsWhy)
         EXPECT_STREQ(error.what(), AdditionalWindows::BlockedMessage);
     }
     EXPECT_EQ(Open("late"), nullptr);
-    EXPECT_TRUE(Open("first")->isActiveWindow() || Open("first")->isVisible());
+    // The blocker was brought to the front.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Open("first"); }, 1000));
 
     // An action's failure path shows it over the window on top.
     auto attempt = [this]() -> QCoro::Task<> {
