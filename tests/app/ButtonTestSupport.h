@@ -51,6 +51,19 @@ inline int Distance(const QColor& first, const QColor& second)
         std::abs(first.blue() - second.blue())});
 }
 
+// Whether any pixel of the picture has the colour, within a small rounding.
+inline bool Shows(const QImage& picture, const QColor& colour)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (Distance(picture.pixelColor(x, y), colour) <= 2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The pointer comes over the widget, as Qt tells it.
 inline void Hover(QWidget& widget)
 {

@@ -1,10 +1,14 @@
 // The design kit's builders put together: shared widths and footers, list rows, form sections,
 // empty states and the cards that lift a preview off the desk.
+#include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
 #include "toolkit/CardShadow.h"
 #include "toolkit/DesignKit.h"
+#include "toolkit/DesignTokens.h"
 #include "toolkit/UButton.h"
+#include "toolkit/UPanel.h"
+#include "toolkit/UiContext.h"
 
 #include <QVBoxLayout>
 
@@ -14,6 +18,7 @@
 namespace {
 
 using namespace Tamsel;
+using ButtonTestSupport::Shows;
 
 // A control as wide as it is told to want.
 class Wanting final : public QWidget {
@@ -36,6 +41,8 @@ template <typename Control> std::vector<Control*> Inside(const QWidget& parent)
     }
     return found;
 }
+
+QColor Hex(const char* token) { return QColor(QString::fromStdString(DesignTokens::Hex(token, "Dark"))); }
 
 bool NoExplicitWidth(const QWidget& control)
 {
@@ -129,7 +136,7 @@ TEST_F(DesignKitBuildersTest, AFooterPutsThePrimaryButtonLeftOfTheSecondaryAtOne
 
 TEST_F(DesignKitBuildersTest, AListRowDrawsItsContentInTheTokensOfItsSelection)
 {
-    styles.SetTheme("Light");
+    styles.SetTheme("Dark");
     for (const bool selected : {false, true}) {
         SCOPED_TRACE(selected);
         UButton* row = DesignKit::ListRow(context, selected ? "kit.rows.b" : "kit.rows.a", "document", "Молоко",
@@ -151,6 +158,13 @@ TEST_F(DesignKitBuildersTest, AListRowDrawsItsContentInTheTokensOfItsSelection)
         EXPECT_EQ(texts[0]->Text(), "Молоко");
         EXPECT_EQ(texts[0]->Token(), selected ? "SoftText" : "Text");
         EXPECT_EQ(texts[1]->Token(), selected ? "SoftText" : "TextMuted");
+        // What the row draws, not only what the texts were told.
+        row->setParent(&window);
+        row->setGeometry(0, 0, 300, 52);
+        row->show();
+        const QImage picture = ButtonTestSupport::Grab(*row);
+        EXPECT_TRUE(Shows(picture, Hex(selected ? "SoftText" : "Text")));
+        EXPECT_TRUE(Shows(picture, Hex(selected ? "SoftText" : "Icon")));
         EXPECT_EQ(Inside<DesignKit::Dot>(*row).size(), 1);
         // The content never takes the pointer: the row gets every click.
         EXPECT_TRUE(icons.front()->parentWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -207,12 +221,12 @@ TEST_F(DesignKitBuildersTest, AnEmptyStateIsNamedOnlyWhenGivenAName)
 
 TEST_F(DesignKitBuildersTest, APreviewOnTheDeskLeavesItsPanelOrCardFirst)
 {
-    auto* panel = new QWidget(&window);
-    auto* stack = new QVBoxLayout(panel);
     auto* preview = new QWidget;
-    stack->addWidget(preview);
+    UPanel* panel = context.Panel("kit.desk", "Стол", preview, "");
+    panel->setParent(&window);
     RoundedBox* card = DesignKit::ZiverOnDesk(preview, 6);
-    EXPECT_EQ(stack->count(), 0);
+    EXPECT_EQ(panel->layout()->count(), 0);
+    EXPECT_EQ(panel->Child(), nullptr);
     EXPECT_EQ(preview->parentWidget(), card);
     EXPECT_EQ(card->Child(), preview);
     EXPECT_EQ(card->Fill(), QColor(Qt::white));
@@ -245,6 +259,31 @@ TEST_F(DesignKitBuildersTest, APopoverCardLeavesRoomForItsShadowInsideItsBounds)
     EXPECT_EQ(card->LineToken(), "FieldLine");
     ASSERT_NE(dynamic_cast<CardShadow*>(card->graphicsEffect()), nullptr);
     delete card;
+}
+
+TEST_F(DesignKitBuildersTest, APlainFlyoutShowsOnlyItsCard)
+{
+    auto* flyout = new DesignKit::PlainFlyout(&window);
+    auto* content = new QWidget;
+    content->setFixedSize(120, 50);
+    DesignKit::TokenBox* card = DesignKit::PopoverCard(context, content);
+    flyout->SetContent(card);
+    EXPECT_TRUE(flyout->windowFlags().testFlag(Qt::Popup));
+    EXPECT_TRUE(flyout->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flyout->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(flyout->layout()->contentsMargins(), QMargins());
+
+    flyout->ShowAt(window.mapToGlobal(QPoint(10, 10)));
+    Settle();
+    EXPECT_TRUE(flyout->isVisible());
+    EXPECT_EQ(card->geometry(), QRect(QPoint(0, 0), flyout->size()));
+    EXPECT_EQ(flyout->size(), card->sizeHint());
+
+    // New content takes the old one's place.
+    flyout->SetContent(new QWidget);
+    EXPECT_EQ(flyout->layout()->count(), 1);
+    flyout->close();
+    delete flyout;
 }
 
 }

@@ -18,21 +18,9 @@ namespace {
 
 using namespace Tamsel;
 using ButtonTestSupport::Grab;
+using ButtonTestSupport::Shows;
 
 QColor TokenIn(const char* token, const char* theme) { return QColor(QString::fromStdString(DesignTokens::Hex(token, theme))); }
-
-// Whether any pixel of the picture has the colour within a small rounding.
-bool Shows(const QImage& picture, const QColor& colour)
-{
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (ButtonTestSupport::Distance(picture.pixelColor(x, y), colour) <= 2) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 class DesignKitTest : public ProgramLookFixture::ProgramLookFixture {
 protected:

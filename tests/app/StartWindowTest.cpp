@@ -8,7 +8,10 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,15 @@ TEST(StartWindow, OpensAndClosesCleanly)
     EXPECT_TRUE(window->close());
     QApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(StartWindow, ItsWindowsGetTheirDensity)
+{
+    auto window = Tamsel::CreateStartWindow();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_NE(window->Context().Styles().DensityOf("editor"), 0) << "1024 wide is below the editor's 1180";
+    EXPECT_EQ(window->minimumWidth(), std::min(560, window->screen()->availableGeometry().width()));
 }
 
 TEST(StartWindow, ListsEachOpenedDocumentOnce)

@@ -6,6 +6,7 @@
 #include "documents/DocumentTarget.h"
 #include "documents/Paths.h"
 #include "toolkit/WindowTooltips.h"
+#include "toolkit/WindowsTitleBar.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -35,7 +36,12 @@ StartWindow::StartWindow()
     // The default size, before a remembered one replaces it.
     resize(1024, 720);
     context_.Attachments.Tooltips = WindowTooltips::Attach;
+    density_.Install();
     context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
+    context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
+        WindowsTitleBar::Attach(context_, window, id, titleBar,
+            [this](const std::string& asked) { return geometry_.Saved(asked).has_value(); });
+    };
     context_.Window(*this, "editor");
 
     auto* body = new QWidget;

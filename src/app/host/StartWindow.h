@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
+#include "toolkit/DensityManager.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/WindowGeometryStore.h"
 
@@ -32,6 +33,7 @@ private:
     UiContext context_{styles_};
     // Before the window attaches to it and after the context, which it serves.
     WindowGeometryStore geometry_{context_, WindowGeometryStore::PathBeside(styles_)};
+    DensityManager density_{context_, DensityManager::DefaultPath()};
     QListWidget* documents_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/UserAccount.h"
 #include "toolkit/PresentationLocalization.h"
 #include "toolkit/WindowTooltips.h"
+#include "toolkit/WindowsTitleBar.h"
 
 #include <string>
 #include <vector>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
             Tamsel::TamselApp application(uiArguments.Count(), uiArguments.Vector());
             Tamsel::TamselApp::Initialize();
             Tamsel::WindowTooltips::Initialize(application);
+            Tamsel::WindowsTitleBar::Initialize(application);
             // A change of the interface language reaches the texts of every open window.
             Tamsel::UiLanguage::SetWindowRefresh(Tamsel::PresentationLocalization::RefreshAll);
             std::vector<std::string> all{argv[0]};

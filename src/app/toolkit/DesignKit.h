@@ -8,6 +8,7 @@
 #include "toolkit/TruncatingText.h"
 
 #include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -133,6 +134,22 @@ public:
     private:
         TokenIcon* icon_;
         TokenText* text_;
+    };
+
+    // A popup with no chrome of its own: transparent, borderless, no padding and no size limits; the
+    // content brings its own card (usually a PopoverCard). Closes, as popups do, on a press outside.
+    class PlainFlyout : public QWidget {
+    public:
+        // Owned by the owner's window.
+        explicit PlainFlyout(QWidget* owner);
+        QWidget* Content() const noexcept { return content_; }
+        // Replaces (and deletes) the previous content.
+        void SetContent(QWidget* content);
+        // Opens at its content's size with its top left at the global point.
+        void ShowAt(QPoint global);
+
+    private:
+        QWidget* content_ = nullptr;
     };
 
     // "Dark" when the context's theme is exactly "Dark", else "Light" ("Gray" included).

@@ -50,6 +50,8 @@ DesignKit::TokenText::TokenText(UiContext& context, std::string token, const QSt
     QFont font = this->font();
     font.setPixelSize(Pixels(fontSize));
     setFont(font);
+    // Inside a button the role would follow the button's, and the token colour would not show.
+    setForegroundRole(QPalette::WindowText);
     Paint();
     new TokenWatch(context.Styles(), *this, [this] { Paint(); });
 }

@@ -2,11 +2,11 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DesignTokens.h"
+#include "toolkit/GridLayout.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/UiContext.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -98,18 +98,16 @@ QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kin
     const std::string& theme = context.Styles().Theme();
     auto* body = new QWidget;
     body->setProperty("kind", QString::fromStdString(kind));
-    auto* grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(IconSpacing);
-    grid->setColumnMinimumWidth(0, IconSize);
-    grid->setColumnStretch(1, 1);
-    grid->setAlignment(Qt::AlignTop);
+    // The toolkit's grid measures the wrapping texts at the width they get.
+    auto* grid = new GridLayout(body);
+    grid->SetColumns({GridLength::Pixels(IconSize), GridLength::Star()});
+    grid->SetColumnSpacing(IconSpacing);
 
     auto* icon = new QLabel;
     icon->setObjectName("icon");
     icon->setFixedSize(IconSize, IconSize);
     icon->setPixmap(KindIcon(theme, kind));
-    grid->addWidget(icon, 0, 0, Qt::AlignTop);
+    grid->Add(icon, {0, 0}, {{}, ChildAlignment::Start, ChildAlignment::Start});
 
     auto* stack = new QWidget;
     auto* texts = new QVBoxLayout(stack);
@@ -142,7 +140,7 @@ QWidget* Dialogs::Body(UiContext& context, QLabel* label, const std::string& kin
     if (!details.empty()) {
         texts->addWidget(Details(context, details));
     }
-    grid->addWidget(stack, 0, 1, Qt::AlignVCenter);
+    grid->Add(stack, {0, 1}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
     new MessagePieces(stack, label, headline, explanation, detailsText, detailsBox);
     return body;
 }

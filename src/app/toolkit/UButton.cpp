@@ -248,14 +248,20 @@ void UButton::SizeText()
 {
     const UiDescriptor& d = Descriptor();
     const auto& density = context_.Density;
+    const bool managed = !std::isnan(DensityHeight);
     if (icon_ && IsIconOnly()) {
         if (densityCaptured_) {
             setMinimumHeight(0);
-            SetHeight(ToolCaption ? 44 : BaseHeight);
+            SetHeight(managed ? DensityHeight : ToolCaption ? 44 : BaseHeight);
         }
         return;
     }
     if (d.Role == "symbolCard" || !densityCaptured_ || !d.Part("font")) {
+        return;
+    }
+    if (managed) {
+        setMinimumHeight(0);
+        SetHeight(std::max(Text().Height() + 8, DensityHeight));
         return;
     }
     double c = BaseHeight;

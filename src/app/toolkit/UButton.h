@@ -94,6 +94,9 @@ public:
     std::optional<QBrush> Swatch;
     // The height before density changes; taken from the density baseline when first shown.
     double BaseHeight = 32;
+    // The height the density manager decided for the window's level; Unset: the height follows
+    // BaseHeight here. A caption button is never made lower than its caption needs.
+    double DensityHeight = Unset;
     // Corner radius of the backing; Unset: the family's.
     double Radius = Unset;
     // Top-left, top-right, bottom-right, bottom-left: the backing fills the whole bounds with them.

@@ -89,10 +89,13 @@ void UPanel::ApplyLayoutMetrics()
     };
     const auto whole = [&](const char* property) { return static_cast<int>(std::lround(number(property).value_or(0))); };
     layout()->setContentsMargins(whole("paddingLeft"), whole("paddingTop"), whole("paddingRight"), whole("paddingBottom"));
-    if (QBoxLayout* stack = StackOf(child_)) {
-        stack->setSpacing(static_cast<int>(std::lround(number("gap").value_or(4))));
+    if (QBoxLayout* stack = StackOf(Child())) {
+        const double gap = std::isnan(DensityGap) ? number("gap").value_or(4) : DensityGap;
+        stack->setSpacing(static_cast<int>(std::lround(gap)));
     }
 }
+
+QBoxLayout* UPanel::ChildStack() const { return StackOf(Child()); }
 
 std::string UPanel::BackingState() const
 {

@@ -7,10 +7,14 @@
 
 #include <QBrush>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 #include <string>
+
+class QBoxLayout;
 
 namespace Tamsel {
 
@@ -34,7 +38,13 @@ public:
     // Metrics take the paddings and gap anew and re-measure; paint alone repaints.
     void Apply(bool metrics);
 
-    QWidget* Child() const noexcept { return child_; }
+    // None once the child has been taken out of the panel (or deleted).
+    QWidget* Child() const noexcept { return child_ && child_->parentWidget() == this ? child_.data() : nullptr; }
+    // The gap of a child laid out in a row or a column, when the density manager decided it: it
+    // stands over the style's gap. NaN: the style's.
+    double DensityGap = std::numeric_limits<double>::quiet_NaN();
+    // The child's row or column layout, if it has one.
+    QBoxLayout* ChildStack() const;
     // The state the backing is resolved in: window activity for title backdrops and active tabs,
     // the pointer for disclosures.
     std::string BackingState() const;
@@ -51,7 +61,7 @@ private:
     bool OwnsBorder() const;
     void ApplyLayoutMetrics();
 
-    QWidget* child_;
+    QPointer<QWidget> child_;
     UiBinding binding_;
 };
 
