@@ -4,12 +4,14 @@
 
 #include "core/TamselError.h"
 #include "toolkit/AdaptiveRegions.h"
+#include "toolkit/DensityManager.h"
 #include "toolkit/GridLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiEvent.h"
 
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -31,11 +33,17 @@ struct Layout {
 
 const Layout Sheets {"sheets", {"Размещено", "Источники", "Предварительный просмотр", "Печать"}, "240,1,300,1,*,1,280"};
 const Layout Templates {"templates", {"Шаблоны", "Параметры"}, "320,1,*"};
-// A placed window: its size is not held to the test screen's working area.
-const Layout ThreePanels {"symbols", {"Группы", "Список", "Свойства"}, "200,1,*,1,260"};
+// A window that places itself (its size is not held to the test screen's working area) and that the
+// compact level applies to.
+const Layout ThreePanels {"shortcuts", {"Группы", "Список", "Свойства"}, "200,1,*,1,260"};
 
 class AdaptiveRegionsTest : public ProgramLookFixture::ProgramLookFixture {
 protected:
+    AdaptiveRegionsTest()
+    {
+        density.BusyCheck = [this] { return busy; };
+    }
+
     // The window of the layout with its panels (a label each) and separators in the host's
     // columns, as wide as given; not shown yet.
     void Build(const Layout& layout, int width)
@@ -62,8 +70,7 @@ protected:
             panels.push_back(panel);
             grid->Add(panel, {.Column = column++});
         }
-        regions = new AdaptiveRegions(context, *regionsWindow, *host, panels, layout.captions, layout.wideColumns,
-            {.Busy = [this] { return busy; }, .Changed = &densityChanged});
+        regions = new AdaptiveRegions(context, *regionsWindow, *host, panels, layout.captions, layout.wideColumns, &density);
         regions->Arranged.Subscribe([this](bool narrow, bool compact) { arranged.emplace_back(narrow, compact); });
         auto* column0 = new QVBoxLayout(regionsWindow.get());
         column0->setContentsMargins(0, 0, 0, 0);
@@ -96,8 +103,9 @@ protected:
 
     int ColumnOf(std::size_t panel) const { return HostOf().CellOf(panels[panel])->Column; }
 
-    Tamsel::UiEvent<QWidget*, bool> densityChanged;
     bool busy = false;
+    QTemporaryDir profile;
+    Tamsel::DensityManager density {context, profile.filePath("density-layout.json").toStdString()};
     std::unique_ptr<QWidget> regionsWindow;
     std::vector<QWidget*> panels;
     std::vector<QWidget*> separators;
@@ -219,9 +227,7 @@ TEST_F(AdaptiveRegionsTest, ThreePanelsUnderTheCompactLevelKeepTheFirstBesideThe
 {
     Build(ThreePanels, 1200);
     Open();
-    // As the density manager does: the level recorded for the window, then its evaluation told.
-    styles.WindowDensity()["symbols"] = 1;
-    densityChanged.Raise(regionsWindow.get(), true);
+    density.Set(Tamsel::DensityPolicy::Compact);
     EXPECT_EQ(arranged.back(), std::make_pair(false, true));
     EXPECT_TRUE(regions->Tabs()->isVisible());
     EXPECT_EQ(HostOf().Columns(), ParseGridLengths("240,*"));
@@ -237,7 +243,7 @@ TEST_F(AdaptiveRegionsTest, ThreePanelsUnderTheCompactLevelKeepTheFirstBesideThe
     // Another window's evaluation is not this one's.
     const std::size_t arrangements = arranged.size();
     QWidget other;
-    densityChanged.Raise(&other, false);
+    density.Changed.Raise(&other, false);
     EXPECT_EQ(arranged.size(), arrangements);
 }
 
@@ -294,13 +300,13 @@ TEST_F(AdaptiveRegionsTest, AClosedWindowIsNoLongerArranged)
     regionsWindow->close();
     clock->Pass(500ms);
     QCoreApplication::processEvents();
-    densityChanged.Raise(regionsWindow.get(), true);
+    density.Changed.Raise(regionsWindow.get(), true);
     EXPECT_EQ(arranged, (std::vector<std::pair<bool, bool>> {{false, false}}));
 }
 
 TEST_F(AdaptiveRegionsTest, LargeHitAreasMakeTheTabs40High)
 {
-    context.Density.LargeHits = [] { return true; };
+    density.Set(Tamsel::DensityPolicy::Ordinary, true);
     Build(Sheets, 1000);
     Open();
     for (std::size_t tab = 0; tab < 4; ++tab) {

@@ -157,6 +157,12 @@ TEST_F(AdditionalWindowsTest, WindowCommandsAreRefusedOnlyWhileOpenModally)
     EXPECT_FALSE(AdditionalWindows::BlocksWindowCommand(*dialog, "quit"));
     EXPECT_FALSE(AdditionalWindows::HasMacModalChild(editor));
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    // Too narrow to be worth maximising; a wide one may be.
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    auto wide = Show("wide", dialog, {700, 400});
+    EXPECT_TRUE(Open("wide")->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    Open("wide")->close();
+    ASSERT_TRUE(Completes(wide->Captured));
 
     const QPointer<DialogWindow> closed = dialog;
     QTest::keyClick(dialog, Qt::Key_Escape);

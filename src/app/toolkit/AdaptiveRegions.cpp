@@ -3,6 +3,7 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "core/TamselError.h"
+#include "toolkit/DensityManager.h"
 #include "toolkit/GridLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
@@ -45,7 +46,7 @@ bool IsPermutation(const std::vector<std::size_t>& order, std::size_t count)
 }
 
 AdaptiveRegions::AdaptiveRegions(UiContext& context, QWidget& window, QWidget& host, std::vector<QWidget*> panels,
-    const std::vector<QString>& captions, std::string wideColumns, AdaptiveDensityHooks density)
+    const std::vector<QString>& captions, std::string wideColumns, DensityManager* density)
     : QObject(&window)
     , context_(context)
     , window_(window)
@@ -54,7 +55,7 @@ AdaptiveRegions::AdaptiveRegions(UiContext& context, QWidget& window, QWidget& h
     , panels_(std::move(panels))
     , wideColumns_(std::move(wideColumns))
     , visible_(panels_.size(), true)
-    , density_(std::move(density))
+    , density_(density)
 {
     for (QWidget* panel : panels_) {
         slots_.push_back(grid_.CellOf(panel).value_or(GridCell {}).Column);
@@ -91,15 +92,15 @@ AdaptiveRegions::AdaptiveRegions(UiContext& context, QWidget& window, QWidget& h
     frameGrid->Add(tabs_, {.Row = 0});
     frameGrid->Add(&host, {.Row = 1});
 
-    if (density_.Changed) {
-        densityToken_ = density_.Changed->Subscribe([this](QWidget* changed, bool compact) { OnDensity(changed, compact); });
+    if (density_) {
+        densityToken_ = density_->Changed.Subscribe([this](QWidget* changed, bool compact) { OnDensity(changed, compact); });
     }
     window.installEventFilter(this);
 }
 
 AdaptiveRegions::~AdaptiveRegions() { Close(); }
 
-bool AdaptiveRegions::Compact() const { return context_.Styles().DensityOf(windowId_) != 0; }
+bool AdaptiveRegions::Compact() const { return density_ && density_->WindowCompact(window_).value_or(false); }
 
 void AdaptiveRegions::Configure(const std::vector<std::size_t>& order, const std::vector<bool>& visible)
 {
@@ -160,7 +161,7 @@ void AdaptiveRegions::Arrange(bool compact)
     grid_.activate();
     Arranged.Raise(narrow, compact);
 
-    const bool large = context_.Density.LargeHits && context_.Density.LargeHits();
+    const bool large = density_ && density_->LargeHits();
     for (UButton* button : buttons_) {
         const auto index = static_cast<std::size_t>(button->property("tag").toInt());
         button->setVisible(visible_[index]);
@@ -192,7 +193,7 @@ void AdaptiveRegions::ResizeArrange()
     if (closed_) {
         return;
     }
-    const bool busy = density_.Busy && density_.Busy();
+    const bool busy = density_ && density_->BusyCheck && density_->BusyCheck();
     if (busy || context_.Styles().PickerRunning()) {
         Wait();
         return;
@@ -212,7 +213,7 @@ void AdaptiveRegions::Close()
     closed_ = true;
     pendingArrange_.reset();
     if (densityToken_ != 0) {
-        density_.Changed->Unsubscribe(std::exchange(densityToken_, 0));
+        density_->Changed.Unsubscribe(std::exchange(densityToken_, 0));
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,17 +17,10 @@ class QWidget;
 
 namespace Tamsel {
 
+class DensityManager;
 class GridLayout;
 class UButton;
 class UiContext;
-
-// What the density manager tells the regions.
-struct AdaptiveDensityHooks {
-    // The manager's busy check; unset: never busy.
-    std::function<bool()> Busy;
-    // Raised with (window, compact) at each density evaluation; none: nothing to follow.
-    UiEvent<QWidget*, bool>* Changed = nullptr;
-};
 
 // One per window, made before the window opens; owned by the window. UI thread only.
 class AdaptiveRegions final : public QObject {
@@ -37,9 +29,10 @@ public:
     // panels; it becomes row 1 of Frame, under the tab strip, and Frame is the caller's to place in
     // the window. One caption per panel; the wide column layout in the grid's text notation.
     // The window's id (UiContext::WindowId) decides the width threshold and the tab ids; the
-    // debounce runs on the context's dispatcher.
+    // debounce runs on the context's dispatcher. The density manager (none: ordinary density, never
+    // busy) tells the window's level, large hit areas and when it is busy, and must outlive the window.
     AdaptiveRegions(UiContext& context, QWidget& window, QWidget& host, std::vector<QWidget*> panels,
-        const std::vector<QString>& captions, std::string wideColumns, AdaptiveDensityHooks density);
+        const std::vector<QString>& captions, std::string wideColumns, DensityManager* density);
     ~AdaptiveRegions() override;
     AdaptiveRegions(const AdaptiveRegions&) = delete;
     AdaptiveRegions& operator=(const AdaptiveRegions&) = delete;
@@ -56,7 +49,7 @@ public:
     void Configure(const std::vector<std::size_t>& order, const std::vector<bool>& visible);
     // Arranges now for the density level.
     void Arrange(bool compact);
-    // The density manager's evaluation of a window: arranged again when it is this one.
+    // The density manager's evaluation of a window (its Changed): arranged again when it is this one.
     void OnDensity(QWidget* window, bool compact);
     // The arrangement 250 ms after the last size change; put off in steps of 250 ms while the
     // density manager is busy or a pick runs.
@@ -89,7 +82,7 @@ private:
     QWidget* frame_ = nullptr;
     QWidget* tabs_ = nullptr;
     std::vector<UButton*> buttons_;
-    AdaptiveDensityHooks density_;
+    DensityManager* const density_;
     UiEvent<QWidget*, bool>::Token densityToken_ = 0;
     std::optional<UiTimer> pendingArrange_;
     bool opened_ = false;

@@ -4,6 +4,7 @@
 #include "core/TamselError.h"
 #include "toolkit/ModalShowing.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/WindowTitleZoom.h"
 
 #include <QFuture>
 
@@ -19,6 +20,7 @@ void Prepare(AdditionalWindows::Registration& registration, QWidget& dialog, QWi
     registration.Owner = owner;
     dialog.setParent(owner, dialog.windowFlags());
     dialog.setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    dialog.setWindowFlag(Qt::WindowMaximizeButtonHint, WindowTitleZoom::Applies(dialog));
     AdditionalWindows::PrepareCentring(registration, dialog, owner != nullptr);
 }
 
