@@ -392,14 +392,17 @@ TEST_F(DialogsTest, OneVisibleWindowPerId)
     EXPECT_NO_THROW((void)Dialogs::Create(context, "print-lost", "Печать остановлена", 460, 240));
 }
 
-TEST_F(DialogsTest, ADialogOverAnOwnerThatAlreadyShowsOneIsDroppedUnseen)
+TEST_F(DialogsTest, ADialogOverAnOwnerThatAlreadyShowsOneFailsUnseen)
 {
     auto question = Dialogs::Choice(context, &editor, "replace", "Замена", "Заменить файл?", {{"replace", "Заменить"}});
     ASSERT_NE(Open("replace"), nullptr);
     auto late = Tamsel::AdditionalWindows::OpenAdditionalDialog(
         Dialogs::Create(context, "late", "Позже", 460, 240), &editor);
-    ASSERT_TRUE(Completes(late));
-    EXPECT_EQ(QCoro::waitFor(late), std::nullopt);
+    std::optional<std::string> result;
+    std::exception_ptr failure;
+    auto captured = Capture(late, result, failure);
+    ASSERT_TRUE(Completes(captured));
+    EXPECT_THROW(std::rethrow_exception(failure), Tamsel::InvalidDataError);
     EXPECT_EQ(Open("late"), nullptr);
     Open("replace")->close();
     ASSERT_TRUE(Completes(question));

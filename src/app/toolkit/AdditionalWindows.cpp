@@ -1,14 +1,17 @@
-// Registrations of secondary windows and their modal showing.
+// Registrations of secondary windows and what they tell of the stack of open windows.
 #include "toolkit/AdditionalWindows.h"
 
+#include "appearance/UiBinding.h"
 #include "core/TamselError.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/WindowOpeningCheck.h"
 
-#include <QFuture>
+#include <QApplication>
+#include <QEvent>
 
-#include <qcoro/qcorofuture.h>
-
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace Tamsel {
 namespace {
@@ -22,10 +25,10 @@ std::unordered_map<const QWidget*, AdditionalWindows::Registration>& Registratio
     return registrations;
 }
 
-AdditionalWindows::Registration* Find(const QWidget* window)
+bool OpenModally(const QWidget* window)
 {
-    const auto found = Registrations().find(window);
-    return found == Registrations().end() ? nullptr : &found->second;
+    const auto* registration = AdditionalWindows::Find(window);
+    return registration && registration->Modal && registration->Owner;
 }
 
 // The last visible registered window of the context that is open modally over the owner.
@@ -33,7 +36,7 @@ QWidget* ModalOver(const UiContext& context, const QWidget* owner)
 {
     const auto windows = context.Windows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        const auto* registration = Find(*window);
+        const auto* registration = AdditionalWindows::Find(*window);
         if ((*window)->isVisible() && registration && registration->Modal && registration->Owner == owner) {
             return *window;
         }
@@ -41,12 +44,65 @@ QWidget* ModalOver(const UiContext& context, const QWidget* owner)
     return nullptr;
 }
 
+void BringToFront(QWidget& window)
+{
+    window.raise();
+    window.activateWindow();
+}
+
+// What a registered window does at each opening and change of visibility.
+class RegisteredWindowWatch final : public QObject {
+public:
+    RegisteredWindowWatch(QWidget& window, std::string id)
+        : QObject(&window)
+        , window_(window)
+        , id_(std::move(id))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &window_ || (event->type() != QEvent::Show && event->type() != QEvent::Hide)) {
+            return false;
+        }
+        if (event->type() == QEvent::Show) {
+            AdditionalWindows::Centre(window_);
+        }
+        // The editor's toolbar button of these windows shows whether they are open.
+        if (id_ == "templates" || id_ == "data") {
+            const auto* registration = AdditionalWindows::Find(&window_);
+            if (const UiBinding* button = registration->Context->Styles().Find("editor.toolbar." + id_)) {
+                if (QWidget* view = button->View()) {
+                    view->update();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    const std::string id_;
+};
+
+}
+
+void AdditionalWindows::Initialize()
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        new WindowOpeningCheck(qApp);
+    }
 }
 
 void AdditionalWindows::Register(QWidget& window, UiContext& context, const std::string& id)
 {
-    Registrations()[&window] = Registration {.Context = &context, .Id = id, .Owner = nullptr, .Modal = false};
+    Registrations()[&window] = Registration {.Context = &context, .Id = id, .Owner = nullptr, .Batch = nullptr};
     QObject::connect(&window, &QObject::destroyed, [key = &window] { Registrations().erase(key); });
+    new RegisteredWindowWatch(window, id);
 }
 
 AdditionalWindows::Registration& AdditionalWindows::Registered(const QWidget& window)
@@ -55,6 +111,12 @@ AdditionalWindows::Registration& AdditionalWindows::Registered(const QWidget& wi
         return *registration;
     }
     throw InvalidOperationError(std::string("Unregistered window: ") + window.metaObject()->className());
+}
+
+AdditionalWindows::Registration* AdditionalWindows::Find(const QWidget* window)
+{
+    const auto found = Registrations().find(window);
+    return found == Registrations().end() ? nullptr : &found->second;
 }
 
 QWidget* AdditionalWindows::Topmost(const UiContext& context, QWidget* window)
@@ -76,40 +138,69 @@ bool AdditionalWindows::RaiseBlocker(const UiContext& context, const QWidget* ow
     if (!blocker) {
         return false;
     }
-    blocker->raise();
-    blocker->activateWindow();
+    BringToFront(*blocker);
     return true;
 }
 
-QCoro::Task<std::optional<std::string>> AdditionalWindows::OpenAdditionalDialog(
-    std::unique_ptr<DialogWindow> dialog, QWidget* owner)
+QWidget* AdditionalWindows::CommandOwner(const UiContext& context)
 {
-    Registration& registration = Registered(*dialog);
-    if (owner == dialog.get() || (owner && Registered(*owner).Context != registration.Context)) {
-        throw InvalidOperationError("Invalid supplemental window owner");
+    const auto windows = context.Windows();
+    const auto last = [&windows](const auto& test) {
+        const auto found = std::find_if(windows.rbegin(), windows.rend(), test);
+        return found == windows.rend() ? nullptr : *found;
+    };
+    if (QWidget* active = last([](QWidget* w) { return w->isVisible() && w->isActiveWindow(); })) {
+        return active;
     }
-    if (RaiseBlocker(*registration.Context, owner)) {
-        co_return std::nullopt;
+    if (QWidget* home = last([](QWidget* w) { return w->isVisible() && UiContext::WindowId(*w) == "home"; })) {
+        return home;
     }
+    const auto isEditor = [](QWidget* w) { return UiContext::WindowId(*w) == "editor"; };
+    if (std::count_if(windows.begin(), windows.end(), isEditor) != 1) {
+        throw InvalidOperationError("No window to own the command's dialog");
+    }
+    return *std::find_if(windows.begin(), windows.end(), isEditor);
+}
 
-    registration.Modal = true;
-    registration.Owner = owner;
-    // Over its owner, which also owns it from now on; without one it deletes itself below.
-    QPointer<DialogWindow> shown = dialog.release();
-    shown->setParent(owner, shown->windowFlags());
-    shown->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    const QFuture<std::optional<std::string>> closed = shown->WhenClosed();
-    shown->show();
-    const std::optional<std::string> result = co_await closed;
+bool AdditionalWindows::BlocksWindowCommand(const QWidget& window, const std::string& commandId)
+{
+    return OpenModally(&window) && (commandId == "close" || commandId == "minimize" || commandId == "fullscreen");
+}
 
-    // An owner that went away took the dialog and its registration with it.
-    if (shown) {
-        Registration& after = Registered(*shown);
-        after.Modal = false;
-        after.Owner = nullptr;
-        shown->deleteLater();
+bool AdditionalWindows::HasMacModalChild(const QWidget&) { return false; }
+
+QWidget* AdditionalWindows::OwnerOf(const QWidget& window)
+{
+    if (const auto* registration = Find(&window); registration && registration->Owner) {
+        return registration->Owner;
     }
-    co_return result;
+    return window.parentWidget() ? window.parentWidget()->window() : nullptr;
+}
+
+void AdditionalWindows::ReturnToEditor(QWidget& editor)
+{
+    // An earlier close may take the windows over it along.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* window : Registered(editor).Context->Windows()) {
+        windows.emplace_back(window);
+    }
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (*window && OpenModally(*window)) {
+            (*window)->close();
+        }
+    }
+    BringToFront(editor);
+}
+
+void AdditionalWindows::ShowEditorRoot(QWidget& window)
+{
+    Registration& registration = Registered(window);
+    if (registration.Id != "editor") {
+        throw InvalidOperationError("Only the editor can be an independent primary window");
+    }
+    PrepareCentring(registration, window, false);
+    window.setParent(nullptr, window.windowFlags());
+    window.show();
 }
 
 }

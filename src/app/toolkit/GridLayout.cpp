@@ -141,6 +141,8 @@ void GridLayout::Add(QWidget* widget, GridCell cell, ChildPlacement placement)
     AddChild(widget, cell, placement);
 }
 
+void GridLayout::SetCell(const QWidget* widget, GridCell cell) { MoveChild(widget, cell); }
+
 QSize GridLayout::Desired() const
 {
     const std::vector<int> widths = ColumnWidths(std::nullopt);

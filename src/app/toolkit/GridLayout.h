@@ -41,6 +41,8 @@ public:
     void SetRowSpacing(int spacing);
 
     void Add(QWidget* widget, GridCell cell = {}, ChildPlacement placement = {});
+    // Moves a child to another cell, keeping its placement; nothing for a widget that is not a child.
+    void SetCell(const QWidget* widget, GridCell cell);
 
     const std::vector<GridLength>& Columns() const noexcept { return columns_; }
     const std::vector<GridLength>& Rows() const noexcept { return rows_; }

@@ -114,6 +114,17 @@ protected:
 
     const std::vector<Child>& Children() const { return children_; }
 
+    // Moves a child to another place; nothing for a widget that is not a child.
+    void MoveChild(const QWidget* widget, Where at)
+    {
+        const auto child = std::find_if(children_.begin(), children_.end(),
+            [widget](const Child& candidate) { return candidate.Item->widget() == widget; });
+        if (child != children_.end()) {
+            child->At = std::move(at);
+            invalidate();
+        }
+    }
+
 private:
     struct KnownHeight {
         int Width;
