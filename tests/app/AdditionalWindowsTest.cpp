@@ -51,10 +51,10 @@ protected:
     std::unique_ptr<DialogWindow> Make(const std::string& id, QSize size = {300, 200})
     {
         auto dialog = Dialogs::Create(context, id, id, size.width(), size.height());
-        auto* ok = new QPushButton("Готово", dialog.get());
-        ok->setObjectName(QString::fromStdString(id + ".ok"));
+        Tamsel::UButton* ok = context.Button(
+            id + ".ok", "Готово", [window = dialog.get()] { window->Answer("ok"); }, std::nullopt, "button", "primary");
+        ok->setParent(dialog.get());
         ok->setGeometry(20, 20, 120, 32);
-        QObject::connect(ok, &QPushButton::clicked, dialog.get(), [window = dialog.get()] { window->Answer("ok"); });
         return dialog;
     }
 

@@ -1,8 +1,7 @@
 // A dialog window's closing, answer and Escape rule.
 #include "toolkit/DialogWindow.h"
 
-#include "toolkit/UField.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/ModalShowing.h"
 
 #include <QKeyEvent>
 
@@ -33,7 +32,7 @@ void DialogWindow::done(int code)
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (!EscapeBelongsElsewhere()) {
+        if (ModalShowing::EscapeCloses(context_, *this)) {
             close();
             event->accept();
         } else {
@@ -44,14 +43,6 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
     // Not QDialog's: it would take Enter for a stock default button and so keep it from the
     // window's primary-button rule.
     QWidget::keyPressEvent(event);
-}
-
-bool DialogWindow::EscapeBelongsElsewhere() const
-{
-    // The window's own focus child: the application's focus is none while the window is inactive.
-    const QWidget* focused = focusWidget();
-    const bool composing = focused && UField::Composing(focused);
-    return composing || context_.NativeDialogDepth() > 0 || context_.Styles().PickerRunning();
 }
 
 void DialogWindow::Report()

@@ -38,7 +38,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool EscapeBelongsElsewhere() const;
     void Report();
 
     UiContext& context_;

@@ -13,8 +13,12 @@ namespace {
 
 bool FocusComposes(const QWidget& dialog)
 {
-    for (const QWidget* widget = QApplication::focusWidget(); widget && widget != &dialog;
-         widget = widget->parentWidget()) {
+    // The dialog's own focus child when the application's focus is elsewhere (an inactive window).
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != &dialog) {
+        focused = dialog.focusWidget();
+    }
+    for (const QWidget* widget = focused; widget && widget != &dialog; widget = widget->parentWidget()) {
         if (UField::Composing(widget)) {
             return true;
         }
