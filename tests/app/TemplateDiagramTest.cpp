@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace TemplateDiagramTests {
 
 using Orvane::Core::Json;
 using Tamsel::TemplateDiagram;
