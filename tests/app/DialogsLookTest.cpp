@@ -5,6 +5,7 @@
 
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/WindowsTitleBar.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UField.h"
 
@@ -19,6 +20,15 @@ using Tamsel::Dialogs;
 
 class DialogsLookTest : public DialogTestSupport::DialogFixture {
 protected:
+    // As the program shows them: under its own title bar.
+    DialogsLookTest()
+    {
+        Tamsel::WindowsTitleBar::Initialize(*qApp);
+        context.Attachments.TitleBar = [this](QWidget& made, const std::string& id, bool titleBar) {
+            Tamsel::WindowsTitleBar::Attach(context, made, id, titleBar, [](const std::string&) { return false; });
+        };
+    }
+
     // Opens the dialog, lets it lay out, saves its picture and closes it by Escape.
     template <typename Task>
     void Shoot(Task task, const std::string& id, const std::string& name, const std::function<void(QWidget&)>& prepare = {})

@@ -9,6 +9,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UScroll.h"
+#include "toolkit/WindowsTitleBar.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -508,6 +509,31 @@ TEST_F(DialogsTest, FailureWithoutDetailsIsAMessage)
     EXPECT_EQ(Button(*box, "message.close")->Ziver(), "Понятно");
     QTest::mouseClick(Button(*box, "message.close"), Qt::LeftButton);
     EXPECT_TRUE(Completes(task));
+}
+
+TEST_F(DialogsTest, TheProgramsTitleBarTakesNoRoomFromTheDialogsContent)
+{
+    const auto heights = [this](bool withBar) {
+        if (withBar) {
+            context.Attachments.TitleBar = [this](QWidget& made, const std::string& id, bool titleBar) {
+                Tamsel::WindowsTitleBar::Attach(context, made, id, titleBar, [](const std::string&) { return false; });
+            };
+        }
+        auto task = Dialogs::Message(context, &editor, "Не удалось открыть файл. Он занят другой программой.",
+            std::nullopt, "Понятно");
+        auto* box = Open("message");
+        EXPECT_NE(box, nullptr);
+        QCoreApplication::processEvents();
+        const auto* scroller = dynamic_cast<Tamsel::UScroll*>(Element(*box, "message.content.scroll"));
+        const std::pair<int, int> measured {box->height(), scroller->height()};
+        box->close();
+        EXPECT_TRUE(Completes(task));
+        return measured;
+    };
+    const auto [plainWindow, plainScroller] = heights(false);
+    const auto [barredWindow, barredScroller] = heights(true);
+    EXPECT_EQ(barredScroller, plainScroller);
+    EXPECT_EQ(barredWindow, plainWindow + Tamsel::WindowsTitleBar::AddedHeight);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "toolkit/WindowPlacementValue.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -42,10 +43,12 @@ DialogFit::DialogFit(DialogWindow& window, QWidget* owner, Layout layout)
 void DialogFit::Fit()
 {
     const int footer = layout_.FooterHeight;
+    // The program's own title bar stands in the window's margins, above the content.
+    const QMargins bar = window_.contentsMargins();
+    const int chrome = bar.top() + bar.bottom();
     const int scroller = std::min(std::max(ContentHeight(), LeastScrollerHeight),
-        std::max(LeastScrollerHeight, AvailableHeight() - ScreenReserve - ContentAboveAndBelow - footer));
-    // The native frame holds the title bar, so only the client area is sized here.
-    window_.setFixedSize(layout_.DialogWidth, scroller + ContentAboveAndBelow + footer);
+        std::max(LeastScrollerHeight, AvailableHeight() - ScreenReserve - ContentAboveAndBelow - footer - chrome));
+    window_.setFixedSize(layout_.DialogWidth + bar.left() + bar.right(), scroller + ContentAboveAndBelow + footer + chrome);
     if (window_.isVisible()) {
         KeepOnScreen();
     }
