@@ -1,13 +1,11 @@
 // The small figures a button draws besides its backing: the check box square and its mark, the
-// on/off switch, the drop-down chevron, the favourite star and corners of four radii.
+// on/off switch, the drop-down chevron, and the favourite star.
 #pragma once
 
 #include <QBrush>
 #include <QColor>
-#include <QPainterPath>
 #include <QRectF>
 
-#include <array>
 #include <optional>
 
 class QPainter;
@@ -20,9 +18,6 @@ enum class CheckMark { None, Tick, Dash };
 // Solid pens with Qt's default caps and joins.
 void Fill(QPainter& painter, const QRectF& rect, double radius, const QBrush& brush);
 void Outline(QPainter& painter, const QRectF& rect, double radius, const QBrush& brush, double thickness = 1);
-
-// Top-left, top-right, bottom-right, bottom-left radii, each held to half the shorter side.
-QPainterPath Corners(const QRectF& rect, const std::array<double, 4>& radii);
 
 // The square at `box`; the mark runs across the middle row `middle` of the button.
 void CheckBox(QPainter& painter, const QRectF& box, double middle, const QBrush& fill, const QBrush& outline,

@@ -5,6 +5,7 @@
 #include "toolkit/BusySpin.h"
 #include "toolkit/ButtonCaption.h"
 #include "toolkit/ButtonGlyphs.h"
+#include "toolkit/CornerPath.h"
 #include "toolkit/DesignTokens.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
@@ -182,7 +183,7 @@ void ButtonPainter::PaintBacking(const QRectF& r, double radius)
     if (button_.Corners) {
         painter_.setPen(Qt::NoPen);
         painter_.setBrush(backing);
-        painter_.drawPath(ButtonGlyphs::Corners(QRectF(0, 0, w_, h_), *button_.Corners));
+        painter_.drawPath(CornerPath(QRectF(0, 0, w_, h_), *button_.Corners));
         return;
     }
     ButtonGlyphs::Fill(painter_, r, radius, backing);
