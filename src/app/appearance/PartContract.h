@@ -16,6 +16,10 @@ struct PartContract {
     std::string Name;
     PropertyStates Properties;
 
+    // A "backing" part whose colour and visibility may be styled in the states: the one part of an
+    // element that paints nothing but its backing.
+    static PartContract Backing(std::string name, const std::vector<std::string>& states);
+
     // The states of the property; none when the part has no such property.
     const std::vector<std::string>* StatesOf(const std::string& property) const;
 

@@ -1,9 +1,15 @@
-// Looking up a part of an element's contract.
+// Making and looking up the parts of an element's contract.
 #include "appearance/UiDescriptor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tamsel {
+
+PartContract PartContract::Backing(std::string name, const std::vector<std::string>& states)
+{
+    return PartContract {"backing", std::move(name), {{"color", states}, {"visible", states}}};
+}
 
 const std::vector<std::string>* PartContract::StatesOf(const std::string& property) const
 {

@@ -19,8 +19,7 @@ UiDescriptor HeaderBackingDescriptor(const std::string& id, const QString& title
 {
     UiDescriptor descriptor = UiContext::Describe(id + ".header.backing",
         (title + " · фон заголовка").toStdString(), "disclosure", "header", std::nullopt, false, true, false);
-    const std::vector<std::string> states = {"normal", "hover"};
-    descriptor.Parts = {PartContract{"backing", "Фон заголовка", {{"color", states}, {"visible", states}}}};
+    descriptor.Parts = {PartContract::Backing("Фон заголовка", {"normal", "hover"})};
     return descriptor;
 }
 

@@ -21,8 +21,7 @@ namespace {
 UiDescriptor ThumbDescriptor(const std::string& id)
 {
     UiDescriptor descriptor = UiContext::Describe(id, "Ползунок прокрутки", "button", "scrollThumb", std::nullopt);
-    const std::vector<std::string> states = {"normal", "hover", "pressed", "disabled"};
-    descriptor.Parts = {PartContract{"backing", "Ползунок", {{"color", states}, {"visible", states}}}};
+    descriptor.Parts = {PartContract::Backing("Ползунок", {"normal", "hover", "pressed", "disabled"})};
     return descriptor;
 }
 

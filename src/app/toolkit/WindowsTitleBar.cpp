@@ -50,8 +50,7 @@ UiDescriptor BackdropDescriptor(const std::string& id)
 {
     UiDescriptor descriptor
         = UiContext::Describe(id + ".title.backdrop", "Фон заголовка", "panel", "titleBackdrop", std::nullopt, false, true, false);
-    const std::vector<std::string> states = {"normal", "inactive"};
-    descriptor.Parts = {PartContract{"backing", "Фон заголовка", {{"color", states}, {"visible", states}}}};
+    descriptor.Parts = {PartContract::Backing("Фон заголовка", {"normal", "inactive"})};
     return descriptor;
 }
 
