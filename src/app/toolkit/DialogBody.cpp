@@ -5,8 +5,8 @@
 #include "toolkit/GridLayout.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/ZiverTextFollow.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 
@@ -37,49 +37,6 @@ DesignKit::TokenIcon* KindIcon(UiContext& context, const std::string& kind)
     }
     return new DesignKit::TokenIcon(context, "info-outline", "Accent", IconSize);
 }
-
-// Shows the label's text through the three pieces, again whenever the label's text changes (its
-// parent then asks for a new layout).
-class MessagePieces final : public QObject {
-public:
-    MessagePieces(QWidget* stack, UZiver* label, TruncatingText* headline, TruncatingText* explanation,
-        TruncatingText* details, QWidget* detailsBox)
-        : QObject(stack), label_(label), headline_(headline), explanation_(explanation), details_(details),
-          detailsBox_(detailsBox)
-    {
-        Show();
-        stack->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest && label_->Text() != shown_) {
-            Show();
-        }
-        return false;
-    }
-
-private:
-    void Show()
-    {
-        shown_ = label_->Text();
-        const MessageParts parts = Dialogs::Split(shown_);
-        headline_->SetText(parts.Headline);
-        headline_->setVisible(!parts.Headline.isEmpty());
-        explanation_->SetText(parts.Explanation);
-        explanation_->setVisible(!parts.Explanation.isEmpty());
-        details_->SetText(parts.Details);
-        detailsBox_->setVisible(!parts.Details.isEmpty());
-    }
-
-    UZiver* label_;
-    TruncatingText* headline_;
-    TruncatingText* explanation_;
-    TruncatingText* details_;
-    QWidget* detailsBox_;
-    QString shown_;
-};
 
 }
 
@@ -131,7 +88,16 @@ QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kin
         texts->addWidget(Details(context, details));
     }
     grid->Add(stack, {0, 1}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
-    new MessagePieces(stack, label, headline, explanation, detailsText, detailsBox);
+    // The label's text shows through the three pieces.
+    new ZiverTextFollow(stack, label, [headline, explanation, detailsText, detailsBox](const QString& text) {
+        const MessageParts parts = Dialogs::Split(text);
+        headline->SetText(parts.Headline);
+        headline->setVisible(!parts.Headline.isEmpty());
+        explanation->SetText(parts.Explanation);
+        explanation->setVisible(!parts.Explanation.isEmpty());
+        detailsText->SetText(parts.Details);
+        detailsBox->setVisible(!parts.Details.isEmpty());
+    });
     return body;
 }
 

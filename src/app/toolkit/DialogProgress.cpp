@@ -5,49 +5,12 @@
 #include "toolkit/UButton.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
+#include "toolkit/ZiverTextFollow.h"
 
-#include <QEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace Tamsel {
-namespace {
-
-// Shows the bar exactly while the status holds a count, again whenever the status text changes
-// (its parent then asks for a new layout).
-class ProgressCount final : public QObject {
-public:
-    ProgressCount(QWidget* content, UZiver* status, QWidget* bar)
-        : QObject(content), status_(status), bar_(bar)
-    {
-        Count();
-        content->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::LayoutRequest && status_->Text() != counted_) {
-            Count();
-        }
-        return false;
-    }
-
-private:
-    void Count()
-    {
-        counted_ = status_->Text();
-        const std::optional<double> share = Dialogs::ProgressShare(counted_);
-        bar_->setVisible(share.has_value());
-        DesignKit::SetProgress(bar_, share.value_or(0));
-    }
-
-    UZiver* status_;
-    QWidget* bar_;
-    QString counted_;
-};
-
-}
 
 void Dialogs::Progress(UiContext& context, QWidget* owner, DialogWindow& window, const std::string& id,
     const std::string& title, UZiver* status, std::function<void()> cancel)
@@ -61,7 +24,12 @@ void Dialogs::Progress(UiContext& context, QWidget* owner, DialogWindow& window,
     stack->setSpacing(10);
     stack->addWidget(status);
     stack->addWidget(bar);
-    new ProgressCount(content, status, bar);
+    // The bar shows exactly while the status holds a count.
+    new ZiverTextFollow(content, status, [bar](const QString& text) {
+        const std::optional<double> share = Dialogs::ProgressShare(text);
+        bar->setVisible(share.has_value());
+        DesignKit::SetProgress(bar, share.value_or(0));
+    });
 
     UButton* stop = context.Button(
         id + ".cancel", QStringLiteral("Отмена"),
