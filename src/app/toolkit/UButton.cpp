@@ -324,8 +324,7 @@ void UButton::Apply(bool metrics)
     if (metrics) {
         SizeText();
     }
-    update();
-    SyncRowCaptions();
+    Repaint();
 }
 
 void UButton::Repaint()
