@@ -65,14 +65,15 @@ RecycledRowsPanel::~RecycledRowsPanel() { Detach(); }
 
 void RecycledRowsPanel::Set(std::vector<std::string> keys, Factory factory, RangeListener listener)
 {
-    std::unordered_set<std::string> keySet(keys.begin(), keys.end());
+    // Views of the strings in the vector's buffer, which moves with the vector into keys_.
+    std::unordered_set<std::string_view> keySet(keys.begin(), keys.end());
     if (keySet.size() != keys.size()) {
         throw InvalidDataError("Повторные строки интерфейса");
     }
     ++setGeneration_;
     focusRequest_.reset();
     lastFocused_.reset();
-    std::erase_if(heights_, [&keySet](const auto& entry) { return !keySet.contains(entry.first); });
+    std::erase_if(heights_, [&keySet](const auto& entry) { return !keySet.contains(std::string_view(entry.first)); });
     keys_ = std::move(keys);
     keySet_ = std::move(keySet);
     factory_ = std::move(factory);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -133,7 +134,8 @@ private:
     std::map<std::size_t, QPointer<QWidget>> rows_;
     std::unordered_map<std::string, double> heights_;
     std::vector<std::string> keys_;
-    std::unordered_set<std::string> keySet_;
+    // Views into keys_, which only Set replaces.
+    std::unordered_set<std::string_view> keySet_;
     RowOffsets offsets_;
     Factory factory_;
     RangeListener listener_;
