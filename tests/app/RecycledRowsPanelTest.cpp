@@ -390,8 +390,10 @@ TEST_F(RecycledRowsPanelTest, SetKeepsTheHeightsOfRemainingKeysAndRefusesRepeats
     const auto factory = [this](std::size_t index) { return MakeRow(index); };
     const auto listener = [this](const std::vector<std::string>& made) { ranges.push_back(made); };
 
+    RowAt(1)->setFocus(Qt::TabFocusReason);
     const std::size_t told = ranges.size();
     panel->Set(keys, factory, listener);
+    EXPECT_EQ(QApplication::focusWidget(), panel) << "the focus of a row taken away goes to the panel";
     EXPECT_EQ(panel->MeasuredHeight("list.row1"), 40.0);
     ASSERT_GE(ranges.size(), told + 2);
     EXPECT_TRUE(ranges[told].empty()) << "the listener hears of the empty range first";

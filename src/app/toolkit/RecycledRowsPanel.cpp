@@ -61,7 +61,13 @@ RecycledRowsPanel::RecycledRowsPanel(
     Index();
 }
 
-RecycledRowsPanel::~RecycledRowsPanel() { Detach(); }
+RecycledRowsPanel::~RecycledRowsPanel()
+{
+    // The viewer may be the one being destroyed, around the panel; its viewport lets go of the
+    // panel's filter by itself.
+    viewer_ = nullptr;
+    Detach();
+}
 
 void RecycledRowsPanel::Set(std::vector<std::string> keys, Factory factory, RangeListener listener)
 {
@@ -72,7 +78,6 @@ void RecycledRowsPanel::Set(std::vector<std::string> keys, Factory factory, Rang
     }
     ++setGeneration_;
     focusRequest_.reset();
-    lastFocused_.reset();
     std::erase_if(heights_, [&keySet](const auto& entry) { return !keySet.contains(std::string_view(entry.first)); });
     keys_ = std::move(keys);
     keySet_ = std::move(keySet);
@@ -81,6 +86,8 @@ void RecycledRowsPanel::Set(std::vector<std::string> keys, Factory factory, Rang
     for (auto row = rows_.begin(); row != rows_.end();) {
         row = DropRow(row);
     }
+    // Indices name other rows from here on.
+    lastFocused_.reset();
     first_ = -1;
     end_ = -1;
     Index();
