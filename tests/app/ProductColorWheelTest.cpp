@@ -260,7 +260,7 @@ TEST_F(ProductColorWheelTest, TheArrowKeysStepTheHueAndTheSaturation)
         {Qt::Key_Down, 1.0 / 360, 0.98},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(QTest::toString(step.key));
+        SCOPED_TRACE(static_cast<int>(step.key));
         QTest::keyClick(wheel, step.key);
         ExpectShows(step.hue, step.saturation, 1e-9);
     }
