@@ -137,6 +137,7 @@ void ValueForm::Build(QWidget* owner, const std::string& title)
 QWidget* ValueForm::LabelledRow(const ValueField& field, QWidget* editor)
 {
     auto* row = new QWidget;
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* grid = new GridLayout(row);
     grid->SetColumns(LabelColumn);
     grid->Add(context_.Ziver(id_ + ".labels." + field.Key, QString::fromStdString(ValueFormRules::Label(field, unit_)), "",
@@ -181,7 +182,7 @@ QWidget* ValueForm::CheckEditor(const ValueField& field)
             }
             self->Reread(false);
         },
-        std::nullopt, "toggle", "", 32);
+        std::nullopt, "toggle", "checkbox", 32);
     *box = made;
     made->CheckBox = true;
     made->SetSelected(selected);

@@ -68,6 +68,7 @@ QWidget* WindowKit::Hint(UiContext& context, const std::string& id, const QStrin
     more->SetHeight(24);
 
     auto* hint = new QWidget;
+    hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* wrap = new WrapLayout(hint);
     wrap->Add(label, {{0, 0, 10, 0}, ChildAlignment::Start, ChildAlignment::Centre});
     wrap->Add(more, {{}, ChildAlignment::Start, ChildAlignment::Centre});
@@ -78,6 +79,7 @@ QWidget* WindowKit::Row(UiContext& context, const std::string& id, const QString
     const QString& unit, int labelWidth, bool stretch)
 {
     auto* row = new QWidget;
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* grid = new GridLayout(row);
     grid->setContentsMargins(0, 2, 0, 2);
     grid->SetColumns(std::to_string(labelWidth) + (stretch ? ",*,Auto" : ",Auto,Auto"));

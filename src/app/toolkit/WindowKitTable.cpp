@@ -39,6 +39,13 @@ QWidget* ColumnRow(const std::string& widths, int height)
     return row;
 }
 
+// A control of a width of its own (a check box, a drop-down) keeps it at the column's start; any
+// other fills its column.
+ChildAlignment Across(const QWidget& control)
+{
+    return control.minimumWidth() == control.maximumWidth() ? ChildAlignment::Start : ChildAlignment::Stretch;
+}
+
 }
 
 QWidget* WindowKit::Table(UiContext& context, const std::string& idPrefix, const std::string& name,
@@ -48,6 +55,7 @@ QWidget* WindowKit::Table(UiContext& context, const std::string& idPrefix, const
     const std::string id = idPrefix + name;
     const std::string widths = NormalisedWidths(columnWidths);
     auto* table = new QWidget;
+    table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* stack = new GridLayout(table);
     std::vector<GridLength> lines;
     const auto addLine = [&](QWidget* line, QMargins margins) {
@@ -80,7 +88,7 @@ QWidget* WindowKit::Table(UiContext& context, const std::string& idPrefix, const
             if (auto* button = dynamic_cast<UButton*>(control); button && !button->Icon() && !button->CheckBox) {
                 button->PadX = 0;
             }
-            grid->Add(control, {0, static_cast<int>(column)}, {CellMargin, ChildAlignment::Stretch, ChildAlignment::Centre});
+            grid->Add(control, {0, static_cast<int>(column)}, {CellMargin, Across(*control), ChildAlignment::Centre});
         }
         addLine(row, {SideMargin, 0, SideMargin, 0});
     }
