@@ -129,6 +129,28 @@ TEST_F(ValueFormsTest, AnAppliedFormGivesEveryKindOfValueBack)
     EXPECT_EQ(SequenceValues["prefix"], 5) << "the caller's values are left alone";
 }
 
+TEST_F(ValueFormsTest, UntouchedChoicesAndCheckBoxesGiveTheirInitialValuesBack)
+{
+    const std::vector<ValueField> fields {
+        {"shape", "Форма", "text"},
+        {"delimiter", "Разделитель", "text"},
+        {"mirror", "Зеркально", "boolean"},
+        {"framed", "Рамка", "boolean"},
+    };
+    DialogWindow* form = Show("print-job-last", Json {{"shape", "star"}, {"framed", "yes"}}, fields);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Button(*form, "print-job-last.fields.shape")->Ziver(), "Прямоугольник / скруглённый")
+        << "a value not offered shows the first choice";
+    EXPECT_EQ(Button(*form, "print-job-last.fields.delimiter")->Ziver(), "Автоматически");
+    EXPECT_FALSE(Button(*form, "print-job-last.fields.framed")->Selected());
+    QTest::mouseClick(Button(*form, "print-job-last.fields.framed"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Button(*form, "print-job-last.fields.framed")->Selected(); }, 2000));
+    Press(*form, "print-job-last.apply");
+    ASSERT_TRUE(Finished());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->dump(), R"({"shape":"star","framed":true})") << "keys the caller left out stay out";
+}
+
 TEST_F(ValueFormsTest, NumbersReadWithACommaAnExponentOrAnEditedMillimetreValue)
 {
     const struct {

@@ -164,18 +164,24 @@ QWidget* ValueForm::TextRow(const ValueField& field, QWidget*& focus)
     return LabelledRow(field, editor);
 }
 
-QWidget* ValueForm::CheckEditor(const ValueField& field)
+std::size_t ValueForm::Pick(const ValueField& field)
 {
     const auto found = initial_.find(field.Key);
-    const bool selected = found != initial_.end() && found->is_boolean() && found->get<bool>();
-    picked_.push_back({field.Key, selected});
-    const std::size_t index = picked_.size() - 1;
+    picked_.push_back({field.Key, found == initial_.end() ? std::nullopt : std::optional<Json>(*found)});
+    return picked_.size() - 1;
+}
+
+QWidget* ValueForm::CheckEditor(const ValueField& field)
+{
+    const std::size_t index = Pick(field);
+    const auto isTrue = [](const std::optional<Json>& value) { return value && value->is_boolean() && value->get<bool>(); };
+    const bool selected = isTrue(picked_[index].Value);
     auto self = shared_from_this();
     auto box = std::make_shared<QPointer<UButton>>();
     UButton* made = context_.Button(
         id_ + ".fields." + field.Key, QString::fromStdString(ValueFormRules::Label(field, unit_)),
-        [self, box, index] {
-            const bool flipped = !self->picked_[index].Value.get<bool>();
+        [self, box, index, isTrue] {
+            const bool flipped = !isTrue(self->picked_[index].Value);
             self->picked_[index].Value = flipped;
             if (*box) {
                 (*box)->SetSelected(flipped);
@@ -191,9 +197,8 @@ QWidget* ValueForm::CheckEditor(const ValueField& field)
 
 QWidget* ValueForm::ChoiceRow(const ValueField& field, const std::vector<KitChoice>& choices)
 {
+    const std::size_t index = Pick(field);
     const KitChoice& shown = ShownChoice(choices, ValueFormRules::Initial(initial_, field, scale_).Text);
-    picked_.push_back({field.Key, shown.Value});
-    const std::size_t index = picked_.size() - 1;
     auto self = shared_from_this();
     auto button = std::make_shared<QPointer<UButton>>();
     UButton* made = context_.Button(
@@ -202,7 +207,9 @@ QWidget* ValueForm::ChoiceRow(const ValueField& field, const std::vector<KitChoi
             if (!*button) {
                 return;
             }
-            ChoiceMenu::Open(**button, self->id_ + "-choice", choices, self->picked_[index].Value.get<std::string>(),
+            const std::optional<Json>& current = self->picked_[index].Value;
+            ChoiceMenu::Open(**button, self->id_ + "-choice", choices,
+                current && current->is_string() ? current->get<std::string>() : std::string(),
                 [self, button, index, &choices](const std::string& value) {
                     self->picked_[index].Value = value;
                     if (*button) {
@@ -221,7 +228,11 @@ Json ValueForm::Read(UField*& bad) const
 {
     Json values = initial_;
     for (const PickedValue& value : picked_) {
-        values[value.Key] = value.Value;
+        if (value.Value) {
+            values[value.Key] = *value.Value;
+        } else if (initial_.contains(value.Key)) {
+            values[value.Key] = nullptr;
+        }
     }
     for (const TextEditor& text : texts_) {
         const std::string typed = text.Editor->text().toStdString();
@@ -285,7 +296,7 @@ std::string ValueForm::Signature() const
     }
     Json picked = Json::object();
     for (const PickedValue& value : picked_) {
-        picked[value.Key] = value.Value;
+        picked[value.Key] = value.Value.value_or(nullptr);
     }
     return texts.dump() + "/" + picked.dump();
 }

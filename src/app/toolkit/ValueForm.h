@@ -47,13 +47,17 @@ private:
         // A millimetre number's first text and the exact value it was made from.
         InitialText Initial;
     };
+    // A check box's or choice's current value: the initial one until the user changes it; none
+    // when the initial values lack the key.
     struct PickedValue {
         std::string Key;
-        Orvane::Core::Json Value;
+        std::optional<Orvane::Core::Json> Value;
     };
 
     QWidget* TextRow(const ValueField& field, QWidget*& focus);
     QWidget* CheckEditor(const ValueField& field);
+    // Records the field's initial value as its current one; its index among the picked values.
+    std::size_t Pick(const ValueField& field);
     QWidget* ChoiceRow(const ValueField& field, const std::vector<KitChoice>& choices);
     QWidget* LabelledRow(const ValueField& field, QWidget* editor);
 
