@@ -498,6 +498,8 @@ TEST_F(DoubleClickTest, AnActingCallbackHandlesThePressInsideTheControlAndARefus
     acts = true;
     clock->Pass(10s);
     QTest::mouseDClick(inner, Qt::LeftButton, {}, QPoint(5, 5));
+    // QTest sends a widget the double click alone and keeps the button down for later events.
+    QTest::mouseRelease(inner, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
     EXPECT_EQ(afterwards, 2) << "the platform's own double click counts too";
 }
