@@ -37,6 +37,15 @@ std::vector<DialogAnswer> ResultAnswers()
     return {{"yes", "Да, слева вверху"}, {"flip", "Нет, перевёрнуто"}, {"none", "Этикетка не вышла"}};
 }
 
+// The dispatch on a worker. A plain function: g++ 12 mishandles a lambda's init-captures made
+// inside a coroutine.
+QFuture<ZiverPrintOutcome> Dispatched(std::shared_ptr<ZiverPrintDispatcher> dispatcher, PrinterTestJob test)
+{
+    return OnWorker([dispatcher = std::move(dispatcher), test = std::move(test)] {
+        return dispatcher->Dispatch(test.Job, test.Binding, test.Approval);
+    });
+}
+
 }
 
 QCoro::Task<std::optional<std::string>> PrinterForm::TestZiver(UiContext& context, QWidget* owner,
@@ -56,10 +65,7 @@ QCoro::Task<std::optional<std::string>> PrinterForm::TestZiver(UiContext& contex
     }
     PrinterTestJob test = PrinterTestJob::Make(profile, printer.Queue());
     status(PrinterTestWording::Sending, std::nullopt);
-    const ZiverPrintOutcome outcome = co_await OnWorker(
-        [dispatcher = std::move(dispatcher), test = std::move(test)] {
-            return dispatcher->Dispatch(test.Job, test.Binding, test.Approval);
-        });
+    const ZiverPrintOutcome outcome = co_await Dispatched(std::move(dispatcher), std::move(test));
     if (std::optional<PrinterTestStatus> failed = PrinterTestWording::NotPrinted(outcome)) {
         status(failed->Text, failed->Detail);
         co_return std::nullopt;

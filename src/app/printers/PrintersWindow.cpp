@@ -37,6 +37,11 @@ QVBoxLayout* Stack(QWidget* owner)
     return stack;
 }
 
+std::vector<DialogAnswer> UnsavedAnswers()
+{
+    return {{"save", "Сохранить"}, {"discard", "Не сохранять"}, {"cancel", "Отмена"}};
+}
+
 UButton* FooterButton(UButton* button)
 {
     button->setMinimumWidth(88);
@@ -182,8 +187,7 @@ QCoro::Task<bool> PrintersWindow::LeaveForm()
     std::string id = "printers.unsaved";
     std::string title = "Настройки принтера";
     std::string question = "Сохранить настройки принтера?";
-    std::vector<DialogAnswer> answers {{"save", "Сохранить"}, {"discard", "Не сохранять"}, {"cancel", "Отмена"}};
-    const std::string answer = co_await Dialogs::Choice(context_, window_, id, title, question, answers);
+    const std::string answer = co_await Dialogs::Choice(context_, window_, id, title, question, UnsavedAnswers());
     if (!alive || answer == "discard") {
         co_return answer == "discard";
     }

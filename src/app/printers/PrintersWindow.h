@@ -8,6 +8,7 @@
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintJournal.h"
 #include "print/profiles/PrinterDescription.h"
+#include "printers/PrinterForm.h"
 #include "printers/PrinterSettingsForm.h"
 
 #include <QObject>
@@ -79,6 +80,8 @@ private:
     QWidget* SettingsPage(const Orvane::Print::PrinterDescription& printer);
     void ShowLink();
     void ShowJournal(bool journal);
+    // The status line as the test label writes it: its text, and its detail as the tooltip.
+    PrinterForm::StatusLine StatusLine();
     void SetStatus(const std::string& text, const std::optional<std::string>& detail = std::nullopt);
     void SetActionsEnabled(bool enabled);
     void ShowBanner(const std::optional<std::string>& text);

@@ -6,6 +6,27 @@
 #include "toolkit/DialogWindow.h"
 
 namespace Tamsel {
+namespace {
+
+// The texts of the answers, as strings before any co_await: g++ 12 cannot keep a char array, nor
+// a lambda made inside a coroutine, in the coroutine's frame.
+std::string Oriented() { return "Ориентация настроена"; }
+std::string PrintAgain() { return "Напечатайте пробную этикетку ещё раз, чтобы проверить поворот."; }
+std::string NothingCameOut()
+{
+    return "Этикетка не вышла. Проверьте питание принтера, крышку и рулон. Затем нажмите «Проверить связь».";
+}
+
+}
+
+PrinterForm::StatusLine PrintersWindow::StatusLine()
+{
+    return [alive = QPointer<PrintersWindow>(this)](const std::string& text, const std::optional<std::string>& detail) {
+        if (alive) {
+            alive->SetStatus(text, detail);
+        }
+    };
+}
 
 QCoro::Task<> PrintersWindow::SaveAndClose()
 {
@@ -34,24 +55,20 @@ QCoro::Task<> PrintersWindow::TestLabel()
         co_return;
     }
     std::string prefix = "printers.";
-    const std::optional<std::string> answer = co_await PrinterForm::TestZiver(context_, window_, prefix, printer,
-        *profile, dispatcher_, [this, alive](const std::string& text, const std::optional<std::string>& detail) {
-            if (alive) {
-                SetStatus(text, detail);
-            }
-        });
+    const std::optional<std::string> answer
+        = co_await PrinterForm::TestZiver(context_, window_, prefix, printer, *profile, dispatcher_, StatusLine());
     if (!alive) {
         co_return;
     }
     if (answer == "yes") {
-        SetStatus("Ориентация настроена");
+        SetStatus(Oriented());
     } else if (answer == "flip" && form) {
         form->FlipDirection();
         if (co_await form->Save() && alive) {
-            SetStatus("Напечатайте пробную этикетку ещё раз, чтобы проверить поворот.");
+            SetStatus(PrintAgain());
         }
     } else if (answer == "none") {
-        ShowBanner("Этикетка не вышла. Проверьте питание принтера, крышку и рулон. Затем нажмите «Проверить связь».");
+        ShowBanner(NothingCameOut());
     }
 }
 

@@ -38,6 +38,26 @@ bool SettingsUnreadable(const std::exception_ptr& failure)
     }
 }
 
+// Each question on a worker, made outside the coroutines: g++ 12 mishandles lambda captures made
+// inside one.
+QFuture<Listing> Listed()
+{
+    return OnWorker([] { return Listing {PrinterCatalog::List(), PrinterCatalog::States()}; });
+}
+
+QFuture<PrinterQueueStates> QueueStates()
+{
+    return OnWorker([] { return PrinterCatalog::States(); });
+}
+
+QFuture<PrinterLinkResult> Checked(
+    Orvane::Print::PrinterDescription printer, std::optional<PrinterQueueState> state, bool probeNetwork)
+{
+    return OnWorker([printer = std::move(printer), state = std::move(state), probeNetwork] {
+        return PrinterLink::Check(printer, state, probeNetwork);
+    });
+}
+
 std::optional<PrinterQueueState> StateOf(const PrinterQueueStates& states, const std::string& queue)
 {
     const auto found = states.find(queue);
@@ -78,7 +98,7 @@ QCoro::Task<> PrintersWindow::Refresh()
     QPointer<PrintersWindow> alive(this);
     std::optional<Listing> listing;
     try {
-        listing = co_await OnWorker([] { return Listing {PrinterCatalog::List(), PrinterCatalog::States()}; });
+        listing = co_await Listed();
     } catch (const std::exception&) {
         // The spooler did not answer: a failed listing, shown by the failure panel when nothing is listed.
     }
@@ -106,8 +126,7 @@ QCoro::Task<> PrintersWindow::Refresh()
             co_return;
         }
         const std::optional<PrinterQueueState> state = StateOf(queueStates_, printer.Queue());
-        PrinterLinkResult result
-            = co_await OnWorker([printer, state] { return PrinterLink::Check(printer, state, false); });
+        PrinterLinkResult result = co_await Checked(printer, state, false);
         if (!alive || !Current(generation)) {
             co_return;
         }
@@ -128,13 +147,13 @@ QCoro::Task<> PrintersWindow::CheckLink(Orvane::Print::PrinterDescription printe
     if (selection_ == queue) {
         ShowLink();
     }
-    PrinterQueueStates states = co_await OnWorker([] { return PrinterCatalog::States(); });
+    PrinterQueueStates states = co_await QueueStates();
     if (!alive) {
         co_return;
     }
     queueStates_ = std::move(states);
     const std::optional<PrinterQueueState> state = StateOf(queueStates_, queue);
-    PrinterLinkResult result = co_await OnWorker([printer, state] { return PrinterLink::Check(printer, state, true); });
+    PrinterLinkResult result = co_await Checked(printer, state, true);
     if (!alive) {
         co_return;
     }
