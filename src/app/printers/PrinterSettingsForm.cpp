@@ -312,11 +312,21 @@ bool PrinterSettingsForm::Changed()
     return passes;
 }
 
+std::optional<double> PrinterSettingsForm::Taken(const std::string& key, double was) const
+{
+    // A field still showing the profile's value (rounded for showing) keeps that value exactly,
+    // so a width like 108.005 neither reads as changed nor gets rounded by an unrelated save.
+    if (Number(key).Field->text().toStdString() == PrinterForm::Number(was)) {
+        return was;
+    }
+    return Value(key);
+}
+
 bool PrinterSettingsForm::HasChanges() const
 {
     // A number that does not read counts as a change.
     auto differs = [this](const std::string& key, double was) {
-        const std::optional<double> value = Value(key);
+        const std::optional<double> value = Taken(key, was);
         return !value || *value != was;
     };
     return differs("width", current_.ZiverWidthMm()) || differs("height", current_.ZiverHeightMm())
@@ -330,10 +340,10 @@ QCoro::Task<std::optional<ZiverPrinterProfile>> PrinterSettingsForm::Save()
         co_return std::nullopt;
     }
     ZiverPrinterProfile::Fields fields = current_.Values();
-    fields.ZiverWidthMm = *Value("width");
-    fields.ZiverHeightMm = *Value("height");
+    fields.ZiverWidthMm = *Taken("width", current_.ZiverWidthMm());
+    fields.ZiverHeightMm = *Taken("height", current_.ZiverHeightMm());
     fields.Media = media_;
-    fields.GapMm = GapApplies() ? *Value("gap") : 0;
+    fields.GapMm = GapApplies() ? *Taken("gap", current_.GapMm()) : 0;
     fields.GapOffsetMm = GapApplies() ? current_.GapOffsetMm() : 0;
     fields.SpeedIps = static_cast<std::int32_t>(std::lround(*Value("speed")));
     fields.Density = static_cast<std::int32_t>(std::lround(*Value("density")));

@@ -80,6 +80,8 @@ private:
     QCoro::Task<> ToggleZiverPrinter();
     void ShowStored();
     std::optional<double> Value(const std::string& key) const;
+    // The field's number, or the profile's own value while the field shows it unchanged.
+    std::optional<double> Taken(const std::string& key, double was) const;
     bool GapApplies() const;
     const NumberRow& Number(const std::string& key) const;
 
