@@ -448,16 +448,22 @@ TEST_F(PrintersWindowCups, LooksInEveryTheme)
     AddQueue("Stopped-Office");
     Server().StopQueue("Stopped-Office");
     Open(2);
+    Click(Visible(RowId("XP-420B")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printers->Selection() == "XP-420B"; }, 2000));
     for (const char* theme : ProgramLookFixture::Themes) {
         styles.SetTheme(theme);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QTest::qWait(50);
         LookSupport::Look(*window, QString("printers-window-") + theme);
     }
+    // The whole form, its preview included, beyond the scroller's view.
+    LookSupport::Look(*printers->Form(), "printers-form-Gray");
     Click(Visible(RowId("Stopped-Office")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printers->Selection() == "Stopped-Office"; }, 2000));
     QTest::qWait(50);
     LookSupport::Look(*window, "printers-window-stopped");
+    Click(Visible("printers.tabs.journal"));
+    QTest::qWait(50);
+    LookSupport::Look(*window, "printers-window-journal");
 }
 
 }

@@ -144,6 +144,7 @@ QWidget* PrinterJournalPage::Make(UiContext& context, const std::vector<Json>& e
     rows->addWidget(note);
     rows->addStretch(1);
     auto* scroll = new UScroll(context, "printers.journal.scroll");
+    scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     scroll->SetContent(table);
     return DesignKit::ListFrame(context, scroll);
 }

@@ -73,6 +73,7 @@ PrintersWindow::PrintersWindow(
     auto* list = new QWidget;
     rows_ = Stack(list);
     auto* listScroll = new UScroll(context_, "printers.list.scroll");
+    listScroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     listScroll->SetContent(list);
     listScroll->setFixedWidth(ListWidth);
     columns->addWidget(listScroll);

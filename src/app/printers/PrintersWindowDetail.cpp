@@ -47,6 +47,14 @@ QVBoxLayout* Stack(QWidget* owner, QMargins margins, int spacing)
     return stack;
 }
 
+// The control with room at its sides, to line up with the form's sections.
+QWidget* Padded(QWidget* control)
+{
+    auto* box = new QWidget;
+    Stack(box, QMargins(20, 0, 20, 0), 0)->addWidget(control);
+    return box;
+}
+
 std::string RowId(const std::string& queue)
 {
     return "printers.list.q" + Orvane::Core::ValueRules::Hash(queue).substr(0, 12);
@@ -194,8 +202,7 @@ QWidget* PrintersWindow::SettingsPage(const PrinterDescription& printer)
     auto note = [&](const std::string& id, const std::string& text) {
         UZiver* caption = context_.Ziver(id, QString::fromStdString(text), "", std::nullopt, "caption");
         caption->SetWrapping(true);
-        caption->setContentsMargins(20, 0, 20, 0);
-        parts->addWidget(caption);
+        parts->addWidget(Padded(caption));
     };
     if (!twins.empty()) {
         std::string names;
@@ -207,8 +214,7 @@ QWidget* PrintersWindow::SettingsPage(const PrinterDescription& printer)
     if (damagedNotice_) {
         auto* banner = new DesignKit::Banner(context_, false, QString::fromStdString(*damagedNotice_));
         banner->setObjectName("printers.detail.damaged");
-        banner->setContentsMargins(16, 0, 16, 0);
-        parts->addWidget(banner);
+        parts->addWidget(Padded(banner));
     }
     switch (Orvane::Print::KnownPrinterModels::Kind(printer)) {
     case PrinterKind::Office:
@@ -240,6 +246,7 @@ QWidget* PrintersWindow::SettingsPage(const PrinterDescription& printer)
     }
     parts->addStretch(1);
     auto* scroll = new UScroll(context_, "printers.detail.scroll");
+    scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     scroll->SetContent(page);
     return scroll;
 }
