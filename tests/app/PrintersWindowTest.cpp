@@ -133,8 +133,7 @@ protected:
     // The button once it is shown (rebuilt rows show after the event loop has run).
     Tamsel::UButton* Visible(const std::string& id) const
     {
-        QTest::qWaitFor([&] { return Button(id) != nullptr; }, 2000);
-        return Button(id);
+        return QTest::qWaitFor([&] { return Button(id) != nullptr; }, 2000) ? Button(id) : nullptr;
     }
 
     Tamsel::UField* Field(const std::string& key) const
