@@ -24,6 +24,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <exception>
+#include <memory>
+
 namespace Tamsel {
 
 namespace {
@@ -85,21 +88,33 @@ void AddContents(UiContext& context, QVBoxLayout& stack)
     stack.addWidget(Fact(context, "Последняя ошибка программы", last ? "есть" : "нет"));
 }
 
+// The send on a worker. A failure other than those the sender answers with false is kept for the
+// caller, which rethrows it on the UI thread once it has offered saving.
+QFuture<bool> SendOnWorker(std::string report, std::string comment, std::shared_ptr<std::exception_ptr> failure)
+{
+    return OnWorker([report = std::move(report), comment = std::move(comment), failure](std::stop_token stop) {
+        try {
+            return ReportSender::Send(report, comment, std::nullopt, stop);
+        } catch (...) {
+            *failure = std::current_exception();
+            return false;
+        }
+    });
+}
+
 QCoro::Task<> SendReport(std::shared_ptr<ReportState> state)
 {
     state->Banner->Show(std::nullopt);
-    const std::string report = state->Report;
-    const std::string comment = state->Comment->Text().toStdString();
-    bool sent = false;
-    try {
-        sent = co_await OnWorker(
-            [report, comment](std::stop_token stop) { return ReportSender::Send(report, comment, std::nullopt, stop); });
-    } catch (...) {
+    auto failure = std::make_shared<std::exception_ptr>();
+    // Made in a statement of its own: g++ 12 destroys the temporaries of an awaited expression twice.
+    QFuture<bool> sending = SendOnWorker(state->Report, state->Comment->Text().toStdString(), failure);
+    const bool sent = co_await sending;
+    if (*failure) {
         // The report can still leave another way.
         if (state->Save) {
             state->Save->setVisible(true);
         }
-        throw;
+        std::rethrow_exception(*failure);
     }
     if (!state->Send) {
         co_return;

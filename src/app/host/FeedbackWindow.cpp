@@ -22,7 +22,6 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
-#include <cmath>
 
 namespace Tamsel {
 
@@ -117,8 +116,9 @@ QCoro::Task<QList<QUrl>> AskForFiles(QWidget* owner)
 
 QCoro::Task<> AttachFiles(UiContext& context, std::shared_ptr<FeedbackState> state, QPointer<QWidget> window)
 {
-    const QList<QUrl> chosen
-        = co_await context.NativeDialog<QList<QUrl>>([window] { return AskForFiles(window); });
+    // Made in a statement of its own: g++ 12 destroys the temporaries of an awaited expression twice.
+    QCoro::Task<QList<QUrl>> asking = context.NativeDialog<QList<QUrl>>([window] { return AskForFiles(window); });
+    const QList<QUrl> chosen = co_await std::move(asking);
     if (!state->Files) {
         co_return;
     }
@@ -145,11 +145,12 @@ QCoro::Task<> SendFeedback(std::shared_ptr<FeedbackState> state)
         }
         co_return;
     }
-    const std::string kind = state->Kind;
-    const std::vector<FeedbackForm::Attachment> attachments = state->Files->Attachments();
-    const std::optional<std::string> refusal = co_await OnWorker([kind, text, attachments](std::stop_token stop) {
-        return FeedbackForm::Send(kind, text, attachments, std::nullopt, stop);
-    });
+    // Made in a statement of its own: g++ 12 destroys the temporaries of an awaited expression twice.
+    QFuture<std::optional<std::string>> sending = OnWorker(
+        [kind = state->Kind, text, attachments = state->Files->Attachments()](std::stop_token stop) {
+            return FeedbackForm::Send(kind, text, attachments, std::nullopt, stop);
+        });
+    const std::optional<std::string> refusal = co_await sending;
     if (!state->Send) {
         co_return;
     }
@@ -172,8 +173,12 @@ QCoro::Task<> SendFeedback(std::shared_ptr<FeedbackState> state)
 std::string FeedbackWindow::SupportReportSize(std::int64_t bytes)
 {
     if (bytes >= Megabyte) {
-        // Tenths of a megabyte, halves to the even neighbour (the default rounding mode).
-        const auto tenths = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(bytes) / 104'857.6));
+        // Tenths of a megabyte, halves to the even neighbour, in whole numbers so that no half is lost.
+        std::int64_t tenths = bytes * 10 / Megabyte;
+        const std::int64_t rest = bytes * 10 % Megabyte;
+        if (2 * rest > Megabyte || (2 * rest == Megabyte && tenths % 2 == 1)) {
+            ++tenths;
+        }
         const std::string whole = std::to_string(tenths / 10);
         return (tenths % 10 == 0 ? whole : whole + "," + std::to_string(tenths % 10)) + " МБ";
     }
