@@ -248,7 +248,10 @@ QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
 
     // Built apart: g++ 12 fails on a braced list written into a call inside a coroutine.
     std::vector<UButton*> actions {state->Cancel, state->Send};
-    Dialogs::Compact(context, owner, *window, "feedback", title, content, actions, ContentWidth, &state->Text->Editor());
+    // No leading actions: both stay in one row at the end, never stacked.
+    std::vector<UButton*> leading;
+    Dialogs::Compact(
+        context, owner, *window, "feedback", title, content, actions, ContentWidth, &state->Text->Editor(), leading);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
 }
 
