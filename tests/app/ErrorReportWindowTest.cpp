@@ -3,6 +3,7 @@
 #include "SupportWindowsTestSupport.h"
 
 #include "appcore/host/AppFaults.h"
+#include "host/ConsentLine.h"
 #include "host/ErrorReportWindow.h"
 
 #include <QClipboard>
@@ -50,6 +51,33 @@ TEST(ErrorReportWindowTexts, FaultTextsAndTheSavedText)
     for (const auto& [report, comment, saved] : outgoing) {
         EXPECT_EQ(ErrorReportWindow::Outgoing(report, comment), saved) << comment;
     }
+}
+
+TEST(ConsentLinePage, TheSitesConsentPageOrNone)
+{
+    Orvane::Core::ScopedServices services;
+    EXPECT_EQ(Tamsel::ConsentLine::Page("report"), "https://ziver-quorin.ru/legal/consent/#report");
+    Tamsel::SupportSetup setup;
+    setup.site = "https://example.test/";
+    Tamsel::SupportDelivery::Configure(setup);
+    EXPECT_EQ(Tamsel::ConsentLine::Page("feedback"), "https://example.test/legal/consent/#feedback");
+    setup.site.clear();
+    Tamsel::SupportDelivery::Configure(setup);
+    EXPECT_EQ(Tamsel::ConsentLine::Page("report"), std::nullopt);
+}
+
+TEST_F(ErrorReportWindowTest, WithoutASiteTheConsentRowHasNoLink)
+{
+    Tamsel::SupportSetup setup;
+    setup.site.clear();
+    Tamsel::SupportDelivery::Configure(setup);
+    QCoro::Task<> task;
+    Tamsel::DialogWindow* window = Opened(task, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(Button(*window, "error-report.consent"), nullptr);
+    EXPECT_EQ(Button(*window, "error-report.consent.text"), nullptr);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(Completes(task));
 }
 
 TEST_F(ErrorReportWindowTest, OnRequestItListsTheReportAndConsentGatesSending)

@@ -186,9 +186,7 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
     stack->addWidget(state->Comment);
     UButton* preview = context.Async(
         "error-report.preview", QStringLiteral("Просмотреть отчёт"),
-        [&context, state, dialog = QPointer<QWidget>(window.get())]() -> QCoro::Task<> {
-            co_await Preview(context, dialog, state->Report);
-        },
+        [&context, state, dialog = QPointer<QWidget>(window.get())]() { return Preview(context, dialog, state->Report); },
         std::nullopt, "link");
     stack->addWidget(preview, 0, Qt::AlignLeft);
     state->Status = Words(context, "Text", "Отчёт отправлен", 13, 600);
@@ -213,8 +211,8 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
         std::nullopt, "button", "productDialogSecondary", 28);
     state->Save = context.Async(
         "error-report.save", QStringLiteral("Сохранить отчёт"),
-        [&context, state, dialog]() -> QCoro::Task<> {
-            co_await SupportReportSave::SaveWithDialog(
+        [&context, state, dialog]() {
+            return SupportReportSave::SaveWithDialog(
                 context, dialog, Outgoing(state->Report, state->Comment->Text().toStdString()));
         },
         std::nullopt, "productDialogSecondary");
