@@ -198,7 +198,7 @@ TEST_F(FeedbackWindowTest, AnAcknowledgedSendLocksTheWindow)
 
 TEST_F(FeedbackWindowTest, RefusalsShowTheirMessagesAndTheWindowKeepsTheInput)
 {
-    const std::vector<std::pair<int, std::string>> answers = {{413, ""}, {400, R"({"field":"text"})"}};
+    const std::vector<std::pair<int, std::string>> answers = {{400, R"({"field":"text"})"}, {413, ""}};
     std::size_t next = 0;
     endpoint.Serve([&](const SupportEndpoint::Received&, httplib::Response& response) {
         response.status = answers[next].first;
@@ -210,18 +210,19 @@ TEST_F(FeedbackWindowTest, RefusalsShowTheirMessagesAndTheWindowKeepsTheInput)
     Tamsel::TruncatingText* filesError = Words(*window, "feedback.files.error");
 
     QTest::mouseClick(Button(*window, "feedback.send"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }, 5000));
+    EXPECT_EQ(banner->Text(), SendFailed);
+    EXPECT_FALSE(filesError->isVisible());
+
+    // 413: the files are refused, and the banner is gone with the new attempt.
+    QTest::mouseClick(Button(*window, "feedback.send"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return filesError->isVisible(); }, 5000));
     EXPECT_FALSE(banner->isVisible());
 
-    QTest::mouseClick(Button(*window, "feedback.send"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }, 5000));
-    EXPECT_EQ(banner->Text(), SendFailed);
-
-    // No server at all: the same banner, and nothing says sent.
+    // No server at all: the banner, and nothing says sent.
     const Tamsel::SupportSetup reachable = Tamsel::SupportDelivery::Setup();
     Tamsel::SupportDelivery::Configure({.endpoint = "https://127.0.0.1:1/api/v1", .certificateAuthorities = reachable.certificateAuthorities});
     QTest::mouseClick(Button(*window, "feedback.send"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }, 5000));
     EXPECT_EQ(banner->Text(), SendFailed);
     EXPECT_FALSE(Words(*window, "feedback.status")->isVisible());
