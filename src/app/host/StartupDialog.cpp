@@ -217,7 +217,11 @@ void StartupDialog::showEvent(QShowEvent* event)
 
 void StartupDialog::Fit()
 {
-    const int contentHeight = grid_->totalHeightForWidth(Width);
+    // Texts set just now have not reached the layouts' caches yet.
+    texts_->invalidate();
+    grid_->invalidate();
+    const int forWidth = grid_->totalHeightForWidth(Width);
+    const int contentHeight = forWidth >= 0 ? forWidth : grid_->totalSizeHint().height();
     setFixedSize(Width, StartupTitleBand::Height + 1 + contentHeight + 1 + FooterHeight);
 }
 
