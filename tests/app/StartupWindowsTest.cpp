@@ -9,6 +9,9 @@
 #include "documents/Paths.h"
 #include "host/ProgressRing.h"
 #include "host/StartupErrorWindow.h"
+#include "host/StartupTitleBand.h"
+#include "toolkit/CaptionButton.h"
+#include "toolkit/CaptionButtons.h"
 #include "support/ScopedVariable.h"
 #include "support/StoppedProcess.h"
 #include "support/TempFolder.h"
@@ -137,6 +140,25 @@ TEST_F(HungCopyWindowTest, WaitingWithoutADocumentAsksForTheWindow)
     Click(*window, "Ждать");
     ASSERT_TRUE(QTest::qWaitFor([&window] { return !window->isVisible(); }, 7000));
     EXPECT_EQ(askedPaths, std::vector<std::string> {""});
+}
+
+TEST_F(HungCopyWindowTest, AWindowClosedByItsTitleBarWhileWaitingIsLeftAlone)
+{
+    auto window = Window();
+    holdAsk = true;
+    Click(*window, "Ждать");
+    auto* band = window->findChild<Tamsel::StartupTitleBand*>();
+    ASSERT_NE(band, nullptr);
+    QTest::mouseClick(&band->Buttons().Close(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    Release();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        const std::lock_guard lock(asked);
+        return !askedPaths.empty();
+    }));
+    QTest::qWait(100);
+    EXPECT_TRUE(AllEnabled(*window, false)) << "the answer no longer reaches the window";
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(HungCopyWindowTest, EndingKillsTheStoppedCopyAndStartsThisProgramAgain)

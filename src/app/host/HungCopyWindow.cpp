@@ -31,8 +31,8 @@ std::string DocumentToHandOver(const std::vector<std::string>& arguments)
     return {};
 }
 
-// Runs the work on a worker and its answer on the UI thread, unless the window has closed by then:
-// the window is looked at on the UI thread alone.
+// Runs the work on a worker and its answer on the UI thread, unless the window has closed by then
+// (nothing starts again after the user closed it); the window is looked at on the UI thread alone.
 template <typename Work, typename Answer>
 void OnWorker(StartupDialog& dialog, Work work, Answer answer)
 {
@@ -42,7 +42,7 @@ void OnWorker(StartupDialog& dialog, Work work, Answer answer)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [window = std::move(window), answer = std::move(answer), result] {
-                if (window) {
+                if (window && window->isVisible()) {
                     answer(result);
                 }
             },
