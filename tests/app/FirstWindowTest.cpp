@@ -106,7 +106,7 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         auto* glyph = dynamic_cast<Tamsel::StartupGlyph*>(window.Icon());
         ASSERT_NE(glyph, nullptr);
         EXPECT_EQ(glyph->Icon(), row.glyph);
-        EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window).has_value()) << "opens beside the opening check";
+        EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window)) << "a start-up window opens outside the registry";
         Look(window, QStringLiteral("startup-failure-") + row.name);
     }
     QApplication::processEvents();
@@ -119,6 +119,7 @@ TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
     ASSERT_EQ(handOver.HandOver({"--ignored.ov", ZQ_TEST_DATA_DIR "/label.ov"}), Tamsel::HandOverOutcome::FirstCopy);
     const FirstWindow first(StartupOutcome{}, handOver, [this] { ++registered; });
     auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window));
     EXPECT_TRUE(window.Documents().isEmpty()) << "nothing opens before the window has";
     ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Documents().isEmpty(); }, 2000));
     EXPECT_EQ(window.Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});
