@@ -1,5 +1,5 @@
 // The start-up windows and the about window in the three themes, saved under ZQ_LOOK_FOLDER as
-// pictures to look at: the hung-copy question and its failure state, the start-up error window in
+// pictures to look at: the hung-copy question, its waiting ring and its failure state, the start-up error window in
 // both forms, and the about window under the program's title bar.
 #include "host/HungCopyWindow.h"
 #include "host/PlatformAbout.h"
@@ -52,6 +52,9 @@ TEST_F(StartupWindowsLookTest, EveryWindowInEveryTheme)
         QTest::mouseClick(hung->Buttons().back(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&hung] { return hung->Buttons().size() == 1; }, 5000));
         Shoot(*hung, "hung-copy-failed", theme);
+        Tamsel::StartupDialog ending(QStringLiteral("Ziver Quorin не отвечает"), "hung-copy", theme);
+        ending.Show(Tamsel::StartupDialog::Kind::Progress, QStringLiteral("Завершение Ziver Quorin"), {}, {});
+        Shoot(ending, "hung-copy-ending", theme);
 
         auto error = Tamsel::StartupErrorWindow::Create(std::make_exception_ptr(Tamsel::TamselError("SYMLINK_REFUSED", "")), theme);
         Shoot(*error, "error", theme);

@@ -129,7 +129,7 @@ void StartupDialog::SetIcon(QWidget* icon)
     delete icon_;
     icon_ = icon;
     iconHolder_->layout()->addWidget(icon);
-    iconHolder_->layout()->setAlignment(icon, Qt::AlignTop | Qt::AlignLeft);
+    iconHolder_->layout()->setAlignment(icon, Qt::AlignTop | Qt::AlignHCenter);
 }
 
 void StartupDialog::SetTexts(const QString& title, const QString& text)
