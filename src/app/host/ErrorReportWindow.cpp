@@ -7,7 +7,7 @@
 #include "appcore/support/SupportReport.h"
 #include "core/WhiteSpaceText.h"
 #include "host/ConsentLine.h"
-#include "host/OnWorker.h"
+#include "toolkit/OnWorker.h"
 #include "host/SupportBanner.h"
 #include "host/SupportReportSave.h"
 #include "host/SupportTextArea.h"

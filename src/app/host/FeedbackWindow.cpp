@@ -4,7 +4,7 @@
 #include "appcore/support/FeedbackForm.h"
 #include "host/ConsentLine.h"
 #include "host/FeedbackAttachmentList.h"
-#include "host/OnWorker.h"
+#include "toolkit/OnWorker.h"
 #include "host/SupportBanner.h"
 #include "host/SupportTextArea.h"
 #include "toolkit/AdditionalWindows.h"

@@ -34,7 +34,7 @@ std::string DocumentToHandOver(const std::vector<std::string>& arguments)
 // Runs the work on a worker and its answer on the UI thread, unless the window has closed by then
 // (nothing starts again after the user closed it); the window is looked at on the UI thread alone.
 template <typename Work, typename Answer>
-void OnWorker(StartupDialog& dialog, Work work, Answer answer)
+void AnswerAfterWorker(StartupDialog& dialog, Work work, Answer answer)
 {
     ProgramWorkers::Threads().Start([window = QPointer<StartupDialog>(&dialog), work = std::move(work),
                                         answer = std::move(answer)](std::stop_token) mutable {
@@ -73,7 +73,7 @@ private:
     void Wait()
     {
         dialog_.Disable();
-        OnWorker(dialog_, [ask = actions_.askAgain, path = DocumentToHandOver(arguments_)] { return ask(path); },
+        AnswerAfterWorker(dialog_, [ask = actions_.askAgain, path = DocumentToHandOver(arguments_)] { return ask(path); },
             [this](bool acknowledged) {
                 if (acknowledged) {
                     dialog_.close();
@@ -86,7 +86,7 @@ private:
     void End()
     {
         dialog_.Show(StartupDialog::Kind::Progress, QStringLiteral("Завершение Ziver Quorin"), {}, {});
-        OnWorker(dialog_,
+        AnswerAfterWorker(dialog_,
             [] {
                 std::optional<Orvane::Platform::ProcessHandle> copy = Running();
                 return copy && HungCopy::End(*copy);
