@@ -41,6 +41,18 @@ std::vector<DialogAnswer> SystemAnswers()
     return {{"system", "Системное окно"}, {"printers", "Принтеры"}, {"cancel", "Отмена"}};
 }
 
+// The system print dialog and the printing of the chosen pages, on a worker. Made outside the
+// coroutine: g++ 12 mishandles lambdas that capture by value inside one.
+QFuture<bool> SystemPrint(std::shared_ptr<const PrintEntryWiring> wiring, PrintAdapters::WindowsPrint::Dialog dialog,
+    SoftwarePrintPlan plan, const PrintEntry::PageProvider& pages, bool pageNumbersOff, std::stop_token cancellation)
+{
+    return PrintEntryPages::OnWorker<bool>([wiring = std::move(wiring), dialog = std::move(dialog),
+                                               plan = std::move(plan), pages = PrintEntryPages::FromWorker(pages),
+                                               pageNumbersOff, cancellation = std::move(cancellation)] {
+        return PrintAdapters::WindowsPrint::Show(*wiring->Spooler, dialog, plan, pages, pageNumbersOff, cancellation);
+    });
+}
+
 std::string Title() { return "Печать этикеток"; }
 
 std::string SystemQuestion(const std::string& why)
@@ -82,14 +94,8 @@ QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageP
     }
     PrintEntryPages::CheckCurrent(current);
 
-    const auto wiring = wiring_;
-    const PrintAdapters::WindowsPrint::Dialog dialog = wiring->SystemDialog(owner);
-    const PageProvider fromWorker = PrintEntryPages::FromWorker(guarded);
-    const bool printed = co_await context_.NativeDialog<bool>([&]() -> QCoro::Task<bool> {
-        co_return co_await PrintEntryPages::OnWorker<bool>([wiring, dialog, plan, fromWorker, ranged, cancellation] {
-            return PrintAdapters::WindowsPrint::Show(*wiring->Spooler, dialog, plan, fromWorker, ranged, cancellation);
-        });
-    });
+    QFuture<bool> print = SystemPrint(wiring_, wiring_->SystemDialog(owner), plan, guarded, ranged, cancellation);
+    const bool printed = co_await context_.NativeDialog<bool>([&print]() -> QCoro::Task<bool> { co_return co_await print; });
     if (printed && onPrinted) {
         onPrinted(ranged ? RangePrinted : count);
     }

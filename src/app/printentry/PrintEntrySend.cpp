@@ -41,6 +41,29 @@ std::function<void(std::int64_t, std::int64_t)> FirstBatch(const PrintEntry::OnS
     };
 }
 
+// The work on workers is made outside the coroutines: g++ 12 mishandles lambdas that capture by
+// value inside one.
+QFuture<std::optional<std::string>> UnreachableOnWorker(
+    std::shared_ptr<const PrintEntryWiring> wiring, PrintTarget target)
+{
+    return PrintEntryPages::OnWorker<std::optional<std::string>>(
+        [wiring = std::move(wiring), target = std::move(target)] {
+            return PrintAdapters::Unreachable(target, *wiring->Catalog);
+        });
+}
+
+QFuture<bool> SilentOnWorker(std::shared_ptr<const PrintEntryWiring> wiring, std::string queue,
+    SoftwarePrintPlan plan, const PrintEntry::PageProvider& pages, std::stop_token cancellation,
+    const PrintEntry::OnStart& onStart)
+{
+    return PrintEntryPages::OnWorker<bool>([wiring = std::move(wiring), queue = std::move(queue),
+                                               plan = std::move(plan), pages = PrintEntryPages::FromWorker(pages),
+                                               cancellation = std::move(cancellation),
+                                               started = PrintEntryPages::FromWorker(onStart)] {
+        return PrintAdapters::WindowsPrint::Silent(*wiring->Spooler, queue, plan, pages, cancellation, started);
+    });
+}
+
 }
 
 QCoro::Task<bool> PrintEntry::Send(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
@@ -58,9 +81,7 @@ QCoro::Task<bool> PrintEntry::SendNow(QWidget* owner, PrintTarget target, Softwa
     if (target.Direct()) {
         PrintAdapters::CheckOneSize(plan);
     }
-    const auto wiring = wiring_;
-    const std::optional<std::string> problem = co_await PrintEntryPages::OnWorker<std::optional<std::string>>(
-        [wiring, target] { return PrintAdapters::Unreachable(target, *wiring->Catalog); });
+    const std::optional<std::string> problem = co_await UnreachableOnWorker(wiring_, target);
     if (problem) {
         PrintSendStatus::NotSent(target);
         co_await Dialogs::Message(context_, owner, "Печать не начата.\n" + *problem, std::nullopt, Understood());
@@ -104,12 +125,7 @@ QCoro::Task<bool> PrintEntry::SendDirect(QWidget* owner, const PrintTarget& targ
 QCoro::Task<bool> PrintEntry::SendSystem(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
     const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent)
 {
-    const auto wiring = wiring_;
-    const bool printed = co_await PrintEntryPages::OnWorker<bool>(
-        [wiring, queue = target.Queue(), plan, pages = PrintEntryPages::FromWorker(pages), cancellation,
-            started = PrintEntryPages::FromWorker(onStart)] {
-            return PrintAdapters::WindowsPrint::Silent(*wiring->Spooler, queue, plan, pages, cancellation, started);
-        });
+    const bool printed = co_await SilentOnWorker(wiring_, target.Queue(), plan, pages, cancellation, onStart);
     const auto count = std::int32_t(plan.Pages->size());
     if (printed) {
         if (onSent) {

@@ -3,7 +3,7 @@
 #include "printentry/PrintSendStatus.h"
 
 #include "appcore/printing/PrintClock.h"
-#include "toolkit/CountWords.h"
+#include "localization/CountWords.h"
 
 #include <atomic>
 #include <chrono>
