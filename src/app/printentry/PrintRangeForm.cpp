@@ -51,6 +51,7 @@ QCoro::Task<std::optional<PrintAdapters::FormValues>> PrintRangeForm::Ask(
     auto* grid = new GridLayout(rows);
     grid->SetColumns("160,*");
     grid->SetRows("28,28");
+    grid->SetRowSpacing(10);
     UField* first = AddRow(context, *grid, 0, id + ".first", "Первая страница", QStringLiteral("1"));
     UField* last = AddRow(context, *grid, 1, id + ".last", "Последняя страница", QString::number(count));
 
