@@ -185,7 +185,7 @@ TEST_F(PrintEntryCupsTest, ARangeOfAPrintTooLongToNumberPrintsThosePagesOnly)
 {
     AddOfficePrinter("office-range");
     stage.rangeAnswer = Tamsel::PrintAdapters::FormValues {{"first", "65535"}, {"last", "65536"}};
-    stage.dialogAnswer = Tamsel::WindowsPrintDialogChoice {.Queue = "office-range"};
+    stage.dialogAnswer = Tamsel::WindowsPrintDialogChoice {.Queue = "office-range", .FromPage = std::nullopt, .ToPage = std::nullopt};
     PrintEntry entry = Entry();
     std::vector<std::int32_t> printed;
     auto task = entry.Show(&editor, Labels(65'536), stage.Pages(), {}, {}, true,

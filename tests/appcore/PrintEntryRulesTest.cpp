@@ -194,7 +194,7 @@ TEST(PrintEntryCount, AnUndeliveredBatchCountsWholeAndNothingElseDoes)
         {__LINE__, {.Problem = ZiverPrintProblem::NotSent("нет бумаги"), .Handed = 120}, 120},
         {__LINE__, {.Problem = ZiverPrintProblem::PrinterLost(), .Handed = 0}, 0},
         {__LINE__, {.Problem = ZiverPrintProblem::Stopped(), .Handed = 500}, 500},
-        {__LINE__, {.Handed = 1000}, 1000},
+        {__LINE__, {.Problem = std::nullopt, .Handed = 1000}, 1000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);

@@ -15,7 +15,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace Tamsel {
