@@ -17,4 +17,14 @@ const std::string& CountWords::Word(
     return many;
 }
 
+std::string CountWords::Rows(std::int64_t count)
+{
+    return std::to_string(count) + " " + Word(count, "строка", "строки", "строк");
+}
+
+std::string CountWords::Columns(std::int64_t count)
+{
+    return std::to_string(count) + " " + Word(count, "столбец", "столбца", "столбцов");
+}
+
 }

@@ -12,6 +12,10 @@ struct CountWords {
     // absolute value.
     static const std::string& Word(std::int64_t count, const std::string& one, const std::string& few,
         const std::string& many);
+
+    // The count in digits, a space and the agreeing word: "1 строка", "5 столбцов".
+    static std::string Rows(std::int64_t count);
+    static std::string Columns(std::int64_t count);
 };
 
 }

@@ -3,7 +3,7 @@
 #include "DialogTestSupport.h"
 
 #include "toolkit/AdditionalWindows.h"
-#include "toolkit/CountWords.h"
+#include "localization/CountWords.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/UField.h"

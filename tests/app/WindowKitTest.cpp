@@ -3,7 +3,7 @@
 #include "DialogTestSupport.h"
 #include "ManualUiClock.h"
 
-#include "toolkit/CountWords.h"
+#include "localization/CountWords.h"
 #include "toolkit/DoubleClick.h"
 #include "toolkit/GridLayout.h"
 #include "toolkit/UButton.h"

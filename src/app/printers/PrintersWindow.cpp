@@ -108,10 +108,11 @@ PrintersWindow::PrintersWindow(
     SetActionsEnabled(false);
 }
 
+std::unique_ptr<DialogWindow> PrintersWindow::Release() { return std::move(owned_); }
+
 QCoro::Task<> PrintersWindow::Open(PrintersWindow* printers, QWidget* owner)
 {
-    std::unique_ptr<DialogWindow> window = std::move(printers->owned_);
-    co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+    co_await AdditionalWindows::OpenAdditionalDialog(printers->Release(), owner);
 }
 
 bool PrintersWindow::eventFilter(QObject* watched, QEvent* event)

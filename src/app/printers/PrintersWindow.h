@@ -46,6 +46,8 @@ public:
 
     DialogWindow& Window() const noexcept { return *window_; }
 
+    // Hands the window over to whoever shows it; this object stays its child. Once only.
+    std::unique_ptr<DialogWindow> Release();
     // Shows the window modally over the owner; completes when it has closed, when the window and
     // this object are gone.
     static QCoro::Task<> Open(PrintersWindow* printers, QWidget* owner);

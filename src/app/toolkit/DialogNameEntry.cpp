@@ -3,7 +3,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/AdditionalWindows.h"
-#include "toolkit/CountWords.h"
+#include "localization/CountWords.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/GridLayout.h"
 #include "toolkit/UButton.h"

@@ -1,0 +1,28 @@
+// The program's own wiring of the print entry.
+#include "printentry/PrintEntryWiring.h"
+
+#include "appcore/route/CatalogPrinters.h"
+#include "documents/Paths.h"
+#include "output/SystemPrintDialog.h"
+#include "platform/spooler/CupsSpooler.h"
+#include "printentry/PrintRangeForm.h"
+#include "printers/PrintersWindow.h"
+#include "toolkit/DialogWindow.h"
+
+namespace Tamsel {
+
+PrintEntryWiring PrintEntryWiring::Program()
+{
+    return PrintEntryWiring {.Catalog = std::make_shared<CatalogPrinters>(),
+        .Spooler = std::make_shared<Orvane::Platform::CupsSpooler>(),
+        .Settings = PrinterSettingsStore(Paths::At("runtime/profile/printer-settings.json")),
+        .Journal = PrintJournal::OfProfile(),
+        .SystemDialog = &SystemPrintDialog::Over,
+        .PageRange = &PrintRangeForm::Ask,
+        .PrintersWindow = [](UiContext& context, QWidget*, const PrinterSettingsStore& settings,
+                              const PrintJournal& journal) {
+            return (new Tamsel::PrintersWindow(context, settings, journal))->Release();
+        }};
+}
+
+}
