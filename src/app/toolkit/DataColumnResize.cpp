@@ -85,7 +85,7 @@ void DataColumnResize::mousePressEvent(QMouseEvent* event)
     }
     double start = 0;
     ExceptionFence::Run(context_, this, [this, &start] { start = start_(); });
-    drag_ = Drag {start, event->scenePosition().x(), 0};
+    drag_ = Drag {start, event->globalPosition().x(), 0};
     setFocus(Qt::MouseFocusReason);
     PointerCapture::Capture(context_, *this, [this] { Cancel(); });
 }
@@ -97,7 +97,7 @@ void DataColumnResize::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    const double delta = std::max(minimum_ - drag_->StartValue, event->scenePosition().x() - drag_->PressX);
+    const double delta = std::max(minimum_ - drag_->StartValue, event->globalPosition().x() - drag_->PressX);
     if (delta != drag_->Delta) {
         drag_->Delta = delta;
         const double value = drag_->StartValue + delta;
