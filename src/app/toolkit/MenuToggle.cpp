@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QVariant>
 
 #include <chrono>
 #include <optional>
@@ -22,6 +23,9 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds ClosedJustNow {250};
 constexpr milliseconds ReopenBarrier {400};
+
+// The button's record, set only here.
+constexpr char RecordProperty[] = "tamselMenuToggle";
 
 // A child of its button, so that it lives exactly as long as the button.
 class ToggleRecord final : public QObject {
@@ -39,10 +43,11 @@ Clock Now(UiContext& context) { return context.Styles().Dispatcher().Clock().Now
 
 ToggleRecord& RecordOf(UiContext& context, QAbstractButton& button)
 {
-    if (auto* record = button.findChild<ToggleRecord*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return *record;
+    if (auto* record = button.property(RecordProperty).value<QObject*>()) {
+        return *static_cast<ToggleRecord*>(record);
     }
     auto* record = new ToggleRecord(&button);
+    button.setProperty(RecordProperty, QVariant::fromValue(static_cast<QObject*>(record)));
     // Heard even when handled: the press that closes the menu may be taken by someone else.
     RoutedInput::Add(context, button, RoutedKind::PointerPressed, RoutedPhase::Preview,
         [&context, record](QEvent& event, RoutedEvent&) {
