@@ -121,9 +121,16 @@ TEST_F(MenuToggleTest, WhereTheClosingPressReachesTheButtonItsClickIsSwallowedOn
 TEST_F(MenuToggleTest, AMenuClosedByEscapeOrFromElsewhereOpensAgainAtTheNextClick)
 {
     UButton* button = MenuButton();
+    QWidget other;
     const std::pair<const char*, std::function<void()>> closings[] = {
         {"escape", [this] { QTest::keyClick(&menu, Qt::Key_Escape); }},
         {"elsewhere", [this] { menu.hide(); }},
+        {"focus loss", [&other] {
+             other.resize(100, 100);
+             other.show();
+             QApplication::setActiveWindow(&other);
+             QCoreApplication::processEvents();
+         }},
     };
     for (const auto& [name, close] : closings) {
         SCOPED_TRACE(name);
