@@ -43,7 +43,8 @@ BandDrag::BandDrag(UiContext& context, UButton& handle, QWidget& band, std::func
         [this](QEvent& event, RoutedEvent& routed) { Moved(event, routed.Handled); });
     RoutedInput::Add(context, handle, RoutedKind::PointerReleased, RoutedPhase::Preview,
         [this](QEvent& event, RoutedEvent& routed) { Released(event, routed.Handled); });
-    RoutedInput::Add(context, handle, RoutedKind::KeyDown, RoutedPhase::Bubble, [this](QEvent& event, RoutedEvent& routed) {
+    // Ahead of the button's own keys, which would take Escape as the end of its press.
+    RoutedInput::Add(context, handle, RoutedKind::KeyDown, RoutedPhase::Preview, [this](QEvent& event, RoutedEvent& routed) {
         if (dragging_ && static_cast<QKeyEvent&>(event).key() == Qt::Key_Escape) {
             Cancel();
             routed.Handled = true;
