@@ -4,9 +4,11 @@
 
 #include "toolkit/CommandMenus.h"
 #include "toolkit/InterfaceMenus.h"
+#include "toolkit/MenuCaptions136.h"
 #include "toolkit/MenuCommandTable.h"
 #include "toolkit/MenuToggle.h"
 #include "toolkit/UButton.h"
+#include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,16 @@ TEST_F(MenuToggleTest, TheMenuBarHasAHeadingPerMenuOfTheTableAndBuildsItsItemsAt
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->actions()[0]->text(), "Крупнее");
     EXPECT_EQ(table.asked, askedBefore + 2) << "each opening asks the table again";
+}
+
+TEST_F(MenuToggleTest, AMenuRowCaptionFollowsTheInterfaceLanguageUnlikeOtherRowCaptions)
+{
+    context.Localization().Translation = [](const std::string& key) { return key == "Печать" ? "Print" : key; };
+    std::unique_ptr<Tamsel::UZiver> menuRow(Tamsel::MenuCaptions136::Ziver(context, "test.menu.print", "Печать"));
+    std::unique_ptr<Tamsel::UZiver> dataRow(context.Ziver("test.row.print", "Печать", "", std::nullopt, "rowCaption"));
+    EXPECT_EQ(menuRow->Text(), "Print");
+    EXPECT_EQ(menuRow->Binding().Descriptor().Family, "rowCaption");
+    EXPECT_EQ(dataRow->Text(), "Печать");
 }
 
 }
