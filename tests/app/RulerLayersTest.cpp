@@ -129,6 +129,14 @@ TEST_F(RulerLayersTest, TheExtensionDrawsTheCanvasStripOnlyWhileTheViewerShowsTh
     EXPECT_EQ(extension->Canvas(), nullptr);
     EXPECT_EQ(canvas->RulerFrameMoved.Count(), 0U);
 
+    // A canvas that goes first is let go of.
+    extension->show();
+    ASSERT_EQ(extension->Canvas(), canvas);
+    delete scroll->takeWidget();
+    EXPECT_EQ(extension->Canvas(), nullptr);
+    extension->repaint();
+    delete extension;
+
     // Another content is no label canvas: nothing to draw.
     UScroll other(context, "other.scroll", &window);
     other.SetContent(new QWidget);

@@ -98,9 +98,10 @@ void BandDrag::StartDrag()
     ++drags_;
     handle_.ManualPointerCapture = true;
     if (PointerCapture::Captured() != &handle_) {
-        PointerCapture::Capture(context_, handle_, [this] {
-            if (dragging_) {
-                Cancel();
+        // The capture may end as the handle and this drag with it are being destroyed.
+        PointerCapture::Capture(context_, handle_, [self = QPointer<BandDrag>(this)] {
+            if (self && self->dragging_) {
+                self->Cancel();
             }
         });
     }

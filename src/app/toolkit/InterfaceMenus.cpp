@@ -31,6 +31,8 @@ InterfaceMenus::InterfaceMenus(UiContext& context, QWidget& /*host*/, std::strin
     row->addStretch(1);
 }
 
+InterfaceMenus::~InterfaceMenus() { delete bar_.data(); }
+
 UButton* InterfaceMenus::AddPopup(const QString& heading, MenuFactory factory)
 {
     auto* row = static_cast<QHBoxLayout*>(bar_->layout());

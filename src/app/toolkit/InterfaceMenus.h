@@ -15,7 +15,7 @@ class UButton;
 class UiContext;
 
 // UI thread only; the context must outlive it. The bar is made without a parent for the window to
-// place; the headings and their menus live in it.
+// place; the headings and their menus live in it, and it goes with this object.
 class InterfaceMenus {
 public:
     // Makes a new menu for each opening; the heading becomes its parent.
@@ -24,6 +24,10 @@ public:
 
     // The host is the window's control the bar serves.
     InterfaceMenus(UiContext& context, QWidget& host, std::string idPrefix);
+    InterfaceMenus(const InterfaceMenus&) = delete;
+    InterfaceMenus& operator=(const InterfaceMenus&) = delete;
+    // The headings' actions reach this object: the bar cannot outlive it.
+    ~InterfaceMenus();
 
     QWidget* Bar() const noexcept { return bar_; }
 

@@ -18,23 +18,21 @@ RulerExtension::RulerExtension(UiContext& context, QScrollArea& viewer, bool ver
 bool RulerExtension::event(QEvent* event)
 {
     if (event->type() == QEvent::Show) {
-        canvas_ = viewer_ ? dynamic_cast<RulerCanvas*>(viewer_->widget()) : nullptr;
-        if (canvas_) {
-            Listen(*canvas_);
+        if (auto* canvas = viewer_ ? dynamic_cast<RulerCanvas*>(viewer_->widget()) : nullptr) {
+            Listen(*canvas);
         }
     } else if (event->type() == QEvent::Hide) {
         StopListening();
-        canvas_ = nullptr;
     }
     return RulerLayer::event(event);
 }
 
-bool RulerExtension::Drawable() const { return canvas_ != nullptr; }
+bool RulerExtension::Drawable() const { return Listened() != nullptr; }
 
 void RulerExtension::Render(QPainter& painter)
 {
-    if (canvas_) {
-        canvas_->RenderRulerExtension(painter, vertical_, size());
+    if (RulerCanvas* canvas = Listened()) {
+        canvas->RenderRulerExtension(painter, vertical_, size());
     }
 }
 

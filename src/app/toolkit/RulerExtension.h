@@ -17,7 +17,7 @@ public:
 
     bool Vertical() const noexcept { return vertical_; }
     // The canvas found when it was last shown; none while hidden.
-    RulerCanvas* Canvas() const noexcept { return canvas_; }
+    RulerCanvas* Canvas() const { return Listened(); }
 
 protected:
     bool Drawable() const override;
@@ -27,7 +27,6 @@ protected:
 private:
     QPointer<QScrollArea> viewer_;
     bool vertical_;
-    RulerCanvas* canvas_ = nullptr;
 };
 
 }

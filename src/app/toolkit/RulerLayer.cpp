@@ -23,18 +23,21 @@ void RulerLayer::Listen(RulerCanvas& canvas)
 {
     StopListening();
     listened_ = &canvas;
+    listenedAlive_ = canvas.Lifetime();
     changed_ = canvas.RulerFrameChanged.Subscribe([this] { Refresh(); });
     moved_ = canvas.RulerFrameMoved.Subscribe([this] { RefreshNow(); });
 }
 
 void RulerLayer::StopListening()
 {
-    if (listened_) {
-        listened_->RulerFrameChanged.Unsubscribe(*changed_);
-        listened_->RulerFrameMoved.Unsubscribe(*moved_);
-        listened_ = nullptr;
+    if (RulerCanvas* canvas = Listened()) {
+        canvas->RulerFrameChanged.Unsubscribe(*changed_);
+        canvas->RulerFrameMoved.Unsubscribe(*moved_);
     }
+    listened_ = nullptr;
 }
+
+RulerCanvas* RulerLayer::Listened() const { return listenedAlive_.expired() ? nullptr : listened_; }
 
 void RulerLayer::Refresh()
 {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace Tamsel {
@@ -14,7 +15,7 @@ class UiContext;
 
 // Takes no pointer input: presses reach what lies under it. While it listens, a frame change
 // redraws it once at the next render pass however many arrive before, and a frame move redraws it
-// at once. UI thread only; the context and the canvas must outlive it.
+// at once. A canvas that goes first is let go of. UI thread only; the context must outlive it.
 class RulerLayer : public QWidget {
 public:
     void Refresh();
@@ -30,12 +31,15 @@ protected:
 
     void Listen(RulerCanvas& canvas);
     void StopListening();
+    // The canvas listened to while it still exists, else none.
+    RulerCanvas* Listened() const;
 
     void paintEvent(QPaintEvent* event) override;
 
 private:
     UiContext& context_;
     RulerCanvas* listened_ = nullptr;
+    std::weak_ptr<const bool> listenedAlive_;
     std::optional<UiEvent<>::Token> changed_;
     std::optional<UiEvent<>::Token> moved_;
     bool pending_ = false;

@@ -10,7 +10,8 @@ namespace Tamsel {
 
 ViewportRulers::ViewportRulers(UiContext& context, RulerCanvas& canvas, QWidget* parent)
     : RulerLayer(context, parent)
-    , canvas_(canvas)
+    , canvas_(&canvas)
+    , canvasAlive_(canvas.Lifetime())
 {
 }
 
@@ -38,16 +39,21 @@ bool ViewportRulers::eventFilter(QObject* watched, QEvent* event)
 
 bool ViewportRulers::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show) {
-        Listen(canvas_);
+    if (event->type() == QEvent::Show && !canvasAlive_.expired()) {
+        Listen(*canvas_);
     } else if (event->type() == QEvent::Hide) {
         StopListening();
     }
     return RulerLayer::event(event);
 }
 
-bool ViewportRulers::Drawable() const { return isVisible(); }
+bool ViewportRulers::Drawable() const { return isVisible() && Listened(); }
 
-void ViewportRulers::Render(QPainter& painter) { canvas_.RenderViewportRulers(painter); }
+void ViewportRulers::Render(QPainter& painter)
+{
+    if (RulerCanvas* canvas = Listened()) {
+        canvas->RenderViewportRulers(painter);
+    }
+}
 
 }

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QAbstractScrollArea;
 
 namespace Tamsel {
@@ -25,7 +27,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    RulerCanvas& canvas_;
+    RulerCanvas* canvas_;
+    std::weak_ptr<const bool> canvasAlive_;
     QPointer<QWidget> viewport_;
 };
 
