@@ -5,6 +5,8 @@
 
 #include "printqueue/DirectPrintDialogs.h"
 #include "printqueue/DirectPrintProgress.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/WindowOpeningCheck.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,8 +40,9 @@ TEST_F(DirectPrintNotices, ProgressShowsAndEscapeOrStopClosesItAndAsksForAStop)
         Tamsel::DialogWindow* dialog = Open("print-progress");
         ASSERT_EQ(dialog, progress.Window());
         EXPECT_EQ(dialog->windowTitle(), "Печать");
-        EXPECT_FALSE(dialog->isModal());
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         EXPECT_EQ(dialog->parentWidget(), &editor);
+        EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(*dialog));
         progress.ShowBatch(501, 1000);
         progress.ShowHanded(500);
         EXPECT_EQ(progress.Text().toStdString(), "Отправка этикеток 501–1000\nПередано принтеру: 500 из 1200");
@@ -53,6 +56,20 @@ TEST_F(DirectPrintNotices, ProgressShowsAndEscapeOrStopClosesItAndAsksForAStop)
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(stops, 1);
     }
+}
+
+TEST_F(DirectPrintNotices, ProgressOpensOverTheWindowAlreadyOpenOverItsOwner)
+{
+    auto question = Tamsel::Dialogs::Message(context, &editor, "Вопрос", std::nullopt, "Понятно");
+    Tamsel::DialogWindow* message = Open("message");
+    ASSERT_NE(message, nullptr);
+    DirectPrintProgressDialog progress(context, &editor, 3, {});
+    progress.Show();
+    ASSERT_EQ(Open("print-progress"), progress.Window());
+    EXPECT_EQ(progress.Window()->parentWidget(), message);
+    progress.Window()->close();
+    message->close();
+    EXPECT_TRUE(DialogTestSupport::Completes(question));
 }
 
 TEST_F(DirectPrintNotices, AProgressWindowItsOwnerTookAlongIsLeftAlone)

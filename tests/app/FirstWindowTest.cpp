@@ -13,6 +13,7 @@
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 #include "toolkit/VectorIcons.h"
+#include "toolkit/WindowOpeningCheck.h"
 #include "LookSupport.h"
 
 #include <QLabel>
@@ -88,6 +89,7 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         const FirstWindow first(outcome, handOver, [this] { ++registered; });
         QWidget& window = first.Window();
         EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window)) << "a start-up window opens outside the registry";
         EXPECT_EQ(Text(window, "startupFailure.title"), row.title);
         EXPECT_EQ(Text(window, "startupFailure.code"), row.code);
         Look(window, QStringLiteral("startup-failure-") + row.name);
@@ -102,6 +104,7 @@ TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
     ASSERT_EQ(handOver.HandOver({"--ignored.ov", ZQ_TEST_DATA_DIR "/label.ov"}), Tamsel::HandOverOutcome::FirstCopy);
     const FirstWindow first(StartupOutcome{}, handOver, [this] { ++registered; });
     auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window));
     EXPECT_TRUE(window.Documents().isEmpty()) << "nothing opens before the window has";
     ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Documents().isEmpty(); }, 2000));
     EXPECT_EQ(window.Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});

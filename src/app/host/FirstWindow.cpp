@@ -6,6 +6,7 @@
 #include "host/StartWindowHandOver.h"
 #include "host/StartupFailureWindow.h"
 #include "output/AutomationTimer.h"
+#include "toolkit/WindowOpeningCheck.h"
 
 #include <QMetaObject>
 
@@ -15,6 +16,7 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
 {
     if (outcome.failure) {
         window_ = CreateStartupFailureWindow(outcome.failure);
+        WindowOpeningCheck::MarkStartupWindow(*window_);
         window_->show();
         return;
     }

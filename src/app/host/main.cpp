@@ -16,6 +16,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
+#include "toolkit/AdditionalWindows.h"
 #include "toolkit/PresentationLocalization.h"
 #include "toolkit/WindowTooltips.h"
 #include "toolkit/WindowsTitleBar.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
             Tamsel::TamselApp::Initialize();
             Tamsel::WindowTooltips::Initialize(application);
             Tamsel::WindowsTitleBar::Initialize(application);
+            // Every window from here on opens through the registry of secondary windows.
+            Tamsel::AdditionalWindows::Initialize();
             // A change of the interface language reaches the texts of every open window.
             Tamsel::UiLanguage::SetWindowRefresh(Tamsel::PresentationLocalization::RefreshAll);
             std::vector<std::string> all{argv[0]};

@@ -1,19 +1,25 @@
 // The progress window of direct printing.
 #include "printqueue/DirectPrintDialogs.h"
 
+#include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/ExceptionFence.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace Tamsel {
 
 namespace {
+
+QCoro::Task<> Closed(QCoro::Task<std::optional<std::string>> showing) { co_await std::move(showing); }
 
 QString Handed(std::int32_t handed, std::int32_t total)
 {
@@ -24,7 +30,7 @@ QString Handed(std::int32_t handed, std::int32_t total)
 
 DirectPrintProgressDialog::DirectPrintProgressDialog(
     UiContext& context, QWidget* owner, std::int32_t total, std::function<void()> stop)
-    : total_(total), window_(Dialogs::Create(context, "print-progress", "Печать", 460, 220).release()),
+    : context_(context), owner_(owner), total_(total), window_(Dialogs::Create(context, "print-progress", "Печать", 460, 220).release()),
       batch_(context.Ziver("print-progress.batch", {}, "", std::nullopt, "caption")),
       handed_(context.Ziver("print-progress.handed", {}, "", std::nullopt, "caption"))
 {
@@ -52,8 +58,8 @@ DirectPrintProgressDialog::DirectPrintProgressDialog(
             stop();
         }
     });
+    // Until it is shown, the owner takes it along.
     window_->setParent(owner, window_->windowFlags());
-    window_->setModal(false);
     ShowHanded(0);
 }
 
@@ -61,9 +67,14 @@ DirectPrintProgressDialog::~DirectPrintProgressDialog() { delete window_.data();
 
 void DirectPrintProgressDialog::Show()
 {
-    if (window_) {
-        window_->show();
+    if (!window_ || shown_) {
+        return;
     }
+    shown_ = true;
+    // Through the registry, over whatever is already open over the owner, so that it may open at all.
+    QWidget* over = owner_ ? AdditionalWindows::Topmost(context_, owner_) : nullptr;
+    ExceptionFence::Guard(context_, over,
+        Closed(AdditionalWindows::OpenAdditionalDialog(std::unique_ptr<DialogWindow>(window_.data()), over)));
 }
 
 void DirectPrintProgressDialog::ShowHanded(std::int32_t handed)

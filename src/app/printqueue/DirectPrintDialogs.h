@@ -16,7 +16,7 @@ namespace Tamsel {
 class UZiver;
 class UiContext;
 
-// Modeless over the owner while a run sends; its stop button and closing it (Escape included) ask
+// Modal over the owner (or the window already open over it) while a run sends; its stop button and closing it (Escape included) ask
 // the run to stop. The window goes with this object, or earlier with its owner.
 class DirectPrintProgressDialog final {
 public:
@@ -36,7 +36,10 @@ public:
     QString Text() const;
 
 private:
+    UiContext& context_;
+    QPointer<QWidget> owner_;
     std::int32_t total_;
+    bool shown_ = false;
     QPointer<DialogWindow> window_;
     // Live while the window is.
     UZiver* batch_;
