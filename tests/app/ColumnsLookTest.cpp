@@ -14,6 +14,7 @@
 #include "toolkit/InterfaceMenus.h"
 #include "toolkit/ListColumnWidths.h"
 #include "toolkit/ListColumns.h"
+#include "toolkit/MenuLook.h"
 #include "toolkit/RulerCanvas.h"
 #include "toolkit/Section.h"
 #include "toolkit/UButton.h"
@@ -110,7 +111,8 @@ TEST_F(ColumnsLookTest, ListsMenusBandsAndRulersInEachTheme)
         ListColumnWidths store(folder.Path(std::string("list-columns-") + theme + ".json"));
         window.resize(760, 460);
         auto look = std::make_unique<QWidget>(&window);
-        WindowTheme::Apply(*look, theme);
+        // The window's look, which its menus take too.
+        WindowTheme::Apply(window, theme);
         look->setAutoFillBackground(true);
         auto* grid = new GridLayout(look.get());
         grid->SetColumns("220,*");
@@ -120,6 +122,8 @@ TEST_F(ColumnsLookTest, ListsMenusBandsAndRulersInEachTheme)
         for (const char* heading : {"Файл", "Правка", "Вид"}) {
             menus.AddPopup(heading, [] {
                 auto* menu = new QMenu;
+                // As the program's tooltips service does for every menu.
+                MenuLook::Follow(*menu);
                 menu->addAction("Открыть…");
                 menu->addAction("Сохранить");
                 menu->addSeparator();
