@@ -5,7 +5,7 @@
 #include "appcore/printing/ZiverPrintDispatcher.h"
 #include "appcore/testlabel/PrinterTestJob.h"
 #include "appcore/testlabel/PrinterTestWording.h"
-#include "printers/OnWorker.h"
+#include "toolkit/OnWorker.h"
 #include "toolkit/Dialogs.h"
 
 #include <qcoro/qcorofuture.h>

@@ -5,6 +5,7 @@
 #include "appcore/printing/ZiverPrinterTransports.h"
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "printers/PrinterSettingsForm.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/DialogWindow.h"
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int ListWidth = 280;
 constexpr int FooterHeight = 56;
-
-QVBoxLayout* Stack(QWidget* owner)
-{
-    auto* stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    return stack;
-}
 
 std::vector<DialogAnswer> UnsavedAnswers()
 {
@@ -65,13 +58,13 @@ PrintersWindow::PrintersWindow(
     window_->installEventFilter(this);
 
     auto* content = new QWidget;
-    QVBoxLayout* whole = Stack(content);
+    QVBoxLayout* whole = StackLayout(content);
 
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     auto* list = new QWidget;
-    rows_ = Stack(list);
+    rows_ = StackLayout(list);
     auto* listScroll = new UScroll(context_, "printers.list.scroll");
     listScroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     listScroll->SetContent(list);
@@ -79,7 +72,7 @@ PrintersWindow::PrintersWindow(
     columns->addWidget(listScroll);
     columns->addWidget(DesignKit::Divider(context_, true));
     auto* detail = new QWidget;
-    detail_ = Stack(detail);
+    detail_ = StackLayout(detail);
     columns->addWidget(detail, 1);
     whole->addLayout(columns, 1);
 
@@ -111,7 +104,7 @@ PrintersWindow::PrintersWindow(
     whole->addWidget(footer);
 
     auto* root = context_.Panel("printers.root", "Принтеры", content, "body");
-    Stack(window_)->addWidget(root);
+    StackLayout(window_)->addWidget(root);
     SetActionsEnabled(false);
 }
 

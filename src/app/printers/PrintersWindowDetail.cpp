@@ -7,6 +7,7 @@
 #include "printers/PrinterJournalPage.h"
 #include "printers/PrinterSettingsForm.h"
 #include "printers/PrinterStatusText.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/DialogWindow.h"
 #include "toolkit/ExceptionFence.h"
@@ -39,19 +40,11 @@ void Clear(QLayout* layout)
     }
 }
 
-QVBoxLayout* Stack(QWidget* owner, QMargins margins, int spacing)
-{
-    auto* stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(margins);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 // The control with room at its sides, to line up with the form's sections.
 QWidget* Padded(QWidget* control)
 {
     auto* box = new QWidget;
-    Stack(box, QMargins(20, 0, 20, 0), 0)->addWidget(control);
+    StackLayout(box, QMargins(20, 0, 20, 0), 0)->addWidget(control);
     return box;
 }
 
@@ -67,7 +60,7 @@ void PrintersWindow::FillRows()
     Clear(rows_);
     if (listingFailed_) {
         auto* failed = new QWidget;
-        QVBoxLayout* lines = Stack(failed, QMargins(16, 16, 16, 16), 10);
+        QVBoxLayout* lines = StackLayout(failed, QMargins(16, 16, 16, 16), 10);
         UZiver* text = context_.Ziver("printers.list.failed",
             "Не удалось получить список принтеров. Убедитесь, что диспетчер печати запущен, и нажмите «Обновить».", "",
             std::nullopt, "caption");
@@ -128,7 +121,7 @@ void PrintersWindow::FillDetail()
     detail_->addLayout(bannerPlace_);
     if (journalPage_) {
         auto* page = new QWidget;
-        Stack(page, QMargins(16, 12, 16, 16), 0)
+        StackLayout(page, QMargins(16, 12, 16, 16), 0)
             ->addWidget(PrinterJournalPage::Make(context_, PrinterJournalPage::Entries(journal_, printer->Queue())));
         detail_->addWidget(page, 1);
     } else {
@@ -192,7 +185,7 @@ QWidget* PrintersWindow::Tabs(const PrinterDescription& printer)
 QWidget* PrintersWindow::SettingsPage(const PrinterDescription& printer)
 {
     auto* page = new QWidget;
-    QVBoxLayout* parts = Stack(page, QMargins(0, 8, 0, 8), 8);
+    QVBoxLayout* parts = StackLayout(page, QMargins(0, 8, 0, 8), 8);
     std::vector<std::string> twins;
     for (const PrinterDescription& other : printers_) {
         if (other.Queue() != printer.Queue() && !printer.DeviceUri().empty() && other.DeviceUri() == printer.DeviceUri()) {

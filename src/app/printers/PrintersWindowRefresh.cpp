@@ -6,7 +6,7 @@
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printers/PrinterLink.h"
 #include "core/TamselError.h"
-#include "printers/OnWorker.h"
+#include "toolkit/OnWorker.h"
 #include "toolkit/DialogWindow.h"
 
 #include <qcoro/qcorofuture.h>
