@@ -64,10 +64,10 @@ TEST_F(PrintEntryLookTest, TheQuestionsAndTheRangeFormInEveryTheme)
         Shoot(range, "print-range", "range");
         auto refused = Tamsel::PrintRangeForm::Ask(context, &editor, 70'000);
         Shoot(refused, "print-range", "range-refused", [](QWidget& form) {
-            auto* first = dynamic_cast<QLineEdit*>(Element(form, "print-range.first"));
+            auto* first = dynamic_cast<QLineEdit*>(Element(form, "print-range.fields.first"));
             first->selectAll();
             QTest::keyClicks(first, "5");
-            auto* last = dynamic_cast<QLineEdit*>(Element(form, "print-range.last"));
+            auto* last = dynamic_cast<QLineEdit*>(Element(form, "print-range.fields.last"));
             last->selectAll();
             QTest::keyClicks(last, "3");
         });

@@ -238,19 +238,19 @@ TEST_F(PrintEntryTest, TheRangeFormIsPresetAndConfirmsOnlyAnAcceptedRange)
     Tamsel::DialogWindow* form = Open("print-range");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Страницы для печати");
-    auto* first = dynamic_cast<Tamsel::UField*>(Element(*form, "print-range.first"));
-    auto* last = dynamic_cast<Tamsel::UField*>(Element(*form, "print-range.last"));
+    auto* first = dynamic_cast<Tamsel::UField*>(Element(*form, "print-range.fields.first"));
+    auto* last = dynamic_cast<Tamsel::UField*>(Element(*form, "print-range.fields.last"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(first->text(), "1");
     EXPECT_EQ(last->text(), "70000");
-    Tamsel::UButton* save = Button(*form, "print-range.save");
+    Tamsel::UButton* save = Button(*form, "print-range.apply");
     EXPECT_TRUE(save->isEnabled());
 
     first->selectAll();
     QTest::keyClicks(first, "70001");
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_EQ(Text(*form, "print-range.note"), "Страница должна быть целым числом 1–70000");
+    EXPECT_EQ(Text(*form, "print-range.error"), "Страница должна быть целым числом 1–70000");
     first->selectAll();
     QTest::keyClicks(first, "65536");
     EXPECT_TRUE(save->isEnabled());
