@@ -2,6 +2,7 @@
 // saved as pictures under ZQ_LOOK_FOLDER for looking at.
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
+#include "ValuePreviewForms.h"
 
 #include "core/TamselError.h"
 #include "toolkit/UField.h"
@@ -111,6 +112,33 @@ TEST_F(FormsLookTest, TheKitAndTheValueFormInEveryTheme)
         LookSupport::Look(*form, QString::fromStdString("forms-value-refused-" + theme));
         QTest::keyClick(start, Qt::Key_Escape);
         EXPECT_TRUE(Completes(task));
+    }
+}
+
+TEST_F(FormsLookTest, TheLabelAndSheetPreviewFormsInEveryTheme)
+{
+    using namespace ValuePreviewForms;
+    const struct {
+        std::string id;
+        std::string title;
+        Json values;
+        std::vector<ValueField> fields;
+    } forms[] = {
+        {"label-size", "Размер этикетки", LabelValues(), LabelFields},
+        {"sheet-format", "Формат листа", SheetValues(), SheetFields},
+    };
+    for (const std::string theme : {"Light", "Dark", "Gray"}) {
+        styles.SetTheme(theme);
+        for (const auto& form : forms) {
+            SCOPED_TRACE(theme + " " + form.id);
+            auto task = ValueForms::Edit(context, &editor, form.id, form.title, form.values, form.fields, nullptr);
+            DialogWindow* window = Open(form.id);
+            ASSERT_NE(window, nullptr);
+            QTest::qWait(50);
+            LookSupport::Look(*window, QString::fromStdString("forms-preview-" + form.id + "-" + theme));
+            window->close();
+            EXPECT_TRUE(Completes(task));
+        }
     }
 }
 

@@ -1,17 +1,23 @@
 // The value form answered, refused and cancelled with real keys and presses, and the rules it shows
 // and reads its values by.
 #include "DialogTestSupport.h"
+#include "ValuePreviewForms.h"
 
 #include "core/TamselError.h"
 #include "toolkit/DesignKit.h"
+#include "toolkit/FittedPicture.h"
 #include "toolkit/UField.h"
+#include "toolkit/UPanel.h"
+#include "toolkit/UScroll.h"
 #include "toolkit/ValueFormRules.h"
 #include "toolkit/ValueForms.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QMenu>
+#include <QScreen>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -259,6 +265,137 @@ TEST_F(ValueFormsTest, ClosingAnyOtherWayGivesNoValuesHoweverTheFieldsWereEdited
         ASSERT_TRUE(Finished());
         EXPECT_FALSE(failure);
         EXPECT_EQ(answer, std::nullopt);
+    }
+}
+
+// A form with a preview, its picture's size at first and after `typed` goes into its first field.
+struct PreviewCase {
+    std::string id;
+    Json initial;
+    std::vector<ValueField> fields;
+    QSize picture;
+    QString typed;
+    QSize edited;
+};
+
+std::vector<PreviewCase> PreviewCases()
+{
+    using namespace ValuePreviewForms;
+    // A label up to 420 × 72 / 96 points long is drawn at 96 dpi: 58 × 40 mm is 220 × 152 pixels and
+    // 100 mm wide 378. A4 at 420 pixels high is 297 wide; 400 mm wide, 420 by 312.
+    return {
+        {"label-preview", LabelValues(), LabelFields, {220, 152}, "100", {378, 152}},
+        {"sheet-preview", SheetValues(), SheetFields, {297, 420}, "400", {420, 312}},
+    };
+}
+
+FittedPicture* Picture(QWidget& form, const std::string& id)
+{
+    return dynamic_cast<FittedPicture*>(form.findChild<QWidget*>(QString::fromStdString(id + ".preview")));
+}
+
+QSize PictureSize(QWidget& form, const std::string& id)
+{
+    FittedPicture* picture = Picture(form, id);
+    return picture ? picture->Image().size() : QSize(-1, -1);
+}
+
+TEST_F(ValueFormsTest, LabelAndSheetValuesOpenBesideTheirPreview)
+{
+    for (const PreviewCase& row : PreviewCases()) {
+        SCOPED_TRACE(row.id);
+        DialogWindow* form = Show(row.id, row.initial, row.fields);
+        ASSERT_NE(form, nullptr);
+        // Held to the screen where it is smaller (the offscreen screen is 800 wide).
+        EXPECT_EQ(form->size(), QSize(900, 590).boundedTo(form->screen()->availableGeometry().size()));
+        EXPECT_EQ(form->minimumSize(), QSize(560, 440));
+        auto* root = dynamic_cast<UPanel*>(Element(*form, row.id + ".root"));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->Binding().Descriptor().Role, "body");
+        auto* scroll = dynamic_cast<UScroll*>(Element(*form, row.id + ".scroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(scroll->isAncestorOf(Field(*form, row.id + ".fields." + row.fields.front().Key)));
+        EXPECT_EQ(form->focusWidget(), Field(*form, row.id + ".fields." + row.fields.front().Key));
+
+        const auto texts = form->findChildren<QWidget*>();
+        const auto heading = std::ranges::find_if(texts, [](QWidget* widget) {
+            const auto* text = dynamic_cast<DesignKit::TokenText*>(widget);
+            return text && text->Text() == "Предварительный просмотр";
+        });
+        ASSERT_NE(heading, texts.end());
+        EXPECT_EQ(dynamic_cast<DesignKit::TokenText*>(*heading)->Token(), "Text");
+        FittedPicture* picture = Picture(*form, row.id);
+        ASSERT_NE(picture, nullptr);
+        auto* desk = dynamic_cast<DesignKit::TokenBox*>(picture->parentWidget());
+        ASSERT_NE(desk, nullptr);
+        EXPECT_EQ(desk->FillToken(), "Desk");
+        EXPECT_EQ(desk->Radius(), 8);
+        EXPECT_EQ(desk->Padding(), QMargins(18, 18, 18, 18));
+        EXPECT_EQ(PictureSize(*form, row.id), row.picture);
+        EXPECT_LE(std::max(row.picture.width(), row.picture.height()), 420);
+
+        for (const std::string action : {".cancel", ".apply"}) {
+            UButton* button = Button(*form, row.id + action);
+            ASSERT_NE(button, nullptr) << action;
+            EXPECT_EQ(button->height(), 28) << action;
+            EXPECT_GE(button->width(), 88) << action;
+            EXPECT_TRUE(button->CenterCaption) << action;
+        }
+        EXPECT_LT(Button(*form, row.id + ".cancel")->x(), Button(*form, row.id + ".apply")->x());
+
+        Type(*Field(*form, row.id + ".fields." + row.fields.front().Key), row.typed);
+        EXPECT_EQ(PictureSize(*form, row.id), row.edited) << "drawn again after the edit";
+        Press(*form, row.id + ".apply");
+        ASSERT_TRUE(Finished());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ((*answer)[row.fields.front().Key], row.typed.toDouble());
+    }
+}
+
+TEST_F(ValueFormsTest, APreviewThatCannotBeBuiltRefusesTheInput)
+{
+    const PreviewCase sheet = PreviewCases().back();
+    DialogWindow* form = Show(sheet.id, sheet.initial, sheet.fields);
+    ASSERT_NE(form, nullptr);
+    UField* width = Field(*form, sheet.id + ".fields.pageWidthMM");
+    ASSERT_NE(width, nullptr);
+    Type(*width, "0");
+    EXPECT_EQ(Note(*form, sheet.id), "Картинка слишком большая") << "an empty raster, as the rasteriser words it";
+    EXPECT_FALSE(Button(*form, sheet.id + ".apply")->isEnabled());
+    EXPECT_EQ(PictureSize(*form, sheet.id), sheet.picture) << "the last good picture stays";
+
+    Type(*width, "400");
+    EXPECT_EQ(Note(*form, sheet.id), "");
+    EXPECT_TRUE(Button(*form, sheet.id + ".apply")->isEnabled());
+    EXPECT_EQ(PictureSize(*form, sheet.id), sheet.edited);
+    CloseButton(*form);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(answer, std::nullopt);
+}
+
+TEST(FittedPicture, ShrinksAnImageThatDoesNotFitEvenlyAndNeverEnlargesOne)
+{
+    QImage red(400, 200, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    FittedPicture picture;
+    picture.SetImage(red);
+    EXPECT_EQ(picture.sizeHint(), QSize(400, 200));
+    const struct {
+        QSize room;
+        QRect shown;
+    } cases[] = {
+        {{200, 200}, {0, 50, 200, 100}},
+        {{600, 400}, {100, 100, 400, 200}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.room.width());
+        picture.resize(row.room);
+        const QImage drawn = picture.grab().toImage();
+        const auto isRed = [&drawn](QPoint point) { return drawn.pixelColor(point) == QColor(Qt::red); };
+        EXPECT_TRUE(isRed(row.shown.topLeft() + QPoint(1, 1)));
+        EXPECT_TRUE(isRed(row.shown.bottomRight() - QPoint(1, 1)));
+        EXPECT_FALSE(isRed(row.shown.topLeft() - QPoint(1, 1)));
+        EXPECT_FALSE(isRed(row.shown.bottomRight() + QPoint(1, 1)));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/ExceptionFence.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/UPanel.h"
+#include "toolkit/UScroll.h"
 #include "toolkit/RoutedInput.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
@@ -27,6 +29,10 @@ namespace {
 constexpr int FieldHeight = 28;
 constexpr int ContentWidth = 460;
 constexpr const char* LabelColumn = "150,*";
+constexpr int PreviewMinimumWidth = 560;
+constexpr int PreviewMinimumHeight = 440;
+constexpr int PreviewActionHeight = 28;
+constexpr int PreviewLeastActionWidth = 88;
 
 // Holds a window's closing back while the form asks first.
 class CloseHold final : public QObject {
@@ -71,6 +77,7 @@ ValueForm::ValueForm(UiContext& context, DialogWindow& window, std::string id, J
     , validator_(std::move(validator))
     , scale_(scale)
     , unit_(std::move(unit))
+    , preview_(ValueFormPreview::Wanted(initial_) ? std::make_unique<ValueFormPreview>() : nullptr)
 {
 }
 
@@ -114,7 +121,11 @@ void ValueForm::Build(QWidget* owner, const std::string& title)
         id_ + ".apply", Template() ? QStringLiteral("Сохранить") : QStringLiteral("Применить"),
         [self] { self->Reread(true); }, std::nullopt, "button", "primary", 32);
 
-    Dialogs::Compact(context_, owner, *window_, id_, title, content, {cancel, apply_.data()}, ContentWidth, focus);
+    if (preview_) {
+        LayOutWithPreview(title, content, cancel, focus);
+    } else {
+        Dialogs::Compact(context_, owner, *window_, id_, title, content, {cancel, apply_.data()}, ContentWidth, focus);
+    }
 
     if (Template()) {
         new CloseHold(*window_, [self] { return self->HoldsClose(); });
@@ -132,6 +143,75 @@ void ValueForm::Build(QWidget* owner, const std::string& title)
     }
     Reread(false);
     initialSignature_ = Signature();
+}
+
+void ValueForm::LayOutWithPreview(const std::string& title, QWidget* content, UButton* cancel, QWidget* focus)
+{
+    window_->setMinimumSize(PreviewMinimumWidth, PreviewMinimumHeight);
+    auto* stack = static_cast<QVBoxLayout*>(content->layout());
+    stack->setContentsMargins(20, 20, 20, 10);
+    // The scroller stretches the content to its height: the fields stay at the top.
+    stack->addStretch(1);
+    auto* scroll = new UScroll(context_, id_ + ".scroll");
+    scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    scroll->SetVerticalPolicy(ScrollBarPolicy::Auto);
+    scroll->SetContent(content);
+
+    auto* columns = new QWidget;
+    auto* grid = new GridLayout(columns);
+    grid->SetColumns("*,1,*");
+    grid->Add(scroll, {0, 0});
+    grid->Add(DesignKit::Divider(context_, true), {0, 1});
+    grid->Add(PreviewPane(), {0, 2});
+
+    for (UButton* action : {cancel, apply_.data()}) {
+        action->SetHeight(PreviewActionHeight);
+        action->CenterCaption = true;
+        action->setFixedWidth(std::max(PreviewLeastActionWidth, action->sizeHint().width() + 2));
+    }
+    auto* body = new QWidget;
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(columns, 1);
+    rows->addWidget(DesignKit::Divider(context_, false));
+    rows->addWidget(DesignKit::Footer(nullptr, cancel, apply_, true));
+    UPanel* root = context_.Panel(id_ + ".root", title, body, "body");
+
+    auto* windowLayout = new QVBoxLayout(window_);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(root);
+    (focus ? focus : apply_.data())->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* ValueForm::PreviewPane()
+{
+    auto* pane = new QWidget;
+    auto* stack = new QVBoxLayout(pane);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(0);
+    auto* heading = new DesignKit::TokenText(context_, "Text", QStringLiteral("Предварительный просмотр"), 13);
+    heading->SetWeight(600);
+    stack->addWidget(heading);
+    stack->addSpacing(8);
+    auto* picture = new FittedPicture;
+    picture->setObjectName(QString::fromStdString(id_ + ".preview"));
+    picture_ = picture;
+    auto* desk = new DesignKit::TokenBox(context_, "Desk", std::nullopt, 8);
+    desk->SetPadding(QMargins(18, 18, 18, 18));
+    desk->SetChild(picture);
+    stack->addWidget(desk, 1);
+    return pane;
+}
+
+void ValueForm::Closed()
+{
+    if (picture_) {
+        picture_->SetImage({});
+    }
+    if (preview_) {
+        preview_->Dispose();
+    }
 }
 
 QWidget* ValueForm::LabelledRow(const ValueField& field, QWidget* editor)
@@ -270,9 +350,14 @@ void ValueForm::Reread(bool closing)
     UField* bad = nullptr;
     std::optional<Json> values;
     std::string failure;
+    QImage picture;
     try {
         values = Read(bad);
+        if (preview_) {
+            picture = preview_->Picture(*values);
+        }
     } catch (...) {
+        values.reset();
         failure = R::Error(std::current_exception());
     }
     for (const TextEditor& text : texts_) {
@@ -281,6 +366,9 @@ void ValueForm::Reread(bool closing)
     last_ = values;
     note_->Error(values ? std::nullopt : std::optional<QString>(QString::fromStdString(failure)));
     apply_->setEnabled(values.has_value());
+    if (values && picture_) {
+        picture_->SetImage(std::move(picture));
+    }
     if (values && closing) {
         accepted_ = true;
         result_ = std::move(values);

@@ -4,7 +4,9 @@
 
 #include "core/JsonFwd.h"
 #include "toolkit/DesignKit.h"
+#include "toolkit/FittedPicture.h"
 #include "toolkit/ValueFormRules.h"
+#include "toolkit/ValueFormPreview.h"
 #include "toolkit/ValueForms.h"
 
 #include <nlohmann/json.hpp>
@@ -39,6 +41,9 @@ public:
     // The values the form was applied with; none unless it was.
     const std::optional<Orvane::Core::Json>& Result() const noexcept { return result_; }
 
+    // Once the window has closed: the preview image released and its text shaper disposed.
+    void Closed();
+
 private:
     struct TextEditor {
         ValueField Field;
@@ -60,6 +65,9 @@ private:
     std::size_t Pick(const ValueField& field);
     QWidget* ChoiceRow(const ValueField& field, const std::vector<KitChoice>& choices);
     QWidget* LabelledRow(const ValueField& field, QWidget* editor);
+    // The fields scrolled at the left, the preview at the right, the footer under both.
+    void LayOutWithPreview(const std::string& title, QWidget* content, UButton* cancel, QWidget* focus);
+    QWidget* PreviewPane();
 
     // The initial values with every editor's value over them, then the validator's say. A text
     // that does not read names its editor in `bad`.
@@ -88,6 +96,9 @@ private:
     std::vector<PickedValue> picked_;
     QPointer<DesignKit::FieldNote> note_;
     QPointer<UButton> apply_;
+    // Only for forms with a preview.
+    std::unique_ptr<ValueFormPreview> preview_;
+    QPointer<FittedPicture> picture_;
     std::optional<Orvane::Core::Json> last_;
     std::optional<Orvane::Core::Json> result_;
     bool accepted_ = false;

@@ -4,6 +4,7 @@
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ValueForm.h"
+#include "toolkit/ValueFormPreview.h"
 
 #include <memory>
 
@@ -15,11 +16,14 @@ QCoro::Task<std::optional<Json>> ValueForms::Edit(UiContext& context, QWidget* o
     std::string title, Json initial, std::vector<ValueField> fields, Validator validator, double scale,
     std::optional<std::string> unit)
 {
-    std::unique_ptr<DialogWindow> window = Dialogs::Create(context, id, title, 620, 650);
+    const bool preview = ValueFormPreview::Wanted(initial);
+    std::unique_ptr<DialogWindow> window
+        = preview ? Dialogs::Create(context, id, title, 900, 590) : Dialogs::Create(context, id, title, 620, 650);
     auto form = std::make_shared<ValueForm>(
         context, *window, id, std::move(initial), std::move(fields), std::move(validator), scale, std::move(unit));
     form->Build(owner, title);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+    form->Closed();
     co_return form->Result();
 }
 
