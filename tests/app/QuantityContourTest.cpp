@@ -1,4 +1,5 @@
 // The quantity stepper's contour: where its parts go, what it draws in each theme, and when it redraws.
+#include "ButtonTestSupport.h"
 #include "LookSupport.h"
 #include "PaintCounter.h"
 #include "ProgramLookFixture.h"
@@ -229,21 +230,27 @@ TEST_F(QuantityContourTest, QuantityEditorInEachTheme)
     }
     row->addStretch();
     window.resize(360, 60);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const char* theme : ::ProgramLookFixture::Themes) {
         SCOPED_TRACE(theme);
         Backdrop(theme);
         QCoreApplication::processEvents();
-        QTest::mouseMove(editors[1].decrement, QPoint(10, 7));
-        QTest::mousePress(editors[2].decrement, Qt::LeftButton, {}, QPoint(10, 7));
+        ButtonTestSupport::Hover(*editors[1].decrement);
+        // Held down without taking the focus from the fourth editor.
+        editors[2].decrement->setDown(true);
         editors[3].field->setFocus(Qt::TabFocusReason);
         QTest::keyClick(editors[3].field, Qt::Key_Tab);
+        ASSERT_TRUE(editors[3].increment->hasFocus());
         QCoreApplication::processEvents();
         // The pressed backing keeps inside the rounded corner.
         const QuantityContour136& pressed = *editors[2].contour;
-        EXPECT_NE(At(pressed, 60, 20), At(pressed, 60, 5));
-        EXPECT_EQ(At(pressed, 67, 26), At(pressed, 67, 1));
-        LookSupport::Look(window, QString("quantity-contour-") + theme);
-        QTest::mouseRelease(editors[2].decrement, Qt::LeftButton, {}, QPoint(10, 7));
+        EXPECT_EQ(At(pressed, 51, 24), Resolved(styles, editors[2].decrement->Descriptor(), "backing", "pressed"));
+        EXPECT_EQ(At(pressed, 67, 26), window.palette().color(QPalette::Window));
+        // Four times as large, pixel for pixel, to see the corners.
+        const QImage picture = window.grab().toImage();
+        LookSupport::Look(picture.scaled(picture.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+            QString("quantity-contour-") + theme);
     }
 }
 
