@@ -81,6 +81,15 @@ int CurrentId()
     return static_cast<int>(getpid());
 }
 
+std::string Name(int pid)
+{
+    std::string name = ReadWhole("/proc/" + std::to_string(pid) + "/comm");
+    if (name.ends_with('\n')) {
+        name.pop_back();
+    }
+    return name;
+}
+
 std::chrono::system_clock::time_point StartTime(int pid)
 {
     const long long ticks = StartTicksAfterBoot(pid);

@@ -1,15 +1,18 @@
 // The first window: a recorded start-up failure (a broken icon among them) opens its window with the
-// texts for it, and a clean start opens the start window, which then opens the documents queued for
-// it and registers the document types. With ZQ_LOOK_FOLDER set, each window is also saved there as
-// a PNG to look at.
+// texts and glyph for it (the hung-copy window for a copy that does not answer), and a clean start
+// opens the start window, which then opens the documents queued for it and registers the document
+// types. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
 #include "host/FirstWindow.h"
 
 #include "appcore/host/ExternalOpen.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/TamselError.h"
 #include "host/StartWindow.h"
+#include "host/StartupDialog.h"
+#include "host/StartupGlyph.h"
 #include "host/UiThreadDispatch.h"
 #include "platform/IoError.h"
+#include "support/ScopedVariable.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 #include "toolkit/VectorIcons.h"
@@ -66,32 +69,44 @@ std::exception_ptr BrokenIconFailure()
 
 TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
 {
+    const TempFolder temporary;
+    const ScopedVariable tmpdir("TMPDIR", temporary.Path());
+    const QString error = QStringLiteral("Не удалось открыть данные программы");
     const struct {
         const char* name;
         std::exception_ptr failure;
+        const char* windowId;
+        QString windowTitle;
         QString title;
         QString code;
+        std::string glyph;
     } cases[] = {
-        {"coded", std::make_exception_ptr(Tamsel::TamselError("SYMLINK_REFUSED", "")),
-            "Не удалось открыть данные программы", "Код ошибки: SYMLINK_REFUSED"},
-        {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")),
-            "Не удалось открыть данные программы", "Код ошибки: IoError"},
-        {"another copy", std::make_exception_ptr(Tamsel::TamselError("ALREADY_RUNNING", "")),
-            "Ziver Quorin уже открыта", ""},
-        {"hung copy", std::make_exception_ptr(Tamsel::TamselError("HUNG_COPY", "")), "Ziver Quorin не отвечает",
-            "Код ошибки: HUNG_COPY"},
-        {"icon", BrokenIconFailure(), "Не удалось открыть данные программы", "Код ошибки: InvalidDataError"},
+        {"coded", std::make_exception_ptr(Tamsel::TamselError("SYMLINK_REFUSED", "")), "startup-error",
+            "Ziver Quorin — ошибка запуска", error, "Код ошибки: SYMLINK_REFUSED", "validation-error"},
+        {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")), "startup-error",
+            "Ziver Quorin — ошибка запуска", error, "Код ошибки: IoError", "validation-error"},
+        {"another copy", std::make_exception_ptr(Tamsel::TamselError("ALREADY_RUNNING", "")), "startup-error",
+            "Ziver Quorin", "Ziver Quorin уже открыта", "", "info-outline"},
+        {"hung copy", std::make_exception_ptr(Tamsel::TamselError("HUNG_COPY", "")), "hung-copy",
+            "Ziver Quorin не отвечает", "Ziver Quorin не отвечает", "", "validation-warning"},
+        {"icon", BrokenIconFailure(), "startup-error", "Ziver Quorin — ошибка запуска", error,
+            "Код ошибки: InvalidDataError", "validation-error"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         StartupOutcome outcome;
         outcome.Record(row.failure);
         const FirstWindow first(outcome, handOver, [this] { ++registered; });
-        QWidget& window = first.Window();
+        auto& window = dynamic_cast<Tamsel::StartupDialog&>(first.Window());
         EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.objectName(), QString::fromLatin1(row.windowId));
+        EXPECT_EQ(window.windowTitle(), row.windowTitle);
+        EXPECT_EQ(window.TitleText().text(), row.title);
+        EXPECT_EQ(Text(window, "startupError.code"), row.code);
+        auto* glyph = dynamic_cast<Tamsel::StartupGlyph*>(window.Icon());
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->Icon(), row.glyph);
         EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window)) << "a start-up window opens outside the registry";
-        EXPECT_EQ(Text(window, "startupFailure.title"), row.title);
-        EXPECT_EQ(Text(window, "startupFailure.code"), row.code);
         Look(window, QStringLiteral("startup-failure-") + row.name);
     }
     QApplication::processEvents();

@@ -1,22 +1,53 @@
 // The first window of the UI.
 #include "host/FirstWindow.h"
 
+#include "appcore/host/HungCopy.h"
 #include "appcore/updates/ProgramUpdates.h"
+#include "core/TamselError.h"
 #include "host/StartWindow.h"
 #include "host/StartWindowHandOver.h"
-#include "host/StartupFailureWindow.h"
+#include "host/HungCopyWindow.h"
+#include "host/StartupErrorWindow.h"
+#include "host/StartupLook.h"
 #include "output/AutomationTimer.h"
-#include "toolkit/WindowOpeningCheck.h"
 
 #include <QMetaObject>
 
+#include <chrono>
+
 namespace Tamsel {
+
+namespace {
+
+bool IsHungCopy(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TamselError& error) {
+        return error.Code() == "HUNG_COPY";
+    } catch (...) {
+        return false;
+    }
+}
+
+std::unique_ptr<QWidget> StartupFailureWindow(const StartupOutcome& outcome, ExternalOpen& handOver)
+{
+    const std::string theme = StartupLook::Theme();
+    if (!IsHungCopy(outcome.failure)) {
+        return StartupErrorWindow::Create(outcome.failure, theme);
+    }
+    HungCopy::WindowActions actions;
+    actions.askAgain = [&handOver](const std::string& path) { return handOver.Ask(path, std::chrono::seconds(5)); };
+    actions.startAgain = HungCopy::StartAgain;
+    return HungCopy::Create(outcome.hungCopyArguments, std::move(actions), theme);
+}
+
+}
 
 FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, std::function<void()> registerTypes)
 {
     if (outcome.failure) {
-        window_ = CreateStartupFailureWindow(outcome.failure);
-        WindowOpeningCheck::MarkStartupWindow(*window_);
+        window_ = StartupFailureWindow(outcome, handOver);
         window_->show();
         return;
     }

@@ -1,5 +1,5 @@
-// The first window of the UI: the window of a recorded start-up failure, or the start window with
-// what runs once it has opened.
+// The first window of the UI: the hung-copy window or the start-up error window after a recorded
+// start-up failure, or the start window with what runs once it has opened.
 #pragma once
 
 #include "appcore/host/ExternalOpen.h"

@@ -5,15 +5,11 @@
 #include "appcore/printing/ZiverPrintDispatcher.h"
 #include "appcore/testlabel/PrinterTestJob.h"
 #include "appcore/testlabel/PrinterTestWording.h"
-#include "appcore/work/ProgramWorkers.h"
+#include "toolkit/OnWorker.h"
 #include "toolkit/Dialogs.h"
-
-#include <QFuture>
-#include <QPromise>
 
 #include <qcoro/qcorofuture.h>
 
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -41,22 +37,13 @@ std::vector<DialogAnswer> ResultAnswers()
     return {{"yes", "Да, слева вверху"}, {"flip", "Нет, перевёрнуто"}, {"none", "Этикетка не вышла"}};
 }
 
-// The dispatch on a worker, its outcome (or failure) delivered through the future.
-QFuture<ZiverPrintOutcome> DispatchOnWorker(std::shared_ptr<ZiverPrintDispatcher> dispatcher, PrinterTestJob test)
+// The dispatch on a worker. A plain function: g++ 12 mishandles a lambda's init-captures made
+// inside a coroutine.
+QFuture<ZiverPrintOutcome> Dispatched(std::shared_ptr<ZiverPrintDispatcher> dispatcher, PrinterTestJob test)
 {
-    auto promise = std::make_shared<QPromise<ZiverPrintOutcome>>();
-    QFuture<ZiverPrintOutcome> outcome = promise->future();
-    promise->start();
-    ProgramWorkers::Threads().Submit(
-        [promise, dispatcher = std::move(dispatcher), test = std::move(test)](std::stop_token) {
-            try {
-                promise->addResult(dispatcher->Dispatch(test.Job, test.Binding, test.Approval));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
-    return outcome;
+    return OnWorker([dispatcher = std::move(dispatcher), test = std::move(test)] {
+        return dispatcher->Dispatch(test.Job, test.Binding, test.Approval);
+    });
 }
 
 }
@@ -78,7 +65,7 @@ QCoro::Task<std::optional<std::string>> PrinterForm::TestZiver(UiContext& contex
     }
     PrinterTestJob test = PrinterTestJob::Make(profile, printer.Queue());
     status(PrinterTestWording::Sending, std::nullopt);
-    const ZiverPrintOutcome outcome = co_await DispatchOnWorker(std::move(dispatcher), std::move(test));
+    const ZiverPrintOutcome outcome = co_await Dispatched(std::move(dispatcher), std::move(test));
     if (std::optional<PrinterTestStatus> failed = PrinterTestWording::NotPrinted(outcome)) {
         status(failed->Text, failed->Detail);
         co_return std::nullopt;

@@ -21,4 +21,14 @@ std::string CountWords::Word(std::int64_t count, const std::string& one, const s
     }
 }
 
+std::string CountWords::Rows(std::int64_t count)
+{
+    return std::to_string(count) + " " + Word(count, "строка", "строки", "строк");
+}
+
+std::string CountWords::Columns(std::int64_t count)
+{
+    return std::to_string(count) + " " + Word(count, "столбец", "столбца", "столбцов");
+}
+
 }

@@ -1,4 +1,5 @@
 // The kit's builders of frames, cards, dividers, headings, empty states, sections and progress bars.
+#include "toolkit/StackLayout.h"
 #include "toolkit/DesignKit.h"
 
 #include "localization/UiLanguage.h"
@@ -17,14 +18,6 @@ namespace Tamsel {
 namespace {
 
 QString Interface(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
-
-QVBoxLayout* Stack(QWidget* owner, int spacing, QMargins margins = {})
-{
-    auto* stack = new QVBoxLayout(owner);
-    stack->setSpacing(spacing);
-    stack->setContentsMargins(margins);
-    return stack;
-}
 
 GridLayout& BarGrid(const QWidget* progressBar)
 {
@@ -55,7 +48,7 @@ const std::vector<DropShadow>& DesignKit::PopoverShadow()
 DesignKit::FormSectionParts DesignKit::FormSection(UiContext& context, const QString& heading, bool first)
 {
     auto* body = new QWidget;
-    QVBoxLayout* rows = Stack(body, 8, QMargins(20, 14, 16, 14));
+    QVBoxLayout* rows = StackLayout(body, QMargins(20, 14, 16, 14), 8);
     if (!heading.isEmpty()) {
         auto* title = new TokenText(context, "Text", heading, 13);
         title->SetWeight(600);
@@ -64,7 +57,7 @@ DesignKit::FormSectionParts DesignKit::FormSection(UiContext& context, const QSt
         rows->addSpacing(2);
     }
     auto* section = new QWidget;
-    QVBoxLayout* parts = Stack(section, 0);
+    QVBoxLayout* parts = StackLayout(section);
     if (!first) {
         parts->addWidget(Divider(context, false));
     }
@@ -148,7 +141,7 @@ QWidget* DesignKit::EmptyState(UiContext& context, const std::string& title, con
     state->setMaximumWidth(360);
     // Takes no more than it needs, so the layout it sits in centres it.
     state->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    QVBoxLayout* stack = Stack(state, 2, QMargins(16, 16, 16, 16));
+    QVBoxLayout* stack = StackLayout(state, QMargins(16, 16, 16, 16), 2);
     stack->addWidget(EmptyIcon(context, icon), 0, Qt::AlignHCenter);
     for (auto [text, token, size] : {std::tuple(&title, "Text", 13), std::tuple(&explanation, "TextMuted", 12)}) {
         auto* line = new TokenText(context, token, Interface(*text), size);

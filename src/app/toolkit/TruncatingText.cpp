@@ -50,19 +50,34 @@ void TruncatingText::SetWrapping(bool wrapping)
     SyncTip();
 }
 
+void TruncatingText::SetMaxLines(int lines)
+{
+    maxLines_ = std::max(lines, 0);
+    updateGeometry();
+    update();
+    SyncTip();
+}
+
 void TruncatingText::SetAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment & Qt::AlignHorizontal_Mask;
     update();
 }
 
-QStringList TruncatingText::LinesAt(int width) const
+TruncatingText::Shown TruncatingText::LinesAt(int width) const
 {
     const QFontMetrics metrics(ShownFont());
-    QStringList lines;
-    for (const QString& paragraph : text_.split(u'\n')) {
+    Shown shown;
+    const QStringList paragraphs = text_.split(u'\n');
+    for (qsizetype index = 0; index < paragraphs.size(); ++index) {
+        const QString& paragraph = paragraphs[index];
+        if (maxLines_ > 0 && shown.Lines.size() == maxLines_) {
+            shown.Cut = true;
+            break;
+        }
         if (!wrapping_ || paragraph.isEmpty()) {
-            lines.push_back(metrics.elidedText(paragraph, Qt::ElideRight, width));
+            shown.Lines.push_back(metrics.elidedText(paragraph, Qt::ElideRight, width));
+            shown.Cut = shown.Cut || shown.Lines.back() != paragraph;
             continue;
         }
         QTextLayout layout(paragraph, ShownFont());
@@ -72,23 +87,33 @@ QStringList TruncatingText::LinesAt(int width) const
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max(1, width));
-            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            if (maxLines_ > 0 && shown.Lines.size() + 1 == maxLines_) {
+                // The last line allowed takes the rest of the text, cut at a character where it no
+                // longer fits.
+                QString rest = paragraph.mid(line.textStart()).trimmed();
+                const bool more = index + 1 < paragraphs.size();
+                const QString last = metrics.elidedText(rest, Qt::ElideRight, width);
+                shown.Cut = more || last != rest;
+                shown.Lines.push_back(more && last == rest ? metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, width) : last);
+                break;
+            }
+            shown.Lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
     }
-    return lines;
+    return shown;
 }
 
-QStringList TruncatingText::ShownLines() const { return LinesAt(width()); }
+QStringList TruncatingText::ShownLines() const { return LinesAt(width()).Lines; }
 
-bool TruncatingText::Cut() const { return !wrapping_ && ShownLines() != text_.split(u'\n'); }
+bool TruncatingText::Cut() const { return LinesAt(width()).Cut; }
 
 int TruncatingText::heightForWidth(int width) const
 {
     if (!wrapping_) {
         return sizeHint().height();
     }
-    return QFontMetrics(ShownFont()).height() * static_cast<int>(LinesAt(width).size());
+    return QFontMetrics(ShownFont()).height() * static_cast<int>(LinesAt(width).Lines.size());
 }
 
 QSize TruncatingText::sizeHint() const

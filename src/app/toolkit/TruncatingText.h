@@ -27,13 +27,16 @@ public:
 
     // The lines as drawn at the current width, each cut with "…" where it does not fit.
     QStringList ShownLines() const;
-    // At least one shown line was cut; a wrapping text is never cut.
+    // At least one shown line was cut; a wrapping text is cut only past its line limit.
     bool Cut() const;
 
     // Off by default. A wrapping text breaks its lines at word boundaries (anywhere inside a word
     // wider than itself) and grows in height instead of cutting them.
     bool Wrapping() const noexcept { return wrapping_; }
     void SetWrapping(bool wrapping);
+    // The most lines a wrapping text shows, the last cut with "…" at a character; 0: no limit.
+    int MaxLines() const noexcept { return maxLines_; }
+    void SetMaxLines(int lines);
     // Where each line sits across the width: left (the default), centre or right.
     Qt::Alignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(Qt::Alignment alignment);
@@ -56,10 +59,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QStringList LinesAt(int width) const;
+    struct Shown {
+        QStringList Lines;
+        bool Cut = false;
+    };
+    Shown LinesAt(int width) const;
 
     QString text_;
     bool wrapping_ = false;
+    int maxLines_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     std::optional<QString> fullText_;
     CutTextTip tip_;

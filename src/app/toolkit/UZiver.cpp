@@ -124,8 +124,12 @@ bool UZiver::event(QEvent* event)
     return handled;
 }
 
-void UZiver::paintEvent(QPaintEvent*)
+void UZiver::paintEvent(QPaintEvent* event)
 {
+    if (Wrapping()) {
+        TruncatingText::paintEvent(event);
+        return;
+    }
     QPainter painter(this);
     const QFont font = TextFont();
     painter.setFont(font);

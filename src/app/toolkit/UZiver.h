@@ -42,7 +42,7 @@ protected:
     QFont ShownFont() const override { return TextFont(); }
     QColor ShownColour() const override { return TextColour(); }
     bool event(QEvent* event) override;
-    // One line, centred in the height it is given.
+    // One line, centred in the height it is given; a wrapping text in lines from the top.
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -6,6 +6,9 @@
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
+#include "platform/DetachedProgram.h"
+#include "platform/IoError.h"
+#include "platform/KnownFolders.h"
 #include "platform/Processes.h"
 
 #include <cstdint>
@@ -54,6 +57,18 @@ std::optional<RunningCopy> Recorded()
     return RunningCopy {static_cast<int>(id), started->get<std::int64_t>()};
 }
 
+// Bounds on the real start, so that no recorded number can overflow the comparison.
+bool StartedAsRecorded(const RunningCopy& copy)
+{
+    const std::int64_t started = UtcTicks(Orvane::Platform::Processes::StartTime(copy.pid));
+    return copy.started >= started - StartTolerance && copy.started <= started + StartTolerance;
+}
+
+bool Unusable(const std::exception& failure)
+{
+    return ExpectedFailure::Is(std::current_exception()) || dynamic_cast<const JsonParseError*>(&failure) != nullptr;
+}
+
 }
 
 std::string RecordPath() { return Paths::At("runtime/profile/instance.json"); }
@@ -83,16 +98,62 @@ bool RecordedCopyRuns()
         if (!copy) {
             return false;
         }
-        const std::int64_t started = UtcTicks(Orvane::Platform::Processes::StartTime(copy->pid));
-        // Bounds on the real start, so that no recorded number can overflow the comparison.
-        return copy->started >= started - StartTolerance && copy->started <= started + StartTolerance;
+        return StartedAsRecorded(*copy);
     } catch (const std::exception& failure) {
         // A damaged record or a process gone: no copy to rely on. Thinking one absent that runs
         // costs only a start that hands over to it.
-        if (ExpectedFailure::Is(std::current_exception()) || dynamic_cast<const JsonParseError*>(&failure) != nullptr) {
+        if (Unusable(failure)) {
             return false;
         }
         throw;
+    }
+}
+
+std::optional<Orvane::Platform::ProcessHandle> Running()
+{
+    namespace Processes = Orvane::Platform::Processes;
+    try {
+        const std::optional<RunningCopy> copy = Recorded();
+        if (!copy || copy->pid == Processes::CurrentId()) {
+            return std::nullopt;
+        }
+        // The handle first, then the checks: a process that took the id before the checks fails
+        // them, and one that takes it after them is out of the handle's reach.
+        Orvane::Platform::ProcessHandle handle = Orvane::Platform::ProcessHandle::Open(copy->pid);
+        if (Processes::Name(copy->pid) != Processes::Name(Processes::CurrentId()) || !StartedAsRecorded(*copy)) {
+            return std::nullopt;
+        }
+        return handle;
+    } catch (const std::exception& failure) {
+        if (Unusable(failure)) {
+            return std::nullopt;
+        }
+        throw;
+    }
+}
+
+bool End(Orvane::Platform::ProcessHandle& copy, std::chrono::milliseconds limit)
+{
+    try {
+        copy.Kill();
+    } catch (const Orvane::Platform::IoError&) {
+        // Already gone, or not ours to end: the wait tells which.
+    }
+    try {
+        return copy.WaitForExit(limit);
+    } catch (const Orvane::Platform::IoError&) {
+        return copy.Exited();
+    }
+}
+
+void StartAgain(const std::vector<std::string>& arguments)
+{
+    try {
+        std::vector<std::string> command {Orvane::Platform::KnownFolders::ProgramFile()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        Orvane::Platform::DetachedProgram::Start(command);
+    } catch (const Orvane::Platform::IoError&) {
+        // Nothing to show: the window closes and the user starts the program by hand.
     }
 }
 

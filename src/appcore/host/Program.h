@@ -4,6 +4,7 @@
 
 #include "appcore/host/ProgramHooks.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ public:
     // Reads the whole file, parses it with the limits of a composition and installs it as the schema
     // definitions of the set of services in force. Any failure passes to the caller.
     static void LoadCoreDefinitions(const std::string& path);
+
+    // "Ziver Quorin start error.log" in the user's temporary folder.
+    static std::string StartErrorLogPath();
+    // The code the start-up error window shows for the failure: a coded error's code, else the
+    // failure kind's name without namespaces, "UNKNOWN" for none. First writes the failure's full
+    // text to the start-error log, replacing it; a failure to write it is dropped.
+    static std::string StartupCode(const std::exception_ptr& failure);
 
     // Runs the start-up sequence and the UI; the process's exit code. A failure nothing else
     // handled goes to the fatal handler, which gives 1.

@@ -17,6 +17,8 @@ namespace Tamsel {
 struct SupportSetup {
     // The vendor's support endpoint: an HTTPS base address whose path is "/api/v1".
     std::string endpoint = "https://support.ziver-quorin.ru/api/v1";
+    // The vendor's public web site, where the consent texts are; empty: no link to them.
+    std::string site = "https://ziver-quorin.ru";
     // A PEM file of the authorities the support clients trust instead of the system's: tests only.
     std::string certificateAuthorities;
 };

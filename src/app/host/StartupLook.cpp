@@ -1,0 +1,56 @@
+// How the start-up windows look without the style service.
+#include "host/StartupLook.h"
+
+#include "appcore/host/SavedTheme.h"
+#include "toolkit/DesignTokens.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+namespace Tamsel::StartupLook {
+
+namespace {
+
+bool SystemIsDark()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark;
+#else
+    // This Qt reports no colour scheme.
+    return false;
+#endif
+}
+
+}
+
+std::string Theme()
+{
+    const std::optional<std::string> saved = SavedTheme::Read();
+    if (saved == "Dark" || saved == "Light") {
+        return *saved;
+    }
+    return SystemIsDark() ? "Dark" : "Light";
+}
+
+QColor Colour(const char* token, const std::string& theme)
+{
+    return QColor(QString::fromStdString(DesignTokens::Hex(token, theme)));
+}
+
+QLabel* Text(const QString& text, const char* objectName, int pixelSize, QFont::Weight weight, const char* token,
+    const std::string& theme)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Colour(token, theme));
+    label->setPalette(palette);
+    return label;
+}
+
+}

@@ -1,0 +1,71 @@
+// The title bar of the start-up windows.
+#include "host/StartupTitleBand.h"
+
+#include "host/StartupLook.h"
+#include "toolkit/CaptionButtons.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/WindowCaption.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace Tamsel {
+
+StartupTitleBand::StartupTitleBand(QWidget& window, const std::string& theme)
+    : window_(window)
+    , chrome_(StartupLook::Colour("Chrome", theme))
+    , buttons_(new CaptionButtons(window, this))
+{
+    setObjectName(QStringLiteral("startup.titleBand"));
+    setFixedHeight(Height);
+    auto* caption = new WindowCaption(window, this);
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, StartupLook::Colour("Text", theme));
+    caption->setPalette(palette);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(caption, 1);
+    row->addWidget(buttons_, 0, Qt::AlignRight | Qt::AlignTop);
+}
+
+StartupTitleBand& StartupTitleBand::Wrap(QWidget& window, QWidget* content, const std::string& theme)
+{
+    Dialogs::CloseOnly(window);
+    window.setWindowFlag(Qt::FramelessWindowHint, true);
+    auto* band = new StartupTitleBand(window, theme);
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("startup.titleLine"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, StartupLook::Colour("Line", theme));
+    line->setPalette(palette);
+    auto* stack = new QVBoxLayout(&window);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(band);
+    stack->addWidget(line);
+    stack->addWidget(content, 1);
+    return *band;
+}
+
+void StartupTitleBand::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter(this).fillRect(rect(), chrome_);
+}
+
+void StartupTitleBand::mousePressEvent(QMouseEvent* event)
+{
+    // A frameless window moves only when the platform is asked to move it.
+    if (event->button() == Qt::LeftButton && window_.windowHandle() && window_.windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}
