@@ -277,6 +277,19 @@ TEST_F(PrintersWindowCups, WithoutPrintersShowsTheEmptyStateUntilTheListIsRefres
     EXPECT_EQ(printers->Selection(), std::optional<std::string>("XP-420B"));
 }
 
+TEST_F(PrintersWindowCups, AnotherWindowShowsTheEarlierListAtOnce)
+{
+    Open(1);
+    window->close();
+    ASSERT_TRUE(Closed());
+    printers = new Tamsel::PrintersWindow(context, store, journal);
+    window = &printers->Window();
+    opened.emplace(Tamsel::PrintersWindow::Open(printers, &editor));
+    // Before the event loop has run, so before the spooler could answer again.
+    EXPECT_NE(DialogFixture::Button(*window, RowId("XP-420B")), nullptr);
+    EXPECT_EQ(printers->Selection(), std::optional<std::string>("XP-420B"));
+}
+
 TEST_F(PrintersWindowCups, FormShowsEveryLimitMessageAndSavesWhatWasTyped)
 {
     Open(1);

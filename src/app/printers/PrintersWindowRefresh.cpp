@@ -91,6 +91,11 @@ QCoro::Task<> PrintersWindow::Refresh()
     links_.clear();
     loading_ = true;
     listingFailed_ = false;
+    // What an earlier listing found shows at once, while the spooler is asked again.
+    if (auto earlier = PrinterCatalog::LastList()) {
+        printers_ = std::move(*earlier);
+        queueStates_ = PrinterCatalog::LastStates().value_or(PrinterQueueStates {});
+    }
     ChooseSelection();
     FillRows();
     FillDetail();

@@ -117,7 +117,9 @@ void UField::Apply(bool metrics)
             ApplyHeights();
         }
     }
-    frame_ = ResolveFrame();
+    outline_ = ResolveOutline();
+    const FrameJoin join = Contained ? FrameJoin::Contained : JoinedRight ? FrameJoin::JoinedRight : FrameJoin::Alone;
+    frame_ = FieldFrame::Joined(outline_.Background, outline_.Border, outline_.Thickness.left(), join);
     Arrange();
     update();
 }
@@ -182,7 +184,7 @@ void UField::ApplyHeights()
     updateGeometry();
 }
 
-FieldFrame UField::ResolveFrame() const
+FieldFrame UField::ResolveOutline() const
 {
     const InterfaceStyles& styles = binding_.Styles();
     const UiDescriptor& d = Descriptor();
@@ -212,8 +214,7 @@ FieldFrame UField::ResolveFrame() const
         border = token("ErrorIcon");
         thickness = 1;
     }
-    const FrameJoin join = Contained ? FrameJoin::Contained : JoinedRight ? FrameJoin::JoinedRight : FrameJoin::Alone;
-    return FieldFrame::Joined(background, border, thickness, join);
+    return FieldFrame::Joined(background, border, thickness, FrameJoin::Alone);
 }
 
 void UField::TraceInputForCheck(UField& field)

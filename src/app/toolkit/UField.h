@@ -88,6 +88,8 @@ public:
     std::string FieldState() const;
     // The frame the last Apply resolved.
     const FieldFrame& Frame() const noexcept { return frame_; }
+    // The same look standing alone: the border a containing control draws round a Contained field.
+    const FieldFrame& Outline() const noexcept { return outline_; }
     UZiver& PlaceholderLabel() const noexcept { return *placeholderLabel_; }
 
     // The steps of a number box.
@@ -123,7 +125,8 @@ protected:
 private:
     void ApplyFont();
     void ApplyHeights();
-    FieldFrame ResolveFrame() const;
+    // Rounded on every corner, every edge drawn; Apply joins it as the field sits.
+    FieldFrame ResolveOutline() const;
     bool Compact() const;
     // Places the parts around the text and sets the text margins.
     void Arrange();
@@ -139,6 +142,7 @@ private:
     UZiver* placeholderLabel_ = nullptr;
     QPointer<QWidget> unit_;
     FieldFrame frame_;
+    FieldFrame outline_;
     // Taken at the first show: the owner's minimum height (0 when it kept the built-in one) and
     // its fixed height, if any.
     bool heightsCaptured_ = false;

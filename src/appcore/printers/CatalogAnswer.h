@@ -66,6 +66,13 @@ public:
         return last_ ? *last_ : fallback;
     }
 
+    // The last answer, without asking; none while there is none.
+    std::optional<T> Last()
+    {
+        std::lock_guard guard(lock_);
+        return last_;
+    }
+
 private:
     struct Pending {
         std::uint64_t number = 0;

@@ -40,6 +40,10 @@ PrinterQueueStates PrinterCatalog::States()
     return StatesAnswer().Get(PrinterQueueStates {});
 }
 
+std::optional<PrinterList> PrinterCatalog::LastList() { return ListAnswer().Last(); }
+
+std::optional<PrinterQueueStates> PrinterCatalog::LastStates() { return StatesAnswer().Last(); }
+
 std::string PrinterCatalog::Platform()
 {
     return "Linux (CUPS)";

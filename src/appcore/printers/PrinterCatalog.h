@@ -5,6 +5,7 @@
 #include "appcore/printers/PrinterQueueState.h"
 #include "print/profiles/PrinterDescription.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     static std::vector<Orvane::Print::PrinterDescription> List();
     // Queue names ignoring letter case; empty while the spooler has never answered.
     static PrinterQueueStates States();
+    // What the last listing found, without asking the spooler; none before the first answer.
+    static std::optional<std::vector<Orvane::Print::PrinterDescription>> LastList();
+    static std::optional<PrinterQueueStates> LastStates();
     // The spooler the catalog asks, as support reports name it.
     static std::string Platform();
 };
