@@ -8,7 +8,6 @@
 #include "toolkit/UField.h"
 
 #include <QHBoxLayout>
-#include <QPalette>
 #include <QVBoxLayout>
 
 #include <string>
@@ -23,11 +22,7 @@ protected:
     QWidget* Sheet(const std::string& theme)
     {
         const std::string id = "kit-" + theme;
-        auto* sheet = new QWidget;
-        sheet->setAutoFillBackground(true);
-        QPalette palette = sheet->palette();
-        palette.setColor(QPalette::Window, QColor(QString::fromStdString(DesignTokens::Hex("Desk", DesignKit::Theme(context)))));
-        sheet->setPalette(palette);
+        auto* sheet = LookSupport::DeskSheet(QColor(QString::fromStdString(DesignTokens::Hex("Desk", DesignKit::Theme(context)))));
         auto* columns = new QHBoxLayout(sheet);
         columns->setContentsMargins(16, 16, 16, 0);
         columns->setSpacing(20);

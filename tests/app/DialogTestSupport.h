@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
@@ -81,6 +82,23 @@ protected:
     Tamsel::UiContext context {styles};
     QWidget editor;
 };
+
+// Qt's own file dialog once it is shown, or none after two seconds.
+inline QFileDialog* OpenFileDialog()
+{
+    QFileDialog* found = nullptr;
+    const bool shown = QTest::qWaitFor([&found] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (dialog != nullptr && dialog->isVisible()) {
+                found = dialog;
+                return true;
+            }
+        }
+        return false;
+    }, 2000);
+    return shown ? found : nullptr;
+}
 
 // True once the task has completed, running the event loop meanwhile (a closed dialog resumes its
 // task through posted events).

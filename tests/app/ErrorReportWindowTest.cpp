@@ -270,7 +270,7 @@ TEST_F(ErrorReportWindowTest, SavingWritesTheReportWithTheCommentAndPreviewShows
     ASSERT_TRUE(QTest::qWaitFor([&] { return previewAlive.isNull(); }, 2000));
 
     QTest::mouseClick(Button(*window, "error-report.save"), Qt::LeftButton);
-    QFileDialog* dialog = FileDialog();
+    QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Отчёт для поддержки");
     Choose(*dialog, folder.Path(), {"report"});

@@ -37,7 +37,7 @@ protected:
     void AttachByDialog(const std::vector<std::string>& names)
     {
         QTest::mouseClick(Button(*window, "feedback.attach"), Qt::LeftButton);
-        QFileDialog* dialog = FileDialog();
+        QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Прикрепить файл");
         Choose(*dialog, folder.Path(), names);

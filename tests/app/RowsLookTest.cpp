@@ -14,7 +14,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPalette>
 #include <QVBoxLayout>
 
 #include <string>
@@ -83,11 +82,7 @@ protected:
     QWidget* Sheet(const std::string& theme)
     {
         const std::string id = "rows-" + theme;
-        auto* sheet = new QWidget;
-        sheet->setAutoFillBackground(true);
-        QPalette palette = sheet->palette();
-        palette.setColor(QPalette::Window, QColor(QString::fromStdString(DesignTokens::Hex("Desk", DesignKit::Theme(context)))));
-        sheet->setPalette(palette);
+        auto* sheet = LookSupport::DeskSheet(QColor(QString::fromStdString(DesignTokens::Hex("Desk", DesignKit::Theme(context)))));
         auto* columns = new QHBoxLayout(sheet);
         columns->setContentsMargins(16, 16, 16, 16);
         columns->setSpacing(20);

@@ -59,22 +59,6 @@ protected:
     }
     void TearDown() override { Tamsel::PrintClock::Replace(nullptr); }
 
-    // The open save dialog, once shown.
-    QFileDialog* SaveDialog() const
-    {
-        QFileDialog* found = nullptr;
-        const bool shown = QTest::qWaitFor([&found] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QFileDialog*>(window);
-                if (dialog != nullptr && dialog->isVisible()) {
-                    found = dialog;
-                    return true;
-                }
-            }
-            return false;
-        }, 2000);
-        return shown ? found : nullptr;
-    }
 
 
     // Types the name (ASCII: QTest types no other keys) into the dialog's name field in the folder and presses Return.
@@ -95,7 +79,7 @@ protected:
 TEST_F(SupportReportSaveTest, SavesUnderTheTypedNameAndConfirms)
 {
     auto task = SupportReportSave::SaveWithDialog(context, &editor, "Отчёт\r\n");
-    QFileDialog* dialog = SaveDialog();
+    QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Отчёт для поддержки");
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -121,7 +105,7 @@ TEST_F(SupportReportSaveTest, SavesUnderTheTypedNameAndConfirms)
 TEST_F(SupportReportSaveTest, CancellingEndsQuietly)
 {
     auto task = SupportReportSave::SaveWithDialog(context, &editor, "Отчёт");
-    QFileDialog* dialog = SaveDialog();
+    QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(Completes(task));
@@ -134,7 +118,7 @@ TEST_F(SupportReportSaveTest, APathInsideTheProgramsDataIsRefusedAndNothingIsWri
     const std::string profile = Tamsel::Paths::At("runtime/profile");
     std::filesystem::create_directories(profile);
     auto task = SupportReportSave::SaveWithDialog(context, &editor, "Отчёт");
-    QFileDialog* dialog = SaveDialog();
+    QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
     std::exception_ptr failure;
     auto captured = Failure(task, failure);
@@ -166,7 +150,7 @@ TEST_F(SupportReportSaveTest, TheFailureBoxsReportButtonSavesTheCurrentReport)
     Look(*box, "failure-box-with-report");
 
     QTest::mouseClick(report, Qt::LeftButton);
-    QFileDialog* dialog = SaveDialog();
+    QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
     Look(*dialog, "support-report-save-dialog");
     Choose(*dialog, folder.Path(), "current");
@@ -181,7 +165,7 @@ TEST_F(SupportReportSaveTest, TheFailureBoxsReportButtonSavesTheCurrentReport)
 
     // A refused path: its text joins the box's own.
     QTest::mouseClick(report, Qt::LeftButton);
-    dialog = SaveDialog();
+    dialog = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(dialog, nullptr);
     const std::string profile = Tamsel::Paths::At("runtime/profile");
     std::filesystem::create_directories(profile);

@@ -70,7 +70,7 @@ TEST_F(SupportWindowsLookTest, BothWindowsInEveryTheme)
         QTest::mouseClick(Button(*window, "feedback.kind.missing"), Qt::LeftButton);
         QTest::keyClicks(Editor(*window, "feedback.text"), "Please add A5 sheets with 2x4 labels and a gap setting for the 58x40 rolls.");
         QTest::mouseClick(Button(*window, "feedback.attach"), Qt::LeftButton);
-        QFileDialog* dialog = FileDialog();
+        QFileDialog* dialog = DialogTestSupport::OpenFileDialog();
         ASSERT_NE(dialog, nullptr);
         Choose(*dialog, folder.Path(), {"Коробка 58x40.ov", "screenshot.png"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return Button(*window, "feedback.file.remove.1") != nullptr; }, 2000));

@@ -32,23 +32,6 @@ protected:
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     }
 
-    // The open file dialog, once shown.
-    static QFileDialog* FileDialog()
-    {
-        QFileDialog* found = nullptr;
-        const bool shown = QTest::qWaitFor([&found] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QFileDialog*>(window);
-                if (dialog != nullptr && dialog->isVisible()) {
-                    found = dialog;
-                    return true;
-                }
-            }
-            return false;
-        }, 2000);
-        return shown ? found : nullptr;
-    }
-
     // Types the name (ASCII: QTest types no other keys) into the dialog's name field in the folder,
     // or puts several there quoted as the dialog lists them (typed, the dialog's own selection
     // would rewrite the field at the first quote), and presses Return.

@@ -4,6 +4,7 @@
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UScroll.h"
@@ -55,9 +56,7 @@ QCoro::Task<> ErrorReportWindow::Preview(UiContext& context, QWidget* owner, std
     footerRow->addWidget(close);
 
     auto* dock = new QWidget;
-    auto* stack = new QVBoxLayout(dock);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    QVBoxLayout* stack = StackLayout(dock);
     stack->addWidget(viewport, 1);
     stack->addWidget(DesignKit::Divider(context, false));
     stack->addWidget(footer);

@@ -8,6 +8,7 @@
 #include "core/WhiteSpaceText.h"
 #include "host/ConsentLine.h"
 #include "toolkit/OnWorker.h"
+#include "host/OpenWindowMark.h"
 #include "host/SupportBanner.h"
 #include "host/SupportReportSave.h"
 #include "host/SupportTextArea.h"
@@ -35,13 +36,6 @@ constexpr int ContentWidth = 520;
 
 // One window at a time in the process; touched on the UI thread only.
 bool windowOpen = false;
-
-struct OpenFlag {
-    OpenFlag() { windowOpen = true; }
-    OpenFlag(const OpenFlag&) = delete;
-    OpenFlag& operator=(const OpenFlag&) = delete;
-    ~OpenFlag() { windowOpen = false; }
-};
 
 // What the buttons of one open window work on.
 struct ReportState {
@@ -164,7 +158,7 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
     if (windowOpen) {
         co_return;
     }
-    const OpenFlag open;
+    const OpenWindowMark open(windowOpen);
     const std::string title = afterFault ? "Произошла ошибка" : "Отчёт для поддержки";
     auto window = Dialogs::Create(context, "error-report.window", title, 560, 300);
     auto state = std::make_shared<ReportState>();

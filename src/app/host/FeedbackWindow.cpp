@@ -5,6 +5,7 @@
 #include "host/ConsentLine.h"
 #include "host/FeedbackAttachmentList.h"
 #include "toolkit/OnWorker.h"
+#include "host/OpenWindowMark.h"
 #include "host/SupportBanner.h"
 #include "host/SupportTextArea.h"
 #include "toolkit/AdditionalWindows.h"
@@ -32,13 +33,6 @@ constexpr std::int64_t Megabyte = 1'048'576;
 
 // One window at a time in the process; touched on the UI thread only.
 bool windowOpen = false;
-
-struct OpenFlag {
-    OpenFlag() { windowOpen = true; }
-    OpenFlag(const OpenFlag&) = delete;
-    OpenFlag& operator=(const OpenFlag&) = delete;
-    ~OpenFlag() { windowOpen = false; }
-};
 
 // What the buttons of one open window work on.
 struct FeedbackState {
@@ -190,7 +184,7 @@ QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
     if (windowOpen) {
         co_return;
     }
-    const OpenFlag open;
+    const OpenWindowMark open(windowOpen);
     const std::string title = "Отзывы и предложения";
     auto window = Dialogs::Create(context, "feedback.window", title, 560, 360);
     const QPointer<DialogWindow> dialog = window.get();

@@ -6,6 +6,7 @@
 #include "host/StartupLook.h"
 #include "host/StartupTitleBand.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/WindowOpeningCheck.h"
 #include "toolkit/WindowTheme.h"
 
@@ -81,9 +82,7 @@ StartupDialog::StartupDialog(const QString& title, const std::string& windowId, 
     footer->setLayout(row_);
 
     auto* body = new QWidget;
-    auto* stack = new QVBoxLayout(body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    QVBoxLayout* stack = StackLayout(body);
     stack->addWidget(scroll, 1);
     stack->addWidget(Separator(theme_));
     stack->addWidget(footer);

@@ -15,33 +15,12 @@ namespace Tamsel {
 
 namespace {
 
-using Orvane::Platform::HttpsClient;
-
 constexpr const char* DeliveryKind = "feedback";
 // 100-nanosecond ticks from the first day of year 1 to the Unix epoch.
 constexpr std::int64_t EpochTicks = 621'355'968'000'000'000;
 
 // The feedback client of one set of services, made at its first use.
-struct FeedbackClient {
-    std::once_flag made;
-    std::unique_ptr<HttpsClient> client;
-};
-
-const HttpsClient& Client(FeedbackClient& holder)
-{
-    std::call_once(holder.made, [&holder] {
-        holder.client = std::make_unique<HttpsClient>(SupportDelivery::NewClient(FeedbackForm::Timeout));
-    });
-    return *holder.client;
-}
-
-std::string WithoutTrailingSlashes(std::string address)
-{
-    while (!address.empty() && address.back() == '/') {
-        address.pop_back();
-    }
-    return address;
-}
+struct FeedbackClient : SupportClientSlot {};
 
 // The file as it is now: its length and last write time, "-" for what cannot be read, so that a
 // changed file makes another message.
@@ -95,11 +74,11 @@ std::optional<std::string> FeedbackForm::Send(std::string_view kind, std::string
         const Request body = Body(id, kind, text, attachments);
         Orvane::Platform::HttpRequest request;
         request.method = "POST";
-        request.url = WithoutTrailingSlashes(base) + "/support/feedback";
+        request.url = SupportDelivery::Address(base, "/support/feedback");
         request.headers = {{"X-Client", "desktop"}, {"Content-Type", body.ContentType}};
         request.body = body.Bytes;
         const auto holder = Orvane::Core::ServiceSlot<FeedbackClient>::Installed();
-        const auto response = Client(*holder).Send(request, stop);
+        const auto response = SupportDelivery::Client(*holder, FeedbackForm::Timeout).Send(request, stop);
         if (response.status >= 200 && response.status <= 299) {
             if (!SupportDelivery::Accepted(response.body, id)) {
                 return std::string(FailedMessage);

@@ -16,31 +16,11 @@ namespace Tamsel {
 
 namespace {
 
-using Orvane::Platform::HttpsClient;
 
 constexpr const char* Kind = "report";
 
 // The reports client of one set of services, made at its first use.
-struct ReportsClient {
-    std::once_flag made;
-    std::unique_ptr<HttpsClient> client;
-};
-
-const HttpsClient& Client(ReportsClient& holder)
-{
-    std::call_once(holder.made, [&holder] {
-        holder.client = std::make_unique<HttpsClient>(SupportDelivery::NewClient(ReportSender::Timeout));
-    });
-    return *holder.client;
-}
-
-std::string WithoutTrailingSlashes(std::string address)
-{
-    while (!address.empty() && address.back() == '/') {
-        address.pop_back();
-    }
-    return address;
-}
+struct ReportsClient : SupportClientSlot {};
 
 }
 
@@ -69,13 +49,13 @@ bool ReportSender::Send(const std::string& text, const std::optional<std::string
 
     Orvane::Platform::HttpRequest request;
     request.method = "POST";
-    request.url = WithoutTrailingSlashes(base) + "/support/reports";
+    request.url = SupportDelivery::Address(base, "/support/reports");
     request.headers = {{"X-Client", "desktop"}, {"Content-Type", "application/json; charset=utf-8"}};
     // Text that is no valid UTF-8 (a driver's name, say) is sent with U+FFFD rather than not at all.
     request.body = Payload(id, text, parts[1]).dump(-1, ' ', false, Orvane::Core::Json::error_handler_t::replace);
     try {
         const auto holder = Orvane::Core::ServiceSlot<ReportsClient>::Installed();
-        const auto response = Client(*holder).Send(request, stop);
+        const auto response = SupportDelivery::Client(*holder, ReportSender::Timeout).Send(request, stop);
         if (response.status < 200 || response.status > 299 || !SupportDelivery::Accepted(response.body, id)) {
             return false;
         }

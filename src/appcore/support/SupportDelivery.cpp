@@ -58,6 +58,22 @@ Orvane::Platform::HttpsClient SupportDelivery::NewClient(std::chrono::millisecon
     return Orvane::Platform::HttpsClient(std::move(options));
 }
 
+const Orvane::Platform::HttpsClient& SupportDelivery::Client(SupportClientSlot& slot, std::chrono::milliseconds timeout)
+{
+    std::call_once(slot.made, [&slot, timeout] {
+        slot.client = std::make_unique<Orvane::Platform::HttpsClient>(NewClient(timeout));
+    });
+    return *slot.client;
+}
+
+std::string SupportDelivery::Address(std::string base, std::string_view path)
+{
+    while (!base.empty() && base.back() == '/') {
+        base.pop_back();
+    }
+    return base + std::string(path);
+}
+
 std::string SupportDelivery::Key(std::span<const std::string> parts)
 {
     std::string joined;

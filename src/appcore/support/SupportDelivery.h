@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +23,13 @@ struct SupportSetup {
     std::string site = "https://ziver-quorin.ru";
     // A PEM file of the authorities the support clients trust instead of the system's: tests only.
     std::string certificateAuthorities;
+};
+
+// A support client made at its first use; each kind of message derives its own slot type, kept
+// in the program's services.
+struct SupportClientSlot {
+    std::once_flag made;
+    std::unique_ptr<Orvane::Platform::HttpsClient> client;
 };
 
 // The setup, the pending identifiers (at most one per kind, "report" or "feedback") and the shared
@@ -38,6 +47,10 @@ public:
     // over 262,144 bytes refused, the setup's authorities.
     static Orvane::Platform::HttpsClient NewClient(std::chrono::milliseconds timeout);
     static constexpr std::int64_t BodyLimit = 262'144;
+    // The slot's client, made with the time-out when first asked for.
+    static const Orvane::Platform::HttpsClient& Client(SupportClientSlot& slot, std::chrono::milliseconds timeout);
+    // The endpoint's address of the path ("/support/reports"), the base's trailing slashes dropped.
+    static std::string Address(std::string base, std::string_view path);
 
     // The upper-case hexadecimal SHA-256 of the parts' UTF-8 bytes joined with U+0001.
     static std::string Key(std::span<const std::string> parts);
