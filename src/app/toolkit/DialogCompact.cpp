@@ -85,9 +85,7 @@ Footer MakeFooter(const std::string& id, const std::vector<UButton*>& actions, i
     std::vector<UButton*> right;
     int widest = 0;
     for (UButton* action : actions) {
-        action->SetHeight(ActionHeight);
-        action->CenterCaption = true;
-        action->setFixedWidth(std::max(LeastActionWidth, action->sizeHint().width() + 2));
+        Dialogs::FitAction(*action);
         widest = std::max(widest, action->width());
         (goesLeft(action) ? left : right).push_back(action);
     }
@@ -135,6 +133,13 @@ Footer MakeFooter(const std::string& id, const std::vector<UButton*>& actions, i
     return footer;
 }
 
+}
+
+void Dialogs::FitAction(UButton& action)
+{
+    action.SetHeight(ActionHeight);
+    action.CenterCaption = true;
+    action.setFixedWidth(std::max(LeastActionWidth, action.sizeHint().width() + 2));
 }
 
 void Dialogs::Compact(UiContext& context, QWidget* owner, DialogWindow& window, const std::string& id,

@@ -80,6 +80,9 @@ public:
         const std::string& title, QWidget* content, const std::vector<UButton*>& actions, int contentWidth,
         QWidget* focus = nullptr, const std::optional<std::vector<UButton*>>& leading = std::nullopt);
 
+    // A footer action's size: 28 high, its caption centred, at least 88 wide.
+    static void FitAction(UButton& action);
+
     // A vertical scroller "<id>.rows.scroll" around a form's rows; no horizontal scrolling.
     static UScroll* FormRows(UiContext& context, const std::string& id, QWidget* rows);
     // Keeps the height of a window that is not resizable, or sizes to its content, inside the work

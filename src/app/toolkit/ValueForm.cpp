@@ -10,6 +10,7 @@
 #include "toolkit/UPanel.h"
 #include "toolkit/UScroll.h"
 #include "toolkit/RoutedInput.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UZiver.h"
@@ -31,8 +32,6 @@ constexpr int ContentWidth = 460;
 constexpr const char* LabelColumn = "150,*";
 constexpr int PreviewMinimumWidth = 560;
 constexpr int PreviewMinimumHeight = 440;
-constexpr int PreviewActionHeight = 28;
-constexpr int PreviewLeastActionWidth = 88;
 
 // Holds a window's closing back while the form asks first.
 class CloseHold final : public QObject {
@@ -165,14 +164,10 @@ void ValueForm::LayOutWithPreview(const std::string& title, QWidget* content, UB
     grid->Add(PreviewPane(), {0, 2});
 
     for (UButton* action : {cancel, apply_.data()}) {
-        action->SetHeight(PreviewActionHeight);
-        action->CenterCaption = true;
-        action->setFixedWidth(std::max(PreviewLeastActionWidth, action->sizeHint().width() + 2));
+        Dialogs::FitAction(*action);
     }
     auto* body = new QWidget;
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    QVBoxLayout* rows = StackLayout(body);
     rows->addWidget(columns, 1);
     rows->addWidget(DesignKit::Divider(context_, false));
     rows->addWidget(DesignKit::Footer(nullptr, cancel, apply_, true));
