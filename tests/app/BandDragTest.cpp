@@ -3,6 +3,7 @@
 
 #include "toolkit/BandDrag.h"
 #include "toolkit/Section.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
 
@@ -32,9 +33,7 @@ protected:
     void Stack(int count, bool lastHidden = false)
     {
         container = new QWidget(&window);
-        auto* stack = new QVBoxLayout(container);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(4);
+        auto* stack = Tamsel::StackLayout(container, {}, 4);
         for (int i = 0; i < count; ++i) {
             const std::string name(1, static_cast<char>('a' + i));
             auto* section = new Section(context, "test.band." + name, QString::fromStdString(name),

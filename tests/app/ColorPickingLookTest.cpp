@@ -12,6 +12,7 @@
 #include "toolkit/MyColorStore.h"
 #include "toolkit/PaletteSlider.h"
 #include "toolkit/ProductColorWheel.h"
+#include "toolkit/StackLayout.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -36,9 +37,7 @@ TEST_F(ColorPickingLookTest, ThePickerPiecesInEachTheme)
         saved.Add(color);
     }
     window.resize(460, 420);
-    auto* column = new QVBoxLayout(&window);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    auto* column = StackLayout(&window, QMargins(16, 16, 16, 16), 10);
     column->addWidget(ColorChip::Presets([](const ColorFractions&) {}, &window));
     auto* wheels = new QHBoxLayout;
     const auto accept = [](const ColorFractions&) { return true; };

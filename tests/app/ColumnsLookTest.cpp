@@ -17,6 +17,7 @@
 #include "toolkit/MenuLook.h"
 #include "toolkit/RulerCanvas.h"
 #include "toolkit/Section.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UScroll.h"
@@ -79,9 +80,7 @@ protected:
     {
         columns = std::make_unique<ListColumns>(context, "printers-journal", "16!,96,*,120", 8, store);
         auto* list = new QWidget;
-        auto* stack = new QVBoxLayout(list);
-        stack->setContentsMargins(8, 8, 8, 8);
-        stack->setSpacing(6);
+        auto* stack = StackLayout(list, QMargins(8, 8, 8, 8), 6);
         stack->addWidget(columns->Header("look.journal.columns", {"", "Время", "Задание", "Принтер"}, {}, 28));
         const char* rows[][3] = {{"10:42", "Этикетка 58 × 40, 12 копий", "Zebra ZD421"},
             {"10:45", "Ценник, партия 2026-12", "TSC TE200"}, {"11:02", "Коробочная, EAN-13", "Zebra ZD421"}};
@@ -134,9 +133,7 @@ TEST_F(ColumnsLookTest, ListsMenusBandsAndRulersInEachTheme)
         grid->Add(menus.Bar(), {0, 0, 1, 2});
 
         auto* bands = new QWidget;
-        auto* stack = new QVBoxLayout(bands);
-        stack->setContentsMargins(6, 6, 6, 6);
-        stack->setSpacing(4);
+        auto* stack = StackLayout(bands, QMargins(6, 6, 6, 6), 4);
         std::vector<Section*> sections;
         for (const char* title : {"Принтер", "Размер", "Поля"}) {
             auto* section = new Section(context, std::string("look.band.") + std::to_string(sections.size()), title,

@@ -7,6 +7,7 @@
 #include "toolkit/BusySpinner.h"
 #include "toolkit/Section.h"
 #include "toolkit/SidebarLane.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/TruncatingText.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
@@ -31,9 +32,7 @@ protected:
     QWidget* Labelled(const std::string& id, const QString& caption, QWidget* control)
     {
         auto* pair = new QWidget;
-        auto* column = new QVBoxLayout(pair);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
+        auto* column = StackLayout(pair, {}, 4);
         column->addWidget(context.Ziver(id + ".caption", caption, "secondary", std::nullopt, "caption"));
         column->addWidget(control);
         return pair;
@@ -70,9 +69,7 @@ protected:
     QWidget* SidePanel()
     {
         auto* sections = new QWidget;
-        auto* column = new QVBoxLayout(sections);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = StackLayout(sections);
         column->addWidget((new Section(context, "gallery.text", "Текст", TextSectionBody(), true))->Root());
         column->addWidget((new Section(context, "gallery.barcode", "Штрихкод", new QWidget, false))->Root());
         column->addWidget((new Section(context, "gallery.picture", "Картинка", new QWidget, false, {}, true))->Root());

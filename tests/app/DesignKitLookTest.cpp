@@ -4,6 +4,7 @@
 
 #include "toolkit/DesignKit.h"
 #include "toolkit/DesignTokens.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 
@@ -30,9 +31,7 @@ protected:
         auto* left = new QVBoxLayout;
         left->setSpacing(10);
         auto* rows = new QWidget;
-        auto* rowStack = new QVBoxLayout(rows);
-        rowStack->setContentsMargins(0, 0, 0, 0);
-        rowStack->setSpacing(0);
+        auto* rowStack = StackLayout(rows);
         rowStack->addWidget(DesignKit::TableHeading(context, "Шаблоны"));
         rowStack->addWidget(DesignKit::ListRow(context, id + ".row.a", "document", "Молоко 3,2%", "12 этикеток", {}, false,
             std::string("OkIcon")));
@@ -57,9 +56,7 @@ protected:
         right->setSpacing(0);
         auto* form = new DesignKit::TokenBox(context, "Panel", std::string("Line"), 8);
         auto* formStack = new QWidget;
-        auto* sections = new QVBoxLayout(formStack);
-        sections->setContentsMargins(0, 0, 0, 0);
-        sections->setSpacing(0);
+        auto* sections = StackLayout(formStack);
         const auto size = DesignKit::FormSection(context, "Размер", true);
         size.Body->layout()->addWidget(context.Field(id + ".width", "Ширина", "58", ""));
         auto* wrong = new DesignKit::FieldNote(context);

@@ -5,6 +5,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "toolkit/DesignTokens.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UZiver.h"
@@ -37,9 +38,7 @@ TEST(FieldLookTest, FieldsInEachStateAndTheme)
         backdrop.setColor(QPalette::Window, QColor(QString::fromStdString(DesignTokens::Hex("Panel", theme))));
         sheet.setPalette(backdrop);
         sheet.setAutoFillBackground(true);
-        auto* column = new QVBoxLayout(&sheet);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(10);
+        auto* column = StackLayout(&sheet, QMargins(16, 16, 16, 16), 10);
 
         UField* empty = context.Field("look.empty", "Пустое", {}, "", &sheet);
         empty->SetPlaceholder("Название этикетки");

@@ -5,6 +5,7 @@
 #include "ValuePreviewForms.h"
 
 #include "core/TamselError.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UField.h"
 #include "toolkit/ValueForms.h"
 #include "toolkit/WindowKit.h"
@@ -37,9 +38,7 @@ protected:
     // Every block of the kit, one under another, in a registered window of its own.
     void BuildKit(QWidget& window)
     {
-        auto* stack = new QVBoxLayout(&window);
-        stack->setContentsMargins(16, 16, 16, 16);
-        stack->setSpacing(10);
+        auto* stack = StackLayout(&window, QMargins(16, 16, 16, 16), 10);
         const std::vector<KitChoice> sizes {{"a4", "A4 (210 × 297 мм)"}, {"a5", "A5"}, {"letter", "Letter"}};
         stack->addWidget(WindowKit::Row(context, "kit.size",
             "Формат", WindowKit::Dropdown(context, "kit.size.value", sizes, "a5", nullptr, 220), "", 140, false));

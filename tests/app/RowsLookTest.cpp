@@ -7,6 +7,7 @@
 #include "toolkit/DesignTokens.h"
 #include "toolkit/PropertyRow.h"
 #include "toolkit/RecycledRowsPanel.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UScroll.h"
@@ -36,9 +37,7 @@ protected:
     {
         auto* form = new DesignKit::TokenBox(context, "Panel", std::string("Line"), 8);
         auto* body = new QWidget;
-        auto* stack = new QVBoxLayout(body);
-        stack->setContentsMargins(12, 12, 12, 12);
-        stack->setSpacing(8);
+        auto* stack = StackLayout(body, QMargins(12, 12, 12, 12), 8);
         stack->addWidget(new PropertyRow(context, Caption(id + ".width.caption", "Ширина"),
             context.Field(id + ".width", "Ширина", "58", ""), false, Caption(id + ".width.unit", "мм")));
         UField* number = context.Field(id + ".height", "Высота", "40", "numericField");

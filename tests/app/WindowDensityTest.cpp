@@ -8,6 +8,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "documents/Paths.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UPanel.h"
@@ -330,9 +331,7 @@ protected:
         number = context.Field("editor.count", "Количество", "12", "numericField", nullptr);
         add(number);
         auto* rows = new QWidget;
-        auto* stack = new QVBoxLayout(rows);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(5);
+        auto* stack = Tamsel::StackLayout(rows, {}, 5);
         for (const char* id : {"editor.left.props.first", "editor.left.props.second"}) {
             stack->addWidget(context.Ziver(id, "Строка панели", "", std::nullopt, "text"));
         }

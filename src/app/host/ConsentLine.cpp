@@ -4,6 +4,7 @@
 #include "appcore/support/SupportDelivery.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -79,9 +80,7 @@ ConsentLine::Parts ConsentLine::Create(
     target->setEnabled(false);
 
     auto* words = new QWidget;
-    auto* stack = new QVBoxLayout(words);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(2);
+    auto* stack = StackLayout(words, {}, 2);
     stack->addWidget(new ConsentText(context, text, [box, toggle] {
         if (*box && (*box)->isEnabled()) {
             toggle();

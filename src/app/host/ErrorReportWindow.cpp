@@ -16,6 +16,7 @@
 #include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -165,9 +166,7 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
     state->Report = SupportReport::Current();
 
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    auto* stack = StackLayout(content, {}, 8);
     if (afterFault) {
         stack->addWidget(Words(context, "Text", FaultText(AppFaults::FaultCount(), AppFaults::WorkSaved()), 13, 600));
     } else {

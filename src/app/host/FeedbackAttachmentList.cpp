@@ -4,6 +4,7 @@
 #include "host/FeedbackWindow.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -17,9 +18,7 @@ FeedbackAttachmentList::FeedbackAttachmentList(UiContext& context, std::function
     : context_(context)
     , removed_(std::move(removed))
 {
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
+    StackLayout(this, {}, 4);
     setVisible(false);
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -191,9 +192,7 @@ QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
     auto state = std::make_shared<FeedbackState>();
 
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    auto* stack = StackLayout(content, {}, 10);
     stack->addWidget(KindRow(context, state));
     state->Text = new SupportTextArea(context, "feedback.text", QStringLiteral("Введите текст отзыва"),
         static_cast<int>(FeedbackForm::TextLimit), 120);

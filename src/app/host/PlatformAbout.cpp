@@ -9,6 +9,7 @@
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UiContext.h"
 
@@ -40,9 +41,7 @@ QImage Icon()
 QWidget* Content(UiContext& context, const QImage& icon)
 {
     auto* stack = new QWidget;
-    auto* layout = new QVBoxLayout(stack);
-    layout->setContentsMargins(20, 28, 20, 32);
-    layout->setSpacing(0);
+    auto* layout = StackLayout(stack, QMargins(20, 28, 20, 32));
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("about.icon"));
     // Drawn at the screen's pixel density, so the 96 points stay sharp on a scaled screen.

@@ -4,6 +4,7 @@
 #include "host/StartupLook.h"
 #include "toolkit/CaptionButtons.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/WindowCaption.h"
 
 #include <QHBoxLayout>
@@ -44,9 +45,7 @@ StartupTitleBand& StartupTitleBand::Wrap(QWidget& window, QWidget* content, cons
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, StartupLook::Colour("Line", theme));
     line->setPalette(palette);
-    auto* stack = new QVBoxLayout(&window);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = StackLayout(&window);
     stack->addWidget(band);
     stack->addWidget(line);
     stack->addWidget(content, 1);

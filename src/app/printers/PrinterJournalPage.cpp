@@ -2,6 +2,7 @@
 #include "printers/PrinterJournalPage.h"
 
 #include "toolkit/DesignKit.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UScroll.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
@@ -111,9 +112,7 @@ QWidget* PrinterJournalPage::Make(UiContext& context, const std::vector<Json>& e
                 "printers.journal.empty", "empty-rows"));
     }
     auto* table = new QWidget;
-    auto* rows = new QVBoxLayout(table);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = StackLayout(table);
     std::vector<QWidget*> headings;
     for (const char* title : {"Время", "Задание", "Этикеток", "Итог"}) {
         headings.push_back(DesignKit::TableHeading(context, title));

@@ -9,6 +9,7 @@
 #include "toolkit/DesignKit.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ExceptionFence.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UZiver.h"
@@ -97,9 +98,7 @@ PrinterSettingsForm::PrinterSettingsForm(UiContext& context, PrinterSettingsStor
     defaultDirection_ = model ? model->Direction : 0;
     maxWidthMm_ = model ? model->MaxPrintWidthMm : PrinterForm::DefaultMaxWidthMm;
 
-    auto* sections = new QVBoxLayout(this);
-    sections->setContentsMargins(0, 0, 0, 0);
-    sections->setSpacing(0);
+    auto* sections = StackLayout(this);
     auto section = [&](const QString& heading, bool first) -> QVBoxLayout& {
         const DesignKit::FormSectionParts parts = DesignKit::FormSection(context_, heading, first);
         sections->addWidget(parts.Section);

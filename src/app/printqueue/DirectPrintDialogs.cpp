@@ -4,6 +4,7 @@
 #include "toolkit/AdditionalWindows.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/ExceptionFence.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
@@ -35,9 +36,7 @@ DirectPrintProgressDialog::DirectPrintProgressDialog(
       handed_(context.Ziver("print-progress.handed", {}, "", std::nullopt, "caption"))
 {
     auto* content = new QWidget;
-    auto* lines = new QVBoxLayout(content);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(6);
+    auto* lines = StackLayout(content, {}, 6);
     lines->addWidget(batch_);
     lines->addWidget(handed_);
     const QPointer<DialogWindow> window = window_;

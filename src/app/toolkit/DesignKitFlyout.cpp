@@ -1,5 +1,6 @@
 // The kit's chrome-less flyout: a transparent popup that shows only its content.
 #include "toolkit/DesignKit.h"
+#include "toolkit/StackLayout.h"
 
 #include <QVBoxLayout>
 
@@ -12,9 +13,7 @@ DesignKit::PlainFlyout::PlainFlyout(QWidget* owner)
     setAutoFillBackground(false);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    StackLayout(this);
 }
 
 void DesignKit::PlainFlyout::SetContent(QWidget* content)

@@ -2,6 +2,7 @@
 #include "toolkit/DesignKit.h"
 
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -29,9 +30,7 @@ UButton* DesignKit::ListRow(UiContext& context, const std::string& id, const std
         {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
 
     auto* texts = new QWidget;
-    auto* lines = new QVBoxLayout(texts);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(2);
+    auto* lines = StackLayout(texts, {}, 2);
     auto* heading = new TokenText(context, selected ? "SoftText" : "Text", title, 13);
     heading->SetWeight(400);
     lines->addWidget(heading);

@@ -3,6 +3,7 @@
 
 #include "toolkit/DesignKit.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
 #include "toolkit/ZiverTextFollow.h"
@@ -55,9 +56,7 @@ QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kin
     grid->Add(icon, {0, 0}, {{}, ChildAlignment::Start, ChildAlignment::Start});
 
     auto* stack = new QWidget;
-    auto* texts = new QVBoxLayout(stack);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(TextSpacing);
+    auto* texts = StackLayout(stack, {}, TextSpacing);
     auto* headline = Wrapping(context, "Text", TextSize);
     headline->setObjectName("headline");
     headline->SetWeight(QFont::DemiBold);

@@ -2,6 +2,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DialogFit.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UScroll.h"
@@ -159,9 +160,7 @@ void Dialogs::Compact(UiContext& context, QWidget* owner, DialogWindow& window, 
     scroller->SetContent(content);
 
     auto* dock = new QWidget;
-    auto* dockLayout = new QVBoxLayout(dock);
-    dockLayout->setContentsMargins(0, 0, 0, 0);
-    dockLayout->setSpacing(0);
+    auto* dockLayout = StackLayout(dock);
     auto* contentBox = new QVBoxLayout;
     contentBox->setContentsMargins(SidePadding, 20, SidePadding, 10);
     contentBox->addWidget(scroller);

@@ -2,6 +2,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DesignKit.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UiContext.h"
 
@@ -16,9 +17,7 @@ namespace Tamsel {
 QWidget* Dialogs::Details(UiContext& context, const std::string& text)
 {
     auto* block = new QWidget;
-    auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(6);
+    auto* layout = StackLayout(block, QMargins(0, 4, 0, 0), 6);
 
     // A separator inside the details stands for a line break, as in a message text.
     const QString lines = QString::fromStdString(text).replace(QChar(DetailsSeparator), u'\n');

@@ -6,6 +6,7 @@
 #include "localization/CountWords.h"
 #include "toolkit/DesignKit.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UiContext.h"
@@ -53,9 +54,7 @@ QCoro::Task<std::optional<std::string>> Dialogs::NameEntry(
     auto* note = new DesignKit::FieldNote(context);
     note->TextPart().setObjectName(QString::fromStdString(id + ".note"));
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    auto* stack = StackLayout(content, {}, 6);
     stack->addWidget(row);
     stack->addWidget(note);
     if (!form.Hint.empty()) {

@@ -2,6 +2,7 @@
 #include "toolkit/Dialogs.h"
 
 #include "toolkit/DesignKit.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UZiver.h"
 #include "toolkit/UiContext.h"
@@ -19,9 +20,7 @@ void Dialogs::Progress(UiContext& context, QWidget* owner, DialogWindow& window,
     QWidget* bar = DesignKit::ProgressBar(context);
     bar->setVisible(false);
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    auto* stack = StackLayout(content, {}, 10);
     stack->addWidget(status);
     stack->addWidget(bar);
     // The bar shows exactly while the status holds a count.

@@ -6,6 +6,7 @@
 #include "toolkit/CornerPath.h"
 #include "toolkit/ExceptionFence.h"
 #include "toolkit/GridLayout.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UField.h"
 #include "toolkit/UPanel.h"
@@ -97,9 +98,7 @@ void QuantityContour136::Complete(const std::vector<UButton*>& buttons)
 {
     buttons_ = buttons;
     pair_ = new QWidget(this);
-    auto* stack = new QVBoxLayout(pair_);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = StackLayout(pair_);
     for (UButton* button : buttons_) {
         // The contour draws the outline and the focus stroke for all of them.
         button->NoOutline = true;

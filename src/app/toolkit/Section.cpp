@@ -1,5 +1,6 @@
 #include "toolkit/Section.h"
 
+#include "toolkit/StackLayout.h"
 #include "toolkit/UButton.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/UiContext.h"
@@ -32,9 +33,7 @@ Section::Section(UiContext& context, const std::string& id, const QString& title
     , expanded_(expanded)
 {
     auto* stack = new QWidget;
-    auto* stackLayout = new QVBoxLayout(stack);
-    stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->setSpacing(wideHeader ? 5 : 4);
+    auto* stackLayout = StackLayout(stack, {}, wideHeader ? 5 : 4);
 
     header_ = context.Button(id + ".header", title, [this] { Toggle(); },
         expanded ? "chevron-down" : "chevron-right", "disclosure", "headerContent", 36);

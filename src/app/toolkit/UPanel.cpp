@@ -3,6 +3,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "toolkit/BoundAccessible.h"
+#include "toolkit/StackLayout.h"
 #include "toolkit/UiContext.h"
 
 #include <QBoxLayout>
@@ -42,9 +43,7 @@ UPanel::UPanel(UiContext& context, UiDescriptor descriptor, QWidget* child, QMar
     }))
 {
     BoundAccessible::Install();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(paddings);
-    layout->setSpacing(0);
+    auto* layout = StackLayout(this, paddings);
     if (child_) {
         layout->addWidget(child_);
     }

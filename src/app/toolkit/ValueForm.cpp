@@ -85,9 +85,7 @@ bool ValueForm::Template() const { return id_.starts_with("template-"); }
 void ValueForm::Build(QWidget* owner, const std::string& title)
 {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(7);
+    auto* stack = StackLayout(content, {}, 7);
     QWidget* focus = nullptr;
     for (const ValueField& field : fields_) {
         switch (ValueFormRules::EditorOf(field)) {
@@ -182,9 +180,7 @@ void ValueForm::LayOutWithPreview(const std::string& title, QWidget* content, UB
 QWidget* ValueForm::PreviewPane()
 {
     auto* pane = new QWidget;
-    auto* stack = new QVBoxLayout(pane);
-    stack->setContentsMargins(16, 16, 16, 16);
-    stack->setSpacing(0);
+    auto* stack = StackLayout(pane, QMargins(16, 16, 16, 16));
     auto* heading = new DesignKit::TokenText(context_, "Text", QStringLiteral("Предварительный просмотр"), 13);
     heading->SetWeight(600);
     stack->addWidget(heading);
