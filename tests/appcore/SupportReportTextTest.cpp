@@ -270,6 +270,9 @@ TEST_F(SupportReportTest, ConvertsJournalTimesStatesAndDetails)
         {"2026-12-14", "2026-12-14 03:00:00"},
         {"12/14/2026 12:15 AM", "2026-12-14 03:15:00"},
         {"2026-02-30T09:00:00Z", "2026-02-30T09:00:00Z"},
+        // The first and last years a date holds, beyond the system clock's own range.
+        {"0001-01-01T00:00:00Z", "0001-01-01 03:00:00"},
+        {"9999-12-31 20:59:59", "9999-12-31 23:59:59"},
         {"не дата", "не дата"},
         {std::nullopt, "?"},
     };
