@@ -7,6 +7,7 @@
 #include "data/TableLimits.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Tamsel {
@@ -25,21 +26,35 @@ bool HasContent(const TableReader::Record& record)
     return std::any_of(record.begin(), record.end(), [](const std::string& field) { return !Blank(field); });
 }
 
-// A raw name not given yet, else the name with " (k)" for the smallest k from 2 that is neither a
-// raw name nor given.
-std::string UniqueName(const std::string& name, const std::unordered_set<std::string>& rawNames,
-    const std::unordered_set<std::string>& given)
-{
-    if (!given.contains(name)) {
-        return name;
-    }
-    for (int k = 2;; ++k) {
-        std::string candidate = name + " (" + std::to_string(k) + ")";
-        if (!rawNames.contains(candidate) && !given.contains(candidate)) {
-            return candidate;
+// Gives each raw name once: the name itself when not given yet, else the name with " (k)" for the
+// smallest k from 2 that is neither a raw name nor given. The next k to try is kept per name, so a
+// header that repeats one name thousands of times costs no more than one that does not.
+class UniqueNames {
+public:
+    explicit UniqueNames(const TableData::Names& raw) : raw_(raw.begin(), raw.end()) {}
+
+    std::string Give(const std::string& name)
+    {
+        std::string chosen = name;
+        if (given_.contains(name)) {
+            int& k = nextSuffix_.try_emplace(name, 2).first->second;
+            for (;; ++k) {
+                chosen = name + " (" + std::to_string(k) + ")";
+                if (!raw_.contains(chosen) && !given_.contains(chosen)) {
+                    break;
+                }
+            }
+            ++k;
         }
+        given_.insert(chosen);
+        return chosen;
     }
-}
+
+private:
+    const std::unordered_set<std::string> raw_;
+    std::unordered_set<std::string> given_;
+    std::unordered_map<std::string, int> nextSuffix_;
+};
 
 // The header's texts where it has them, else "Столбец n", made unique in column order.
 TableData::Names ColumnNames(const TableReader::Record* header, std::size_t width)
@@ -53,14 +68,11 @@ TableData::Names ColumnNames(const TableReader::Record* header, std::size_t widt
             raw.push_back("Столбец " + std::to_string(i + 1));
         }
     }
-    const std::unordered_set<std::string> rawNames(raw.begin(), raw.end());
-    std::unordered_set<std::string> given;
+    UniqueNames unique(raw);
     TableData::Names names;
     names.reserve(width);
     for (const std::string& name : raw) {
-        std::string chosen = UniqueName(name, rawNames, given);
-        given.insert(chosen);
-        names.push_back(std::move(chosen));
+        names.push_back(unique.Give(name));
     }
     return names;
 }

@@ -1,4 +1,5 @@
-// Making a folder that may already exist, as the storage layer does for folders it keeps beside files.
+// Making a folder that may already exist, as the storage layer does for folders it keeps beside files,
+// and a new folder closed to other users.
 #include "platform/FolderCreation.h"
 
 #include "platform/FileSystem.h"
@@ -25,6 +26,17 @@ void CreateMissing(const std::string& path)
         return;
     }
     throw IoError::FromErrno(failure, "mkdir", path);
+}
+
+void CreateOwnerOnly(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0) {
+        throw IoError::FromErrno(errno, "mkdir", path);
+    }
+    // The umask only takes bits away; this puts back any of the owner's it took.
+    if (chmod(path.c_str(), 0700) != 0) {
+        throw IoError::FromErrno(errno, "chmod", path);
+    }
 }
 
 void CreateMissingChain(const std::string& path)

@@ -1,4 +1,5 @@
-// Making a folder that may already exist, as the storage layer does for folders it keeps beside files.
+// Making a folder that may already exist, as the storage layer does for folders it keeps beside files,
+// and a new folder closed to other users.
 #pragma once
 
 #include <string>
@@ -11,5 +12,9 @@ void CreateMissing(const std::string& path);
 
 // Creates the folder and every missing folder above it, outermost first, each as CreateMissing does.
 void CreateMissingChain(const std::string& path);
+
+// Creates a new folder open to its owner alone (0700) whatever the umask; anything already at the
+// path, a link included, fails with IoError (EEXIST).
+void CreateOwnerOnly(const std::string& path);
 
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Orvane::Platform {
@@ -19,7 +20,22 @@ constexpr std::size_t BufferSize = 4096;
 
 OutputFile OutputFile::CreateNew(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    return Create(path, 0666);
+}
+
+OutputFile OutputFile::CreateOwnerOnly(const std::string& path)
+{
+    OutputFile file = Create(path, 0600);
+    // The umask only takes bits away; this puts back any of the owner's it took.
+    if (fchmod(file.fd_.Get(), 0600) != 0) {
+        throw IoError::FromErrno(errno, "chmod", path);
+    }
+    return file;
+}
+
+OutputFile OutputFile::Create(const std::string& path, unsigned mode)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (fd < 0) {
         throw IoError::FromErrno(errno, "create", path);
     }

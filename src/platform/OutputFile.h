@@ -17,6 +17,9 @@ public:
     // Linux has no mandatory sharing modes: nobody else opened the file because nobody else
     // created it, which is what "shared with nobody" guarantees for a fresh file.
     static OutputFile CreateNew(const std::string& path);
+    // As CreateNew, readable and writable by its owner alone (0600) whatever the umask: for files
+    // another local user must not be able to change, such as what an installer runs.
+    static OutputFile CreateOwnerOnly(const std::string& path);
 
     void Write(std::span<const unsigned char> bytes);
     void Write(std::string_view bytes);
@@ -31,6 +34,8 @@ public:
 
 private:
     explicit OutputFile(FileDescriptor fd) : fd_(std::move(fd)) {}
+
+    static OutputFile Create(const std::string& path, unsigned mode);
 
     void WriteOut(std::span<const unsigned char> bytes);
     void Drain();

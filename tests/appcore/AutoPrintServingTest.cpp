@@ -194,6 +194,31 @@ TEST_F(AutomationRequestsTest, AnUnreadableRequestIsAnsweredWithCode1)
     EXPECT_EQ(ResultOf("d4"), R"({"code":1,"message":"Запрос не прочитан: «printer» должно быть строкой","labels":0})");
 }
 
+// A null member is a missing one: each takes its default.
+TEST_F(AutomationRequestsTest, NullMembersTakeTheirDefaults)
+{
+    Request("e5.request.json", R"({"ziver":null,"data":null,"printer":null,"copies":null,"jobId":null})");
+    Serve();
+    EXPECT_EQ(calls, (std::vector<Call> {{"", "", "", 1, "e5"}}));
+    EXPECT_EQ(ResultOf("e5"), R"({"code":0,"message":"Отправлено на печать: 2 этикетки.","labels":2})");
+}
+
+// Copies that no 32-bit integer holds are unreadable, whatever width the JSON number has.
+TEST_F(AutomationRequestsTest, CopiesBeyondA32BitIntegerAreUnreadable)
+{
+    const std::string unreadable = R"({"code":1,"message":"Запрос не прочитан: «copies» должно быть целым числом","labels":0})";
+    const std::vector<std::string> copies = {
+        "2147483648", "-2147483649", "9223372036854775808", "18446744073709551615", "18446744073709551617", "2.5"};
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(copies[i]);
+        const std::string id = "c" + std::to_string(i);
+        Request(id + ".request.json", R"({"ziver":"/l.ov","copies":)" + copies[i] + "}");
+        Serve();
+        EXPECT_EQ(ResultOf(id), unreadable);
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(AutomationRequestsTest, AResultWithoutMessageLeavesTheKeyOut)
 {
     answer = AutoPrintResult::Of(4, std::nullopt);

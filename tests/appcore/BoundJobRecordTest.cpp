@@ -385,6 +385,23 @@ TEST_F(BoundJobRecordTest, AJobThatDoesNotMatchItsRecordIsRefusedAndTheRecordSta
     }
 }
 
+// A damaged record's confirmed count beside a negative Through is no range to clamp into.
+TEST_F(BoundJobRecordTest, ARecordWithANegativeThroughAndAConfirmedCountIsRefused)
+{
+    for (const bool uncertain : {false, true}) {
+        SCOPED_TRACE(uncertain);
+        Json record = InProgress(-1, uncertain).ToRecord();
+        record["Confirmed"] = 5;
+        WriteRecord(Orvane::Core::CompactText(record));
+        const std::string before = RecordText();
+        ScriptedPrint never = PrintsTheRest(0, 10);
+        EXPECT_EQ(Run(never, 10, [](std::int32_t, std::int32_t) { return std::optional(true); }),
+            AutoPrintResult::Of(Tamsel::AutoBadData, Changed));
+        EXPECT_TRUE(never.starts.empty());
+        EXPECT_EQ(RecordText(), before);
+    }
+}
+
 // What a request that already knows its printer is not usable gets, with and without a record.
 TEST_F(BoundJobRecordTest, AnEarlyFailureIsGivenUnsavedUnlessTheJobIsFinished)
 {

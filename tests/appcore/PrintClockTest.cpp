@@ -86,4 +86,33 @@ TEST_F(PrintClockTest, WithoutAReplacementItIsTheSystemClockInTheLocalZone)
     EXPECT_EQ(zone % 15min, 0min) << offset.count();
 }
 
+// Remembers the instant it was asked about.
+class AskedTime final : public Tamsel::TimeProvider {
+public:
+    system_clock::time_point UtcNow() const override { return {}; }
+    seconds LocalOffset(system_clock::time_point instant) const override
+    {
+        asked = instant;
+        return 3h;
+    }
+
+    mutable system_clock::time_point asked;
+};
+
+TEST_F(PrintClockTest, TheOffsetOfAnyYearADateHoldsIsAskedAtAnInstantTheClockHolds)
+{
+    const auto provider = std::make_shared<AskedTime>();
+    PrintClock::Replace(provider);
+
+    const sys_seconds inRange = sys_days{2026y / December / 14} + 17h;
+    EXPECT_EQ(PrintClock::LocalOffset(inRange), 3h);
+    EXPECT_EQ(provider->asked, inRange);
+
+    // Year 1 and year 9999 lie beyond the nanosecond clock: the nearest instant it holds stands in.
+    EXPECT_EQ(PrintClock::LocalOffset(sys_days{1y / January / 1}), 3h);
+    EXPECT_LT(provider->asked, sys_days{1678y / January / 1});
+    EXPECT_EQ(PrintClock::LocalOffset(sys_days{9999y / December / 31} + 23h + 59min + 59s), 3h);
+    EXPECT_GT(provider->asked, sys_days{2262y / January / 1});
+}
+
 }

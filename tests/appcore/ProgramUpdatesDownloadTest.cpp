@@ -188,12 +188,15 @@ TEST_F(ProgramUpdatesDownloadTest, AReleaseThatCanNotBeAnUpdateIsNeverRequested)
         const char* name;
         std::int64_t length;
         std::string path;
-        bool http;
+        // In place of the test server's address before the path, when given.
+        std::string origin;
         int state;
     } rows[] = {
-        {"empty", 0, "/files/a.zip", false, 6},
-        {"600 MiB", 600 * Mebibyte, "/files/b.zip", false, 6},
-        {"plain HTTP", 1000, "/files/c.zip", true, 6},
+        {"empty", 0, "/files/a.zip", "", 6},
+        {"600 MiB", 600 * Mebibyte, "/files/b.zip", "", 6},
+        {"plain HTTP", 1000, "/files/c.zip", "http://127.0.0.1:" + std::to_string(server_.Port()), 6},
+        // Absolute, without a host.
+        {"a file address", 1000, "/files/d.zip", "file://", 6},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,8 +204,8 @@ TEST_F(ProgramUpdatesDownloadTest, AReleaseThatCanNotBeAnUpdateIsNeverRequested)
         ServeArchive(row.path, Bytes(static_cast<std::size_t>(std::min<std::int64_t>(row.length, 1000))));
         FeedItem item = ItemFor(row.path, Bytes(1000));
         item.length = row.length;
-        if (row.http) {
-            item.url = "http://127.0.0.1:" + std::to_string(server_.Port()) + row.path;
+        if (!row.origin.empty()) {
+            item.url = row.origin + row.path;
         }
         OfferItem(item);
         EXPECT_EQ(DownloadNow(), row.state);

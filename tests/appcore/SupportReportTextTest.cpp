@@ -194,8 +194,8 @@ TEST(SupportReportRedaction, ReplacesAddressesNamesAndCodes)
         {"Код 0104600000000003215abc!def", "Код 0104600000000003215abc!def", "Код …", "Код 0104600000000003215abc!def"},
         {"(01)04600000000003(21)abc end", "(01)04600000000003(21)abc end", "… end", "(01)04600000000003(21)abc end"},
         {"abc\x1d" "def ghi", "abc\x1d" "def ghi", "… ghi", "abc\x1d" "def ghi"},
-        // A GTIN inside a longer word is no code.
-        {"x0104600000000003215abc", "x0104600000000003215abc", "x0104600000000003215abc", "x0104600000000003215abc"},
+        // A code glued to a word is a code all the same.
+        {"x0104600000000003215abc", "x0104600000000003215abc", "x…", "x0104600000000003215abc"},
         // Cyrillic words and plain numbers stay.
         {"Склад №3, 203 dpi", "Склад №3, 203 dpi", "Склад №3, 203 dpi", "Склад №3, 203 dpi"},
         {"", "", "", ""},
@@ -211,6 +211,55 @@ TEST(SupportReportRedaction, ReplacesAddressesNamesAndCodes)
     EXPECT_EQ(SupportReport::Redacted(std::nullopt), "?");
 }
 
+// What the report promises to remove must not survive in any disguise, and the words around it stay.
+TEST(SupportReportRedaction, CodesAndNamesInDisguiseDoNotSurvive)
+{
+    struct Case {
+        std::string input;
+        std::vector<std::string> removed;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        // Codes glued to the word before them, behind a scanner's symbology prefix, in brackets.
+        {"Склад_0104600000000003215abc!def готово", {"04600000000003", "abc!def"}, {"Склад_", " готово"}},
+        {"ЧЗ0104600000000003215XyZ", {"04600000000003", "XyZ"}, {"ЧЗ"}},
+        {"скан ]d20104600000000003215XyZ", {"04600000000003", "XyZ"}, {"скан ]d2"}},
+        {"]C1(01)04600000000003(21)XyZ", {"04600000000003", "XyZ"}, {"]C1"}},
+        // Host names of any script, and punycode ones.
+        {"Печать на принтер.склад.рф не удалась", {"принтер", "склад"}, {"Печать на ", " не удалась"}},
+        {"drucker.straße.de", {"drucker", "straße"}, {}},
+        {"printer.xn--80ak6aa92e.xn--p1ai", {"printer", "xn--"}, {}},
+        // Ordinary text.
+        {"Заказ 01-04, 21 шт., склад №3", {}, {"Заказ 01-04, 21 шт., склад №3"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.input);
+        const std::string redacted = SupportReport::Redacted(row.input);
+        for (const std::string& removed : row.removed) {
+            EXPECT_EQ(redacted.find(removed), std::string::npos) << redacted;
+        }
+        for (const std::string& kept : row.kept) {
+            EXPECT_NE(redacted.find(kept), std::string::npos) << redacted;
+        }
+    }
+}
+
+// The fault is redacted before its last 4,000 units are taken: a cut inside a code leaves none of it.
+TEST_F(SupportReportTest, AFaultCutInsideACodeLeavesNoneOfIt)
+{
+    const std::string code = "0104600000000003215SERIAL";
+    const std::string after = " " + std::string(3980, 'b');
+    ASSERT_LT(after.size(), SupportReport::FaultTail);
+    ASSERT_GT(after.size() + code.size(), SupportReport::FaultTail);
+    const std::string report = SupportReport::Build({}, {}, {}, std::string(5000, 'a') + " " + code + after);
+
+    const std::string heading = "Последняя ошибка программы:\r\n";
+    const std::string tail = report.substr(report.find(heading) + heading.size());
+    EXPECT_EQ(tail.find("SERIAL"), std::string::npos);
+    EXPECT_EQ(tail.find("000000003"), std::string::npos);
+    EXPECT_TRUE(tail.ends_with(" …" + after + "\r\n")) << tail.substr(0, 40);
+}
+
 TEST_F(SupportReportTest, ConvertsJournalTimesStatesAndDetails)
 {
     const std::vector<std::pair<std::optional<std::string>, std::string>> times = {
@@ -221,6 +270,9 @@ TEST_F(SupportReportTest, ConvertsJournalTimesStatesAndDetails)
         {"2026-12-14", "2026-12-14 03:00:00"},
         {"12/14/2026 12:15 AM", "2026-12-14 03:15:00"},
         {"2026-02-30T09:00:00Z", "2026-02-30T09:00:00Z"},
+        // The first and last years a date holds, beyond the system clock's own range.
+        {"0001-01-01T00:00:00Z", "0001-01-01 03:00:00"},
+        {"9999-12-31 20:59:59", "9999-12-31 23:59:59"},
         {"не дата", "не дата"},
         {std::nullopt, "?"},
     };

@@ -9,6 +9,7 @@
 #include "appcore/updates/UpdateState.h"
 #include "core/GuidText.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedUmask.h"
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
 #include "support/TestSigningKey.h"
@@ -136,6 +137,36 @@ TEST_F(UpdateInstallAfterExitTest, TheChosenUpdateIsInstalledOnceTheProgramHasEn
     EXPECT_EQ(StagingFolders(), std::vector<std::string>());
     EXPECT_FALSE(Exists(marker));
     EXPECT_FALSE(fs::is_empty(root.Path("data/Trash/files")));
+}
+
+// The installer waits up to two minutes: meanwhile no other user may swap what it runs or reads.
+TEST_F(UpdateInstallAfterExitTest, UnderAnOpenUmaskWhatTheInstallerRunsIsTheOwnersAlone)
+{
+    TestSupport::ChildProcess::Paused running([](const std::function<void()>& pause) { pause(); });
+    ASSERT_TRUE(running.WaitUntilReached());
+    Configure(running.Id());
+    Prepare(Zip(ReleaseEntries("new")));
+    CurrentUpdateState()->installAtExit = true;
+    {
+        const ScopedUmask open(0);
+        const ScopedVariable data("XDG_DATA_HOME", root.Path("data"));
+        const ScopedVariable config("XDG_CONFIG_HOME", root.Path("config"));
+        ProgramUpdates::AfterExit();
+    }
+
+    ASSERT_EQ(StagingFolders().size(), 1U);
+    const std::string staging = root.Path(StagingFolders().front());
+    EXPECT_EQ(UpdateInstallTestSupport::Mode(staging), fs::perms::owner_all);
+    for (const char* name : {"install.sh", "release-files.txt", "rescue.desktop"}) {
+        EXPECT_EQ(UpdateInstallTestSupport::Mode(staging + "/" + name), fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+    }
+
+    running.Finish();
+    ASSERT_TRUE(BecomesTrueWithin([&] { return !Exists(staging); }, 30s));
+    EXPECT_EQ(TempFolder::Read(program + "/Resources/ru.json"), "new");
+    // The script inherited the umask; the autostart folder it made for the rescue is closed all the same.
+    EXPECT_EQ(UpdateInstallTestSupport::Mode(root.Path("config/autostart")), fs::perms::owner_all);
 }
 
 TEST_F(UpdateInstallAfterExitTest, AnUpdateNotChosenOrNotReadyIsDiscardedAndNothingStarts)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -218,6 +219,24 @@ TEST(CsvReading, NormalisedRowsAndColumnNames)
         EXPECT_EQ(table.Rows(), row.rows);
         EXPECT_EQ(table.SourceRows(), row.sourceRows);
     }
+}
+
+// A crafted header of one name as often as columns are allowed: every name given in one pass, the
+// raw "Цена (3)" still skipped. Quadratic naming took seconds here.
+TEST(CsvReading, AHeaderRepeatingOneNameThroughEveryColumnIsNamedAtOnce)
+{
+    const std::size_t width = 16'384;
+    const std::string header = Repeated("Цена,", width - 1) + "Цена (3)";
+    const auto start = std::chrono::steady_clock::now();
+    const TableData table = Read(BytesOf(header));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    TableData::Names expected {"Цена", "Цена (2)"};
+    for (std::size_t k = 4; expected.size() < width - 1; ++k) {
+        expected.push_back("Цена (" + std::to_string(k) + ")");
+    }
+    expected.push_back("Цена (3)");
+    EXPECT_EQ(table.Columns(), expected);
 }
 
 TEST(CsvReading, EmptyTables)

@@ -1,4 +1,5 @@
-// Files created new, files read, and lock files held by one owner at a time.
+// Files created new (also for their owner alone), files read, and lock files held by one owner at a time.
+#include "platform/FolderCreation.h"
 #include "platform/InputFile.h"
 #include "platform/IoError.h"
 #include "platform/LockFile.h"
@@ -6,6 +7,7 @@
 
 #include "PlatformTestSupport.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedUmask.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,31 @@ TEST(OutputFile, RefusesAnythingAlreadyThere)
     EXPECT_EQ(ErrorOf([&] { OutputFile::CreateNew(folder.Path("no-folder/file")); }), std::errc::no_such_file_or_directory);
     EXPECT_EQ(TempFolder::Read(folder.Path("file")), "keep");
     EXPECT_FALSE(std::filesystem::exists(folder.Path("elsewhere")));
+}
+
+// Whatever the umask, even one that takes the owner's own bits: the owner's alone, and writable.
+TEST(OwnerOnlyCreation, FilesAre0600AndFolders0700)
+{
+    TempFolder folder;
+    for (const mode_t mask : {mode_t {0}, mode_t {0277}}) {
+        SCOPED_TRACE(mask);
+        const std::string file = folder.Path("file-" + std::to_string(mask));
+        const std::string made = folder.Path("folder-" + std::to_string(mask));
+        {
+            const ScopedUmask open(mask);
+            OutputFile created = OutputFile::CreateOwnerOnly(file);
+            created.Write("x");
+            created.Close();
+            Orvane::Platform::FolderCreation::CreateOwnerOnly(made);
+        }
+        struct stat info {};
+        ASSERT_EQ(lstat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        ASSERT_EQ(lstat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(ErrorOf([&] { OutputFile::CreateOwnerOnly(file); }), std::errc::file_exists);
+        EXPECT_EQ(ErrorOf([&] { Orvane::Platform::FolderCreation::CreateOwnerOnly(made); }), std::errc::file_exists);
+    }
 }
 
 TEST(InputFile, ReadsARegularFile)

@@ -47,8 +47,10 @@ public:
         const Json record = Orvane::Core::StrictJson::ParseObject(text, AutomationFolder::FileLimit, failures);
         Stored stored {AutoPrintResult::FromRecord(record), 0};
         const auto confirmed = record.find(ConfirmedKey);
-        // Without the count nothing in flight can be settled: everything up to Through stands.
-        stored.confirmed = confirmed != record.end() && confirmed->is_number_integer()
+        // Without the count nothing in flight can be settled: everything up to Through stands. A
+        // negative Through leaves no range to clamp into; such a record is never resumed anyway.
+        const bool counted = confirmed != record.end() && confirmed->is_number_integer() && stored.result.Through >= 0;
+        stored.confirmed = counted
             ? static_cast<std::int32_t>(std::clamp<std::int64_t>(confirmed->get<std::int64_t>(), 0, stored.result.Through))
             : stored.result.Through;
         return stored;

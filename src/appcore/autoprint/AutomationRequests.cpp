@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -58,16 +59,40 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string TextOf(const Json& request, const char* key)
+// A member's value; none when it is missing or null, which both mean its default.
+const Json* Given(const Json& request, const char* key)
 {
     const auto found = request.find(key);
-    if (found == request.end()) {
-        return {};
+    return found == request.end() || found->is_null() ? nullptr : &*found;
+}
+
+std::optional<std::string> TextOf(const Json& request, const char* key)
+{
+    const Json* value = Given(request, key);
+    if (!value) {
+        return std::nullopt;
     }
-    if (!found->is_string()) {
+    if (!value->is_string()) {
         throw UnreadableRequest(std::string("«") + key + "» должно быть строкой");
     }
-    return found->get<std::string>();
+    return value->get<std::string>();
+}
+
+// A 32-bit integer; a number beyond 64 bits signed reads as unsigned and is no such integer either.
+std::int32_t CopiesOf(const Json& request)
+{
+    const Json* value = Given(request, "copies");
+    if (!value) {
+        return 1;
+    }
+    const bool fits = value->is_number_unsigned()
+        ? value->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+        : value->is_number_integer() && value->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min()
+            && value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (!fits) {
+        throw UnreadableRequest("«copies» должно быть целым числом");
+    }
+    return static_cast<std::int32_t>(value->get<std::int64_t>());
 }
 
 struct Request {
@@ -89,18 +114,12 @@ Request Read(const std::string& takenPath)
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), AutomationFolder::FileLimit,
         failures);
     Request read;
-    read.label = TextOf(request, "ziver");
-    read.data = TextOf(request, "data");
-    read.printer = TextOf(request, "printer");
-    if (const auto copies = request.find("copies"); copies != request.end()) {
-        if (!copies->is_number_integer() || copies->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min()
-            || copies->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-            throw UnreadableRequest("«copies» должно быть целым числом");
-        }
-        read.copies = static_cast<std::int32_t>(copies->get<std::int64_t>());
-    }
+    read.label = TextOf(request, "ziver").value_or("");
+    read.data = TextOf(request, "data").value_or("");
+    read.printer = TextOf(request, "printer").value_or("");
+    read.copies = CopiesOf(request);
     const std::string name = Orvane::Platform::PathText::FileName(takenPath);
-    read.jobId = request.contains("jobId") ? TextOf(request, "jobId") : name.substr(0, name.find('.'));
+    read.jobId = TextOf(request, "jobId").value_or(name.substr(0, name.find('.')));
     return read;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/ServiceSlot.h"
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -56,9 +57,13 @@ std::chrono::system_clock::time_point PrintClock::UtcNow()
     return Current()->UtcNow();
 }
 
-std::chrono::seconds PrintClock::LocalOffset(std::chrono::system_clock::time_point instant)
+std::chrono::seconds PrintClock::LocalOffset(std::chrono::sys_seconds instant)
 {
-    return Current()->LocalOffset(instant);
+    using namespace std::chrono;
+    // In nanoseconds the clock spans only some 584 years: a journal's year 1 would overflow it.
+    static constexpr sys_seconds First = ceil<seconds>(system_clock::time_point::min());
+    static constexpr sys_seconds Last = floor<seconds>(system_clock::time_point::max());
+    return Current()->LocalOffset(std::clamp(instant, First, Last));
 }
 
 void PrintClock::Replace(std::shared_ptr<const TimeProvider> provider)

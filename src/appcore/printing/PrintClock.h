@@ -28,8 +28,10 @@ public:
     static Orvane::Core::DocumentFields::Time Now();
     // The provider's current instant, for UTC time stamps.
     static std::chrono::system_clock::time_point UtcNow();
-    // The provider's local offset from UTC at the instant, for times written with their offset.
-    static std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point instant);
+    // The provider's local offset from UTC at the instant, for times written with their offset. Any
+    // year from 1 to 9999 is taken: an instant beyond the system clock's range (about 1678 to 2262)
+    // gets the offset at the nearest instant the clock holds.
+    static std::chrono::seconds LocalOffset(std::chrono::sys_seconds instant);
 
     // Installs the provider every later reading uses; none puts the system clock back. A fresh
     // set of services starts with the system clock.

@@ -38,7 +38,7 @@ bool Forgivable(const std::exception& failure)
 ReprintZiver::Moment LocalNow()
 {
     const auto instant = PrintClock::UtcNow();
-    return {instant, PrintClock::LocalOffset(instant)};
+    return {instant, PrintClock::LocalOffset(std::chrono::floor<std::chrono::seconds>(instant))};
 }
 
 }

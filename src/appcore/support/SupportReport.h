@@ -22,7 +22,7 @@ public:
     SupportReport() = delete;
 
     static constexpr std::int32_t ByteLimit = 4'194'304;
-    // UTF-16 units of the last fault that are kept, from its end.
+    // UTF-16 units of the redacted last fault that are kept, from its end.
     static constexpr std::size_t FaultTail = 4000;
     static constexpr int JournalEntries = 50;
     // Appended by Current when the journal could not be read.

@@ -23,14 +23,17 @@ struct Patterns {
     TextPattern ipv6{
         R"re((?<![\w:])(?=[0-9A-Fa-f:]*::|(?:[0-9A-Fa-f]{1,4}[:-]){3})[0-9A-Fa-f:-]{2,39}(?:%\w+)?(?![\w:]))re",
         Ellipsis};
-    // Dotted names ending in two to 63 letters.
-    TextPattern host{R"re(\b(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\.)+[A-Za-z]{2,63}\.?(?![\w.]))re",
-        Ellipsis};
+    // Dotted names ending in two to 63 letters, or in a punycode label; letters and digits of any
+    // script, so that "принтер.склад.рф" goes as "printer.example.ru" does.
+    TextPattern host{
+        R"re(\b(?:[\p{L}\p{N}](?:[\p{L}\p{M}\p{N}-]{0,61}[\p{L}\p{M}\p{N}])?\.)+(?:\p{L}[\p{L}\p{M}]{1,62}|xn--[a-z0-9-]{1,59})\.?(?![\w.]))re",
+        Ellipsis, LetterCase::Ignored};
     // The server after the two backslashes of a network path.
     TextPattern server{R"re((?<=\\\\)[^\\/\s]+)re", Ellipsis};
     // "01" and 14 digits, then "21" and the serial; or any run holding the group separator U+001D
-    // (PCRE2 writes it \x{1d}, it has no \u escape).
-    TextPattern markingCode{R"re((\(01\)|\b01)\d{14}(\(21\)|21)\S*|\S*\x{1d}\S*)re", Ellipsis};
+    // (PCRE2 writes it \x{1d}, it has no \u escape). No word boundary before "01": a code glued to
+    // a word ("Склад_01…", "ЧЗ01…") or behind a scanner's prefix ("]d201…") is still a code.
+    TextPattern markingCode{R"re((\(01\)|01)\d{14}(\(21\)|21)\S*|\S*\x{1d}\S*)re", Ellipsis};
 };
 
 // Compiled once for the process.

@@ -135,8 +135,9 @@ std::string FaultText(const std::optional<std::string>& lastFault)
     if (!lastFault || WhiteSpaceText::Trim(*lastFault).empty()) {
         return "нет";
     }
-    return SupportReport::NoMarkingCode(
-        SupportReport::NoNetworkAddress(Orvane::Core::Utf16::Suffix(*lastFault, SupportReport::FaultTail)));
+    // Redacted whole before the cut: a cut inside an address or a code would leave its tail unmatched.
+    return Orvane::Core::Utf16::Suffix(
+        SupportReport::NoMarkingCode(SupportReport::NoNetworkAddress(*lastFault)), SupportReport::FaultTail);
 }
 
 }

@@ -167,8 +167,10 @@ while [ -z "$old" ] || [ -e "$old" ] || [ -L "$old" ]; do
 	old=$program.previous-$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')
 done
 
-# The rescue puts a program folder back at the next login should the swap stop half-way.
-{
+# The rescue puts a program folder back at the next login should the swap stop half-way. Its
+# script and the autostart folder are made closed to other users whatever umask was inherited.
+(
+	umask 077
 	{
 		printf '#!/bin/sh\n# Puts a program folder back after an update stopped half-way; runs once.\n'
 		printf 'program='
@@ -192,7 +194,7 @@ fi
 RESCUE
 	} > "$staging/@RESCUE_SCRIPT@"
 	mkdir -p -- "${entry%/*}" && cp -- "$staging/@RESCUE_ENTRY@" "$entry"
-} 2>/dev/null
+) 2>/dev/null
 
 if ! mv -T -- "$program" "$old"; then
 	rm -f -- "$entry"
@@ -277,7 +279,7 @@ std::string ExecArgument(std::string_view path)
 
 void WriteNew(const std::string& path, std::string_view text)
 {
-    Orvane::Platform::OutputFile file = Orvane::Platform::OutputFile::CreateNew(path);
+    Orvane::Platform::OutputFile file = Orvane::Platform::OutputFile::CreateOwnerOnly(path);
     file.Write(text);
     file.Flush();
     file.Close();

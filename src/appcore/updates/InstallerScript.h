@@ -34,7 +34,7 @@ std::string Script();
 std::string RescueEntry(const std::string& rescueScript);
 
 // Writes the script, the old release's file list and the rescue entry into the staging folder,
-// each as a new file flushed to the disk.
+// each as a new file open to its owner alone and flushed to the disk.
 void Write(const std::string& staging, const std::vector<std::string>& oldReleaseFiles);
 
 }

@@ -2,6 +2,7 @@
 #include "appcore/updates/UpdateAddress.h"
 
 #include <cctype>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -23,9 +24,8 @@ std::string Lowered(std::string_view text)
     return lowered;
 }
 
-}
-
-std::optional<UpdateAddress> UpdateAddress::Parse(std::string_view text)
+// The lower-cased scheme before "://"; none when the text does not start with one.
+std::optional<std::string> SchemeOf(std::string_view text)
 {
     const std::size_t colon = text.find("://");
     if (colon == std::string_view::npos || colon == 0 || std::isalpha(static_cast<unsigned char>(text[0])) == 0) {
@@ -37,7 +37,18 @@ std::optional<UpdateAddress> UpdateAddress::Parse(std::string_view text)
             return std::nullopt;
         }
     }
-    std::string_view authority = text.substr(colon + 3);
+    return Lowered(scheme);
+}
+
+}
+
+std::optional<UpdateAddress> UpdateAddress::Parse(std::string_view text)
+{
+    std::optional<std::string> scheme = SchemeOf(text);
+    if (!scheme) {
+        return std::nullopt;
+    }
+    std::string_view authority = text.substr(scheme->size() + 3);
     authority = authority.substr(0, authority.find_first_of("/?#"));
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
@@ -55,16 +66,16 @@ std::optional<UpdateAddress> UpdateAddress::Parse(std::string_view text)
     if (host.empty() || host.find_first_of(" \t\r\n") != std::string_view::npos) {
         return std::nullopt;
     }
-    return UpdateAddress {Lowered(scheme), Lowered(host)};
+    return UpdateAddress {std::move(*scheme), Lowered(host)};
 }
 
-UpdateAddress UpdateAddress::Absolute(std::string_view text)
+std::string UpdateAddress::AbsoluteScheme(std::string_view text)
 {
-    auto address = Parse(text);
-    if (!address) {
+    std::optional<std::string> scheme = SchemeOf(text);
+    if (!scheme) {
         throw UpdateAddressError("not an absolute address: " + std::string(text));
     }
-    return *address;
+    return std::move(*scheme);
 }
 
 std::string UpdateAddress::ServerHost(std::string_view source)

@@ -23,8 +23,9 @@ struct UpdateAddress {
     // "scheme://host…" with a scheme of letters, digits, "+", "-" and "." after a first letter, and
     // a host that is not empty; none otherwise.
     static std::optional<UpdateAddress> Parse(std::string_view text);
-    // As Parse, failing with UpdateAddressError.
-    static UpdateAddress Absolute(std::string_view text);
+    // The lower-cased scheme of an absolute address, whose host may be empty ("file:///…");
+    // UpdateAddressError when the text does not start with a scheme.
+    static std::string AbsoluteScheme(std::string_view text);
     // The host of an update source, or the vendor's own when the source is not an absolute address.
     static std::string ServerHost(std::string_view source);
     // The address without its query and fragment.

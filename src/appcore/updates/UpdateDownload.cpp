@@ -87,9 +87,10 @@ Orvane::Platform::HttpsClientOptions ArchiveOptions(const UpdateSetup& setup)
 void Receive(const std::shared_ptr<UpdateState>& state, const UpdateRelease& release, const std::string& path,
     const std::stop_token& stop)
 {
-    const UpdateAddress address = UpdateAddress::Absolute(release.Url);
+    // A file address is absolute without a host: it is refused as not secure, not as malformed.
+    const std::string scheme = UpdateAddress::AbsoluteScheme(release.Url);
     OutputFile file = OutputFile::CreateNew(path);
-    if (address.Scheme != "https") {
+    if (scheme != "https") {
         throw InvalidDataError("Обновление предлагается не по защищённому адресу");
     }
     ArchiveCopy copy(file, release.Length, [&state](std::int64_t received) {

@@ -13,11 +13,11 @@
 #include "core/TamselError.h"
 #include "platform/DetachedProgram.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderCreation.h"
 #include "platform/OutputFile.h"
 #include "platform/PathText.h"
 #include "platform/Processes.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -51,9 +51,8 @@ public:
         : path_(Join(Orvane::Platform::PathText::Parent(programFolder),
               std::string(StagingPrefix) + Orvane::Core::GuidText::NewCompact()))
     {
-        if (!fs::create_directory(path_)) {
-            throw IoError::FromErrno(EEXIST, "mkdir", path_);
-        }
+        // Closed to other users: for as long as the installer waits, nobody else may swap what it runs.
+        Orvane::Platform::FolderCreation::CreateOwnerOnly(path_);
     }
     Staging(const Staging&) = delete;
     Staging& operator=(const Staging&) = delete;
