@@ -1,3 +1,4 @@
+// The line round a frameless window, kept above its content.
 #include "toolkit/WindowEdge.h"
 
 #include "appearance/InterfaceStyles.h"
@@ -8,6 +9,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QRegion>
+
+#include <utility>
+#include <vector>
 
 namespace Tamsel {
 namespace {
