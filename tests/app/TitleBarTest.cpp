@@ -5,10 +5,13 @@
 #include "toolkit/TruncatingText.h"
 #include "toolkit/UPanel.h"
 #include "toolkit/WindowCaption.h"
+#include "toolkit/WindowEdge.h"
 #include "toolkit/WindowResizeEdges.h"
 #include "toolkit/WindowTitleBar.h"
 #include "toolkit/WindowTitleZoom.h"
 #include "toolkit/WindowsTitleBar.h"
+
+#include "appearance/UiDefaults.h"
 
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
@@ -362,6 +365,35 @@ TEST_F(TitleBarTest, TheMinimumClientHeightComesFromTheFrameOnceShown)
     // The least at once made it 388; shown, it never asks for more than it has.
     EXPECT_EQ(low->height(), 388);
     EXPECT_EQ(low->minimumHeight(), 388);
+}
+
+TEST_F(TitleBarTest, AFramelessWindowDrawsItsEdgeInTheThemesBorderColourUnlessMaximised)
+{
+    auto print = Registered("print-window", {400, 240});
+    // Content painted up to the window's sides and bottom: the edge lies over it.
+    auto* content = static_cast<QVBoxLayout*>(print->layout())->itemAt(0)->widget();
+    content->setAutoFillBackground(true);
+    QPalette magenta = content->palette();
+    magenta.setColor(QPalette::Window, QColor(255, 0, 255));
+    content->setPalette(magenta);
+    const Tamsel::UiDescriptor edge = Tamsel::WindowEdge::Describe("print-window");
+    for (const char* theme : ::ProgramLookFixture::Themes) {
+        SCOPED_TRACE(theme);
+        Theme(theme);
+        Shown(*print);
+        print->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(print.get()));
+        const QColor border = Tamsel::UiDefaults::Brush(styles.Resolve(edge, "border", "normal", "color").first).color();
+        const QImage picture = print->grab().toImage();
+        const int bottom = print->height() - 1;
+        for (const QPoint at : {QPoint(0, 0), QPoint(0, 120), QPoint(399, 120), QPoint(200, bottom), QPoint(399, 16)}) {
+            EXPECT_EQ(picture.pixelColor(at), border) << at.x() << "," << at.y();
+        }
+        EXPECT_EQ(picture.pixelColor(1, 120), QColor(255, 0, 255)) << "one pixel wide";
+    }
+    print->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Tamsel::WindowEdge::Of(*print)->isVisible()) << "a maximised window has no edge";
 }
 
 TEST_F(TitleBarTest, LookInEachThemeActiveAndInactive)

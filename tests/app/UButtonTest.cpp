@@ -5,6 +5,7 @@
 #include "PaintCounter.h"
 
 #include "documents/Paths.h"
+#include "toolkit/ButtonCaption.h"
 #include "toolkit/LayerPointerTrace.h"
 #include "toolkit/LayerTraceRequest.h"
 #include "toolkit/UButton.h"
@@ -21,10 +22,12 @@
 #include <qcoro/qcorofuture.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -540,20 +543,24 @@ TEST_F(UButtonTest, TheSpinnerHidesUnderAnInactiveWindowAndAnOpenPopupWhileTheTi
     button->SetWorking(false);
 }
 
-// The rightmost column where the two pictures differ; -1 when they are alike.
-int LastDifferentColumn(const QImage& first, const QImage& second)
+// The leftmost and rightmost columns where the two pictures differ; -1 when they are alike.
+std::pair<int, int> SpinnerColumns(const QImage& first, const QImage& second)
 {
-    for (int x = first.width() - 1; x >= 0; --x) {
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < first.width(); ++x) {
         for (int y = 0; y < first.height(); ++y) {
             if (first.pixel(x, y) != second.pixel(x, y)) {
-                return x;
+                left = left < 0 ? x : left;
+                right = x;
+                break;
             }
         }
     }
-    return -1;
+    return {left, right};
 }
 
-TEST_F(UButtonTest, TheSpinnerSitsBesideACentredCaptionAndCoversOneItWouldOverlap)
+TEST_F(UButtonTest, TheSpinnerSitsBesideTheCaptionWhereItLeavesRoomAndElseCoversTheContent)
 {
     Theme("Light");
     UButton* centred = Make("proof.besideCaption", "Сохранить", "button", "", std::nullopt, {0, 0, 200, 32});
@@ -561,16 +568,25 @@ TEST_F(UButtonTest, TheSpinnerSitsBesideACentredCaptionAndCoversOneItWouldOverla
     const int captionX = static_cast<int>((200 - centred->WorkingWidth() + (2 * 8 + 10) * 2) / 2);
     const QImage idle = Grab(*centred);
     centred->SetWorking(true);
-    const int last = LastDifferentColumn(idle, Grab(*centred));
-    EXPECT_GE(last, 0);
-    EXPECT_LT(last, captionX) << "the caption stays as it was";
+    const auto [centredLeft, centredRight] = SpinnerColumns(idle, Grab(*centred));
+    EXPECT_GE(centredLeft, 0);
+    EXPECT_LT(centredRight, captionX) << "before the caption, which stays as it was";
     centred->SetWorking(false);
 
-    UButton* left = Make("proof.coverCaption", "Сохранить", "button", "", std::nullopt, {0, 40, 200, 32});
+    UButton* left = Make("proof.afterCaption", "Сохранить", "button", "", std::nullopt, {0, 40, 200, 32});
+    const int captionEnd = static_cast<int>(std::ceil(left->PadX + left->Text().Width()));
     const QImage leftIdle = Grab(*left);
     left->SetWorking(true);
-    EXPECT_GT(LastDifferentColumn(leftIdle, Grab(*left)), 150) << "the content is covered";
+    EXPECT_GT(SpinnerColumns(leftIdle, Grab(*left)).first, captionEnd) << "after the caption, which stays as it was";
     left->SetWorking(false);
+
+    UButton* narrow = Make("proof.coverCaption", "Печать документа", "button", "", "print", {0, 80, 120, 32});
+    const QImage narrowIdle = Grab(*narrow);
+    narrow->SetWorking(true);
+    const auto [coverLeft, coverRight] = SpinnerColumns(narrowIdle, Grab(*narrow));
+    EXPECT_LE(coverLeft, 2) << "the content is covered";
+    EXPECT_GE(coverRight, 117);
+    narrow->SetWorking(false);
 }
 
 TEST_F(UButtonTest, ASwatchPlateAndAFavouriteStarDrawNothingElse)

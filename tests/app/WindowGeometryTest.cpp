@@ -395,3 +395,43 @@ TEST(DesktopScreens, TurnsUnitsIntoPixelsAroundTheScreensCorner)
         EXPECT_EQ(Tamsel::DesktopScreens::ToUnits(row.pixels, row.origin, row.scaling), row.units);
     }
 }
+
+TEST_F(WindowGeometryTest, ARestoredWindowKeepsItsMinimumAndStaysInsideTheWorkArea)
+{
+    // 1366 × 768 with its 40-pixel taskbar: 1366 × 728 pixels to work in.
+    const QRect laptop(0, 0, 1366, 768);
+    struct Case {
+        const char* name;
+        double scaling;
+        QSize stored;
+        QSize minimum;
+        QPoint at;
+        QSize expected;
+        // The work area, less the frame, holds the size.
+        bool held;
+    };
+    const Case cases[] {
+        // Saved at scaling 2, where the work area left 683 × 364 units, and reopened at 1.
+        {"below its minimum", 1, QSize(560, 384), QSize(760, 520), QPoint(100, 100), QSize(760, 520), false},
+        {"larger than the work area", 1, QSize(1600, 1000), QSize(760, 520), QPoint(900, 300), QSize(1366, 728), true},
+        {"a minimum larger than the work area", 1, QSize(700, 500), QSize(1500, 900), QPoint(0, 0), QSize(1366, 728), true},
+        {"at scaling 2 below its minimum", 2, QSize(560, 300), QSize(760, 520), QPoint(0, 0), QSize(683, 364), true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        folder.Write("window-geometry.json",
+            GeometryFileText({{"data", StoredEntry(row.stored.width(), row.stored.height(), 0, 0, row.scaling)}}));
+        auto store = Store({FakeWindowScreens::Screen(laptop, row.scaling)});
+        auto data = Attached(*store, "data", QSize(640, 480), row.at);
+        data->setMinimumSize(row.minimum);
+        Open(*data);
+        const QSize frame = data->frameGeometry().size() - data->size();
+        EXPECT_EQ(data->size(), row.held ? row.expected - frame : row.expected);
+        if (row.scaling == 1) {
+            EXPECT_TRUE(QRect(0, 0, 1366, 728).contains(data->frameGeometry()))
+                << data->frameGeometry().x() << "," << data->frameGeometry().y();
+        }
+        data->close();
+        Settle();
+    }
+}

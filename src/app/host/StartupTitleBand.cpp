@@ -6,6 +6,7 @@
 #include "toolkit/Dialogs.h"
 #include "toolkit/StackLayout.h"
 #include "toolkit/WindowCaption.h"
+#include "toolkit/WindowEdge.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -49,6 +50,7 @@ StartupTitleBand& StartupTitleBand::Wrap(QWidget& window, QWidget* content, cons
     stack->addWidget(band);
     stack->addWidget(line);
     stack->addWidget(content, 1);
+    WindowEdge::Attach(window, [line = StartupLook::Colour("Line", theme)](bool) { return line; });
     return *band;
 }
 

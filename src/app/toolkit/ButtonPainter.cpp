@@ -338,6 +338,8 @@ void ButtonPainter::PaintCaption(const IconPlace& place, std::optional<ButtonCap
     }
     caption.Draw(painter_, QPointF(x, y));
     captionX_ = x;
+    captionEnd_ = x + std::min(caption.Width(), maxWidth);
+    captionLimit_ = x + maxWidth;
 }
 
 void ButtonPainter::PaintWorking()
@@ -357,7 +359,12 @@ void ButtonPainter::PaintWorking()
             return;
         }
     }
-    // No room beside the caption: the content is covered and the spinner turns in the middle.
+    // A caption that starts at the left, or after an icon, may leave the room after its end.
+    if (captionEnd_ && *captionEnd_ + 6 + 2 * r <= *captionLimit_) {
+        BusySpin::Draw(painter_, styles, QPointF(*captionEnd_ + 6 + r, h_ / 2), r, 1.8, onFill);
+        return;
+    }
+    // No room either side of the caption: the content is covered and the spinner turns in the middle.
     painter_.save();
     painter_.setOpacity(0.8);
     ButtonGlyphs::Fill(painter_, QRectF(0, 0, w_, h_).adjusted(1, 1, -1, -1), 6, Brush("backing", "color"));

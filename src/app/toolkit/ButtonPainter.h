@@ -53,8 +53,11 @@ private:
     const double h_;
     const std::string state_;
     const std::string tokenTheme_;
-    // Where this paint drew the caption; none when it drew none.
+    // Where this paint drew the caption, from its left end to its right end, and how far right it
+    // could have gone; none when it drew none.
     std::optional<double> captionX_;
+    std::optional<double> captionEnd_;
+    std::optional<double> captionLimit_;
 };
 
 }

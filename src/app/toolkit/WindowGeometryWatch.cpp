@@ -243,8 +243,9 @@ void WindowGeometryWatch::Fit(bool savedSize)
     }
     const QSize outer = window_.frameGeometry().size();
     const QSizeF frameExtra(std::max(0, outer.width() - client.width()), std::max(0, outer.height() - client.height()));
-    const QSizeF minimum(std::min<double>(window_.minimumWidth(), start.Width),
-        std::min<double>(window_.minimumHeight(), start.Height));
+    // The window's own minimum holds over a stored size: one saved on a smaller screen or at a
+    // larger scaling comes back no smaller than the window may be. Fit lowers it to the work area.
+    const QSizeF minimum(window_.minimumWidth(), window_.minimumHeight());
     const WindowPlacement fitted =
         WindowPlacementValue::Fit(start, screen->WorkArea, screen->Scaling, minimum, frameExtra);
 

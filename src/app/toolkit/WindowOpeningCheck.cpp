@@ -59,7 +59,14 @@ WindowOpeningCheck::WindowOpeningCheck(QObject* parent, Refusal refused)
     qApp->installEventFilter(this);
 }
 
-WindowOpeningCheck::~WindowOpeningCheck() { qApp->removeEventFilter(this); }
+WindowOpeningCheck::~WindowOpeningCheck()
+{
+    // As the application's child it ends while the application object is going, when qApp is
+    // already gone and the filter list goes with it.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+}
 
 void WindowOpeningCheck::MarkStartupWindow(QWidget& window) { window.setProperty(StartupWindowProperty, true); }
 

@@ -1,6 +1,7 @@
 #include "toolkit/WindowTitleBar.h"
 
 #include "toolkit/RoutedInput.h"
+#include "toolkit/WindowEdge.h"
 #include "toolkit/WindowPermissions.h"
 #include "toolkit/WindowResizeEdges.h"
 
@@ -45,6 +46,7 @@ WindowTitleBar::WindowTitleBar(UiContext& context, QWidget& window, QWidget& con
 WindowTitleBar& WindowTitleBar::Attach(UiContext& context, QWidget& window, QWidget& control, int height)
 {
     MakeFrameless(window);
+    WindowEdge::Attach(context, window);
     return *new WindowTitleBar(context, window, control, height);
 }
 

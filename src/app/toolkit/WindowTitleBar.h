@@ -19,7 +19,8 @@ class WindowResizeEdges;
 class WindowTitleBar final : public QObject {
     Q_OBJECT
 public:
-    // The window loses the system frame (it keeps its edges through WindowResizeEdges); a single
+    // The window loses the system frame (it keeps its edges through WindowResizeEdges and its line
+    // round it through WindowEdge); a single
     // left press on the control, or one that bubbles up to it, is handled and a drag from it
     // beyond the drag distance starts the platform's move. Other presses are left alone, but a
     // left double click maximises or restores a window that may maximise.

@@ -1,0 +1,143 @@
+// Xvfb with openbox for tests that need a real display and window manager.
+#include "support/PrivateDisplay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace TestSupport {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto StartLimit = 20s;
+
+// Xvfb picks a free display number itself and writes it to the descriptor once it listens.
+std::string ReadDisplayNumber(int descriptor)
+{
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + StartLimit;
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd ready {.fd = descriptor, .events = POLLIN, .revents = 0};
+        if (::poll(&ready, 1, 200) <= 0) {
+            continue;
+        }
+        char buffer[32];
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (text.find('\n') == std::string::npos) {
+        throw std::runtime_error("Xvfb gave no display number");
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+struct ToolRun {
+    bool Succeeded = false;
+    std::string Output;
+};
+
+// A short X tool on the display, waited for at most 5 s.
+ToolRun RunOn(const std::string& display, const std::vector<std::string>& arguments)
+{
+    char path[] = "/tmp/zq-display-tool-XXXXXX";
+    const int file = ::mkstemp(path);
+    if (file < 0) {
+        throw std::runtime_error("no file for the output of " + arguments.front());
+    }
+    ::close(file);
+    ToolRun run;
+    {
+        SpawnedProgram tool(arguments, {{"DISPLAY", display}}, path);
+        const std::optional<int> status = tool.WaitFor(5s);
+        run.Succeeded = status == 0;
+    }
+    std::ifstream output(path);
+    run.Output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+    std::remove(path);
+    return run;
+}
+
+}
+
+bool PrivateDisplay::Available()
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((folder + "/Xvfb").c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+    int numberPipe[2];
+    if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("no pipe for Xvfb");
+    }
+    try {
+        server_ = std::make_unique<SpawnedProgram>(
+            std::vector<std::string> {"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1366x768x24",
+                "-nolisten", "tcp"},
+            SpawnedProgram::Variables {}, std::string {}, numberPipe[1]);
+        ::close(numberPipe[1]);
+        name_ = ":" + ReadDisplayNumber(numberPipe[0]);
+        ::close(numberPipe[0]);
+    } catch (...) {
+        ::close(numberPipe[0]);
+        throw;
+    }
+    manager_ = std::make_unique<SpawnedProgram>(
+        std::vector<std::string> {"openbox", "--sm-disable"}, SpawnedProgram::Variables {{"DISPLAY", name_}});
+    // wmctrl answers once a window manager that follows the desktop conventions runs.
+    const auto until = std::chrono::steady_clock::now() + StartLimit;
+    while (!RunOn(name_, {"wmctrl", "-m"}).Succeeded) {
+        if (std::chrono::steady_clock::now() >= until || manager_->WaitFor(0ms)) {
+            throw std::runtime_error("openbox did not start on " + name_);
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    manager_.reset();
+    server_.reset();
+}
+
+std::vector<std::string> PrivateDisplay::ManagedWindows() const
+{
+    std::vector<std::string> windows;
+    std::istringstream lines(RunOn(name_, {"wmctrl", "-l"}).Output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("0x")) {
+            windows.push_back(line.substr(0, line.find(' ')));
+        }
+    }
+    return windows;
+}
+
+void PrivateDisplay::RequestClose(const std::string& window) const
+{
+    if (!RunOn(name_, {"wmctrl", "-i", "-c", window}).Succeeded) {
+        throw std::runtime_error("wmctrl could not ask to close " + window);
+    }
+}
+
+}

@@ -1,0 +1,117 @@
+// Programs started beside a test with posix_spawn.
+#include "support/SpawnedProgram.h"
+
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace TestSupport {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> EnvironmentWith(const SpawnedProgram::Variables& variables)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        bool replaced = false;
+        for (const auto& [name, value] : variables) {
+            replaced = replaced || text.starts_with(name + "=");
+        }
+        if (!replaced) {
+            entries.push_back(text);
+        }
+    }
+    for (const auto& [name, value] : variables) {
+        entries.push_back(name + "=" + value);
+    }
+    return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int Decoded(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
+
+}
+
+SpawnedProgram::SpawnedProgram(
+    const std::vector<std::string>& arguments, const Variables& variables, const std::string& outputFile, std::optional<int> kept)
+{
+    std::vector<std::string> argumentTexts = arguments;
+    std::vector<std::string> environmentTexts = EnvironmentWith(variables);
+    std::vector<char*> argv = Pointers(argumentTexts);
+    std::vector<char*> envp = Pointers(environmentTexts);
+    const std::string output = outputFile.empty() ? "/dev/null" : outputFile;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (kept) {
+        // A descriptor dup2-ed onto itself loses its close-on-exec flag.
+        posix_spawn_file_actions_adddup2(&actions, *kept, *kept);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group, so that a terminal's signals meant for the test do not reach it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int failure = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0) {
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + arguments.front() + ": " + std::strerror(failure));
+    }
+}
+
+SpawnedProgram::~SpawnedProgram()
+{
+    if (outcome_) {
+        return;
+    }
+    // The whole group: a program it started itself (gdb's) goes with it.
+    ::kill(-pid_, SIGTERM);
+    if (!WaitFor(2s)) {
+        ::kill(-pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+std::optional<int> SpawnedProgram::WaitFor(std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!outcome_) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            outcome_ = Decoded(status);
+        } else if (std::chrono::steady_clock::now() >= until) {
+            break;
+        } else {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    return outcome_;
+}
+
+}
