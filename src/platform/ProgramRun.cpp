@@ -3,6 +3,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/IoError.h"
+#include "platform/ProgramEnvironment.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace Orvane::Platform {
 
@@ -34,37 +34,6 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat entry {};
     return ::stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The current environment with the request's variables in place of any of the same name.
-std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& overrides)
-{
-    std::vector<std::string> variables;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        const std::string_view name = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const auto& [overrideName, value] : overrides) {
-            replaced = replaced || name == overrideName;
-        }
-        if (!replaced) {
-            variables.emplace_back(text);
-        }
-    }
-    for (const auto& [name, value] : overrides) {
-        variables.push_back(name + "=" + value);
-    }
-    return variables;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // The read end stays with us, the write end goes to the child; both close on exec so that no
@@ -213,8 +182,8 @@ ProgramResult RunProgram(const ProgramRequest& request)
 
     std::vector<std::string> arguments = request.Arguments;
     std::vector<std::string> environment = ChildEnvironment(request.Environment);
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environment);
+    std::vector<char*> argv = NullEndedPointers(arguments);
+    std::vector<char*> envp = NullEndedPointers(environment);
     pid_t child = -1;
     if (const int status = ::posix_spawn(&child, program->c_str(), actions.Get(), nullptr, argv.data(), envp.data());
         status != 0) {

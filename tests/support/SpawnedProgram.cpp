@@ -1,6 +1,8 @@
 // Programs started beside a test with posix_spawn.
 #include "support/SpawnedProgram.h"
 
+#include "platform/ProgramEnvironment.h"
+
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -11,41 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace TestSupport {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> EnvironmentWith(const SpawnedProgram::Variables& variables)
-{
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        bool replaced = false;
-        for (const auto& [name, value] : variables) {
-            replaced = replaced || text.starts_with(name + "=");
-        }
-        if (!replaced) {
-            entries.push_back(text);
-        }
-    }
-    for (const auto& [name, value] : variables) {
-        entries.push_back(name + "=" + value);
-    }
-    return entries;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 int Decoded(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
 
@@ -55,9 +26,9 @@ SpawnedProgram::SpawnedProgram(
     const std::vector<std::string>& arguments, const Variables& variables, const std::string& outputFile, std::optional<int> kept)
 {
     std::vector<std::string> argumentTexts = arguments;
-    std::vector<std::string> environmentTexts = EnvironmentWith(variables);
-    std::vector<char*> argv = Pointers(argumentTexts);
-    std::vector<char*> envp = Pointers(environmentTexts);
+    std::vector<std::string> environmentTexts = Orvane::Platform::ChildEnvironment(variables);
+    std::vector<char*> argv = Orvane::Platform::NullEndedPointers(argumentTexts);
+    std::vector<char*> envp = Orvane::Platform::NullEndedPointers(environmentTexts);
     const std::string output = outputFile.empty() ? "/dev/null" : outputFile;
 
     posix_spawn_file_actions_t actions;
