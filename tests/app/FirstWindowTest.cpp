@@ -1,7 +1,7 @@
 // The first window: a recorded start-up failure (a broken icon among them) opens its window with the
 // texts and glyph for it (the hung-copy window for a copy that does not answer), and a clean start
 // opens the start window, which then opens the documents queued for it and registers the document
-// types. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
+// types. Each of them is in the theme of the run. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
 #include "host/FirstWindow.h"
 
 #include "appcore/host/ExternalOpen.h"
@@ -96,7 +96,7 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         SCOPED_TRACE(row.name);
         StartupOutcome outcome;
         outcome.Record(row.failure);
-        const FirstWindow first(outcome, handOver, [this] { ++registered; });
+        const FirstWindow first(outcome, handOver, "Dark", [this] { ++registered; });
         auto& window = dynamic_cast<Tamsel::StartupDialog&>(first.Window());
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.objectName(), QString::fromLatin1(row.windowId));
@@ -113,11 +113,28 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
     EXPECT_EQ(registered, 0) << "no hand-over server and no registration after a failed start";
 }
 
+TEST_F(FirstWindowTest, EveryFirstWindowTakesTheThemeOfTheRun)
+{
+    const TempFolder temporary;
+    const ScopedVariable tmpdir("TMPDIR", temporary.Path());
+    for (const std::string theme : {"Light", "Dark"}) {
+        SCOPED_TRACE(theme);
+        const FirstWindow start(StartupOutcome{}, handOver, theme, [] {});
+        EXPECT_EQ(dynamic_cast<Tamsel::StartWindow&>(start.Window()).Context().Styles().Theme(), theme);
+        for (const char* code : {"HUNG_COPY", "SYMLINK_REFUSED"}) {
+            StartupOutcome outcome;
+            outcome.Record(std::make_exception_ptr(Tamsel::TamselError(code, "")));
+            const FirstWindow failure(outcome, handOver, theme, [] {});
+            EXPECT_EQ(dynamic_cast<Tamsel::StartupDialog&>(failure.Window()).Theme(), theme) << code;
+        }
+    }
+}
+
 TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
 {
     TestSupport::InstallShippedPolicy();
     ASSERT_EQ(handOver.HandOver({"--ignored.ov", ZQ_TEST_DATA_DIR "/label.ov"}), Tamsel::HandOverOutcome::FirstCopy);
-    const FirstWindow first(StartupOutcome{}, handOver, [this] { ++registered; });
+    const FirstWindow first(StartupOutcome{}, handOver, "Dark", [this] { ++registered; });
     auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
     EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window));
     EXPECT_TRUE(window.Documents().isEmpty()) << "nothing opens before the window has";

@@ -17,7 +17,7 @@ namespace {
 
 TEST(StartWindow, OpensAndClosesCleanly)
 {
-    auto window = Tamsel::CreateStartWindow();
+    auto window = Tamsel::CreateStartWindow("Dark");
     window->show();
     QApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
@@ -29,7 +29,7 @@ TEST(StartWindow, OpensAndClosesCleanly)
 
 TEST(StartWindow, ItsWindowsGetTheirDensity)
 {
-    auto window = Tamsel::CreateStartWindow();
+    auto window = Tamsel::CreateStartWindow("Dark");
     window->show();
     QApplication::processEvents();
     EXPECT_NE(window->Context().Styles().DensityOf("editor"), 0) << "1024 wide is below the editor's 1180";
@@ -40,7 +40,7 @@ TEST(StartWindow, ListsEachOpenedDocumentOnce)
 {
     const Tamsel::ProgramServices services;
     TestSupport::InstallShippedPolicy();
-    auto window = Tamsel::CreateStartWindow();
+    auto window = Tamsel::CreateStartWindow("Dark");
     const std::string label = ZQ_TEST_DATA_DIR "/label.ov";
     window->OpenDocument(label);
     window->OpenDocument(label);
@@ -53,7 +53,7 @@ TEST(StartWindow, RefusesAFileThatIsNotALabelDocument)
     TestSupport::InstallShippedPolicy();
     const TempFolder folder;
     const std::string path = folder.Write("broken.ov", R"({"format": "com.orvane.document"})");
-    auto window = Tamsel::CreateStartWindow();
+    auto window = Tamsel::CreateStartWindow("Dark");
     EXPECT_THROW(window->OpenDocument(path), Tamsel::TamselError);
     EXPECT_THROW(window->OpenDocument(folder.Path("missing.ov")), std::exception);
     EXPECT_TRUE(window->Documents().isEmpty());

@@ -108,9 +108,9 @@ TEST(UiDefaultsTest, GenericDefaultsOfEveryTheme)
         {metrics, "Light", "layout", "normal", "gap", "6"},
         {metrics, "Light", "layout", "normal", "paddingLeft", "0"},
         {caption, "Light", "layout", "normal", "gap", "0"}, // no metrics at all
-        // "#0075D6" is FillPressed in Light; Gray keeps its own literal.
+        // "#0075D6" is FillPressed in Light; Gray writes that darker blue itself, under white captions.
         {primary, "Light", "backing", "pressed", "color", "#1465B4FF"},
-        {primary, "Gray", "backing", "pressed", "color", "#0075D6FF"},
+        {primary, "Gray", "backing", "pressed", "color", "#1465B4FF"},
         {primary, "Dark", "backing", "normal", "color", DarkFillToken},
         {primary, "Light", "text", "normal", "color", "#FFFFFFFF"},
         // Black text becomes the Text token; the dark caption takes the stock white.

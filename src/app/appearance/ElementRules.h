@@ -13,6 +13,10 @@ Answer ElementRulesB(const Question& question);
 // Asked after the Gray theme's own colours.
 Answer ElementRulesC(const Question& question);
 
+// Check boxes and plain toggles drawn as switches: empty or off, their outline alone shows them, so
+// its colour keeps at least 3:1 against the surfaces they stand on.
+bool LoneOutline(const UiDescriptor& element);
+
 // Rules tried in order; the first that answers ends the search.
 using Rule = Answer (*)(const Question&);
 template <std::size_t Count>

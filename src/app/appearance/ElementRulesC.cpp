@@ -18,6 +18,9 @@ Answer BackdropsAndCards(const Question& q)
         plain.Role.clear();
         return q.Of(plain, q.Part, q.Disabled() ? "disabled" : "normal");
     }
+    if (LoneOutline(e) && q.BorderColour() && !q.Disabled()) {
+        return Hex(q.Dark() ? "#7D8692" : "#7C93A8");
+    }
     if (e.Role == "documentCard") {
         const PaintValue touched = q.Dark() ? q.Palette("hover") : Hex("#F1F8FE");
         const PaintValue rest = q.Dark() ? q.Palette("row") : LightHeader();
@@ -118,6 +121,11 @@ Answer ScrollBars(const Question& q)
     return std::nullopt;
 }
 
+}
+
+bool LoneOutline(const UiDescriptor& element)
+{
+    return element.Role == "checkbox" || (element.Family == "toggle" && element.Role.empty());
 }
 
 Answer ElementRulesC(const Question& q)

@@ -2,9 +2,28 @@
 #include "appearance/GrayValues.h"
 
 #include "appearance/BuiltInColours.h"
+#include "appearance/ElementRules.h"
 
 namespace Tamsel::BuiltIn {
 namespace {
+
+// Plain buttons and toggles show a selection softly, as in the other themes: their caption may stand
+// beside the backing (switches) or on a field's plate (drop-downs), never on a fill.
+bool SoftSelection(const Question& q)
+{
+    return q.StateIn({"selected", "selectedHover", "inactive"}) && q.Element.Role.empty()
+        && q.FamilyIn({"button", "toggle"});
+}
+
+// Content on the blue fill: primary buttons and selections, but not the captions of check boxes,
+// which only fill their box, nor steppers and disclosures, which keep the role's surface.
+bool OnFill(const Question& q)
+{
+    if (q.Element.Role == "primary") {
+        return true;
+    }
+    return q.Selected() && q.Element.Role != "checkbox" && !q.FamilyIn({"stepper", "disclosure"});
+}
 
 PaintValue ContentColour(const Question& q)
 {
@@ -12,13 +31,28 @@ PaintValue ContentColour(const Question& q)
     if (q.Disabled()) {
         return Hex(icon ? "#A0A0A0" : "#949494");
     }
-    if (q.Selected()) {
+    if (SoftSelection(q)) {
+        return Hex("#0F5FB3");
+    }
+    if (OnFill(q)) {
         return Hex("#FFFFFF");
+    }
+    if (q.Element.Role == "link" && !icon) {
+        return Hex("#0B62B8");
     }
     if (q.Element.Role == "secondary") {
         return Hex("#5B5B5B");
     }
     return Hex(icon ? "#303030" : "#000000");
+}
+
+// The blue of the fill, dark enough for white captions.
+PaintValue Fill(const Question& q)
+{
+    if (q.State == "pressed") {
+        return Hex("#1465B4");
+    }
+    return Hex(q.StateIn({"hover", "selectedHover"}) ? "#156CC0" : "#1673CC");
 }
 
 // Steppers and disclosures keep the role's surface.
@@ -28,11 +62,11 @@ PaintValue InteractiveBacking(const Question& q)
     if (q.Disabled()) {
         return Hex(family == "field" ? "#F0F0F0" : "#E7E7E7");
     }
+    if (SoftSelection(q)) {
+        return Hex("#DCEFFF");
+    }
     if (q.Selected() || q.Element.Role == "primary") {
-        if (q.State == "pressed") {
-            return Hex("#0075D6");
-        }
-        return Hex(q.StateIn({"hover", "selectedHover"}) ? "#0082EB" : "#008EFF");
+        return Fill(q);
     }
     if (q.State == "inactive") {
         return Hex("#DEDEDE");
@@ -63,6 +97,10 @@ PaintValue RoleSurface(const Question& q)
     if (q.RoleIn({"viewport", "tableStripe"})) {
         return Hex("#F2F2F2");
     }
+    // A scrolled area shows the surface it lies on, to its edges.
+    if (q.RoleIn({"scrollHost", "scrollTrack"})) {
+        return Transparent();
+    }
     return Hex(q.Element.Role == "tableBase" ? "#FFFFFF" : "#FAFAFA");
 }
 
@@ -77,6 +115,9 @@ PaintValue GrayValue(const Question& q)
         return Hex("#008EFF");
     }
     if (q.Part == "border") {
+        if (LoneOutline(q.Element) && !q.Disabled()) {
+            return Hex("#8C8C8C");
+        }
         return Hex(q.Disabled() ? "#DFDFDF" : "#C8C8C8");
     }
     if (q.Element.Family == "separator") {

@@ -8,7 +8,6 @@
 #include "host/StartWindowHandOver.h"
 #include "host/HungCopyWindow.h"
 #include "host/StartupErrorWindow.h"
-#include "host/StartupLook.h"
 #include "output/AutomationTimer.h"
 
 #include <QMetaObject>
@@ -30,9 +29,9 @@ bool IsHungCopy(const std::exception_ptr& failure)
     }
 }
 
-std::unique_ptr<QWidget> StartupFailureWindow(const StartupOutcome& outcome, ExternalOpen& handOver)
+std::unique_ptr<QWidget> StartupFailureWindow(
+    const StartupOutcome& outcome, ExternalOpen& handOver, const std::string& theme)
 {
-    const std::string theme = StartupLook::Theme();
     if (!IsHungCopy(outcome.failure)) {
         return StartupErrorWindow::Create(outcome.failure, theme);
     }
@@ -44,14 +43,15 @@ std::unique_ptr<QWidget> StartupFailureWindow(const StartupOutcome& outcome, Ext
 
 }
 
-FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, std::function<void()> registerTypes)
+FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, const std::string& theme,
+    std::function<void()> registerTypes)
 {
     if (outcome.failure) {
-        window_ = StartupFailureWindow(outcome, handOver);
+        window_ = StartupFailureWindow(outcome, handOver, theme);
         window_->show();
         return;
     }
-    auto start = CreateStartWindow();
+    auto start = CreateStartWindow(theme);
     handOverWindow_ = std::make_unique<StartWindowHandOver>(*start);
     window_ = std::move(start);
     window_->show();

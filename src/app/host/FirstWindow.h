@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Tamsel {
 
@@ -17,10 +18,11 @@ class AutomationTimer;
 // What the first window holds while the UI runs; its end closes it.
 class FirstWindow {
 public:
-    // Shows the window. Once the start window has opened, the hand-over is made ready over it
+    // Shows the window in the theme ("Dark" or "Light"). Once the start window has opened, the hand-over is made ready over it
     // (its queued documents opened, its server started, `registerTypes` run), then the update
     // check at start begins.
-    FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, std::function<void()> registerTypes);
+    FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, const std::string& theme,
+        std::function<void()> registerTypes);
     FirstWindow(const FirstWindow&) = delete;
     FirstWindow& operator=(const FirstWindow&) = delete;
     ~FirstWindow();

@@ -29,9 +29,10 @@ QString Row(const Orvane::Core::Json& document)
 
 }
 
-StartWindow::StartWindow()
+StartWindow::StartWindow(const std::string& theme)
     : documents_(new QListWidget)
 {
+    styles_.SetTheme(theme);
     setWindowTitle(QStringLiteral("Ziver Quorin"));
     setObjectName(QStringLiteral("startWindow"));
     // The default size, before a remembered one replaces it.
@@ -87,9 +88,9 @@ QStringList StartWindow::Documents() const
     return rows;
 }
 
-std::unique_ptr<StartWindow> CreateStartWindow()
+std::unique_ptr<StartWindow> CreateStartWindow(const std::string& theme)
 {
-    return std::make_unique<StartWindow>();
+    return std::make_unique<StartWindow>(theme);
 }
 
 }

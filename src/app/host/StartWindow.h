@@ -18,7 +18,8 @@ namespace Tamsel {
 
 class StartWindow : public QMainWindow {
 public:
-    StartWindow();
+    // In the theme of the run ("Dark", "Light" or "Gray").
+    explicit StartWindow(const std::string& theme);
 
     // Reads and checks the label document and lists it; a document already listed is listed once.
     // Fails with the errors of reading a document (file, size, format, validation).
@@ -37,6 +38,6 @@ private:
     QListWidget* documents_;
 };
 
-std::unique_ptr<StartWindow> CreateStartWindow();
+std::unique_ptr<StartWindow> CreateStartWindow(const std::string& theme);
 
 }

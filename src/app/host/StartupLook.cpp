@@ -1,36 +1,9 @@
 // How the start-up windows look without the style service.
 #include "host/StartupLook.h"
 
-#include "appcore/host/SavedTheme.h"
 #include "toolkit/DesignTokens.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
-
 namespace Tamsel::StartupLook {
-
-namespace {
-
-bool SystemIsDark()
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    return QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark;
-#else
-    // This Qt reports no colour scheme.
-    return false;
-#endif
-}
-
-}
-
-std::string Theme()
-{
-    const std::optional<std::string> saved = SavedTheme::Read();
-    if (saved == "Dark" || saved == "Light") {
-        return *saved;
-    }
-    return SystemIsDark() ? "Dark" : "Light";
-}
 
 QColor Colour(const char* token, const std::string& theme)
 {

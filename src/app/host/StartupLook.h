@@ -1,5 +1,5 @@
-// How the start-up windows look without the style service: the theme saved in the settings or the
-// system's, colours straight from the design tokens, and their texts.
+// How the start-up windows look without the style service: colours of the run's theme straight from
+// the design tokens, and their texts.
 #pragma once
 
 #include <QColor>
@@ -8,10 +8,6 @@
 #include <string>
 
 namespace Tamsel::StartupLook {
-
-// "Dark" or "Light" as saved; for anything else the system's colour scheme: "Dark" when it reports
-// a dark one, "Light" otherwise (also when it reports none).
-std::string Theme();
 
 QColor Colour(const char* token, const std::string& theme);
 

@@ -8,8 +8,10 @@
 #include "appcore/services/ProgramServices.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/work/ProgramWorkers.h"
+#include "host/ApplicationLook.h"
 #include "host/FirstWindow.h"
 #include "host/InterfaceResources.h"
+#include "host/ProgramTheme.h"
 #include "host/TamselApp.h"
 #include "host/UiThreadDispatch.h"
 #include "localization/UiLanguage.h"
@@ -94,8 +96,11 @@ int main(int argc, char** argv)
             std::vector<std::string> all{argv[0]};
             all.insert(all.end(), given.begin(), given.end());
             Tamsel::AppFaults::Install(all);
+            // One theme for every window of the run, Qt's own texts in the interface font.
+            const std::string theme = Tamsel::ProgramTheme::Read();
+            Tamsel::ApplicationLook::Apply(theme);
             // The desktop's cache tools may take seconds: the registration runs beside the UI.
-            const Tamsel::FirstWindow first(outcome, handOver, [] {
+            const Tamsel::FirstWindow first(outcome, handOver, theme, [] {
                 Tamsel::ProgramWorkers::Threads().Start([](std::stop_token) { Tamsel::DesktopRegistration::Register(); });
             });
             return Tamsel::TamselApp::exec();

@@ -28,7 +28,7 @@ QString AppliedVariant(const QWidget* widget)
 
 }
 
-void WindowTheme::Apply(QWidget& window, const std::string& theme)
+QPalette WindowTheme::Palette(const std::string& theme)
 {
     const std::string look = theme == "Dark" ? "Dark" : "Light";
     const auto token = [&look](const char* name) { return QColor(QString::fromStdString(DesignTokens::Hex(name, look))); };
@@ -51,8 +51,13 @@ void WindowTheme::Apply(QWidget& window, const std::string& theme)
         palette.setColor(QPalette::Disabled, role, token("Disabled"));
     }
     palette.setColor(QPalette::Disabled, QPalette::Base, token("DisabledBack"));
-    window.setPalette(palette);
-    window.setProperty(VariantProperty, QString::fromStdString(look));
+    return palette;
+}
+
+void WindowTheme::Apply(QWidget& window, const std::string& theme)
+{
+    window.setPalette(Palette(theme));
+    window.setProperty(VariantProperty, QString::fromStdString(theme == "Dark" ? "Dark" : "Light"));
 }
 
 std::string WindowTheme::Variant(const QWidget& widget)

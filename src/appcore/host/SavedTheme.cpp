@@ -43,4 +43,15 @@ std::optional<std::string> Read()
     }
 }
 
+std::string Effective(const std::optional<std::string>& saved, bool systemDark)
+{
+    if (saved == "Light" || saved == "Gray") {
+        return "Light";
+    }
+    if (saved == "System") {
+        return systemDark ? "Dark" : "Light";
+    }
+    return "Dark";
+}
+
 }
