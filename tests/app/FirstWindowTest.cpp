@@ -5,6 +5,7 @@
 #include "host/FirstWindow.h"
 
 #include "appcore/host/ExternalOpen.h"
+#include "appcore/host/HungCopy.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/TamselError.h"
 #include "host/StartWindow.h"
@@ -19,6 +20,7 @@
 #include "toolkit/WindowOpeningCheck.h"
 #include "LookSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,19 +80,31 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         const char* windowId;
         QString windowTitle;
         QString title;
+        QString sentence;
         QString code;
         std::string glyph;
     } cases[] = {
         {"coded", std::make_exception_ptr(Tamsel::TamselError("SYMLINK_REFUSED", "")), "startup-error",
-            "Ziver Quorin — ошибка запуска", error, "Код ошибки: SYMLINK_REFUSED", "validation-error"},
+            "Ziver Quorin — ошибка запуска", error,
+            "В папке данных программы стоит ссылка на другое место. Уберите ссылку и запустите программу снова.",
+            "Код ошибки: SYMLINK_REFUSED", "validation-error"},
         {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")), "startup-error",
-            "Ziver Quorin — ошибка запуска", error, "Код ошибки: IoError", "validation-error"},
+            "Ziver Quorin — ошибка запуска", error, "Проверьте свободное место на диске и запустите программу снова.",
+            "Код ошибки: DISK_FULL", "validation-error"},
+        {"access", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(EACCES, "open", "/x")),
+            "startup-error", "Ziver Quorin — ошибка запуска", error,
+            "Программе не хватает прав на её папку данных. Проверьте права доступа и запустите программу снова.",
+            "Код ошибки: ACCESS_DENIED", "validation-error"},
         {"another copy", std::make_exception_ptr(Tamsel::TamselError("ALREADY_RUNNING", "")), "startup-error",
-            "Ziver Quorin", "Ziver Quorin уже открыта", "", "info-outline"},
+            "Ziver Quorin", "Ziver Quorin уже открыта", "Продолжите работу в открытом окне программы.", "",
+            "info-outline"},
         {"hung copy", std::make_exception_ptr(Tamsel::TamselError("HUNG_COPY", "")), "hung-copy",
-            "Ziver Quorin не отвечает", "Ziver Quorin не отвечает", "", "validation-warning"},
+            "Ziver Quorin не отвечает", "Ziver Quorin не отвечает",
+            QString::fromStdString(Tamsel::HungCopy::QuestionText(Tamsel::HungCopy::LastAutosave())), "",
+            "validation-warning"},
         {"icon", BrokenIconFailure(), "startup-error", "Ziver Quorin — ошибка запуска", error,
-            "Код ошибки: InvalidDataError", "validation-error"},
+            "Файлы программы повреждены или удалены. Установите программу заново и запустите её снова.",
+            "Код ошибки: DAMAGED_FILE", "validation-error"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -102,6 +116,7 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         EXPECT_EQ(window.objectName(), QString::fromLatin1(row.windowId));
         EXPECT_EQ(window.windowTitle(), row.windowTitle);
         EXPECT_EQ(window.TitleText().text(), row.title);
+        EXPECT_EQ(window.BodyText().text(), row.sentence);
         EXPECT_EQ(Text(window, "startupError.code"), row.code);
         auto* glyph = dynamic_cast<Tamsel::StartupGlyph*>(window.Icon());
         ASSERT_NE(glyph, nullptr);
