@@ -1,7 +1,8 @@
 // The first window: a recorded start-up failure (a broken icon among them) opens its window with the
 // texts and glyph for it (the hung-copy window for a copy that does not answer), and a clean start
 // opens the start window, which then opens the documents queued for it and registers the document
-// types. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
+// types, and names a document that does not open in an error box. With ZQ_LOOK_FOLDER set, each
+// window is also saved there as a PNG to look at.
 #include "host/FirstWindow.h"
 
 #include "appcore/host/ExternalOpen.h"
@@ -18,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/VectorIcons.h"
 #include "toolkit/WindowOpeningCheck.h"
+#include "DialogTestSupport.h"
 #include "LookSupport.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -140,6 +143,50 @@ TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
     EXPECT_EQ(window.Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});
     EXPECT_EQ(registered, 1);
     Look(window, QStringLiteral("start-window"));
+}
+
+TEST_F(FirstWindowTest, ADocumentThatDoesNotOpenIsNamedInAnErrorBox)
+{
+    TestSupport::InstallShippedPolicy();
+    const TempFolder files;
+    const std::string missing = files.Path("Нет такой.ov");
+    const std::string damaged = files.Write("Повреждена.ov", "{\"not\": \"a label\"}");
+    const std::string broken = files.Write("Оборвана.ov", "{\"version\": ");
+    ASSERT_EQ(handOver.HandOver({missing}), Tamsel::HandOverOutcome::FirstCopy);
+    const FirstWindow first(StartupOutcome{}, handOver, [this] { ++registered; });
+    auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    const struct {
+        const char* name;
+        std::string path;
+        QString headline;
+        QString reason;
+    } rows[] = {
+        {"missing", missing, "Не удалось открыть «Нет такой.ov»", "Такого файла нет."},
+        {"damaged", damaged, "Не удалось открыть «Повреждена.ov»", "Документ этикетки повреждён"},
+        {"broken JSON", broken, "Не удалось открыть «Оборвана.ov»", "Файл повреждён или имеет неверный формат"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.path != missing) {
+            handOver.Arrived(row.path);
+        }
+        QWidget* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window.Context().VisibleWindow("message")) != nullptr; }, 3000));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Ошибка")) << "an error's title, not the start window's";
+        const auto widgets = box->findChildren<QWidget*>();
+        const auto body = std::ranges::find_if(widgets, [](QWidget* w) { return w->property("kind").isValid(); });
+        ASSERT_NE(body, widgets.end());
+        EXPECT_EQ((*body)->property("kind").toString(), QStringLiteral("error"));
+        EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*box, "headline"), row.headline);
+        const QString explanation = DialogTestSupport::DialogFixture::Text(*box, "explanation");
+        EXPECT_TRUE(explanation.startsWith(row.reason)) << explanation.toStdString();
+        EXPECT_TRUE(explanation.endsWith(QStringLiteral("Путь: ") + QString::fromStdString(row.path)))
+            << explanation.toStdString();
+        Look(*box, QStringLiteral("document-not-opened-") + row.name);
+        QTest::keyClick(box, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Context().VisibleWindow("message") == nullptr; }, 2000));
+    }
+    EXPECT_TRUE(window.Documents().isEmpty());
 }
 
 }
