@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* VerbQueue = "label58";
-constexpr const char* VerbExample = "Пример: ZiverQuorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" "
+constexpr const char* VerbExample = "Пример: ziver-quorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" "
                                     "--printer \"Xprinter XP-365B\" [--copies 2]";
 // The first verb waits for the program to start and for its first 2 s tick.
 constexpr auto VerbLimit = 90s;

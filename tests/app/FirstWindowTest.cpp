@@ -1,10 +1,12 @@
 // The first window: a recorded start-up failure (a broken icon among them) opens its window with the
 // texts and glyph for it (the hung-copy window for a copy that does not answer), and a clean start
 // opens the start window, which then opens the documents queued for it and registers the document
-// types. Each of them is in the theme of the run. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
+// types, and names a document that does not open in an error box. Each of them is in the theme of
+// the run. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
 #include "host/FirstWindow.h"
 
 #include "appcore/host/ExternalOpen.h"
+#include "appcore/host/HungCopy.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/TamselError.h"
 #include "host/StartWindow.h"
@@ -17,12 +19,15 @@
 #include "support/TempFolder.h"
 #include "toolkit/VectorIcons.h"
 #include "toolkit/WindowOpeningCheck.h"
+#include "DialogTestSupport.h"
 #include "LookSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -78,19 +83,31 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         const char* windowId;
         QString windowTitle;
         QString title;
+        QString sentence;
         QString code;
         std::string glyph;
     } cases[] = {
         {"coded", std::make_exception_ptr(Tamsel::TamselError("SYMLINK_REFUSED", "")), "startup-error",
-            "Ziver Quorin — ошибка запуска", error, "Код ошибки: SYMLINK_REFUSED", "validation-error"},
+            "Ziver Quorin — ошибка запуска", error,
+            "В папке данных программы стоит ссылка на другое место. Уберите ссылку и запустите программу снова.",
+            "Код ошибки: SYMLINK_REFUSED", "validation-error"},
         {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")), "startup-error",
-            "Ziver Quorin — ошибка запуска", error, "Код ошибки: IoError", "validation-error"},
+            "Ziver Quorin — ошибка запуска", error, "Проверьте свободное место на диске и запустите программу снова.",
+            "Код ошибки: DISK_FULL", "validation-error"},
+        {"access", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(EACCES, "open", "/x")),
+            "startup-error", "Ziver Quorin — ошибка запуска", error,
+            "Программе не хватает прав на её папку данных. Проверьте права доступа и запустите программу снова.",
+            "Код ошибки: ACCESS_DENIED", "validation-error"},
         {"another copy", std::make_exception_ptr(Tamsel::TamselError("ALREADY_RUNNING", "")), "startup-error",
-            "Ziver Quorin", "Ziver Quorin уже открыта", "", "info-outline"},
+            "Ziver Quorin", "Ziver Quorin уже открыта", "Продолжите работу в открытом окне программы.", "",
+            "info-outline"},
         {"hung copy", std::make_exception_ptr(Tamsel::TamselError("HUNG_COPY", "")), "hung-copy",
-            "Ziver Quorin не отвечает", "Ziver Quorin не отвечает", "", "validation-warning"},
+            "Ziver Quorin не отвечает", "Ziver Quorin не отвечает",
+            QString::fromStdString(Tamsel::HungCopy::QuestionText(Tamsel::HungCopy::LastAutosave())), "",
+            "validation-warning"},
         {"icon", BrokenIconFailure(), "startup-error", "Ziver Quorin — ошибка запуска", error,
-            "Код ошибки: InvalidDataError", "validation-error"},
+            "Файлы программы повреждены или удалены. Установите программу заново и запустите её снова.",
+            "Код ошибки: DAMAGED_FILE", "validation-error"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -102,6 +119,7 @@ TEST_F(FirstWindowTest, AFailureOpensItsWindowWithTheTextsForIt)
         EXPECT_EQ(window.objectName(), QString::fromLatin1(row.windowId));
         EXPECT_EQ(window.windowTitle(), row.windowTitle);
         EXPECT_EQ(window.TitleText().text(), row.title);
+        EXPECT_EQ(window.BodyText().text(), row.sentence);
         EXPECT_EQ(Text(window, "startupError.code"), row.code);
         auto* glyph = dynamic_cast<Tamsel::StartupGlyph*>(window.Icon());
         ASSERT_NE(glyph, nullptr);
@@ -142,6 +160,50 @@ TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
     EXPECT_EQ(window.Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});
     EXPECT_EQ(registered, 1);
     Look(window, QStringLiteral("start-window"));
+}
+
+TEST_F(FirstWindowTest, ADocumentThatDoesNotOpenIsNamedInAnErrorBox)
+{
+    TestSupport::InstallShippedPolicy();
+    const TempFolder files;
+    const std::string missing = files.Path("Нет такой.ov");
+    const std::string damaged = files.Write("Повреждена.ov", "{\"not\": \"a label\"}");
+    const std::string broken = files.Write("Оборвана.ov", "{\"version\": ");
+    ASSERT_EQ(handOver.HandOver({missing}), Tamsel::HandOverOutcome::FirstCopy);
+    const FirstWindow first(StartupOutcome{}, handOver, "Dark", [this] { ++registered; });
+    auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    const struct {
+        const char* name;
+        std::string path;
+        QString headline;
+        QString reason;
+    } rows[] = {
+        {"missing", missing, "Не удалось открыть «Нет такой.ov»", "Такого файла нет."},
+        {"damaged", damaged, "Не удалось открыть «Повреждена.ov»", "Документ этикетки повреждён"},
+        {"broken JSON", broken, "Не удалось открыть «Оборвана.ov»", "Файл повреждён или имеет неверный формат"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.path != missing) {
+            handOver.Arrived(row.path);
+        }
+        QWidget* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window.Context().VisibleWindow("message")) != nullptr; }, 3000));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Ошибка")) << "an error's title, not the start window's";
+        const auto widgets = box->findChildren<QWidget*>();
+        const auto body = std::ranges::find_if(widgets, [](QWidget* w) { return w->property("kind").isValid(); });
+        ASSERT_NE(body, widgets.end());
+        EXPECT_EQ((*body)->property("kind").toString(), QStringLiteral("error"));
+        EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*box, "headline"), row.headline);
+        const QString explanation = DialogTestSupport::DialogFixture::Text(*box, "explanation");
+        EXPECT_TRUE(explanation.startsWith(row.reason)) << explanation.toStdString();
+        EXPECT_TRUE(explanation.endsWith(QStringLiteral("Путь: ") + QString::fromStdString(row.path)))
+            << explanation.toStdString();
+        Look(*box, QStringLiteral("document-not-opened-") + row.name);
+        QTest::keyClick(box, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Context().VisibleWindow("message") == nullptr; }, 2000));
+    }
+    EXPECT_TRUE(window.Documents().isEmpty());
 }
 
 }

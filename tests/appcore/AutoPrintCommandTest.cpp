@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 using Arguments = std::vector<std::string>;
 
 const std::string Example =
-    "Пример: ZiverQuorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" --printer \"Xprinter XP-365B\" [--copies 2]";
+    "Пример: ziver-quorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" --printer \"Xprinter XP-365B\" [--copies 2]";
 const std::string Incomplete = "Не хватает частей команды.\n" + Example + "\n";
 const std::string NotTaken = "Ziver Quorin не приняла задание. Откройте программу и проверьте, что она не ждёт ответа.\n";
 const std::string NotFinished = "Печать не закончилась за 30 минут. Проверьте программу и принтер.\n";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,16 +36,21 @@ TEST(DesktopEntries, ExecArgumentQuotesThenEscapesTheValue)
 
 TEST(DesktopEntries, ApplicationEntryOpensLabelDocumentsOnly)
 {
-    EXPECT_EQ(DesktopEntries::ApplicationEntry("/opt/zq/ziver-quorin", "/opt/zq/Resources/AppIcon.png"),
+    EXPECT_EQ(DesktopEntries::ApplicationEntry("/opt/zq/ziver-quorin", "ziver-quorin"),
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=Ziver Quorin\n"
+        "Comment=Оформление и печать этикеток для товаров\n"
         "Exec=\"/opt/zq/ziver-quorin\" %f\n"
-        "Icon=/opt/zq/Resources/AppIcon.png\n"
+        "Icon=ziver-quorin\n"
         "Terminal=false\n"
         "MimeType=application/x-ziver-quorin-document;\n"
         "Categories=Office;\n");
     EXPECT_EQ(DesktopEntries::ApplicationEntry("/opt/zq/ziver-quorin", std::nullopt).find("Icon="), std::string::npos);
+    EXPECT_EQ(DesktopEntries::IconFiles(),
+        (std::vector<std::string> {"16x16/apps/ziver-quorin.png", "24x24/apps/ziver-quorin.png",
+            "32x32/apps/ziver-quorin.png", "48x48/apps/ziver-quorin.png", "256x256/apps/ziver-quorin.png",
+            "scalable/apps/ziver-quorin.svg"}));
 }
 
 TEST(MimeAppsList, OnlyOurKeyChanges)

@@ -1,6 +1,7 @@
 // The per-user desktop registration written into a temporary XDG home and read back by the
 // desktop's own tools (xdg-mime): what is written, that a current registration writes nothing and
-// runs no tool, a moved program, the thumbnailer entry, other defaults kept and links refused.
+// runs no tool, a moved program, the thumbnailer entry, the icons in the hicolor theme, other
+// defaults kept and links refused; and the icon files the program ships.
 #include "appcore/host/DesktopEntries.h"
 #include "appcore/host/DesktopRegistration.h"
 #include "platform/ProgramRun.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -135,12 +139,61 @@ TEST_F(DesktopRegistrationTest, MovedProgramRewritesWhereItIsRun)
         DesktopEntries::ThumbnailerEntry(home.Path("new place $HOME/ziver-quorin-thumbnailer")));
 }
 
-TEST_F(DesktopRegistrationTest, IconBesideTheProgramIsNamed)
+TEST_F(DesktopRegistrationTest, ShippedIconsGoIntoTheUsersHicolorThemeAndTheEntryNamesThem)
 {
     const std::string program = Program("copy-a");
-    const std::string icon = home.Write("copy-a/Resources/AppIcon.png", "png");
+    home.Write("copy-a/Resources/hicolor/48x48/apps/ziver-quorin.png", "png 48");
+    home.Write("copy-a/Resources/hicolor/scalable/apps/ziver-quorin.svg", "<svg/>");
     ASSERT_EQ(DesktopRegistration::Register(InputsFor(program)), Outcome::Written);
-    EXPECT_EQ(TempFolder::Read(DesktopFile()), DesktopEntries::ApplicationEntry(program, icon));
+    EXPECT_EQ(TempFolder::Read(home.Path("data/icons/hicolor/48x48/apps/ziver-quorin.png")), "png 48");
+    EXPECT_EQ(TempFolder::Read(home.Path("data/icons/hicolor/scalable/apps/ziver-quorin.svg")), "<svg/>");
+    EXPECT_FALSE(std::filesystem::exists(home.Path("data/icons/hicolor/16x16"))) << "only what is shipped";
+    EXPECT_EQ(TempFolder::Read(DesktopFile()), DesktopEntries::ApplicationEntry(program, "ziver-quorin"));
+    Orvane::Platform::ProgramRequest validate;
+    validate.Arguments = {"desktop-file-validate", DesktopFile()};
+    validate.CaptureOutput = true;
+    const Orvane::Platform::ProgramResult validated = Orvane::Platform::RunProgram(validate);
+    EXPECT_TRUE(validated.Succeeded());
+    EXPECT_EQ(validated.Output + validated.Errors, "") << "no error and no hint of the desktop's own check";
+
+    const std::vector<std::string> files {home.Path("data/icons/hicolor/48x48/apps/ziver-quorin.png"), DesktopFile()};
+    const auto before = Stamps(files);
+    tools.clear();
+    EXPECT_EQ(DesktopRegistration::Register(InputsFor(program)), Outcome::Current);
+    EXPECT_TRUE(Same(before, Stamps(files)));
+
+    // A new build's icon replaces the old one.
+    home.Write("copy-a/Resources/hicolor/48x48/apps/ziver-quorin.png", "png 48, redrawn");
+    EXPECT_EQ(DesktopRegistration::Register(InputsFor(program)), Outcome::Written);
+    EXPECT_EQ(TempFolder::Read(home.Path("data/icons/hicolor/48x48/apps/ziver-quorin.png")), "png 48, redrawn");
+}
+
+// Width and height from a PNG's header chunk; none when the bytes are no PNG.
+std::optional<std::pair<int, int>> PngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        return std::nullopt;
+    }
+    const auto number = [&bytes](std::size_t at) {
+        int value = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        }
+        return value;
+    };
+    return std::pair {number(16), number(20)};
+}
+
+TEST(DesktopIcons, TheProgramShipsEveryIconFileAtItsSize)
+{
+    const std::string shipped = ZQ_BIN_DIR "/Resources/hicolor/";
+    for (const int size : DesktopEntries::IconSizes) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(PngSize(TempFolder::Read(shipped + DesktopEntries::IconFile(size))), std::pair(size, size));
+    }
+    const std::string svg = TempFolder::Read(shipped + "scalable/apps/ziver-quorin.svg");
+    EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << svg.substr(0, 80);
+    EXPECT_NE(svg.find("<path d=\"M"), std::string::npos);
 }
 
 TEST_F(DesktopRegistrationTest, OtherDefaultApplicationsAreKept)

@@ -78,22 +78,28 @@ private:
 
 }
 
-TEST(ExternalOpenProcesses, ALaterCopyHandsOverItsFirstLabelDocumentOrAsksForTheWindow)
+TEST(ExternalOpenProcesses, ALaterCopyHandsOverItsFirstNamedFileOrAsksForTheWindow)
 {
     TempFolder folder;
     const std::string upper = folder.Write("Label.OV", "{}");
     const std::string second = folder.Write("second.ov", "{}");
     const std::string sheet = folder.Write("sheet.ovsheet", "{}");
+    const std::string missing = folder.Path("missing.ov");
     struct Case {
         const char* what;
         std::vector<std::string> args;
+        // The window's calls one a line: a failure's text takes three.
         std::vector<std::string> calls;
     };
     const Case cases[] {
         {"an upper-case label document", {upper}, {"open " + upper, "raise"}},
         {"no arguments", {}, {"restore"}},
-        {"only a sheet and a missing document", {sheet, folder.Path("missing.ov")}, {"restore"}},
-        {"several documents", {sheet, upper, second}, {"open " + upper, "raise"}},
+        {"a sheet first", {sheet, missing},
+            {"restore", "failure Не удалось открыть «sheet.ovsheet»",
+                "Это не этикетка Ziver Quorin: откройте файл этикетки (.ov).", "Путь: " + sheet}},
+        {"a missing document", {missing},
+            {"restore", "failure Не удалось открыть «missing.ov»", "Такого файла нет.", "Путь: " + missing}},
+        {"several documents: the first only", {upper, second, sheet}, {"open " + upper, "raise"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);

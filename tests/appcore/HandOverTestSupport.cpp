@@ -107,12 +107,16 @@ void RecordingWindow::RestoreAndRaise()
     Record("restore");
 }
 
-void RecordingWindow::ShowFailure(const std::exception_ptr& failure)
+void RecordingWindow::ShowFailure(const std::string& text, const std::exception_ptr& failure)
 {
+    if (!failure) {
+        Record("failure " + text);
+        return;
+    }
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& shown) {
-        Record(std::string("failure ") + shown.what());
+        Record("failure " + text + " | " + shown.what());
     }
 }
 

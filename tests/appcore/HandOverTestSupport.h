@@ -47,13 +47,14 @@ private:
 };
 
 // A main window that records each call as a line: "open <path>", "raise", "restore",
-// "failure <message>". OpenPath throws what `failOpen` throws, when it is set.
+// "failure <text>", with " | <message>" after it when a failure is given. OpenPath throws what
+// `failOpen` throws, when it is set.
 class RecordingWindow : public Tamsel::HandOverWindow {
 public:
     void OpenPath(const std::string& path) override;
     void Raise() override;
     void RestoreAndRaise() override;
-    void ShowFailure(const std::exception_ptr& failure) override;
+    void ShowFailure(const std::string& text, const std::exception_ptr& failure) override;
 
     std::vector<std::string> Calls();
     std::function<void()> failOpen;

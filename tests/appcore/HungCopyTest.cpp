@@ -127,9 +127,9 @@ TEST_F(HungCopyTest, TheStartupCodeOfEachFailureAndItsLog)
         std::string code;
     } rows[] = {
         {"coded", std::make_exception_ptr(Tamsel::TamselError("ALREADY_RUNNING", "")), "ALREADY_RUNNING"},
-        {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")), "IoError"},
-        {"data", std::make_exception_ptr(Tamsel::InvalidDataError("Плохой файл.")), "InvalidDataError"},
-        {"other", std::make_exception_ptr(std::out_of_range("index")), "out_of_range"},
+        {"file", std::make_exception_ptr(Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "/x")), "DISK_FULL"},
+        {"data", std::make_exception_ptr(Tamsel::InvalidDataError("Плохой файл.")), "DAMAGED_FILE"},
+        {"other", std::make_exception_ptr(std::out_of_range("index")), "UNEXPECTED"},
         {"none", nullptr, "UNKNOWN"},
     };
     const std::string log = temporary.Path("Ziver Quorin start error.log");

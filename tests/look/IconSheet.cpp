@@ -2,20 +2,26 @@
 // looking at (build/look/icons-light.png, icons-dark.png: each icon at 16, 24 and 48 pixels on its
 // theme's background, in the theme's icon colour, with its name; icons-large.png: a few icons of
 // curves at 160 pixels, to judge their flattening; app-icon.png: the window icon at 256). With --app-icon <path> it also
-// writes the window icon, the "ziver" icon in white on the program's colour, as PNG-in-ICO.
-// Run: build/bin/look_icons [--app-icon resources/AppIcon.ico]
+// writes the window icon, the "ziver" icon in white on the program's colour, as PNG-in-ICO; with
+// --desktop-icons <folder> the same icon for the desktop's hicolor theme, as PNG at each of its sizes
+// and as SVG, into the folder's "<size>x<size>/apps" and "scalable/apps".
+// Run: build/bin/look_icons [--app-icon resources/AppIcon.ico] [--desktop-icons resources/hicolor]
+#include "appcore/host/DesktopEntries.h"
 #include "toolkit/VectorIcons.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +78,11 @@ void DrawLarge(const QString& path)
     sheet.save(path);
 }
 
+// The window icon's design, as fractions of its side.
+const QColor AppIconColour(0x2F, 0x4F, 0x6D);
+constexpr double AppIconCorner = 0.2;
+constexpr double AppIconMargin = 0.18;
+
 QImage AppIconImage(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -79,12 +90,40 @@ QImage AppIconImage(int size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x2F, 0x4F, 0x6D));
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.2, size * 0.2);
-    const double margin = size * 0.18;
+    painter.setBrush(AppIconColour);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * AppIconCorner, size * AppIconCorner);
+    const double margin = size * AppIconMargin;
     VectorIcons::Draw(painter, VectorIcons::Get("dark", "ziver"), QRectF(margin, margin, size - 2 * margin, size - 2 * margin), Qt::white);
     painter.end();
     return image;
+}
+
+// The same drawing as SVG: the icon's filled outlines placed as VectorIcons::Draw places them.
+QByteArray AppIconSvg()
+{
+    constexpr int Side = 256;
+    const VectorIcons::Artwork& artwork = VectorIcons::Get("dark", "ziver");
+    const double inner = Side * (1 - 2 * AppIconMargin);
+    const double scale = std::min(inner / artwork.Ink.width(), inner / artwork.Ink.height());
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
+                      .arg(Side);
+    svg += QStringLiteral("  <rect width=\"%1\" height=\"%1\" rx=\"%2\" fill=\"%3\"/>\n")
+               .arg(Side)
+               .arg(Side * AppIconCorner)
+               .arg(AppIconColour.name());
+    svg += QStringLiteral("  <g transform=\"translate(%1 %1) scale(%2) translate(%3 %4)\" fill=\"#ffffff\">\n")
+               .arg(Side / 2.0)
+               .arg(scale, 0, 'g', 10)
+               .arg(-artwork.Ink.center().x(), 0, 'g', 10)
+               .arg(-artwork.Ink.center().y(), 0, 'g', 10);
+    for (const VectorIcons::Part& part : artwork.Parts) {
+        svg += QStringLiteral("    <path d=\"%1\" fill-opacity=\"%2\" fill-rule=\"%3\"/>\n")
+                   .arg(QString::fromStdString(part.PathData))
+                   .arg((part.Color >> 24) / 255.0, 0, 'g', 4)
+                   .arg(part.EvenOdd ? QStringLiteral("evenodd") : QStringLiteral("nonzero"));
+    }
+    svg += QStringLiteral("  </g>\n</svg>\n");
+    return svg.toUtf8();
 }
 
 QByteArray PngOfAppIcon(int size)
@@ -94,6 +133,15 @@ QByteArray PngOfAppIcon(int size)
     buffer.open(QIODevice::WriteOnly);
     AppIconImage(size).save(&buffer, "PNG");
     return png;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
 }
 
 template <typename T>
@@ -130,10 +178,17 @@ void WriteAppIcon(const QString& path)
     for (const QByteArray& image : images) {
         ico.append(image);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ico) != ico.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    WriteFile(path, ico);
+}
+
+// Each file at its place in the hicolor folder (DesktopEntries::IconFile), where the desktop
+// registration takes it from.
+void WriteDesktopIcons(const QString& folder)
+{
+    for (const int size : Tamsel::DesktopEntries::IconSizes) {
+        WriteFile(folder + "/" + QString::fromStdString(Tamsel::DesktopEntries::IconFile(size)), PngOfAppIcon(size));
     }
+    WriteFile(folder + "/" + QString::fromStdString(Tamsel::DesktopEntries::IconFile(std::nullopt)), AppIconSvg());
 }
 
 }
@@ -156,8 +211,13 @@ int main(int argc, char** argv)
     DrawSheet({"dark", QColor(0x1E, 0x22, 0x28), QColor(0xBC, 0xC2, 0xCB), QColor(0x8A, 0x93, 0x9E)}, names, folder + "/icons-dark.png");
     DrawLarge(folder + "/icons-large.png");
     AppIconImage(256).save(folder + "/app-icon.png");
-    if (argc == 3 && std::string(argv[1]) == "--app-icon") {
-        WriteAppIcon(QString::fromLocal8Bit(argv[2]));
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--app-icon") {
+            WriteAppIcon(QString::fromLocal8Bit(argv[i + 1]));
+        } else if (option == "--desktop-icons") {
+            WriteDesktopIcons(QString::fromLocal8Bit(argv[i + 1]));
+        }
     }
     std::printf("%zu icons drawn into %s\n", names.size(), qPrintable(folder));
     return 0;

@@ -1,7 +1,7 @@
 // The window for a copy that holds the hand-over lock but does not answer.
 #include "host/HungCopyWindow.h"
 
-#include "appcore/host/ExternalOpen.h"
+#include "appcore/host/HandOverDocument.h"
 #include "appcore/host/HungCopy.h"
 #include "appcore/work/ProgramWorkers.h"
 
@@ -9,27 +9,11 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include <filesystem>
-#include <system_error>
-
 namespace Tamsel::HungCopy {
 
 namespace {
 
 const QString Title = QStringLiteral("Ziver Quorin не отвечает");
-
-// The full path of the first label document among the arguments, or "".
-std::string DocumentToHandOver(const std::vector<std::string>& arguments)
-{
-    for (const std::string& argument : arguments) {
-        if (ExternalOpen::Ziver(argument)) {
-            std::error_code failed;
-            const std::filesystem::path full = std::filesystem::absolute(argument, failed);
-            return failed ? argument : full.string();
-        }
-    }
-    return {};
-}
 
 // Runs the work on a worker and its answer on the UI thread, unless the window has closed by then
 // (nothing starts again after the user closed it); the window is looked at on the UI thread alone.
@@ -73,7 +57,7 @@ private:
     void Wait()
     {
         dialog_.Disable();
-        AnswerAfterWorker(dialog_, [ask = actions_.askAgain, path = DocumentToHandOver(arguments_)] { return ask(path); },
+        AnswerAfterWorker(dialog_, [ask = actions_.askAgain, path = HandOverDocument::Named(arguments_)] { return ask(path); },
             [this](bool acknowledged) {
                 if (acknowledged) {
                     dialog_.close();

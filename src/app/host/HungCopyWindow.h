@@ -13,7 +13,7 @@ namespace Tamsel::HungCopy {
 
 // What the window asks of the world beside ending the other copy.
 struct WindowActions {
-    // Offers the label document's full path (or "" for none) to the other copy again, waiting up
+    // Offers the named document's full path (or "" for none) to the other copy again, waiting up
     // to 5 s for it to connect; whether it acknowledged. Runs on a worker.
     std::function<bool(const std::string& path)> askAgain;
     // Starts this program again with the arguments, once the other copy has ended.

@@ -25,9 +25,12 @@ void StartWindowHandOver::RestoreAndRaise()
     Raise();
 }
 
-void StartWindowHandOver::ShowFailure(const std::exception_ptr& failure)
+void StartWindowHandOver::ShowFailure(const std::string& text, const std::exception_ptr& failure)
 {
-    ExceptionFence::Guard(window_.Context(), &window_, Dialogs::Error(window_.Context(), &window_, failure));
+    const std::string details = failure ? Dialogs::ErrorDetails(failure) : std::string();
+    // Titled as an error, not after the window it opens over.
+    ExceptionFence::Guard(window_.Context(), &window_,
+        Dialogs::Failure(window_.Context(), &window_, text, details, std::string("Ошибка")));
 }
 
 }

@@ -13,7 +13,7 @@ public:
     void OpenPath(const std::string& path) override;
     void Raise() override;
     void RestoreAndRaise() override;
-    void ShowFailure(const std::exception_ptr& failure) override;
+    void ShowFailure(const std::string& text, const std::exception_ptr& failure) override;
 
 private:
     StartWindow& window_;

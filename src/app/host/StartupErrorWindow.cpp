@@ -2,6 +2,7 @@
 #include "host/StartupErrorWindow.h"
 
 #include "appcore/host/Program.h"
+#include "appcore/host/StartupCodes.h"
 #include "host/StartupGlyph.h"
 #include "host/StartupLook.h"
 
@@ -51,7 +52,7 @@ std::unique_ptr<StartupDialog> Create(const std::exception_ptr& failure, const s
     } else {
         dialog.SetIcon(new StartupGlyph("validation-error", "ErrorIcon", theme));
         dialog.SetTexts(QStringLiteral("Не удалось открыть данные программы"),
-            QStringLiteral("Проверьте свободное место на диске и запустите программу снова."));
+            QString::fromStdString(StartupCodes::Advice(code)));
         QLabel* caption = StartupLook::Text(QStringLiteral("Подробнее"), "startupError.detailsHeading", 12, QFont::DemiBold, "Text", theme);
         caption->setContentsMargins(0, 8, 0, 0);
         dialog.AddBelowTexts(caption);

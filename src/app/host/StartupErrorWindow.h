@@ -10,8 +10,8 @@
 
 namespace Tamsel::StartupErrorWindow {
 
-// A title and a sentence for the failure, and its code under "Подробнее" except when another copy
-// already runs; "Закрыть", Escape or the title bar close it. Writes the start-error log.
+// A title, the advice for the failure's cause, and its code under "Подробнее" except when another
+// copy already runs; "Закрыть", Escape or the title bar close it. Writes the start-error log.
 std::unique_ptr<StartupDialog> Create(const std::exception_ptr& failure, const std::string& theme);
 
 }

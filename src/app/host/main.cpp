@@ -4,6 +4,7 @@
 #include "appcore/host/DesktopRegistration.h"
 #include "appcore/host/ExternalOpen.h"
 #include "appcore/host/FatalFailure.h"
+#include "appcore/host/InfoOptions.h"
 #include "appcore/host/Program.h"
 #include "appcore/services/ProgramServices.h"
 #include "appcore/updates/ProgramUpdates.h"
@@ -23,6 +24,8 @@
 #include "toolkit/WindowTooltips.h"
 #include "toolkit/WindowsTitleBar.h"
 
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,10 @@ private:
 int main(int argc, char** argv)
 {
     const ProgramArguments arguments(argv + 1, argv + argc);
+    // Before services, folders and Qt: the answer needs no display and leaves nothing behind.
+    if (const std::optional<int> answered = Tamsel::InfoOptions::Answer(arguments, std::cout)) {
+        return *answered;
+    }
     try {
         // Before the first window, and ended after the last: every window reads these services.
         const Tamsel::ProgramServices services;

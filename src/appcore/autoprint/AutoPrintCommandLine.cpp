@@ -44,9 +44,40 @@ std::string BadCommand(const std::string& option)
 const std::string& ExampleLine()
 {
     static const std::string line =
-        "Пример: ZiverQuorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" --printer \"Xprinter XP-365B\" "
+        "Пример: ziver-quorin print --ziver \"Товар 58x40.ov\" --data \"заказ.csv\" --printer \"Xprinter XP-365B\" "
         "[--copies 2]";
     return line;
+}
+
+const std::string& Usage()
+{
+    static const std::string text
+        = "Печать этикеток без окна программы: по этикетке на строку данных, на принтер этикеток, настроенный в "
+          "программе.\n"
+          "\n"
+          "Использование: ziver-quorin print --ziver ЭТИКЕТКА.ov --data ДАННЫЕ --printer ПРИНТЕР [--copies N] "
+          "[--job-id НОМЕР]\n"
+          "\n"
+          "  --ziver ЭТИКЕТКА.ov   файл этикетки\n"
+          "  --data ДАННЫЕ         таблица CSV или JSON; столбец «Количество» задаёт число этикеток строки\n"
+          "  --printer ПРИНТЕР     очередь печати принтера этикеток\n"
+          "  --copies N            копий каждой этикетки, от 1 до 1000 (по умолчанию 1)\n"
+          "  --job-id НОМЕР        номер задания: повтор с тем же номером не печатает этикетки второй раз\n"
+          "\n"
+          "Коды выхода: 0 — отправлено на печать, 1 — неверная команда, 2 — нет файла, 3 — данные нельзя "
+          "напечатать, 4 — принтер не найден или не настроен, печать прервана или не закончилась вовремя.\n"
+        + ExampleLine();
+    return text;
+}
+
+bool AsksForUsage(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 1; i < arguments.size(); i += 2) {
+        if (arguments[i] == "--help") {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::variant<AutoPrintOrder, std::string> Read(const std::vector<std::string>& arguments)

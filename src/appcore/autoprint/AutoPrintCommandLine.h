@@ -29,6 +29,11 @@ inline constexpr std::size_t JobIdLimit = 256;
 // The line that ends both command errors, showing a whole command.
 const std::string& ExampleLine();
 
+// What `print --help` writes: the options, the exit codes and the example line.
+const std::string& Usage();
+// Whether "--help" stands where an option does (after the verb at index 0, every second argument).
+bool AsksForUsage(const std::vector<std::string>& arguments);
+
 // Options and values in pairs after the verb at index 0; the later of a repeated option wins.
 // Gives the order, or the finished text of a bad or incomplete command.
 std::variant<AutoPrintOrder, std::string> Read(const std::vector<std::string>& arguments);

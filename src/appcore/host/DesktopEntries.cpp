@@ -56,11 +56,31 @@ std::string ExecArgument(std::string_view path)
     return StringValue(quoted);
 }
 
+std::string IconFile(std::optional<int> size)
+{
+    if (!size) {
+        return "scalable/apps/" + std::string(IconName) + ".svg";
+    }
+    const std::string side = std::to_string(*size);
+    return side + "x" + side + "/apps/" + std::string(IconName) + ".png";
+}
+
+std::vector<std::string> IconFiles()
+{
+    std::vector<std::string> files;
+    for (const int size : IconSizes) {
+        files.push_back(IconFile(size));
+    }
+    files.push_back(IconFile(std::nullopt));
+    return files;
+}
+
 std::string ApplicationEntry(const std::string& program, const std::optional<std::string>& icon)
 {
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
-                       "Name=Ziver Quorin\n";
+                       "Name=Ziver Quorin\n"
+                       "Comment=Оформление и печать этикеток для товаров\n";
     text += "Exec=" + ExecArgument(program) + " %f\n";
     if (icon) {
         text += "Icon=" + StringValue(*icon) + "\n";

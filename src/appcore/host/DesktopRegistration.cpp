@@ -46,30 +46,37 @@ std::string Existing(const std::string& path)
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-std::optional<std::string> IconBeside(const std::string& folder)
+// The icon files shipped in Resources/hicolor beside the program, each bound for the same place in
+// the user's hicolor theme, where the desktop finds the icon by its name.
+std::vector<Target> IconTargets(const std::string& folder, const std::string& dataHome)
 {
-    for (const char* name : {"AppIcon.svg", "AppIcon.png"}) {
-        const std::string icon = PathText::Join(PathText::Join(folder, "Resources"), name);
-        if (FileSystem::Inspect(icon) == FileSystem::EntryKind::File) {
-            return icon;
+    const std::string shipped = PathText::Join(PathText::Join(folder, "Resources"), "hicolor");
+    const std::string theme = PathText::Join(dataHome, "icons/hicolor");
+    std::vector<Target> targets;
+    for (const std::string& file : DesktopEntries::IconFiles()) {
+        std::string bytes = Existing(PathText::Join(shipped, file));
+        if (!bytes.empty()) {
+            targets.push_back({PathText::Join(theme, file), std::move(bytes)});
         }
     }
-    return std::nullopt;
+    return targets;
 }
 
-// What this copy would store; the thumbnailer entry only when the thumbnailer lies beside the program.
+// What this copy would store; the icons and the thumbnailer entry only when they lie beside the program.
 std::vector<Target> Targets(const Inputs& inputs)
 {
     const std::string folder = PathText::Parent(inputs.Program);
     const std::string desktopFile =
         PathText::Join(PathText::Join(inputs.DataHome, "applications"), DesktopEntries::DesktopFileName);
     const std::string mimeApps = PathText::Join(inputs.ConfigHome, "mimeapps.list");
-    std::vector<Target> targets {
-        {PathText::Join(inputs.DataHome, "mime/packages/ziver-quorin.xml"), DesktopEntries::MimePackage()},
-        {desktopFile, DesktopEntries::ApplicationEntry(inputs.Program, IconBeside(folder))},
-        {mimeApps,
-            MimeAppsList::WithDefault(Existing(mimeApps), DesktopEntries::DocumentType, DesktopEntries::DesktopFileName)},
-    };
+    // The icons come before the entry that names them.
+    std::vector<Target> targets = IconTargets(folder, inputs.DataHome);
+    const std::optional<std::string> icon
+        = targets.empty() ? std::nullopt : std::optional<std::string>(DesktopEntries::IconName);
+    targets.push_back({PathText::Join(inputs.DataHome, "mime/packages/ziver-quorin.xml"), DesktopEntries::MimePackage()});
+    targets.push_back({desktopFile, DesktopEntries::ApplicationEntry(inputs.Program, icon)});
+    targets.push_back({mimeApps,
+        MimeAppsList::WithDefault(Existing(mimeApps), DesktopEntries::DocumentType, DesktopEntries::DesktopFileName)});
     const std::string thumbnailer = PathText::Join(folder, ThumbnailerName);
     if (FileSystem::Inspect(thumbnailer) == FileSystem::EntryKind::File) {
         targets.push_back({PathText::Join(inputs.DataHome, "thumbnailers/ziver-quorin.thumbnailer"),

@@ -1,6 +1,7 @@
-// The per-user registration of our document types with the desktop (XDG): the type definitions,
-// the application entry, the default application for label documents and the thumbnailer entry,
-// rewritten only when what is stored does not already point at this copy of the program.
+// The per-user registration of our document types with the desktop (XDG): the program's icon in the
+// hicolor theme, the type definitions, the application entry, the default application for label
+// documents and the thumbnailer entry, rewritten only when what is stored does not already point
+// at this copy of the program.
 #pragma once
 
 #include <functional>

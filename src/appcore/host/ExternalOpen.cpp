@@ -3,13 +3,14 @@
 #include "appcore/host/ExternalOpen.h"
 
 #include "appcore/host/ExpectedFailure.h"
+#include "appcore/host/HandOverDocument.h"
 #include "appcore/host/HandOverName.h"
+#include "core/TamselError.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"
 #include "platform/RuntimeFolder.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -23,6 +24,19 @@ bool EndsWithLabelExtension(const std::string& path)
     const auto lower = [](char letter) { return letter >= 'A' && letter <= 'Z' ? char(letter - 'A' + 'a') : letter; };
     return path.size() >= 3 && path[path.size() - 3] == '.' && lower(path[path.size() - 2]) == 'o'
         && lower(path[path.size() - 1]) == 'v';
+}
+
+// The failures the user can act on, and a label whose JSON is broken: a damaged file, not a fault
+// of the program.
+bool ShownWhenNotOpened(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const JsonParseError&) {
+        return true;
+    } catch (...) {
+        return ExpectedFailure::Is(failure);
+    }
 }
 
 }
@@ -59,8 +73,8 @@ HandOverOutcome ExternalOpen::HandOver(const std::vector<std::string>& args)
             throw;
         }
     }
-    const auto first = std::find_if(args.begin(), args.end(), [](const std::string& arg) { return Ziver(arg); });
-    const std::string path = first == args.end() ? std::string() : Orvane::Platform::PathText::Absolute(*first);
+    // Handed over even when it names no label, so that the running copy says why it does not open it.
+    const std::string path = HandOverDocument::Named(args);
     if (lock_) {
         if (!path.empty()) {
             pending_.push_back(path);
@@ -115,17 +129,23 @@ void ExternalOpen::StartOpen(const std::string& path)
 
 void ExternalOpen::Open(const std::string& path)
 {
-    if (window_ == nullptr || !Ziver(path)) {
+    if (window_ == nullptr) {
         return;
     }
     try {
+        if (const std::optional<std::string> refusal = HandOverDocument::Refusal(path)) {
+            // As an empty request would: the window comes back, and the box with it.
+            window_->RestoreAndRaise();
+            window_->ShowFailure(HandOverDocument::NotOpened(path, *refusal), nullptr);
+            return;
+        }
         window_->OpenPath(path);
         window_->Raise();
     } catch (...) {
-        if (!ExpectedFailure::Is(std::current_exception())) {
+        if (!ShownWhenNotOpened(std::current_exception())) {
             throw;
         }
-        window_->ShowFailure(std::current_exception());
+        window_->ShowFailure(HandOverDocument::NotOpened(path, std::current_exception()), std::current_exception());
     }
 }
 

@@ -41,9 +41,9 @@ public:
     // existing file.
     static bool Ziver(const std::string& path);
 
-    // Decides whether this is the first copy; a later copy hands over the full path of its first
-    // label document argument (the others are ignored), or an empty request when there is none.
-    // Called once at start, before any window exists.
+    // Decides whether this is the first copy, which queues the document the arguments name
+    // (HandOverDocument::Named); a later copy hands that path over, or an empty request when they
+    // name none. Called once at start, before any window exists.
     HandOverOutcome HandOver(const std::vector<std::string>& args);
 
     // Sends one request (an absolute path, or "" to ask for the window) to the running copy,
@@ -59,10 +59,10 @@ public:
     void Arrived(const std::string& path);
     // An empty request arrived: the window comes forward when it is known.
     void Show();
-    // Opens the path in the window and brings the window forward; ends silently without a window
-    // or when the path is no longer a label document file. The failures the user can act on
-    // (TamselError, InvalidDataError, file and I/O errors, access refusals) go to the window's
-    // failure dialog; others propagate.
+    // Opens the path in the window and brings the window forward; does nothing without a window.
+    // A path that names no label document file, the failures the user can act on (TamselError,
+    // InvalidDataError, file and I/O errors, access refusals) and a label of broken JSON go to the
+    // window's failure dialog with a text that names the file; others propagate.
     void Open(const std::string& path);
 
 private:

@@ -17,8 +17,9 @@ public:
     virtual void Raise() = 0;
     // Restores a minimised window to its normal state, then brings it to the foreground.
     virtual void RestoreAndRaise() = 0;
-    // Shows the failure dialog over the window with the failure's user text and details.
-    virtual void ShowFailure(const std::exception_ptr& failure) = 0;
+    // Shows the failure dialog over the window, titled as an error, with the text; the failure,
+    // when one is given, adds its details.
+    virtual void ShowFailure(const std::string& text, const std::exception_ptr& failure) = 0;
 };
 
 }

@@ -33,9 +33,8 @@ public:
 
     // "Ziver Quorin start error.log" in the user's temporary folder.
     static std::string StartErrorLogPath();
-    // The code the start-up error window shows for the failure: a coded error's code, else the
-    // failure kind's name without namespaces, "UNKNOWN" for none. First writes the failure's full
-    // text to the start-error log, replacing it; a failure to write it is dropped.
+    // The code the start-up error window shows for the failure (StartupCodes::Of). First writes the
+    // failure's full text to the start-error log, replacing it; a failure to write it is dropped.
     static std::string StartupCode(const std::exception_ptr& failure);
 
     // Runs the start-up sequence and the UI; the process's exit code. A failure nothing else

@@ -3,8 +3,7 @@
 
 #include "appcore/host/ExpectedFailure.h"
 #include "appcore/host/FailureText.h"
-#include "appcore/host/FaultRecord.h"
-#include "core/TamselError.h"
+#include "appcore/host/StartupCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/OutputFile.h"
@@ -39,19 +38,6 @@ void WriteLog(const std::string& text)
     }
 }
 
-std::string CodeOf(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TamselError& error) {
-        return error.Code();
-    } catch (...) {
-    }
-    const std::string kind = FaultRecord::KindName(failure);
-    const auto scope = kind.rfind("::");
-    return scope == std::string::npos ? kind : kind.substr(scope + 2);
-}
-
 }
 
 std::string Program::StartErrorLogPath()
@@ -62,7 +48,7 @@ std::string Program::StartErrorLogPath()
 std::string Program::StartupCode(const std::exception_ptr& failure)
 {
     WriteLog(FailureText::Full(failure) + "\n");
-    return failure ? CodeOf(failure) : "UNKNOWN";
+    return StartupCodes::Of(failure);
 }
 
 }
