@@ -10,6 +10,7 @@
 #include "appcore/autoprint/AutoPrintSettings.h"
 #include "appcore/autoprint/AutomationFolder.h"
 #include "appcore/autoprint/AutomationRequests.h"
+#include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/Json.h"
 #include "core/RowFill.h"
@@ -390,6 +391,30 @@ TEST_F(AutoPrintFileTest, EachLabelShowsItsOwnRowsBoundValuesAndAnUnboundableLab
     EXPECT_EQ(refused.Code, 3);
     EXPECT_EQ(refused.Message, "Нет столбца «EAN» для объекта «EAN-13».");
     EXPECT_EQ(Jobs(), 1U);
+}
+
+// A queue set up in a settings file that no longer reads is as unset as one never set up; the
+// answer says why, and where the file went.
+TEST_F(AutoPrintFileTest, ASettingsFileThatDoesNotReadIsNamedInTheUnsetPrintersAnswer)
+{
+    const std::string data = folder.Write("заказ.csv", "SKU\r\nA-1\r\n");
+    const std::string settings = folder.Write("printer-settings.json", R"({"version":1,"printers":{},})");
+    printing.SetAsideDamagedSettings = [&settings] { return Tamsel::PrinterSettingsStore(settings).SetAsideDamaged(); };
+    const AutoPrintResult refused = Print(data, "Офисный");
+    EXPECT_EQ(refused.Code, 4);
+    const std::string unset = "Принтер «Офисный» не настроен как принтер этикеток: файл настроек принтеров повреждён и отложен как «";
+    const std::string message = refused.Message.value_or("");
+    ASSERT_TRUE(message.starts_with(unset)) << message;
+    const std::string aside = message.substr(unset.size(), message.find("»", unset.size()) - unset.size());
+    EXPECT_TRUE(aside.starts_with(settings + ".damaged-")) << aside;
+    EXPECT_EQ(TempFolder::Read(aside), R"({"version":1,"printers":{},})");
+    EXPECT_TRUE(message.ends_with("». Настройте принтер этикеток заново в «Принтерах».")) << message;
+    EXPECT_FALSE(fs::exists(settings));
+
+    // Once set aside, the queue is simply not set up.
+    EXPECT_EQ(Print(data, "Офисный", 1, "job-2").Message,
+        "Принтер «Офисный» не настроен как принтер этикеток. Выберите принтер этикеток в «Принтерах».");
+    EXPECT_EQ(Jobs(), 0U);
 }
 
 TEST_F(AutoPrintFileTest, ARefusedBatchIsAPrinterProblemThatPrintedNothing)

@@ -101,8 +101,15 @@ Printer FindPrinter(const AutoPrintPrinting& printing, const std::string& name)
     }
     printer.target = *found;
     if (!found->Direct()) {
-        printer.failure = AutoPrintResult::Of(AutoPrinterProblem, "Принтер «" + found->Printer().DisplayName()
-                + "» не настроен как принтер этикеток. Выберите принтер этикеток в «Принтерах».");
+        const std::string unset = "Принтер «" + found->Printer().DisplayName() + "» не настроен как принтер этикеток";
+        // A settings file that does not read leaves every printer unset: the user must learn that
+        // the set-up is lost, not that it was never made.
+        const std::optional<std::string> aside
+            = printing.SetAsideDamagedSettings ? printing.SetAsideDamagedSettings() : std::nullopt;
+        printer.failure = AutoPrintResult::Of(AutoPrinterProblem, aside
+                ? unset + ": файл настроек принтеров повреждён и отложен как «" + *aside
+                    + "». Настройте принтер этикеток заново в «Принтерах»."
+                : unset + ". Выберите принтер этикеток в «Принтерах».");
     }
     return printer;
 }
