@@ -18,8 +18,8 @@ namespace {
 
 using Orvane::Core::Json;
 using Orvane::Core::RowFill;
-using Headers = std::vector<std::string>;
-using Row = std::vector<std::string>;
+using RowFillHeaders = std::vector<std::string>;
+using RowFillCells = std::vector<std::string>;
 
 // The stored label whose text "Название" and EAN-13 "EAN" are bound to the columns of those names.
 constexpr std::size_t RowFillTextElement = 1;
@@ -51,9 +51,9 @@ std::string RowFillSlot(const Json& document, std::size_t element, const char* s
 TEST(RowFill, EachBoundElementShowsItsRowsCellInPlaceOfItsSample)
 {
     const RowFill::DocumentPtr label = RowFillLabel();
-    const Headers headers {"EAN", "Название"};
+    const RowFillHeaders headers {"EAN", "Название"};
     const struct {
-        Row row;
+        RowFillCells row;
         std::string text, ean;
     } rows[] = {
         {{"4607004650642", "Кефир"}, "Кефир", "4607004650642"},
@@ -73,14 +73,15 @@ TEST(RowFill, EachBoundElementShowsItsRowsCellInPlaceOfItsSample)
 
 TEST(RowFill, BracesOfACellNeverFormATokenOfTheLabel)
 {
-    const RowFill::DocumentPtr filled = RowFill::Fill(RowFillLabel(), Headers {"Название", "EAN"}, Row {"{Дата}", "1"});
+    const RowFill::DocumentPtr filled
+        = RowFill::Fill(RowFillLabel(), RowFillHeaders {"Название", "EAN"}, RowFillCells {"{Дата}", "1"});
     EXPECT_EQ(RowFillSlot(*filled, RowFillTextElement, "text"), Orvane::Core::FieldTokens::Seal("{Дата}"));
 }
 
 TEST(RowFill, ColumnFieldsAndBindingsAreFilledTogether)
 {
-    const RowFill::DocumentPtr filled
-        = RowFill::Fill(RowFillLabelWithField(), Headers {"SKU", "Название", "EAN"}, Row {"B-7", "Чай", "4607004650642"});
+    const RowFill::DocumentPtr filled = RowFill::Fill(RowFillLabelWithField(), RowFillHeaders {"SKU", "Название", "EAN"},
+        RowFillCells {"B-7", "Чай", "4607004650642"});
     EXPECT_EQ(RowFillSlot(*filled, 2, "barcodeValue"), "https://example.org/B-7");
     EXPECT_EQ(RowFillSlot(*filled, RowFillTextElement, "text"), "Чай");
     EXPECT_EQ(RowFillSlot(*filled, RowFillEanElement, "barcodeValue"), "4607004650642");
@@ -91,7 +92,7 @@ TEST(RowFill, WhatTheTableCannotFillIsNamedAndRefused)
 {
     const struct {
         RowFill::DocumentPtr document;
-        Headers headers;
+        RowFillHeaders headers;
         std::string unfilled;
     } cases[] = {
         {RowFillLabel(), {"Название"}, "Нет столбца «EAN» для объекта «EAN-13»."},
@@ -105,7 +106,7 @@ TEST(RowFill, WhatTheTableCannotFillIsNamedAndRefused)
         SCOPED_TRACE(check.unfilled);
         EXPECT_EQ(RowFill::Unfilled(*check.document, check.headers).value_or(""), check.unfilled);
         EXPECT_EQ(TestSupport::MessageOf<Tamsel::InvalidDataError>(
-                      [&] { RowFill::Fill(check.document, check.headers, Row {"x", "y", "z"}); }),
+                      [&] { RowFill::Fill(check.document, check.headers, RowFillCells {"x", "y", "z"}); }),
             check.unfilled);
     }
 }
@@ -115,5 +116,5 @@ TEST(RowFill, ALabelWithoutFieldsOrBindingsIsHandedBackAsItIs)
     Json plain = *RowFillLabel();
     plain.erase("dataColumnBindings");
     const auto document = std::make_shared<const Json>(std::move(plain));
-    EXPECT_EQ(RowFill::Fill(document, Headers {}, Row {}), document);
+    EXPECT_EQ(RowFill::Fill(document, RowFillHeaders {}, RowFillCells {}), document);
 }
