@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -459,6 +460,62 @@ TEST_F(AutoPrintCommandTest, ACopyIsStartedOnlyWhenNoneRuns)
     surroundings.running = false;
     EXPECT_EQ(surroundings.Run(Command()).code, 0);
     EXPECT_EQ(surroundings.starts, 1);
+}
+
+// The copy found running was ending: its record still names a living process, then nobody takes
+// the request. The verb looks again and starts a copy, which serves it.
+TEST_F(AutoPrintCommandTest, ACopyThatEndsAfterTheFirstLookIsFollowedByOneTheVerbStarts)
+{
+    surroundings.sleep = [this](std::chrono::milliseconds slept) {
+        surroundings.now += slept;
+        surroundings.running = false;
+    };
+    surroundings.start = [this] {
+        const std::string waiting = WaitingRequest();
+        const std::optional<std::string> taken = Tamsel::AutoPrintFiles::TakeRequest(waiting);
+        ASSERT_TRUE(taken);
+        WriteResult(waiting, R"({"code":0,"message":"Отправлено на печать: 1 этикетка.","labels":1})");
+        std::filesystem::remove(*taken);
+        surroundings.running = true;
+    };
+    EXPECT_EQ(surroundings.Run(Command()), (Outcome {0, "Отправлено на печать: 1 этикетка.\n", ""}));
+    EXPECT_EQ(surroundings.starts, 1);
+    // Looked again at the first poll 10 s on (10.2 s), answered by the next.
+    EXPECT_EQ(surroundings.now.time_since_epoch(), 10'500ms);
+    EXPECT_TRUE(Left().empty());
+}
+
+TEST_F(AutoPrintCommandTest, ACopyThatNeverComesIsStartedAgainAtEachLookUntilTheRequestIsWithdrawn)
+{
+    std::vector<std::chrono::milliseconds> starts;
+    surroundings.running = false;
+    surroundings.start = [&] {
+        starts.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(surroundings.now.time_since_epoch()));
+    };
+    EXPECT_EQ(surroundings.Run(Command()), (Outcome {4, "", NotTaken}));
+    // At once, then at the first poll at least 10 s after the last look: 10.2 s, 20.4 s, … 112.2 s.
+    ASSERT_EQ(starts.size(), 12U);
+    EXPECT_EQ(starts[0], 0ms);
+    EXPECT_EQ(starts[1], 10'200ms);
+    EXPECT_EQ(starts.back(), 112'200ms);
+    EXPECT_TRUE(Left().empty());
+}
+
+// A verb killed after writing its request never reads its result: such results go a day later,
+// at the next verb, and nothing else of the folder does.
+TEST_F(AutoPrintCommandTest, ResultsNobodyReadForADayAreDeletedByTheNextVerb)
+{
+    const auto written = [](const std::string& name, std::chrono::hours age) {
+        const std::string path = Automation() + "/" + name;
+        std::ofstream(path) << R"({"code":0,"labels":1})";
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+    };
+    written("a1.result.json", 25h);
+    written("a2.result.json", 23h);
+    written("a3.request.json.taken", 48h);
+    written("a4.result.json.tmp", 48h);
+    EXPECT_EQ(surroundings.Run(Command()).code, 4);
+    EXPECT_EQ(Left(), (std::vector<std::string> {"a2.result.json", "a3.request.json.taken", "a4.result.json.tmp"}));
 }
 
 TEST_F(AutoPrintCommandTest, AProgramThatCannotStartEndsTheVerbAtOnce)

@@ -10,11 +10,16 @@
 #include "appcore/autoprint/AutoPrintSettings.h"
 #include "appcore/autoprint/AutomationFolder.h"
 #include "appcore/autoprint/AutomationRequests.h"
+#include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/Json.h"
+#include "core/RowFill.h"
+#include "core/StrictJson.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "support/AutoPrintLabel.h"
+#include "support/Files.h"
+#include "support/LabelJobReading.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -123,15 +128,19 @@ TEST(AutoPrintLabelsTest, QuantitiesThatAreNoWholeNumberUpTo100000AreRefusedByRo
 
 TEST(AutoPrintLabelsTest, ARowFillsOnlyTheColumnsTheLabelUses)
 {
-    const auto document = std::make_shared<const Json>(AutoPrintLabel::Document(40, 30));
-    EXPECT_EQ(AutoPrintLabels::Columns(*document), (std::vector<std::string> {AutoPrintLabel::Column}));
-    EXPECT_EQ(AutoPrintLabels::Missing(*document, {{"Name"}, {{"x"}}}), std::optional<std::string>(AutoPrintLabel::Column));
+    using Orvane::Core::RowFill;
+    Json label = AutoPrintLabel::Document(40, 30);
+    // A field no element uses needs no column.
+    label["variables"].push_back(
+        {{"id", TestSupport::Guid(101)}, {"name", "Цена"}, {"kind", "column"}, {"column", "Price"}, {"sample", "0"}});
+    const auto document = std::make_shared<const Json>(std::move(label));
+    EXPECT_EQ(RowFill::Unfilled(*document, std::vector<std::string> {"Name"}), "Нет столбца «SKU».");
     const AutoPrintTable table {{"Name", AutoPrintLabel::Column}, {{"x", "B-7"}, {"y"}}};
-    EXPECT_EQ(AutoPrintLabels::Missing(*document, table), std::nullopt);
-    const auto filled = AutoPrintLabels::Row(document, table, 0);
+    EXPECT_EQ(RowFill::Unfilled(*document, table.Columns), std::nullopt);
+    const auto filled = RowFill::Fill(document, table.Columns, table.Rows[0]);
     EXPECT_NE(Orvane::Core::CompactText(*filled).find("B-7"), std::string::npos);
     // A short row leaves the field empty, not missing.
-    EXPECT_NO_THROW(AutoPrintLabels::Row(document, table, 1));
+    EXPECT_NO_THROW(RowFill::Fill(document, table.Columns, table.Rows[1]));
 }
 
 namespace {
@@ -262,7 +271,7 @@ protected:
         spooler->queues = {queue};
         printing.Targets = [printer, this] {
             std::vector<Tamsel::PrintTarget> targets {Tamsel::PrintTarget({.Printer = printer, .Direct = true,
-                .Saved = AutoPrintLabel::Profile(40, 30, true)})};
+                .Saved = AutoPrintLabel::Profile(ziverWidthMm, ziverHeightMm, true)})};
             targets.push_back(Tamsel::PrintTarget({.Printer = Printer("Office", "Офисный")}));
             return targets;
         };
@@ -289,6 +298,9 @@ protected:
     }
 
     const Tamsel::ProgramServices services;
+    // The label size of the printer's profile.
+    double ziverWidthMm = 40;
+    double ziverHeightMm = 30;
     AutomationRoot root;
     const TempFolder folder;
     const std::string label = folder.Path("этикетка.ov");
@@ -356,6 +368,78 @@ TEST_F(AutoPrintFileTest, AFilePrintsOnceUnderItsJobAndChangedDataIsRefused)
     EXPECT_EQ(changed.Code, 3);
     EXPECT_EQ(changed.Message, "Данные изменились. Повторите действие");
     EXPECT_EQ(Jobs(), 1U);
+}
+
+namespace {
+
+// The stored label whose text and EAN-13 are bound to the columns "Название" and "EAN", its
+// barcode alone below the text and with modules of 3 printer dots, for a reader to be sure of it.
+std::string AutoPrintBoundLabel(const TempFolder& folder)
+{
+    Json label = Orvane::Core::StrictJson::ParseDocument(TestSupport::ReadFile(
+        (fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "core/data/documents/valid-label.json").string()));
+    Json& elements = label["elements"];
+    Json ean = elements[6];
+    ean.update({{"xMM", 2}, {"yMM", 12}, {"widthMM", 54}, {"heightMM", 24}, {"barcodeUseCustomSize", true},
+        {"barcodeBarWidthMM", 0.375}});
+    elements = Json::array({elements[0], elements[1], ean});
+    const std::string path = folder.Path("Молоко.ov");
+    AutoPrintLabel::Write(path, label);
+    return path;
+}
+
+}
+
+TEST_F(AutoPrintFileTest, EachLabelShowsItsOwnRowsBoundValuesAndAnUnboundableLabelIsRefused)
+{
+    ziverWidthMm = 58;
+    ziverHeightMm = 40;
+    const std::string bound = AutoPrintBoundLabel(folder);
+    const std::string data = folder.Write("заказ.csv", "Название;EAN;Количество\r\nКефир;4607004650642;2\r\n"
+                                                        "Сыр;4601234567893;1\r\nЧай;4820000000017;1\r\n");
+    const AutoPrintResult printed = AutoPrintFile::Print(printing, bound, data, "XP", 1, "bound");
+    ASSERT_EQ(printed.Code, 0) << printed.Message.value_or("");
+    EXPECT_EQ(printed.Message, "Отправлено на печать: 4 этикетки. Принтер: «Xprinter XP-365B».");
+    const Orvane::Print::ZiverPrinterProfile profile = AutoPrintLabel::Profile(58, 40, true);
+    std::vector<std::string> eans;
+    for (const LabelJobReading::TsplLabel& sent : LabelJobReading::TsplLabels(spooler->Recorded().written)) {
+        const Orvane::Print::MonoRaster raster
+            = LabelJobReading::TsplBitmap(sent.Job, profile.WidthDots(), profile.TsplBitmapOneIsBlack());
+        for (std::int32_t copy = 0; copy < sent.Copies; ++copy) {
+            eans.push_back(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::EAN13));
+        }
+    }
+    EXPECT_EQ(eans, (std::vector<std::string> {"4607004650642", "4607004650642", "4601234567893", "4820000000017"}));
+
+    const std::string without = folder.Write("без EAN.csv", "Название\r\nКефир\r\n");
+    const AutoPrintResult refused = AutoPrintFile::Print(printing, bound, without, "XP", 1, "unbound");
+    EXPECT_EQ(refused.Code, 3);
+    EXPECT_EQ(refused.Message, "Нет столбца «EAN» для объекта «EAN-13».");
+    EXPECT_EQ(Jobs(), 1U);
+}
+
+// A queue set up in a settings file that no longer reads is as unset as one never set up; the
+// answer says why, and where the file went.
+TEST_F(AutoPrintFileTest, ASettingsFileThatDoesNotReadIsNamedInTheUnsetPrintersAnswer)
+{
+    const std::string data = folder.Write("заказ.csv", "SKU\r\nA-1\r\n");
+    const std::string settings = folder.Write("printer-settings.json", R"({"version":1,"printers":{},})");
+    printing.SetAsideDamagedSettings = [&settings] { return Tamsel::PrinterSettingsStore(settings).SetAsideDamaged(); };
+    const AutoPrintResult refused = Print(data, "Офисный");
+    EXPECT_EQ(refused.Code, 4);
+    const std::string unset = "Принтер «Офисный» не настроен как принтер этикеток: файл настроек принтеров повреждён и отложен как «";
+    const std::string message = refused.Message.value_or("");
+    ASSERT_TRUE(message.starts_with(unset)) << message;
+    const std::string aside = message.substr(unset.size(), message.find("»", unset.size()) - unset.size());
+    EXPECT_TRUE(aside.starts_with(settings + ".damaged-")) << aside;
+    EXPECT_EQ(TempFolder::Read(aside), R"({"version":1,"printers":{},})");
+    EXPECT_TRUE(message.ends_with("». Настройте принтер этикеток заново в «Принтерах».")) << message;
+    EXPECT_FALSE(fs::exists(settings));
+
+    // Once set aside, the queue is simply not set up.
+    EXPECT_EQ(Print(data, "Офисный", 1, "job-2").Message,
+        "Принтер «Офисный» не настроен как принтер этикеток. Выберите принтер этикеток в «Принтерах».");
+    EXPECT_EQ(Jobs(), 0U);
 }
 
 TEST_F(AutoPrintFileTest, ARefusedBatchIsAPrinterProblemThatPrintedNothing)

@@ -1,6 +1,7 @@
 // Update and SetZiverPrinter: read, change one thing, save the whole file; damaged files set aside.
 #include "PrinterSettingsStoreTestSupport.h"
 
+#include "appcore/printersettings/PrinterSettingsFile.h"
 #include "appcore/printing/PrintClock.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,42 @@ TEST_F(PrinterSettingsStoreChangeTest, DamagedFileIsSetAsideByTheNextChange)
             EXPECT_EQ(settings.ZiverPrinter(), change == 0 ? std::nullopt : std::optional<std::string>(ExampleQueue));
         }
     }
+}
+
+TEST_F(PrinterSettingsStoreChangeTest, AFileThatDoesNotReadIsSetAsideAtOnceWhenAsked)
+{
+    const std::string valid = Tamsel::PrinterSettingsFile::Encode({{ExampleQueue, ExampleProfile()}}, ExampleQueue);
+    const auto replaced = [&valid](const std::string& from, const std::string& to) {
+        std::string text = valid;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } damaged[] = {
+        {"a member missing", replaced("\"density\": 8,", "")},
+        {"a fraction for an integer", replaced("\"dpi\": 203", "\"dpi\": 203.0")},
+        {"a language in lower case", replaced("\"Tspl\"", "\"tspl\"")},
+        {"a trailing comma", replaced("\"tsplBitmapOneIsBlack\": false", "\"tsplBitmapOneIsBlack\": false,")},
+    };
+    for (const auto& row : damaged) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(folder.Path("runtime"));
+        Write(row.text);
+        ASSERT_NE(FailureOf([&] { store.Read(); }), "none");
+        EXPECT_EQ(store.SetAsideDamaged(), folder.Path(std::string("runtime/profile/") + AsideName));
+        EXPECT_EQ(FilesInProfileFolder(), (std::set<std::string> {AsideName}));
+        EXPECT_EQ(TempFolder::Read(folder.Path(std::string("runtime/profile/") + AsideName)), row.text);
+    }
+    // A file that reads, and no file, stay as they are.
+    std::filesystem::remove_all(folder.Path("runtime"));
+    Write(valid);
+    EXPECT_EQ(store.SetAsideDamaged(), std::nullopt);
+    EXPECT_EQ(FilesInProfileFolder(), (std::set<std::string> {"printer-settings.json"}));
+    std::filesystem::remove_all(folder.Path("runtime"));
+    EXPECT_EQ(store.SetAsideDamaged(), std::nullopt);
 }
 
 TEST_F(PrinterSettingsStoreChangeTest, SecondDamagedFileInTheSameSecondGetsItsOwnName)

@@ -2,11 +2,13 @@
 #include "output/AutomationTimer.h"
 
 #include "appcore/autoprint/AutoPrintFile.h"
+#include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
 #include "appcore/route/CatalogPrinters.h"
 #include "appcore/targets/PrintAdapters.h"
 #include "appcore/work/ProgramWorkers.h"
+#include "documents/Paths.h"
 #include "localization/R.h"
 #include "printqueue/DirectPrintProgress.h"
 
@@ -24,6 +26,9 @@ AutoPrintPrinting ProgramPrinting()
     printing.Catalog = std::make_shared<CatalogPrinters>();
     printing.OnUi = &DirectPrintProgress::OnUiThread;
     printing.Journal = PrintJournal::OfProfile();
+    printing.SetAsideDamagedSettings = [] {
+        return PrinterSettingsStore(Paths::At("runtime/profile/printer-settings.json")).SetAsideDamaged();
+    };
     return printing;
 }
 

@@ -81,41 +81,54 @@ public:
 private:
     int Request(const AutoPrintOrder& order) const
     {
+        AutoPrintVerbFiles::TidyResults(std::chrono::system_clock::now());
         const std::string requestId = Orvane::Core::GuidText::NewCompact();
         const std::string requestPath = AutoPrintVerbFiles::RequestPath(requestId);
         AutoPrintVerbFiles::WriteRequest(
             requestPath, AutoPrintVerbFiles::RequestText(order, requestId, std::chrono::system_clock::now()));
-        if (!surroundings_.running()) {
-            try {
-                surroundings_.startProgram();
-            } catch (...) {
-                // Told that the command failed, a script may try again: a copy started later must
-                // not print this request as well.
-                AutoPrintFiles::WithdrawRequest(requestPath);
-                throw;
-            }
-        }
+        StartUnlessRunning(requestPath);
         const std::string resultPath = AutoPrintVerbFiles::ResultPath(requestId);
         const auto start = surroundings_.now();
+        auto looked = start;
         for (;;) {
-            const auto waited = surroundings_.now() - start;
+            const auto now = surroundings_.now();
+            const auto waited = now - start;
             if (waited >= AutoPrintCommand::FinishWait) {
                 return Say(AutoPrinterProblem, "Печать не закончилась за 30 минут. Проверьте программу и принтер.");
             }
             if (FileSystem::FileExists(resultPath)) {
                 break;
             }
+            const bool untaken = FileSystem::FileExists(requestPath);
             // A request still under its own name was taken by nobody; withdrawing it loses to a
             // copy that takes it at this moment, and then the wait goes on.
-            if (waited > AutoPrintCommand::TakeWait && FileSystem::FileExists(requestPath)
-                && AutoPrintFiles::WithdrawRequest(requestPath)) {
+            if (untaken && waited > AutoPrintCommand::TakeWait && AutoPrintFiles::WithdrawRequest(requestPath)) {
                 return Say(AutoPrinterProblem,
                     "Ziver Quorin не приняла задание. Откройте программу и проверьте, что она не ждёт ответа.");
+            }
+            if (untaken && now - looked >= AutoPrintCommand::LookAgain) {
+                looked = now;
+                StartUnlessRunning(requestPath);
             }
             surroundings_.sleep(AutoPrintCommand::PollInterval);
         }
         const AutoPrintVerbFiles::Answer answer = AutoPrintVerbFiles::ReadResult(resultPath);
         return Say(answer.Code, answer.Text);
+    }
+
+    void StartUnlessRunning(const std::string& requestPath) const
+    {
+        if (surroundings_.running()) {
+            return;
+        }
+        try {
+            surroundings_.startProgram();
+        } catch (...) {
+            // Told that the command failed, a script may try again: a copy started later must
+            // not print this request as well.
+            AutoPrintFiles::WithdrawRequest(requestPath);
+            throw;
+        }
     }
 
     const AutoPrintSurroundings& surroundings_;

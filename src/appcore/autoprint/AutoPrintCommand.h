@@ -36,6 +36,9 @@ public:
     // A request taken but not finished after this long is given up (its result may still come).
     static constexpr std::chrono::minutes FinishWait {30};
     static constexpr std::chrono::milliseconds PollInterval {300};
+    // While nobody takes the request, whether the copy lives is asked again this often: a copy
+    // found running at the start may have been ending, and then one is started.
+    static constexpr std::chrono::seconds LookAgain {10};
 
     // At least one argument, and the first is exactly "print".
     static bool Requested(const std::vector<std::string>& arguments);
@@ -43,7 +46,8 @@ public:
     // Performs the verb; `arguments` hold the verb itself at index 0. Gives the process exit code:
     // 0 printed, 1 bad command or a failure of the verb, 2 a missing file, 3 a result without a
     // code, 4 not taken or not finished in time, else the code the result carries. Failures of
-    // other kinds than files, JSON and invalid operations pass to the caller.
+    // other kinds than files, JSON and invalid operations pass to the caller. Results that verbs
+    // ended before reading are deleted a day after they were written.
     static int Run(const std::vector<std::string>& arguments);
     static int Run(const std::vector<std::string>& arguments, const AutoPrintSurroundings& surroundings);
 

@@ -9,6 +9,7 @@
 #include "appcore/scenes/SceneBuilder.h"
 #include "core/GuidText.h"
 #include "core/Json.h"
+#include "core/RowFill.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/DocumentCodec.h"
@@ -30,7 +31,7 @@ namespace {
 
 using Orvane::Core::Json;
 namespace PathText = Orvane::Platform::PathText;
-using DocumentPtr = AutoPrintLabels::DocumentPtr;
+using DocumentPtr = Orvane::Core::RowFill::DocumentPtr;
 
 bool NamesPrinter(const std::string& text) { return text.find("ринтер") != std::string::npos; }
 
@@ -100,8 +101,15 @@ Printer FindPrinter(const AutoPrintPrinting& printing, const std::string& name)
     }
     printer.target = *found;
     if (!found->Direct()) {
-        printer.failure = AutoPrintResult::Of(AutoPrinterProblem, "Принтер «" + found->Printer().DisplayName()
-                + "» не настроен как принтер этикеток. Выберите принтер этикеток в «Принтерах».");
+        const std::string unset = "Принтер «" + found->Printer().DisplayName() + "» не настроен как принтер этикеток";
+        // A settings file that does not read leaves every printer unset: the user must learn that
+        // the set-up is lost, not that it was never made.
+        const std::optional<std::string> aside
+            = printing.SetAsideDamagedSettings ? printing.SetAsideDamagedSettings() : std::nullopt;
+        printer.failure = AutoPrintResult::Of(AutoPrinterProblem, aside
+                ? unset + ": файл настроек принтеров повреждён и отложен как «" + *aside
+                    + "». Настройте принтер этикеток заново в «Принтерах»."
+                : unset + ". Выберите принтер этикеток в «Принтерах».");
     }
     return printer;
 }
@@ -241,7 +249,8 @@ private:
         const DirectPrintScenes::SceneOf scene = [this, rows, firsts, current](std::int32_t index) {
             const auto slot = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), index) - firsts.begin() - 1);
             if (!current->document || current->slot != slot) {
-                current->document = AutoPrintLabels::Row(input_.document, input_.table, rows[slot].Row);
+                current->document = Orvane::Core::RowFill::Fill(
+                    input_.document, input_.table.Columns, input_.table.Rows.at(rows[slot].Row));
                 current->slot = slot;
             }
             if (!current->shaper) {
@@ -339,8 +348,8 @@ AutoPrintResult AutoPrintFile::Print(const AutoPrintPrinting& printing, const st
     if (input.table.Rows.empty()) {
         return AutoPrintResult::Of(AutoBadData, "В файле данных нет строк.");
     }
-    if (const std::optional<std::string> missing = AutoPrintLabels::Missing(*input.document, input.table)) {
-        return AutoPrintResult::Of(AutoBadData, "Нет столбца «" + *missing + "».");
+    if (const auto unfilled = Orvane::Core::RowFill::Unfilled(*input.document, input.table.Columns)) {
+        return AutoPrintResult::Of(AutoBadData, *unfilled);
     }
     if (Numbered(*input.document)) {
         return AutoPrintResult::Of(AutoBadData,

@@ -26,6 +26,9 @@ struct AutoPrintPrinting {
     // A new raw transport for each print (ZiverPrinterTransports::Create in the program).
     std::function<std::shared_ptr<SpoolerRawTransport>()> Transport;
     std::shared_ptr<const PrinterCatalogView> Catalog;
+    // Sets a printer settings file that does not read aside and gives its new path, none when it
+    // reads (PrinterSettingsStore::SetAsideDamaged in the program); not given: no such file.
+    std::function<std::optional<std::string>()> SetAsideDamagedSettings;
     // Runs scene building on the UI thread and waits for it; inline where the caller is that thread.
     DirectPrintScenes::OnUiThread OnUi;
     std::optional<PrintJournal> Journal;

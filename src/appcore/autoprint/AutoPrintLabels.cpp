@@ -1,21 +1,17 @@
 // The labels a table gives an unattended print.
 #include "appcore/autoprint/AutoPrintLabels.h"
 
-#include "core/Json.h"
 #include "core/TamselError.h"
-#include "core/ValueRules.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace Tamsel {
 namespace {
-
-using Orvane::Core::DocumentFields;
-using Orvane::Core::Json;
 
 std::string Trimmed(const std::string& text)
 {
@@ -48,18 +44,6 @@ std::optional<std::int32_t> Quantity(const std::string& cell)
         return std::nullopt;
     }
     return value;
-}
-
-// The column fields the document's texts use.
-std::vector<std::reference_wrapper<const Json>> UsedColumnFields(const Json& document)
-{
-    std::vector<std::reference_wrapper<const Json>> used;
-    for (const Json& variable : DocumentFields::List(document)) {
-        if (DocumentFields::IsColumn(variable) && DocumentFields::Uses(document, Orvane::Core::ValueRules::S(variable, "name"))) {
-            used.emplace_back(variable);
-        }
-    }
-    return used;
 }
 
 }
@@ -96,28 +80,6 @@ AutoPrintLabels AutoPrintLabels::Count(const AutoPrintTable& table, std::int32_t
     return labels;
 }
 
-std::vector<std::string> AutoPrintLabels::Columns(const Json& document)
-{
-    std::vector<std::string> columns;
-    for (const Json& variable : UsedColumnFields(document)) {
-        std::string column = Orvane::Core::ValueRules::S(variable, "column");
-        if (!column.empty() && std::find(columns.begin(), columns.end(), column) == columns.end()) {
-            columns.push_back(std::move(column));
-        }
-    }
-    return columns;
-}
-
-std::optional<std::string> AutoPrintLabels::Missing(const Json& document, const AutoPrintTable& table)
-{
-    for (const std::string& column : Columns(document)) {
-        if (std::find(table.Columns.begin(), table.Columns.end(), column) == table.Columns.end()) {
-            return column;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<std::size_t> AutoPrintLabels::QuantityColumn(const AutoPrintTable& table)
 {
     const auto found = std::find_if(table.Columns.begin(), table.Columns.end(), QuantityHeader);
@@ -125,24 +87,6 @@ std::optional<std::size_t> AutoPrintLabels::QuantityColumn(const AutoPrintTable&
         return std::nullopt;
     }
     return static_cast<std::size_t>(found - table.Columns.begin());
-}
-
-AutoPrintLabels::DocumentPtr AutoPrintLabels::Row(const DocumentPtr& document, const AutoPrintTable& table, std::size_t row)
-{
-    const std::vector<std::string>& cells = table.Rows.at(row);
-    return DocumentFields::Fix(document, [&](const Json& variable) -> std::optional<std::string> {
-        if (!DocumentFields::IsColumn(variable)
-            || !DocumentFields::Uses(*document, Orvane::Core::ValueRules::S(variable, "name"))) {
-            return std::nullopt;
-        }
-        const std::string column = Orvane::Core::ValueRules::S(variable, "column");
-        const auto header = std::find(table.Columns.begin(), table.Columns.end(), column);
-        if (header == table.Columns.end()) {
-            throw InvalidDataError("Нет столбца «" + column + "».");
-        }
-        const auto index = static_cast<std::size_t>(header - table.Columns.begin());
-        return index < cells.size() ? cells[index] : std::string();
-    });
 }
 
 std::vector<AutoPrintLabels::Remaining> AutoPrintLabels::After(std::int32_t skip) const

@@ -3,6 +3,7 @@
 
 #include "appcore/autoprint/AutoPrintResult.h"
 #include "appcore/autoprint/AutomationFolder.h"
+#include "appcore/host/FailureKinds.h"
 #include "core/Json.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
@@ -11,9 +12,11 @@
 #include "platform/FolderCreation.h"
 #include "platform/InputFile.h"
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace Tamsel::AutoPrintVerbFiles {
 
@@ -104,6 +107,43 @@ void WriteRequest(const std::string& path, const std::string& text)
     Orvane::Platform::FolderCreation::CreateMissingChain(AutomationFolder::Requests());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     Paths::Atomic(path, std::span(bytes, text.size()), AutomationFolder::FileLimit);
+}
+
+void TidyResults(std::chrono::system_clock::time_point now)
+{
+    namespace FileSystem = Orvane::Platform::FileSystem;
+    const auto cutoff = now - std::chrono::days(1);
+    // File failures end the tidy of one entry, or of all when the folder cannot be read: a result
+    // left for the next verb is no reason to refuse this one.
+    const auto skippingFileFailures = [](const auto& work) {
+        try {
+            work();
+        } catch (const std::exception& failure) {
+            if (!FailureKinds::IsFile(failure)) {
+                throw;
+            }
+        }
+    };
+    skippingFileFailures([&] {
+        const std::string folder = AutomationFolder::Requests();
+        if (!FileSystem::FolderExists(folder)) {
+            return;
+        }
+        std::vector<std::string> results;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().string().ends_with(AutomationFolder::ResultSuffix)) {
+                results.push_back(entry.path().string());
+            }
+        }
+        for (const std::string& result : results) {
+            skippingFileFailures([&] {
+                if (FileSystem::Inspect(result) == FileSystem::EntryKind::File
+                    && FileSystem::LastWriteTime(result) < cutoff) {
+                    FileSystem::Remove(result);
+                }
+            });
+        }
+    });
 }
 
 Answer ReadResult(const std::string& path)

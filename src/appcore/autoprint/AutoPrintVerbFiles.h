@@ -23,6 +23,10 @@ std::string RequestText(const AutoPrintOrder& order, const std::string& requestI
 // replacement, at most AutomationFolder::FileLimit bytes.
 void WriteRequest(const std::string& path, const std::string& text);
 
+// Deletes the results in the automation folder last written more than a day before `now`: those of
+// verbs that ended before reading them. An entry that fails is skipped; never throws file failures.
+void TidyResults(std::chrono::system_clock::time_point now);
+
 struct Answer {
     std::int32_t Code = 0;
     std::string Text;

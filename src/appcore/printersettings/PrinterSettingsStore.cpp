@@ -94,12 +94,18 @@ void PrinterSettingsStore::Replace(const std::string& text, bool setAsideFirst) 
 {
     Orvane::Platform::FolderCreation::CreateMissingChain(PathText::Parent(path_));
     if (setAsideFirst) {
-        const std::string aside = AsidePath(path_);
-        Paths::NoLinks(aside);
-        FileSystem::Replace(path_, aside);
+        SetAside();
     }
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     Paths::Atomic(path_, std::span(data, text.size()), ByteLimit);
+}
+
+std::string PrinterSettingsStore::SetAside() const
+{
+    const std::string aside = AsidePath(path_);
+    Paths::NoLinks(aside);
+    FileSystem::Replace(path_, aside);
+    return aside;
 }
 
 void PrinterSettingsStore::Save(const PrinterProfiles& profiles, const std::optional<std::string>& ziverPrinter) const
@@ -132,6 +138,14 @@ void PrinterSettingsStore::SetZiverPrinter(const std::optional<std::string>& que
 {
     const Current current = ReadForChange();
     Replace(PrinterSettingsFile::Encode(current.settings.Profiles(), queue), current.damaged);
+}
+
+std::optional<std::string> PrinterSettingsStore::SetAsideDamaged() const
+{
+    if (!ReadForChange().damaged) {
+        return std::nullopt;
+    }
+    return SetAside();
 }
 
 }

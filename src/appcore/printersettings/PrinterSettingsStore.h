@@ -42,6 +42,10 @@ public:
     // Keeps the profiles and sets the label printer; none removes it.
     void SetZiverPrinter(const std::optional<std::string>& queue) const;
 
+    // Sets a file whose content is refused aside at once, so that whoever finds no profile in it
+    // can say where it went: the new path, or none when there is no file or it reads.
+    std::optional<std::string> SetAsideDamaged() const;
+
     // One profile as its object in the file, and back. Read checks the members' presence and JSON
     // types, not the profile's rules (that is ZiverPrinterProfile::Validate).
     static Orvane::Core::Json Write(const Orvane::Print::ZiverPrinterProfile& profile);
@@ -58,9 +62,10 @@ private:
         bool damaged = false;
     };
     Current ReadForChange() const;
-    // Writes the checked text atomically, after renaming a damaged file to
-    // "<name>.damaged-<UTC stamp>" beside itself when asked.
+    // Writes the checked text atomically, after setting a damaged file aside when asked.
     void Replace(const std::string& text, bool setAsideFirst) const;
+    // Renames the file to "<name>.damaged-<UTC stamp>" beside itself and gives that path.
+    std::string SetAside() const;
 
     std::string path_;
 };
