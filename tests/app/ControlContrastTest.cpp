@@ -3,6 +3,7 @@
 // 4.5:1 for text and 3:1 for outlines (WCAG 2.1, 1.4.3 and 1.4.11). Disabled controls are exempt, as
 // WCAG exempts inactive ones.
 #include "BoundWidget.h"
+#include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
 #include "appearance/UiContracts.h"
@@ -54,6 +55,16 @@ std::string Text(const Colour& c)
         .toStdString();
 }
 
+Colour Of(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }
+
+// The plain window a form stands on, and a dialog's body.
+std::vector<std::pair<const char*, Colour>> Surfaces(Tamsel::InterfaceStyles& styles, const std::string& theme)
+{
+    const Colour plain = Of(Tamsel::WindowTheme::Palette(theme).color(QPalette::Window));
+    const auto body = Tamsel::UiContext::Describe("contrast.body", "Окно", "panel", "productDialogBody", std::nullopt);
+    return {{"window", plain}, {"dialog body", Over(styles.Resolve(body, "backing", "normal", "color").first, plain)}};
+}
+
 // Where a control's caption is drawn: on its own backing, or beside it on the surface (check boxes,
 // switches, links and plain captions). A caption of a row lies on its row.
 enum class CaptionOn { Backing, Surface, Row };
@@ -74,7 +85,7 @@ const Control Controls[] = {
     {"link", "button", "link", CaptionOn::Surface, std::nullopt},
     {"toggle", "toggle", "", CaptionOn::Backing, std::nullopt},
     {"check box", "toggle", "checkbox", CaptionOn::Surface, "border"},
-    {"switch", "toggle", "", CaptionOn::Surface, "border"},
+    {"switch", "toggle", "", CaptionOn::Surface, std::nullopt},
     {"row", "row", "", CaptionOn::Backing, std::nullopt},
     {"content row", "row", "contentRow", CaptionOn::Backing, std::nullopt},
     {"tab", "tab", "", CaptionOn::Backing, std::nullopt},
@@ -122,15 +133,6 @@ protected:
         return styles.Resolve(element, part, state, "color").first;
     }
 
-    // The plain window a form stands on, and a dialog's body.
-    std::vector<std::pair<const char*, ControlContrastTests::Colour>> Surfaces(const std::string& theme)
-    {
-        const QColor behind = Tamsel::WindowTheme::Palette(theme).color(QPalette::Window);
-        const ControlContrastTests::Colour plain {behind.redF(), behind.greenF(), behind.blueF()};
-        const auto body = Tamsel::UiContext::Describe("contrast.body", "Окно", "panel", "productDialogBody", std::nullopt);
-        return {{"window", plain}, {"dialog body", Over(Resolved(body, "backing", "normal"), plain)}};
-    }
-
 private:
     int shown_ = 0;
 };
@@ -145,7 +147,7 @@ TEST_F(ControlContrastTest, EveryCaptionAndLoneOutlineStandsOutFromWhatIsUnderIt
     }
     for (const char* theme : ::ProgramLookFixture::Themes) {
         Theme(theme);
-        for (const auto& [surfaceName, surface] : Surfaces(theme)) {
+        for (const auto& [surfaceName, surface] : Surfaces(styles, theme)) {
             for (std::size_t index = 0; index < std::size(Controls); ++index) {
                 const Control& control = Controls[index];
                 const Tamsel::UiDescriptor& element = *elements[index];
@@ -181,12 +183,94 @@ TEST_F(ControlContrastTest, LinksStayBlueSelectedDisclosuresReadAndScrolledAreas
     for (const char* theme : ::ProgramLookFixture::Themes) {
         SCOPED_TRACE(theme);
         Theme(theme);
-        const ControlContrastTests::Colour surface = Surfaces(theme).front().second;
+        const ControlContrastTests::Colour surface = Surfaces(styles, theme).front().second;
         const ControlContrastTests::Colour under = Over(Resolved(disclosure, "backing", "selected"), surface);
         EXPECT_GE(Contrast(Over(Resolved(disclosure, "text", "selected"), under), under), 4.5);
         const std::vector<double> blue = *Resolved(link, "text", "normal").Rgba();
         EXPECT_GT(blue[2], 0.5 + std::max(blue[0], blue[1]) / 2) << "a link is told from its text by its colour";
         EXPECT_EQ(Resolved(scrolled, "backing", "normal").Rgba()->at(3), 0);
+    }
+}
+
+// Check boxes and switches as drawn, on each surface: a checked or mixed box's mark against its fill
+// and the fill against the surface, a switch's track on or off against the surface and an on knob
+// against the track, at least 3:1 each; and an on track shows the accent where an off one is neutral.
+// Check boxes are drawn from toggles of the check-box role, and also from plain toggles and buttons.
+class DrawnMarkContrastTest : public ButtonTestSupport::ButtonFixture {
+protected:
+    // The button drawn as a check box or a switch over the surface.
+    QImage Drawn(const char* family, const char* role, bool asSwitch, bool mixed, bool on, const Colour& surface)
+    {
+        Tamsel::UButton* button = Make("contrast.mark" + std::to_string(made_++), "Флажок", family, role);
+        button->CheckBox = !asSwitch;
+        button->Switch = asSwitch;
+        button->SetMixed(mixed);
+        button->SetSelected(on);
+        const QImage picture = ButtonTestSupport::Grab(
+            *button, QColor::fromRgbF(static_cast<float>(surface[0]), static_cast<float>(surface[1]),
+                         static_cast<float>(surface[2])));
+        delete button;
+        return picture;
+    }
+
+private:
+    int made_ = 0;
+};
+
+// How much bluer than its red and green a colour is.
+double Blueness(const Colour& c) { return c[2] - std::max(c[0], c[1]); }
+
+TEST_F(DrawnMarkContrastTest, CheckedBoxesAndOnSwitchesShowTheirStateInEveryTheme)
+{
+    struct Marked {
+        const char* name;
+        const char* family;
+        const char* role;
+        bool mixed;
+    };
+    const Marked boxes[] = {
+        {"check box", "toggle", "checkbox", false},
+        {"mixed check box", "toggle", "checkbox", true},
+        {"check box of a plain toggle", "toggle", "", false},
+        {"check box of a button", "button", "", false},
+    };
+    // A 32 high button: the box spans 2..16 across and 9..23 down, the tick runs from (5, 16) over
+    // (8, 19) to (13, 13); the track spans 0..36 and 8..24, an on knob 13.5..34.5.
+    const QPoint boxFill(9, 11);
+    const QRect boxInside(4, 11, 11, 11);
+    const QPoint onTrack(6, 16);
+    const QPoint knobAt(24, 16);
+    const QPoint offTrackAt(30, 16);
+    for (const char* theme : ::ProgramLookFixture::Themes) {
+        Theme(theme);
+        for (const auto& [surfaceName, surface] : Surfaces(look, theme)) {
+            const std::string where = std::string(theme) + ", " + surfaceName;
+            for (const Marked& box : boxes) {
+                const QImage picture = Drawn(box.family, box.role, false, box.mixed, true, surface);
+                const Colour fill = Of(picture.pixelColor(boxFill));
+                double mark = 1;
+                for (int y = boxInside.top(); y <= boxInside.bottom(); ++y) {
+                    for (int x = boxInside.left(); x <= boxInside.right(); ++x) {
+                        mark = std::max(mark, Contrast(Of(picture.pixelColor(x, y)), fill));
+                    }
+                }
+                EXPECT_GE(mark, 3.0) << where << ", " << box.name << ": mark on " << Text(fill);
+                EXPECT_GE(Contrast(fill, surface), 3.0)
+                    << where << ", " << box.name << ": fill " << Text(fill) << " on " << Text(surface);
+            }
+            const QImage on = Drawn("toggle", "", true, false, true, surface);
+            const QImage off = Drawn("toggle", "", true, false, false, surface);
+            const Colour track = Of(on.pixelColor(onTrack));
+            const Colour knob = Of(on.pixelColor(knobAt));
+            const Colour offTrack = Of(off.pixelColor(offTrackAt));
+            EXPECT_GE(Contrast(track, surface), 3.0)
+                << where << ": on track " << Text(track) << " on " << Text(surface);
+            EXPECT_GE(Contrast(offTrack, surface), 3.0)
+                << where << ": off track " << Text(offTrack) << " on " << Text(surface);
+            EXPECT_GE(Contrast(knob, track), 3.0) << where << ": knob " << Text(knob) << " on " << Text(track);
+            EXPECT_GT(Blueness(track), Blueness(offTrack) + 0.15)
+                << where << ": on track " << Text(track) << ", off track " << Text(offTrack);
+        }
     }
 }
 

@@ -56,8 +56,8 @@ TEST_F(UButtonLookTest, EveryFamilyRoleAndStateInTheThreeThemes)
         {"row", "row", "", "Строка списка", std::nullopt, [](UButton& b) { b.RowInset = true; }},
         {"tab", "tab", "", "Вкладка", std::nullopt, [](UButton&) {}},
         {"disclosure", "disclosure", "", "Раздел", "chevron-right", [](UButton&) {}},
-        {"check box", "toggle", "", "Флажок", std::nullopt, [](UButton& b) { b.CheckBox = true; }},
-        {"mixed box", "toggle", "", "Частично", std::nullopt,
+        {"check box", "toggle", "checkbox", "Флажок", std::nullopt, [](UButton& b) { b.CheckBox = true; }},
+        {"mixed box", "toggle", "checkbox", "Частично", std::nullopt,
             [](UButton& b) {
                 b.CheckBox = true;
                 b.SetMixed(true);

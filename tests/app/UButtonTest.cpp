@@ -45,6 +45,15 @@ protected:
         return Tamsel::UiDefaults::Brush(look.Resolve(button.Descriptor(), part, state, property).first).color();
     }
 
+    // A check box's box and a switch's track take the check-box role's colours, whatever family drew them.
+    QColor BoxColour(const UButton& button, const std::string& part, const std::string& state) const
+    {
+        Tamsel::UiDescriptor box = button.Descriptor();
+        box.Family = "toggle";
+        box.Role = "checkbox";
+        return Tamsel::UiDefaults::Brush(look.Resolve(box, part, state, "color").first).color();
+    }
+
     std::optional<bool> Flag(const UButton& button, const std::string& part, const std::string& state) const
     {
         return look.Resolve(button.Descriptor(), part, state, "visible").first.Flag();
@@ -324,7 +333,7 @@ TEST_F(UButtonTest, CheckBoxMarksShowTheSelectedAndMixedStates)
         EXPECT_EQ(inked(11, 16), row.dash) << "dash";
         EXPECT_EQ(inked(7, 18), row.tick) << "tick";
         if (row.selected) {
-            EXPECT_LE(Distance(fill, Resolved(*box, "backing", "selected")), 2) << "a selected box is filled";
+            EXPECT_LE(Distance(fill, BoxColour(*box, "backing", "selected")), 2) << "a selected box is filled";
         } else {
             EXPECT_LE(Distance(fill, Backdrop), 2) << "an empty box is not filled";
         }
@@ -340,12 +349,12 @@ TEST_F(UButtonTest, TheSwitchKnobMovesWithTheSelectionAndItsCaptionStartsAt46)
     const auto knobAt = [&](int x) { return Distance(Grab(*toggle).pixelColor(x, 16), Qt::white) <= 2; };
     EXPECT_TRUE(knobAt(5));
     EXPECT_FALSE(knobAt(32));
-    EXPECT_LE(Distance(Grab(*toggle).pixelColor(32, 16), Resolved(*toggle, "border", "normal")), 2) << "off track";
+    EXPECT_LE(Distance(Grab(*toggle).pixelColor(32, 16), BoxColour(*toggle, "border", "normal")), 2) << "off track";
 
     toggle->SetSelected(true);
     EXPECT_FALSE(knobAt(5));
     EXPECT_TRUE(knobAt(32));
-    EXPECT_LE(Distance(Grab(*toggle).pixelColor(5, 16), Resolved(*toggle, "backing", toggle->PaintState())), 2)
+    EXPECT_LE(Distance(Grab(*toggle).pixelColor(5, 16), BoxColour(*toggle, "backing", toggle->PaintState())), 2)
         << "on track";
 
     const QImage image = Grab(*toggle);

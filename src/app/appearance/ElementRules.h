@@ -13,7 +13,7 @@ Answer ElementRulesB(const Question& question);
 // Asked after the Gray theme's own colours.
 Answer ElementRulesC(const Question& question);
 
-// Check boxes and plain toggles drawn as switches: empty or off, their outline alone shows them, so
+// Check boxes, whose colours also draw the switches: empty or off, their outline alone shows them, so
 // its colour keeps at least 3:1 against the surfaces they stand on.
 bool LoneOutline(const UiDescriptor& element);
 

@@ -21,6 +21,12 @@ Answer BackdropsAndCards(const Question& q)
     if (LoneOutline(e) && q.BorderColour() && !q.Disabled()) {
         return Hex(q.Dark() ? "#7D8692" : "#7C93A8");
     }
+    // A checked box (and an on switch) in Dark: a shade lighter than the buttons' fill, so that the box
+    // stands out from the dark surfaces while its white mark, thin and smoothed, keeps 3:1. The other
+    // themes' fill does both.
+    if (e.Role == "checkbox" && q.Dark() && q.BackingColour() && q.Selected()) {
+        return Hex("#2D7DD2");
+    }
     if (e.Role == "documentCard") {
         const PaintValue touched = q.Dark() ? q.Palette("hover") : Hex("#F1F8FE");
         const PaintValue rest = q.Dark() ? q.Palette("row") : LightHeader();
@@ -125,7 +131,7 @@ Answer ScrollBars(const Question& q)
 
 bool LoneOutline(const UiDescriptor& element)
 {
-    return element.Role == "checkbox" || (element.Family == "toggle" && element.Role.empty());
+    return element.Role == "checkbox";
 }
 
 Answer ElementRulesC(const Question& q)

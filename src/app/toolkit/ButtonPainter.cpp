@@ -50,6 +50,15 @@ QBrush ButtonPainter::Brush(
     return UiDefaults::Brush(button_.Value(part, property, state.value_or(state_)));
 }
 
+QBrush ButtonPainter::MarkBrush(const std::string& part) const
+{
+    UiDescriptor box = button_.Descriptor();
+    box.Family = "toggle";
+    box.Role = "checkbox";
+    const std::string state = state_ == "inactive" ? "selected" : state_;
+    return UiDefaults::Brush(button_.styles_.Resolve(box, part, state, "color").first);
+}
+
 QColor ButtonPainter::Token(const char* token) const
 {
     return QColor(QString::fromStdString(DesignTokens::Hex(token, tokenTheme_)));
@@ -147,7 +156,7 @@ void ButtonPainter::PaintSwitch()
 {
     ButtonGlyphs::SwitchLook look;
     look.On = button_.Selected();
-    look.Track = look.On ? Brush("backing", "color") : Brush("border", "color");
+    look.Track = MarkBrush(look.On ? "backing" : "border");
     if (button_.ShowsKeyboardFocus()) {
         look.FocusRing = Brush("focus", "color", "focus");
     }
@@ -196,7 +205,7 @@ void ButtonPainter::PaintCheckBox()
     const QRectF box(button_.ShowCaption ? button_.CheckX : (w_ - side) / 2, (h_ - side) / 2, side, side);
     QBrush fill = Qt::transparent;
     if (button_.Selected()) {
-        fill = Brush("backing", "color", state_ == "inactive" ? "selected" : state_);
+        fill = MarkBrush("backing");
     } else if (d.Id.starts_with("sheets.pages.items.") || d.Id == "sheets.pages.count") {
         // The sheet page list's boxes stand on the colour of the numeric fields beside them.
         UiDescriptor field = d;
@@ -208,7 +217,7 @@ void ButtonPainter::PaintCheckBox()
         : button_.Selected()                             ? ButtonGlyphs::CheckMark::Tick
                                                          : ButtonGlyphs::CheckMark::None;
     const QColor markColour = button_.Selected() ? QColor(Qt::white) : Brush("text", "color").color();
-    ButtonGlyphs::CheckBox(painter_, box, h_ / 2, fill, Brush("border", "color"), mark, markColour);
+    ButtonGlyphs::CheckBox(painter_, box, h_ / 2, fill, MarkBrush("border"), mark, markColour);
 }
 
 void ButtonPainter::PaintSwatch()

@@ -33,6 +33,10 @@ private:
 
     QBrush Brush(const std::string& part, const std::string& property,
         const std::optional<std::string>& state = std::nullopt) const;
+    // A check box's box and a switch's track, in the colours of the check-box role whatever family
+    // the button has: a plain toggle's or button's selection is a soft tint a white mark does not show
+    // on. Selected in an inactive window they keep their selected colours.
+    QBrush MarkBrush(const std::string& part) const;
     QColor Token(const char* token) const;
     QRectF BackingRect() const;
     double DefaultRadius() const;
