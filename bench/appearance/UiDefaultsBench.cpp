@@ -3,7 +3,7 @@
 // asks about one element, part, state and property at a time, so one answer is the unit.
 // Run: build/bin/bench_appearance
 #include "appearance/UiDefaults.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
 #include "support/OffscreenApplication.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UButton.h"
 
 #include <QImage>
 #include <QPainter>

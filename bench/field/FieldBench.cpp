@@ -6,9 +6,9 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
-#include "toolkit/UField.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/fields/UField.h"
 
 #include <QImage>
 #include <QPainter>

@@ -7,12 +7,12 @@
 #include "support/OffscreenApplication.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/RecycledRowsPanel.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QFrame>

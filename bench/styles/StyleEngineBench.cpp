@@ -7,8 +7,8 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/StyleDefaults.h"
 #include "appearance/UiBinding.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -17,7 +17,7 @@
 #include "support/AtomicKill.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QTest>
 #include <gmock/gmock.h>

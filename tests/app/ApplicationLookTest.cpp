@@ -3,7 +3,7 @@
 #include "host/ApplicationLook.h"
 
 #include "appearance/PlatformInterfaceFont.h"
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/StyleDefaults.h"
 #include "appearance/UiBinding.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QWidget>
 

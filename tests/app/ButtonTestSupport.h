@@ -4,9 +4,9 @@
 #include "ManualUiClock.h"
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UButton.h"
 
 #include <QApplication>
 #include <QColor>

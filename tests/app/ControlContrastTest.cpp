@@ -7,7 +7,7 @@
 #include "ProgramLookFixture.h"
 
 #include "appearance/UiContracts.h"
-#include "toolkit/WindowTheme.h"
+#include "toolkit/windows/WindowTheme.h"
 
 #include <gtest/gtest.h>
 

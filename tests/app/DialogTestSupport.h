@@ -3,11 +3,11 @@
 
 #include "appearance/IUiBound.h"
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

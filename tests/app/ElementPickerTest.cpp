@@ -3,7 +3,7 @@
 // clock the tests move.
 #include "appearance/InterfaceStyles.h"
 #include "appearance/OwnedPickerBoundary.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include "BoundWidget.h"
 #include "ManualUiClock.h"

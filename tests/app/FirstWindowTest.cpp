@@ -17,8 +17,8 @@
 #include "support/ScopedVariable.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
-#include "toolkit/VectorIcons.h"
-#include "toolkit/WindowOpeningCheck.h"
+#include "toolkit/icons/VectorIcons.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "ProgramLookFixture.h"
 
 #include "appearance/UiDefaults.h"
-#include "toolkit/PaletteSlider.h"
+#include "toolkit/colours/PaletteSlider.h"
 
 #include <QAccessible>
 #include <QImage>

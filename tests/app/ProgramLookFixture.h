@@ -6,8 +6,8 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QTest>

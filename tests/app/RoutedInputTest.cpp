@@ -1,7 +1,7 @@
 // Routed input through window > panel > button: preview handlers from the window down, Qt's delivery
 // with bubbling handlers from the target up, handled events heard only by the handlers that ask for
 // them, handlers gone with their widgets or tokens, and failing handlers fenced.
-#include "toolkit/RoutedInput.h"
+#include "toolkit/input/RoutedInput.h"
 
 #include "NestedWidgets.h"
 #include "WheelSupport.h"

@@ -11,7 +11,7 @@
 #include "sheet/Composition.h"
 #include "sheet/SheetLayout.h"
 #include "sheets/SheetGrid.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

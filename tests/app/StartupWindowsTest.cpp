@@ -10,12 +10,12 @@
 #include "host/ProgressRing.h"
 #include "host/StartupErrorWindow.h"
 #include "host/StartupTitleBand.h"
-#include "toolkit/CaptionButton.h"
-#include "toolkit/CaptionButtons.h"
+#include "toolkit/windows/CaptionButton.h"
+#include "toolkit/windows/CaptionButtons.h"
 #include "support/ScopedVariable.h"
 #include "support/StoppedProcess.h"
 #include "support/TempFolder.h"
-#include "toolkit/WindowOpeningCheck.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "ManualUiClock.h"
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QTest>
 #include <QWidget>

@@ -8,8 +8,8 @@
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiBinding.h"
 #include "core/TamselError.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QTest>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // fault hook and the loop goes on; without the hooks they leave the delivery as Qt would have them.
 // And the windows' exception fence: expected failures shown, the rest handed to the hook.
 #include "host/TamselApp.h"
-#include "toolkit/ExceptionFence.h"
+#include "toolkit/context/ExceptionFence.h"
 
 #include "DialogTestSupport.h"
 #include "support/FaultCapture.h"

@@ -5,8 +5,8 @@
 #include "ProgramLookFixture.h"
 
 #include "appearance/UiDefaults.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/UResize.h"
+#include "toolkit/controls/UResize.h"
+#include "toolkit/layouts/GridLayout.h"
 
 
 #include <optional>

@@ -6,8 +6,8 @@
 #include "WheelSupport.h"
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UThumb.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UThumb.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -8,8 +8,8 @@
 
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiDefaults.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UThumb.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UThumb.h"
 
 #include <QScrollBar>
 

@@ -10,11 +10,11 @@
 #include "appcore/host/AppFaults.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/LayerTraceRequest.h"
-#include "toolkit/ProgramIcon.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/WorkAreaFit.h"
+#include "toolkit/context/LayerTraceRequest.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/icons/ProgramIcon.h"
+#include "toolkit/windows/WorkAreaFit.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "appearance/PaintValue.h"
 #include "appearance/UiContracts.h"
 #include "core/TamselError.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "rendering/text/ResourceFolder.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 // and as SVG, into the folder's "<size>x<size>/apps" and "scalable/apps".
 // Run: build/bin/look_icons [--app-icon resources/AppIcon.ico] [--desktop-icons resources/hicolor]
 #include "appcore/host/DesktopEntries.h"
-#include "toolkit/VectorIcons.h"
+#include "toolkit/icons/VectorIcons.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "appearance/DesignTokenRules.h"
 #include "appearance/ElementRules.h"
 #include "appearance/SelectionRows.h"
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 namespace Tamsel::BuiltIn {
 namespace {

@@ -5,7 +5,7 @@
 #include "appearance/UiBinding.h"
 #include "appearance/UiDefaults.h"
 #include "core/TamselError.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <algorithm>
 

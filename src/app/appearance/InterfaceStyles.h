@@ -8,8 +8,8 @@
 #include "appearance/PickerTerminal.h"
 #include "appearance/StyleDefaults.h"
 #include "appearance/UiDescriptor.h"
-#include "toolkit/UiEvent.h"
-#include "toolkit/UiTimer.h"
+#include "toolkit/context/UiEvent.h"
+#include "toolkit/context/UiTimer.h"
 
 #include <QPointer>
 #include <QWidget>

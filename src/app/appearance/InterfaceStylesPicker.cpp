@@ -2,7 +2,7 @@
 // every pick with its reason.
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiBinding.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The re-application queue: requests merged by element id and worked off in one posted pass.
 #include "appearance/InterfaceStyles.h"
 #include "appearance/UiBinding.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <memory>
 

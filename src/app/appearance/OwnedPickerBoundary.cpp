@@ -2,7 +2,7 @@
 #include "appearance/OwnedPickerBoundary.h"
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <algorithm>
 #include <chrono>

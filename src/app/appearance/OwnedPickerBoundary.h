@@ -2,7 +2,7 @@
 // not delivered to the controls underneath.
 #pragma once
 
-#include "toolkit/UiTimer.h"
+#include "toolkit/context/UiTimer.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "appearance/GrayValues.h"
 #include "appearance/PlatformInterfaceFont.h"
 #include "rendering/text/ResourceFolder.h"
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 #include <QColor>
 

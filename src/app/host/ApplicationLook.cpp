@@ -2,7 +2,7 @@
 #include "host/ApplicationLook.h"
 
 #include "appearance/PlatformInterfaceFont.h"
-#include "toolkit/WindowTheme.h"
+#include "toolkit/windows/WindowTheme.h"
 
 #include <QApplication>
 #include <QToolTip>

@@ -3,8 +3,8 @@
 
 #include "appearance/UiDefaults.h"
 #include "localization/UiLanguage.h"
-#include "toolkit/ProgramIcon.h"
-#include "toolkit/VectorIcons.h"
+#include "toolkit/icons/ProgramIcon.h"
+#include "toolkit/icons/VectorIcons.h"
 
 namespace Tamsel {
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "appearance/InterfaceStyles.h"
-#include "toolkit/DensityManager.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/WindowGeometryStore.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/WindowGeometryStore.h"
 
 #include <QMainWindow>
 

@@ -4,8 +4,8 @@
 #include "appcore/host/AppFaults.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "host/UiThreadDispatch.h"
-#include "toolkit/RoutedInput.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/input/RoutedInput.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -19,10 +19,10 @@
 #include "platform/KnownFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/PresentationLocalization.h"
-#include "toolkit/WindowTooltips.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/context/PresentationLocalization.h"
+#include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/windows/WindowTooltips.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <iostream>
 #include <optional>

@@ -6,8 +6,8 @@
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printers/PrinterLink.h"
 #include "core/TamselError.h"
-#include "toolkit/OnWorker.h"
-#include "toolkit/DialogWindow.h"
+#include "toolkit/context/OnWorker.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 #include <qcoro/qcorofuture.h>
 

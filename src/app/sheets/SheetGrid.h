@@ -9,7 +9,7 @@
 #include "rendering/scene/Scene.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QImage>
 #include <QPointF>
