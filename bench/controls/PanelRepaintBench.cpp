@@ -4,8 +4,8 @@
 // changes the theme first, so the style pass is paid too.
 // Run: build/bin/bench_controls
 #include "support/OffscreenApplication.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/controls/UPanel.h"

@@ -5,8 +5,8 @@
 // offsets table with no row made, then the realised rows (with warm caches), per row and in total.
 // Run: build/bin/bench_rows
 #include "support/OffscreenApplication.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "toolkit/controls/DesignKit.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/controls/UButton.h"

@@ -3,10 +3,10 @@
 // writer that dies midway.
 #include "BoundWidget.h"
 
-#include "appearance/AppearanceFiles.h"
-#include "appearance/HostJson.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiContracts.h"
+#include "appearance/elements/UiContracts.h"
+#include "appearance/styles/AppearanceFiles.h"
+#include "appearance/styles/HostJson.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "documents/PersistenceProbe.h"

@@ -6,7 +6,7 @@
 #include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiContracts.h"
+#include "appearance/elements/UiContracts.h"
 #include "toolkit/windows/WindowTheme.h"
 
 #include <gtest/gtest.h>

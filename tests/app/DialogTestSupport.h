@@ -1,8 +1,8 @@
 // A context with a shown editor window to open dialogs over, and waiting for dialog tasks.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UButton.h"

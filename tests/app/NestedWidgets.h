@@ -2,7 +2,7 @@
 // handlers that the input tests register on them.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // and knob in the colours the style engine resolves.
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "toolkit/colours/PaletteSlider.h"
 
 #include <QAccessible>

@@ -11,7 +11,7 @@
 #include "support/UnreachableCupsServer.h"
 
 #include "appcore/testlabel/PrinterTestZiver.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "core/ValueRules.h"
 #include "printers/PrintersWindow.h"
 #include "toolkit/context/UiDispatcher.h"

@@ -4,7 +4,7 @@
 #include "PaintCounter.h"
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UPanel.h"

@@ -4,7 +4,7 @@
 #include "ScrollTestSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/SidebarLane.h"
 #include "toolkit/controls/UButton.h"

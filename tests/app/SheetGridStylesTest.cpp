@@ -1,5 +1,5 @@
 // The look the sheet grids resolve: element descriptors and the built-in colours of the two grids.
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QWidget>

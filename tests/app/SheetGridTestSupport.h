@@ -3,7 +3,7 @@
 // placed cell red so that the tests can see where placements land.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 
 #include "support/Guids.h"
 #include "core/Json.h"

@@ -5,7 +5,7 @@
 #include "BoundWidget.h"
 #include "ManualUiClock.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 

@@ -11,7 +11,7 @@
 #include "toolkit/windows/WindowTitleZoom.h"
 #include "toolkit/windows/WindowsTitleBar.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"

@@ -2,8 +2,8 @@
 // heights, the frame in its looks and joins, number boxes, and the composition flag.
 #include "StyleEngineFixture.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UButton.h"

@@ -4,7 +4,7 @@
 #include "LayoutTestSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "toolkit/controls/UResize.h"
 #include "toolkit/layouts/GridLayout.h"
 

@@ -5,7 +5,7 @@
 #include "StyleEngineFixture.h"
 #include "WheelSupport.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/controls/UThumb.h"
 

@@ -1,5 +1,5 @@
 // The context's makers of labels, panels and separator lines: their descriptors and sizes.
-#include "appearance/UiContracts.h"
+#include "appearance/elements/UiContracts.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"

@@ -5,8 +5,8 @@
 #include "ManualUiClock.h"
 
 #include "toolkit/windows/DensityManager.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "documents/Paths.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/controls/UButton.h"

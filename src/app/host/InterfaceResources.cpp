@@ -1,7 +1,7 @@
 // Checking the interface's resources at start.
 #include "host/InterfaceResources.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "localization/UiLanguage.h"
 #include "toolkit/icons/ProgramIcon.h"
 #include "toolkit/icons/VectorIcons.h"

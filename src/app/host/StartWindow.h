@@ -2,7 +2,7 @@
 // documents handed to the program and lists them.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"

@@ -3,8 +3,8 @@
 // handling that selects cells, moves placements and asks for the cell menu.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 #include "core/Json.h"
 #include "rendering/scene/Scene.h"
 #include "rendering/session/TextShaper.h"

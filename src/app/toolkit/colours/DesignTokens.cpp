@@ -1,7 +1,7 @@
 // The program's palette: named colour tokens with one value for the light look and one for the dark.
 #include "toolkit/colours/DesignTokens.h"
 
-#include "appearance/PaintValue.h"
+#include "appearance/elements/PaintValue.h"
 
 #include <algorithm>
 #include <array>

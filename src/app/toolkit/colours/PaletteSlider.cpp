@@ -1,7 +1,7 @@
 #include "toolkit/colours/PaletteSlider.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "localization/UiLanguage.h"
 #include "toolkit/context/UiContext.h"
 

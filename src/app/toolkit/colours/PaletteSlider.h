@@ -2,8 +2,8 @@
 // from 0 to 1.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 
 #include <QBrush>
 #include <QSlider>

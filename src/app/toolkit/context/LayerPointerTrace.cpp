@@ -1,7 +1,7 @@
 #include "toolkit/context/LayerPointerTrace.h"
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiMeasurement.h"
 #include "toolkit/controls/UButton.h"

@@ -1,6 +1,6 @@
 #include "toolkit/context/PrimaryButtonKey.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/fields/UField.h"

@@ -2,7 +2,7 @@
 #include "toolkit/context/UiContext.h"
 
 #include "appcore/host/AppFaults.h"
-#include "appearance/UiContracts.h"
+#include "appearance/elements/UiContracts.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "toolkit/context/LayerTraceRequest.h"

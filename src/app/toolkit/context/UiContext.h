@@ -2,9 +2,9 @@
 // and wired into the services every window shares.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/OwnedPickerBoundary.h"
-#include "appearance/UiDescriptor.h"
+#include "appearance/elements/UiDescriptor.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/styles/OwnedPickerBoundary.h"
 #include "toolkit/context/PresentationLocalization.h"
 
 #include <QMargins>

@@ -1,7 +1,7 @@
 // Dragging a band of a side panel to another place in its stack.
 #include "toolkit/controls/BandDrag.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/DesignKit.h"

@@ -1,7 +1,7 @@
 #include "toolkit/controls/BoundAccessible.h"
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UResize.h"
 #include "toolkit/controls/UThumb.h"

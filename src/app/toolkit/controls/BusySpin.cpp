@@ -1,7 +1,7 @@
 // The spinner figure drawn with the design tokens.
 #include "toolkit/controls/BusySpin.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiDispatcher.h"
 

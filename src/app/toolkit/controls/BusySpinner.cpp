@@ -1,7 +1,7 @@
 // The spinner control: the figure and its repaint timer on the dispatcher.
 #include "toolkit/controls/BusySpinner.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/controls/BusySpin.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"

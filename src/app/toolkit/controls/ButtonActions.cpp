@@ -2,7 +2,7 @@
 #include "toolkit/controls/ButtonActions.h"
 
 #include "appcore/host/AppFaults.h"
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "localization/R.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"

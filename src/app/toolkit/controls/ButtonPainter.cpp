@@ -1,7 +1,7 @@
 #include "toolkit/controls/ButtonPainter.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/BusySpin.h"

@@ -1,7 +1,7 @@
 // The token controls: boxes, texts, icons and dots in design-token colours that follow the theme.
 #include "toolkit/controls/DesignKit.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"

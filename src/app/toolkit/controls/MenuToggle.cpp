@@ -1,7 +1,7 @@
 // The second-click rule of menu buttons.
 #include "toolkit/controls/MenuToggle.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/input/RoutedInput.h"

@@ -1,7 +1,7 @@
 // The shared redrawing of the ruler layers.
 #include "toolkit/controls/RulerLayer.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"

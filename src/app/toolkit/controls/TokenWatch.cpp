@@ -1,7 +1,7 @@
 // Subscription of a token control to the appearance context while it is attached.
 #include "toolkit/controls/TokenWatch.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 
 #include <QEvent>
 #include <QWidget>

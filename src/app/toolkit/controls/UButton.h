@@ -2,11 +2,11 @@
 // resolved from the style engine at every measure and paint.
 #pragma once
 
-#include "appearance/ISelectableButton.h"
-#include "appearance/IUiBound.h"
-#include "appearance/PaintValue.h"
-#include "appearance/UiBinding.h"
-#include "appearance/UiDescriptor.h"
+#include "appearance/elements/ISelectableButton.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/PaintValue.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/elements/UiDescriptor.h"
 #include "toolkit/context/UiTimer.h"
 #include "toolkit/controls/CutTextTip.h"
 

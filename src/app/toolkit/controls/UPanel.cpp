@@ -1,7 +1,7 @@
 #include "toolkit/controls/UPanel.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/BoundAccessible.h"
 #include "toolkit/layouts/StackLayout.h"

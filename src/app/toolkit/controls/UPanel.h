@@ -1,9 +1,9 @@
 // A box around one child with a backing colour, an optional border and paddings from the style engine.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
-#include "appearance/UiDescriptor.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/elements/UiDescriptor.h"
 
 #include <QBrush>
 #include <QMargins>

@@ -2,8 +2,8 @@
 // it, each within what its panels allow.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 #include "toolkit/layouts/GridLength.h"
 
 #include <QBrush>

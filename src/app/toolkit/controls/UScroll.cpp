@@ -1,7 +1,7 @@
 #include "toolkit/controls/UScroll.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/ScrollTrack.h"
 #include "toolkit/controls/SlimScrollBar.h"

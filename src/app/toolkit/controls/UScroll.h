@@ -2,8 +2,8 @@
 // background comes from the style engine.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 
 #include <QBrush>
 #include <QScrollArea>

@@ -2,8 +2,8 @@
 // its state.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 #include "toolkit/context/UiEvent.h"
 
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "toolkit/controls/UZiver.h"
 
-#include "appearance/ISelectableButton.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/elements/ISelectableButton.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/BoundAccessible.h"

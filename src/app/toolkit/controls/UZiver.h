@@ -2,9 +2,9 @@
 // then showing its whole text as its tooltip.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
-#include "appearance/UiDescriptor.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/elements/UiDescriptor.h"
 #include "toolkit/controls/TruncatingText.h"
 
 #include <QFont>

@@ -1,8 +1,8 @@
 // Arranging and drawing the quantity stepper's contour.
 #include "toolkit/fields/QuantityContour136.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/CornerPath.h"

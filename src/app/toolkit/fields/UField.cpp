@@ -1,8 +1,8 @@
 // The text field's look from the style engine: colours, font, heights and frame at every apply.
 #include "toolkit/fields/UField.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/MediaRules.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/ExceptionFence.h"

@@ -2,9 +2,9 @@
 // style engine, and a placeholder, a unit label and number steppers around the text.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
-#include "appearance/UiDescriptor.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/elements/UiDescriptor.h"
 #include "core/Json.h"
 #include "toolkit/fields/FieldFrame.h"
 #include "toolkit/fields/NumericStep.h"

@@ -1,10 +1,10 @@
 // The element picker's share of a window's input.
 #include "toolkit/input/PickerWindowInput.h"
 
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/OwnedPickerBoundary.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/styles/OwnedPickerBoundary.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/fields/UField.h"

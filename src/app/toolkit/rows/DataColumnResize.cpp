@@ -1,7 +1,7 @@
 // The column-resize grip of a list's header.
 #include "toolkit/rows/DataColumnResize.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/input/PointerCapture.h"

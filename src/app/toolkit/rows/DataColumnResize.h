@@ -1,8 +1,8 @@
 // The grip in a list's header that the user drags, or moves with the arrow keys, to resize a column.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #include "toolkit/rows/ListColumnWidths.h"
 
 #include "appcore/host/AppFaults.h"
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "documents/Paths.h"
 #include "documents/PrivateValueFile.h"
 #include "documents/PrivateValueParser.h"

@@ -1,7 +1,7 @@
 // The property row's choice of editor width and stacking, and where it puts its three controls.
 #include "toolkit/rows/PropertyRow.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UButton.h"

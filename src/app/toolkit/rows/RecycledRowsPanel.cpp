@@ -1,7 +1,7 @@
 // The recycled rows: which rows are made, where they sit, and focus moving onto rows not made yet.
 #include "toolkit/rows/RecycledRowsPanel.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"

@@ -1,7 +1,7 @@
 // Side panels in columns or under tabs by the window's width and density.
 #include "toolkit/windows/AdaptiveRegions.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"

@@ -1,7 +1,7 @@
 // Registrations of secondary windows and what they tell of the stack of open windows.
 #include "toolkit/windows/AdditionalWindows.h"
 
-#include "appearance/UiBinding.h"
+#include "appearance/elements/UiBinding.h"
 #include "core/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/WindowOpeningCheck.h"

@@ -1,9 +1,9 @@
 // A registered window's theme, active-state repaint and first fit to its screen.
 #include "toolkit/windows/ContextWindowWatch.h"
 
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/WindowTheme.h"
 #include "toolkit/windows/WorkAreaFit.h"

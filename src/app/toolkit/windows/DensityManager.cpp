@@ -1,6 +1,6 @@
 #include "toolkit/windows/DensityManager.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "documents/Paths.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"

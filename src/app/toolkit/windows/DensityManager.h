@@ -3,7 +3,7 @@
 // styled controls derived from baselines recorded once per control.
 #pragma once
 
-#include "appearance/DensityRules.h"
+#include "appearance/builtin/DensityRules.h"
 #include "core/Json.h"
 #include "documents/PrivateValueFile.h"
 #include "toolkit/context/UiEvent.h"

@@ -2,8 +2,8 @@
 // baseline so that switching levels never accumulates.
 #include "toolkit/windows/DensityManager.h"
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/elements/IUiBound.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/fields/UField.h"

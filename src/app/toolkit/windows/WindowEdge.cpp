@@ -1,9 +1,9 @@
 // The line round a frameless window, kept above its content.
 #include "toolkit/windows/WindowEdge.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "appearance/UiDescriptor.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/elements/UiDescriptor.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QEvent>

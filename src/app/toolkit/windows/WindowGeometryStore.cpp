@@ -1,7 +1,7 @@
 // The remembered sizes of the windows of one context.
 #include "toolkit/windows/WindowGeometryStore.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "appcore/host/AppFaults.h"
 #include "toolkit/windows/DesktopScreens.h"
 #include "toolkit/context/ExceptionFence.h"

@@ -1,7 +1,7 @@
 // Following one window whose geometry is kept.
 #include "toolkit/windows/WindowGeometryWatch.h"
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/Json.h"
 #include "core/ValueRules.h"
 #include "toolkit/context/ExceptionFence.h"
