@@ -7,7 +7,7 @@
 #include "WheelSupport.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

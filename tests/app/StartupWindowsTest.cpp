@@ -4,7 +4,7 @@
 // the waiting ring.
 #include "host/HungCopyWindow.h"
 
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/start/HungCopy.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "host/ProgressRing.h"

@@ -7,7 +7,7 @@
 #include "DialogTestSupport.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
 
 #include <QEvent>

@@ -7,7 +7,7 @@
 #include "support/FaultCapture.h"
 #include "support/TempFolder.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "toolkit/context/LayerTraceRequest.h"

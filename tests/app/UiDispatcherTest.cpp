@@ -8,7 +8,7 @@
 #include "host/UiThreadDispatch.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

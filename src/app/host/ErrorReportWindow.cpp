@@ -1,8 +1,8 @@
 // The error report window: what the report holds, a comment, preview, saving and sending.
 #include "host/ErrorReportWindow.h"
 
-#include "appcore/host/AppFaults.h"
-#include "appcore/host/Program.h"
+#include "appcore/host/faults/AppFaults.h"
+#include "appcore/host/start/Program.h"
 #include "appcore/support/ReportSender.h"
 #include "appcore/support/SupportReport.h"
 #include "core/WhiteSpaceText.h"

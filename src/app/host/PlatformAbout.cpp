@@ -1,7 +1,7 @@
 // The "О программе" window.
 #include "host/PlatformAbout.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "core/TamselError.h"
 #include "platform/InputFile.h"
 #include "platform/KnownFolders.h"

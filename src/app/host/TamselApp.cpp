@@ -1,7 +1,7 @@
 // The program's Qt application object.
 #include "host/TamselApp.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "host/UiThreadDispatch.h"
 #include "toolkit/context/UiDispatcher.h"

@@ -1,8 +1,8 @@
 // The windows' exception boundary: expected failures shown, the rest handed to fault capture.
 #include "toolkit/context/ExceptionFence.h"
 
-#include "appcore/host/AppFaults.h"
-#include "appcore/host/ExpectedFailure.h"
+#include "appcore/host/faults/AppFaults.h"
+#include "appcore/host/faults/ExpectedFailure.h"
 #include "toolkit/dialogs/Dialogs.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Reading and using up the layer-trace request.
 #include "toolkit/context/LayerTraceRequest.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
 #include "core/WhiteSpaceText.h"
 #include "documents/Paths.h"

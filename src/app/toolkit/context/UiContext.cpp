@@ -1,7 +1,7 @@
 // Element descriptors, the window list of the per-window context and the wiring of each window.
 #include "toolkit/context/UiContext.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "appearance/elements/UiContracts.h"
 #include "core/TamselError.h"
 #include "core/Utf16.h"

@@ -1,7 +1,7 @@
 // The UI dispatcher: one queue per priority, serviced by events posted to itself.
 #include "toolkit/context/UiDispatcher.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "toolkit/context/ExceptionFence.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // A button's click under the common policy.
 #include "toolkit/controls/ButtonActions.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "localization/R.h"
 #include "toolkit/context/UiContext.h"

@@ -2,7 +2,7 @@
 // that saves a support report.
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "appcore/host/ExpectedFailure.h"
+#include "appcore/host/faults/ExpectedFailure.h"
 #include "core/TamselError.h"
 #include "host/SupportReportSave.h"
 #include "localization/R.h"

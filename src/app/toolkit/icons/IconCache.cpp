@@ -5,8 +5,8 @@
 #include "toolkit/icons/IconFile.h"
 #include "toolkit/icons/IconXmlDocument.h"
 
-#include "appcore/host/AppFaults.h"
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/AppFaults.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "core/TamselError.h"
 
 #include <system_error>

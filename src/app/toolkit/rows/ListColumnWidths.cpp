@@ -1,7 +1,7 @@
 // Reading and writing the remembered column widths of the lists.
 #include "toolkit/rows/ListColumnWidths.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "documents/Paths.h"
 #include "documents/PrivateValueFile.h"

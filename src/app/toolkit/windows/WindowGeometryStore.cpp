@@ -2,7 +2,7 @@
 #include "toolkit/windows/WindowGeometryStore.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "toolkit/windows/DesktopScreens.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"

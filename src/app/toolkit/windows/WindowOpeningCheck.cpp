@@ -1,7 +1,7 @@
 // The opening check of every window of the program.
 #include "toolkit/windows/WindowOpeningCheck.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
