@@ -2,8 +2,8 @@
 // typical questions, each walking the rules to the stage that answers it. A re-application pass
 // asks about one element, part, state and property at a time, so one answer is the unit.
 // Run: build/bin/bench_appearance
-#include "appearance/UiDefaults.h"
-#include "toolkit/UiContext.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "toolkit/context/UiContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // the icon drawn. The budget is a small share of one 16 ms frame: "share_of_16ms_frame" is the
 // time of one measure and paint over 16 ms.
 // Run: build/bin/bench_button
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "support/OffscreenApplication.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UButton.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,14 +4,14 @@
 // changes the theme first, so the style pass is paid too.
 // Run: build/bin/bench_controls
 #include "support/OffscreenApplication.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

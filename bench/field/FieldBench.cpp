@@ -4,11 +4,11 @@
 // Run: build/bin/bench_field
 #include "support/OffscreenApplication.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/UField.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/fields/UField.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // premultiplied image, as a button paints it.
 // Run: build/bin/bench_icons
 #include "support/OffscreenApplication.h"
-#include "toolkit/VectorIcons.h"
+#include "toolkit/icons/VectorIcons.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,9 +5,9 @@
 // in any resize). The budget is one 16 ms frame: "share_of_16ms_frame" below 1.
 // Run: build/bin/bench_layout
 #include "support/OffscreenApplication.h"
-#include "toolkit/DockLayout.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/WrapLayout.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/WrapLayout.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -5,14 +5,14 @@
 // offsets table with no row made, then the realised rows (with warm caches), per row and in total.
 // Run: build/bin/bench_rows
 #include "support/OffscreenApplication.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/RecycledRowsPanel.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QFrame>

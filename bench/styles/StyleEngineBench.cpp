@@ -3,12 +3,12 @@
 // queued with metrics. The budget of a pass is one 16 ms frame: "share_of_16ms_frame" below 1.
 // Run: build/bin/bench_styles
 #include "support/OffscreenApplication.h"
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/StyleDefaults.h"
-#include "appearance/UiBinding.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/styles/StyleDefaults.h"
+#include "appearance/elements/UiBinding.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

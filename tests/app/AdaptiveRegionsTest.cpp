@@ -3,13 +3,13 @@
 #include "ProgramLookFixture.h"
 
 #include "core/TamselError.h"
-#include "toolkit/AdaptiveRegions.h"
-#include "toolkit/DensityManager.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiEvent.h"
+#include "toolkit/context/UiEvent.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/windows/AdaptiveRegions.h"
+#include "toolkit/windows/DensityManager.h"
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>

@@ -5,11 +5,11 @@
 #include "PaintCounter.h"
 #include "ProgramLookFixture.h"
 
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/UButton.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ExceptionFence.h"
-#include "toolkit/WindowOpeningCheck.h"
+#include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
 
 #include <QGuiApplication>
 

@@ -3,10 +3,10 @@
 // writer that dies midway.
 #include "BoundWidget.h"
 
-#include "appearance/AppearanceFiles.h"
-#include "appearance/HostJson.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiContracts.h"
+#include "appearance/elements/UiContracts.h"
+#include "appearance/styles/AppearanceFiles.h"
+#include "appearance/styles/HostJson.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "documents/PersistenceProbe.h"
@@ -17,7 +17,7 @@
 #include "support/AtomicKill.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QTest>
 #include <gmock/gmock.h>

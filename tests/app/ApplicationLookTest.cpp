@@ -2,8 +2,8 @@
 // interface face and the theme's colours, as the own controls do.
 #include "host/ApplicationLook.h"
 
-#include "appearance/PlatformInterfaceFont.h"
-#include "toolkit/DesignTokens.h"
+#include "appearance/builtin/PlatformInterfaceFont.h"
+#include "toolkit/colours/DesignTokens.h"
 
 #include <QApplication>
 #include <QLabel>

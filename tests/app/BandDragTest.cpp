@@ -1,11 +1,11 @@
 // Reordering the sections of a side panel by dragging their headers with the pointer.
 #include "StyleEngineFixture.h"
 
-#include "toolkit/BandDrag.h"
-#include "toolkit/Section.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UPanel.h"
+#include "toolkit/controls/BandDrag.h"
+#include "toolkit/controls/Section.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The barcode value editor's sample, drawn offscreen: the symbol on a card, or the error look.
 #include "authoring/BarcodeSample.h"
 
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

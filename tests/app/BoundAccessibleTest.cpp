@@ -2,10 +2,10 @@
 // and the role of what they show.
 #include "StyleEngineFixture.h"
 
-#include "toolkit/UPanel.h"
-#include "toolkit/UResize.h"
-#include "toolkit/UThumb.h"
-#include "toolkit/UZiver.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UResize.h"
+#include "toolkit/controls/UThumb.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <QAccessible>
 

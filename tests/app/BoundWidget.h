@@ -2,11 +2,11 @@
 // built-in look the tests choose.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/StyleDefaults.h"
-#include "appearance/UiBinding.h"
-#include "toolkit/UiContext.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/styles/StyleDefaults.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 // The spinner figure at known phases, sizes and themes, read from offscreen images, and the repaint
 // timer on the test's clock.
-#include "toolkit/BusySpin.h"
-#include "toolkit/BusySpinner.h"
+#include "toolkit/controls/BusySpin.h"
+#include "toolkit/controls/BusySpinner.h"
 
 #include "PaintCounter.h"
 #include "StyleEngineFixture.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/UZiver.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -5,8 +5,8 @@
 #include "StyleEngineFixture.h"
 
 #include "core/TamselError.h"
-#include "toolkit/ButtonActions.h"
-#include "toolkit/DialogWindow.h"
+#include "toolkit/controls/ButtonActions.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 #include <QFuture>
 #include <QPromise>

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "ManualUiClock.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UButton.h"
 
 #include <QApplication>
 #include <QColor>

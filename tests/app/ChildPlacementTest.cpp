@@ -1,9 +1,9 @@
 // A child's margins and alignment inside its slot, the same in every layout.
 #include "LayoutTestSupport.h"
 
-#include "toolkit/DockLayout.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/WrapLayout.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/WrapLayout.h"
 
 #include <optional>
 #include <string>

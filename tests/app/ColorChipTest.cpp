@@ -1,6 +1,6 @@
 // Colour chips: the ten presets in their order, clicks and keys running a chip's action, a chip
 // without one being only a picture, and the checkerboard behind a translucent colour.
-#include "toolkit/ColorChip.h"
+#include "toolkit/colours/ColorChip.h"
 
 #include <QAccessible>
 #include <QApplication>

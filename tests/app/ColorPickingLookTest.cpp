@@ -7,12 +7,12 @@
 #include "core/GuidText.h"
 #include "documents/Paths.h"
 #include "support/TempFolder.h"
-#include "toolkit/ColorChip.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/MyColorStore.h"
-#include "toolkit/PaletteSlider.h"
-#include "toolkit/ProductColorWheel.h"
-#include "toolkit/StackLayout.h"
+#include "toolkit/colours/ColorChip.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/colours/MyColorStore.h"
+#include "toolkit/colours/PaletteSlider.h"
+#include "toolkit/colours/ProductColorWheel.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

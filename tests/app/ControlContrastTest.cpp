@@ -6,8 +6,8 @@
 #include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiContracts.h"
-#include "toolkit/WindowTheme.h"
+#include "appearance/elements/UiContracts.h"
+#include "toolkit/windows/WindowTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,16 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "toolkit/BusySpinner.h"
-#include "toolkit/Section.h"
-#include "toolkit/SidebarLane.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UZiver.h"
+#include "toolkit/controls/BusySpinner.h"
+#include "toolkit/controls/Section.h"
+#include "toolkit/controls/SidebarLane.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // Clicks on a list of several selectable rows: plain, Ctrl and Shift, and rows that went away.
-#include "toolkit/DatasetSelection.h"
+#include "toolkit/rows/DatasetSelection.h"
 
 #include "core/TamselError.h"
 

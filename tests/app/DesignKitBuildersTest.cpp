@@ -3,12 +3,12 @@
 #include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "toolkit/CardShadow.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/CardShadow.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
 
 #include <QVBoxLayout>
 

@@ -2,11 +2,11 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "toolkit/DesignKit.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,9 +3,9 @@
 #include "ButtonTestSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "toolkit/DesignKit.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/UButton.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
 // The palette's tokens in both looks, and built-in colours remapped to them.
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // A context with a shown editor window to open dialogs over, and waiting for dialog tasks.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,9 +2,9 @@
 // close-only windows and form row scrollers.
 #include "DialogTestSupport.h"
 
-#include "toolkit/Dialogs.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/WindowTitleZoom.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/windows/WindowTitleZoom.h"
 
 #include <optional>
 #include <string>

@@ -3,11 +3,11 @@
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
 
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/WindowsTitleBar.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UField.h"
+#include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
 
 #include <functional>
 #include <string>

@@ -5,11 +5,11 @@
 
 #include "core/TamselError.h"
 #include "platform/IoError.h"
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <QApplication>
 #include <QPointer>

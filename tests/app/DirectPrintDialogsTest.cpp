@@ -5,8 +5,8 @@
 
 #include "printqueue/DirectPrintDialogs.h"
 #include "printqueue/DirectPrintProgress.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/WindowOpeningCheck.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // last child.
 #include "LayoutTestSupport.h"
 
-#include "toolkit/DockLayout.h"
+#include "toolkit/layouts/DockLayout.h"
 
 namespace {
 

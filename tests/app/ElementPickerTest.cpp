@@ -1,9 +1,9 @@
 // The element picker: candidates under the pointer, cycling and confirming, presses and their
 // releases, the press expiry, the end of every pick, and the presses the boundary keeps, all on a
 // clock the tests move.
-#include "appearance/InterfaceStyles.h"
-#include "appearance/OwnedPickerBoundary.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/styles/OwnedPickerBoundary.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include "BoundWidget.h"
 #include "ManualUiClock.h"

@@ -2,7 +2,7 @@
 // the comment's limit, a failing send kept for a retry, an acknowledged send, saving and preview.
 #include "SupportWindowsTestSupport.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "host/ConsentLine.h"
 #include "host/ErrorReportWindow.h"
 

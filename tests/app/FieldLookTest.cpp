@@ -2,15 +2,15 @@
 #include "LookSupport.h"
 #include "ManualUiClock.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QTest>
 #include <QVBoxLayout>

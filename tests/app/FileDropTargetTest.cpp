@@ -5,7 +5,7 @@
 
 #include "core/TamselError.h"
 #include "host/FileDropTarget.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -5,8 +5,8 @@
 // the run. With ZQ_LOOK_FOLDER set, each window is also saved there as a PNG to look at.
 #include "host/FirstWindow.h"
 
-#include "appcore/host/ExternalOpen.h"
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/handover/ExternalOpen.h"
+#include "appcore/host/start/HungCopy.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/TamselError.h"
 #include "host/StartWindow.h"
@@ -17,8 +17,8 @@
 #include "support/ScopedVariable.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
-#include "toolkit/VectorIcons.h"
-#include "toolkit/WindowOpeningCheck.h"
+#include "toolkit/icons/VectorIcons.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
 

@@ -5,11 +5,11 @@
 #include "ValuePreviewForms.h"
 
 #include "core/TamselError.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UField.h"
-#include "toolkit/ValueForms.h"
-#include "toolkit/WindowKit.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/dialogs/ValueForms.h"
+#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "LayoutTestSupport.h"
 
 #include "core/TamselError.h"
-#include "toolkit/GridLayout.h"
+#include "toolkit/layouts/GridLayout.h"
 
 #include <string>
 #include <vector>

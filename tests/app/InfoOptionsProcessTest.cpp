@@ -1,7 +1,7 @@
 // The program itself asked for its usage or version: it answers on standard output and exits 0
 // at once, without a display to open a window on and without touching its data folders.
 #include "appcore/autoprint/AutoPrintCommandLine.h"
-#include "appcore/host/InfoOptions.h"
+#include "appcore/host/start/InfoOptions.h"
 #include "support/AutoPrintProgram.h"
 #include "support/TempFolder.h"
 

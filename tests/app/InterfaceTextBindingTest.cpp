@@ -5,11 +5,11 @@
 
 #include "core/ScopedServices.h"
 #include "localization/UiLanguage.h"
-#include "toolkit/PresentationLocalization.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/PresentationLocalization.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
 
 #include <QAccessible>
 #include <QVBoxLayout>

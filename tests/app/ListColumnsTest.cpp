@@ -5,10 +5,10 @@
 #include "core/GuidText.h"
 #include "documents/Paths.h"
 #include "support/TempFolder.h"
-#include "toolkit/DataColumnResize.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/ListColumnWidths.h"
-#include "toolkit/ListColumns.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/rows/DataColumnResize.h"
+#include "toolkit/rows/ListColumnWidths.h"
+#include "toolkit/rows/ListColumns.h"
 
 #include <QMouseEvent>
 #include <QTest>

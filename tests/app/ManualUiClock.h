@@ -2,7 +2,7 @@
 // time.
 #pragma once
 
-#include "toolkit/UiClock.h"
+#include "toolkit/context/UiClock.h"
 
 #include <chrono>
 #include <functional>

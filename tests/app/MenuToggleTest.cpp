@@ -2,14 +2,14 @@
 // bar's headings open menus built from the command table.
 #include "StyleEngineFixture.h"
 
-#include "toolkit/CommandMenus.h"
-#include "toolkit/InterfaceMenus.h"
-#include "toolkit/MenuCaptions136.h"
-#include "toolkit/MenuCommandTable.h"
-#include "toolkit/MenuToggle.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/CommandMenus.h"
+#include "toolkit/controls/InterfaceMenus.h"
+#include "toolkit/controls/MenuCaptions136.h"
+#include "toolkit/controls/MenuCommandTable.h"
+#include "toolkit/controls/MenuToggle.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "support/TempFolder.h"
-#include "toolkit/MyColorStore.h"
+#include "toolkit/colours/MyColorStore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // handlers that the input tests register on them.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/UiContext.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The numbers of stepper buttons: reading a field's text, the step of a key, rounding and the text shown.
-#include "toolkit/NumericStep.h"
+#include "toolkit/fields/NumericStep.h"
 
 #include <gtest/gtest.h>
 

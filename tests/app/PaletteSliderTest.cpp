@@ -2,8 +2,8 @@
 // and knob in the colours the style engine resolves.
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiDefaults.h"
-#include "toolkit/PaletteSlider.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "toolkit/colours/PaletteSlider.h"
 
 #include <QAccessible>
 #include <QImage>

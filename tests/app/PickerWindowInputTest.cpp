@@ -2,9 +2,9 @@
 // pick, keys, the appearance editor's own windows, and the window events that end a pick.
 #include "StyleEngineFixture.h"
 
-#include "toolkit/PickerWindowInput.h"
-#include "toolkit/UField.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/input/PickerWindowInput.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

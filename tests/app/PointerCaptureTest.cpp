@@ -1,8 +1,8 @@
 // Pointer capture: held by one widget at a time, its notice given once whatever ends it, and the
 // platform's pointer input routed to the capturing widget.
-#include "toolkit/PointerCapture.h"
+#include "toolkit/input/PointerCapture.h"
 
-#include "toolkit/RoutedInput.h"
+#include "toolkit/input/RoutedInput.h"
 
 #include "NestedWidgets.h"
 

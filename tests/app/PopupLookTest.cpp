@@ -1,10 +1,10 @@
 // Context menus and tooltips in the colours of their window's look, read from their pictures; the
 // look test saves them for looking at.
-#include "toolkit/DesignTokens.h"
-#include "toolkit/MenuLook.h"
-#include "toolkit/TooltipOverlay.h"
-#include "toolkit/WindowTheme.h"
-#include "toolkit/WindowTooltips.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/MenuLook.h"
+#include "toolkit/controls/TooltipOverlay.h"
+#include "toolkit/windows/WindowTheme.h"
+#include "toolkit/windows/WindowTooltips.h"
 
 #include "LookSupport.h"
 #include "StyleEngineFixture.h"

@@ -4,7 +4,7 @@
 #include "PrintEntryTestSupport.h"
 
 #include "printentry/PrintRangeForm.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

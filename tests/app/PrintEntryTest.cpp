@@ -9,7 +9,7 @@
 #include "printentry/PrintRangeForm.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
-#include "toolkit/UField.h"
+#include "toolkit/fields/UField.h"
 
 #include <gtest/gtest.h>
 

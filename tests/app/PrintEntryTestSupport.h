@@ -10,8 +10,8 @@
 
 #include "platform/spooler/CupsSpooler.h"
 #include "printentry/PrintEntry.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <memory>
 #include <mutex>

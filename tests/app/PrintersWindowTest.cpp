@@ -11,14 +11,14 @@
 #include "support/UnreachableCupsServer.h"
 
 #include "appcore/testlabel/PrinterTestZiver.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "core/ValueRules.h"
 #include "printers/PrintersWindow.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/fields/UField.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -2,8 +2,8 @@
 // callback that refuses, and the cached wheel image at the window's scaling.
 #include "StyleEngineFixture.h"
 
-#include "toolkit/PointerCapture.h"
-#include "toolkit/ProductColorWheel.h"
+#include "toolkit/colours/ProductColorWheel.h"
+#include "toolkit/input/PointerCapture.h"
 
 #include <QAccessible>
 #include <QImage>

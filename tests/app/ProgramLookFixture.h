@@ -4,10 +4,10 @@
 
 #include "ManualUiClock.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -3,11 +3,11 @@
 #include "LayoutTestSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "toolkit/PropertyRow.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UZiver.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/rows/PropertyRow.h"
 
 #include <QCoreApplication>
 

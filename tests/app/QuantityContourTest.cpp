@@ -4,13 +4,13 @@
 #include "PaintCounter.h"
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiDefaults.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/QuantityContour136.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UPanel.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/fields/QuantityContour136.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/GridLayout.h"
 
 #include <QHBoxLayout>
 #include <QTest>

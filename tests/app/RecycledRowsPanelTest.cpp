@@ -5,11 +5,11 @@
 #include "WheelSupport.h"
 
 #include "core/TamselError.h"
-#include "toolkit/DatasetSelection.h"
-#include "toolkit/DensityManager.h"
-#include "toolkit/RecycledRowsPanel.h"
-#include "toolkit/RowOffsets.h"
-#include "toolkit/UScroll.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/rows/DatasetSelection.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
+#include "toolkit/rows/RowOffsets.h"
+#include "toolkit/windows/DensityManager.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,13 +1,13 @@
 // Routed input through window > panel > button: preview handlers from the window down, Qt's delivery
 // with bubbling handlers from the target up, handled events heard only by the handlers that ask for
 // them, handlers gone with their widgets or tokens, and failing handlers fenced.
-#include "toolkit/RoutedInput.h"
+#include "toolkit/input/RoutedInput.h"
 
 #include "NestedWidgets.h"
 #include "WheelSupport.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

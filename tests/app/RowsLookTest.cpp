@@ -3,15 +3,15 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "toolkit/DesignKit.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/PropertyRow.h"
-#include "toolkit/RecycledRowsPanel.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UZiver.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/rows/PropertyRow.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

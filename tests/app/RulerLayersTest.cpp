@@ -3,10 +3,10 @@
 #include "PaintCounter.h"
 #include "StyleEngineFixture.h"
 
-#include "toolkit/RulerCanvas.h"
-#include "toolkit/RulerExtension.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/ViewportRulers.h"
+#include "toolkit/controls/RulerCanvas.h"
+#include "toolkit/controls/RulerExtension.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/ViewportRulers.h"
 
 #include <QPainter>
 #include <QScrollBar>

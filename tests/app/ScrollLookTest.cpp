@@ -4,12 +4,12 @@
 #include "ProgramLookFixture.h"
 #include "ScrollTestSupport.h"
 
-#include "toolkit/GridLayout.h"
-#include "toolkit/UResize.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UThumb.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/WindowTheme.h"
+#include "toolkit/controls/UResize.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UThumb.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/windows/WindowTheme.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 // The styled thumb a scroll viewer gave one of its bars.
 #pragma once
 
-#include "toolkit/ScrollTrack.h"
-#include "toolkit/UThumb.h"
+#include "toolkit/controls/ScrollTrack.h"
+#include "toolkit/controls/UThumb.h"
 
 #include <QScrollBar>
 

@@ -4,13 +4,13 @@
 #include "ScrollTestSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/Section.h"
-#include "toolkit/SidebarLane.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UThumb.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/controls/Section.h"
+#include "toolkit/controls/SidebarLane.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UThumb.h"
 
 #include <QScrollBar>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The look the sheet grids resolve: element descriptors and the built-in colours of the two grids.
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/UiContext.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // placed cell red so that the tests can see where placements land.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
+#include "appearance/styles/InterfaceStyles.h"
 
 #include "support/Guids.h"
 #include "core/Json.h"
@@ -11,7 +11,7 @@
 #include "sheet/Composition.h"
 #include "sheet/SheetLayout.h"
 #include "sheets/SheetGrid.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

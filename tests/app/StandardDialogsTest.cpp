@@ -2,12 +2,12 @@
 // question offscreen, answered by real key and mouse events; stacked dialogs and a vanishing owner.
 #include "DialogTestSupport.h"
 
-#include "toolkit/AdditionalWindows.h"
+#include "toolkit/windows/AdditionalWindows.h"
 #include "localization/CountWords.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/UField.h"
-#include "toolkit/UZiver.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <QInputMethodEvent>
 #include <QPointer>

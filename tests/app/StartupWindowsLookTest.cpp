@@ -11,7 +11,7 @@
 #include "core/TamselError.h"
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 namespace StartupWindowsLookTests {
 

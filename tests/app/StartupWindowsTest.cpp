@@ -4,18 +4,18 @@
 // the waiting ring.
 #include "host/HungCopyWindow.h"
 
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/start/HungCopy.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "host/ProgressRing.h"
 #include "host/StartupErrorWindow.h"
 #include "host/StartupTitleBand.h"
-#include "toolkit/CaptionButton.h"
-#include "toolkit/CaptionButtons.h"
+#include "toolkit/windows/CaptionButton.h"
+#include "toolkit/windows/CaptionButtons.h"
 #include "support/ScopedVariable.h"
 #include "support/StoppedProcess.h"
 #include "support/TempFolder.h"
-#include "toolkit/WindowOpeningCheck.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
 
 #include <QApplication>
 #include <QLabel>

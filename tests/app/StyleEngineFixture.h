@@ -5,9 +5,9 @@
 #include "BoundWidget.h"
 #include "ManualUiClock.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QTest>
 #include <QWidget>

@@ -3,13 +3,13 @@
 // appearance draft re-applies.
 #include "BoundWidget.h"
 
-#include "appearance/DiscardChanges.h"
-#include "appearance/IUiBound.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
+#include "appearance/styles/DiscardChanges.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/TamselError.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QTest>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // order of precedence in which a style value is resolved.
 #include "StyleEngineFixture.h"
 
-#include "appearance/ISelectableButton.h"
+#include "appearance/elements/ISelectableButton.h"
 #include "core/TamselError.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "StyleEngineFixture.h"
 
-#include "appearance/ISelectableButton.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/elements/ISelectableButton.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "documents/Paths.h"
 #include "host/SupportReportSave.h"
 #include "localization/R.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include "support/TempFolder.h"
 #include "support/UnreachableCupsServer.h"

@@ -5,7 +5,7 @@
 
 #include "host/ErrorReportWindow.h"
 #include "host/FeedbackWindow.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <QPointer>
 

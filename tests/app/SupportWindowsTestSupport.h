@@ -8,7 +8,7 @@
 #include "core/ScopedServices.h"
 #include "host/SupportBanner.h"
 #include "host/SupportTextArea.h"
-#include "toolkit/TruncatingText.h"
+#include "toolkit/controls/TruncatingText.h"
 
 #include "support/SupportEndpoint.h"
 #include "support/TempFolder.h"

@@ -2,12 +2,12 @@
 // fault hook and the loop goes on; without the hooks they leave the delivery as Qt would have them.
 // And the windows' exception fence: expected failures shown, the rest handed to the hook.
 #include "host/TamselApp.h"
-#include "toolkit/ExceptionFence.h"
+#include "toolkit/context/ExceptionFence.h"
 
 #include "DialogTestSupport.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
 
 #include <QEvent>

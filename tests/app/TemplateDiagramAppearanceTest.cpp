@@ -1,8 +1,8 @@
 // The appearance services the template diagram draws with: brushes from paint values and the
 // interface font family.
-#include "appearance/PaintValue.h"
-#include "appearance/PlatformInterfaceFont.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/PlatformInterfaceFont.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/elements/PaintValue.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "PaintCounter.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "core/TamselError.h"
 #include "sheets/TemplateSourceColors.h"
 

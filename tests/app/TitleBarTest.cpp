@@ -1,17 +1,17 @@
 // The program's own title bar driven by real pointer events: where a press moves or resizes the
 // window, the caption buttons, double-click zoom, the room the bar takes and the title it shows.
-#include "toolkit/CaptionButton.h"
-#include "toolkit/CaptionButtons.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/WindowCaption.h"
-#include "toolkit/WindowEdge.h"
-#include "toolkit/WindowResizeEdges.h"
-#include "toolkit/WindowTitleBar.h"
-#include "toolkit/WindowTitleZoom.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/windows/CaptionButton.h"
+#include "toolkit/windows/CaptionButtons.h"
+#include "toolkit/windows/WindowCaption.h"
+#include "toolkit/windows/WindowEdge.h"
+#include "toolkit/windows/WindowResizeEdges.h"
+#include "toolkit/windows/WindowTitleBar.h"
+#include "toolkit/windows/WindowTitleZoom.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"

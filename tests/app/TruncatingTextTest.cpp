@@ -1,7 +1,7 @@
 // Cutting at several widths, the whole text as the tooltip, and tooltips that belong to others.
-#include "toolkit/TruncatingText.h"
+#include "toolkit/controls/TruncatingText.h"
 
-#include "toolkit/CutTextTip.h"
+#include "toolkit/controls/CutTextTip.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

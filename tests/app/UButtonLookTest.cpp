@@ -3,7 +3,7 @@
 #include "ButtonTestSupport.h"
 #include "LookSupport.h"
 
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 #include <QPainter>
 

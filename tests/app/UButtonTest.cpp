@@ -5,12 +5,12 @@
 #include "PaintCounter.h"
 
 #include "documents/Paths.h"
-#include "toolkit/ButtonCaption.h"
-#include "toolkit/LayerPointerTrace.h"
-#include "toolkit/LayerTraceRequest.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UButtonAutomationPeer.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/LayerPointerTrace.h"
+#include "toolkit/context/LayerTraceRequest.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/ButtonCaption.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UButtonAutomationPeer.h"
 
 #include <QAccessible>
 #include <QFuture>

@@ -2,14 +2,14 @@
 // heights, the frame in its looks and joins, number boxes, and the composition flag.
 #include "StyleEngineFixture.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/FieldInputTrace.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/FieldInputTrace.h"
+#include "toolkit/fields/UField.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -4,9 +4,9 @@
 #include "LayoutTestSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "appearance/UiDefaults.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/UResize.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "toolkit/controls/UResize.h"
+#include "toolkit/layouts/GridLayout.h"
 
 
 #include <optional>

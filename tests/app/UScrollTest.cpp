@@ -5,9 +5,9 @@
 #include "StyleEngineFixture.h"
 #include "WheelSupport.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UThumb.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UThumb.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -6,10 +6,10 @@
 #include "ScrollTestSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UThumb.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UThumb.h"
 
 #include <QScrollBar>
 

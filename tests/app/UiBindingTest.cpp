@@ -2,7 +2,7 @@
 // and the descriptor changes that register them again.
 #include "StyleEngineFixture.h"
 
-#include "appearance/UiContracts.h"
+#include "appearance/elements/UiContracts.h"
 #include "core/TamselError.h"
 
 #include <memory>

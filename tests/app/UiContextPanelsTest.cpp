@@ -1,8 +1,8 @@
 // The context's makers of labels, panels and separator lines: their descriptors and sizes.
-#include "appearance/UiContracts.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "appearance/elements/UiContracts.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
 
 #include "StyleEngineFixture.h"
 

@@ -7,14 +7,14 @@
 #include "support/FaultCapture.h"
 #include "support/TempFolder.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/LayerTraceRequest.h"
-#include "toolkit/ProgramIcon.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/WorkAreaFit.h"
+#include "toolkit/context/LayerTraceRequest.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/icons/ProgramIcon.h"
+#include "toolkit/windows/WorkAreaFit.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The contracts of the element families, the stored combinations that pass although no contract
 // lists them, the checks of single values, and values as people read them.
-#include "appearance/PaintValue.h"
-#include "appearance/UiContracts.h"
+#include "appearance/elements/PaintValue.h"
+#include "appearance/elements/UiContracts.h"
 #include "core/TamselError.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The built-in look: values of every theme for the generic and the element rules, the resolved
 // reference and its precedence, the conversions, and the refusals of the resource files.
-#include "appearance/BuiltInColours.h"
-#include "appearance/BuiltInResources.h"
-#include "appearance/NativeBrush.h"
-#include "appearance/PlatformInterfaceFont.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/BuiltInColours.h"
+#include "appearance/builtin/BuiltInResources.h"
+#include "appearance/builtin/NativeBrush.h"
+#include "appearance/builtin/PlatformInterfaceFont.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "rendering/text/ResourceFolder.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

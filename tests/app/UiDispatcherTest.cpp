@@ -1,14 +1,14 @@
 // The UI dispatcher in a real event loop: priority order, posting order within a priority,
 // background work behind input, posts from other threads, fenced failures, and one-shot timers on
 // a clock the tests move themselves.
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include "DialogTestSupport.h"
 #include "ManualUiClock.h"
 #include "host/UiThreadDispatch.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -4,13 +4,13 @@
 #include "ValuePreviewForms.h"
 
 #include "core/TamselError.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/FittedPicture.h"
-#include "toolkit/UField.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/ValueFormRules.h"
-#include "toolkit/ValueForms.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/dialogs/FittedPicture.h"
+#include "toolkit/dialogs/ValueFormRules.h"
+#include "toolkit/dialogs/ValueForms.h"
+#include "toolkit/fields/UField.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "core/ValueRules.h"
 #include "sheet/SheetLayout.h"
 #include "support/ShippedPolicy.h"
-#include "toolkit/ValueFormRules.h"
+#include "toolkit/dialogs/ValueFormRules.h"
 
 #include <nlohmann/json.hpp>
 

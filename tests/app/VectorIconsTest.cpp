@@ -1,14 +1,14 @@
 // The interface icons: the strict SVG subset compiled into outlines, its refusals with their
 // messages, the shipped icon set, the cache beside the program, the start-up check and drawing.
-#include "toolkit/IconCache.h"
-#include "toolkit/IconRefusal.h"
-#include "toolkit/IconXmlDocument.h"
-#include "toolkit/VectorIcons.h"
+#include "toolkit/icons/IconCache.h"
+#include "toolkit/icons/IconRefusal.h"
+#include "toolkit/icons/IconXmlDocument.h"
+#include "toolkit/icons/VectorIcons.h"
 
 #include "support/FaultCapture.h"
 #include "support/TempFolder.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
 
 #include <QImage>

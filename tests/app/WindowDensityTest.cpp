@@ -4,17 +4,17 @@
 #include "LookSupport.h"
 #include "ManualUiClock.h"
 
-#include "toolkit/DensityManager.h"
-#include "appearance/InterfaceStyles.h"
-#include "appearance/UiDefaults.h"
+#include "toolkit/windows/DensityManager.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "documents/Paths.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

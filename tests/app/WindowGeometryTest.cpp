@@ -10,9 +10,9 @@
 #include "documents/Paths.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
-#include "toolkit/DesktopScreens.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/WindowGeometryStore.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/windows/DesktopScreens.h"
+#include "toolkit/windows/WindowGeometryStore.h"
 
 #include <QTest>
 #include <QWidget>

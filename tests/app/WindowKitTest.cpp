@@ -4,13 +4,13 @@
 #include "ManualUiClock.h"
 
 #include "localization/CountWords.h"
-#include "toolkit/DoubleClick.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/WindowKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/input/DoubleClick.h"
+#include "toolkit/layouts/GridLayout.h"
 
 #include <QMenu>
 #include <QMouseEvent>

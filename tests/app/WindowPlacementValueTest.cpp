@@ -1,6 +1,6 @@
 // The rules of remembered window geometry: the file's validation, fitting and centring.
-#include "toolkit/WindowGeometryStore.h"
-#include "toolkit/WindowPlacementValue.h"
+#include "toolkit/windows/WindowGeometryStore.h"
+#include "toolkit/windows/WindowPlacementValue.h"
 
 #include "core/Json.h"
 #include "core/TamselError.h"

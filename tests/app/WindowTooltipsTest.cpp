@@ -1,7 +1,7 @@
 // The program's tooltips driven by real pointer and key events, their delays on the test's clock.
-#include "toolkit/TooltipOverlay.h"
-#include "toolkit/TruncatingText.h"
-#include "toolkit/WindowTooltips.h"
+#include "toolkit/controls/TooltipOverlay.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/windows/WindowTooltips.h"
 
 #include "StyleEngineFixture.h"
 

@@ -1,8 +1,8 @@
 // Rows of a wrap panel at several widths, its height for a width, and a grid sizing a row by it.
 #include "LayoutTestSupport.h"
 
-#include "toolkit/GridLayout.h"
-#include "toolkit/WrapLayout.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/WrapLayout.h"
 
 #include <string>
 #include <vector>

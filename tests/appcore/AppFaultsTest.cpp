@@ -1,9 +1,9 @@
 // Fault capture without windows: which arguments install the hooks, the UI-thread hook's steps with
 // the save and after-fault hooks, the record, the rolling log and its failures, faults from two
 // threads at once, a thread's unhandled failure in a child process, and unobserved background work.
-#include "appcore/host/AppFaults.h"
-#include "appcore/host/FaultLog.h"
-#include "appcore/host/FaultRecord.h"
+#include "appcore/host/faults/AppFaults.h"
+#include "appcore/host/faults/FaultLog.h"
+#include "appcore/host/faults/FaultRecord.h"
 #include "appcore/work/WorkerThreads.h"
 
 #include "support/ChildProcess.h"

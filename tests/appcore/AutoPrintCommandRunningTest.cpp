@@ -2,7 +2,7 @@
 // living process, without ever touching the instance lock.
 #include "appcore/autoprint/AutoPrintCommand.h"
 
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/start/HungCopy.h"
 #include "documents/Paths.h"
 #include "platform/Processes.h"
 #include "support/ChildProcess.h"

@@ -1,6 +1,6 @@
 // The one-time move of the legacy data folder: when it happens, what arrives, and what a failed
 // check leaves behind.
-#include "appcore/host/CustomerDataMove.h"
+#include "appcore/host/start/CustomerDataMove.h"
 
 #include "platform/IoError.h"
 #include "support/Failures.h"

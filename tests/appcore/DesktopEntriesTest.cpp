@@ -1,7 +1,7 @@
 // The texts of the desktop files: Exec arguments quoted and escaped by the Desktop Entry rules,
 // and mimeapps.list edited for our key alone.
-#include "appcore/host/DesktopEntries.h"
-#include "appcore/host/MimeAppsList.h"
+#include "appcore/host/desktop/DesktopEntries.h"
+#include "appcore/host/desktop/MimeAppsList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // desktop's own tools (xdg-mime): what is written, that a current registration writes nothing and
 // runs no tool, a moved program, the thumbnailer entry, the icons in the hicolor theme, other
 // defaults kept and links refused; and the icon files the program ships.
-#include "appcore/host/DesktopEntries.h"
-#include "appcore/host/DesktopRegistration.h"
+#include "appcore/host/desktop/DesktopEntries.h"
+#include "appcore/host/desktop/DesktopRegistration.h"
 #include "platform/ProgramRun.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 // The hand-over between two real processes: a forked first copy with its UI thread and window,
 // and this process starting as the later copy.
-#include "appcore/host/ExternalOpen.h"
+#include "appcore/host/handover/ExternalOpen.h"
 #include "appcore/work/ProgramWorkers.h"
 #include "appcore/work/WorkerThreads.h"
 

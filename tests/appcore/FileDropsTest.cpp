@@ -1,5 +1,5 @@
 // The classes of dropped files by extension, in any letter case.
-#include "appcore/host/FileDrops.h"
+#include "appcore/host/desktop/FileDrops.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // that records what is asked of it, and waits short enough for tests.
 #pragma once
 
-#include "appcore/host/ExternalOpen.h"
-#include "appcore/host/HandOverWindow.h"
+#include "appcore/host/handover/ExternalOpen.h"
+#include "appcore/host/handover/HandOverWindow.h"
 
 #include <condition_variable>
 #include <deque>

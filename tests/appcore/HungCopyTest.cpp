@@ -1,11 +1,11 @@
 // The copy that does not answer: found only when the record names a living process of this program
 // started within a second of the recorded time, ended through its handle, the question with the
 // last autosave, and the code and log of a start-up failure.
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/start/HungCopy.h"
 
-#include "appcore/host/FailureText.h"
-#include "appcore/host/Program.h"
-#include "appcore/host/SavedTheme.h"
+#include "appcore/host/faults/FailureText.h"
+#include "appcore/host/start/Program.h"
+#include "appcore/host/start/SavedTheme.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "platform/IoError.h"

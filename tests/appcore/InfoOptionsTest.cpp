@@ -1,6 +1,6 @@
 // The command line's --help and --version and the print verb's --help: which arguments ask for
 // them, and what is written.
-#include "appcore/host/InfoOptions.h"
+#include "appcore/host/start/InfoOptions.h"
 
 #include "appcore/autoprint/AutoPrintCommandLine.h"
 

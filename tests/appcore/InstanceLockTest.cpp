@@ -1,8 +1,8 @@
 // The instance lock between running copies and the running copy's record.
-#include "appcore/host/InstanceLock.h"
+#include "appcore/host/start/InstanceLock.h"
 
-#include "appcore/host/HungCopy.h"
-#include "appcore/host/ProgramStart.h"
+#include "appcore/host/start/HungCopy.h"
+#include "appcore/host/start/ProgramStart.h"
 #include "core/Json.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"

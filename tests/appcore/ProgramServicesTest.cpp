@@ -2,7 +2,7 @@
 // shipped policy loaded into it, in force for the life of the object, and the set before it back afterwards.
 #include "appcore/services/ProgramServices.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 
 #include "BarcodePreflightTestSupport.h"
 #include "support/Failures.h"

@@ -1,9 +1,9 @@
 // The start-up sequence: which steps run after a failure, which failure the first window gets, and
 // the branches of the print verb and the hand-over.
-#include "appcore/host/ProgramStart.h"
+#include "appcore/host/start/ProgramStart.h"
 
-#include "appcore/host/Program.h"
-#include "appcore/host/StartupSteps.h"
+#include "appcore/host/start/Program.h"
+#include "appcore/host/start/StartupSteps.h"
 #include "core/TamselError.h"
 #include "platform/IoError.h"
 

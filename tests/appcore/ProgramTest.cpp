@@ -1,7 +1,7 @@
 // The program's version texts and its entry's last resort: a failure nothing handled.
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 
-#include "appcore/host/FatalFailure.h"
+#include "appcore/host/start/FatalFailure.h"
 #include "documents/Paths.h"
 #include "support/TempFolder.h"
 

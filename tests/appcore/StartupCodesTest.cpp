@@ -1,6 +1,6 @@
 // The start-up error window's code and advice for each cause: coded errors keep their code, file
 // errors are named by what went wrong, and the advice follows the cause.
-#include "appcore/host/StartupCodes.h"
+#include "appcore/host/start/StartupCodes.h"
 
 #include "core/TamselError.h"
 #include "platform/IoError.h"

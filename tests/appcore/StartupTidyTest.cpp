@@ -1,6 +1,6 @@
 // The tidy of runtime/temp: what is more than a day old goes, what was touched within the day stays,
 // links to files go at once, and a temp folder that cannot be trusted is left alone.
-#include "appcore/host/StartupTidy.h"
+#include "appcore/host/start/StartupTidy.h"
 
 #include "documents/Paths.h"
 #include "support/TempFolder.h"

@@ -3,7 +3,7 @@
 #include "support/CupsServerTest.h"
 #include "support/FaultCapture.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/support/SupportReport.h"
 #include "documents/Paths.h"

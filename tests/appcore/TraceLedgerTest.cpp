@@ -1,7 +1,7 @@
 // The evidence ledger's cap and path rules, and the fatal handler that writes through it.
-#include "appcore/host/TraceLedger.h"
+#include "appcore/host/start/TraceLedger.h"
 
-#include "appcore/host/FatalFailure.h"
+#include "appcore/host/start/FatalFailure.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "support/Failures.h"

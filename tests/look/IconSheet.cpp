@@ -6,8 +6,8 @@
 // --desktop-icons <folder> the same icon for the desktop's hicolor theme, as PNG at each of its sizes
 // and as SVG, into the folder's "<size>x<size>/apps" and "scalable/apps".
 // Run: build/bin/look_icons [--app-icon resources/AppIcon.ico] [--desktop-icons resources/hicolor]
-#include "appcore/host/DesktopEntries.h"
-#include "toolkit/VectorIcons.h"
+#include "appcore/host/desktop/DesktopEntries.h"
+#include "toolkit/icons/VectorIcons.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "support/Files.h"
 
-#include "appcore/host/FaultLog.h"
+#include "appcore/host/faults/FaultLog.h"
 #include "core/ScopedServices.h"
 #include "documents/Paths.h"
 

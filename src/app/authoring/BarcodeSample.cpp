@@ -3,8 +3,8 @@
 #include "authoring/BarcodeSample.h"
 
 #include "localization/UiLanguage.h"
-#include "toolkit/DesignTokens.h"
-#include "toolkit/DropShadow.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/controls/DropShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>

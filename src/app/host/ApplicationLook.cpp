@@ -1,8 +1,8 @@
 // What Qt draws itself in the run's theme and the interface font.
 #include "host/ApplicationLook.h"
 
-#include "appearance/PlatformInterfaceFont.h"
-#include "toolkit/WindowTheme.h"
+#include "appearance/builtin/PlatformInterfaceFont.h"
+#include "toolkit/windows/WindowTheme.h"
 
 #include <QApplication>
 #include <QToolTip>

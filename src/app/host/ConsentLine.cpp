@@ -2,11 +2,11 @@
 #include "host/ConsentLine.h"
 
 #include "appcore/support/SupportDelivery.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

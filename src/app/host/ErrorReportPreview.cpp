@@ -1,14 +1,14 @@
 // The read-only view of a support report, over the error report window.
 #include "host/ErrorReportWindow.h"
 
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/AdditionalWindows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,11 +2,11 @@
 #include "host/FeedbackAttachmentList.h"
 
 #include "host/FeedbackWindow.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/GridLayout.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QPointer>
 #include <QTimer>

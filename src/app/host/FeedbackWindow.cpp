@@ -4,16 +4,16 @@
 #include "appcore/support/FeedbackForm.h"
 #include "host/ConsentLine.h"
 #include "host/FeedbackAttachmentList.h"
-#include "toolkit/OnWorker.h"
+#include "toolkit/context/OnWorker.h"
 #include "host/OpenWindowMark.h"
 #include "host/SupportBanner.h"
 #include "host/SupportTextArea.h"
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

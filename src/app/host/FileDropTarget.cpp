@@ -2,7 +2,7 @@
 // without a subclass of its own.
 #include "host/FileDropTarget.h"
 
-#include "toolkit/ExceptionFence.h"
+#include "toolkit/context/ExceptionFence.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
 // The first window of the UI.
 #include "host/FirstWindow.h"
 
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/start/HungCopy.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "core/TamselError.h"
 #include "host/StartWindow.h"

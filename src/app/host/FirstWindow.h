@@ -2,8 +2,8 @@
 // start-up failure, or the start window with what runs once it has opened.
 #pragma once
 
-#include "appcore/host/ExternalOpen.h"
-#include "appcore/host/StartupOutcome.h"
+#include "appcore/host/handover/ExternalOpen.h"
+#include "appcore/host/start/StartupOutcome.h"
 
 #include <QWidget>
 

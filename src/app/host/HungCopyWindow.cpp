@@ -1,8 +1,8 @@
 // The window for a copy that holds the hand-over lock but does not answer.
 #include "host/HungCopyWindow.h"
 
-#include "appcore/host/HandOverDocument.h"
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/handover/HandOverDocument.h"
+#include "appcore/host/start/HungCopy.h"
 #include "appcore/work/ProgramWorkers.h"
 
 #include <QCoreApplication>

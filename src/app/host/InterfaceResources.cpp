@@ -1,10 +1,10 @@
 // Checking the interface's resources at start.
 #include "host/InterfaceResources.h"
 
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "localization/UiLanguage.h"
-#include "toolkit/ProgramIcon.h"
-#include "toolkit/VectorIcons.h"
+#include "toolkit/icons/ProgramIcon.h"
+#include "toolkit/icons/VectorIcons.h"
 
 namespace Tamsel {
 

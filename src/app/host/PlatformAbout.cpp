@@ -1,17 +1,17 @@
 // The "О программе" window.
 #include "host/PlatformAbout.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "core/TamselError.h"
 #include "platform/InputFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/PathText.h"
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UPanel.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/AdditionalWindows.h"
 
 #include <QImage>
 #include <QLabel>

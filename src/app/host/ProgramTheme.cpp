@@ -1,7 +1,7 @@
 // The theme of this run.
 #include "host/ProgramTheme.h"
 
-#include "appcore/host/SavedTheme.h"
+#include "appcore/host/start/SavedTheme.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>

@@ -5,9 +5,9 @@
 #include "documents/DocumentCodec.h"
 #include "documents/DocumentTarget.h"
 #include "documents/Paths.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/WindowTooltips.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/windows/WindowTooltips.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <QLabel>
 #include <QListWidget>

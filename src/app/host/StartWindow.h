@@ -2,10 +2,10 @@
 // documents handed to the program and lists them.
 #pragma once
 
-#include "appearance/InterfaceStyles.h"
-#include "toolkit/DensityManager.h"
-#include "toolkit/UiContext.h"
-#include "toolkit/WindowGeometryStore.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/WindowGeometryStore.h"
 
 #include <QMainWindow>
 

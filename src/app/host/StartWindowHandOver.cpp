@@ -1,8 +1,8 @@
 // The start window as the window the hand-over opens documents in and brings forward.
 #include "host/StartWindowHandOver.h"
 
-#include "toolkit/Dialogs.h"
-#include "toolkit/ExceptionFence.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 namespace Tamsel {
 

@@ -1,7 +1,7 @@
 // The start window as the window the hand-over opens documents in and brings forward.
 #pragma once
 
-#include "appcore/host/HandOverWindow.h"
+#include "appcore/host/handover/HandOverWindow.h"
 #include "host/StartWindow.h"
 
 namespace Tamsel {

@@ -5,10 +5,10 @@
 #include "host/StartupGlyph.h"
 #include "host/StartupLook.h"
 #include "host/StartupTitleBand.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/WindowOpeningCheck.h"
-#include "toolkit/WindowTheme.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/WindowOpeningCheck.h"
+#include "toolkit/windows/WindowTheme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

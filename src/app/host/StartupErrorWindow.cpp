@@ -1,8 +1,8 @@
 // The window start-up opens instead of the main window when it recorded a failure.
 #include "host/StartupErrorWindow.h"
 
-#include "appcore/host/Program.h"
-#include "appcore/host/StartupCodes.h"
+#include "appcore/host/start/Program.h"
+#include "appcore/host/start/StartupCodes.h"
 #include "host/StartupGlyph.h"
 #include "host/StartupLook.h"
 

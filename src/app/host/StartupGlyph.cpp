@@ -2,7 +2,7 @@
 #include "host/StartupGlyph.h"
 
 #include "host/StartupLook.h"
-#include "toolkit/VectorIcons.h"
+#include "toolkit/icons/VectorIcons.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // How the start-up windows look without the style service.
 #include "host/StartupLook.h"
 
-#include "toolkit/DesignTokens.h"
+#include "toolkit/colours/DesignTokens.h"
 
 namespace Tamsel::StartupLook {
 

@@ -2,11 +2,11 @@
 #include "host/StartupTitleBand.h"
 
 #include "host/StartupLook.h"
-#include "toolkit/CaptionButtons.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/WindowCaption.h"
-#include "toolkit/WindowEdge.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/CaptionButtons.h"
+#include "toolkit/windows/WindowCaption.h"
+#include "toolkit/windows/WindowEdge.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

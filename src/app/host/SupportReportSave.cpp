@@ -5,8 +5,8 @@
 #include "appcore/support/SupportReportClock.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <QFileDialog>
 #include <QPointer>

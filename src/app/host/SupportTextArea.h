@@ -2,7 +2,7 @@
 // program's field look around Qt's plain text editor, which keeps the editing.
 #pragma once
 
-#include "toolkit/DesignKit.h"
+#include "toolkit/controls/DesignKit.h"
 
 #include <QPlainTextEdit>
 

@@ -1,11 +1,11 @@
 // The program's Qt application object.
 #include "host/TamselApp.h"
 
-#include "appcore/host/AppFaults.h"
+#include "appcore/host/faults/AppFaults.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "host/UiThreadDispatch.h"
-#include "toolkit/RoutedInput.h"
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/input/RoutedInput.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

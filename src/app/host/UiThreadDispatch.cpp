@@ -1,7 +1,7 @@
 // Work posted from any thread to the UI thread's event loop.
 #include "host/UiThreadDispatch.h"
 
-#include "toolkit/UiDispatcher.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <utility>
 

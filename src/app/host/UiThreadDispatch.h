@@ -1,7 +1,7 @@
 // Work posted from any thread to the UI thread's event loop.
 #pragma once
 
-#include "appcore/host/ExternalOpen.h"
+#include "appcore/host/handover/ExternalOpen.h"
 
 namespace Tamsel {
 

@@ -1,11 +1,11 @@
 // Entry point of the label program: the start-up sequence with the program's own parts in its hooks.
 #include "appcore/autoprint/AutoPrintCommand.h"
-#include "appcore/host/AppFaults.h"
-#include "appcore/host/DesktopRegistration.h"
-#include "appcore/host/ExternalOpen.h"
-#include "appcore/host/FatalFailure.h"
-#include "appcore/host/InfoOptions.h"
-#include "appcore/host/Program.h"
+#include "appcore/host/desktop/DesktopRegistration.h"
+#include "appcore/host/faults/AppFaults.h"
+#include "appcore/host/handover/ExternalOpen.h"
+#include "appcore/host/start/FatalFailure.h"
+#include "appcore/host/start/InfoOptions.h"
+#include "appcore/host/start/Program.h"
 #include "appcore/services/ProgramServices.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/work/ProgramWorkers.h"
@@ -19,10 +19,10 @@
 #include "platform/KnownFolders.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UserAccount.h"
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/PresentationLocalization.h"
-#include "toolkit/WindowTooltips.h"
-#include "toolkit/WindowsTitleBar.h"
+#include "toolkit/context/PresentationLocalization.h"
+#include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/windows/WindowTooltips.h"
+#include "toolkit/windows/WindowsTitleBar.h"
 
 #include <iostream>
 #include <optional>

@@ -6,10 +6,10 @@
 #include "printentry/PrintEntryPages.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/pdf/CancelledError.h"
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/windows/AdditionalWindows.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "printentry/PrintEntryPages.h"
 #include "printentry/PrintSendStatus.h"
 #include "printqueue/DirectPrintProgress.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QMetaObject>

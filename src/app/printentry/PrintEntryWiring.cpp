@@ -7,7 +7,7 @@
 #include "platform/spooler/CupsSpooler.h"
 #include "printentry/PrintRangeForm.h"
 #include "printers/PrintersWindow.h"
-#include "toolkit/DialogWindow.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 namespace Tamsel {
 

@@ -3,7 +3,7 @@
 #include "printentry/PrintRangeForm.h"
 
 #include "core/Json.h"
-#include "toolkit/ValueForms.h"
+#include "toolkit/dialogs/ValueForms.h"
 
 #include <string>
 #include <utility>

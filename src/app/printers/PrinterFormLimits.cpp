@@ -1,7 +1,7 @@
 // The limits of the printer settings form's fields, with the messages shown under them.
 #include "printers/PrinterForm.h"
 
-#include "toolkit/NumericStep.h"
+#include "toolkit/fields/NumericStep.h"
 
 #include <algorithm>
 #include <cmath>

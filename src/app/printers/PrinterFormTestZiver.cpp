@@ -5,8 +5,8 @@
 #include "appcore/printing/ZiverPrintDispatcher.h"
 #include "appcore/testlabel/PrinterTestJob.h"
 #include "appcore/testlabel/PrinterTestWording.h"
-#include "toolkit/OnWorker.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/context/OnWorker.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <qcoro/qcorofuture.h>
 

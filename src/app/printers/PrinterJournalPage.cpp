@@ -1,11 +1,11 @@
 // The journal page of the printers window: the entries of one printer as a table.
 #include "printers/PrinterJournalPage.h"
 
-#include "toolkit/DesignKit.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

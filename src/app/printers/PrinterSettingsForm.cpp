@@ -6,14 +6,14 @@
 #include "appcore/testlabel/PrinterTestZiver.h"
 #include "print/profiles/KnownPrinterModels.h"
 #include "printers/PrinterForm.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ExceptionFence.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UField.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QHBoxLayout>
 #include <QImage>

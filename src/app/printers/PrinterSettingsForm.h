@@ -6,7 +6,7 @@
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "print/ZiverPrinterProfile.h"
 #include "print/profiles/PrinterDescription.h"
-#include "toolkit/DesignKit.h"
+#include "toolkit/controls/DesignKit.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,7 +3,7 @@
 
 #include "printers/PrinterForm.h"
 #include "printers/PrinterSettingsForm.h"
-#include "toolkit/DialogWindow.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 namespace Tamsel {
 namespace {

@@ -7,14 +7,14 @@
 #include "printers/PrinterJournalPage.h"
 #include "printers/PrinterSettingsForm.h"
 #include "printers/PrinterStatusText.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/DesignKit.h"
-#include "toolkit/DialogWindow.h"
-#include "toolkit/ExceptionFence.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UScroll.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,12 +2,12 @@
 // selection, and the link checks one printer after another; a newer refresh drops an older one.
 #include "printers/PrintersWindow.h"
 
-#include "appcore/host/ExpectedFailure.h"
+#include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printers/PrinterLink.h"
 #include "core/TamselError.h"
-#include "toolkit/OnWorker.h"
-#include "toolkit/DialogWindow.h"
+#include "toolkit/context/OnWorker.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 #include <qcoro/qcorofuture.h>
 

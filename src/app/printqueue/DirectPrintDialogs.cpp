@@ -1,13 +1,13 @@
 // The progress window of direct printing.
 #include "printqueue/DirectPrintDialogs.h"
 
-#include "toolkit/AdditionalWindows.h"
-#include "toolkit/Dialogs.h"
-#include "toolkit/ExceptionFence.h"
-#include "toolkit/StackLayout.h"
-#include "toolkit/UButton.h"
-#include "toolkit/UZiver.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/AdditionalWindows.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 // The progress window of a direct print.
 #pragma once
 
-#include "toolkit/DialogWindow.h"
+#include "toolkit/dialogs/DialogWindow.h"
 
 #include <QPointer>
 #include <QString>

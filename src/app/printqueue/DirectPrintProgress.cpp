@@ -12,7 +12,7 @@
 #include "localization/R.h"
 #include "printqueue/DirectPrintDialogs.h"
 #include "printqueue/PrinterWatches.h"
-#include "toolkit/Dialogs.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QEventLoop>

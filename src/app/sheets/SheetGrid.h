@@ -3,13 +3,13 @@
 // handling that selects cells, moves placements and asks for the cell menu.
 #pragma once
 
-#include "appearance/IUiBound.h"
-#include "appearance/UiBinding.h"
+#include "appearance/elements/IUiBound.h"
+#include "appearance/elements/UiBinding.h"
 #include "core/Json.h"
 #include "rendering/scene/Scene.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"
-#include "toolkit/UiContext.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QImage>
 #include <QPointF>

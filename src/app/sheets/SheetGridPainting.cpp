@@ -3,8 +3,8 @@
 
 #include "sheets/CellPlacement.h"
 
-#include "appearance/PlatformInterfaceFont.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/PlatformInterfaceFont.h"
+#include "appearance/builtin/UiDefaults.h"
 #include "sheet/SheetLayout.h"
 
 #include <QPainter>

@@ -2,9 +2,9 @@
 // office sheet format with its grid of label cells.
 #include "sheets/TemplateDiagram.h"
 
-#include "appearance/PaintValue.h"
-#include "appearance/PlatformInterfaceFont.h"
-#include "appearance/UiDefaults.h"
+#include "appearance/builtin/PlatformInterfaceFont.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "appearance/elements/PaintValue.h"
 #include "barcode/quality/QualityNumbers.h"
 #include "core/AuthoringValues.h"
 #include "core/ValueRules.h"

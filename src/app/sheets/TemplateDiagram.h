@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Json.h"
-#include "toolkit/DropShadow.h"
+#include "toolkit/controls/DropShadow.h"
 
 #include <QBrush>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The dark look's colours of the template diagram, delivered beside the program.
 #pragma once
 
-#include "appearance/PaintValue.h"
+#include "appearance/elements/PaintValue.h"
 
 #include <map>
 #include <string>

@@ -6,7 +6,7 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintResult.h"
 #include "appcore/autoprint/AutoPrintVerbFiles.h"
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "core/GuidText.h"
 #include "core/TamselError.h"
 #include "platform/FileSystem.h"

@@ -5,7 +5,7 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintLabels.h"
 #include "appcore/direct/DirectPrintSending.h"
-#include "appcore/host/ExpectedFailure.h"
+#include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/scenes/SceneBuilder.h"
 #include "core/GuidText.h"
 #include "core/Json.h"

@@ -1,7 +1,7 @@
 // Whether a copy of the program runs to serve the verb's request, and starting one when none does.
 #include "appcore/autoprint/AutoPrintCommand.h"
 
-#include "appcore/host/HungCopy.h"
+#include "appcore/host/start/HungCopy.h"
 #include "core/TamselError.h"
 #include "platform/DetachedProgram.h"
 #include "platform/IoError.h"

@@ -3,7 +3,7 @@
 
 #include "appcore/autoprint/AutoPrintResult.h"
 #include "appcore/autoprint/AutomationFolder.h"
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "core/Json.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"

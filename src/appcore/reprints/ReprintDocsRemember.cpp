@@ -1,7 +1,7 @@
 // Turning a run's printed labels into reprint records for the marking-code store's journal.
 #include "appcore/reprints/ReprintDocs.h"
 
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "appcore/printing/PrintClock.h"
 #include "core/Base64.h"
 #include "core/Json.h"

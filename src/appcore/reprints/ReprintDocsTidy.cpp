@@ -1,7 +1,7 @@
 // Bringing staged sealed documents into the reprint store, and deleting those no longer referenced.
 #include "appcore/reprints/ReprintDocs.h"
 
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/FreshNameMove.h"

@@ -1,7 +1,7 @@
 // The feedback request: a multipart form-data body of the text parts and the attached files.
 #include "appcore/support/FeedbackForm.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "core/GuidText.h"
 #include "core/WhiteSpaceText.h"
 

@@ -1,7 +1,7 @@
 // Sends one support report to the vendor's support endpoint.
 #include "appcore/support/ReportSender.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "appcore/support/SupportDelivery.h"
 #include "core/Json.h"
 #include "core/ServiceSlot.h"

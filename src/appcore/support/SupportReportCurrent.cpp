@@ -1,8 +1,8 @@
 // The support report of this installation, and the report written to the file the user chose.
 #include "appcore/support/SupportReport.h"
 
-#include "appcore/host/AppFaults.h"
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/AppFaults.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintJournal.h"

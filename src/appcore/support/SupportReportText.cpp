@@ -2,7 +2,7 @@
 // entries and the last fault.
 #include "appcore/support/SupportReport.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/support/SupportReportClock.h"

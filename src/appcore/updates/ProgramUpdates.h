@@ -2,7 +2,7 @@
 // its verification, and the installation after the program has exited.
 #pragma once
 
-#include "appcore/host/ExternalOpen.h"
+#include "appcore/host/handover/ExternalOpen.h"
 #include "appcore/updates/UpdateRelease.h"
 #include "core/JsonFwd.h"
 

@@ -2,7 +2,7 @@
 // installer script, or discarded; its archive goes in either case.
 #include "appcore/updates/ProgramUpdates.h"
 
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "appcore/updates/InstallFailureMarker.h"
 #include "appcore/updates/UpdateArchiveFile.h"
 #include "appcore/updates/InstallerScript.h"

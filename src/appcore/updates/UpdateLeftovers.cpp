@@ -2,7 +2,7 @@
 // failed installation, and archives and scripts past their week.
 #include "appcore/updates/ProgramUpdates.h"
 
-#include "appcore/host/FailureKinds.h"
+#include "appcore/host/faults/FailureKinds.h"
 #include "appcore/updates/InstallFailureMarker.h"
 #include "appcore/updates/UpdateState.h"
 #include "platform/FileSystem.h"

@@ -1,7 +1,7 @@
 // The newest newer release of the update feed, read with the program's feed downloader.
 #include "appcore/updates/UpdateNewest.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "appcore/updates/UpdateAddress.h"
 #include "appcore/updates/UpdateFeed.h"
 #include "core/Base64.h"

@@ -2,7 +2,7 @@
 // execute bits on the files its identity lists and on no other.
 #include "appcore/updates/ProgramUpdates.h"
 
-#include "appcore/host/Program.h"
+#include "appcore/host/start/Program.h"
 #include "appcore/updates/UpdateArchive.h"
 #include "appcore/updates/UpdateIdentity.h"
 #include "core/Json.h"

@@ -1,0 +1,69 @@
+// The menu bar of the main and home windows.
+#include "toolkit/controls/InterfaceMenus.h"
+
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/MenuToggle.h"
+#include "toolkit/controls/UButton.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVariant>
+
+#include <memory>
+
+namespace Tamsel {
+
+namespace {
+
+// The menu the heading opened last.
+constexpr char HeadingMenu[] = "tamselHeadingMenu";
+
+}
+
+InterfaceMenus::InterfaceMenus(UiContext& context, QWidget& /*host*/, std::string idPrefix)
+    : context_(context)
+    , idPrefix_(std::move(idPrefix))
+    , bar_(new QWidget)
+{
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+}
+
+InterfaceMenus::~InterfaceMenus() { delete bar_.data(); }
+
+UButton* InterfaceMenus::AddPopup(const QString& heading, MenuFactory factory)
+{
+    auto* row = static_cast<QHBoxLayout*>(bar_->layout());
+    // The stretch after the headings keeps them at the left.
+    const int n = row->count() - 1;
+    // The action is made before its button: it finds the button through this.
+    auto self = std::make_shared<QPointer<UButton>>();
+    UButton* button = context_.Button(idPrefix_ + ".menu." + std::to_string(n) + ".heading", heading,
+        [this, self, factory = std::move(factory)] {
+            if (*self) {
+                Open(**self, factory);
+            }
+        },
+        std::nullopt, "button", "menuHeading", 24);
+    *self = button;
+    button->PadX = 8;
+    button->SidePad = 8;
+    row->insertWidget(n, button);
+    return button;
+}
+
+void InterfaceMenus::Open(UButton& heading, const MenuFactory& factory)
+{
+    QMenu* menu = factory();
+    menu->setParent(&heading, menu->windowFlags());
+    if (auto* earlier = heading.property(HeadingMenu).value<QMenu*>()) {
+        earlier->close();
+        earlier->deleteLater();
+    }
+    heading.setProperty(HeadingMenu, QVariant::fromValue(menu));
+    MenuToggle::Open(context_, *menu, heading);
+}
+
+}

@@ -1,0 +1,21 @@
+// Tooltip and menu colours from the design tokens.
+#include "toolkit/controls/PopupColours.h"
+
+#include "toolkit/colours/DesignTokens.h"
+
+namespace Tamsel {
+
+PopupColours PopupColours::For(const std::string& theme)
+{
+    const auto token = [&theme](const char* name) { return QColor(QString::fromStdString(DesignTokens::Hex(name, theme))); };
+    return {
+        .Surface = token("MenuSurface"),
+        .Border = token("HeadLine"),
+        .Text = token("Text"),
+        .HoverBack = token("Fill"),
+        .HoverText = token("OnFill"),
+        .DisabledText = token("Disabled"),
+    };
+}
+
+}

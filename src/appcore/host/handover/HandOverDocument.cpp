@@ -1,0 +1,67 @@
+// The document a start names, and the texts for one that did not open.
+#include "appcore/host/handover/HandOverDocument.h"
+
+#include "appcore/host/handover/ExternalOpen.h"
+#include "localization/R.h"
+#include "platform/FileSystem.h"
+#include "platform/PathText.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace Tamsel::HandOverDocument {
+
+namespace {
+
+namespace PathText = Orvane::Platform::PathText;
+
+// The options of Qt's application objects that take the next argument as their value; Qt reads
+// them from the same command line, with one hyphen or two.
+constexpr std::array<std::string_view, 14> ValueOptions {"platform", "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet", "name",
+    "title"};
+
+bool TakesValue(std::string_view option)
+{
+    option.remove_prefix(option.starts_with("--") ? 2 : 1);
+    return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
+}
+
+}
+
+std::string Named(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.starts_with('-')) {
+            i += TakesValue(argument) ? 1 : 0;
+        } else if (!argument.empty()) {
+            return PathText::Absolute(argument);
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> Refusal(const std::string& path)
+{
+    if (ExternalOpen::Ziver(path)) {
+        return std::nullopt;
+    }
+    if (!Orvane::Platform::FileSystem::FileExists(path) && !Orvane::Platform::FileSystem::FolderExists(path)) {
+        return "Такого файла нет.";
+    }
+    return "Это не этикетка Ziver Quorin: откройте файл этикетки (.ov).";
+}
+
+std::string NotOpened(const std::string& path, const std::string& reason)
+{
+    return "Не удалось открыть «" + PathText::FileName(path) + "»\n" + reason + "\nПуть: " + path;
+}
+
+std::string NotOpened(const std::string& path, const std::exception_ptr& failure)
+{
+    return NotOpened(path, R::Error(failure));
+}
+
+}
