@@ -45,6 +45,9 @@ if(ZQ_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # An independent barcode reader: the tests decode what the program encodes.
   find_package(ZXing REQUIRED)
+  # zxing-cpp gives its text as UTF-8 only when this is defined before any of its headers: every
+  # program that links it gets the definition.
+  set_property(TARGET ZXing::ZXing APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ZX_USE_UTF8=1)
 endif()
 if(ZQ_BUILD_BENCHMARKS)
   find_package(benchmark QUIET)

@@ -95,8 +95,7 @@ void DocumentHistory::Append(
     if (FileSystem::Inspect(snapshotPath) != FileSystem::EntryKind::Missing) {
         throw InvalidDataError("Конфликт снимка истории");
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    Paths::Atomic(snapshotPath, std::span(bytes, text.size()), static_cast<std::int32_t>(DocumentHistoryItem::SnapshotLimit));
+    Paths::Atomic(snapshotPath, text, static_cast<std::int32_t>(DocumentHistoryItem::SnapshotLimit));
 
     const Json item = DocumentHistoryItem::Make(
         versionId, documentId_, *sessionId, sourcePath, sha256, ValueRules::S(document, "title"));

@@ -78,6 +78,8 @@ public:
     // there are more bytes than the limit.
     static void Atomic(const std::string& target, std::span<const unsigned char> bytes, std::int32_t limit,
         const AtomicCallbacks& callbacks = {});
+    // The same with the bytes of the text.
+    static void Atomic(const std::string& target, std::string_view text, std::int32_t limit, const AtomicCallbacks& callbacks = {});
     // Replaces the target whole with what the writer writes into a temporary file beside it.
     // A failed rename gives PublicationException (Uncertain) and keeps the temporary file.
     static void Atomic(const std::string& target, const Writer& writer, const AtomicCallbacks& callbacks = {});

@@ -51,6 +51,11 @@ void Paths::Atomic(const std::string& target, std::span<const unsigned char> byt
     Atomic(target, [bytes](OutputFile& file) { file.Write(bytes); }, callbacks);
 }
 
+void Paths::Atomic(const std::string& target, std::string_view text, std::int32_t limit, const AtomicCallbacks& callbacks)
+{
+    Atomic(target, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()), limit, callbacks);
+}
+
 void Paths::Atomic(const std::string& target, const Writer& writer, const AtomicCallbacks& callbacks)
 {
     if (!writer) {

@@ -34,11 +34,6 @@ std::string_view Text(const PrivateValueFile::Bytes& bytes)
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::span<const unsigned char> BytesOf(std::string_view text)
-{
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
 }
 
 PrivateValueFile::PrivateValueFile(
@@ -130,7 +125,7 @@ void PrivateValueFile::Save(const Json& value)
     if (current_ && Orvane::Core::JsonEqual(copy, *current_)) {
         return;
     }
-    Paths::Atomic(path_, BytesOf(text), byteLimit_);
+    Paths::Atomic(path_, text, byteLimit_);
     current_ = std::move(copy);
     currentHash_ = ValueRules::Hash(text);
     if (oldCurrent) {

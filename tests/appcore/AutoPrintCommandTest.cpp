@@ -91,9 +91,7 @@ std::string WaitingRequest()
 void WriteResult(const std::string& requestPath, std::string_view text)
 {
     const std::string id = std::filesystem::path(requestPath).filename().string().substr(0, 32);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    Tamsel::Paths::Atomic(Automation() + "/" + id + Tamsel::AutomationFolder::ResultSuffix, std::span(bytes, text.size()),
-        Tamsel::AutomationFolder::FileLimit);
+    Tamsel::Paths::Atomic(Automation() + "/" + id + Tamsel::AutomationFolder::ResultSuffix, text, Tamsel::AutomationFolder::FileLimit);
 }
 
 // The serving copy's part on a thread of its own, as the running program does it: every waiting

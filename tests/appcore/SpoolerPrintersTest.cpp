@@ -2,9 +2,11 @@
 #include "FakePrintSpooler.h"
 
 #include "appcore/printers/SpoolerPrinters.h"
+#include "print/profiles/KnownPrinterModels.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,16 +14,20 @@
 namespace {
 
 using Orvane::Platform::QueueState;
+using Orvane::Print::PrinterKind;
+using Orvane::Print::KnownPrinterModels::Kind;
 using Orvane::Platform::SpoolerQueue;
 using Tamsel::PrinterQueueState;
 using Tamsel::SpoolerPrinters;
 
-SpoolerQueue Queue(std::string name, std::string deviceUri, std::string driver = "")
+SpoolerQueue Queue(std::string name, std::string deviceUri, std::string driver = "", int dpi = 0, std::string pageSize = "")
 {
     SpoolerQueue queue;
     queue.Name = std::move(name);
     queue.DeviceUri = std::move(deviceUri);
     queue.Driver = std::move(driver);
+    queue.Dpi = dpi;
+    queue.DefaultPageSize = std::move(pageSize);
     return queue;
 }
 
@@ -38,9 +44,9 @@ TEST(SpoolerPrinters, ListDescribesEachQueueInTheSpoolersOrder)
 {
     FakePrintSpooler spooler;
     spooler.queues = {
-        Queue("XP-365B", "usb://Xprinter/XP-365B", "Xprinter TSPL"),
+        Queue("XP-365B", "usb://Xprinter/XP-365B", "Xprinter TSPL", 203, "57.15x39.86mm"),
         Queue("Office", "socket://10.0.0.7"),
-        Queue("office", "ipp://10.0.0.8/ipp/print", "IPP Everywhere"),
+        Queue("office", "ipp://10.0.0.8/ipp/print", "HP LaserJet Pro M404", 600, "A4"),
     };
     spooler.defaultName = "Office";
 
@@ -50,9 +56,16 @@ TEST(SpoolerPrinters, ListDescribesEachQueueInTheSpoolersOrder)
     EXPECT_EQ(printers[0].DisplayName(), "XP-365B");
     EXPECT_EQ(printers[0].MakeModel(), "Xprinter TSPL");
     EXPECT_EQ(printers[0].DeviceUri(), "usb://Xprinter/XP-365B");
-    EXPECT_FALSE(printers[0].DriverFilter().has_value());
-    EXPECT_FALSE(printers[0].Dpi().has_value());
-    EXPECT_FALSE(printers[0].DefaultPageSize().has_value());
+    EXPECT_EQ(printers[0].DriverFilter(), "Xprinter TSPL");
+    EXPECT_EQ(printers[0].Dpi(), 203);
+    EXPECT_EQ(printers[0].DefaultPageSize(), "57.15x39.86mm");
+    // What the spooler does not name stays absent.
+    EXPECT_EQ(printers[1].DriverFilter(), std::nullopt);
+    EXPECT_EQ(printers[1].Dpi(), std::nullopt);
+    EXPECT_EQ(printers[1].DefaultPageSize(), std::nullopt);
+    // Without a known model the driver's name and the paper tell the kind.
+    EXPECT_EQ((std::vector<PrinterKind> {Kind(printers[0]), Kind(printers[1]), Kind(printers[2])}),
+        (std::vector<PrinterKind> {PrinterKind::Ziver, PrinterKind::Unknown, PrinterKind::Office}));
     // The default is matched exactly, letter case included.
     EXPECT_EQ((std::vector<bool> {printers[0].IsDefault(), printers[1].IsDefault(), printers[2].IsDefault()}),
         (std::vector<bool> {false, true, false}));

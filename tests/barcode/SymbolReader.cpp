@@ -1,5 +1,4 @@
 // Rasterises a record's rectangles and decodes them with zxing-cpp, an independent reader.
-#define ZX_USE_UTF8 1
 #include "SymbolReader.h"
 
 #include <ZXing/ReadBarcode.h>

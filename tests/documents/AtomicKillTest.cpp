@@ -64,7 +64,7 @@ TEST(AtomicKill, TheTargetIsAlwaysWholeOldOrWholeNew)
 
         // The next write is not disturbed by a leftover and leaves none of its own.
         const std::string next = "next";
-        Paths::Atomic(target, std::span(reinterpret_cast<const unsigned char*>(next.data()), next.size()), 100);
+        Paths::Atomic(target, next, 100);
         EXPECT_EQ(TempFolder::Read(target), next);
         EXPECT_EQ(StagingFiles(folder.Path()), row.temporaryLeft ? 1u : 0u);
     }

@@ -60,6 +60,66 @@ TEST_F(CupsSpoolerTest, ListsQueuesWithDeviceDriverAndState)
     EXPECT_TRUE(spooler.Queues().empty());
 }
 
+// Thermal printers' drivers name their language in the model; the list carries it with the PPD's
+// resolution and default paper. cupsd hands the paper on by its IPP name, which comes back as PPDs
+// name the standard papers ("A4", "Letter") and by its size otherwise; a PPD naming no resolution
+// gets cupsd's 300 dpi.
+TEST_F(CupsSpoolerTest, ListsTheDriverResolutionAndPaperOfPpdQueues)
+{
+    using Ppd = PrivateCupsServer::Ppd;
+    struct Row {
+        const char* queue;
+        Ppd ppd;
+        SpoolerQueue expected;
+    };
+    const auto ppd = [](std::string nickName, std::string resolution, std::string pageSize, std::string dimension) {
+        Ppd made;
+        made.ModelName = nickName;
+        made.NickName = std::move(nickName);
+        made.Filters = {Ppd::PassThrough("application/vnd.cups-raster")};
+        made.DefaultResolution = std::move(resolution);
+        made.PageSize = std::move(pageSize);
+        made.PaperDimension = dimension;
+        made.ImageableArea = "0 0 " + dimension;
+        return made;
+    };
+    const auto queue = [](std::string driver, int dpi, std::string pageSize) {
+        SpoolerQueue expected;
+        expected.Driver = std::move(driver);
+        expected.Dpi = dpi;
+        expected.DefaultPageSize = std::move(pageSize);
+        return expected;
+    };
+    const Row rows[] = {
+        {"XP-365B", ppd("Xprinter XP-365B TSPL", "203dpi", "w162h113", "162 113"), queue("Xprinter XP-365B TSPL", 203, "57.15x39.86mm")},
+        {"ZD420", ppd("Zebra ZPL Label Printer", "300dpi", "w288h432", "288 432"), queue("Zebra ZPL Label Printer", 300, "4x6")},
+        {"Office", ppd("HP LaserJet Pro M404", "600dpi", "A4", "595 842"), queue("HP LaserJet Pro M404", 600, "A4")},
+        {"Letters", ppd("Brother HL-L2350DW", "", "Letter", "612 792"), queue("Brother HL-L2350DW", 300, "Letter")},
+    };
+    for (const Row& row : rows) {
+        Server().AddPpdQueue(row.queue, "file:///dev/null", row.ppd);
+    }
+    Server().AddQueue("raw", "file:///dev/null");
+
+    CupsSpooler spooler;
+    const std::vector<SpoolerQueue> queues = spooler.Queues();
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.queue);
+        const SpoolerQueue* listed = Find(queues, row.queue);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->Driver, row.expected.Driver);
+        EXPECT_EQ(listed->Dpi, row.expected.Dpi);
+        EXPECT_EQ(listed->DefaultPageSize, row.expected.DefaultPageSize);
+        Server().RemoveQueue(row.queue);
+    }
+    const SpoolerQueue* raw = Find(queues, "raw");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->Dpi, 0);
+    EXPECT_EQ(raw->DefaultPageSize, "");
+    Server().RemoveQueue("raw");
+}
+
 TEST_F(CupsSpoolerTest, DefaultNameFollowsTheServer)
 {
     CupsSpooler spooler;

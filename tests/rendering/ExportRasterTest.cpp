@@ -1,5 +1,4 @@
 // PNG and JPEG export: the resolution recorded in the file, the pixels, and real barcodes read back.
-#define ZX_USE_UTF8 1
 #include "ExportTestSupport.h"
 #include "SceneDrawingTestScenes.h"
 

@@ -2,7 +2,6 @@
 // rendered back and symbols read from them.
 #pragma once
 
-#define ZX_USE_UTF8 1
 #include "support/TempFolder.h"
 
 #include "support/Failures.h"

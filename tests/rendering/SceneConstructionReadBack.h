@@ -1,7 +1,6 @@
 // Symbols read back by zxing-cpp, an independent reader, from the PNG that scene drawing makes.
 #pragma once
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <png.h>
 

@@ -1,6 +1,5 @@
 // PNG previews of scenes: size, paper, transparency, the A4 page, wide rasters, real barcodes read back.
 // read back.
-#define ZX_USE_UTF8 1
 #include "SceneDrawingTestScenes.h"
 
 #include "support/Failures.h"

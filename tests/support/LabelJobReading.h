@@ -3,11 +3,6 @@
 // link the print library and zxing-cpp.
 #pragma once
 
-// zxing-cpp gives its text as UTF-8 only when asked to, before its headers.
-#ifndef ZX_USE_UTF8
-#define ZX_USE_UTF8 1
-#endif
-
 #include "print/jobs/MonoRaster.h"
 
 #include <ZXing/ReadBarcode.h>

@@ -209,9 +209,9 @@ std::string PrivateCupsServer::Ppd::Text() const
         "*PCFileName: \"PASS.PPD\"\n"
         "*Manufacturer: \"Test\"\n"
         "*Product: \"(Pass-through)\"\n"
-        "*ModelName: \"Pass-through\"\n"
+        "*ModelName: \"" + ModelName + "\"\n"
         "*ShortNickName: \"Pass-through\"\n"
-        "*NickName: \"Pass-through\"\n"
+        "*NickName: \"" + NickName + "\"\n"
         "*PSVersion: \"(3010.000) 0\"\n"
         "*LanguageLevel: \"3\"\n"
         "*ColorDevice: False\n"
@@ -231,13 +231,13 @@ std::string PrivateCupsServer::Ppd::Text() const
     }
     text +=
         "*OpenUI *PageSize: PickOne\n"
-        "*DefaultPageSize: Label\n"
-        "*PageSize Label: \"\"\n"
+        "*DefaultPageSize: " + PageSize + "\n"
+        "*PageSize " + PageSize + ": \"\"\n"
         "*CloseUI: *PageSize\n";
     if (!ImageableArea.empty()) {
-        text += "*DefaultImageableArea: Label\n*ImageableArea Label: \"" + ImageableArea + "\"\n";
+        text += "*DefaultImageableArea: " + PageSize + "\n*ImageableArea " + PageSize + ": \"" + ImageableArea + "\"\n";
     }
-    text += "*DefaultPaperDimension: Label\n*PaperDimension Label: \"" + PaperDimension + "\"\n";
+    text += "*DefaultPaperDimension: " + PageSize + "\n*PaperDimension " + PageSize + ": \"" + PaperDimension + "\"\n";
     return text;
 }
 

@@ -19,10 +19,15 @@ public:
     // A PPD of a driver that runs no program of its own beyond its filter lines, with one paper,
     // the default. Lengths in points, as PPDs give them.
     struct Ppd {
+        // The driver's names, as a vendor's PPD gives them.
+        std::string ModelName = "Pass-through";
+        std::string NickName = "Pass-through";
         // Whole *cupsFilter or *cupsFilter2 lines.
         std::vector<std::string> Filters;
         // The *DefaultResolution value ("203dpi"); none when empty.
         std::string DefaultResolution;
+        // The one paper's name and size.
+        std::string PageSize = "Label";
         std::string PaperDimension = "100 100";
         // Left, bottom, right and top of the printable box; none when empty.
         std::string ImageableArea = "0 0 100 100";

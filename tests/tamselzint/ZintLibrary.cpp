@@ -1,7 +1,6 @@
 // Opening the library, binding its exports, and reading renders back with zxing-cpp.
 #include "ZintLibrary.h"
 
-#define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
 #include <dlfcn.h>

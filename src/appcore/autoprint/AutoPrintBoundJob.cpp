@@ -61,8 +61,7 @@ public:
         Json record = result.ToRecord();
         record[ConfirmedKey] = std::min(confirmed, result.Through);
         const std::string text = Orvane::Core::CompactText(record);
-        Paths::Atomic(path_, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
-            AutomationFolder::FileLimit);
+        Paths::Atomic(path_, text, AutomationFolder::FileLimit);
     }
 
 private:

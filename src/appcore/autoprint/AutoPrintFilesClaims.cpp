@@ -64,8 +64,7 @@ std::optional<std::string> AutoPrintFiles::ClaimForRecovery(const std::string& p
     // The record comes first: a crash before the rename leaves a record of no file, which nobody
     // reads as a claim; a crash after it leaves a claim that is found again.
     const std::string record = RecordOf(claimPath);
-    Paths::Atomic(record, std::span(reinterpret_cast<const unsigned char*>(claimPath.data()), claimPath.size()),
-        AutomationFolder::FileLimit);
+    Paths::Atomic(record, claimPath, AutomationFolder::FileLimit);
     bool moved = false;
     std::exception_ptr refusal;
     try {

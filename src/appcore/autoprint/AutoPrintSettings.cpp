@@ -72,8 +72,7 @@ void AutoPrintSettings::Write() const
     object["printer"] = Printer;
     const std::string text = Orvane::Core::CompactText(object);
     Orvane::Platform::FolderCreation::CreateMissingChain(Paths::At("runtime/profile"));
-    Paths::Atomic(Path(), std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
-        AutomationFolder::FileLimit);
+    Paths::Atomic(Path(), text, AutomationFolder::FileLimit);
 }
 
 }

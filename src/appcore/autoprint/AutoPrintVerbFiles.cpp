@@ -105,8 +105,7 @@ std::string RequestText(const AutoPrintOrder& order, const std::string& requestI
 void WriteRequest(const std::string& path, const std::string& text)
 {
     Orvane::Platform::FolderCreation::CreateMissingChain(AutomationFolder::Requests());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    Paths::Atomic(path, std::span(bytes, text.size()), AutomationFolder::FileLimit);
+    Paths::Atomic(path, text, AutomationFolder::FileLimit);
 }
 
 void TidyResults(std::chrono::system_clock::time_point now)

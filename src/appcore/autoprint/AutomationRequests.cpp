@@ -144,8 +144,7 @@ void Complete(const std::string& takenPath, const AutoPrintResult& result)
 {
     const std::string text = ResultText(result);
     const std::string resultPath = takenPath.substr(0, takenPath.size() - TakenEnd().size()) + AutomationFolder::ResultSuffix;
-    Paths::Atomic(resultPath, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()),
-        AutomationFolder::FileLimit);
+    Paths::Atomic(resultPath, text, AutomationFolder::FileLimit);
     Orvane::Platform::FileSystem::Remove(takenPath);
 }
 

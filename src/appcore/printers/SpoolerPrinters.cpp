@@ -2,6 +2,7 @@
 #include "appcore/printers/SpoolerPrinters.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace Tamsel {
@@ -22,6 +23,11 @@ bool Offline(const SpoolerQueue& queue)
 bool DeviceConnected(const SpoolerQueue& queue)
 {
     return std::ranges::find(queue.Reasons, std::string_view("cups-waiting-for-job-completed")) != queue.Reasons.end();
+}
+
+std::optional<std::string> Named(const std::string& text)
+{
+    return text.empty() ? std::nullopt : std::optional(text);
 }
 
 PrinterQueueState StateOf(const SpoolerQueue& queue)
@@ -49,6 +55,9 @@ std::vector<Orvane::Print::PrinterDescription> SpoolerPrinters::List(Orvane::Pla
             .MakeModel = queue.Driver,
             .DeviceUri = queue.DeviceUri,
             .IsDefault = !defaultName.empty() && queue.Name == defaultName,
+            .DriverFilter = Named(queue.Driver),
+            .Dpi = queue.Dpi > 0 ? std::optional(queue.Dpi) : std::nullopt,
+            .DefaultPageSize = Named(queue.DefaultPageSize),
         });
     }
     return printers;

@@ -14,8 +14,9 @@ public:
     SpoolerPrinters() = delete;
 
     // One description per queue, in the spooler's order: the queue name as queue and display name,
-    // the driver as make and model, the device address, and whether it is the default queue (same
-    // name exactly). Nothing of driver filter, resolution or paper. Empty when the spooler refuses.
+    // the driver as make and model and as driver filter (whose name tells a TSPL or ZPL printer),
+    // the device address, whether it is the default queue (same name exactly), and the default
+    // resolution and paper where the spooler names them. Empty when the spooler refuses.
     static std::vector<Orvane::Print::PrinterDescription> List(Orvane::Platform::PrintSpooler& spooler);
 
     // Each queue's state: stopped when the spooler stopped (paused) it, else idle; "offline" when a

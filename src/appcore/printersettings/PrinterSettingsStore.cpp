@@ -96,8 +96,7 @@ void PrinterSettingsStore::Replace(const std::string& text, bool setAsideFirst) 
     if (setAsideFirst) {
         SetAside();
     }
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    Paths::Atomic(path_, std::span(data, text.size()), ByteLimit);
+    Paths::Atomic(path_, text, ByteLimit);
 }
 
 std::string PrinterSettingsStore::SetAside() const

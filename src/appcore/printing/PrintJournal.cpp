@@ -108,8 +108,7 @@ void KeepNewerHalf(const std::string& path)
         kept += line;
         kept += '\n';
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(kept.data());
-    Paths::Atomic(path, std::span(bytes, kept.size()), PrintJournal::SizeLimit);
+    Paths::Atomic(path, kept, PrintJournal::SizeLimit);
 }
 
 std::optional<Json> ParsedObject(std::string_view line)

@@ -122,7 +122,7 @@ std::string ReprintDocs::Save(const Json& document, bool sealed, const Folder& f
     if (sealed) {
         Paths::Atomic(path, vault_.Seal(Bytes(text)), FileLimit);
     } else {
-        Paths::Atomic(path, Bytes(text), FileLimit);
+        Paths::Atomic(path, text, FileLimit);
     }
     return key;
 }

@@ -130,7 +130,7 @@ void PrintJobStore::Save(PrintJob& run) const
     run.Validate();
     Orvane::Platform::FolderCreation::CreateMissingChain(folder_);
     const std::string text = FileText(run);
-    Paths::Atomic(FileOf(run.Id), std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()), FileLimit);
+    Paths::Atomic(FileOf(run.Id), text, FileLimit);
 }
 
 PrintJob PrintJobStore::ReadFile(const std::string& path)

@@ -4,6 +4,7 @@
 #include "appcore/support/SupportDelivery.h"
 #include "core/ServiceSlot.h"
 #include "core/TamselError.h"
+#include "core/UtcTicks.h"
 #include "core/WhiteSpaceText.h"
 
 #include <filesystem>
@@ -16,8 +17,6 @@ namespace Tamsel {
 namespace {
 
 constexpr const char* DeliveryKind = "feedback";
-// 100-nanosecond ticks from the first day of year 1 to the Unix epoch.
-constexpr std::int64_t EpochTicks = 621'355'968'000'000'000;
 
 // The feedback client of one set of services, made at its first use.
 struct FeedbackClient : SupportClientSlot {};
@@ -34,9 +33,7 @@ void AddFileState(std::vector<std::string>& parts, const std::string& path)
         parts.emplace_back("-");
         return;
     }
-    const auto since = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-        std::chrono::file_clock::to_sys(written).time_since_epoch());
-    parts.push_back(std::to_string(EpochTicks + since.count()));
+    parts.push_back(std::to_string(Orvane::Core::UtcTicks(std::chrono::file_clock::to_sys(written))));
 }
 
 std::string Fingerprint(std::string_view kind, std::string_view text, const std::vector<FeedbackForm::Attachment>& attachments)

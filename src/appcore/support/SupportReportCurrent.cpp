@@ -60,7 +60,7 @@ std::string SupportReport::Current()
 
 void SupportReport::Save(const std::string& path, std::string_view text)
 {
-    Paths::Atomic(path, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()), ByteLimit);
+    Paths::Atomic(path, text, ByteLimit);
 }
 
 }

@@ -161,8 +161,7 @@ void PrintTargetMemory::Store(const std::string& fullKey, const std::optional<st
     const std::string text = Orvane::Core::CompactText(root);
     try {
         Orvane::Platform::FolderCreation::CreateMissingChain(Orvane::Platform::PathText::Parent(path));
-        const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-        Paths::Atomic(path, std::span(data, text.size()), WriteLimit);
+        Paths::Atomic(path, text, WriteLimit);
     } catch (const Orvane::Platform::IoError&) {
     } catch (const TamselError&) {
         // Too large for the limit, or a link on the path: the choice is simply not remembered.

@@ -49,7 +49,7 @@ void ProgramUpdates::SetAutoCheck(bool value)
     object["autoCheck"] = value;
     const std::string text = Orvane::Core::CompactText(object);
     Orvane::Platform::FolderCreation::CreateMissingChain(Paths::At("runtime/profile"));
-    Paths::Atomic(Path(), std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()), FileLimit);
+    Paths::Atomic(Path(), text, FileLimit);
 }
 
 }

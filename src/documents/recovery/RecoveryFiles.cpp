@@ -50,7 +50,7 @@ void RecoveryFiles::Atomic(const std::string& target, const std::string& bytes, 
     Paths::AtomicCallbacks callbacks;
     callbacks.staged = [&](const std::string&) { Step("recovery.staged", target); };
     callbacks.beforeReplace = [&](const std::string&) { Step("recovery.replacing", target); };
-    Paths::Atomic(target, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), limit, callbacks);
+    Paths::Atomic(target, bytes, limit, callbacks);
     Step("recovery.written", target);
 }
 

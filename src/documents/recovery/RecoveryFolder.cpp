@@ -4,6 +4,7 @@
 
 #include "core/GuidText.h"
 #include "core/TamselError.h"
+#include "core/UtcTicks.h"
 #include "documents/Paths.h"
 #include "documents/RuntimeArea.h"
 #include "platform/FileSystem.h"
@@ -24,9 +25,6 @@ namespace PathText = Orvane::Platform::PathText;
 using Orvane::Platform::IoError;
 
 namespace {
-
-// Ticks of 100 ns from 0001-01-01 to 1970-01-01: 719,162 days × 864,000,000,000 ticks.
-constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
 std::exception_ptr Invalid(const char* message)
 {
@@ -55,8 +53,7 @@ std::string Stamp(const std::string& folder)
         return std::string(MissingStamp);
     }
     if (const auto created = FileSystem::CreationTime(folder)) {
-        const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(created->time_since_epoch()).count() / 100;
-        return std::to_string(UnixEpochTicks + ticks);
+        return std::to_string(Orvane::Core::UtcTicks(*created));
     }
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {

@@ -28,24 +28,6 @@ std::vector<std::string> FormatsIn(ipp_attribute_t* attribute)
     return formats;
 }
 
-// The first value of a resolution attribute, in dots per inch.
-std::optional<PageResolution> ResolutionIn(ipp_attribute_t* attribute)
-{
-    if (attribute == nullptr || ippGetCount(attribute) == 0) {
-        return std::nullopt;
-    }
-    int y = 0;
-    ipp_res_t units = IPP_RES_PER_INCH;
-    const int x = ippGetResolution(attribute, 0, &y, &units);
-    if (x <= 0 || y <= 0) {
-        return std::nullopt;
-    }
-    if (units == IPP_RES_PER_CM) {
-        return PageResolution::PerCM(x, y);
-    }
-    return PageResolution {static_cast<double>(x), static_cast<double>(y)};
-}
-
 std::optional<double> MillimetresIn(ipp_t* collection, const char* name)
 {
     ipp_attribute_t* attribute = collection != nullptr ? ippFindAttribute(collection, name, IPP_TAG_INTEGER) : nullptr;
@@ -79,6 +61,23 @@ std::optional<PageMargins> MarginsIn(ipp_attribute_t* mediaCol)
     return margins;
 }
 
+}
+
+std::optional<PageResolution> ResolutionIn(ipp_attribute_t* attribute)
+{
+    if (attribute == nullptr || ippGetCount(attribute) == 0) {
+        return std::nullopt;
+    }
+    int y = 0;
+    ipp_res_t units = IPP_RES_PER_INCH;
+    const int x = ippGetResolution(attribute, 0, &y, &units);
+    if (x <= 0 || y <= 0) {
+        return std::nullopt;
+    }
+    if (units == IPP_RES_PER_CM) {
+        return PageResolution::PerCM(x, y);
+    }
+    return PageResolution {static_cast<double>(x), static_cast<double>(y)};
 }
 
 SpoolerPageDevice ReadPageDevice(CupsConnection& connection, const std::string& queue)

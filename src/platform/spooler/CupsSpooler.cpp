@@ -3,22 +3,39 @@
 #include "platform/spooler/CupsSpooler.h"
 
 #include "platform/spooler/CupsConnection.h"
+#include "platform/spooler/CupsPageDevice.h"
 #include "platform/spooler/CupsPrinter.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace Orvane::Platform {
 
 namespace {
 
-constexpr std::array<const char*, 6> QueueAttributes {
-    "printer-name", "device-uri", "printer-make-and-model", "printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
+constexpr std::array<const char*, 8> QueueAttributes {"printer-name", "device-uri", "printer-make-and-model",
+    "printer-resolution-default", "media-default", "printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
 
 std::string Text(ipp_attribute_t* attribute)
 {
     const char* value = ippGetString(attribute, 0, nullptr);
     return value != nullptr ? value : "";
+}
+
+int DpiOf(ipp_attribute_t* attribute)
+{
+    const std::optional<PageResolution> resolution = ResolutionIn(attribute);
+    return resolution ? static_cast<int>(std::lround(resolution->DpiX)) : 0;
+}
+
+// IPP names papers the PWG way ("iso_a4_210x297mm"); drivers, and the rule that tells an office
+// printer by its "A4" or "Letter", name them as PPDs do.
+std::string PaperOf(ipp_attribute_t* attribute)
+{
+    const std::string name = Text(attribute);
+    const pwg_media_t* media = name.empty() ? nullptr : pwgMediaForPWG(name.c_str());
+    return media != nullptr && media->ppd != nullptr ? media->ppd : name;
 }
 
 QueueState StateOf(ipp_attribute_t* attribute)
@@ -42,6 +59,10 @@ void Read(SpoolerQueue& queue, ipp_attribute_t* attribute)
         queue.DeviceUri = Text(attribute);
     } else if (name == "printer-make-and-model") {
         queue.Driver = Text(attribute);
+    } else if (name == "printer-resolution-default") {
+        queue.Dpi = DpiOf(attribute);
+    } else if (name == "media-default") {
+        queue.DefaultPageSize = PaperOf(attribute);
     } else if (name == "printer-state") {
         queue.State = StateOf(attribute);
     } else if (name == "printer-state-reasons") {

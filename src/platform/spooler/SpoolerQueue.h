@@ -1,4 +1,5 @@
-// One printer queue as the spooler lists it: its name, where it sends jobs, its driver and its state.
+// One printer queue as the spooler lists it: its name, where it sends jobs, its driver, its default
+// resolution and paper, and its state.
 #pragma once
 
 #include <string>
@@ -15,6 +16,10 @@ struct SpoolerQueue {
     std::string DeviceUri;
     // The driver's make and model; empty when the spooler gives none.
     std::string Driver;
+    // The default resolution across, in whole dots per inch; 0 when the spooler names none.
+    int Dpi = 0;
+    // The default paper by the name drivers give it ("A4", "Letter", "w162h113"); empty when none.
+    std::string DefaultPageSize;
     QueueState State = QueueState::Idle;
     // The spooler's reason keywords ("paused", "offline-report", …); none when it has none.
     std::vector<std::string> Reasons;

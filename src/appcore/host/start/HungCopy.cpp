@@ -5,6 +5,7 @@
 #include "core/Json.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
+#include "core/UtcTicks.h"
 #include "documents/Paths.h"
 #include "platform/DetachedProgram.h"
 #include "platform/IoError.h"
@@ -22,9 +23,6 @@ namespace Tamsel::HungCopy {
 namespace {
 
 using Orvane::Core::Json;
-
-// Ticks from 0001-01-01 to 1970-01-01: 719,162 days × 864,000,000,000 ticks.
-constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
 // The start times of one process, read at two moments, may differ by the clock's adjustments in
 // between: the same second is allowed (10,000,000 ticks of 100 ns).
@@ -75,7 +73,7 @@ std::string RecordPath() { return Paths::At("runtime/profile/instance.json"); }
 
 std::int64_t UtcTicks(std::chrono::system_clock::time_point instant)
 {
-    return UnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(instant.time_since_epoch()).count() / 100;
+    return Orvane::Core::UtcTicks(instant);
 }
 
 void Record()
