@@ -5,6 +5,7 @@
 #include "host/HungCopyWindow.h"
 
 #include "appcore/host/start/HungCopy.h"
+#include "core/UtcTicks.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
 #include "host/ProgressRing.h"
@@ -188,7 +189,7 @@ TEST_F(HungCopyWindowTest, EndingAnythingButThatCopyKillsNothingAndSaysSo)
         {"no record", std::nullopt},
         {"another program under the id", InstanceRecord(other.Id(), other.Started())},
         {"this program started 1.1 s away", InstanceRecord(copy.Id(), copy.Started() - 11'000'000)},
-        {"this very process", InstanceRecord(getpid(), Tamsel::HungCopy::UtcTicks(Orvane::Platform::Processes::StartTime(getpid())))},
+        {"this very process", InstanceRecord(getpid(), Orvane::Core::UtcTicks(Orvane::Platform::Processes::StartTime(getpid())))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

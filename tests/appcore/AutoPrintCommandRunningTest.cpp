@@ -3,6 +3,7 @@
 #include "appcore/autoprint/AutoPrintCommand.h"
 
 #include "appcore/host/start/HungCopy.h"
+#include "core/UtcTicks.h"
 #include "documents/Paths.h"
 #include "platform/Processes.h"
 #include "support/ChildProcess.h"
@@ -28,7 +29,7 @@ std::string Record(long long pid, long long started)
 
 long long StartedTicks(int pid)
 {
-    return Tamsel::HungCopy::UtcTicks(Orvane::Platform::Processes::StartTime(pid));
+    return Orvane::Core::UtcTicks(Orvane::Platform::Processes::StartTime(pid));
 }
 
 class AutoPrintCommandRunningTest : public testing::Test {

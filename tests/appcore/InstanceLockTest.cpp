@@ -2,6 +2,7 @@
 #include "appcore/host/start/InstanceLock.h"
 
 #include "appcore/host/start/HungCopy.h"
+#include "core/UtcTicks.h"
 #include "appcore/host/start/ProgramStart.h"
 #include "core/Json.h"
 #include "core/StrictJson.h"
@@ -100,15 +101,9 @@ TEST_F(InstanceLockTest, TheRecordNamesThisProcessAndItsStartInTicks)
     const Orvane::Core::Json record = Orvane::Core::StrictJson::ParseComposition(text);
     EXPECT_EQ(record["pid"].get<int>(), getpid());
     const auto started = record["started"].get<std::int64_t>();
-    EXPECT_EQ(started, Tamsel::HungCopy::UtcTicks(Orvane::Platform::Processes::StartTime(getpid())));
-    EXPECT_LE(started, Tamsel::HungCopy::UtcTicks(system_clock::now() + 2s));
-    EXPECT_GE(started, Tamsel::HungCopy::UtcTicks(system_clock::now() - hours(1)));
-}
-
-TEST(HungCopyTicks, CountHundredsOfNanosecondsFromTheYearOne)
-{
-    EXPECT_EQ(Tamsel::HungCopy::UtcTicks(sys_days {1970y / January / 1}), 621'355'968'000'000'000);
-    EXPECT_EQ(Tamsel::HungCopy::UtcTicks(sys_days {2000y / January / 1} + 1s + 100ns), 630'822'816'010'000'001);
+    EXPECT_EQ(started, Orvane::Core::UtcTicks(Orvane::Platform::Processes::StartTime(getpid())));
+    EXPECT_LE(started, Orvane::Core::UtcTicks(system_clock::now() + 2s));
+    EXPECT_GE(started, Orvane::Core::UtcTicks(system_clock::now() - hours(1)));
 }
 
 }

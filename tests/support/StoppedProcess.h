@@ -2,7 +2,7 @@
 // one that has become another program by exec, and the instance record that names a process.
 #pragma once
 
-#include "appcore/host/start/HungCopy.h"
+#include "core/UtcTicks.h"
 #include "platform/Processes.h"
 #include "support/ChildProcess.h"
 
@@ -56,7 +56,7 @@ public:
 
     pid_t Id() const noexcept { return pid_; }
     // Its start as instance.json records it.
-    long long Started() const { return Tamsel::HungCopy::UtcTicks(Orvane::Platform::Processes::StartTime(pid_)); }
+    long long Started() const { return Orvane::Core::UtcTicks(Orvane::Platform::Processes::StartTime(pid_)); }
     // Still there and not ended (a killed child is a zombie until reaped, which kill(0) still finds).
     bool Alive() const
     {

@@ -48,11 +48,6 @@ struct InterfaceStyles::ProfileFiles {
 
 namespace {
 
-std::span<const unsigned char> BytesOf(std::string_view text)
-{
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
 // Copies the damaged profile aside, whatever its size; never over an existing file, and a copy
 // that failed midway is removed again so that it cannot block the next attempt.
 void CopyAside(const std::string& source, const std::string& target)
@@ -223,9 +218,9 @@ void InterfaceStyles::WriteFiles(const ProfileFiles& files, const std::string& c
             rejectedMade = true;
             AppearanceFiles::VerifyFile(files.rejected, profileHash_);
         }
-        Paths::Atomic(files.catalogue, BytesOf(catalogueText), AppearanceFiles::ByteLimit);
+        Paths::Atomic(files.catalogue, catalogueText, AppearanceFiles::ByteLimit);
         catalogueWritten = true;
-        Paths::Atomic(files.profile, BytesOf(profileText), AppearanceFiles::ByteLimit);
+        Paths::Atomic(files.profile, profileText, AppearanceFiles::ByteLimit);
     } catch (const PublicationException& failure) {
         // The replacement may have happened: nothing can be rolled back with certainty.
         if (failure.State() == PublicationState::Uncertain) {

@@ -131,8 +131,7 @@ void ListColumnWidths::Write()
     try {
         Orvane::Platform::FolderCreation::CreateMissingChain(Orvane::Platform::PathText::Parent(path_));
         const std::string text = Orvane::Core::CompactText(*document_);
-        const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-        Paths::Atomic(path_, std::span(data, text.size()), ByteLimit);
+        Paths::Atomic(path_, text, ByteLimit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {

@@ -91,8 +91,7 @@ void Write(const Target& target)
     if (FileSystem::Inspect(folder) == FileSystem::EntryKind::Missing) {
         Orvane::Platform::FolderCreation::CreateMissingChain(folder);
     }
-    const std::span bytes(reinterpret_cast<const unsigned char*>(target.Text.data()), target.Text.size());
-    Paths::Atomic(target.Path, bytes, static_cast<std::int32_t>(bytes.size()));
+    Paths::Atomic(target.Path, target.Text, static_cast<std::int32_t>(target.Text.size()));
 }
 
 void RunWhenPresent(const std::vector<std::string>& arguments)

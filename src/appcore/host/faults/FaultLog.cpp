@@ -58,8 +58,7 @@ void FaultLog::Append(const std::string& path, std::string_view record)
     text += record;
     text += '\n';
     text = Orvane::Core::Utf16::Suffix(text, UnitLimit);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    Paths::Atomic(path, std::span(bytes, text.size()), static_cast<std::int32_t>(TailBytes));
+    Paths::Atomic(path, text, static_cast<std::int32_t>(TailBytes));
 }
 
 }

@@ -58,7 +58,7 @@ std::optional<RunningCopy> Recorded()
 // Bounds on the real start, so that no recorded number can overflow the comparison.
 bool StartedAsRecorded(const RunningCopy& copy)
 {
-    const std::int64_t started = UtcTicks(Orvane::Platform::Processes::StartTime(copy.pid));
+    const std::int64_t started = Orvane::Core::UtcTicks(Orvane::Platform::Processes::StartTime(copy.pid));
     return copy.started >= started - StartTolerance && copy.started <= started + StartTolerance;
 }
 
@@ -71,21 +71,15 @@ bool Unusable(const std::exception& failure)
 
 std::string RecordPath() { return Paths::At("runtime/profile/instance.json"); }
 
-std::int64_t UtcTicks(std::chrono::system_clock::time_point instant)
-{
-    return Orvane::Core::UtcTicks(instant);
-}
-
 void Record()
 {
     namespace Processes = Orvane::Platform::Processes;
     const int pid = Processes::CurrentId();
     Orvane::Core::Json record = Orvane::Core::Json::object();
     record["pid"] = pid;
-    record["started"] = UtcTicks(Processes::StartTime(pid));
+    record["started"] = Orvane::Core::UtcTicks(Processes::StartTime(pid));
     const std::string text = Orvane::Core::CompactText(record);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    Paths::Atomic(RecordPath(), std::span(bytes, text.size()), RecordLimit);
+    Paths::Atomic(RecordPath(), text, RecordLimit);
 }
 
 

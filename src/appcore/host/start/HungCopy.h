@@ -14,11 +14,8 @@ namespace Tamsel::HungCopy {
 
 inline constexpr std::int32_t RecordLimit = 1024;
 
-// The instant as 100-nanosecond ticks since 0001-01-01 00:00:00 UTC.
-std::int64_t UtcTicks(std::chrono::system_clock::time_point instant);
-
-// Writes {"pid":…,"started":…} (this process's id and start time in UtcTicks), compact, through the
-// atomic replacement. Failures pass to the caller.
+// Writes {"pid":…,"started":…} (this process's id and its start in ticks since year 1), compact,
+// through the atomic replacement. Failures pass to the caller.
 void Record();
 
 // runtime/profile/instance.json.
