@@ -38,26 +38,6 @@ public:
     void RunInBackground(const std::function<void()>& work) override { work(); }
 };
 
-// The twelve digits with their EAN-13 check digit.
-std::string SheetBatchEan(std::string digits)
-{
-    int sum = 0;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        sum += (digits[i] - '0') * (i % 2 == 0 ? 1 : 3);
-    }
-    digits.push_back(char('0' + (10 - sum % 10) % 10));
-    return digits;
-}
-
-// A product label of its own for every cell: a name, a price and an EAN-13.
-Json SheetBatchLabel(std::int32_t n)
-{
-    Json name = Text(1, "Наименование", "Молоко «Луговое» № " + std::to_string(n), 5, 5, 90, 12);
-    Json price = Text(2, "Цена", std::to_string(40 + n % 160) + ",90 ₽", 5, 20, 40, 10);
-    Json ean = Barcode(3, "ean13", SheetBatchEan("46000000" + std::to_string(1000 + n)), 50, 22, 0.33, 30);
-    return Label({name, price, ean});
-}
-
 // Page `page` of the export: four labels of 100 × 60 mm on A4, each its own product. An element of
 // a kind the program does not know on `brokenPage`.
 Json SheetBatchSheet(std::int32_t page, std::int32_t brokenPage = -1)
@@ -69,7 +49,7 @@ Json SheetBatchSheet(std::int32_t page, std::int32_t brokenPage = -1)
     format["rows"] = 2;
     Json sheet = SheetLayout::Empty(format);
     for (std::int32_t cell = 0; cell < 4; ++cell) {
-        Json label = SheetBatchLabel(page * 4 + cell);
+        Json label = ProductLabel(page * 4 + cell);
         if (page == brokenPage && cell == 2) {
             label["elements"][0]["kind"] = "hologram";
         }
