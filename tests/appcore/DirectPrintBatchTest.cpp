@@ -24,13 +24,13 @@ using Tamsel::DirectPrintBatch;
 using Tamsel::ZiverPrinterRoute;
 using Bytes = std::vector<unsigned char>;
 
-constexpr std::int32_t BatchLabels = 24;
+constexpr std::int32_t DirectBatchLabels = 24;
 
 // Every label its own product; an element of a kind the program does not know at `broken`.
-std::vector<DocumentPtr> BatchDocuments(std::int32_t broken = -1)
+std::vector<DocumentPtr> DirectBatchDocuments(std::int32_t broken = -1)
 {
     std::vector<DocumentPtr> documents;
-    for (std::int32_t n = 0; n < BatchLabels; ++n) {
+    for (std::int32_t n = 0; n < DirectBatchLabels; ++n) {
         Json label = ProductLabel(n);
         if (n == broken) {
             label["elements"][1]["kind"] = "hologram";
@@ -41,7 +41,7 @@ std::vector<DocumentPtr> BatchDocuments(std::int32_t broken = -1)
 }
 
 // The bytes as the flow asks for them: a batch of five, so that every fifth label has the setup lines.
-std::vector<Bytes> OneThreadRun(const ZiverPrinterRoute& route, const std::vector<DocumentPtr>& documents)
+std::vector<Bytes> DirectBatchOneThreadRun(const ZiverPrinterRoute& route, const std::vector<DocumentPtr>& documents)
 {
     Tamsel::TextShaper shaper;
     std::vector<Bytes> labels;
@@ -54,20 +54,20 @@ std::vector<Bytes> OneThreadRun(const ZiverPrinterRoute& route, const std::vecto
 
 TEST(DirectPrintBatch, TheBytesAreThoseOfAOneThreadRunOnOneTwoAndEightThreads)
 {
-    const std::vector<DocumentPtr> documents = BatchDocuments();
+    const std::vector<DocumentPtr> documents = DirectBatchDocuments();
     const ZiverPrinterRoute routes[] = {
         {"XP-365B", "Xprinter", ZiverPrinterRouteTestSupport::Profile(100, 60), false},
         {"ZD220", "Zebra", ZiverPrinterRouteTestSupport::Profile(60, 100, PrinterLanguage::Zpl), true},
     };
     for (const ZiverPrinterRoute& route : routes) {
         SCOPED_TRACE(route.Queue);
-        const std::vector<Bytes> alone = OneThreadRun(route, documents);
+        const std::vector<Bytes> alone = DirectBatchOneThreadRun(route, documents);
         for (const std::int32_t threads : {1, 2, 8}) {
             SCOPED_TRACE(threads);
             const auto label = DirectPrintBatch::Label(
-                route, BatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; },
+                route, DirectBatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; },
                 {.Threads = threads});
-            for (std::int32_t i = 0; i < BatchLabels; ++i) {
+            for (std::int32_t i = 0; i < DirectBatchLabels; ++i) {
                 EXPECT_TRUE(label(i, i % 5 == 0) == alone[std::size_t(i)]) << "label " << i;
             }
         }
@@ -76,7 +76,7 @@ TEST(DirectPrintBatch, TheBytesAreThoseOfAOneThreadRunOnOneTwoAndEightThreads)
 
 TEST(DirectPrintBatch, ALabelThatDoesNotBuildFailsAtItsNumberAsItDoesAlone)
 {
-    const std::vector<DocumentPtr> documents = BatchDocuments(9);
+    const std::vector<DocumentPtr> documents = DirectBatchDocuments(9);
     Tamsel::TextShaper shaper;
     std::string alone;
     try {
@@ -88,7 +88,7 @@ TEST(DirectPrintBatch, ALabelThatDoesNotBuildFailsAtItsNumberAsItDoesAlone)
 
     const ZiverPrinterRoute route {"XP-365B", "Xprinter", ZiverPrinterRouteTestSupport::Profile(100, 60), false};
     const auto label = DirectPrintBatch::Label(
-        route, BatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; }, {.Threads = 8});
+        route, DirectBatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; }, {.Threads = 8});
     for (std::int32_t i = 0; i < 9; ++i) {
         EXPECT_FALSE(label(i, i == 0).empty()) << "label " << i;
     }
@@ -102,11 +102,11 @@ TEST(DirectPrintBatch, ALabelThatDoesNotBuildFailsAtItsNumberAsItDoesAlone)
 
 TEST(DirectPrintBatch, ALabelAskedForOutOfOrderIsTheOneAskedFor)
 {
-    const std::vector<DocumentPtr> documents = BatchDocuments();
+    const std::vector<DocumentPtr> documents = DirectBatchDocuments();
     const ZiverPrinterRoute route {"XP-365B", "Xprinter", ZiverPrinterRouteTestSupport::Profile(100, 60), false};
-    const std::vector<Bytes> alone = OneThreadRun(route, documents);
+    const std::vector<Bytes> alone = DirectBatchOneThreadRun(route, documents);
     const auto label = DirectPrintBatch::Label(
-        route, BatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; }, {.Threads = 2});
+        route, DirectBatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; }, {.Threads = 2});
     EXPECT_TRUE(label(0, true) == alone[0]);
     EXPECT_TRUE(label(15, true) == alone[15]);
     EXPECT_TRUE(label(5, true) == alone[5]);
