@@ -59,6 +59,7 @@ TEST(OrderedBatch, ItemsComeInOrderAndNoMoreThanInFlightAreMadeAhead)
             EXPECT_EQ(batch.Take(), "item " + std::to_string(index));
             --ahead;
         }
+        EXPECT_THROW(batch.Take(), std::out_of_range);
         // The item just taken still counts here until the consumer's decrement: one more than the bound.
         EXPECT_LE(mostAhead, 3 + 1);
         std::lock_guard guard(lock);
@@ -94,6 +95,7 @@ TEST(OrderedBatch, AFailureComesAtItsItemAfterEveryItemBeforeItAndNothingLaterIs
             } catch (const std::runtime_error& failure) {
                 EXPECT_STREQ(failure.what(), "label 7 does not build");
             }
+            EXPECT_THROW(batch.Take(), std::out_of_range) << "nothing comes after the failure";
         }
         // Claimed before the failure at most: 7 taken, so no index beyond 7 + 4 was ever begun.
         EXPECT_LE(lastBegun, 10);

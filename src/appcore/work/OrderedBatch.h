@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -75,10 +76,13 @@ public:
     ~OrderedBatch() { Finish(); }
 
     // The next item in order, waiting for it; rethrows its failure. Throws WorkRefusedError when
-    // the threads shut down before it was made.
+    // the threads shut down before it was made, std::out_of_range past the last item or the failure.
     Item Take()
     {
         std::unique_lock guard(lock_);
+        if (taken_ >= end_) {
+            throw std::out_of_range("the batch has no item left");
+        }
         made_.wait(guard, [&] { return ready_.contains(taken_) || refused_; });
         const auto found = ready_.find(taken_);
         if (found == ready_.end()) {
