@@ -1,15 +1,17 @@
-// Distinct 58 × 40 mm product labels from document to TSPL bytes at 203 dpi on one core, as labels
-// per second: every label a new Cyrillic name, price, EAN-13 and GS1 DataMatrix marking code, built
-// through the application's scene builder with its one shaper. Beside it, in the same run, the same
-// label already built: its draw, threshold and TSPL bytes through the printer route, and the bare
-// Cairo draw (every fill by Cairo) and threshold.
-// Goal: at least 1,000 distinct labels per second.
+// Distinct 58 × 40 mm product labels from document to TSPL bytes at 203 dpi, as labels per second,
+// on one worker thread and on one per core: every label a new Cyrillic name, price, EAN-13 and GS1
+// DataMatrix marking code, built through the application's scene builder and drawn by the printer
+// route as a print run does it (DirectPrintBatch, a shaper per thread), the bytes written in order.
+// Beside it, in the same run, the same label already built: its draw, threshold and TSPL bytes
+// through the printer route, and the bare Cairo draw (every fill by Cairo) and threshold.
+// Goal: at least 1,000 distinct labels per second on one thread, 5,000 on all cores.
 // Run: build/bin/bench_appcore --benchmark_filter=DistinctLabels
 #include "rendering/SceneConstructionLabels.h"
 #include "support/BenchPrinterRoute.h"
 #include "support/CairoFillsRaster.h"
 #include "support/DistinctValues.h"
 
+#include "appcore/direct/DirectPrintBatch.h"
 #include "appcore/route/ZiverPrinterRoute.h"
 #include "appcore/scenes/SceneBuilder.h"
 #include "print/jobs/MonoRaster.h"
@@ -21,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,45 +65,40 @@ Json Product(const Json& label, std::uint64_t n)
     return document;
 }
 
-// The next round of distinct labels, numbered on from the last round.
-std::vector<Orvane::Core::DocumentFields::DocumentPtr> NextRound(const Json& label, std::uint64_t& next)
-{
-    std::vector<Orvane::Core::DocumentFields::DocumentPtr> documents;
-    documents.reserve(LabelsPerRound);
-    for (std::size_t i = 0; i < LabelsPerRound; ++i) {
-        documents.push_back(std::make_shared<const Json>(Product(label, next++)));
-    }
-    return documents;
-}
-
 Json ProductLabel()
 {
     ConstructionTests::InstallShippedPolicy();
     return ConstructionTests::Labels::Product();
 }
 
-// Document to scene to 1-bit raster to TSPL bytes, every label new.
+// Document to scene to 1-bit raster to TSPL bytes, every label new, on the threads asked for. Each
+// document is made where its label is built, so its making is counted too.
 void DistinctLabels(benchmark::State& state)
 {
     const Json label = ProductLabel();
     const auto route = BenchPrinterRoute::Xp365b("bench");
-    Tamsel::TextShaper shaper;
-    std::uint64_t next = 1;
+    const auto threads = std::int32_t(state.range(0));
+    const auto commands = Tamsel::DirectPrintBatch::Label(route, std::numeric_limits<std::int32_t>::max(),
+        [&label](std::int32_t index) { return std::make_shared<const Json>(Product(label, std::uint64_t(index) + 1)); },
+        {.Threads = threads});
+    std::int32_t next = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const auto documents = NextRound(label, next);
-        state.ResumeTiming();
-        for (std::size_t i = 0; i < documents.size(); ++i) {
-            const auto scene = Tamsel::SceneBuilder::BuildForPrint(documents[i], &shaper);
-            bytes += route.Commands(scene.get(), i == 0, 1, &shaper.Session().CoverageMasks()).size();
+        for (std::size_t i = 0; i < LabelsPerRound; ++i, ++next) {
+            bytes += commands(next, next % 500 == 0).size();
         }
     }
     benchmark::DoNotOptimize(bytes);
+    state.counters["threads"] = threads;
     state.counters["labels/s"]
         = benchmark::Counter(double(LabelsPerRound), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(DistinctLabels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(DistinctLabels)
+    ->Arg(1)
+    ->Arg(Tamsel::BatchThreads::Cores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // One label already built, through the printer route: its draw, threshold and TSPL bytes.
 void DistinctLabelsDrawnAgain(benchmark::State& state)

@@ -1,19 +1,19 @@
 // The sheet job as a new user runs it: a table of distinct products (Cyrillic name, price, EAN-13 or
 // Data Matrix) fixed into a 52 × 29.5 mm label with column variables, 40 labels on each A4 page,
 // exported as one PDF the way the sheet export does it (every page from the sheet rendering, every
-// label through the scene builder, pages drawn by the PDF pipeline). Wall and CPU time, PDF bytes,
-// peak memory; a refused export is reported with its reason and the pages it reached.
+// label through the scene builder, pages drawn by the PDF pipeline), its pages built on one worker
+// thread or on one per core. Wall and CPU time, PDF bytes, peak memory; a refused export is reported
+// with its reason and the pages it reached.
 // Run one case per process, so that the peak memory is that case's own:
-//   build/bin/bench_appcore --benchmark_filter='^SheetPdfJob/ean13/1000/'
+//   build/bin/bench_appcore --benchmark_filter='^SheetPdfJob/ean13/1000/1/'   (or .../cores/)
 // With ZQ_SHEET_JOB_OUT set to a folder, the rows go there as <kind>-<rows>.csv (for other label
 // programs) and the PDF as <kind>-<rows>.pdf; scripts/bench-glabels runs gLabels on the same rows.
 #include "support/ProductRows.h"
 #include "rendering/SceneConstructionLabels.h"
 
-#include "appcore/sheets/SheetRendering.h"
+#include "appcore/sheets/SheetPageBatch.h"
 #include "core/DocumentFields.h"
 #include "rendering/pdf/OutputFormats.h"
-#include "rendering/session/TextShaper.h"
 #include "sheet/SheetLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -157,7 +157,7 @@ void WriteFile(const std::filesystem::path& path, const void* bytes, std::size_t
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(bytes), std::streamsize(size));
 }
 
-void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows)
+void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows, std::int32_t threads)
 {
     const PrivateDataRoot dataRoot;
     const std::string kind = code == Code::Ean13 ? "ean13" : "datamatrix";
@@ -174,18 +174,17 @@ void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows)
     // What each captured page weighs as JSON, for the sheet capture's 16 MiB.
     state.counters["page_json_KiB"] = double(Sheet(format, label, table, 0).dump().size()) / 1024;
 
-    Tamsel::TextShaper shaper;
     JoiningScheduler scheduler;
     std::int32_t pagesDone = 0;
     std::size_t pdfBytes = 0;
     for (auto _ : state) {
         try {
+            Tamsel::SheetPageBatch batch(
+                0, pages, [&](std::int32_t page) { return Sheet(format, label, table, page); }, true,
+                {.Threads = threads});
             const std::vector<unsigned char> pdf = Tamsel::OutputFormats::PDFPagesAsync(
-                pages,
-                [&](std::int32_t page) {
-                    return Tamsel::SheetRendering::Build(Sheet(format, label, table, page), &shaper, true);
-                },
-                scheduler, {}, [&](std::int32_t done) { pagesDone = done; });
+                pages, [&](std::int32_t page) { return batch.Page(page); }, scheduler, {},
+                [&](std::int32_t done) { pagesDone = done; });
             pdfBytes = pdf.size();
             if (!out.empty()) {
                 WriteFile(out / (kind + "-" + std::to_string(rows) + ".pdf"), pdf.data(), pdf.size());
@@ -198,6 +197,7 @@ void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows)
         }
     }
     state.counters["pages"] = pages;
+    state.counters["threads"] = threads;
     state.counters["labels/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pdf_bytes"] = double(pdfBytes);
     state.counters["pdf_MiB"] = double(pdfBytes) / 1048576;
@@ -207,13 +207,15 @@ void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows)
 const bool registered = [] {
     for (const Code code : {Code::Ean13, Code::DataMatrix}) {
         for (const std::int32_t rows : {1000, 10'000}) {
-            const std::string name
-                = std::string("SheetPdfJob/") + (code == Code::Ean13 ? "ean13/" : "datamatrix/") + std::to_string(rows);
-            benchmark::RegisterBenchmark(name.c_str(), SheetPdfJob, code, rows)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MeasureProcessCPUTime()
-                ->Iterations(1);
+            for (const std::int32_t threads : {1, Tamsel::BatchThreads::Cores()}) {
+                const std::string name = std::string("SheetPdfJob/") + (code == Code::Ean13 ? "ean13/" : "datamatrix/")
+                    + std::to_string(rows) + (threads == 1 ? "/1" : "/cores");
+                benchmark::RegisterBenchmark(name.c_str(), SheetPdfJob, code, rows, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MeasureProcessCPUTime()
+                    ->Iterations(1);
+            }
         }
     }
     return true;

@@ -1,4 +1,4 @@
-// Valid label documents with barcodes for the preflight tests, made from the shipped policy's
+// Valid label documents with barcodes for the preflight and batch tests, made from the shipped policy's
 // defaults, and the private data root the preflight's counter store reads under.
 #pragma once
 
@@ -6,11 +6,13 @@
 #include "support/ShippedPolicy.h"
 
 #include "barcode/BarcodeRules.h"
+#include "barcode/Zint.h"
 #include "core/DocumentValues.h"
 #include "core/Json.h"
 #include "core/StrictJson.h"
 #include "core/ValueRules.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +92,16 @@ inline Json Label(std::vector<Json> elements, Json variables = Json::array())
         document["variables"] = std::move(variables);
     }
     return document;
+}
+
+// The n-th product's label of its own: a name, a price and an EAN-13 that differ from label to label.
+inline Json ProductLabel(std::int32_t n)
+{
+    const std::string gtin = "46000000" + std::to_string(1000 + n % 9000);
+    Json name = Text(1, "Наименование", "Молоко «Луговое» № " + std::to_string(n), 5, 5, 90, 12);
+    Json price = Text(2, "Цена", std::to_string(40 + n % 160) + ",90 ₽", 5, 20, 40, 10);
+    Json ean = Barcode(3, "ean13", gtin + Orvane::Barcode::Zint::CheckDigit(gtin), 50, 22, 0.33, 30);
+    return Label({name, price, ean});
 }
 
 inline DocumentPtr Shared(Json document)

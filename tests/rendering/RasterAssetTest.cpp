@@ -1,4 +1,4 @@
-// The raster asset's reference count and its mirrored and inverted copies.
+// The raster asset's reference count, also on two threads at once, and its mirrored and inverted copies.
 #include "core/ValueRules.h"
 #include "core/ObjectDisposedError.h"
 #include "rendering/scene/OperationBudget.h"
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +59,23 @@ TEST(RasterAsset, CountsReferencesAndFreesThePictureOnlyAtTheStepToZero)
     // What is known about the picture stays readable.
     EXPECT_EQ(asset->Hash(), "source");
     EXPECT_EQ(asset->Width(), 3);
+}
+
+// A batch's worker retains an asset for its next scene while the writer disposes the last one.
+TEST(RasterAsset, RetainsAndDisposalsOnTwoThreadsAtOnceLoseNoCount)
+{
+    const auto asset = Sample();
+    const auto churn = [&] {
+        for (int i = 0; i < 200'000; ++i) {
+            asset->Retain();
+            asset->Dispose();
+        }
+    };
+    std::thread worker(churn);
+    churn();
+    worker.join();
+    EXPECT_EQ(asset->References(), 1);
+    EXPECT_NE(asset->Image(), nullptr);
 }
 
 TEST(RasterAsset, MirroringTwiceGivesThePixelsBackUnderNewHashes)

@@ -4,6 +4,7 @@
 #include "appcore/autoprint/AutoPrintData.h"
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintLabels.h"
+#include "appcore/direct/DirectPrintBatch.h"
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/scenes/SceneBuilder.h"
@@ -239,30 +240,24 @@ private:
             firsts.push_back(count);
             count += row.Labels;
         }
-        // Labels are asked for in order, so only the current row's document is kept.
-        struct Current {
-            std::unique_ptr<TextShaper> shaper;
-            std::size_t slot = 0;
-            DocumentPtr document;
-        };
-        auto current = std::make_shared<Current>();
-        const DirectPrintScenes::SceneOf scene = [this, rows, firsts, current](std::int32_t index) {
+        const DirectPrintBatch::DocumentOf documentOf = [this, rows, firsts](std::int32_t index) {
             const auto slot = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), index) - firsts.begin() - 1);
-            if (!current->document || current->slot != slot) {
-                current->document = Orvane::Core::RowFill::Fill(
-                    input_.document, input_.table.Columns, input_.table.Rows.at(rows[slot].Row));
-                current->slot = slot;
-            }
-            if (!current->shaper) {
-                current->shaper = std::make_unique<TextShaper>();
-            }
-            return SceneBuilder::BuildForPrint(current->document, current->shaper.get());
+            return Orvane::Core::RowFill::Fill(input_.document, input_.table.Columns, input_.table.Rows.at(rows[slot].Row));
         };
         const Deadline deadline(AutoPrintFile::LongestPrint);
         ZiverPrintCommandsRequest commands;
         commands.Total = count;
-        commands.Label = DirectPrintScenes::Label(route_, scene, printing_.OnUi);
+        // Distinct labels are built and drawn on the worker threads, each with a shaper of its own.
+        commands.Label = DirectPrintBatch::Label(route_, count, documentOf);
+        // The one label of a single row, made once on the UI thread with a shaper that stays there.
+        const auto shaper = std::make_shared<std::unique_ptr<TextShaper>>();
         if (rows.size() == 1) {
+            const DirectPrintScenes::SceneOf scene = [documentOf, shaper](std::int32_t index) {
+                if (!*shaper) {
+                    *shaper = std::make_unique<TextShaper>();
+                }
+                return SceneBuilder::BuildForPrint(documentOf(index), shaper->get());
+            };
             commands.Batch = DirectPrintScenes::Batch(route_, scene, printing_.OnUi);
         }
         commands.Stop = deadline.Token();
@@ -279,10 +274,7 @@ private:
             .Catalog = printing_.Catalog};
         DirectPrintSent sent = DirectPrintSending::Send(std::move(request));
         // The shaper's caches belong to the UI thread that used them.
-        printing_.OnUi([current] {
-            current->shaper.reset();
-            current->document.reset();
-        });
+        printing_.OnUi([shaper] { shaper->reset(); });
         return sent;
     }
 

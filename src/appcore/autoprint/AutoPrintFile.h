@@ -30,6 +30,7 @@ struct AutoPrintPrinting {
     // reads (PrinterSettingsStore::SetAsideDamaged in the program); not given: no such file.
     std::function<std::optional<std::string>()> SetAsideDamagedSettings;
     // Runs scene building on the UI thread and waits for it; inline where the caller is that thread.
+    // Only the one label of identical copies is built there; distinct labels on the worker threads.
     DirectPrintScenes::OnUiThread OnUi;
     std::optional<PrintJournal> Journal;
     // How the flow waits between batches; the run's own sleep when not given.
@@ -45,7 +46,8 @@ public:
     static constexpr std::chrono::minutes LongestPrint {30};
 
     // Checks the files, the copies and the data, finds the label printer and prints through the
-    // job's record. Blocks the calling thread, a worker: scenes are built through `OnUi`. Without a
+    // job's record. Blocks the calling thread, a worker: the label of identical copies is built through
+    // `OnUi`, distinct labels on the program's worker threads (DirectPrintBatch). Without a
     // job id the print is a new job. Problems become result codes; a failure of the job record
     // itself (a job lock held elsewhere, a damaged record) reaches the caller.
     static AutoPrintResult Print(const AutoPrintPrinting& printing, const std::string& label, const std::string& data,

@@ -61,6 +61,11 @@ struct ZiverPrinterRoute {
     // Fails as Orvane::Print::ZiverPrinterJob does, which is given the coverage masks.
     std::vector<unsigned char> Commands(const Scene* scene, bool setup, std::int32_t copies,
         Orvane::Rendering::CoverageMaskCache* masks = nullptr) const;
+    // The two halves of Commands, for labels drawn on one thread and written on another: the label's
+    // 1-bit raster, turned when the route turns labels (fails as ZiverPrinterJob::Raster does), and
+    // the command bytes of a raster (fails as ZiverPrinterJob::Tspl or ZplRaster does).
+    Orvane::Print::MonoRaster Raster(const Scene* scene, Orvane::Rendering::CoverageMaskCache* masks = nullptr) const;
+    std::vector<unsigned char> Commands(const Orvane::Print::MonoRaster& raster, bool setup, std::int32_t copies) const;
     // A quarter turn clockwise: the old left column becomes the new top row.
     static Orvane::Print::MonoRaster Turn(const Orvane::Print::MonoRaster& raster);
 

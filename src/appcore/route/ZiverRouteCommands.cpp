@@ -15,15 +15,22 @@ using Orvane::Print::ZiverPrinterProfile;
 std::vector<unsigned char> ZiverPrinterRoute::Commands(
     const Scene* scene, bool setup, std::int32_t copies, Orvane::Rendering::CoverageMaskCache* masks) const
 {
-    MonoRaster raster = [&] {
-        if (!Turned) {
-            return ZiverPrinterJob::Raster(scene, Profile, masks);
-        }
-        // Drawn in the label's own orientation, then turned to run along the roll.
-        ZiverPrinterProfile::Fields upright = Profile.Values();
-        std::swap(upright.ZiverWidthMm, upright.ZiverHeightMm);
-        return Turn(ZiverPrinterJob::Raster(scene, ZiverPrinterProfile(upright), masks));
-    }();
+    return Commands(Raster(scene, masks), setup, copies);
+}
+
+MonoRaster ZiverPrinterRoute::Raster(const Scene* scene, Orvane::Rendering::CoverageMaskCache* masks) const
+{
+    if (!Turned) {
+        return ZiverPrinterJob::Raster(scene, Profile, masks);
+    }
+    // Drawn in the label's own orientation, then turned to run along the roll.
+    ZiverPrinterProfile::Fields upright = Profile.Values();
+    std::swap(upright.ZiverWidthMm, upright.ZiverHeightMm);
+    return Turn(ZiverPrinterJob::Raster(scene, ZiverPrinterProfile(upright), masks));
+}
+
+std::vector<unsigned char> ZiverPrinterRoute::Commands(const MonoRaster& raster, bool setup, std::int32_t copies) const
+{
     if (Profile.Language() == PrinterLanguage::Zpl) {
         return ZiverPrinterJob::ZplRaster(Profile, raster, copies);
     }

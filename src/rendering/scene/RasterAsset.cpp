@@ -38,17 +38,19 @@ std::int64_t RasterAsset::DecodedBytes() const
 
 std::shared_ptr<RasterAsset> RasterAsset::Retain()
 {
-    if (references_ <= 0) {
-        throw ObjectDisposedError("RasterAsset");
-    }
-    ++references_;
+    std::int32_t count = references_.load();
+    do {
+        if (count <= 0) {
+            throw ObjectDisposedError("RasterAsset");
+        }
+    } while (!references_.compare_exchange_weak(count, count + 1));
     return shared_from_this();
 }
 
 void RasterAsset::Dispose() noexcept
 {
     // The count goes on down past zero; only the step from one frees the picture.
-    if (references_-- == 1) {
+    if (references_.fetch_sub(1) == 1) {
         image_.reset();
     }
 }

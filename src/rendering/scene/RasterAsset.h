@@ -6,6 +6,7 @@
 #include "rendering/scene/RasterBudget.h"
 #include "rendering/scene/RasterImage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,8 +16,9 @@
 namespace Tamsel {
 
 // Always held through a std::shared_ptr, which only keeps the object alive; the picture itself lives
-// while References() > 0 and is freed at the step from one to zero. The count is a plain counter:
-// one thread at a time retains and disposes an asset.
+// while References() > 0 and is freed at the step from one to zero. The count is atomic: a scene
+// built on a batch's worker thread is disposed by the writer's thread while the worker's picture
+// cache retains the same asset for the next scene.
 class RasterAsset : public std::enable_shared_from_this<RasterAsset> {
     struct Token {};
 
@@ -37,7 +39,7 @@ public:
     const std::string& Hash() const noexcept { return hash_; }
     std::int32_t Width() const noexcept { return width_; }
     std::int32_t Height() const noexcept { return height_; }
-    std::int32_t References() const noexcept { return references_; }
+    std::int32_t References() const noexcept { return references_.load(); }
     // Bounds of the pixels with alpha ≥ 1 (right and bottom exclusive); all zero when there is none.
     RectF InkRect() const noexcept { return inkRect_; }
     // Centres of the outermost pixels with alpha ≥ 3; the centre point when there is none.
@@ -67,7 +69,7 @@ private:
     std::string hash_;
     std::int32_t width_;
     std::int32_t height_;
-    std::int32_t references_ = 1;
+    std::atomic<std::int32_t> references_ = 1;
     RectF inkRect_;
     RectF visibleRect_;
 };
