@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -55,9 +56,32 @@ void ExpectGolden(const std::string& fileName, const std::string& bytes)
                                    << recorded.size() << " recorded)";
 }
 
+// Drawing takes the numbers a path keeps, the files show its text: both must be the same geometry.
+void ExpectKeptAsTextReads(const Geometry::Path& kept, const std::string& svg, bool evenOdd, const std::string& what)
+{
+    const Geometry::Path read
+        = Geometry::ReadSvgPathData(svg, evenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero);
+    EXPECT_EQ(kept.Verbs(), read.Verbs()) << what;
+    ASSERT_EQ(kept.Points().size(), read.Points().size()) << what;
+    EXPECT_EQ(std::memcmp(kept.Points().data(), read.Points().data(), read.Points().size() * sizeof(Geometry::PointF)), 0)
+        << what;
+    EXPECT_EQ(kept.GetFillRule(), read.GetFillRule()) << what;
+}
+
+void ExpectOutlinesAsTheirTextReads(const Tamsel::Scene& scene)
+{
+    for (const Tamsel::ScenePath& path : *scene.Paths()) {
+        ExpectKeptAsTextReads(*path.Outline(), path.Svg, path.EvenOdd, path.ElementId);
+    }
+    if (scene.PaperSvg()) {
+        ExpectKeptAsTextReads(*scene.PaperOutline(), *scene.PaperSvg(), false, "paper");
+    }
+}
+
 void ExpectGoldenScene(const std::string& name, const Tamsel::Scene& scene)
 {
     SCOPED_TRACE(name);
+    ExpectOutlinesAsTheirTextReads(scene);
     ExpectGolden(name + ".digest", scene.Digest() + "\n");
     const std::vector<unsigned char> svg = SceneExport::SVG(scene);
     ExpectGolden(name + ".svg", std::string(svg.begin(), svg.end()));
@@ -121,6 +145,7 @@ TEST_F(SceneGoldenTest, SheetPagesKeepTheirRecordedDigestsAndSvg)
     Orvane::Core::Sha256 svg;
     svg.Update(SceneExport::SVG(*page));
     ExpectGolden("sheet-page.svg.sha256", svg.Final() + "\n");
+    ExpectOutlinesAsTheirTextReads(*page);
 }
 
 }

@@ -33,5 +33,7 @@ void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShape
 // non-zero winding, and gives back the outline read. Data that does not read fails with the
 // reader's "PATH_DATA".
 Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg);
+// Intersects the canvas's clip with the outline as ClipToSvg does.
+void ClipTo(cairo_t* canvas, const Geometry::Path& outline);
 
 }

@@ -34,10 +34,15 @@ namespace {
 Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg)
 {
     Geometry::Path outline = Geometry::ReadSvgPathData(svg);
+    ClipTo(canvas, outline);
+    return outline;
+}
+
+void ClipTo(cairo_t* canvas, const Geometry::Path& outline)
+{
     ReplayPath(canvas, outline);
     cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
     cairo_clip(canvas);
-    return outline;
 }
 
 void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShapes* shapes)

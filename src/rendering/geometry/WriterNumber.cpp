@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -17,30 +18,36 @@ namespace {
 constexpr int SignificantDigits = 15;
 constexpr int MaxDecimals = 9;
 
-}
+// The significant digits the writers keep of a value's magnitude: digits[i] stands for
+// 10^(exponent − i); none for a value that rounds to zero.
+struct WrittenDigits {
+    char digits[SignificantDigits + 1];
+    std::size_t count = 0;
+    int exponent = 0;
+};
 
-void AppendWriterNumber(std::string& out, double value)
+WrittenDigits DigitsOf(double value)
 {
     if (!std::isfinite(value)) {
         throw Tamsel::TamselError("RENDER_NUMBER_RANGE", "");
     }
+    WrittenDigits written;
+    char* const digits = written.digits;
+    std::size_t& count = written.count;
+    int& exponent = written.exponent;
     // d.dddddddddddddde±x: the value correctly rounded to 15 significant digits.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+    const auto converted = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
         std::chars_format::scientific, SignificantDigits - 1);
-    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::string_view text(buffer, static_cast<std::size_t>(converted.ptr - buffer));
     const std::size_t exponentAt = text.find('e');
-    // On the stack: path data writes several numbers per point.
-    char digits[SignificantDigits + 1];
-    std::size_t count = 0;
     digits[count++] = text[0];
     for (const char digit : text.substr(2, exponentAt - 2)) {
         digits[count++] = digit;
     }
-    int exponent = 0;
     std::from_chars(text.data() + exponentAt + 1 + (text[exponentAt + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
 
-    // digits[i] stands for 10^(exponent − i); keep those down to 10^−9 and round the rest away.
+    // Keep the digits down to 10^−9 and round the rest away.
     const int kept = exponent + MaxDecimals + 1;
     if (kept < static_cast<int>(count)) {
         const bool roundUp = kept >= 0 && digits[static_cast<std::size_t>(kept)] >= '5';
@@ -64,12 +71,22 @@ void AppendWriterNumber(std::string& out, double value)
     while (count > 0 && digits[count - 1] == '0') {
         --count;
     }
+    return written;
+}
+
+}
+
+void AppendWriterNumber(std::string& out, double value)
+{
+    const WrittenDigits written = DigitsOf(value);
+    const std::size_t count = written.count;
+    const int exponent = written.exponent;
     if (count == 0) {
         out += '0';
         return;
     }
 
-    const std::string_view significant(digits, count);
+    const std::string_view significant(written.digits, count);
     if (value < 0) {
         out += '-';
     }
@@ -88,6 +105,29 @@ void AppendWriterNumber(std::string& out, double value)
     out += significant.substr(0, integerDigits);
     out += '.';
     out += significant.substr(integerDigits);
+}
+
+float WrittenFloat(float value)
+{
+    // From here up nine decimals hold more than single precision does: the text reads back as the value.
+    constexpr float ExactFrom = 1.0f / 32;
+    if (std::isfinite(value) && std::fabs(value) >= ExactFrom) {
+        return value;
+    }
+    const WrittenDigits written = DigitsOf(value);
+    if (written.count == 0) {
+        return 0;
+    }
+    // At most nine decimals of at most nine digits: the mantissa and the power of ten are exact
+    // doubles, and one division rounds as reading the decimal text does.
+    constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    std::uint64_t mantissa = 0;
+    for (std::size_t i = 0; i < written.count; ++i) {
+        mantissa = mantissa * 10 + std::uint64_t(written.digits[i] - '0');
+    }
+    const auto decimals = static_cast<std::size_t>(static_cast<int>(written.count) - 1 - written.exponent);
+    const double magnitude = double(mantissa) / PowersOfTen[decimals];
+    return static_cast<float>(value < 0 ? -magnitude : magnitude);
 }
 
 std::string WriterNumber(double value)

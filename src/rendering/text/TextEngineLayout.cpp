@@ -183,7 +183,8 @@ public:
             const auto rectangle = Geometry::RectanglePath({left, top, right, bottom});
             budget_.Path(rectangle);
             if (drawn_) {
-                paths_.push_back({id_, "decoration", Geometry::WriteSvgPathData(rectangle), 0, std::nullopt, false});
+                paths_.push_back({id_, "decoration", {}, 0, std::nullopt, false});
+                paths_.back().SetOutline(rectangle);
             }
         }
     }
@@ -213,8 +214,9 @@ private:
             return;
         }
         const std::shared_ptr<const ClippedGlyph> clipped = Clipped(placed);
-        if (clipped && !clipped->Svg.empty()) {
-            paths_.push_back({id_, "glyph", clipped->Svg, 0, std::nullopt, clipped->EvenOdd});
+        if (clipped && !clipped->Path.Svg.empty()) {
+            paths_.push_back(clipped->Path);
+            paths_.back().ElementId = id_;
         }
     }
 
@@ -243,9 +245,12 @@ private:
             }
             return nullptr;
         }
-        auto result = std::make_shared<const ClippedGlyph>(
-            clipped.IsEmpty() ? ClippedGlyph{} : ClippedGlyph{Geometry::WriteSvgPathData(clipped),
-                                                              clipped.GetFillRule() == Geometry::FillRule::EvenOdd});
+        auto result = std::make_shared<ClippedGlyph>();
+        if (!clipped.IsEmpty()) {
+            result->Path.Kind = "glyph";
+            result->Path.EvenOdd = clipped.GetFillRule() == Geometry::FillRule::EvenOdd;
+            result->Path.SetOutline(clipped);
+        }
         clips_.Store(key, result, HeldBytes(*result));
         return result;
     }

@@ -27,7 +27,7 @@ std::size_t HeldBytes(const RememberedText& entry)
 
 std::size_t HeldBytes(const ClippedGlyph& entry) noexcept
 {
-    return sizeof entry + SceneSizes::Of(entry.Svg);
+    return SceneSizes::Of(entry.Path);
 }
 
 }

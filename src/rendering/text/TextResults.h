@@ -36,11 +36,10 @@ struct RememberedLayout {
     ChargeList Charges;
 };
 
-// A placed glyph outline clipped to its layout frame, as a scene path keeps it; empty SVG text when
-// nothing of the glyph is left.
+// A placed glyph outline clipped to its layout frame, as a scene path of kind "glyph" keeps it
+// before it is given its element; empty SVG text when nothing of the glyph is left.
 struct ClippedGlyph {
-    std::string Svg;
-    bool EvenOdd = false;
+    Tamsel::ScenePath Path;
 };
 
 // What scene construction made for one text element.
