@@ -42,6 +42,14 @@ struct ClippedGlyph {
     Tamsel::ScenePath Path;
 };
 
+// One glyph's outline at one size and synthetic style, at the origin, as the font gives it; none
+// when the face gives no outline for the glyph.
+struct GlyphShape {
+    std::optional<Geometry::Path> Outline;
+    // The bounds of every point of the outline, control points included.
+    Geometry::RectF PointBounds;
+};
+
 // What scene construction made for one text element.
 struct RememberedText {
     Tamsel::ScenePathList Paths;
@@ -79,5 +87,6 @@ struct RememberedBarcode {
 std::size_t HeldBytes(const RememberedLayout& entry);
 std::size_t HeldBytes(const RememberedText& entry);
 std::size_t HeldBytes(const ClippedGlyph& entry) noexcept;
+std::size_t HeldBytes(const GlyphShape& entry) noexcept;
 
 }
