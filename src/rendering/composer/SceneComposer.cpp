@@ -8,7 +8,6 @@
 #include "rendering/geometry/AreaClip.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
-#include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/SceneColor.h"
 
 #include <limits>
@@ -210,7 +209,7 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
     const auto imagesById = IndexById(sourceImages, [](const Tamsel::SceneImage& image) { return !image.Hidden; });
     // The placed paper clips every picture; written at the first picture, since a scene without
     // pictures has no use for it.
-    std::optional<std::optional<std::string>> pictureClip;
+    std::optional<std::optional<Tamsel::ScenePath>> pictureClip;
 
     for (const std::string& id : *scene.Order()) {
         std::string placedId = prefix + "/" + id;
@@ -235,8 +234,10 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
             const Tamsel::SceneImage& source = sourceImages[position];
             const Geometry::PointF centre = placement.Map({source.X + 0.5f * source.W, source.Y + 0.5f * source.H});
             if (!pictureClip) {
-                pictureClip = paper ? std::optional(Geometry::WriteSvgPathData(Geometry::Transform(*paper, placement)))
-                                    : std::nullopt;
+                pictureClip.emplace();
+                if (paper) {
+                    pictureClip->emplace().SetOutline(Geometry::Transform(*paper, placement));
+                }
             }
             const double halfWidth = 0.5 * source.W * scale;
             const double halfHeight = 0.5 * source.H * scale;
@@ -249,7 +250,10 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
             placed.H = static_cast<float>(static_cast<double>(source.H) * scale);
             placed.Angle = (mirror ? -source.Angle : source.Angle) + static_cast<float>(90.0 * quarterTurns);
             placed.Hidden = false;
-            placed.ClipSvg = *pictureClip;
+            if (*pictureClip) {
+                placed.ClipSvg = (*pictureClip)->Svg;
+                placed.ClipOutline = (*pictureClip)->ReadOutline;
+            }
             placed.MirrorX = source.MirrorX != mirror;
             // Room first, so that nothing can fail between taking the reference and keeping the record.
             images_.reserve(images_.size() + 1);

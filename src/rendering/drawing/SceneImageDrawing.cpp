@@ -4,7 +4,6 @@
 #include "core/ObjectDisposedError.h"
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/PathReplay.h"
-#include "rendering/geometry/SvgPathData.h"
 
 #include <cmath>
 #include <numbers>
@@ -29,13 +28,6 @@ namespace {
             pixels, CAIRO_FORMAT_ARGB32, picture.Width(), picture.Height(), picture.Stride()));
     }
 
-}
-
-Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg)
-{
-    Geometry::Path outline = Geometry::ReadSvgPathData(svg);
-    ClipTo(canvas, outline);
-    return outline;
 }
 
 void ClipTo(cairo_t* canvas, const Geometry::Path& outline)
@@ -67,7 +59,7 @@ void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShape
 
     const Cairo::SavedState state(canvas);
     if (image.ClipSvg) {
-        ClipToSvg(canvas, *image.ClipSvg);
+        ClipTo(canvas, *image.Clip());
     }
     const float centreX = image.X + 0.5f * image.W;
     const float centreY = image.Y + 0.5f * image.H;
