@@ -263,6 +263,14 @@ TEST(GeometryNumberText, RoundsTo15DigitsThenNineDecimalsHalvesAwayFromZero)
         {123456789012345678.0, "123456789012346000"},
         {std::numeric_limits<float>::max(), "340282346638529000000000000000000000000"},
         {-0.000123, "-0.000123"},
+        // Single-precision values, as path coordinates come: an exact half of the last decimal
+        // rounds away from zero.
+        {0.0009765625f, "0.000976563"},
+        {-0.0009765625f, "-0.000976563"},
+        {1.1920928955078125e-7f, "0.000000119"},
+        {0.1f, "0.100000001"},
+        {123456.7890625f, "123456.7890625"},
+        {999999.9375f, "999999.9375"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

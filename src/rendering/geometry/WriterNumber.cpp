@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -74,10 +75,87 @@ WrittenDigits DigitsOf(double value)
     return written;
 }
 
+// Floats from 1e-10 up to 1e6, nearly every coordinate of a scene, in units of 10^−9 without
+// decimal conversion: the exact value rounded half to even at its 15th significant digit, as
+// to_chars rounds, then half away from zero to nine decimals. None for other values.
+std::optional<std::uint64_t> NanoUnitsOfFloat(double magnitude)
+{
+    const auto single = static_cast<float>(magnitude);
+    if (static_cast<double>(single) != magnitude || !(magnitude >= 1e-10 && magnitude < 1e6)) {
+        return std::nullopt;
+    }
+    // GCC's 128-bit integers: the scaled mantissa needs up to 104 bits.
+    __extension__ typedef unsigned __int128 Wide;
+    constexpr std::uint64_t PowersOfTen[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
+        100'000'000, 1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000, 10'000'000'000'000,
+        100'000'000'000'000, 1'000'000'000'000'000, 10'000'000'000'000'000, 100'000'000'000'000'000,
+        1'000'000'000'000'000'000};
+    // magnitude = mantissa / 2^shift exactly, 4 <= shift <= 57 in this range.
+    int binaryExponent = 0;
+    const float fraction = std::frexp(single, &binaryExponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    const int shift = 24 - binaryExponent;
+    // The decimal exponent e of the leading digit: 10^e <= magnitude, -10 <= e <= 5.
+    int decimalExponent = 5;
+    const auto reaches = [&](int e) {
+        return e >= 0 ? Wide(mantissa) >= (Wide(PowersOfTen[e]) << shift)
+                      : Wide(mantissa) * PowersOfTen[-e] >= (Wide(1) << shift);
+    };
+    while (decimalExponent > -10 && !reaches(decimalExponent)) {
+        --decimalExponent;
+    }
+    // The 15th significant digit is `below` digits under 10^−9.
+    const int below = 5 - decimalExponent;
+    const Wide scaled = Wide(mantissa) * PowersOfTen[9] * PowersOfTen[below];
+    Wide significant = scaled >> shift;
+    const Wide rest = scaled - (significant << shift);
+    const Wide half = Wide(1) << (shift - 1);
+    if (rest > half || (rest == half && (significant & 1) != 0)) {
+        ++significant;
+    }
+    auto units = static_cast<std::uint64_t>(significant / PowersOfTen[below]);
+    if (below > 0 && 2 * static_cast<std::uint64_t>(significant % PowersOfTen[below]) >= PowersOfTen[below]) {
+        ++units;
+    }
+    return units;
+}
+
+void AppendNanoUnits(std::string& out, bool negative, std::uint64_t units)
+{
+    if (units == 0) {
+        out += '0';
+        return;
+    }
+    if (negative) {
+        out += '-';
+    }
+    constexpr std::uint64_t Unit = 1'000'000'000;
+    char buffer[24];
+    const auto whole = std::to_chars(buffer, buffer + sizeof buffer, units / Unit);
+    out.append(buffer, whole.ptr);
+    std::uint64_t decimals = units % Unit;
+    if (decimals == 0) {
+        return;
+    }
+    int count = MaxDecimals;
+    while (decimals % 10 == 0) {
+        decimals /= 10;
+        --count;
+    }
+    out += '.';
+    const auto digits = std::to_chars(buffer, buffer + sizeof buffer, decimals);
+    out.append(static_cast<std::size_t>(count - (digits.ptr - buffer)), '0');
+    out.append(buffer, digits.ptr);
+}
+
 }
 
 void AppendWriterNumber(std::string& out, double value)
 {
+    if (const std::optional<std::uint64_t> units = NanoUnitsOfFloat(std::fabs(value))) {
+        AppendNanoUnits(out, value < 0, *units);
+        return;
+    }
     const WrittenDigits written = DigitsOf(value);
     const std::size_t count = written.count;
     const int exponent = written.exponent;
