@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,48 @@ TEST(PathSvgData, WrittenTextReadsBackToTheSamePath)
     const Path read = ReadSvgPathData(WriteSvgPathData(path));
     EXPECT_EQ(read.Verbs(), path.Verbs());
     EXPECT_EQ(read.Points(), path.Points());
+}
+
+// Bit for bit: -0 and 0 differ here.
+std::vector<std::uint32_t> WrittenPointBits(const Path& path)
+{
+    std::vector<std::uint32_t> bits;
+    for (const PointF point : path.Points()) {
+        bits.push_back(std::bit_cast<std::uint32_t>(point.x));
+        bits.push_back(std::bit_cast<std::uint32_t>(point.y));
+    }
+    return bits;
+}
+
+TEST(PathSvgData, WrittenPathIsWhatTheWrittenTextReads)
+{
+    // Around the smallest magnitude kept as it is, far below it, halves of the ninth decimal, -0,
+    // and every binary exponent a float has.
+    std::vector<float> values{0.03125f, 0.0312499981f, -0.0156249991f, 1e-10f, -4e-10f, 5e-10f, 1.5e-9f,
+        -2.5e-9f, 1.2345678e-5f, -0.0f, 0.0f, 0.1f, 123456.789f, 3.4e38f, -1e-30f, 0.00999999977f};
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float value = std::bit_cast<float>(state);
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+    }
+    Path path(FillRule::EvenOdd);
+    path.MoveTo({values[0], values[1]});
+    for (std::size_t i = 2; i + 5 < values.size(); i += 6) {
+        path.LineTo({values[i], values[i + 1]});
+        path.QuadTo({values[i + 2], values[i + 3]}, {values[i + 4], values[i + 5]});
+        path.Close();
+        path.CubicTo({values[i + 5], values[i]}, {values[i + 4], values[i + 1]}, {values[i + 3], values[i + 2]});
+    }
+    for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+        const Path read = ReadSvgPathData(WriteSvgPathData(path), rule);
+        const Path written = WrittenPath(path, rule);
+        EXPECT_EQ(written.Verbs(), read.Verbs());
+        EXPECT_EQ(WrittenPointBits(written), WrittenPointBits(read));
+        EXPECT_EQ(written.GetFillRule(), rule);
+    }
 }
 
 TEST(PathSvgData, NumbersReadAsTheCorrectlyRoundedValue)
@@ -180,9 +225,12 @@ TEST(PathSvgData, RefusesDataOutsideTheGrammarWithTheOffendingText)
 
 TEST(PathSvgData, WritingRefusesNonFiniteCoordinates)
 {
-    Path path;
-    path.MoveTo({std::numeric_limits<float>::quiet_NaN(), 0});
-    EXPECT_EQ(FailureOf([&] { WriteSvgPathData(path); }).code, "RENDER_NUMBER_RANGE");
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        Path path;
+        path.MoveTo({bad, 0});
+        EXPECT_EQ(FailureOf([&] { WriteSvgPathData(path); }).code, "RENDER_NUMBER_RANGE");
+        EXPECT_EQ(FailureOf([&] { WrittenPath(path, FillRule::NonZero); }).code, "RENDER_NUMBER_RANGE");
+    }
 }
 
 TEST(GeometryNumberText, RoundsTo15DigitsThenNineDecimalsHalvesAwayFromZero)
@@ -215,6 +263,14 @@ TEST(GeometryNumberText, RoundsTo15DigitsThenNineDecimalsHalvesAwayFromZero)
         {123456789012345678.0, "123456789012346000"},
         {std::numeric_limits<float>::max(), "340282346638529000000000000000000000000"},
         {-0.000123, "-0.000123"},
+        // Single-precision values, as path coordinates come: an exact half of the last decimal
+        // rounds away from zero.
+        {0.0009765625f, "0.000976563"},
+        {-0.0009765625f, "-0.000976563"},
+        {1.1920928955078125e-7f, "0.000000119"},
+        {0.1f, "0.100000001"},
+        {123456.7890625f, "123456.7890625"},
+        {999999.9375f, "999999.9375"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

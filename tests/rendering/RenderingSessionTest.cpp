@@ -76,7 +76,7 @@ TEST_F(RenderingSessionCaches, ReportsEveryCacheWithinItsBudget)
         Built(shaper.Session(), label);
     }
     const auto usage = shaper.Session().Usage();
-    EXPECT_EQ(usage.size(), 9u);
+    EXPECT_EQ(usage.size(), 10u);
     std::size_t sum = 0;
     for (const auto& use : usage) {
         SCOPED_TRACE(std::string(use.Name));
@@ -92,6 +92,34 @@ TEST_F(RenderingSessionCaches, ReportsEveryCacheWithinItsBudget)
     EXPECT_EQ(used("recent documents"), 3u);
     EXPECT_EQ(used("recent digests"), 3u);
     EXPECT_GT(used("texts"), 0u);
+    EXPECT_GT(used("glyph shapes"), 0u);
+}
+
+TEST_F(RenderingSessionCaches, AsksTheFontForEachGlyphOutlineOncePerSizeAndStyle)
+{
+    Tamsel::TextShaper shaper;
+    const auto shapes = [&shaper] {
+        for (const auto& use : shaper.Session().Usage()) {
+            if (use.Name == std::string_view("glyph shapes")) {
+                return use.Entries;
+            }
+        }
+        return std::size_t(0);
+    };
+    const auto regular = ConstructionTests::Json{{"fontFamily", "Inter"}, {"fontName", "Inter-Regular"}};
+    auto bold = regular;
+    bold["bold"] = true;
+    const auto layout = [&shaper](const char* text, float size, const ConstructionTests::Json& element) {
+        shaper.Engine().Layout("t1", text, {0, 0, 100, 20}, 1000, nullptr, size, &element);
+    };
+    layout("ооо", 10, regular);
+    EXPECT_EQ(shapes(), 1u) << "one glyph three times";
+    layout("оо о", 10, regular);
+    EXPECT_EQ(shapes(), 2u) << "and the space";
+    layout("о", 12, regular);
+    EXPECT_EQ(shapes(), 3u) << "another size";
+    layout("о", 12, bold);
+    EXPECT_EQ(shapes(), 4u) << "synthetic bold";
 }
 
 TEST_F(RenderingSessionCaches, DroppingTheSessionReleasesWhatItsCachesHeld)

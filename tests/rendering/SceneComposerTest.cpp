@@ -5,6 +5,7 @@
 #include "core/OperationAccounting.h"
 #include "core/TamselError.h"
 #include "rendering/composer/SceneComposer.h"
+#include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/OperationBudget.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,8 @@ TEST(SceneComposer, PlacedPicturesTakeTheTurnMirrorAndPaperClip)
     EXPECT_FALSE(turned.MirrorX);
     // The label's own paper, turned, replaces the picture's clip.
     EXPECT_EQ(turned.ClipSvg, "M55 40L55 60L45 60L45 40Z");
+    EXPECT_NE(turned.ClipOutline.Held(), nullptr) << "the composer keeps the clip's outline";
+    EXPECT_EQ(*turned.Clip(), Orvane::Rendering::Geometry::ReadSvgPathData(*turned.ClipSvg));
 
     // Mirrored and doubled: the centre goes to (60, 45), the angle turns the other way.
     const Tamsel::SceneImage& mirrored = page->Images()[1];

@@ -130,7 +130,7 @@ double Place(const Shaped& shaped, const Lines& lines, std::vector<Tamsel::Scene
                             .Then(Geometry::Matrix3::Translate(static_cast<float>(dx), static_cast<float>(dy)));
     for (const Tamsel::ScenePath& path : *shaped.Paths) {
         Tamsel::ScenePath moved = path;
-        moved.Svg = Geometry::WriteSvgPathData(Geometry::Transform(*path.Outline(), matrix));
+        moved.SetOutline(Geometry::Transform(*path.Outline(), matrix));
         placed.push_back(std::move(moved));
     }
     return shaped.Ink.bottom * k + dy;

@@ -8,7 +8,6 @@
 #include "rendering/geometry/AreaClip.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
-#include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/SceneColor.h"
 
 #include <limits>
@@ -39,9 +38,11 @@ constexpr Layer Frames {"$frames", "frame", 0xff000000u};
 constexpr float CutBorderStroke = 0.4f;
 constexpr double CutBorderInset = 0.2;
 
-Tamsel::ScenePath LayerPath(const Layer& layer, std::string svg, float strokeWidth)
+Tamsel::ScenePath LayerPath(const Layer& layer, const Path& outline, float strokeWidth)
 {
-    return {layer.ElementId, layer.Kind, std::move(svg), strokeWidth, Tamsel::SceneColor::Text(layer.Argb), false};
+    Tamsel::ScenePath path{layer.ElementId, layer.Kind, {}, strokeWidth, Tamsel::SceneColor::Text(layer.Argb), false};
+    path.SetOutline(outline);
+    return path;
 }
 
 std::int64_t CheckedProduct(std::int64_t a, std::int64_t b)
@@ -76,13 +77,13 @@ std::int64_t PathDataBytes(std::string_view svg)
 // A paper that GEOS cannot take cuts every path away, as each cut would fail.
 class PaperCut {
 public:
-    explicit PaperCut(const std::optional<std::string>& paperSvg)
+    explicit PaperCut(const Tamsel::Scene& scene)
     {
-        if (!paperSvg) {
+        if (!scene.PaperSvg()) {
             return;
         }
         try {
-            paper_ = Geometry::ReadSvgPathData(*paperSvg);
+            paper_ = *scene.PaperOutline();
         } catch (const Tamsel::TamselError& failure) {
             if (failure.Code() != "PATH_DATA") {
                 throw;
@@ -103,7 +104,7 @@ public:
     // The filled area of a source path cut to the paper; none when the cut cannot be computed.
     std::optional<Path> Cut(const Tamsel::ScenePath& source) const
     {
-        Path geometry = source.Parse();
+        Path geometry = *source.Outline();
         if (source.StrokeWidth > 0) {
             geometry = Geometry::StrokeOutline(geometry, {.width = source.StrokeWidth});
         }
@@ -159,7 +160,7 @@ SceneComposer::SceneComposer(double widthPt, double heightPt, bool withPaper, Ta
     if (withPaper) {
         const Path sheet = Geometry::RectanglePath({0, 0, static_cast<float>(widthPt), static_cast<float>(heightPt)});
         budget_.Path(sheet);
-        paths_.push_back(LayerPath(SheetPaper, Geometry::WriteSvgPathData(sheet), 0));
+        paths_.push_back(LayerPath(SheetPaper, sheet, 0));
         order_.emplace_back(SheetPaper.ElementId);
     }
 }
@@ -200,7 +201,7 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
         .QuarterTurns = quarterTurns,
         .Mirror = mirror,
     });
-    const PaperCut paperCut(scene.PaperSvg());
+    const PaperCut paperCut(scene);
     const std::optional<Path>& paper = paperCut.Paper();
     const std::vector<Tamsel::ScenePath>& sourcePaths = *scene.Paths();
     const std::vector<Tamsel::SceneImage>& sourceImages = scene.Images();
@@ -208,7 +209,7 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
     const auto imagesById = IndexById(sourceImages, [](const Tamsel::SceneImage& image) { return !image.Hidden; });
     // The placed paper clips every picture; written at the first picture, since a scene without
     // pictures has no use for it.
-    std::optional<std::optional<std::string>> pictureClip;
+    std::optional<std::optional<Tamsel::ScenePath>> pictureClip;
 
     for (const std::string& id : *scene.Order()) {
         std::string placedId = prefix + "/" + id;
@@ -222,18 +223,21 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
             }
             const Path placed = Geometry::Transform(*cut, placement);
             budget_.Path(placed);
-            std::string svg = Geometry::WriteSvgPathData(placed);
-            budget_.Reserve(PathDataBytes(svg));
-            paths_.push_back({placedId, source.Kind, std::move(svg), 0, source.Color,
-                placed.GetFillRule() == Geometry::FillRule::EvenOdd});
+            Tamsel::ScenePath path{placedId, source.Kind, {}, 0, source.Color,
+                placed.GetFillRule() == Geometry::FillRule::EvenOdd};
+            path.SetOutline(placed);
+            budget_.Reserve(PathDataBytes(path.Svg));
+            paths_.push_back(std::move(path));
         }
 
         for (const std::size_t position : Positions(imagesById, id)) {
             const Tamsel::SceneImage& source = sourceImages[position];
             const Geometry::PointF centre = placement.Map({source.X + 0.5f * source.W, source.Y + 0.5f * source.H});
             if (!pictureClip) {
-                pictureClip = paper ? std::optional(Geometry::WriteSvgPathData(Geometry::Transform(*paper, placement)))
-                                    : std::nullopt;
+                pictureClip.emplace();
+                if (paper) {
+                    pictureClip->emplace().SetOutline(Geometry::Transform(*paper, placement));
+                }
             }
             const double halfWidth = 0.5 * source.W * scale;
             const double halfHeight = 0.5 * source.H * scale;
@@ -246,7 +250,10 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
             placed.H = static_cast<float>(static_cast<double>(source.H) * scale);
             placed.Angle = (mirror ? -source.Angle : source.Angle) + static_cast<float>(90.0 * quarterTurns);
             placed.Hidden = false;
-            placed.ClipSvg = *pictureClip;
+            if (*pictureClip) {
+                placed.ClipSvg = (*pictureClip)->Svg;
+                placed.ClipOutline = (*pictureClip)->ReadOutline;
+            }
             placed.MirrorX = source.MirrorX != mirror;
             // Room first, so that nothing can fail between taking the reference and keeping the record.
             images_.reserve(images_.size() + 1);
@@ -271,7 +278,7 @@ void SceneComposer::AddCutBorder(double x, double y, double width, double height
     const float bottom = top + static_cast<float>(height - 2 * CutBorderInset);
     const Path border = Geometry::RectanglePath({left, top, right, bottom});
     budget_.Path(border);
-    paths_.push_back(LayerPath(CutLines, Geometry::WriteSvgPathData(border), CutBorderStroke));
+    paths_.push_back(LayerPath(CutLines, border, CutBorderStroke));
 }
 
 void SceneComposer::AddFrame(double x, double y, double width, double height, double strokeWidth)
@@ -286,7 +293,7 @@ void SceneComposer::AddFrame(double x, double y, double width, double height, do
     const Path frame = Geometry::RectanglePath(
         {left, top, left + static_cast<float>(width), top + static_cast<float>(height)});
     budget_.Path(frame);
-    paths_.push_back(LayerPath(Frames, Geometry::WriteSvgPathData(frame), static_cast<float>(strokeWidth)));
+    paths_.push_back(LayerPath(Frames, frame, static_cast<float>(strokeWidth)));
 }
 
 std::unique_ptr<Tamsel::Scene> SceneComposer::Complete(std::string digest)

@@ -65,11 +65,12 @@ void ConstructionState::AddElementPath(const ElementFrame& frame, const Geometry
     paths_.push_back(Tamsel::ScenePath{
         .ElementId = frame.Id,
         .Kind = kind.value_or(frame.Kind),
-        .Svg = Geometry::WriteSvgPathData(placed),
+        .Svg = {},
         .StrokeWidth = strokeWidth,
         .Color = argb == Tamsel::SceneColor::Black ? std::nullopt : std::optional(Tamsel::SceneColor::Text(argb)),
         .EvenOdd = placed.GetFillRule() == Geometry::FillRule::EvenOdd,
     });
+    paths_.back().SetOutline(placed);
 }
 
 void ConstructionState::RecordInk(const ElementFrame& frame, Geometry::RectF rect)
@@ -118,11 +119,12 @@ void ConstructionState::AddImage(Tamsel::SceneImage image)
 }
 
 Tamsel::Scene::Content ConstructionState::Content(std::vector<std::string> order, double widthPt, double heightPt,
-                                                  std::string paperSvg)
+                                                  const Tamsel::ScenePath& paper)
 {
     Tamsel::Scene::Content content;
     content.InkBoxes = std::make_shared<const std::map<std::string, Tamsel::InkBox>>(std::move(inks_));
-    content.PaperSvg = std::move(paperSvg);
+    content.PaperSvg = paper.Svg;
+    content.PaperOutline = paper.ReadOutline;
     content.WidthPt = widthPt;
     content.HeightPt = heightPt;
     content.Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(std::move(paths_));

@@ -37,7 +37,7 @@ void ApplyOutputTransforms(ConstructionState& state, bool mirror, bool invert, d
     for (Tamsel::ScenePath& path : state.Paths()) {
         const bool paper = path.ElementId == PaperId;
         if (mirror && !paper) {
-            path.Svg = Geometry::WriteSvgPathData(Geometry::Transform(path.Parse(), mirrored));
+            path.SetOutline(Geometry::Transform(*path.Outline(), mirrored));
         }
         if (invert) {
             const std::uint32_t argb = Tamsel::SceneColor::Argb(path.Color);

@@ -42,11 +42,12 @@ void AddLabelFill(ConstructionState& state, const ElementFrame& frame, const Cor
     state.Paths().push_back(Tamsel::ScenePath{
         .ElementId = frame.Id,
         .Kind = "ziverFill",
-        .Svg = Geometry::WriteSvgPathData(SceneConstruction::PaperPath(ziver)),
+        .Svg = {},
         .StrokeWidth = 0,
         .Color = Tamsel::SceneColor::Text(MediaRules::Color(element, "fill", NoFill)),
         .EvenOdd = false,
     });
+    state.Paths().back().SetOutline(SceneConstruction::PaperPath(ziver));
 }
 
 }

@@ -84,15 +84,16 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, Renderi
 
     TextEngine& engine = session.Engine();
     Construction::ConstructionState state(*budget);
-    const std::string paperSvg = Geometry::WriteSvgPathData(PaperPath(ziver));
     state.Paths().push_back(Tamsel::ScenePath{
         .ElementId = "$paper",
         .Kind = "paper",
-        .Svg = paperSvg,
+        .Svg = {},
         .StrokeWidth = 0,
         .Color = Tamsel::SceneColor::Text(MediaRules::Color(document, "backgroundColor", OpaqueWhite)),
         .EvenOdd = false,
     });
+    state.Paths().back().SetOutline(PaperPath(ziver));
+    const Tamsel::ScenePath paper = state.Paths().back();
     Construction::AddBackgroundPicture(state, document, engine);
 
     Result result;
@@ -124,7 +125,7 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, Renderi
                                         Core::AuthoringValues::Flag(document, "invertsOutput", false), widthPt);
 
     Tamsel::Scene::Content content
-        = state.Content(std::move(order), widthPt, heightPt, paperSvg);
+        = state.Content(std::move(order), widthPt, heightPt, paper);
     content.Digest = SceneDigest::Of(SceneBody::Build(document, content), session.Digests());
     result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
     state.HandOverImages();

@@ -29,9 +29,8 @@ void Ink(cairo_t* canvas, const Geometry::Path& outline, std::uint32_t argb, flo
 // ObjectDisposedError "RasterAsset".
 void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShapes* shapes);
 
-// Intersects the canvas's clip with SVG path data in the current user space, anti-aliased,
-// non-zero winding, and gives back the outline read. Data that does not read fails with the
-// reader's "PATH_DATA".
-Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg);
+// Intersects the canvas's clip with the outline in the current user space, anti-aliased, under the
+// outline's fill rule.
+void ClipTo(cairo_t* canvas, const Geometry::Path& outline);
 
 }

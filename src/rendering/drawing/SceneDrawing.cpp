@@ -94,7 +94,9 @@ namespace {
             // The canvas is looked at before the paper's clip, which is no rectangle list.
             MaskedFills masks(canvas, keptMasks);
             if (scene.PaperSvg()) {
-                masks.AddClip(ElementDrawing::ClipToSvg(canvas, *scene.PaperSvg()));
+                const auto paper = scene.PaperOutline();
+                ElementDrawing::ClipTo(canvas, *paper);
+                masks.AddClip(*paper);
             }
             const ElementParts parts(scene);
             for (const std::string& elementId : *scene.Order()) {

@@ -4,7 +4,6 @@
 #include "core/ObjectDisposedError.h"
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/PathReplay.h"
-#include "rendering/geometry/SvgPathData.h"
 
 #include <cmath>
 #include <numbers>
@@ -31,13 +30,11 @@ namespace {
 
 }
 
-Geometry::Path ClipToSvg(cairo_t* canvas, const std::string& svg)
+void ClipTo(cairo_t* canvas, const Geometry::Path& outline)
 {
-    Geometry::Path outline = Geometry::ReadSvgPathData(svg);
     ReplayPath(canvas, outline);
     cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
     cairo_clip(canvas);
-    return outline;
 }
 
 void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShapes* shapes)
@@ -62,7 +59,7 @@ void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShape
 
     const Cairo::SavedState state(canvas);
     if (image.ClipSvg) {
-        ClipToSvg(canvas, *image.ClipSvg);
+        ClipTo(canvas, *image.Clip());
     }
     const float centreX = image.X + 0.5f * image.W;
     const float centreY = image.Y + 0.5f * image.H;

@@ -20,4 +20,8 @@ Path ReadSvgPathData(std::string_view text, FillRule fillRule = FillRule::NonZer
 // of path data. Fails with "RENDER_NUMBER_RANGE" for a non-finite coordinate.
 std::string WriteSvgPathData(const Path& path);
 
+// What ReadSvgPathData(WriteSvgPathData(path), fillRule) gives, computed from the numbers without
+// writing or reading text. Fails like WriteSvgPathData.
+Path WrittenPath(const Path& path, FillRule fillRule);
+
 }

@@ -51,4 +51,33 @@ std::string WriteSvgPathData(const Path& path)
     return text;
 }
 
+Path WrittenPath(const Path& path, FillRule fillRule)
+{
+    Path written(fillRule);
+    const auto& points = path.Points();
+    const auto at = [&points](std::size_t i) { return PointF{WrittenFloat(points[i].x), WrittenFloat(points[i].y)}; };
+    std::size_t next = 0;
+    for (const PathVerb verb : path.Verbs()) {
+        switch (verb) {
+        case PathVerb::Move:
+            written.MoveTo(at(next));
+            break;
+        case PathVerb::Line:
+            written.LineTo(at(next));
+            break;
+        case PathVerb::Quad:
+            written.QuadTo(at(next), at(next + 1));
+            break;
+        case PathVerb::Cubic:
+            written.CubicTo(at(next), at(next + 1), at(next + 2));
+            break;
+        case PathVerb::Close:
+            written.Close();
+            break;
+        }
+        next += PointsOf(verb);
+    }
+    return written;
+}
+
 }

@@ -13,5 +13,9 @@ namespace Orvane::Rendering::Geometry {
 std::string WriterNumber(double value);
 // WriterNumber(value) appended to `out`.
 void AppendWriterNumber(std::string& out, double value);
+// The single-precision value that reading WriterNumber(value) back gives, found without the text:
+// the value itself from 1/32 up, the value rounded to nine decimals below, 0 for -0. Fails like
+// WriterNumber.
+float WrittenFloat(float value);
 
 }

@@ -2,6 +2,7 @@
 #include "rendering/scene/Scene.h"
 
 #include "core/ObjectDisposedError.h"
+#include "rendering/geometry/SvgPathData.h"
 
 #include <stdexcept>
 #include <utility>
@@ -34,6 +35,12 @@ Scene::Content Checked(Scene::Content content)
     return content;
 }
 
+}
+
+std::shared_ptr<const Orvane::Rendering::Geometry::Path> Scene::PaperOutline() const
+{
+    const std::string& svg = content_.PaperSvg.value();
+    return content_.PaperOutline.Get(svg, false, [&svg] { return Orvane::Rendering::Geometry::ReadSvgPathData(svg); });
 }
 
 Scene::Scene(Content content)

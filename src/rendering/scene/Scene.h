@@ -31,6 +31,8 @@ public:
         InkBoxMap InkBoxes = {};
         // The paper outline that drawing clips to; none in page scenes.
         std::optional<std::string> PaperSvg = {};
+        // PaperSvg's outline when the scene is made from the numbers; otherwise read from the text.
+        ScenePathOutline PaperOutline = {};
         double WidthPt = 0;
         double HeightPt = 0;
         // Missing lists become empty ones.
@@ -54,6 +56,9 @@ public:
     const std::string& Digest() const noexcept { return content_.Digest; }
     const InkBoxMap& InkBoxes() const noexcept { return content_.InkBoxes; }
     const std::optional<std::string>& PaperSvg() const noexcept { return content_.PaperSvg; }
+    // PaperSvg's outline under non-zero winding: the one the scene was made with, or read from the
+    // text once. Only for a scene with PaperSvg; text that does not read fails with "PATH_DATA".
+    std::shared_ptr<const Orvane::Rendering::Geometry::Path> PaperOutline() const;
     double WidthPt() const noexcept { return content_.WidthPt; }
     double HeightPt() const noexcept { return content_.HeightPt; }
     bool Disposed() const noexcept { return disposed_; }

@@ -2,6 +2,7 @@
 #include "rendering/scene/SceneImage.h"
 
 #include "barcode/RecordValues.h"
+#include "rendering/geometry/SvgPathData.h"
 
 namespace Tamsel {
 
@@ -13,6 +14,12 @@ bool operator==(const SceneImage& a, const SceneImage& b) noexcept
     return a.ElementId == b.ElementId && a.Asset == b.Asset && Same(a.X, b.X) && Same(a.Y, b.Y) && Same(a.W, b.W)
         && Same(a.H, b.H) && Same(a.Angle, b.Angle) && a.Hidden == b.Hidden && a.ClipSvg == b.ClipSvg
         && a.MirrorX == b.MirrorX;
+}
+
+std::shared_ptr<const Orvane::Rendering::Geometry::Path> SceneImage::Clip() const
+{
+    const std::string& svg = ClipSvg.value();
+    return ClipOutline.Get(svg, false, [&svg] { return Orvane::Rendering::Geometry::ReadSvgPathData(svg); });
 }
 
 std::string SceneImage::ToString() const

@@ -1,7 +1,9 @@
 // One picture of a scene: a shared decoded picture placed in a frame of the label.
 #pragma once
 
+#include "rendering/geometry/Path.h"
 #include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/ScenePathOutline.h"
 
 #include <memory>
 #include <optional>
@@ -29,6 +31,12 @@ struct SceneImage {
     std::optional<std::string> ClipSvg;
     // Mirrored about the vertical centre line of the frame (page scenes only).
     bool MirrorX = false;
+    // Not part of the value: ClipSvg's outline as the composer placed it.
+    ScenePathOutline ClipOutline = {};
+
+    // ClipSvg's outline under non-zero winding: the one kept in ClipOutline, or read from the text
+    // once. Only for an image with ClipSvg; text that does not read fails with "PATH_DATA".
+    std::shared_ptr<const Orvane::Rendering::Geometry::Path> Clip() const;
 
     // Field by field, NaN equal to NaN, Asset by identity.
     friend bool operator==(const SceneImage& a, const SceneImage& b) noexcept;

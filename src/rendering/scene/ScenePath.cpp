@@ -11,6 +11,13 @@ using Orvane::Barcode::RecordValues::DisplayText;
 using Orvane::Barcode::RecordValues::Same;
 namespace Geometry = Orvane::Rendering::Geometry;
 
+void ScenePath::SetOutline(const Geometry::Path& outline)
+{
+    Svg = Geometry::WriteSvgPathData(outline);
+    ReadOutline.Keep(Svg, EvenOdd, std::make_shared<const Geometry::Path>(Geometry::WrittenPath(
+        outline, EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero)));
+}
+
 Geometry::Path ScenePath::Parse() const
 {
     return *Outline();

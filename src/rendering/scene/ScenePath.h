@@ -31,8 +31,12 @@ struct ScenePath {
     // The outline with the fill rule of EvenOdd; data that does not read fails with the invalid-data
     // error "Некорректный контур сцены". Read once and kept with the path (see Outline).
     Orvane::Rendering::Geometry::Path Parse() const;
-    // Parse's outline, read on the first call and shared by later calls and by copies while Svg and
-    // EvenOdd stay as they were; thread-safe on a path nobody changes.
+    // Makes `outline` the path's geometry: Svg becomes its text and the outline is kept as that
+    // text reads under EvenOdd's fill rule, so that nothing reads the text back. Fails with
+    // "RENDER_NUMBER_RANGE" for a non-finite coordinate.
+    void SetOutline(const Orvane::Rendering::Geometry::Path& outline);
+    // Parse's outline: the one SetOutline kept, or read on the first call; shared by later calls and
+    // by copies while Svg and EvenOdd stay as they were; thread-safe on a path nobody changes.
     std::shared_ptr<const Orvane::Rendering::Geometry::Path> Outline() const;
 
     // Field by field, NaN equal to NaN.

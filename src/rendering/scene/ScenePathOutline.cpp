@@ -1,5 +1,7 @@
-// The outline read from a scene path's SVG text, kept beside the text so that it is read once.
+// The outline of a scene path's SVG text, kept beside the text: made with it, or read from it once.
 #include "rendering/scene/ScenePathOutline.h"
+
+#include <utility>
 
 namespace Tamsel {
 
@@ -14,6 +16,13 @@ std::shared_ptr<const Orvane::Rendering::Geometry::Path> ScenePathOutline::Get(s
         Read{std::string(svg), evenOdd, std::make_shared<const Orvane::Rendering::Geometry::Path>(read())});
     read_.store(fresh, std::memory_order_release);
     return fresh->Outline;
+}
+
+void ScenePathOutline::Keep(std::string svg, bool evenOdd,
+                            std::shared_ptr<const Orvane::Rendering::Geometry::Path> outline)
+{
+    read_.store(std::make_shared<const Read>(Read{std::move(svg), evenOdd, std::move(outline)}),
+                std::memory_order_release);
 }
 
 std::shared_ptr<const Orvane::Rendering::Geometry::Path> ScenePathOutline::Held() const

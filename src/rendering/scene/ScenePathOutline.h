@@ -1,4 +1,4 @@
-// The outline read from a scene path's SVG text, kept beside the text so that it is read once.
+// The outline of a scene path's SVG text, kept beside the text: made with it, or read from it once.
 #pragma once
 
 #include "rendering/geometry/Path.h"
@@ -31,6 +31,8 @@ public:
     // nothing is kept.
     std::shared_ptr<const Orvane::Rendering::Geometry::Path> Get(std::string_view svg, bool evenOdd,
                                                                 const Reader& read) const;
+    // Holds `outline` as the outline of the text under the fill rule, as if read from it.
+    void Keep(std::string svg, bool evenOdd, std::shared_ptr<const Orvane::Rendering::Geometry::Path> outline);
     // The outline read so far, if any, without reading one: what keeping the path holds.
     std::shared_ptr<const Orvane::Rendering::Geometry::Path> Held() const;
 

@@ -14,6 +14,8 @@ constexpr std::size_t Layouts = 4 * MiB;
 constexpr std::size_t Texts = 4 * MiB;
 // Glyph outlines clipped to their frames, about 1 KiB each with their key.
 constexpr std::size_t GlyphClips = 2 * MiB;
+// Glyph outlines at the origin, some 500 bytes each: the glyphs of a few fonts at a few dozen sizes.
+constexpr std::size_t GlyphShapes = 2 * MiB;
 // Whole barcode elements with their bars, outlines and caption, some 20 KiB each: the symbols of
 // a sheet of labels printed again, or a label's few symbols for many templates.
 constexpr std::size_t BarcodeElements = 4 * MiB;

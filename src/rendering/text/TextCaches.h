@@ -41,6 +41,7 @@ struct TextCaches {
         std::size_t Layouts = 0;
         std::size_t Texts = 0;
         std::size_t Clips = 0;
+        std::size_t Shapes = 0;
         std::size_t Barcodes = 0;
         std::size_t ResolvedFonts = 0;
         std::size_t Pictures = 0;
@@ -50,6 +51,7 @@ struct TextCaches {
         : Layouts(budgets.Layouts)
         , Texts(budgets.Texts)
         , Clips(budgets.Clips)
+        , Shapes(budgets.Shapes)
         , Barcodes(budgets.Barcodes)
         , ResolvedFonts(budgets.ResolvedFonts)
         , Pictures(budgets.Pictures)
@@ -62,6 +64,9 @@ struct TextCaches {
     Core::ByteBoundedCache<RememberedText> Texts;
     // Placed glyph outlines clipped to their frame, by the exact outline and frame.
     Core::ByteBoundedCache<ClippedGlyph> Clips;
+    // Glyph outlines at the origin by font hash, glyph, size and synthetic style: a layout places
+    // them by translation instead of asking the font again.
+    Core::ByteBoundedCache<GlyphShape> Shapes;
     // Whole barcode elements by the barcode key (TextEngine::BarcodeKey).
     Core::ByteBoundedCache<RememberedBarcode> Barcodes;
     // Fonts loaded for text elements by family "|" face; the built-in default never enters.

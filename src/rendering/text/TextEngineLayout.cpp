@@ -127,7 +127,8 @@ class LayoutWriter {
 public:
     LayoutWriter(const std::string& id, TextEngine::TextFrame frame, float size, std::int32_t glyphLimit,
                  Tamsel::ITextBudget& budget, DrawingFace resolved, DrawingFace fallback,
-                 Core::ByteBoundedCache<ClippedGlyph>& clips, TextEngine::LayoutPaths paths)
+                 Core::ByteBoundedCache<ClippedGlyph>& clips, Core::ByteBoundedCache<GlyphShape>& shapes,
+                 TextEngine::LayoutPaths paths)
         : id_(id)
         , frame_(frame)
         , frameRect_{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height}
@@ -137,6 +138,7 @@ public:
         , resolved_(resolved)
         , fallback_(fallback)
         , clips_(clips)
+        , shapes_(shapes)
         , drawn_(paths == TextEngine::LayoutPaths::Drawn)
     {
     }
@@ -150,12 +152,12 @@ public:
                 throw Tamsel::TamselError("GLYPH_LIMIT", "");
             }
             const auto& face = glyph.FontHash == resolved_.font->Hash() ? resolved_ : fallback_;
-            const auto outline = GlyphOutline(*face.font, glyph.Glyph, size_, face.style);
+            const std::shared_ptr<const GlyphShape> shape = Shape(face, glyph.Glyph);
             budget_.Reserve(GlyphCharge);
             const float x = RenderNumbers::Single(pen + glyph.OffsetX);
             const float y = RenderNumbers::Single(baseline - glyph.OffsetY);
-            if (outline && Overlaps(PointBounds(*outline), x, y)) {
-                AddOutline(*outline, x, y);
+            if (shape->Outline && Overlaps(shape->PointBounds, x, y)) {
+                AddOutline(*shape->Outline, x, y);
             }
             auto placed = glyph;
             placed.Cluster = static_cast<std::uint32_t>(lineStart) + glyph.Cluster;
@@ -183,7 +185,8 @@ public:
             const auto rectangle = Geometry::RectanglePath({left, top, right, bottom});
             budget_.Path(rectangle);
             if (drawn_) {
-                paths_.push_back({id_, "decoration", Geometry::WriteSvgPathData(rectangle), 0, std::nullopt, false});
+                paths_.push_back({id_, "decoration", {}, 0, std::nullopt, false});
+                paths_.back().SetOutline(rectangle);
             }
         }
     }
@@ -202,6 +205,23 @@ private:
                && frame_.y + frame_.height > y + bounds.top && y + bounds.bottom > frame_.y;
     }
 
+    std::shared_ptr<const GlyphShape> Shape(const DrawingFace& face, std::uint32_t glyph)
+    {
+        std::string key = face.font->Hash();
+        key.append(reinterpret_cast<const char*>(&glyph), sizeof glyph);
+        key.append(reinterpret_cast<const char*>(&size_), sizeof size_);
+        key += face.style.embolden ? 'b' : '-';
+        key += face.style.skew ? 'i' : '-';
+        if (auto cached = shapes_.Find(key)) {
+            return cached;
+        }
+        auto outline = GlyphOutline(*face.font, glyph, size_, face.style);
+        const Geometry::RectF bounds = outline ? PointBounds(*outline) : Geometry::RectF{};
+        auto shape = std::make_shared<const GlyphShape>(GlyphShape{std::move(outline), bounds});
+        shapes_.Store(key, shape, HeldBytes(*shape));
+        return shape;
+    }
+
     void AddOutline(const Geometry::Path& outline, float x, float y)
     {
         budget_.Path(outline);
@@ -213,8 +233,9 @@ private:
             return;
         }
         const std::shared_ptr<const ClippedGlyph> clipped = Clipped(placed);
-        if (clipped && !clipped->Svg.empty()) {
-            paths_.push_back({id_, "glyph", clipped->Svg, 0, std::nullopt, clipped->EvenOdd});
+        if (clipped && !clipped->Path.Svg.empty()) {
+            paths_.push_back(clipped->Path);
+            paths_.back().ElementId = id_;
         }
     }
 
@@ -243,9 +264,12 @@ private:
             }
             return nullptr;
         }
-        auto result = std::make_shared<const ClippedGlyph>(
-            clipped.IsEmpty() ? ClippedGlyph{} : ClippedGlyph{Geometry::WriteSvgPathData(clipped),
-                                                              clipped.GetFillRule() == Geometry::FillRule::EvenOdd});
+        auto result = std::make_shared<ClippedGlyph>();
+        if (!clipped.IsEmpty()) {
+            result->Path.Kind = "glyph";
+            result->Path.EvenOdd = clipped.GetFillRule() == Geometry::FillRule::EvenOdd;
+            result->Path.SetOutline(clipped);
+        }
         clips_.Store(key, result, HeldBytes(*result));
         return result;
     }
@@ -259,6 +283,7 @@ private:
     DrawingFace resolved_;
     DrawingFace fallback_;
     Core::ByteBoundedCache<ClippedGlyph>& clips_;
+    Core::ByteBoundedCache<GlyphShape>& shapes_;
     bool drawn_;
     std::vector<Tamsel::ScenePath> paths_;
     std::vector<Tamsel::GlyphRecord> glyphs_;
@@ -317,7 +342,7 @@ TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, T
     float baseline = RenderNumbers::Single((frame.y - metrics.ascent) + shiftDown);
 
     LayoutWriter writer(id, frame, size, glyphLimit, budget, MakeDrawingFace(*font, bold, italic),
-                        MakeDrawingFace(*fallback, bold, italic), caches_.Clips, paths);
+                        MakeDrawingFace(*fallback, bold, italic), caches_.Clips, caches_.Shapes, paths);
     std::vector<std::int32_t> lineEnds;
     if (!lines.empty()) {
         const auto horizontal = Reads::StringOr(element, "horizontalAlignment", "left");

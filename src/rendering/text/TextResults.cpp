@@ -25,9 +25,16 @@ std::size_t HeldBytes(const RememberedText& entry)
     return sizeof entry + SceneSizes::Of(entry.Paths) + SceneSizes::Of(entry.Glyphs) + ChargeBytes(entry.Charges);
 }
 
+std::size_t HeldBytes(const GlyphShape& entry) noexcept
+{
+    const auto& outline = entry.Outline;
+    return sizeof entry
+        + (outline ? outline->Points().capacity() * sizeof(Geometry::PointF) + outline->Verbs().capacity() : 0);
+}
+
 std::size_t HeldBytes(const ClippedGlyph& entry) noexcept
 {
-    return sizeof entry + SceneSizes::Of(entry.Svg);
+    return SceneSizes::Of(entry.Path);
 }
 
 }

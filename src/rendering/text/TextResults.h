@@ -36,11 +36,18 @@ struct RememberedLayout {
     ChargeList Charges;
 };
 
-// A placed glyph outline clipped to its layout frame, as a scene path keeps it; empty SVG text when
-// nothing of the glyph is left.
+// A placed glyph outline clipped to its layout frame, as a scene path of kind "glyph" keeps it
+// before it is given its element; empty SVG text when nothing of the glyph is left.
 struct ClippedGlyph {
-    std::string Svg;
-    bool EvenOdd = false;
+    Tamsel::ScenePath Path;
+};
+
+// One glyph's outline at one size and synthetic style, at the origin, as the font gives it; none
+// when the face gives no outline for the glyph.
+struct GlyphShape {
+    std::optional<Geometry::Path> Outline;
+    // The bounds of every point of the outline, control points included.
+    Geometry::RectF PointBounds;
 };
 
 // What scene construction made for one text element.
@@ -80,5 +87,6 @@ struct RememberedBarcode {
 std::size_t HeldBytes(const RememberedLayout& entry);
 std::size_t HeldBytes(const RememberedText& entry);
 std::size_t HeldBytes(const ClippedGlyph& entry) noexcept;
+std::size_t HeldBytes(const GlyphShape& entry) noexcept;
 
 }
