@@ -41,7 +41,9 @@ def write_if_changed(path, text):
 def extract_cjk_face(collection_path, target):
     from fontTools.ttLib import TTCollection
 
-    collection = TTCollection(collection_path)
+    # The face keeps the collection's own modification time, so that every build writes the same
+    # bytes: the face's digest goes into every scene digest of a label that shows its glyphs.
+    collection = TTCollection(collection_path, recalcTimestamp=False)
     faces = [f for f in collection.fonts if f["name"].getDebugName(6) == CJK_POSTSCRIPT_NAME]
     if not faces:
         raise SystemExit(f"{collection_path} has no face named {CJK_POSTSCRIPT_NAME}")
