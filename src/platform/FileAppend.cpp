@@ -1,4 +1,4 @@
-// Adding bytes at the end of a file, over open with O_APPEND.
+// Adding bytes at the end of a file, over open with O_APPEND, and its length after them by fstat.
 #include "platform/FileAppend.h"
 
 #include "platform/FileDescriptor.h"
@@ -7,11 +7,12 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Orvane::Platform::FileAppend {
 
-void Append(const std::string& path, std::string_view bytes)
+std::int64_t Append(const std::string& path, std::string_view bytes)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
@@ -28,7 +29,12 @@ void Append(const std::string& path, std::string_view bytes)
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0) {
+        throw IoError::FromErrno(errno, "fstat", path);
+    }
     file.Close();
+    return status.st_size;
 }
 
 }

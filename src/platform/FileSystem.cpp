@@ -1,5 +1,5 @@
 // The file-system calls the storage layer relies on, over POSIX: links, entry kinds, durable
-// replacing renames, removal, the read-only attribute and entry times.
+// replacing renames, removal of files and empty folders, the read-only attribute and entry times.
 #include "platform/FileSystem.h"
 
 #include "platform/FileDescriptor.h"
@@ -43,6 +43,17 @@ std::chrono::system_clock::time_point TimePoint(std::int64_t seconds, std::int64
         std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
 }
 
+EntryKind KindOf(mode_t mode)
+{
+    if (S_ISLNK(mode)) {
+        return EntryKind::Link;
+    }
+    if (S_ISDIR(mode)) {
+        return EntryKind::Folder;
+    }
+    return S_ISREG(mode) ? EntryKind::File : EntryKind::Other;
+}
+
 void FlushFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -67,13 +78,18 @@ EntryKind Inspect(const std::string& path)
         }
         throw IoError::FromErrno(errno, "lstat", path);
     }
-    if (S_ISLNK(info.st_mode)) {
-        return EntryKind::Link;
+    return KindOf(info.st_mode);
+}
+
+EntryStatus Status(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        throw IoError::FromErrno(errno, "lstat", path);
     }
-    if (S_ISDIR(info.st_mode)) {
-        return EntryKind::Folder;
-    }
-    return S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
+    return EntryStatus {KindOf(info.st_mode), static_cast<std::int64_t>(info.st_size),
+        TimePoint(info.st_mtim.tv_sec, info.st_mtim.tv_nsec), static_cast<std::uint64_t>(info.st_dev),
+        static_cast<std::uint64_t>(info.st_ino)};
 }
 
 bool FolderExists(const std::string& path)
@@ -128,6 +144,13 @@ void Remove(const std::string& path)
 {
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         throw IoError::FromErrno(errno, "unlink", path);
+    }
+}
+
+void RemoveEmptyFolder(const std::string& path)
+{
+    if (rmdir(path.c_str()) != 0) {
+        throw IoError::FromErrno(errno, "rmdir", path);
     }
 }
 

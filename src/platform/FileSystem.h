@@ -1,10 +1,11 @@
 // The file-system calls the storage layer relies on, over POSIX: links, entry kinds, durable
-// replacing renames, removal, the read-only attribute and entry times.
+// replacing renames, removal of files and empty folders, the read-only attribute and entry times.
 #pragma once
 
 #include "platform/IoError.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,17 @@ enum class EntryKind { Missing, File, Folder, Link, Other };
 // What the path names itself; a link is reported as a link, never followed. A path below a
 // missing entry or below a file is Missing; other failures (no search permission) throw IoError.
 EntryKind Inspect(const std::string& path);
+
+// The path's own entry in full, a link not followed. The device and inode name the entry for
+// as long as it exists. Any failure, a missing entry included, throws IoError.
+struct EntryStatus {
+    EntryKind Kind = EntryKind::Missing;
+    std::int64_t Size = 0;
+    std::chrono::system_clock::time_point LastWrite;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+};
+EntryStatus Status(const std::string& path);
 
 // These follow links, as "does something usable exist here" questions do.
 bool FolderExists(const std::string& path);
@@ -37,6 +49,8 @@ bool TransientReplaceFailure(const IoError& failure);
 
 // Removes a file; a missing file is no failure.
 void Remove(const std::string& path);
+// Removes a folder that holds nothing; a missing or non-empty folder is a failure.
+void RemoveEmptyFolder(const std::string& path);
 
 // The read-only attribute: no write permission bit is set.
 bool IsReadOnly(const std::string& path);

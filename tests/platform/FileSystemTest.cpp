@@ -124,3 +124,45 @@ TEST(FileSystem, TimesOfAFolder)
     }
     EXPECT_THROW(FileSystem::LastWriteTime(folder.Path("missing")), IoError);
 }
+
+TEST(FileSystem, StatusDescribesTheEntryItselfAndFailsWhenMissing)
+{
+    TempFolder folder;
+    const std::string file = folder.Write("file", "12345");
+    const std::string sub = folder.Folder("sub");
+    const std::string link = folder.Link("link", sub);
+
+    const FileSystem::EntryStatus ofFile = FileSystem::Status(file);
+    EXPECT_EQ(ofFile.Kind, Kind::File);
+    EXPECT_EQ(ofFile.Size, 5);
+    EXPECT_EQ(ofFile.LastWrite, FileSystem::LastWriteTime(file));
+    struct stat info {};
+    ASSERT_EQ(lstat(file.c_str(), &info), 0);
+    EXPECT_EQ(ofFile.Device, info.st_dev);
+    EXPECT_EQ(ofFile.Inode, info.st_ino);
+
+    EXPECT_EQ(FileSystem::Status(sub).Kind, Kind::Folder);
+    EXPECT_EQ(FileSystem::Status(link).Kind, Kind::Link);
+    EXPECT_NE(FileSystem::Status(link).Inode, FileSystem::Status(sub).Inode);
+    try {
+        FileSystem::Status(folder.Path("missing"));
+        ADD_FAILURE() << "a missing entry has no status";
+    } catch (const IoError& failure) {
+        EXPECT_EQ(failure.Code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(std::string(failure.what()).rfind("lstat: ", 0), 0u);
+    }
+}
+
+TEST(FileSystem, RemoveEmptyFolderRefusesAFolderWithEntriesAndAMissingOne)
+{
+    TempFolder folder;
+    const std::string full = folder.Folder("full");
+    folder.Write("full/entry", "x");
+    EXPECT_THROW(FileSystem::RemoveEmptyFolder(full), IoError);
+    EXPECT_TRUE(std::filesystem::exists(full));
+
+    const std::string empty = folder.Folder("empty");
+    FileSystem::RemoveEmptyFolder(empty);
+    EXPECT_FALSE(std::filesystem::exists(empty));
+    EXPECT_THROW(FileSystem::RemoveEmptyFolder(empty), IoError);
+}

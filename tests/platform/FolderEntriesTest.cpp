@@ -57,8 +57,8 @@ TEST(FileAppend, CreatesTheFileThenAddsAtItsEnd)
 {
     TempFolder folder;
     const std::string log = folder.Path("log.txt");
-    FileAppend::Append(log, "first\r\n");
-    FileAppend::Append(log, "second\r\n");
+    EXPECT_EQ(FileAppend::Append(log, "first\r\n"), 7);
+    EXPECT_EQ(FileAppend::Append(log, "second\r\n"), 15);
     EXPECT_EQ(TempFolder::Read(log), "first\r\nsecond\r\n");
 
     const std::string link = folder.Link("link.txt", log);

@@ -9,18 +9,12 @@
 #include "core/TamselError.h"
 #include "core/Utf16.h"
 #include "documents/Paths.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileAppend.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
-#include "platform/IoError.h"
 #include "platform/PathText.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 #include <mutex>
 #include <span>
@@ -61,33 +55,6 @@ std::string Line(const ZiverPrintJob& job, const ZiverPrinterBinding& binding, c
     entry["state"] = StateName(outcome.State);
     entry["detail"] = Orvane::Core::Utf16::Prefix(outcome.Detail.value_or(""), PrintJournal::DetailLimit);
     return Orvane::Core::CautiousJson::Compact(entry) + "\n";
-}
-
-// Appends the bytes and returns the file's length afterwards.
-std::int64_t Append(const std::string& path, std::string_view bytes)
-{
-    // O_NOFOLLOW: a link put at the path after the check is refused, not written through.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        throw Orvane::Platform::IoError::FromErrno(errno, "open", path);
-    }
-    Orvane::Platform::FileDescriptor file(fd, path);
-    while (!bytes.empty()) {
-        const ssize_t written = write(file.Get(), bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw Orvane::Platform::IoError::FromErrno(errno, "write", path);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    struct stat status {};
-    if (fstat(file.Get(), &status) != 0) {
-        throw Orvane::Platform::IoError::FromErrno(errno, "fstat", path);
-    }
-    file.Close();
-    return status.st_size;
 }
 
 // Keeps the lines from index n / 2 on, so with an odd count the newer half is the larger. The
@@ -148,7 +115,7 @@ void PrintJournal::Record(const ZiverPrintJob& job, const ZiverPrinterBinding& b
     std::lock_guard guard(RecordingLock());
     Paths::NoLinks(path_);
     Orvane::Platform::FolderCreation::CreateMissingChain(PathText::Parent(path_));
-    if (Append(path_, line) > SizeLimit) {
+    if (Orvane::Platform::FileAppend::Append(path_, line) > SizeLimit) {
         KeepNewerHalf(path_);
     }
 }

@@ -12,11 +12,7 @@
 #include "platform/PathText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Tamsel::RecoveryFolder {
 
@@ -55,11 +51,8 @@ std::string Stamp(const std::string& folder)
     if (const auto created = FileSystem::CreationTime(folder)) {
         return std::to_string(Orvane::Core::UtcTicks(*created));
     }
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) {
-        throw IoError::FromErrno(errno, "lstat", folder);
-    }
-    return "inode-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino);
+    const FileSystem::EntryStatus status = FileSystem::Status(folder);
+    return "inode-" + std::to_string(status.Device) + "-" + std::to_string(status.Inode);
 }
 
 Bytes Read(const std::string& path, std::int64_t limit)
@@ -115,14 +108,10 @@ std::vector<Entry> List(const std::string& folder)
         Entry entry;
         entry.name = listing->path().filename().string();
         entry.path = PathText::Join(folder, entry.name);
-        struct stat info {};
-        if (::lstat(entry.path.c_str(), &info) != 0) {
-            throw IoError::FromErrno(errno, "lstat", entry.path);
-        }
-        entry.folder = S_ISDIR(info.st_mode);
-        entry.size = static_cast<std::int64_t>(info.st_size);
-        entry.lastWrite = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+        const FileSystem::EntryStatus status = FileSystem::Status(entry.path);
+        entry.folder = status.Kind == FileSystem::EntryKind::Folder;
+        entry.size = status.Size;
+        entry.lastWrite = status.LastWrite;
         entries.push_back(std::move(entry));
     }
     if (failure) {
@@ -134,9 +123,7 @@ std::vector<Entry> List(const std::string& folder)
 
 void RemoveEmptyFolder(const std::string& folder)
 {
-    if (::rmdir(folder.c_str()) != 0) {
-        throw IoError::FromErrno(errno, "rmdir", folder);
-    }
+    FileSystem::RemoveEmptyFolder(folder);
     FileSystem::FlushEntry(folder);
 }
 
