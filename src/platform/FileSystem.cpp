@@ -81,6 +81,8 @@ EntryKind Inspect(const std::string& path)
     return KindOf(info.st_mode);
 }
 
+bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
 EntryStatus Status(const std::string& path)
 {
     struct stat info {};

@@ -32,6 +32,8 @@ EntryStatus Status(const std::string& path);
 bool FolderExists(const std::string& path);
 // Something other than a folder exists at the path.
 bool FileExists(const std::string& path);
+// This process may read the file: it exists and its permissions let it (access with R_OK).
+bool Readable(const std::string& path);
 
 // The text a link holds (relative targets stay relative); none when the path is no link.
 std::optional<std::string> LinkTarget(const std::string& path);

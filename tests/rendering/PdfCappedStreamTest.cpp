@@ -3,7 +3,7 @@
 
 #include "platform/IoError.h"
 #include "rendering/pdf/PdfCappedStream.h"
-#include "rendering/pdf/ReadWriteFile.h"
+#include "platform/ReadWriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using Orvane::Rendering::ReadWriteFile;
+using Orvane::Platform::ReadWriteFile;
 using Tamsel::PdfCappedStream;
 
 TEST(PdfCappedStream, CountsFromTheFilesPositionAndStopsAtTheCap)

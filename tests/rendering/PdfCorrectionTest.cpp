@@ -236,7 +236,7 @@ TEST(PdfCorrection, DamagedFilesAreRefused)
         SCOPED_TRACE(damage.Name);
         const std::string damaged = damage.Apply(original);
         TempFolder folder;
-        auto file = Orvane::Rendering::ReadWriteFile::CreateNew(folder.Path("in.pdf"));
+        auto file = Orvane::Platform::ReadWriteFile::CreateNew(folder.Path("in.pdf"));
         file.Write(damaged);
         EXPECT_EQ(CodeOf([&] { ControlledPdfFile::Append(file, std::vector {LabelPage}, {}); }), damage.Code);
         EXPECT_EQ(file.Length(), std::int64_t(damaged.size()) + damage.Written);
@@ -294,7 +294,7 @@ TEST(PdfCorrection, LinesAreBoundedAndLoseTheirCarriageReturns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         TempFolder folder;
-        auto file = Orvane::Rendering::ReadWriteFile::CreateNew(folder.Path("lines"));
+        auto file = Orvane::Platform::ReadWriteFile::CreateNew(folder.Path("lines"));
         file.Write(c.Text);
         file.Seek(0);
         std::string line = "refused";

@@ -6,7 +6,7 @@
 #include "rendering/pdf/CairoPdfDocument.h"
 #include "rendering/pdf/ControlledPdfFile.h"
 #include "rendering/pdf/PdfCappedStream.h"
-#include "rendering/pdf/ReadWriteFile.h"
+#include "platform/ReadWriteFile.h"
 
 #include <regex>
 #include <stdexcept>
@@ -54,7 +54,7 @@ inline std::string Stream(const std::string& data)
 inline std::string FromCairo(const std::vector<const Tamsel::Scene*>& scenes)
 {
     TempFolder folder;
-    Orvane::Rendering::ReadWriteFile file = Orvane::Rendering::ReadWriteFile::CreateNew(folder.Path("cairo.pdf"));
+    Orvane::Platform::ReadWriteFile file = Orvane::Platform::ReadWriteFile::CreateNew(folder.Path("cairo.pdf"));
     Tamsel::PdfCappedStream stream(file);
     {
         Orvane::Rendering::CairoPdfDocument document(stream);
@@ -73,7 +73,7 @@ inline std::string Corrected(const std::string& pdf, const std::vector<Tamsel::P
     std::stop_token cancellation = {})
 {
     TempFolder folder;
-    Orvane::Rendering::ReadWriteFile file = Orvane::Rendering::ReadWriteFile::CreateNew(folder.Path("in.pdf"));
+    Orvane::Platform::ReadWriteFile file = Orvane::Platform::ReadWriteFile::CreateNew(folder.Path("in.pdf"));
     file.Write(pdf);
     Tamsel::ControlledPdfFile::Append(file, sizes, cancellation);
     file.Close();

@@ -204,7 +204,7 @@ TEST(PdfPipeline, InTheBackgroundEveryPageYieldsAndTheCorrectionRunsElsewhere)
         .Environment = workspace.Factory(),
         .Background = &scheduler,
         .Progress = source.Progress(),
-        .Opened = [&](Orvane::Rendering::ReadWriteFile& file) {
+        .Opened = [&](Orvane::Platform::ReadWriteFile& file) {
             source.Events.push_back("opened");
             openedPath = file.Path();
         }});
@@ -423,7 +423,7 @@ TEST(PdfPipeline, AFileThatCannotBeWrittenFailsAsTheWritersFailure)
         PdfPipeline::PdfFile({.PageCount = 2,
             .Pages = source.Provider(),
             .Environment = workspace.Factory(),
-            .Opened = [](Orvane::Rendering::ReadWriteFile& file) { file.Close(); }});
+            .Opened = [](Orvane::Platform::ReadWriteFile& file) { file.Close(); }});
         FAIL() << "no error";
     } catch (const Orvane::Platform::IoError& error) {
         EXPECT_STREQ(error.what(), "PDF writer failed");

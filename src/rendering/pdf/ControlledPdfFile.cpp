@@ -19,7 +19,7 @@ namespace Tamsel {
 namespace {
 
     namespace Syntax = Orvane::Rendering::PdfSyntax;
-    using Orvane::Rendering::ReadWriteFile;
+    using Orvane::Platform::ReadWriteFile;
 
     [[noreturn]] void Refuse(const char* code) { throw TamselError(code, ""); }
 
@@ -189,7 +189,7 @@ namespace {
 }
 
 void ControlledPdfFile::Append(
-    Orvane::Rendering::ReadWriteFile& file, std::span<const PdfPageSize> pageSizes, std::stop_token cancellation)
+    Orvane::Platform::ReadWriteFile& file, std::span<const PdfPageSize> pageSizes, std::stop_token cancellation)
 {
     const std::int64_t length = file.Length();
     Require(length >= 1 && length <= Limit && !pageSizes.empty(), "OUTPUT_LIMIT");
@@ -232,7 +232,7 @@ void ControlledPdfFile::Append(
     file.Flush();
 }
 
-std::string ControlledPdfFile::Line(Orvane::Rendering::ReadWriteFile& file, std::size_t limit)
+std::string ControlledPdfFile::Line(Orvane::Platform::ReadWriteFile& file, std::size_t limit)
 {
     std::string line;
     bool ended = false;

@@ -1,7 +1,7 @@
 // Exact page boxes for a finished PDF: one incremental update appended after what Cairo wrote.
 #pragma once
 
-#include "rendering/pdf/ReadWriteFile.h"
+#include "platform/ReadWriteFile.h"
 
 #include <cstdint>
 #include <span>
@@ -40,13 +40,13 @@ public:
     // Appends the update for these sizes (in points, one per page in page order) and flushes the
     // file to the disk. The cancellation is looked at before every object (CancelledError). The
     // position afterwards is unspecified.
-    static void Append(Orvane::Rendering::ReadWriteFile& file, std::span<const PdfPageSize> pageSizes,
+    static void Append(Orvane::Platform::ReadWriteFile& file, std::span<const PdfPageSize> pageSizes,
         std::stop_token cancellation);
 
     // One line from the position on: at most `limit` bytes up to a line feed (not kept) or the end
     // of the file, trailing carriage returns removed. "PDF_CONTROLLED_STRUCTURE" when `limit` bytes
     // came without a line feed, so a line holds at most limit - 1 bytes.
-    static std::string Line(Orvane::Rendering::ReadWriteFile& file, std::size_t limit);
+    static std::string Line(Orvane::Platform::ReadWriteFile& file, std::size_t limit);
 };
 
 }

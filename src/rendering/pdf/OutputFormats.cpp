@@ -37,7 +37,7 @@ std::vector<unsigned char> OutputFormats::PDF(std::span<const Scene* const> scen
 std::vector<unsigned char> OutputFormats::PDFPagesAsync(std::int32_t pageCount,
     const Orvane::Rendering::PdfPipeline::PageProvider& pages, Orvane::Rendering::IPdfScheduler& scheduler,
     std::stop_token cancellation, std::function<void(std::int32_t)> progress,
-    std::function<void(Orvane::Rendering::ReadWriteFile&)> opened)
+    std::function<void(Orvane::Platform::ReadWriteFile&)> opened)
 {
     Orvane::Rendering::PdfPipeline::Request request;
     request.PageCount = pageCount;

@@ -33,7 +33,7 @@ public:
     static std::vector<unsigned char> PDFPagesAsync(std::int32_t pageCount,
         const Orvane::Rendering::PdfPipeline::PageProvider& pages, Orvane::Rendering::IPdfScheduler& scheduler,
         std::stop_token cancellation, std::function<void(std::int32_t)> progress,
-        std::function<void(Orvane::Rendering::ReadWriteFile&)> opened = {});
+        std::function<void(Orvane::Platform::ReadWriteFile&)> opened = {});
 
     // OutputDispatch::Bytes with a new environment for a PDF.
     static std::vector<unsigned char> Bytes(const Scene& scene, std::string_view format, std::int32_t dpi);

@@ -9,7 +9,7 @@
 
 namespace Tamsel {
 
-PdfCappedStream::PdfCappedStream(Orvane::Rendering::ReadWriteFile& inner) noexcept
+PdfCappedStream::PdfCappedStream(Orvane::Platform::ReadWriteFile& inner) noexcept
     : inner_(inner)
     , total_(inner.Position())
 {

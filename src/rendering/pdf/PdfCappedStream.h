@@ -2,7 +2,7 @@
 // failure ever thrown back into the writer.
 #pragma once
 
-#include "rendering/pdf/ReadWriteFile.h"
+#include "platform/ReadWriteFile.h"
 
 #include <cstdint>
 #include <exception>
@@ -19,7 +19,7 @@ public:
     static constexpr std::int64_t Limit = 67'108'864;
 
     // The total starts at the file's position (0 for a new file).
-    explicit PdfCappedStream(Orvane::Rendering::ReadWriteFile& inner) noexcept;
+    explicit PdfCappedStream(Orvane::Platform::ReadWriteFile& inner) noexcept;
 
     // Nothing once over the limit or after a failure; nothing either, and over the limit from then
     // on, when the bytes would take the total beyond Limit. A failure of the file is kept.
@@ -36,7 +36,7 @@ public:
     void ThrowIfFailed() const;
 
 private:
-    Orvane::Rendering::ReadWriteFile& inner_;
+    Orvane::Platform::ReadWriteFile& inner_;
     std::int64_t total_;
     bool overLimit_ = false;
     std::exception_ptr writeFailure_;

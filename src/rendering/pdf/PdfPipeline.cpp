@@ -78,7 +78,7 @@ namespace {
         std::int64_t shapes_ = 0;
     };
 
-    std::vector<unsigned char> ReadWhole(ReadWriteFile& file)
+    std::vector<unsigned char> ReadWhole(Platform::ReadWriteFile& file)
     {
         const std::int64_t length = file.Length();
         if (length > std::numeric_limits<std::int32_t>::max()) {
@@ -90,7 +90,7 @@ namespace {
         return bytes;
     }
 
-    std::vector<unsigned char> WriteDocument(ReadWriteFile& file, const PdfPipeline::Request& request)
+    std::vector<unsigned char> WriteDocument(Platform::ReadWriteFile& file, const PdfPipeline::Request& request)
     {
         std::vector<Tamsel::PdfPageSize> pageSizes;
         pageSizes.reserve(static_cast<std::size_t>(request.PageCount));
@@ -153,7 +153,7 @@ std::vector<unsigned char> PdfPipeline::PdfFile(const Request& request)
     }
     const std::unique_ptr<IPdfEnvironment> environment = request.Environment();
     const std::string path = environment->PrepareTemporaryPath();
-    std::optional<ReadWriteFile> file = ReadWriteFile::CreateNew(path);
+    std::optional<Platform::ReadWriteFile> file = Platform::ReadWriteFile::CreateNew(path);
 
     std::vector<unsigned char> bytes;
     std::exception_ptr failure;

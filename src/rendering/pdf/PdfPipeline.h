@@ -4,7 +4,7 @@
 
 #include "rendering/pdf/PdfEnvironment.h"
 #include "rendering/pdf/PdfScheduler.h"
-#include "rendering/pdf/ReadWriteFile.h"
+#include "platform/ReadWriteFile.h"
 #include "rendering/scene/Scene.h"
 
 #include <cstdint>
@@ -43,7 +43,7 @@ public:
         // After every page, with the number of pages finished.
         std::function<void(std::int32_t pagesDone)> Progress = {};
         // Once, with the open temporary file, after the document is created and before the first page.
-        std::function<void(ReadWriteFile& temporaryFile)> Opened = {};
+        std::function<void(Platform::ReadWriteFile& temporaryFile)> Opened = {};
     };
 
     // The bytes of the corrected PDF. Fails with the invalid-data error "Слишком много данных.

@@ -1,8 +1,9 @@
 // The installed fonts as Fontconfig lists them.
 #include "rendering/text/FontconfigFontSource.h"
 
+#include "platform/FileSystem.h"
+
 #include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -45,7 +46,7 @@ FontSet List(FcConfig* config, FcPattern* pattern)
 
 bool Readable(const char* file)
 {
-    return file != nullptr && access(file, R_OK) == 0;
+    return file != nullptr && Platform::FileSystem::Readable(file);
 }
 
 bool HasFamily(FcPattern* font, const std::string& family)

@@ -1,5 +1,5 @@
 // A file created new for reading and writing by this process alone, with a position.
-#include "rendering/pdf/ReadWriteFile.h"
+#include "platform/ReadWriteFile.h"
 
 #include "platform/IoError.h"
 
@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace Orvane::Rendering {
+namespace Orvane::Platform {
 
 namespace {
 
@@ -31,7 +31,7 @@ ReadWriteFile ReadWriteFile::CreateNew(const std::string& path)
     // Mode 0600: the temporary copy of a user's output is nobody else's business.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        throw Platform::IoError::FromErrno(errno, "create", path);
+        throw IoError::FromErrno(errno, "create", path);
     }
     return ReadWriteFile(Platform::FileDescriptor(fd, path));
 }
@@ -96,7 +96,7 @@ void ReadWriteFile::Write(std::span<const unsigned char> bytes)
     }
     // Buffered bytes for a closed file would be lost without a word.
     if (!fd_.IsOpen()) {
-        throw Platform::IoError::FromErrno(EBADF, "write", Path());
+        throw IoError::FromErrno(EBADF, "write", Path());
     }
     readAhead_.clear();
     if (!pending_.empty()
@@ -124,7 +124,7 @@ void ReadWriteFile::Flush()
 {
     Drain();
     if (fsync(fd_.Get()) != 0) {
-        throw Platform::IoError::FromErrno(errno, "fsync", Path());
+        throw IoError::FromErrno(errno, "fsync", Path());
     }
 }
 
@@ -151,7 +151,7 @@ void ReadWriteFile::WriteAt(std::int64_t offset, std::span<const unsigned char> 
             if (errno == EINTR) {
                 continue;
             }
-            throw Platform::IoError::FromErrno(errno, "write", Path());
+            throw IoError::FromErrno(errno, "write", Path());
         }
         offset += count;
         writtenLength_ = std::max(writtenLength_, offset);
@@ -167,7 +167,7 @@ std::size_t ReadWriteFile::ReadAt(std::int64_t offset, std::span<unsigned char> 
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            throw Platform::IoError::FromErrno(errno, "read", Path());
+            throw IoError::FromErrno(errno, "read", Path());
         }
     }
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Orvane::Rendering {
+namespace Orvane::Platform {
 
 // Reads and writes go through one 4096-byte buffer, so that reading a line byte by byte and
 // Cairo's many small writes stay cheap. Nobody else writes the file: its length is known here.
