@@ -1,8 +1,8 @@
 # Helpers that give every library and test program of the project the same shape.
 
-# Eight test files per batch keep enough batches for two cores to share evenly while the headers
+# Eight files per batch keep enough batches for two cores to share evenly while the headers
 # are parsed an eighth as often.
-set(ZQ_TEST_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test program")
+set(ZQ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of the app library or a test program")
 
 # orvane_unity_batches(<target> <batch size>)
 # Under ZQ_UNITY_BUILD, compiles the target's sources in batches, so that the headers its files share
@@ -47,7 +47,7 @@ function(orvane_test_program name)
   set(target "test_${name}")
   add_executable(${target} ${sources})
   if(ARG_UNITY)
-    orvane_unity_batches(${target} ${ZQ_TEST_BATCH_SIZE})
+    orvane_unity_batches(${target} ${ZQ_UNITY_BATCH_SIZE})
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock zq_warnings)
   if(NOT ARG_OWN_MAIN)
