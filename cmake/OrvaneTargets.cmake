@@ -35,7 +35,7 @@ function(orvane_library target)
 endfunction()
 
 # orvane_test_program(<name> DEPENDS <targets>... [LABELS <labels>...] [OWN_MAIN] [UNITY])
-# One GoogleTest program from the sources of tests/<name>, registered with CTest.
+# One GoogleTest program from the sources of tests/<name>, registered with CTest a suite per entry.
 # OWN_MAIN: the program brings its own main (the app tests need a QApplication around the run).
 # UNITY: the program's files share no file-local names, so they can be compiled in batches.
 function(orvane_test_program name)
@@ -57,8 +57,5 @@ function(orvane_test_program name)
     ZQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${name}/data"
     ZQ_BIN_DIR="${ZQ_BIN_DIR}")
   add_dependencies(${target} zq_resources)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY "${ZQ_BIN_DIR}"
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${name};${ARG_LABELS}")
+  orvane_suite_tests(${target} WORKING_DIRECTORY "${ZQ_BIN_DIR}" LABELS ${name} ${ARG_LABELS})
 endfunction()
