@@ -1,8 +1,8 @@
 # Helpers that give every library and test program of the project the same shape.
 
-# Eight test files per batch keep enough batches for two cores to share evenly while the headers
+# Eight files per batch keep enough batches for two cores to share evenly while the headers
 # are parsed an eighth as often.
-set(ZQ_TEST_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test program")
+set(ZQ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of the app library or a test program")
 
 # orvane_unity_batches(<target> <batch size>)
 # Under ZQ_UNITY_BUILD, compiles the target's sources in batches, so that the headers its files share
@@ -35,7 +35,7 @@ function(orvane_library target)
 endfunction()
 
 # orvane_test_program(<name> DEPENDS <targets>... [LABELS <labels>...] [OWN_MAIN] [UNITY])
-# One GoogleTest program from the sources of tests/<name>, registered with CTest.
+# One GoogleTest program from the sources of tests/<name>, registered with CTest a suite per entry.
 # OWN_MAIN: the program brings its own main (the app tests need a QApplication around the run).
 # UNITY: the program's files share no file-local names, so they can be compiled in batches.
 function(orvane_test_program name)
@@ -47,7 +47,7 @@ function(orvane_test_program name)
   set(target "test_${name}")
   add_executable(${target} ${sources})
   if(ARG_UNITY)
-    orvane_unity_batches(${target} ${ZQ_TEST_BATCH_SIZE})
+    orvane_unity_batches(${target} ${ZQ_UNITY_BATCH_SIZE})
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock zq_warnings)
   if(NOT ARG_OWN_MAIN)
@@ -57,8 +57,5 @@ function(orvane_test_program name)
     ZQ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${name}/data"
     ZQ_BIN_DIR="${ZQ_BIN_DIR}")
   add_dependencies(${target} zq_resources)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY "${ZQ_BIN_DIR}"
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${name};${ARG_LABELS}")
+  orvane_suite_tests(${target} WORKING_DIRECTORY "${ZQ_BIN_DIR}" LABELS ${name} ${ARG_LABELS})
 endfunction()

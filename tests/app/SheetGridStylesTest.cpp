@@ -30,9 +30,11 @@ TEST(SheetGridStylesTest, DescribeNamesTheElementOnOneLine)
     EXPECT_FALSE(grid.Parent);
     EXPECT_FALSE(grid.StyleOwner);
 
-    const auto child = UiContext::Describe("about", std::string(119, 'x') + "яя", "panel", "body", "editor.root");
+    // Named, not a temporary: GCC 12 warns falsely on a temporary string's operator+ under precompiled headers.
+    const std::string xs(119, 'x');
+    const auto child = UiContext::Describe("about", xs + "яя", "panel", "body", "editor.root");
     EXPECT_EQ(child.Window, "about") << "an id without a dot is its own window";
-    EXPECT_EQ(child.Name, std::string(119, 'x') + "я") << "120 UTF-16 units";
+    EXPECT_EQ(child.Name, xs + "я") << "120 UTF-16 units";
     EXPECT_EQ(child.Parent, "editor.root");
     EXPECT_EQ(child.BackgroundOwner, "editor.root");
 }

@@ -8,6 +8,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FaultCapture.h"
+#include "support/StagingFiles.h"
 
 #include "core/TamselError.h"
 #include "core/Utf16.h"
@@ -276,12 +277,9 @@ TEST_F(AppFaultsTest, AFailedWriteLeavesTheOldLogWhole)
         EXPECT_EQ(FaultCaptureScope::Log(), before);
         EXPECT_EQ(Kinds(AppFaults::Last().value_or("")), std::vector<std::string> {"AppFaultsTesting::WorkerGone"});
     }
-    // Nothing is left beside it, and the next fault is written.
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FaultCaptureScope::LogPath()).parent_path())) {
-        entries.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(entries, std::vector<std::string> {"faults.log"});
+    // No staging file is left beside it (the folder is shared with the other files of the profile), and
+    // the next fault is written.
+    EXPECT_EQ(TestSupport::StagingFiles(std::filesystem::path(FaultCaptureScope::LogPath()).parent_path()), 0U);
     AppFaults::Remember(FailureOf(WorkerGone()));
     EXPECT_EQ(Kinds(FaultCaptureScope::Log()), (std::vector<std::string> {"AppFaultsTesting::DiskGone", "AppFaultsTesting::WorkerGone"}));
 }

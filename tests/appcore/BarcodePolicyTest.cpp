@@ -18,7 +18,7 @@ using Orvane::Core::Json;
 using Orvane::Core::JsonEqual;
 using Tamsel::BarcodePolicy;
 
-Json Element(const std::string& value)
+Json PolicyElement(const std::string& value)
 {
     return {{"kind", "code128"}, {"id", "b1"}, {"barcodeValue", value}, {"fontSizePt", 8}, {"widthMM", 44},
         {"heightMM", 20}};
@@ -52,7 +52,7 @@ TEST_F(BarcodePolicyTest, TitlesComeFromTheTextCatalogue)
 
 TEST_F(BarcodePolicyTest, ShownFillsTokensOnlyWithAProviderAndABrace)
 {
-    const Json tokens = Element("A-{sku}-{missing}-{");
+    const Json tokens = PolicyElement("A-{sku}-{missing}-{");
     EXPECT_TRUE(JsonEqual(BarcodePolicy::Shown(tokens), tokens)) << "no provider";
 
     ProvideSku("123");
@@ -61,7 +61,7 @@ TEST_F(BarcodePolicyTest, ShownFillsTokensOnlyWithAProviderAndABrace)
     EXPECT_TRUE(JsonEqual(BarcodePolicy::Shown(tokens), expected));
     EXPECT_EQ(tokens["barcodeValue"], "A-{sku}-{missing}-{") << "the element itself is not changed";
 
-    for (const Json& unchanged : {Element("sku"), Json{{"kind", "code128"}, {"barcodeValue", 5}}, Json{{"kind", "qr"}},
+    for (const Json& unchanged : {PolicyElement("sku"), Json{{"kind", "code128"}, {"barcodeValue", 5}}, Json{{"kind", "qr"}},
              Json("{sku}"), Json::array({"{sku}"})}) {
         SCOPED_TRACE(unchanged.dump());
         EXPECT_TRUE(JsonEqual(BarcodePolicy::Shown(unchanged), unchanged));
@@ -71,7 +71,7 @@ TEST_F(BarcodePolicyTest, ShownFillsTokensOnlyWithAProviderAndABrace)
 TEST_F(BarcodePolicyTest, OnShownWritesChangesBackAndKeepsTheTokens)
 {
     ProvideSku("123456");
-    Json element = Element("{sku}");
+    Json element = PolicyElement("{sku}");
     element["removed"] = "stays";
     element["cleared"] = 1;
     BarcodePolicy::OnShown(element, [](Json& shown) {
@@ -98,11 +98,11 @@ TEST_F(BarcodePolicyTest, OnShownFailuresOnTheCopyLeaveTheElementAndOnTheElement
         shown["widthMM"] = 1;
         throw std::runtime_error("edit failed");
     };
-    Json filled = Element("{sku}");
+    Json filled = PolicyElement("{sku}");
     EXPECT_THROW(BarcodePolicy::OnShown(filled, failingEdit), std::runtime_error);
-    EXPECT_TRUE(JsonEqual(filled, Element("{sku}")));
+    EXPECT_TRUE(JsonEqual(filled, PolicyElement("{sku}")));
 
-    Json plain = Element("123456");
+    Json plain = PolicyElement("123456");
     EXPECT_THROW(BarcodePolicy::OnShown(plain, failingEdit), std::runtime_error);
     EXPECT_EQ(plain["widthMM"], 1);
 }
@@ -110,10 +110,10 @@ TEST_F(BarcodePolicyTest, OnShownFailuresOnTheCopyLeaveTheElementAndOnTheElement
 TEST_F(BarcodePolicyTest, CustomSizeThroughTheShownFormEncodesTheFilledValue)
 {
     ProvideSku("123456");
-    Json element = Element("{sku}");
+    Json element = PolicyElement("{sku}");
     BarcodePolicy::SynchronizeCustom(element, true);
 
-    Json plain = Element("123456");
+    Json plain = PolicyElement("123456");
     BarcodeRules::SynchronizeCustom(plain, true, [](const Json& e, const Tamsel::BarcodeRecord& r) {
         return BarcodePolicy::Metrics(e, r);
     });
@@ -124,15 +124,15 @@ TEST_F(BarcodePolicyTest, CustomSizeThroughTheShownFormEncodesTheFilledValue)
 
     // Code 128 refuses Cyrillic: the refusal shows that the filled value is the one encoded.
     ProvideSku("Привет");
-    Json refused = Element("{sku}");
+    Json refused = PolicyElement("{sku}");
     EXPECT_THROW(BarcodePolicy::SynchronizeCustom(refused, true), Tamsel::TamselError);
-    EXPECT_TRUE(JsonEqual(refused, Element("{sku}")));
+    EXPECT_TRUE(JsonEqual(refused, PolicyElement("{sku}")));
 }
 
 TEST_F(BarcodePolicyTest, TurningCustomSizeOffWritesTheNullsBack)
 {
     ProvideSku("123456");
-    Json element = Element("{sku}");
+    Json element = PolicyElement("{sku}");
     element.update({{"barcodeUseCustomSize", true}, {"barcodeBarWidthMM", 0.4}, {"barcodeFitMM", 0.02}});
     BarcodePolicy::SynchronizeCustom(element, false);
     EXPECT_EQ(element["barcodeValue"], "{sku}");
@@ -145,7 +145,7 @@ TEST_F(BarcodePolicyTest, TurningCustomSizeOffWritesTheNullsBack)
 
 TEST_F(BarcodePolicyTest, MetricsMeasuresTheCaptionUnlessOneIsGiven)
 {
-    Json element = Element("123456");
+    Json element = PolicyElement("123456");
     element["showHumanReadable"] = true;
     const Tamsel::BarcodeRecord record = BarcodeRules::Encode(element);
 

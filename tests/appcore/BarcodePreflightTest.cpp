@@ -54,9 +54,9 @@ Json Frame(int n, const std::string& name, double x, double y, double width, dou
     return Element(n, "rectangle", name, x, y, width, height);
 }
 
-class FixedTime final : public Tamsel::TimeProvider {
+class PreflightFixedTime final : public Tamsel::TimeProvider {
 public:
-    explicit FixedTime(sys_seconds instant) : instant_(instant) {}
+    explicit PreflightFixedTime(sys_seconds instant) : instant_(instant) {}
     system_clock::time_point UtcNow() const override { return instant_; }
     seconds LocalOffset(system_clock::time_point) const override { return 3h; }
 
@@ -74,7 +74,7 @@ protected:
         std::filesystem::remove(CounterFile());
     }
 
-    static void SetTime(sys_seconds instant) { Tamsel::PrintClock::Replace(std::make_shared<FixedTime>(instant)); }
+    static void SetTime(sys_seconds instant) { Tamsel::PrintClock::Replace(std::make_shared<PreflightFixedTime>(instant)); }
     static std::string CounterFile() { return Tamsel::Paths::At("runtime/profile/field-counters.json"); }
 
     std::shared_ptr<Tamsel::TextShaper> shaper = std::make_shared<Tamsel::TextShaper>();

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* User = "tester";
+constexpr const char* ProcessUser = "tester";
 
 // A first copy in a child process. With `windowOpens` its main window opens and it serves until
 // the test lets it go on; then it writes what its window was asked, one call a line, to `log`.
@@ -56,7 +56,7 @@ private:
         FakeUiThread ui;
         RecordingWindow window;
         {
-            ExternalOpen open(runtime, User, ui.Dispatch(), ShortTimings());
+            ExternalOpen open(runtime, ProcessUser, ui.Dispatch(), ShortTimings());
             if (open.HandOver({}) != HandOverOutcome::FirstCopy) {
                 throw std::runtime_error("not the first copy");
             }
@@ -105,7 +105,7 @@ TEST(ExternalOpenProcesses, ALaterCopyHandsOverItsFirstNamedFileOrAsksForTheWind
         SCOPED_TRACE(row.what);
         const std::string log = folder.Path("calls.log");
         FirstCopy first(folder.Path("run"), log, true);
-        ExternalOpen later(folder.Path("run"), User, NoDispatch(), ShortTimings());
+        ExternalOpen later(folder.Path("run"), ProcessUser, NoDispatch(), ShortTimings());
         EXPECT_EQ(later.HandOver(row.args), HandOverOutcome::HandedOver);
         ASSERT_EQ(first.Finish(), TestSupport::ChildProcess::Succeeded);
         EXPECT_EQ(TestSupport::ReadLines(log), row.calls);
@@ -118,7 +118,7 @@ TEST(ExternalOpenProcesses, ACopyThatHoldsTheLockButDoesNotServeIsReportedAfterT
     FirstCopy silent(folder.Path("run"), folder.Path("calls.log"), false);
     auto timings = ShortTimings();
     timings.ConnectLimit = 200ms;
-    ExternalOpen later(folder.Path("run"), User, NoDispatch(), timings);
+    ExternalOpen later(folder.Path("run"), ProcessUser, NoDispatch(), timings);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(later.HandOver({}), HandOverOutcome::NoAnswer);
     const auto waited = std::chrono::steady_clock::now() - started;
@@ -134,11 +134,11 @@ TEST(ExternalOpenProcesses, TheLockOfACopyThatDiedIsTakenOver)
     EXPECT_EQ(crashed.Kill(), TestSupport::ChildProcess::Killed);
     FakeUiThread ui;
     RecordingWindow window;
-    ExternalOpen next(folder.Path("run"), User, ui.Dispatch(), ShortTimings());
+    ExternalOpen next(folder.Path("run"), ProcessUser, ui.Dispatch(), ShortTimings());
     EXPECT_EQ(next.HandOver({}), HandOverOutcome::FirstCopy);
     // Its server replaces the dead copy's socket file, and serves.
     ui.Run([&] { next.Ready(window, {}); });
-    ExternalOpen later(folder.Path("run"), User, NoDispatch(), ShortTimings());
+    ExternalOpen later(folder.Path("run"), ProcessUser, NoDispatch(), ShortTimings());
     EXPECT_EQ(later.HandOver({}), HandOverOutcome::HandedOver);
     ui.Run([] {});
     EXPECT_EQ(window.Calls(), std::vector<std::string> {"restore"});

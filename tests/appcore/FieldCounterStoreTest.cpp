@@ -24,14 +24,14 @@ namespace {
 using Orvane::Core::Json;
 using Tamsel::FieldCounterStore;
 
-constexpr const char* CounterId = "bb41912c-39db-4a01-a7d1-cb8019dfd754";
+constexpr const char* StoreCounterId = "bb41912c-39db-4a01-a7d1-cb8019dfd754";
 constexpr const char* OtherId = "11111111-1111-4111-8111-111111111111";
 constexpr const char* Job = "print-0123456789abcdef0123456789abcdef";
 constexpr const char* OtherJob = "market-0123456789ABCDEF0123456789ABCDEF";
 
-Json Counter(double start = 5)
+Json StoreCounter(double start = 5)
 {
-    return {{"id", CounterId}, {"name", "№"}, {"kind", "counter"}, {"start", start}, {"step", 1}, {"digits", 0}};
+    return {{"id", StoreCounterId}, {"name", "№"}, {"kind", "counter"}, {"start", start}, {"step", 1}, {"digits", 0}};
 }
 
 std::string CounterFileText(const std::string& counters, const std::string& rest = "")
@@ -47,7 +47,7 @@ protected:
     void Write(const std::string& text) const { folder.Write("runtime/profile/field-counters.json", text); }
 
     // Shown, then a check that the file is exactly as it was.
-    std::int64_t Shown(const Json& variable = Counter()) const
+    std::int64_t Shown(const Json& variable = StoreCounter()) const
     {
         const bool existed = std::filesystem::exists(path);
         const bool file = std::filesystem::is_regular_file(path);
@@ -75,14 +75,14 @@ TEST_F(FieldCounterStoreTest, TheStoredNextNumberOfEachFormIsShown)
         std::int64_t shown;
     };
     const Row rows[] = {
-        {std::string("{\"") + CounterId + R"(":42})", 42},
-        {std::string("{\"") + CounterId + R"(":{"next":7,"pending":[)" + reservation + R"(,{"export":")" + OtherJob
+        {std::string("{\"") + StoreCounterId + R"(":42})", 42},
+        {std::string("{\"") + StoreCounterId + R"(":{"next":7,"pending":[)" + reservation + R"(,{"export":")" + OtherJob
                 + R"(","previous":null}]}})",
             7},
         // One reservation written inline, as older copies wrote it.
-        {std::string("{\"") + CounterId + R"(":{"next":9,"previous":null,"export":")" + Job + R"("}})", 9},
-        {std::string("{\"") + CounterId + R"(":0})", 0},
-        {std::string("{\"") + CounterId + R"(":1999999999998})", 1'999'999'999'998},
+        {std::string("{\"") + StoreCounterId + R"(":{"next":9,"previous":null,"export":")" + Job + R"("}})", 9},
+        {std::string("{\"") + StoreCounterId + R"(":0})", 0},
+        {std::string("{\"") + StoreCounterId + R"(":1999999999998})", 1'999'999'999'998},
         // Ids are compared exactly: another counter's number, or this one's in capitals, is not this one's.
         {std::string("{\"") + OtherId + R"(":42})", 5},
         {R"({"BB41912C-39DB-4A01-A7D1-CB8019DFD754":42})", 5},
@@ -102,7 +102,7 @@ TEST_F(FieldCounterStoreTest, TheStoredNextNumberOfEachFormIsShown)
 
 TEST_F(FieldCounterStoreTest, ADamagedFileIsRefusedAsDamagedAndTheStartIsShown)
 {
-    const std::string id = std::string("{\"") + CounterId + "\":";
+    const std::string id = std::string("{\"") + StoreCounterId + "\":";
     const std::string output = std::string(R"(,"outputs":{")") + Job + R"(":{"file":"/data/out/a.pdf","stage":")";
     const std::string stage = "/data/out/.tamsel-0123456789abcdef0123456789abcdef.tmp";
     const std::string digest = std::string(R"(","digest":")") + std::string(64, 'a');
@@ -156,7 +156,7 @@ TEST_F(FieldCounterStoreTest, ADamagedFileIsRefusedAsDamagedAndTheStartIsShown)
 
 TEST_F(FieldCounterStoreTest, AFileOverOneMebibyteIsRefusedBySizeAndTheStartIsShown)
 {
-    const std::string sound = CounterFileText(std::string("{\"") + CounterId + "\":42}");
+    const std::string sound = CounterFileText(std::string("{\"") + StoreCounterId + "\":42}");
     Write(sound + std::string(Tamsel::FieldCounterFile::ByteLimit - sound.size(), ' '));
     EXPECT_EQ(Shown(), 42) << "exactly 1 MiB is read";
 
@@ -173,33 +173,33 @@ TEST_F(FieldCounterStoreTest, AFileOverOneMebibyteIsRefusedBySizeAndTheStartIsSh
 
 TEST_F(FieldCounterStoreTest, TheStartIsSaturatedToSixtyFourBits)
 {
-    EXPECT_EQ(Shown(Counter(1e19)), std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(Shown(Counter(9223372036854775808.0)), std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(Shown(Counter(-1e19)), std::numeric_limits<std::int64_t>::min());
-    EXPECT_EQ(Shown(Counter(12.9)), 12);
+    EXPECT_EQ(Shown(StoreCounter(1e19)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Shown(StoreCounter(9223372036854775808.0)), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Shown(StoreCounter(-1e19)), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Shown(StoreCounter(12.9)), 12);
 }
 
 TEST_F(FieldCounterStoreTest, ALinkAtTheFileIsRefusedAndTheStartIsShown)
 {
-    folder.Write("elsewhere.json", CounterFileText(std::string("{\"") + CounterId + "\":42}"));
+    folder.Write("elsewhere.json", CounterFileText(std::string("{\"") + StoreCounterId + "\":42}"));
     folder.Folder("runtime/profile");
     std::filesystem::create_symlink(folder.Path("elsewhere.json"), path);
-    EXPECT_EQ(FieldCounterStore(path).Shown(Counter()), 5);
+    EXPECT_EQ(FieldCounterStore(path).Shown(StoreCounter()), 5);
 }
 
 TEST_F(FieldCounterStoreTest, TheFileIsReadOnlyOnceAnotherCopyReleasesItsLock)
 {
-    Write(CounterFileText(std::string("{\"") + CounterId + "\":1}"));
+    Write(CounterFileText(std::string("{\"") + StoreCounterId + "\":1}"));
     std::optional<Orvane::Platform::LockFile> held
         = Orvane::Platform::LockFile::Hold(path + ".lock", Orvane::Platform::LockFile::Removal::Keep);
     // The other copy finishes its write, then lets go.
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Write(CounterFileText(std::string("{\"") + CounterId + "\":2}"));
+        Write(CounterFileText(std::string("{\"") + StoreCounterId + "\":2}"));
         held.reset();
     });
     const auto started = std::chrono::steady_clock::now();
-    const std::int64_t shown = FieldCounterStore(path).Shown(Counter());
+    const std::int64_t shown = FieldCounterStore(path).Shown(StoreCounter());
     const auto waited = std::chrono::steady_clock::now() - started;
     other.join();
     EXPECT_EQ(shown, 2);

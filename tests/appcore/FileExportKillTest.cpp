@@ -23,10 +23,10 @@ using Tamsel::PublicationState;
 using Tamsel::ZiverFileExport;
 namespace ChildProcess = TestSupport::ChildProcess;
 
-const std::string OldContent(6000, 'o');
-const std::string NewContent(20000, 'n');
+const std::string KillOldContent(6000, 'o');
+const std::string KillNewContent(20000, 'n');
 
-std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> KillBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 FakeFieldNumbering::Setup Numbers(const std::string& ledger, bool codes)
 {
@@ -50,7 +50,7 @@ int ExportKilledAt(const std::string& target, const std::string& ledger, bool co
         FakeFieldNumbering::Setup setup = Numbers(ledger, codes);
         setup.step = dieAt;
         FakeFieldNumbering numbering(std::move(setup));
-        ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, true), Bytes(NewContent));
+        ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, true), KillBytes(KillNewContent));
     });
 }
 
@@ -91,12 +91,12 @@ TEST(FileExportKill, OldOrNewFileAndEveryReservationSettledOrReturnedNeverBoth)
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(codes ? "codes" : "counters") + " killed at " + row.step);
             TempFolder folder;
-            const std::string target = folder.Write("export/label.png", OldContent);
+            const std::string target = folder.Write("export/label.png", KillOldContent);
             const std::string ledgerPath = folder.Path("ledger.tsv");
 
             ASSERT_EQ(ExportKilledAt(target, ledgerPath, codes, row.step), ChildProcess::Killed);
 
-            EXPECT_EQ(TempFolder::Read(target), row.newInPlace ? NewContent : OldContent);
+            EXPECT_EQ(TempFolder::Read(target), row.newInPlace ? KillNewContent : KillOldContent);
             const Ledger left = FileExportTests::ReadLedger(ledgerPath);
             const bool reserved = codes ? row.reservedWithCodes : row.reservedWithCounters;
             ASSERT_EQ(left.size(), reserved ? 1u : 0u);
@@ -114,7 +114,7 @@ TEST(FileExportKill, OldOrNewFileAndEveryReservationSettledOrReturnedNeverBoth)
             // The next export is not disturbed by what the killed one left.
             FakeFieldNumbering next(Numbers(folder.Path("next-ledger.tsv"), codes));
             const std::string again = "ещё раз";
-            EXPECT_EQ(ZiverFileExport::WritePrepared(next, Tamsel::Paths::Selection(target, true), Bytes(again)),
+            EXPECT_EQ(ZiverFileExport::WritePrepared(next, Tamsel::Paths::Selection(target, true), KillBytes(again)),
                 PublicationState::Published);
             EXPECT_EQ(TempFolder::Read(target), again);
         }

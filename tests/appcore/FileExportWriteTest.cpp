@@ -31,12 +31,12 @@ using Settlement = FakeFieldNumbering::Settlement;
 using Tamsel::PublicationState;
 using Tamsel::ZiverFileExport;
 
-const char* const CounterId = "44444444-4444-4444-8444-444444444444";
+const char* const ExportCounterId = "44444444-4444-4444-8444-444444444444";
 const char* const CodeId = "66666666-6666-4666-8666-666666666666";
 const std::string OldContent = "старый файл";
 const std::string NewContent(5000, 'n');
 
-std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> ExportBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // What the export takes: marking codes (with a counter), counters alone, or nothing.
 enum class Takes { Codes, Counters, Nothing };
@@ -55,7 +55,7 @@ protected:
     {
         setup.ledger = LedgerPath();
         if (takes != Takes::Nothing) {
-            setup.counters = {{CounterId, 7}};
+            setup.counters = {{ExportCounterId, 7}};
         }
         if (takes == Takes::Codes) {
             setup.codes = {{CodeId, "0104600000000008215ABC123"}};
@@ -110,7 +110,7 @@ TEST_F(FileExportWrite, NumbersAreReservedAsTheFileIsAboutToExistAndSettledOnceI
         const std::string target = OldTarget();
         FakeFieldNumbering numbering = Numbering(row.takes);
 
-        EXPECT_EQ(ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, true), Bytes(NewContent), "series"),
+        EXPECT_EQ(ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, true), ExportBytes(NewContent), "series"),
             PublicationState::Published);
 
         EXPECT_EQ(TempFolder::Read(target), NewContent);
@@ -157,13 +157,13 @@ TEST_F(FileExportWrite, AFileThatDoesNotComeToExistReturnsItsNumbers)
 
         if (row.uncertain) {
             try {
-                ZiverFileExport::Publish(numbering, target, Bytes(NewContent));
+                ZiverFileExport::Publish(numbering, target, ExportBytes(NewContent));
                 ADD_FAILURE() << "published";
             } catch (const Tamsel::PublicationException& failure) {
                 EXPECT_EQ(failure.State(), PublicationState::Uncertain);
             }
         } else {
-            EXPECT_THROW(ZiverFileExport::Publish(numbering, target, Bytes(NewContent)), Orvane::Platform::IoError);
+            EXPECT_THROW(ZiverFileExport::Publish(numbering, target, ExportBytes(NewContent)), Orvane::Platform::IoError);
         }
 
         EXPECT_EQ(TempFolder::Read(target), OldContent);
@@ -189,7 +189,7 @@ TEST_F(FileExportWrite, CountersTakenByAnotherPrintStopTheExportWithTheOldFileIn
         FakeFieldNumbering numbering = Numbering(takes, {.countersTaken = true});
 
         EXPECT_EQ(TestSupport::MessageOf<Tamsel::InvalidDataError>([&] {
-            ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, true), Bytes(NewContent));
+            ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, true), ExportBytes(NewContent));
         }),
             "Номера счётчика заняты другой печатью. Повторите печать");
 
@@ -226,7 +226,7 @@ TEST_F(FileExportWrite, ASettlementThatFailsLeavesTheWrittenExportUncertainUntil
         const std::string target = OldTarget();
         FakeFieldNumbering numbering = Numbering(Takes::Codes, {.settlement = settlement});
 
-        EXPECT_EQ(ZiverFileExport::Publish(numbering, target, Bytes(NewContent)), PublicationState::Uncertain);
+        EXPECT_EQ(ZiverFileExport::Publish(numbering, target, ExportBytes(NewContent)), PublicationState::Uncertain);
         EXPECT_EQ(TempFolder::Read(target), NewContent);
         ASSERT_EQ(ReadOwnLedger().size(), 1u);
         EXPECT_FALSE(ReadOwnLedger().begin()->second.settled);
@@ -245,7 +245,7 @@ TEST_F(FileExportWrite, NoPathChosenMeansNoBytesAndNoNumbers)
     int produced = 0;
     const auto produce = [&] {
         ++produced;
-        return Bytes(NewContent);
+        return ExportBytes(NewContent);
     };
 
     EXPECT_EQ(ZiverFileExport::Write(numbering, [] { return std::optional<Tamsel::Paths::Selection>(); }, produce),
@@ -264,7 +264,7 @@ TEST_F(FileExportWrite, APathThatNoLongerHoldsFailsBeforeAnythingIsReserved)
     const std::string target = OldTarget();
     FakeFieldNumbering numbering = Numbering(Takes::Codes);
     EXPECT_EQ(TestSupport::CodeOf([&] {
-        ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, false), Bytes(NewContent));
+        ZiverFileExport::WritePrepared(numbering, Tamsel::Paths::Selection(target, false), ExportBytes(NewContent));
     }),
         "FILE_CAPABILITY")
         << "chosen for reading";
@@ -274,7 +274,7 @@ TEST_F(FileExportWrite, APathThatNoLongerHoldsFailsBeforeAnythingIsReserved)
     const Tamsel::Paths::Selection selection(chosen, true);
     std::filesystem::rename(folder.Path("moved"), folder.Path("moved-away"));
     folder.Link("moved", elsewhere);
-    EXPECT_NE(TestSupport::CodeOf([&] { ZiverFileExport::WritePrepared(numbering, selection, Bytes(NewContent)); }),
+    EXPECT_NE(TestSupport::CodeOf([&] { ZiverFileExport::WritePrepared(numbering, selection, ExportBytes(NewContent)); }),
         "none")
         << "its folder became a link";
 
@@ -295,7 +295,7 @@ TEST_F(FileExportWrite, EveryFileKindOfTheLabelAndOfOneBarcodeIsWrittenWholeWith
     Json code = Code128(1, 10, 10);
     code["barcodeValue"] = "{Номер}";
     const Json counter
-        = {{"id", CounterId}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1}, {"step", 1}, {"digits", 6}};
+        = {{"id", ExportCounterId}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1}, {"step", 1}, {"digits", 6}};
     const DocumentPtr label = Shared(Label({code, Text(2, "Номер", "№ {Номер}", 10, 40, 40, 8)}, Json::array({counter})));
     struct Kind {
         const char* format;

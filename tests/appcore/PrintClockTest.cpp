@@ -13,9 +13,9 @@ namespace {
 using namespace std::chrono;
 using Tamsel::PrintClock;
 
-class FixedTime final : public Tamsel::TimeProvider {
+class ClockFixedTime final : public Tamsel::TimeProvider {
 public:
-    FixedTime(system_clock::time_point instant, seconds offset)
+    ClockFixedTime(system_clock::time_point instant, seconds offset)
         : instant_(instant)
         , offset_(offset)
     {
@@ -52,7 +52,7 @@ TEST_F(PrintClockTest, NowIsTheProvidersInstantMovedByItsOffsetToTheSecond)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.offset.count());
-        PrintClock::Replace(std::make_shared<FixedTime>(row.instant, row.offset));
+        PrintClock::Replace(std::make_shared<ClockFixedTime>(row.instant, row.offset));
         EXPECT_EQ(PrintClock::Now(), row.local);
         EXPECT_EQ(PrintClock::UtcNow(), row.instant);
     }
@@ -61,7 +61,7 @@ TEST_F(PrintClockTest, NowIsTheProvidersInstantMovedByItsOffsetToTheSecond)
 TEST_F(PrintClockTest, AReplacedClockIsTheOneEveryThreadReads)
 {
     const auto instant = sys_days{2024y / May / 9} + 12h;
-    PrintClock::Replace(std::make_shared<FixedTime>(instant, 3h));
+    PrintClock::Replace(std::make_shared<ClockFixedTime>(instant, 3h));
     local_seconds seen{};
     std::thread([&seen] { seen = PrintClock::Now(); }).join();
     EXPECT_EQ(seen, local_days{2024y / May / 9} + 15h);
@@ -69,7 +69,7 @@ TEST_F(PrintClockTest, AReplacedClockIsTheOneEveryThreadReads)
 
 TEST_F(PrintClockTest, WithoutAReplacementItIsTheSystemClockInTheLocalZone)
 {
-    PrintClock::Replace(std::make_shared<FixedTime>(sys_days{2000y / January / 1}, 0s));
+    PrintClock::Replace(std::make_shared<ClockFixedTime>(sys_days{2000y / January / 1}, 0s));
     PrintClock::Replace(nullptr);
     const auto before = system_clock::now();
     const auto utc = PrintClock::UtcNow();

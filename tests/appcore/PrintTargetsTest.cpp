@@ -25,7 +25,7 @@ using Tamsel::PrintAdapters;
 using Tamsel::PrintTarget;
 using ZiverPrinterRouteTestSupport::Profile;
 
-Orvane::Platform::SpoolerQueue Queue(std::string name, std::string deviceUri, std::string driver)
+Orvane::Platform::SpoolerQueue TargetQueue(std::string name, std::string deviceUri, std::string driver)
 {
     Orvane::Platform::SpoolerQueue queue;
     queue.Name = std::move(name);
@@ -148,10 +148,10 @@ TEST_F(PrintTargetsTest, TargetsFromSpoolerQueues)
     Save("Label Wi-Fi", Profile(58, 40));
     FakePrintSpooler spooler;
     spooler.queues = {
-        Queue("Office", "ipp://192.0.2.8/ipp/print", OfficeModelName),
-        Queue("Label Wi-Fi", NetworkAddress, "Generic raw"),
-        Queue("Plain", "lpd://192.0.2.9/queue", "Generic PostScript"),
-        Queue("Roll", "usb://Xprinter/XP-420B", ZiverModelName),
+        TargetQueue("Office", "ipp://192.0.2.8/ipp/print", OfficeModelName),
+        TargetQueue("Label Wi-Fi", NetworkAddress, "Generic raw"),
+        TargetQueue("Plain", "lpd://192.0.2.9/queue", "Generic PostScript"),
+        TargetQueue("Roll", "usb://Xprinter/XP-420B", ZiverModelName),
     };
     spooler.defaultName = "Office";
     const std::vector<PrintTarget> targets =
@@ -215,7 +215,7 @@ TEST(PrintTargetRemembered, FindsTheRememberedQueueOfTheSizeAndItsSheetVariant)
     EXPECT_EQ(queueOf(58, 40, false), "Roll");
     EXPECT_EQ(queueOf(58.04, 40, true), "Office");
     EXPECT_EQ(queueOf(30, 20, false), "none");
-    // Queue names are matched exactly.
+    // TargetQueue names are matched exactly.
     EXPECT_EQ(queueOf(40, 30, false), "none");
     EXPECT_EQ(queueOf(100, 150, false), "none");
 }

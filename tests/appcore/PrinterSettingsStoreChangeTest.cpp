@@ -20,7 +20,7 @@ using Orvane::Print::ZiverPrinterProfile;
 using Tamsel::PrinterProfiles;
 using Tamsel::PrintClock;
 
-class FixedTime : public Tamsel::TimeProvider {
+class StoreFixedTime : public Tamsel::TimeProvider {
 public:
     system_clock::time_point UtcNow() const override { return sys_days(2026y / March / 16) + 10h + 15min + 30s; }
     seconds LocalOffset(system_clock::time_point) const override { return 3h; }
@@ -30,7 +30,7 @@ constexpr const char* AsideName = "printer-settings.json.damaged-20260316T101530
 
 class PrinterSettingsStoreChangeTest : public testing::Test, protected StoreFolder {
 protected:
-    void SetUp() override { PrintClock::Replace(std::make_shared<FixedTime>()); }
+    void SetUp() override { PrintClock::Replace(std::make_shared<StoreFixedTime>()); }
     void TearDown() override { PrintClock::Replace(nullptr); }
 
     std::set<std::string> FilesInProfileFolder() const

@@ -32,7 +32,7 @@ using Orvane::Core::ValueRules;
 using Tamsel::DocumentsHost;
 using Tamsel::PrintClock;
 
-class FixedTime final : public Tamsel::TimeProvider {
+class ServicesFixedTime final : public Tamsel::TimeProvider {
 public:
     system_clock::time_point UtcNow() const override { return sys_days{2000y / January / 1}; }
     seconds LocalOffset(system_clock::time_point) const override { return 0s; }
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         Tamsel::UiLanguage::Set("en");
-        PrintClock::Replace(std::make_shared<FixedTime>());
+        PrintClock::Replace(std::make_shared<ServicesFixedTime>());
     }
 
     static void ExpectTheSetBefore()

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 const system_clock::time_point Evening = sys_days {2026y / December / 14} + 14h + 31min + 1s;
 
-class FixedTime final : public Tamsel::TimeProvider {
+class RememberFixedTime final : public Tamsel::TimeProvider {
 public:
     system_clock::time_point UtcNow() const override { return Evening; }
     seconds LocalOffset(system_clock::time_point) const override { return 3h; }
@@ -41,7 +41,7 @@ public:
 
 class ReprintDocsRememberTest : public testing::Test {
 protected:
-    ReprintDocsRememberTest() { Tamsel::PrintClock::Replace(std::make_shared<FixedTime>()); }
+    ReprintDocsRememberTest() { Tamsel::PrintClock::Replace(std::make_shared<RememberFixedTime>()); }
     ~ReprintDocsRememberTest() override { fs::remove_all(ReprintDocs::DefaultFolder()); }
 
     const Orvane::Core::ScopedServices services;

@@ -27,7 +27,7 @@ using namespace ReprintDocsTestSupport;
 using Tamsel::ReprintDocs;
 namespace fs = std::filesystem;
 
-std::set<std::string> NamesIn(const std::string& folder)
+std::set<std::string> StoreNamesIn(const std::string& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -57,10 +57,10 @@ TEST_F(ReprintDocsTest, SavingTwiceWritesOneFileAndSealedAndPlainShareTheKeyWith
 {
     const std::string key = docs.Save(document, false, store);
     EXPECT_EQ(docs.Save(document, false, store), key);
-    EXPECT_EQ(NamesIn(store), (std::set<std::string> {key + ".json"}));
+    EXPECT_EQ(StoreNamesIn(store), (std::set<std::string> {key + ".json"}));
 
     EXPECT_EQ(docs.Save(document, true, store), key);
-    EXPECT_EQ(NamesIn(store), (std::set<std::string> {key + ".json", key + ".vault"}));
+    EXPECT_EQ(StoreNamesIn(store), (std::set<std::string> {key + ".json", key + ".vault"}));
     EXPECT_TRUE(TempFolder::Read(store + "/" + key + ".vault").starts_with(SealMark));
 
     // With a hand-edited plain file, only the sealed one can still give the document.
@@ -85,7 +85,7 @@ TEST_F(ReprintDocsTest, ADocumentAboveTheFileLimitIsRefusedWithNothingWritten)
     EXPECT_EQ(TestSupport::CodeOf([&] { docs.Save(Json {{"title", std::string(fits, 'a')}}, false, store); }), "none");
     EXPECT_EQ(TestSupport::CodeOf([&] { docs.Save(Json {{"title", std::string(fits + 1, 'a')}}, false, store); }),
         "OUTPUT_LIMIT");
-    EXPECT_EQ(NamesIn(store).size(), 1u);
+    EXPECT_EQ(StoreNamesIn(store).size(), 1u);
 }
 
 TEST_F(ReprintDocsTest, LoadGivesNothingForBadKeysAndDamagedOrForeignFiles)
@@ -125,7 +125,7 @@ TEST_F(ReprintDocsTest, LoadGivesNothingForBadKeysAndDamagedOrForeignFiles)
     // A seal the vault cannot open.
     folder.Write("reprint-labels/" + sealedKey + ".vault", "sealed-but-broken");
     EXPECT_EQ(docs.Load(sealedKey, store), nullptr);
-    EXPECT_EQ(NamesIn(store).size(), 4u) << "loading never changes the store";
+    EXPECT_EQ(StoreNamesIn(store).size(), 4u) << "loading never changes the store";
 }
 
 TEST_F(ReprintDocsTest, AFileAboveTheLimitOrALinkLoadsNothing)
@@ -166,10 +166,10 @@ TEST_F(ReprintDocsTest, PublishingMovesStagedSealedFilesAndLeavesThoseWhoseNameI
 
     ReprintDocs::PublishStaged(staging, store);
 
-    EXPECT_EQ(NamesIn(store), (std::set<std::string> {"aaaa.vault", "bbbb.vault"}));
+    EXPECT_EQ(StoreNamesIn(store), (std::set<std::string> {"aaaa.vault", "bbbb.vault"}));
     EXPECT_EQ(TempFolder::Read(store + "/aaaa.vault"), "new");
     EXPECT_EQ(TempFolder::Read(store + "/bbbb.vault"), "stored");
-    EXPECT_EQ(NamesIn(staging), (std::set<std::string> {"bbbb.vault", "cccc.json", "deeper"}));
+    EXPECT_EQ(StoreNamesIn(staging), (std::set<std::string> {"bbbb.vault", "cccc.json", "deeper"}));
 }
 
 TEST_F(ReprintDocsTest, PruningDeletesUnkeptDocumentsByExactName)
@@ -183,7 +183,7 @@ TEST_F(ReprintDocsTest, PruningDeletesUnkeptDocumentsByExactName)
     }
     folder.Folder("reprint-labels/folder.json");
     ReprintDocs::Prune({"keep"}, store, true);
-    EXPECT_EQ(NamesIn(store),
+    EXPECT_EQ(StoreNamesIn(store),
         (std::set<std::string> {"keep.json", "keep.vault", "other.txt", "keep.json.bak", "gone.JSON", "folder.json"}));
 }
 
@@ -232,7 +232,7 @@ TEST_F(ReprintDocsTest, AnUndeletableFileIsSkippedUnlessStrict)
         GTEST_SKIP() << "the file system cannot make a file undeletable here";
     }
     ReprintDocs::Prune({}, store, false);
-    EXPECT_EQ(NamesIn(store), (std::set<std::string> {"bbbb.json"}));
+    EXPECT_EQ(StoreNamesIn(store), (std::set<std::string> {"bbbb.json"}));
 
     folder.Write("reprint-labels/aaaa.json", "x");
     EXPECT_THROW(ReprintDocs::Prune({}, store, true), Orvane::Platform::IoError);

@@ -30,11 +30,11 @@ public:
     seconds LocalOffset(system_clock::time_point) const override { return 3h; }
 };
 
-const char* const CounterId = "44444444-4444-4444-8444-444444444444";
+const char* const SceneCounterId = "44444444-4444-4444-8444-444444444444";
 
-Json Counter()
+Json SceneCounter()
 {
-    return {{"id", CounterId}, {"name", "Номер"}, {"kind", "counter"}, {"start", 7}, {"step", 1}, {"digits", 4}};
+    return {{"id", SceneCounterId}, {"name", "Номер"}, {"kind", "counter"}, {"start", 7}, {"step", 1}, {"digits", 4}};
 }
 
 // Code 128C takes only an even count of digits: the start "0007" encodes, a stored 12345 does not.
@@ -42,7 +42,7 @@ DocumentPtr NumberedLabel()
 {
     Json code = Barcode(1, "code128C", "0007", 10, 10, 0.5);
     code["barcodeValue"] = "{Номер}";
-    return Shared(Label({code, Text(2, "Номер", "№ {Номер}", 10, 40, 40, 8)}, Json::array({Counter()})));
+    return Shared(Label({code, Text(2, "Номер", "№ {Номер}", 10, 40, 40, 8)}, Json::array({SceneCounter()})));
 }
 
 class SceneBuilderTest : public testing::Test {
@@ -59,7 +59,7 @@ protected:
     static void StoreCounter(long long next)
     {
         std::filesystem::create_directories(std::filesystem::path(CounterFile()).parent_path());
-        std::ofstream(CounterFile()) << R"({"version":1,"counters":{")" << CounterId << R"(":)" << next << "}}";
+        std::ofstream(CounterFile()) << R"({"version":1,"counters":{")" << SceneCounterId << R"(":)" << next << "}}";
     }
 
     std::string ComposedDigest(const Json& document)

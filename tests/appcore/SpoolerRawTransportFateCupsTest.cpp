@@ -29,7 +29,7 @@ using Tamsel::ZiverPrinterBinding;
 namespace ChildProcess = TestSupport::ChildProcess;
 
 constexpr auto DeliveryWait = 30s;
-const std::string Commands = "SIZE 58 mm,40 mm\r\nCLS\r\nPRINT 1,5\r\n";
+const std::string FateCommands = "SIZE 58 mm,40 mm\r\nCLS\r\nPRINT 1,5\r\n";
 
 std::span<const std::byte> AsBytes(const std::string& text)
 {
@@ -56,9 +56,9 @@ TEST_F(SpoolerRawTransportFateCupsTest, ASubmittedJobIsAcceptedWithItsBytesUncha
     TcpByteListener listener;
     Server().AddQueue("fate203", listener.SocketUri());
 
-    transport_.Submit(ZiverPrinterBinding {"fate203"}, "auto-1a2b3c4d5e6f-1-10", AsUnsigned(Commands));
+    transport_.Submit(ZiverPrinterBinding {"fate203"}, "auto-1a2b3c4d5e6f-1-10", AsUnsigned(FateCommands));
 
-    EXPECT_EQ(listener.WaitForDelivery(0, DeliveryWait), Commands);
+    EXPECT_EQ(listener.WaitForDelivery(0, DeliveryWait), FateCommands);
     EXPECT_EQ(transport_.Fate("fate203", "auto-1a2b3c4d5e6f-1-10"), SpoolerJobFate::Accepted);
     EXPECT_EQ(transport_.Fate("fate203", "auto-1a2b3c4d5e6f-11-20"), SpoolerJobFate::NotAccepted);
     Server().RemoveQueue("fate203");
@@ -69,7 +69,7 @@ TEST_F(SpoolerRawTransportFateCupsTest, AWaitingJobIsAcceptedUntilItIsWithdrawnB
     Server().AddQueue("waiting203", "socket://127.0.0.1:9");
     Server().StopQueue("waiting203");
 
-    transport_.Submit(ZiverPrinterBinding {"waiting203"}, "auto-1a2b3c4d5e6f-1-10", AsUnsigned(Commands));
+    transport_.Submit(ZiverPrinterBinding {"waiting203"}, "auto-1a2b3c4d5e6f-1-10", AsUnsigned(FateCommands));
     EXPECT_EQ(transport_.Fate("waiting203", "auto-1a2b3c4d5e6f-1-10"), SpoolerJobFate::Accepted);
 
     ASSERT_TRUE(transport_.Withdraw("waiting203"));
@@ -94,10 +94,10 @@ TEST_F(SpoolerRawTransportFateCupsTest, AJobWhoseCreatorWasKilledHalfwayIsCancel
             printer->StartJob(SpoolerRawTransport::DocumentName, 1, "auto-1a2b3c4d5e6f-1-10");
             if (point != KilledAt::AfterCreateJob) {
                 printer->StartPage();
-                printer->Write(AsBytes(Commands.substr(0, 20)));
+                printer->Write(AsBytes(FateCommands.substr(0, 20)));
             }
             if (point == KilledAt::BeforeCloseJob) {
-                printer->Write(AsBytes(Commands.substr(20)));
+                printer->Write(AsBytes(FateCommands.substr(20)));
                 printer->EndPage();
             }
             pause();

@@ -24,9 +24,9 @@ using Tamsel::SpoolerRawTransport;
 using Tamsel::ZiverPrinterBinding;
 using Calls = std::vector<std::string>;
 
-constexpr const char* Batch = "auto-1a2b3c4d5e6f-501-1000";
+constexpr const char* FateBatch = "auto-1a2b3c4d5e6f-501-1000";
 
-std::vector<unsigned char> Bytes(const std::string& text)
+std::vector<unsigned char> FateBytes(const std::string& text)
 {
     return std::vector<unsigned char>(text.begin(), text.end());
 }
@@ -72,15 +72,15 @@ TEST(SpoolerRawTransportFate, EachStateOfTheJobsOfTheIdGivesItsFate)
         SCOPED_TRACE(row.name);
         auto spooler = std::make_shared<FakePrintSpooler>();
         for (const SpoolerJob& job : row.jobs) {
-            spooler->Put(Batch, job);
+            spooler->Put(FateBatch, job);
         }
         // A printed job of another id changes nothing.
         spooler->Put("auto-1a2b3c4d5e6f-1-500", {5, true, SpoolerJobState::Completed, true});
         SpoolerRawTransport transport(spooler);
 
-        EXPECT_EQ(transport.Fate("Q", Batch), row.fate);
+        EXPECT_EQ(transport.Fate("Q", FateBatch), row.fate);
         EXPECT_EQ(Deletions(*spooler), row.deletions);
-        EXPECT_TRUE(std::ranges::none_of(spooler->Jobs(Batch), Tamsel::Unfinished));
+        EXPECT_TRUE(std::ranges::none_of(spooler->Jobs(FateBatch), Tamsel::Unfinished));
     }
 }
 
@@ -105,18 +105,18 @@ TEST(SpoolerRawTransportFate, OnlyAWholeSubmissionIsAcceptedAndNoneIsLeftToPrint
             spooler->Fail(*row.failing);
         }
         SpoolerRawTransport transport(spooler);
-        EXPECT_EQ(transport.Fate("Q", Batch), SpoolerJobFate::NotAccepted);
+        EXPECT_EQ(transport.Fate("Q", FateBatch), SpoolerJobFate::NotAccepted);
         try {
-            transport.Submit(ZiverPrinterBinding {"Q"}, Batch, Bytes("PRINT 1"));
+            transport.Submit(ZiverPrinterBinding {"Q"}, FateBatch, FateBytes("PRINT 1"));
         } catch (const Orvane::Platform::SpoolerError&) {
         }
         if (row.failing) {
             spooler->Fail(*row.failing, false);
         }
 
-        EXPECT_EQ(transport.Fate("Q", Batch), row.fate);
+        EXPECT_EQ(transport.Fate("Q", FateBatch), row.fate);
         EXPECT_EQ(Deletions(*spooler), row.failing ? Calls {"DeleteJob 41"} : Calls {});
-        EXPECT_EQ(spooler->Jobs(Batch), (std::vector<SpoolerJob> {{41, !row.failing.has_value(), row.state, false}}));
+        EXPECT_EQ(spooler->Jobs(FateBatch), (std::vector<SpoolerJob> {{41, !row.failing.has_value(), row.state, false}}));
     }
 }
 
@@ -137,13 +137,13 @@ TEST(SpoolerRawTransportFate, ASpoolerThatCannotBeAskedOrLeavesAJobUnfinishedGiv
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         auto spooler = std::make_shared<FakePrintSpooler>();
-        spooler->Put(Batch, {7, false, SpoolerJobState::Held, false});
+        spooler->Put(FateBatch, {7, false, SpoolerJobState::Held, false});
         if (row.failing) {
             spooler->Fail(*row.failing);
         }
         spooler->AnswerDelete(7, row.deletion);
         SpoolerRawTransport transport(spooler);
-        EXPECT_EQ(transport.Fate("Q", Batch), SpoolerJobFate::Unknown);
+        EXPECT_EQ(transport.Fate("Q", FateBatch), SpoolerJobFate::Unknown);
     }
     EXPECT_THROW(SpoolerRawTransport(std::make_shared<FakePrintSpooler>()).Fate("Q", ""), std::invalid_argument);
 }

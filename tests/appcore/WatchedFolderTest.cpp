@@ -36,8 +36,8 @@ using Tamsel::AutoPrintSettings;
 using Tamsel::AutoPrintStatus;
 using Tamsel::WatchedFolder;
 
-constexpr const char* Label = "/labels/Товар 58x40.ov";
-constexpr const char* Queue = "xp365b";
+constexpr const char* WatchedLabel = "/labels/Товар 58x40.ov";
+constexpr const char* WatchedQueue = "xp365b";
 constexpr const char* QueueTitle = "Xprinter XP-365B";
 // 05.03.2026 09:07:03 local time.
 const std::chrono::local_seconds Now
@@ -65,7 +65,7 @@ protected:
     WatchedFolderTest() { Settings(true).Write(); }
     ~WatchedFolderTest() override { fs::remove(Tamsel::Paths::At("runtime/profile/autoprint.json")); }
 
-    AutoPrintSettings Settings(bool enabled) const { return {enabled, folder.Path(), Label, Queue}; }
+    AutoPrintSettings Settings(bool enabled) const { return {enabled, folder.Path(), WatchedLabel, WatchedQueue}; }
 
     std::string Drop(const std::string& name, const std::string& content = "Артикул\nA-1\n") const
     {
@@ -97,7 +97,7 @@ protected:
             calls.push_back({label, data, printer, copies, jobId, AutoPrintFiles::OriginalName(data)});
             return answer(calls.back());
         },
-        [](const std::string& queue) { return queue == Queue ? QueueTitle : queue; }, [] { return Now; }};
+        [](const std::string& queue) { return queue == WatchedQueue ? QueueTitle : queue; }, [] { return Now; }};
 };
 
 TEST_F(WatchedFolderTest, AFileIsClaimedOnlyWhenTwoPassesInARowSeeItUnchanged)
@@ -130,8 +130,8 @@ TEST_F(WatchedFolderTest, AFileIsClaimedOnlyWhenTwoPassesInARowSeeItUnchanged)
         watched.Pass();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].name, name);
-        EXPECT_EQ(calls[0].label, Label);
-        EXPECT_EQ(calls[0].printer, Queue);
+        EXPECT_EQ(calls[0].label, WatchedLabel);
+        EXPECT_EQ(calls[0].printer, WatchedQueue);
         EXPECT_EQ(calls[0].copies, 1);
         // A CSV file is known by its claim: the claimed file's own path, not the dropped one.
         EXPECT_EQ(calls[0].jobId, calls[0].data);
@@ -322,7 +322,7 @@ void ServeAsOneCopy(const std::string& shared, const std::string& home, const st
     if (Tamsel::Paths::Root() != home + "/Ziver Quorin") {
         throw RootAlreadyFixed();
     }
-    AutoPrintSettings {true, shared, Label, Queue}.Write();
+    AutoPrintSettings {true, shared, WatchedLabel, WatchedQueue}.Write();
     std::ofstream printed(printedList);
     WatchedFolder watched(
         [&printed](const std::string&, const std::string& data, const std::string&, std::int32_t,

@@ -20,15 +20,15 @@ using RasterJobTestSupport::ZplGraphic;
 using Tamsel::ZiverPrinterRoute;
 using namespace ZiverPrinterRouteTestSupport;
 
-constexpr float PointsPerMm = float(72 / 25.4);
+constexpr float RoutePointsPerMm = float(72 / 25.4);
 
 // A label 58 mm wide and 40 mm high, black only in its top-left 10 × 5 mm.
 std::unique_ptr<Tamsel::Scene> CornerLabel()
 {
     using namespace SceneDrawingTestScenes;
-    return MakeScene({.WidthPt = 58 * PointsPerMm,
-        .HeightPt = 40 * PointsPerMm,
-        .Paths = {Fill("corner", RectSvg(0, 0, 10 * PointsPerMm, 5 * PointsPerMm), "#ff000000")},
+    return MakeScene({.WidthPt = 58 * RoutePointsPerMm,
+        .HeightPt = 40 * RoutePointsPerMm,
+        .Paths = {Fill("corner", RectSvg(0, 0, 10 * RoutePointsPerMm, 5 * RoutePointsPerMm), "#ff000000")},
         .Order = {"corner"}});
 }
 

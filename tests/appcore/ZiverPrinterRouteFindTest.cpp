@@ -17,7 +17,7 @@ using Tamsel::PrinterSettings;
 using Tamsel::ZiverPrinterRoute;
 using Tamsel::ZiverSize;
 
-constexpr const char* Queue = "XP-365B";
+constexpr const char* FindQueue = "XP-365B";
 constexpr const char* Shown = "Xprinter XP-365B";
 
 TEST(ZiverPrinterRouteFind, SameAndSidewaysAllowHalfAMillimetre)
@@ -56,7 +56,7 @@ TEST(ZiverPrinterRouteFind, FindsTheLabelPrintersRouteOnlyWhenEverythingFits)
     const auto profile = Profile(40, 58);
     const auto zplProfile = Profile(40, 58, PrinterLanguage::Zpl);
     const std::vector<PrinterDescription> printers {
-        Printer("Office", "Офисный"), Printer(Queue, Shown, "rastertotspl"), Printer(Queue, "Второй с тем же именем")};
+        Printer("Office", "Офисный"), Printer(FindQueue, Shown, "rastertotspl"), Printer(FindQueue, "Второй с тем же именем")};
     struct Row {
         int line;
         std::vector<ZiverSize> sizes;
@@ -65,34 +65,34 @@ TEST(ZiverPrinterRouteFind, FindsTheLabelPrintersRouteOnlyWhenEverythingFits)
         std::optional<bool> turned;
     };
     const Row rows[] = {
-        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}, Queue), printers, false},
-        {__LINE__, {{58, 40}, {58.4, 40.2}}, Settings({{Queue, profile}}, Queue), printers, true},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, profile}}, FindQueue), printers, false},
+        {__LINE__, {{58, 40}, {58.4, 40.2}}, Settings({{FindQueue, profile}}, FindQueue), printers, true},
         // Labels of both orientations at once: neither way fits all.
-        {__LINE__, {{58, 40}, {40, 58}}, Settings({{Queue, profile}}, Queue), printers, std::nullopt},
-        {__LINE__, {{50, 30}}, Settings({{Queue, profile}}, Queue), printers, std::nullopt},
-        {__LINE__, {}, Settings({{Queue, profile}}, Queue), printers, std::nullopt},
+        {__LINE__, {{58, 40}, {40, 58}}, Settings({{FindQueue, profile}}, FindQueue), printers, std::nullopt},
+        {__LINE__, {{50, 30}}, Settings({{FindQueue, profile}}, FindQueue), printers, std::nullopt},
+        {__LINE__, {}, Settings({{FindQueue, profile}}, FindQueue), printers, std::nullopt},
         // The only profile stands for the label printer.
-        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}), printers, false},
-        {__LINE__, {{40, 58}}, Settings({{Queue, profile}, {"Office", profile}}), printers, std::nullopt},
-        {__LINE__, {{40, 58}}, Settings({{Queue, profile}, {"Office", profile}}, Queue), printers, false},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, profile}}), printers, false},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, profile}, {"Office", profile}}), printers, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, profile}, {"Office", profile}}, FindQueue), printers, false},
         // A chosen label printer without a profile.
-        {__LINE__, {{40, 58}}, Settings({{"Office", profile}}, Queue), printers, std::nullopt},
-        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}, Queue), {Printer("Office", "Офисный")}, std::nullopt},
-        // Queue names are compared exactly.
-        {__LINE__, {{40, 58}}, Settings({{Queue, profile}}, Queue), {Printer("xp-365b", Shown)}, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{"Office", profile}}, FindQueue), printers, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, profile}}, FindQueue), {Printer("Office", "Офисный")}, std::nullopt},
+        // FindQueue names are compared exactly.
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, profile}}, FindQueue), {Printer("xp-365b", Shown)}, std::nullopt},
         // The driver speaks TSPL, the profile ZPL; a driver that names no language does not stand in the way.
-        {__LINE__, {{40, 58}}, Settings({{Queue, zplProfile}}, Queue), printers, std::nullopt},
-        {__LINE__, {{40, 58}}, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown, "raw")}, false},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, zplProfile}}, FindQueue), printers, std::nullopt},
+        {__LINE__, {{40, 58}}, Settings({{FindQueue, zplProfile}}, FindQueue), {Printer(FindQueue, Shown, "raw")}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
         const auto route = ZiverPrinterRoute::Find(row.sizes, row.settings, row.printers);
         ASSERT_EQ(route.has_value(), row.turned.has_value());
         if (route) {
-            EXPECT_EQ(route->Queue, Queue);
+            EXPECT_EQ(route->Queue, FindQueue);
             // The first printer of the queue names the route.
             EXPECT_EQ(route->DisplayName, Shown);
-            EXPECT_EQ(route->Profile, row.settings.Profiles().at(Queue));
+            EXPECT_EQ(route->Profile, row.settings.Profiles().at(FindQueue));
             EXPECT_EQ(route->Turned, *row.turned);
         }
     }
@@ -101,24 +101,24 @@ TEST(ZiverPrinterRouteFind, FindsTheLabelPrintersRouteOnlyWhenEverythingFits)
 TEST(ZiverPrinterRouteFind, ForTakesTheChosenQueueWithoutFallingBackToTheOnlyProfile)
 {
     const auto profile = Profile(58, 40);
-    const std::vector<PrinterDescription> printers {Printer(Queue, Shown), Printer("Office", "Офисный")};
+    const std::vector<PrinterDescription> printers {Printer(FindQueue, Shown), Printer("Office", "Офисный")};
     const std::vector<ZiverSize> sizes {{58, 40}};
 
-    const auto route = ZiverPrinterRoute::For("Office", sizes, Settings({{"Office", profile}}, Queue), printers);
+    const auto route = ZiverPrinterRoute::For("Office", sizes, Settings({{"Office", profile}}, FindQueue), printers);
     EXPECT_EQ(route, (ZiverPrinterRoute {"Office", "Офисный", profile, false}));
-    EXPECT_EQ(ZiverPrinterRoute::For("Office", sizes, Settings({{Queue, profile}}), printers), std::nullopt);
+    EXPECT_EQ(ZiverPrinterRoute::For("Office", sizes, Settings({{FindQueue, profile}}), printers), std::nullopt);
 }
 
 TEST(ZiverPrinterRouteFind, ConfiguredIsTheLabelPrintersRouteForItsOwnSize)
 {
     const auto profile = Profile(58, 40);
-    const std::vector<PrinterDescription> printers {Printer(Queue, Shown)};
+    const std::vector<PrinterDescription> printers {Printer(FindQueue, Shown)};
 
-    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{Queue, profile}}), printers),
-        (ZiverPrinterRoute {Queue, Shown, profile, false}));
-    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{"Office", profile}}, Queue), printers), std::nullopt);
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{FindQueue, profile}}), printers),
+        (ZiverPrinterRoute {FindQueue, Shown, profile, false}));
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{"Office", profile}}, FindQueue), printers), std::nullopt);
     EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({}), printers), std::nullopt);
-    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{Queue, profile}}), {}), std::nullopt);
+    EXPECT_EQ(ZiverPrinterRoute::Configured(Settings({{FindQueue, profile}}), {}), std::nullopt);
 }
 
 TEST(ZiverPrinterRouteFind, WhySystemExplainsAMissingPrinterAndAnotherCommandLanguage)
@@ -134,16 +134,16 @@ TEST(ZiverPrinterRouteFind, WhySystemExplainsAMissingPrinterAndAnotherCommandLan
         std::optional<std::string> reason;
     };
     const Row rows[] = {
-        {__LINE__, fitting, Settings({{Queue, zplProfile}}, Queue), {Printer("Office", "Офисный")},
+        {__LINE__, fitting, Settings({{FindQueue, zplProfile}}, FindQueue), {Printer("Office", "Офисный")},
             "Принтер этикеток из настроек сейчас не найден в системе."},
-        {__LINE__, fitting, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown, "rastertotspl")},
+        {__LINE__, fitting, Settings({{FindQueue, zplProfile}}, FindQueue), {Printer(FindQueue, Shown, "rastertotspl")},
             "Язык команд принтера «Xprinter XP-365B» не совпадает с настройками. Откройте «Принтеры»"},
         // A size that does not fit is not explained here.
-        {__LINE__, other, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown, "rastertozpl")}, std::nullopt},
-        {__LINE__, fitting, Settings({{Queue, zplProfile}}, Queue), {Printer(Queue, Shown)}, std::nullopt},
-        {__LINE__, {}, Settings({{Queue, zplProfile}}, Queue), {}, std::nullopt},
-        {__LINE__, fitting, Settings({{"Office", zplProfile}}, Queue), {}, std::nullopt},
-        {__LINE__, fitting, Settings({{Queue, zplProfile}, {"Office", zplProfile}}), {}, std::nullopt},
+        {__LINE__, other, Settings({{FindQueue, zplProfile}}, FindQueue), {Printer(FindQueue, Shown, "rastertozpl")}, std::nullopt},
+        {__LINE__, fitting, Settings({{FindQueue, zplProfile}}, FindQueue), {Printer(FindQueue, Shown)}, std::nullopt},
+        {__LINE__, {}, Settings({{FindQueue, zplProfile}}, FindQueue), {}, std::nullopt},
+        {__LINE__, fitting, Settings({{"Office", zplProfile}}, FindQueue), {}, std::nullopt},
+        {__LINE__, fitting, Settings({{FindQueue, zplProfile}, {"Office", zplProfile}}), {}, std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
@@ -153,17 +153,17 @@ TEST(ZiverPrinterRouteFind, WhySystemExplainsAMissingPrinterAndAnotherCommandLan
 
 TEST(ZiverPrinterRouteFind, LinkProblemWhenThePrinterIsGoneOrOffline)
 {
-    const ZiverPrinterRoute route {Queue, Shown, Profile(58, 40), false};
+    const ZiverPrinterRoute route {FindQueue, Shown, Profile(58, 40), false};
     FakeCatalog catalog;
     EXPECT_EQ(route.LinkProblem(catalog), Tamsel::ZiverPrintProblem::PrinterLost());
 
-    catalog.printers = {Printer("xp-365b", Shown), Printer(Queue, Shown)};
+    catalog.printers = {Printer("xp-365b", Shown), Printer(FindQueue, Shown)};
     EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
-    catalog.states[Queue] = {};
+    catalog.states[FindQueue] = {};
     EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
-    catalog.states[Queue].Reasons = "paused,offline";
+    catalog.states[FindQueue].Reasons = "paused,offline";
     EXPECT_EQ(route.LinkProblem(catalog), Tamsel::ZiverPrintProblem::PrinterLost());
-    catalog.states[Queue].Reasons = "Offline";
+    catalog.states[FindQueue].Reasons = "Offline";
     EXPECT_EQ(route.LinkProblem(catalog), std::nullopt);
     // A USB printer's port is never probed, even when the probe would fail.
     catalog.probeError = Tamsel::PrinterLink::Refused;
@@ -195,10 +195,10 @@ TEST(ZiverPrinterRouteFind, ANetworkPrinterIsLostWhenItsPrintPortTakesNoConnecti
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
-        const ZiverPrinterRoute route {Queue, Shown, Profile(58, 40), false};
+        const ZiverPrinterRoute route {FindQueue, Shown, Profile(58, 40), false};
         FakeCatalog catalog;
-        catalog.printers = {PrinterDescription({.Queue = Queue, .DisplayName = Shown, .DeviceUri = row.deviceUri})};
-        catalog.states[Queue] = {.DeviceConnected = row.deviceConnected};
+        catalog.printers = {PrinterDescription({.Queue = FindQueue, .DisplayName = Shown, .DeviceUri = row.deviceUri})};
+        catalog.states[FindQueue] = {.DeviceConnected = row.deviceConnected};
         catalog.probeError = row.probeError;
         EXPECT_EQ(route.LinkProblem(catalog),
             row.lost ? std::optional(Tamsel::ZiverPrintProblem::PrinterLost()) : std::nullopt);

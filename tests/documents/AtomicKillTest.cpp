@@ -17,8 +17,8 @@ namespace {
 
 using TestSupport::StagingFiles;
 
-const std::string OldContent(6000, 'o');
-const std::string NewContent(20000, 'n');
+const std::string KillOldContent(6000, 'o');
+const std::string KillNewContent(20000, 'n');
 
 // Runs one replacement in a child process that kills itself at `step` ("mid-write": after part of
 // the new content is written); returns whether the child died by SIGKILL.
@@ -26,12 +26,12 @@ bool KilledAt(const std::string& target, const std::string& step)
 {
     return StoreChildProcess::RunKilledAt({step, "", true}, [&] {
         Paths::Atomic(target, [&](Orvane::Platform::OutputFile& file) {
-            file.Write(std::string_view(NewContent).substr(0, 12000));
+            file.Write(std::string_view(KillNewContent).substr(0, 12000));
             if (step == "mid-write") {
                 file.Flush();
                 raise(SIGKILL);
             }
-            file.Write(std::string_view(NewContent).substr(12000));
+            file.Write(std::string_view(KillNewContent).substr(12000));
         });
     }) == StoreChildProcess::Killed;
 }
@@ -56,9 +56,9 @@ TEST(AtomicKill, TheTargetIsAlwaysWholeOldOrWholeNew)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
         TempFolder folder;
-        const std::string target = folder.Write("index.json", OldContent);
+        const std::string target = folder.Write("index.json", KillOldContent);
         ASSERT_TRUE(KilledAt(target, row.step));
-        EXPECT_EQ(TempFolder::Read(target), row.newInPlace ? NewContent : OldContent);
+        EXPECT_EQ(TempFolder::Read(target), row.newInPlace ? KillNewContent : KillOldContent);
         // A killed writer cannot clean up; its leftover carries the name stores recognise.
         EXPECT_EQ(StagingFiles(folder.Path()), row.temporaryLeft ? 1u : 0u);
 

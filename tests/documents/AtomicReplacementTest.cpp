@@ -2,10 +2,10 @@
 #include "documents/Paths.h"
 
 #include "support/TempFolder.h"
+#include "SaveTestSupport.h"
 #include "StorageTestEnvironment.h"
 
 #include "core/TamselError.h"
-#include "documents/PersistenceProbe.h"
 #include "documents/PublicationException.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +15,12 @@
 #include <stdexcept>
 
 using Tamsel::Paths;
-using Tamsel::PersistenceProbe;
 
 namespace {
 
-std::span<const unsigned char> Bytes(std::string_view text)
-{
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using SaveTestSupport::Bytes;
+using SaveTestSupport::Entries;
+using SaveTestSupport::ProbeObserver;
 
 std::vector<std::string> StagingEntries(const std::string& folder)
 {
@@ -40,13 +28,6 @@ std::vector<std::string> StagingEntries(const std::string& folder)
     std::erase_if(names, [](const std::string& name) { return !Paths::StagingName(name); });
     return names;
 }
-
-// Observes the step hook for one test.
-class ProbeObserver {
-public:
-    explicit ProbeObserver(PersistenceProbe::Observer observer) { PersistenceProbe::Observe(std::move(observer)); }
-    ~ProbeObserver() { PersistenceProbe::Observe({}); }
-};
 
 class AtomicReplacement : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "documents/DocumentPublication.h"
 
 #include "support/Failures.h"
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 #include "SaveTestSupport.h"
 
@@ -29,7 +30,7 @@ using SaveTestSupport::Bytes;
 using SaveTestSupport::Entries;
 using SaveTestSupport::LockFolder;
 using SaveTestSupport::ProbeObserver;
-using SaveTestSupport::StagingFiles;
+using TestSupport::StagingFiles;
 using Tamsel::DocumentPublication;
 using Tamsel::DocumentTarget;
 using Tamsel::Paths;

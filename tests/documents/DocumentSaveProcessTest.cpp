@@ -5,6 +5,7 @@
 #include "SaveTestSupport.h"
 #include "StoreChildProcess.h"
 #include "support/ChildProcess.h"
+#include "support/StagingFiles.h"
 #include "support/TempFolder.h"
 
 #include "platform/IoError.h"
@@ -21,27 +22,27 @@ namespace ChildProcess = TestSupport::ChildProcess;
 using SaveTestSupport::Bytes;
 using SaveTestSupport::Entries;
 using SaveTestSupport::LockFolder;
-using SaveTestSupport::StagingFiles;
+using TestSupport::StagingFiles;
 using Tamsel::DocumentPublication;
 using Tamsel::DocumentTarget;
 using Tamsel::Paths;
 using Tamsel::PublicationState;
 
-const std::string OldContent(6000, 'o');
-const std::string NewContent(20000, 'n');
+const std::string LargeOldContent(6000, 'o');
+const std::string LargeNewContent(20000, 'n');
 
-void Nothing() {}
+void NoStep() {}
 
 PublicationState Save(const std::string& path, std::string_view content)
 {
     const Paths::Selection selection(path, true);
-    return DocumentPublication::Publish(selection, DocumentTarget::Capture(selection), Bytes(content), Nothing).State;
+    return DocumentPublication::Publish(selection, DocumentTarget::Capture(selection), Bytes(content), NoStep).State;
 }
 
 // Saves the new content in a child process that kills itself at `step`.
 bool SaveKilledAt(const std::string& document, const std::string& step)
 {
-    return StoreChildProcess::RunKilledAt({step, "", true}, [&] { Save(document, NewContent); })
+    return StoreChildProcess::RunKilledAt({step, "", true}, [&] { Save(document, LargeNewContent); })
         == StoreChildProcess::Killed;
 }
 
@@ -74,38 +75,38 @@ private:
 TEST(DocumentSaveProcess, ASecondCopyIsTurnedAwayWhileTheFirstHoldsTheLease)
 {
     TempFolder folder;
-    const std::string document = folder.Write("label.ov", OldContent);
-    const std::string neighbour = folder.Write("neighbour.ov", OldContent);
+    const std::string document = folder.Write("label.ov", LargeOldContent);
+    const std::string neighbour = folder.Write("neighbour.ov", LargeOldContent);
 
     LeaseHolder other(document);
     ASSERT_TRUE(other.Held());
     try {
-        Save(document, NewContent);
+        Save(document, LargeNewContent);
         ADD_FAILURE() << "saved while another copy held the lease";
     } catch (const Orvane::Platform::IoError& failure) {
         EXPECT_STREQ(failure.what(),
             "Файл сейчас записывает другая копия программы. Повторите позже или выберите «Сохранить как».");
     }
-    EXPECT_EQ(TempFolder::Read(document), OldContent);
+    EXPECT_EQ(TempFolder::Read(document), LargeOldContent);
     EXPECT_EQ(StagingFiles(folder.Path()), 0u);
-    EXPECT_EQ(Save(neighbour, NewContent), PublicationState::Published);
+    EXPECT_EQ(Save(neighbour, LargeNewContent), PublicationState::Published);
 
     ASSERT_TRUE(other.Release());
-    EXPECT_EQ(Save(document, NewContent), PublicationState::Published);
+    EXPECT_EQ(Save(document, LargeNewContent), PublicationState::Published);
     EXPECT_TRUE(Entries(LockFolder(folder.Path())).empty());
 }
 
 TEST(DocumentSaveProcess, ALeaseDiesWithItsHolder)
 {
     TempFolder folder;
-    const std::string document = folder.Write("label.ov", OldContent);
+    const std::string document = folder.Write("label.ov", LargeOldContent);
     LeaseHolder other(document);
     ASSERT_TRUE(other.Held());
     ASSERT_TRUE(other.Kill());
     // The killed holder could not remove its lock file; the next save takes it over and removes it.
     EXPECT_EQ(Entries(LockFolder(folder.Path())).size(), 1u);
-    EXPECT_EQ(Save(document, NewContent), PublicationState::Published);
-    EXPECT_EQ(TempFolder::Read(document), NewContent);
+    EXPECT_EQ(Save(document, LargeNewContent), PublicationState::Published);
+    EXPECT_EQ(TempFolder::Read(document), LargeNewContent);
     EXPECT_TRUE(Entries(LockFolder(folder.Path())).empty());
 }
 
@@ -129,9 +130,9 @@ TEST(DocumentSaveProcess, AKilledSaveLeavesTheWholeOldOrNewDocumentAndTheNextSav
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
         TempFolder folder;
-        const std::string document = folder.Write("label.ov", OldContent);
+        const std::string document = folder.Write("label.ov", LargeOldContent);
         ASSERT_TRUE(SaveKilledAt(document, row.step));
-        EXPECT_EQ(TempFolder::Read(document), row.newInPlace ? NewContent : OldContent);
+        EXPECT_EQ(TempFolder::Read(document), row.newInPlace ? LargeNewContent : LargeOldContent);
         // A killed writer cannot clean up; its leftover carries the name that is recognised later.
         EXPECT_EQ(StagingFiles(folder.Path()), row.temporaryLeft ? 1u : 0u);
 

@@ -24,11 +24,11 @@ namespace {
 
 constexpr std::int32_t ItemLimit = 3;
 constexpr std::int32_t ByteLimit = 512;
-const std::string Blocked = "Исходная библиотека сохранена; изменения заблокированы: ";
-const std::string AlreadyOpen = Tamsel::RunningCopyGuard::AlreadyOpenMessage;
-const std::string IdA = "0f8fad5b-d9cb-469f-a165-70867728950e";
-const std::string IdB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
-const std::string IdC = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
+const std::string StoreBlocked = "Исходная библиотека сохранена; изменения заблокированы: ";
+const std::string StoreAlreadyOpen = Tamsel::RunningCopyGuard::AlreadyOpenMessage;
+const std::string StoreIdA = "0f8fad5b-d9cb-469f-a165-70867728950e";
+const std::string StoreIdB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+const std::string StoreIdC = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
 
 void RequireTitle(const Json& item)
 {
@@ -62,7 +62,7 @@ std::string ItemText(const std::string& id, const std::string& title)
     return R"({"id":")" + id + R"(","title":")" + title + R"("})";
 }
 
-std::string MessageOf(const std::function<void()>& action)
+std::string StoreMessageOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -99,8 +99,8 @@ TEST(ManagedStore, ANewFolderIsAnEmptyStoreUntilTheFirstWritingMutation)
     EXPECT_FALSE(StoreTestFolder::Exists(path + "/index.json"));
     EXPECT_EQ(store.Revision(), 0);
 
-    store.Mutate(Append(Item(IdA, "Склад")));
-    EXPECT_EQ(StoreTestFolder::Read(path + "/index.json"), Index(ItemText(IdA, "Склад")));
+    store.Mutate(Append(Item(StoreIdA, "Склад")));
+    EXPECT_EQ(StoreTestFolder::Read(path + "/index.json"), Index(ItemText(StoreIdA, "Склад")));
     EXPECT_FALSE(StoreTestFolder::Exists(path + "/previous.json"));
     EXPECT_TRUE(StoreTestFolder::Exists(path + "/.write.lock"));
     EXPECT_EQ(store.Revision(), 1);
@@ -118,13 +118,13 @@ TEST(ManagedStore, TheGenerationPushedOutOfPreviousIsReportedAsRetired)
 {
     StoreTestFolder folder;
     ManagedStore store = Open(folder.Path());
-    store.Mutate(Append(Item(IdA, "A")));
-    store.Mutate([](Json& items) { items = Json::array({Item(IdB, "B")}); });
+    store.Mutate(Append(Item(StoreIdA, "A")));
+    store.Mutate([](Json& items) { items = Json::array({Item(StoreIdB, "B")}); });
     EXPECT_TRUE(store.RetiredItems().empty());
     EXPECT_EQ(Titles(store.PreviousItems()), TitleList({"A"}));
     const std::string bytesOfB = StoreTestFolder::Read(folder.Path("index.json"));
 
-    store.Mutate([](Json& items) { items = Json::array({Item(IdC, "C")}); });
+    store.Mutate([](Json& items) { items = Json::array({Item(StoreIdC, "C")}); });
     EXPECT_EQ(StoreTestFolder::Read(folder.Path("previous.json")), bytesOfB);
     EXPECT_EQ(Titles(store.RetiredItems()), TitleList({"A"}));
     EXPECT_EQ(Titles(store.PreviousItems()), TitleList({"B"}));
@@ -149,7 +149,7 @@ TEST(ManagedStore, AnIndexThatIsNotValidFailsToLoadAndBlocksChanges)
         std::string index;
         std::string loadError;
     };
-    const std::string a = ItemText(IdA, "A");
+    const std::string a = ItemText(StoreIdA, "A");
     const Row rows[] = {
         {"a third member", R"({"version":1,"items":[],"extra":0})", "Неподдерживаемый индекс библиотеки"},
         {"version 2", R"({"version":2,"items":[]})", "Неподдерживаемый индекс библиотеки"},
@@ -158,7 +158,7 @@ TEST(ManagedStore, AnIndexThatIsNotValidFailsToLoadAndBlocksChanges)
         {"items no array", R"({"version":1,"items":{}})", "Неподдерживаемый индекс библиотеки"},
         {"no items", R"({"version":1,"list":[]})", "Неподдерживаемый индекс библиотеки"},
         {"one item over the limit",
-            Index(a + "," + ItemText(IdB, "B") + "," + ItemText(IdC, "C") + ","
+            Index(a + "," + ItemText(StoreIdB, "B") + "," + ItemText(StoreIdC, "C") + ","
                 + ItemText("2c1d4e3b-0000-4000-8000-000000000000", "D")),
             "Неподдерживаемый индекс библиотеки"},
         {"the same id twice", Index(a + "," + a), "Неверная идентичность библиотеки"},
@@ -167,7 +167,7 @@ TEST(ManagedStore, AnIndexThatIsNotValidFailsToLoadAndBlocksChanges)
         {"an id that is a number", Index(R"({"id":5,"title":"A"})"), "Неверная идентичность библиотеки"},
         {"no id", Index(R"({"title":"A"})"), "Неверная идентичность библиотеки"},
         {"an item that is no object", Index(R"("x")"), "Неверная идентичность библиотеки"},
-        {"an item the owner refuses", Index(R"({"id":")" + IdA + R"("})"), "Нет названия"},
+        {"an item the owner refuses", Index(R"({"id":")" + StoreIdA + R"("})"), "Нет названия"},
         {"a repeated name", R"({"version":1,"version":1,"items":[]})", "Повторное поле индекса"},
         {"not JSON", R"({"version":1,"items":[)", "Повреждён индекс"},
         {"trailing text", R"({"version":1,"items":[]} x)", "Повреждён индекс"},
@@ -186,7 +186,7 @@ TEST(ManagedStore, AnIndexThatIsNotValidFailsToLoadAndBlocksChanges)
         }
         EXPECT_EQ(store.LoadError(), row.loadError);
         EXPECT_EQ(Orvane::Core::CompactText(store.Current()), R"({"version":1,"items":[]})");
-        EXPECT_EQ(MessageOf([&] { store.Mutate(Append(Item(IdB, "B"))); }), Blocked + row.loadError);
+        EXPECT_EQ(StoreMessageOf([&] { store.Mutate(Append(Item(StoreIdB, "B"))); }), StoreBlocked + row.loadError);
         EXPECT_EQ(StoreTestFolder::Read(folder.Path("index.json")), row.index);
         EXPECT_FALSE(StoreTestFolder::Exists(folder.Path(".write.lock")));
     }
@@ -195,14 +195,14 @@ TEST(ManagedStore, AnIndexThatIsNotValidFailsToLoadAndBlocksChanges)
 TEST(ManagedStore, TheMembersMayBeReadInAnyOrderAndAreWrittenInTheirOwn)
 {
     StoreTestFolder folder;
-    folder.Write("index.json", R"({"items":[)" + ItemText(IdA, "A") + R"(],"version":1})");
+    folder.Write("index.json", R"({"items":[)" + ItemText(StoreIdA, "A") + R"(],"version":1})");
     ManagedStore store = Open(folder.Path());
     ASSERT_FALSE(store.LoadError().has_value());
     // Equal whatever the order of members: nothing to write.
     store.Mutate([](Json&) {});
     EXPECT_EQ(store.Revision(), 0);
-    store.Mutate(Append(Item(IdB, "B")));
-    EXPECT_EQ(StoreTestFolder::Read(folder.Path("index.json")), Index(ItemText(IdA, "A") + "," + ItemText(IdB, "B")));
+    store.Mutate(Append(Item(StoreIdB, "B")));
+    EXPECT_EQ(StoreTestFolder::Read(folder.Path("index.json")), Index(ItemText(StoreIdA, "A") + "," + ItemText(StoreIdB, "B")));
 }
 
 TEST(ManagedStore, OtherFailuresWhileLoading)
@@ -229,7 +229,7 @@ TEST(ManagedStore, OtherFailuresWhileLoading)
         row.make(folder);
         ManagedStore store = Open(folder.Path());
         EXPECT_EQ(store.LoadError(), row.loadError);
-        EXPECT_EQ(MessageOf([&] { store.Mutate(Append(Item(IdB, "B"))); }), Blocked + row.loadError);
+        EXPECT_EQ(StoreMessageOf([&] { store.Mutate(Append(Item(StoreIdB, "B"))); }), StoreBlocked + row.loadError);
     }
 
     // The folder of the store itself may not be a link; the previous index is read through it
@@ -247,16 +247,16 @@ TEST(ManagedStore, AFolderOutsideTheRuntimeFolderIsRefused)
         SCOPED_TRACE(path);
         ManagedStore store = Open(path);
         EXPECT_EQ(store.LoadError(), "Библиотека вне частного хранилища");
-        EXPECT_EQ(MessageOf([&] { store.Mutate(Append(Item(IdA, "A"))); }), Blocked + "Библиотека вне частного хранилища");
-        EXPECT_EQ(MessageOf([&] { store.RecoverPrevious(); }), "Недопустимое частное хранилище");
+        EXPECT_EQ(StoreMessageOf([&] { store.Mutate(Append(Item(StoreIdA, "A"))); }), StoreBlocked + "Библиотека вне частного хранилища");
+        EXPECT_EQ(StoreMessageOf([&] { store.RecoverPrevious(); }), "Недопустимое частное хранилище");
     }
 }
 
 TEST(ManagedStore, RecoverPreviousRestoresThePreviousIndexAndKeepsTheDamagedOne)
 {
     StoreTestFolder folder;
-    const std::string previous = Index(ItemText(IdA, "A"));
-    const std::string damaged = Index(ItemText(IdB, "B") + "," + ItemText(IdB, "B"));
+    const std::string previous = Index(ItemText(StoreIdA, "A"));
+    const std::string damaged = Index(ItemText(StoreIdB, "B") + "," + ItemText(StoreIdB, "B"));
     folder.Write("previous.json", previous);
     folder.Write("index.json", damaged);
     ManagedStore store = Open(folder.Path());
@@ -276,7 +276,7 @@ TEST(ManagedStore, RecoverPreviousRestoresThePreviousIndexAndKeepsTheDamagedOne)
     EXPECT_EQ(store.Revision(), 1);
 
     // Changes work again, and the restored generation becomes the previous one.
-    store.Mutate(Append(Item(IdC, "C")), 1);
+    store.Mutate(Append(Item(StoreIdC, "C")), 1);
     EXPECT_EQ(StoreTestFolder::Read(folder.Path("previous.json")), previous);
     EXPECT_EQ(Titles(store.RetiredItems()), TitleList({"A"}));
 }
@@ -286,27 +286,27 @@ TEST(ManagedStore, RecoverPreviousNeedsAValidPreviousIndex)
     StoreTestFolder folder;
     folder.Write("index.json", "[]");
     ManagedStore withoutPrevious = Open(folder.Path());
-    EXPECT_EQ(MessageOf([&] { withoutPrevious.RecoverPrevious(); }), "Предыдущая версия недоступна");
+    EXPECT_EQ(StoreMessageOf([&] { withoutPrevious.RecoverPrevious(); }), "Предыдущая версия недоступна");
 
     folder.Write("previous.json", R"({"version":1,"items":[1]})");
     ManagedStore damagedPrevious = Open(folder.Path());
-    EXPECT_EQ(MessageOf([&] { damagedPrevious.RecoverPrevious(); }), "Неверная идентичность библиотеки");
+    EXPECT_EQ(StoreMessageOf([&] { damagedPrevious.RecoverPrevious(); }), "Неверная идентичность библиотеки");
     EXPECT_EQ(StoreTestFolder::Read(folder.Path("index.json")), "[]");
     EXPECT_TRUE(folder.NamesStartingWith("unreadable-").empty());
     EXPECT_TRUE(damagedPrevious.LoadError().has_value());
 
     // Another copy's change since loading is refused here too.
-    folder.Write("previous.json", Index(ItemText(IdA, "A")));
-    EXPECT_EQ(MessageOf([&] { damagedPrevious.RecoverPrevious(); }), AlreadyOpen);
+    folder.Write("previous.json", Index(ItemText(StoreIdA, "A")));
+    EXPECT_EQ(StoreMessageOf([&] { damagedPrevious.RecoverPrevious(); }), StoreAlreadyOpen);
 }
 
 TEST(ManagedStore, AnEditAgainstAnOlderRevisionIsRefused)
 {
     StoreTestFolder folder;
     ManagedStore store = Open(folder.Path());
-    store.Mutate(Append(Item(IdA, "A")), 0);
-    store.Mutate(Append(Item(IdB, "B")), 1);
-    EXPECT_EQ(MessageOf([&] { store.Mutate(Append(Item(IdC, "C")), 1); }), "Библиотека изменилась; повторите действие");
+    store.Mutate(Append(Item(StoreIdA, "A")), 0);
+    store.Mutate(Append(Item(StoreIdB, "B")), 1);
+    EXPECT_EQ(StoreMessageOf([&] { store.Mutate(Append(Item(StoreIdC, "C")), 1); }), "Библиотека изменилась; повторите действие");
     EXPECT_EQ(store.Revision(), 2);
     EXPECT_EQ(Titles(ManagedStore::SnapshotRows(store.Current())), TitleList({"A", "B"}));
 }
@@ -319,33 +319,33 @@ TEST(ManagedStore, AnEditGivingAnInvalidIndexChangesNothing)
         std::string failure;
     };
     const Row rows[] = {
-        {"a repeated id", Append(Item(IdA, "again")), "Неверная идентичность библиотеки"},
+        {"a repeated id", Append(Item(StoreIdA, "again")), "Неверная идентичность библиотеки"},
         {"an id that is no GUID", Append(Item("x", "X")), "Неверная идентичность библиотеки"},
-        {"an item the owner refuses", Append(Json{{"id", IdB}}), "Нет названия"},
+        {"an item the owner refuses", Append(Json{{"id", StoreIdB}}), "Нет названия"},
         {"too many items",
             [](Json& items) {
-                for (const auto& id : {IdB, IdC, std::string("2c1d4e3b-0000-4000-8000-000000000000")}) {
+                for (const auto& id : {StoreIdB, StoreIdC, std::string("2c1d4e3b-0000-4000-8000-000000000000")}) {
                     items.push_back(Item(id, "x"));
                 }
             },
             "Неподдерживаемый индекс библиотеки"},
         {"no array", [](Json& items) { items = Json::object(); }, "Неподдерживаемый индекс библиотеки"},
-        {"too many bytes", Append(Item(IdB, std::string(ByteLimit, 'x'))), "Библиотека превышает предел"},
+        {"too many bytes", Append(Item(StoreIdB, std::string(ByteLimit, 'x'))), "Библиотека превышает предел"},
         {"the owner's own failure", [](Json&) { throw std::runtime_error("Отменено"); }, "Отменено"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         StoreTestFolder folder;
         ManagedStore store = Open(folder.Path());
-        store.Mutate(Append(Item(IdA, "A")));
+        store.Mutate(Append(Item(StoreIdA, "A")));
         const std::string before = StoreTestFolder::Read(folder.Path("index.json"));
-        EXPECT_EQ(MessageOf([&] { store.Mutate(row.edit); }), row.failure);
+        EXPECT_EQ(StoreMessageOf([&] { store.Mutate(row.edit); }), row.failure);
         EXPECT_EQ(StoreTestFolder::Read(folder.Path("index.json")), before);
         EXPECT_FALSE(StoreTestFolder::Exists(folder.Path("previous.json")));
         EXPECT_EQ(store.Revision(), 1);
         EXPECT_EQ(Titles(ManagedStore::SnapshotRows(store.Current())), TitleList({"A"}));
         // The lock was given back: the next change goes through.
-        store.Mutate(Append(Item(IdB, "B")));
+        store.Mutate(Append(Item(StoreIdB, "B")));
     }
 }
 
@@ -359,11 +359,11 @@ TEST(ManagedStore, AChangeByAnotherProgramAfterLoadingRefusesTheMutation)
     for (const auto& change : changes) {
         StoreTestFolder folder;
         ManagedStore store = Open(folder.Path());
-        store.Mutate(Append(Item(IdA, "A")));
-        store.Mutate(Append(Item(IdB, "B")));
+        store.Mutate(Append(Item(StoreIdA, "A")));
+        store.Mutate(Append(Item(StoreIdB, "B")));
         change(folder);
         const std::string index = StoreTestFolder::Read(folder.Path("index.json"));
-        EXPECT_EQ(MessageOf([&] { store.Mutate(Append(Item(IdC, "C"))); }), AlreadyOpen);
+        EXPECT_EQ(StoreMessageOf([&] { store.Mutate(Append(Item(StoreIdC, "C"))); }), StoreAlreadyOpen);
         EXPECT_EQ(StoreTestFolder::Read(folder.Path("index.json")), index);
         EXPECT_EQ(store.Revision(), 2);
     }
@@ -373,8 +373,8 @@ TEST(ManagedStore, AFailedBackupUpdateKeepsTheChangeAndRetiresNothing)
 {
     StoreTestFolder folder;
     ManagedStore store = Open(folder.Path());
-    store.Mutate(Append(Item(IdA, "A")));
-    store.Mutate(Append(Item(IdB, "B")));
+    store.Mutate(Append(Item(StoreIdA, "A")));
+    store.Mutate(Append(Item(StoreIdB, "B")));
     const std::string bytesOfA = StoreTestFolder::Read(folder.Path("previous.json"));
     StorageTestEnvironment::TakeDiagnostics();
     Tamsel::PersistenceProbe::Observe([&](std::string_view at, const std::string& target) {
@@ -382,7 +382,7 @@ TEST(ManagedStore, AFailedBackupUpdateKeepsTheChangeAndRetiresNothing)
             throw std::runtime_error("Нет места на диске");
         }
     });
-    store.Mutate(Append(Item(IdC, "C")));
+    store.Mutate(Append(Item(StoreIdC, "C")));
     Tamsel::PersistenceProbe::Observe({});
     EXPECT_EQ(store.MaintenanceWarning(),
         "Изменения сохранены. Не удалось обновить резервную копию библиотеки. Проверьте доступ к папке и свободное место.");

@@ -15,7 +15,7 @@ using Tamsel::Paths;
 
 namespace {
 
-std::string CodeOf(const std::function<void()>& action)
+std::string RootCodeOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -53,8 +53,8 @@ TEST(PathsRoot, ALinkMadeLaterIsRefused)
     ASSERT_EQ(Paths::Root(), ExpectedRoot());
     TempFolder elsewhere;
     std::filesystem::create_symlink(elsewhere.Path(), ExpectedRoot());
-    EXPECT_EQ(CodeOf([] { Paths::Root(); }), "SYMLINK_REFUSED");
-    EXPECT_EQ(CodeOf([] { Paths::At("runtime/temp"); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([] { Paths::Root(); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([] { Paths::At("runtime/temp"); }), "SYMLINK_REFUSED");
     std::filesystem::remove(ExpectedRoot());
     EXPECT_EQ(Paths::Root(), ExpectedRoot());
 }
@@ -91,14 +91,14 @@ TEST(PathsRoot, CheckedAcceptsOnlyWhatLiesStrictlyInside)
         if (*row.code == '\0') {
             EXPECT_EQ(Paths::Checked(row.path, {"runtime/temp", "runtime/documents"}), row.path);
         } else {
-            EXPECT_EQ(CodeOf([&] { Paths::Checked(row.path, {"runtime/temp", "runtime/documents"}); }), row.code);
+            EXPECT_EQ(RootCodeOf([&] { Paths::Checked(row.path, {"runtime/temp", "runtime/documents"}); }), row.code);
         }
     }
 
     TempFolder elsewhere;
     std::filesystem::create_directories(root + "/runtime/temp");
     std::filesystem::create_symlink(elsewhere.Path(), root + "/runtime/temp/linked");
-    EXPECT_EQ(CodeOf([&] { Paths::Checked(root + "/runtime/temp/linked/a.pdf", {"runtime/temp"}); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::Checked(root + "/runtime/temp/linked/a.pdf", {"runtime/temp"}); }), "SYMLINK_REFUSED");
 }
 
 TEST(PathsRoot, RealPathResolvesEveryLink)
@@ -129,11 +129,11 @@ TEST(PathsRoot, RealPathFollowsAtMost32NestedLinks)
         folder.Link("link-" + std::to_string(i), i == Links ? file : folder.Path("link-" + std::to_string(i + 1)));
     }
     EXPECT_EQ(Paths::RealPath(folder.Path("link-2")), file);
-    EXPECT_EQ(CodeOf([&] { Paths::RealPath(folder.Path("link-1")); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::RealPath(folder.Path("link-1")); }), "SYMLINK_REFUSED");
 
     folder.Link("loop-a", folder.Path("loop-b"));
     folder.Link("loop-b", folder.Path("loop-a"));
-    EXPECT_EQ(CodeOf([&] { Paths::RealPath(folder.Path("loop-a")); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::RealPath(folder.Path("loop-a")); }), "SYMLINK_REFUSED");
 }
 
 TEST(PathsRoot, NoLinksLooksAtTheEntryAndEveryFolderAbove)
@@ -146,8 +146,8 @@ TEST(PathsRoot, NoLinksLooksAtTheEntryAndEveryFolderAbove)
 
     EXPECT_NO_THROW(Paths::NoLinks(file));
     EXPECT_NO_THROW(Paths::NoLinks(folder.Path("real/missing/deeper")));
-    EXPECT_EQ(CodeOf([&] { Paths::NoLinks(folder.Path("linked-folder/file")); }), "SYMLINK_REFUSED");
-    EXPECT_EQ(CodeOf([&] { Paths::NoLinks(folder.Path("linked-folder/missing")); }), "SYMLINK_REFUSED");
-    EXPECT_EQ(CodeOf([&] { Paths::NoLinks(folder.Path("real/linked-file")); }), "SYMLINK_REFUSED");
-    EXPECT_EQ(CodeOf([&] { Paths::NoLinks(folder.Path("real/dangling")); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::NoLinks(folder.Path("linked-folder/file")); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::NoLinks(folder.Path("linked-folder/missing")); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::NoLinks(folder.Path("real/linked-file")); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(RootCodeOf([&] { Paths::NoLinks(folder.Path("real/dangling")); }), "SYMLINK_REFUSED");
 }

@@ -15,7 +15,7 @@ using Tamsel::Paths;
 
 namespace {
 
-std::string CodeOf(const std::function<void()>& action)
+std::string SelectionCodeOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -75,8 +75,8 @@ TEST(PathsSelection, OnlyPlainLocalPathsAreAccepted)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(CodeOf([&] { Paths::ValidateSelected(row.path, false); }), row.code);
-        EXPECT_EQ(CodeOf([&] { Paths::ValidateSelected(row.path, true); }), row.code);
+        EXPECT_EQ(SelectionCodeOf([&] { Paths::ValidateSelected(row.path, false); }), row.code);
+        EXPECT_EQ(SelectionCodeOf([&] { Paths::ValidateSelected(row.path, true); }), row.code);
     }
 }
 
@@ -109,8 +109,8 @@ TEST_F(PathsSelectionInDataRoot, WritingInsideTheDataRootOnlyInItsWritableAreas)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(CodeOf([&] { Paths::ValidateSelected(row.path, true); }), row.writeCode);
-        EXPECT_EQ(CodeOf([&] { Paths::ValidateSelected(row.path, false); }), "");
+        EXPECT_EQ(SelectionCodeOf([&] { Paths::ValidateSelected(row.path, true); }), row.writeCode);
+        EXPECT_EQ(SelectionCodeOf([&] { Paths::ValidateSelected(row.path, false); }), "");
     }
 }
 
@@ -134,8 +134,8 @@ TEST(PathsSelection, BundlesTheTrashAndTheProgramFolderAreNotWrittenTo)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(CodeOf([&] { Paths::ValidateSelected(row.path, true); }), row.writeCode);
-        EXPECT_EQ(CodeOf([&] { Paths::ValidateSelected(row.path, false); }), "");
+        EXPECT_EQ(SelectionCodeOf([&] { Paths::ValidateSelected(row.path, true); }), row.writeCode);
+        EXPECT_EQ(SelectionCodeOf([&] { Paths::ValidateSelected(row.path, false); }), "");
     }
 }
 
@@ -147,7 +147,7 @@ TEST(PathsSelection, ASelectionIsRevalidatedBeforeUse)
     EXPECT_EQ(forReading.Path(), chosen + "/label.ov");
     EXPECT_FALSE(forReading.Writable());
     EXPECT_TRUE(forReading.Revalidate(false));
-    EXPECT_EQ(CodeOf([&] { forReading.Revalidate(true); }), "FILE_CAPABILITY");
+    EXPECT_EQ(SelectionCodeOf([&] { forReading.Revalidate(true); }), "FILE_CAPABILITY");
 
     const Paths::Selection forWriting(chosen + "/label.ov", true);
     EXPECT_TRUE(forWriting.Revalidate(true));
@@ -157,10 +157,10 @@ TEST(PathsSelection, ASelectionIsRevalidatedBeforeUse)
     const std::string elsewhere = folder.Folder("elsewhere");
     std::filesystem::remove(chosen);
     std::filesystem::create_symlink(elsewhere, chosen);
-    EXPECT_EQ(CodeOf([&] { forWriting.Revalidate(true); }), "FILE_CAPABILITY");
-    EXPECT_EQ(CodeOf([&] { forReading.Revalidate(false); }), "FILE_CAPABILITY");
+    EXPECT_EQ(SelectionCodeOf([&] { forWriting.Revalidate(true); }), "FILE_CAPABILITY");
+    EXPECT_EQ(SelectionCodeOf([&] { forReading.Revalidate(false); }), "FILE_CAPABILITY");
 
-    EXPECT_EQ(CodeOf([&] { Paths::Selection(folder.Path("missing/label.ov"), false); }), "DIRECTORY_MISSING");
+    EXPECT_EQ(SelectionCodeOf([&] { Paths::Selection(folder.Path("missing/label.ov"), false); }), "DIRECTORY_MISSING");
 }
 
 TEST(PathsSelection, SameDocumentPath)

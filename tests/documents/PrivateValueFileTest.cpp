@@ -25,8 +25,8 @@ using Tamsel::PrivateValueFile;
 namespace {
 
 constexpr std::int32_t Limit = 64;
-const std::string Blocked = "Исходные настройки сохранены; запись заблокирована: ";
-const std::string AlreadyOpen = Tamsel::RunningCopyGuard::AlreadyOpenMessage;
+const std::string ValueFileBlocked = "Исходные настройки сохранены; запись заблокирована: ";
+const std::string ValueFileAlreadyOpen = Tamsel::RunningCopyGuard::AlreadyOpenMessage;
 
 void RequireName(const Json& value)
 {
@@ -35,7 +35,7 @@ void RequireName(const Json& value)
     }
 }
 
-PrivateValueFile Open(const std::string& path)
+PrivateValueFile OpenValueFile(const std::string& path)
 {
     return PrivateValueFile(path, Limit, RequireName);
 }
@@ -45,7 +45,7 @@ Json Named(const std::string& name)
     return Json{{"name", name}};
 }
 
-std::string MessageOf(const std::function<void()>& action)
+std::string ValueFileMessageOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -77,7 +77,7 @@ TEST(PrivateValueFile, AMissingFileLoadsEmptyAndTheFirstSaveCreatesItAndItsFolde
 {
     StoreTestFolder folder;
     const std::string path = folder.Path("profile/settings.json");
-    PrivateValueFile file = Open(path);
+    PrivateValueFile file = OpenValueFile(path);
     EXPECT_FALSE(file.Current().has_value());
     EXPECT_FALSE(file.LoadError().has_value());
 
@@ -100,7 +100,7 @@ TEST(PrivateValueFile, SavingContentThatDidNotChangeWritesNothing)
 {
     StoreTestFolder folder;
     const std::string path = folder.Path("settings.json");
-    PrivateValueFile file = Open(path);
+    PrivateValueFile file = OpenValueFile(path);
     file.Save(Json{{"name", "a"}, {"n", 1}});
     const ino_t written = StoreTestFolder::Inode(path);
 
@@ -109,7 +109,7 @@ TEST(PrivateValueFile, SavingContentThatDidNotChangeWritesNothing)
     EXPECT_EQ(StoreTestFolder::Inode(path), written);
     EXPECT_FALSE(StoreTestFolder::Exists(path + ".previous"));
 
-    PrivateValueFile reloaded = Open(path);
+    PrivateValueFile reloaded = OpenValueFile(path);
     reloaded.Save(Json{{"name", "a"}, {"n", 1}});
     EXPECT_EQ(StoreTestFolder::Inode(path), written);
     // The hashes kept are still those of the files, so the next change is accepted.
@@ -121,7 +121,7 @@ TEST(PrivateValueFile, EachChangingSaveKeepsTheBytesBeforeItAsThePreviousGenerat
 {
     StoreTestFolder folder;
     const std::string path = folder.Path("settings.json");
-    PrivateValueFile file = Open(path);
+    PrivateValueFile file = OpenValueFile(path);
     file.Save(Named("first"));
     file.Save(Named("second"));
     EXPECT_EQ(StoreTestFolder::Read(path), R"({"name":"second"})");
@@ -131,7 +131,7 @@ TEST(PrivateValueFile, EachChangingSaveKeepsTheBytesBeforeItAsThePreviousGenerat
 
     // The previous generation is the exact bytes, whatever wrote them.
     folder.Write("other.json", "{ \"name\" : \"spaced\" }");
-    PrivateValueFile other = Open(folder.Path("other.json"));
+    PrivateValueFile other = OpenValueFile(folder.Path("other.json"));
     other.Save(Named("compact"));
     EXPECT_EQ(StoreTestFolder::Read(folder.Path("other.json.previous")), "{ \"name\" : \"spaced\" }");
 }
@@ -165,14 +165,14 @@ TEST(PrivateValueFile, ACurrentFileThatCannotBeReadIsReportedAndNeverOverwritten
         const bool regular = std::filesystem::is_regular_file(std::filesystem::symlink_status(path));
         const std::string before = regular ? StoreTestFolder::Read(path) : "";
 
-        PrivateValueFile file = Open(path);
+        PrivateValueFile file = OpenValueFile(path);
         ASSERT_TRUE(file.LoadError().has_value());
         if (!row.loadError.empty()) {
             EXPECT_EQ(*file.LoadError(), row.loadError);
         }
         EXPECT_FALSE(file.Current().has_value());
         for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_EQ(MessageOf([&] { file.Save(Named("new")); }), Blocked + *file.LoadError());
+            EXPECT_EQ(ValueFileMessageOf([&] { file.Save(Named("new")); }), ValueFileBlocked + *file.LoadError());
         }
         if (regular) {
             EXPECT_EQ(StoreTestFolder::Read(path), before);
@@ -194,16 +194,16 @@ TEST(PrivateValueFile, PathsOutsideTheRuntimeFolderAreNeitherReadNorWritten)
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        PrivateValueFile file = Open(path);
+        PrivateValueFile file = OpenValueFile(path);
         EXPECT_EQ(file.LoadError(), "Настройки вне частного хранилища");
-        EXPECT_EQ(MessageOf([&] { file.Save(Named("a")); }), Blocked + "Настройки вне частного хранилища");
+        EXPECT_EQ(ValueFileMessageOf([&] { file.Save(Named("a")); }), ValueFileBlocked + "Настройки вне частного хранилища");
         EXPECT_FALSE(StoreTestFolder::Exists(path + ".lock"));
     }
 
     // A valid file there is not even read.
     std::filesystem::create_directories(outside);
     std::ofstream(outside + "/settings.json") << R"({"name":"a"})";
-    PrivateValueFile file = Open(outside + "/settings.json");
+    PrivateValueFile file = OpenValueFile(outside + "/settings.json");
     EXPECT_FALSE(file.Current().has_value());
     std::filesystem::remove_all(outside);
 }
@@ -216,7 +216,7 @@ TEST(PrivateValueFile, AnInvalidPreviousGenerationIsSetAsideAtTheNextChangingSav
         StoreTestFolder folder;
         const std::string path = folder.Write("settings.json", R"({"name":"a"})");
         folder.Write("settings.json.previous", damaged);
-        PrivateValueFile file = Open(path);
+        PrivateValueFile file = OpenValueFile(path);
         EXPECT_FALSE(file.LoadError().has_value());
         ASSERT_TRUE(file.Current().has_value());
 
@@ -265,7 +265,7 @@ TEST(PrivateValueFile, APreviousGenerationThatCannotBeReadBlocksSaving)
             folder.Write("settings.json", *row.current);
         }
         row.makePrevious(folder);
-        PrivateValueFile file = Open(folder.Path("settings.json"));
+        PrivateValueFile file = OpenValueFile(folder.Path("settings.json"));
         ASSERT_TRUE(file.LoadError().has_value());
         if (row.loadError.ends_with(": ")) {
             EXPECT_TRUE(file.LoadError()->starts_with(row.loadError)) << *file.LoadError();
@@ -273,7 +273,7 @@ TEST(PrivateValueFile, APreviousGenerationThatCannotBeReadBlocksSaving)
         } else {
             EXPECT_EQ(*file.LoadError(), row.loadError);
         }
-        EXPECT_EQ(MessageOf([&] { file.Save(Named("new")); }), Blocked + *file.LoadError());
+        EXPECT_EQ(ValueFileMessageOf([&] { file.Save(Named("new")); }), ValueFileBlocked + *file.LoadError());
         EXPECT_EQ(StoreTestFolder::Exists(folder.Path("settings.json")), row.current.has_value());
     }
 }
@@ -282,13 +282,13 @@ TEST(PrivateValueFile, ContentAboveTheLimitIsRefusedBeforeAnythingIsWritten)
 {
     StoreTestFolder folder;
     const std::string path = folder.Path("settings.json");
-    PrivateValueFile file = Open(path);
+    PrivateValueFile file = OpenValueFile(path);
     const std::string exactly(Limit - 11, 'x'); // {"name":""} is 11 bytes
-    EXPECT_EQ(MessageOf([&] { file.Save(Named(exactly + "x")); }), "Настройки превышают предел");
+    EXPECT_EQ(ValueFileMessageOf([&] { file.Save(Named(exactly + "x")); }), "Настройки превышают предел");
     EXPECT_FALSE(StoreTestFolder::Exists(path));
     EXPECT_FALSE(StoreTestFolder::Exists(path + ".lock"));
     // The validator runs on every save too.
-    EXPECT_EQ(MessageOf([&] { file.Save(Json{{"other", 1}}); }), "Нет имени");
+    EXPECT_EQ(ValueFileMessageOf([&] { file.Save(Json{{"other", 1}}); }), "Нет имени");
 
     file.Save(Named(exactly));
     EXPECT_EQ(StoreTestFolder::Read(path).size(), static_cast<std::size_t>(Limit));
@@ -318,14 +318,14 @@ TEST(PrivateValueFile, AChangeByAnotherProgramAfterLoadingRefusesTheSaveAndStays
         StoreTestFolder folder;
         folder.Write("settings.json", R"({"name":"a"})");
         folder.Write("settings.json.previous", R"({"name":"0"})");
-        PrivateValueFile settings = Open(folder.Path("settings.json"));
-        PrivateValueFile other = Open(folder.Path("other.json"));
+        PrivateValueFile settings = OpenValueFile(folder.Path("settings.json"));
+        PrivateValueFile other = OpenValueFile(folder.Path("other.json"));
         row.change(folder);
-        EXPECT_EQ(MessageOf([&] {
+        EXPECT_EQ(ValueFileMessageOf([&] {
             settings.Save(Named("mine"));
             other.Save(Named("mine"));
         }),
-            AlreadyOpen);
+            ValueFileAlreadyOpen);
         const std::string changed = folder.Path(row.name);
         if (row.content) {
             EXPECT_EQ(StoreTestFolder::Read(changed), row.content);
@@ -339,7 +339,7 @@ TEST(PrivateValueFile, AFailedBackupUpdateStillSavesAndWarns)
 {
     StoreTestFolder folder;
     const std::string path = folder.Path("settings.json");
-    PrivateValueFile file = Open(path);
+    PrivateValueFile file = OpenValueFile(path);
     file.Save(Named("a"));
     StorageTestEnvironment::TakeDiagnostics();
     {
@@ -364,11 +364,11 @@ TEST(PrivateValueFile, AFailedWriteLeavesTheFileAndTheObjectAsTheyWere)
 {
     StoreTestFolder folder;
     const std::string path = folder.Path("settings.json");
-    PrivateValueFile file = Open(path);
+    PrivateValueFile file = OpenValueFile(path);
     file.Save(Named("a"));
     {
         FailingStep failing("private.pre-replace", path);
-        EXPECT_EQ(MessageOf([&] { file.Save(Named("b")); }), "Нет места на диске");
+        EXPECT_EQ(ValueFileMessageOf([&] { file.Save(Named("b")); }), "Нет места на диске");
     }
     EXPECT_EQ(StoreTestFolder::Read(path), R"({"name":"a"})");
     EXPECT_EQ(file.Current()->at("name"), "a");

@@ -29,7 +29,7 @@ std::optional<std::vector<unsigned char>> Read(const std::string& path, std::int
         withFolderCheck ? Factory("IS_FOLDER") : Paths::ErrorFactory(), missingGivesNothing);
 }
 
-std::string CodeOf(const std::function<void()>& action)
+std::string ReadCodeOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -50,7 +50,7 @@ TEST(ReadBounded, TheLimitIsInclusive)
     const auto bytes = Read(file, 5, false, false);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "12345");
-    EXPECT_EQ(CodeOf([&] { Read(file, 4, false, false); }), "TOO_LARGE");
+    EXPECT_EQ(ReadCodeOf([&] { Read(file, 4, false, false); }), "TOO_LARGE");
     const auto empty = Read(folder.Write("empty", ""), 0, false, false);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
@@ -61,22 +61,22 @@ TEST(ReadBounded, MissingFilesFoldersAndLinks)
     TempFolder folder;
     const std::string missing = folder.Path("missing");
     EXPECT_EQ(Read(missing, 10, true, true), std::nullopt);
-    EXPECT_EQ(CodeOf([&] { Read(missing, 10, true, false); }), "io:" + std::make_error_code(std::errc::no_such_file_or_directory).message());
+    EXPECT_EQ(ReadCodeOf([&] { Read(missing, 10, true, false); }), "io:" + std::make_error_code(std::errc::no_such_file_or_directory).message());
 
     const std::string sub = folder.Folder("sub");
-    EXPECT_EQ(CodeOf([&] { Read(sub, 10, true, true); }), "IS_FOLDER");
+    EXPECT_EQ(ReadCodeOf([&] { Read(sub, 10, true, true); }), "IS_FOLDER");
     // Without a folder check a folder is still no file: missing-gives-nothing treats it as absent.
     EXPECT_EQ(Read(sub, 10, false, true), std::nullopt);
-    EXPECT_EQ(CodeOf([&] { Read(sub, 10, false, false); }), "io:" + std::make_error_code(std::errc::is_a_directory).message());
+    EXPECT_EQ(ReadCodeOf([&] { Read(sub, 10, false, false); }), "io:" + std::make_error_code(std::errc::is_a_directory).message());
 
     folder.Write("real/file", "x");
     folder.Link("linked", folder.Path("real"));
-    EXPECT_EQ(CodeOf([&] { Read(folder.Path("linked/file"), 10, true, true); }), "SYMLINK_REFUSED");
+    EXPECT_EQ(ReadCodeOf([&] { Read(folder.Path("linked/file"), 10, true, true); }), "SYMLINK_REFUSED");
 }
 
 TEST(ReadBounded, AFileLongerThanItsReportedLengthGrewWhileRead)
 {
     // The kernel reports a length of 0 for its process files and then delivers content.
     const std::string status = "/proc/" + std::to_string(getpid()) + "/status";
-    EXPECT_EQ(CodeOf([&] { Read(status, 1 << 20, true, false); }), "GREW");
+    EXPECT_EQ(ReadCodeOf([&] { Read(status, 1 << 20, true, false); }), "GREW");
 }

@@ -33,12 +33,6 @@ inline std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
-inline std::size_t StagingFiles(const std::string& folder)
-{
-    const auto names = Entries(folder);
-    return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), Tamsel::Paths::StagingName));
-}
-
 inline std::string LockFolder(const std::string& folder)
 {
     return folder + "/" + std::string(Tamsel::DocumentPublication::LockFolderName);

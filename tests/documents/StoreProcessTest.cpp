@@ -23,10 +23,10 @@ using StoreChildProcess::Step;
 
 namespace {
 
-const std::string AlreadyOpen = Tamsel::RunningCopyGuard::AlreadyOpenMessage;
-const std::string IdA = "0f8fad5b-d9cb-469f-a165-70867728950e";
-const std::string IdB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
-const std::string IdC = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
+const std::string ProcessAlreadyOpen = Tamsel::RunningCopyGuard::AlreadyOpenMessage;
+const std::string ProcessIdA = "0f8fad5b-d9cb-469f-a165-70867728950e";
+const std::string ProcessIdB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+const std::string ProcessIdC = "c9bf9e57-1685-4c89-bafb-ff5af830be8a";
 
 void AcceptAll(const Json&) {}
 
@@ -64,7 +64,7 @@ std::string Ids(const ManagedStore& store)
     return ids;
 }
 
-std::string MessageOf(const std::function<void()>& action)
+std::string ProcessMessageOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -85,12 +85,12 @@ TEST(ValueFileProcesses, ACopyInTheMiddleOfASaveKeepsTheOtherFromSaving)
     {
         StoreChildProcess::Paused other({"private.pre-replace", path}, [&] { OpenFile(path).Save(Named("theirs")); });
         ASSERT_TRUE(other.WaitUntilReached());
-        EXPECT_EQ(MessageOf([&] { mine.Save(Named("mine")); }), AlreadyOpen);
+        EXPECT_EQ(ProcessMessageOf([&] { mine.Save(Named("mine")); }), ProcessAlreadyOpen);
         EXPECT_EQ(StoreTestFolder::Read(path), NamedText("a"));
         EXPECT_EQ(other.Finish(), StoreChildProcess::Succeeded);
     }
     // The other copy's settings stay: this copy saw the file before they were written.
-    EXPECT_EQ(MessageOf([&] { mine.Save(Named("mine")); }), AlreadyOpen);
+    EXPECT_EQ(ProcessMessageOf([&] { mine.Save(Named("mine")); }), ProcessAlreadyOpen);
     EXPECT_EQ(StoreTestFolder::Read(path), NamedText("theirs"));
     EXPECT_EQ(StoreTestFolder::Read(path + ".previous"), NamedText("a"));
 
@@ -106,7 +106,7 @@ TEST(ValueFileProcesses, OfTwoCopiesThatLoadedTheSameFileOnlyTheFirstSaves)
     PrivateValueFile both = OpenFile(path);
     // The child inherits this very object, as a second copy that loaded at the same time would.
     EXPECT_EQ(StoreChildProcess::Run([&] { both.Save(Named("first")); }), StoreChildProcess::Succeeded);
-    EXPECT_EQ(MessageOf([&] { both.Save(Named("second")); }), AlreadyOpen);
+    EXPECT_EQ(ProcessMessageOf([&] { both.Save(Named("second")); }), ProcessAlreadyOpen);
     EXPECT_EQ(StoreTestFolder::Read(path), NamedText("first"));
 
     // The refusal holds for the child as well when this side writes first.
@@ -171,20 +171,20 @@ TEST(StoreProcesses, ACopyInTheMiddleOfAChangeKeepsTheOtherFromChanging)
 {
     StoreTestFolder folder;
     ManagedStore mine = OpenStore(folder.Path());
-    mine.Mutate(Append(IdA));
+    mine.Mutate(Append(ProcessIdA));
     {
         StoreChildProcess::Paused other(
-            {"private.pre-replace", folder.Path("index.json")}, [&] { OpenStore(folder.Path()).Mutate(Append(IdB)); });
+            {"private.pre-replace", folder.Path("index.json")}, [&] { OpenStore(folder.Path()).Mutate(Append(ProcessIdB)); });
         ASSERT_TRUE(other.WaitUntilReached());
-        EXPECT_EQ(MessageOf([&] { mine.Mutate(Append(IdC)); }), AlreadyOpen);
-        EXPECT_EQ(MessageOf([&] { mine.RecoverPrevious(); }), AlreadyOpen);
+        EXPECT_EQ(ProcessMessageOf([&] { mine.Mutate(Append(ProcessIdC)); }), ProcessAlreadyOpen);
+        EXPECT_EQ(ProcessMessageOf([&] { mine.RecoverPrevious(); }), ProcessAlreadyOpen);
         EXPECT_EQ(other.Finish(), StoreChildProcess::Succeeded);
     }
-    EXPECT_EQ(MessageOf([&] { mine.Mutate(Append(IdC)); }), AlreadyOpen);
+    EXPECT_EQ(ProcessMessageOf([&] { mine.Mutate(Append(ProcessIdC)); }), ProcessAlreadyOpen);
     EXPECT_EQ(mine.Revision(), 1);
     ManagedStore later = OpenStore(folder.Path());
     EXPECT_EQ(Ids(later), "0,7");
-    later.Mutate(Append(IdC));
+    later.Mutate(Append(ProcessIdC));
     EXPECT_EQ(Ids(later), "0,7,c");
 }
 
@@ -192,8 +192,8 @@ TEST(StoreProcesses, OfTwoCopiesThatLoadedTheSameStoreOnlyTheFirstChangesIt)
 {
     StoreTestFolder folder;
     ManagedStore both = OpenStore(folder.Path());
-    EXPECT_EQ(StoreChildProcess::Run([&] { both.Mutate(Append(IdA)); }), StoreChildProcess::Succeeded);
-    EXPECT_EQ(MessageOf([&] { both.Mutate(Append(IdB)); }), AlreadyOpen);
+    EXPECT_EQ(StoreChildProcess::Run([&] { both.Mutate(Append(ProcessIdA)); }), StoreChildProcess::Succeeded);
+    EXPECT_EQ(ProcessMessageOf([&] { both.Mutate(Append(ProcessIdB)); }), ProcessAlreadyOpen);
     EXPECT_EQ(Ids(OpenStore(folder.Path())), "0");
 }
 
@@ -216,10 +216,10 @@ TEST(StoreProcesses, ACopyKilledWhileChangingLosesNothingSaved)
         SCOPED_TRACE(row.what);
         StoreTestFolder folder;
         ManagedStore setUp = OpenStore(folder.Path());
-        setUp.Mutate(Append(IdA));
-        setUp.Mutate(Append(IdB));
+        setUp.Mutate(Append(ProcessIdA));
+        setUp.Mutate(Append(ProcessIdB));
         EXPECT_EQ(StoreChildProcess::RunKilledAt({row.stepName, folder.Path(row.file)},
-                      [&] { OpenStore(folder.Path()).Mutate(Append(IdC)); }),
+                      [&] { OpenStore(folder.Path()).Mutate(Append(ProcessIdC)); }),
             StoreChildProcess::Killed);
 
         ManagedStore next = OpenStore(folder.Path());
@@ -238,7 +238,7 @@ TEST(StoreProcesses, ACopyKilledWhileChangingLosesNothingSaved)
 TEST(StoreProcesses, ACopyKilledWhileRecoveringCanRecoverAgain)
 {
     StoreTestFolder folder;
-    folder.Write("previous.json", R"({"version":1,"items":[{"id":")" + IdA + R"("}]})");
+    folder.Write("previous.json", R"({"version":1,"items":[{"id":")" + ProcessIdA + R"("}]})");
     folder.Write("index.json", "{");
     EXPECT_EQ(StoreChildProcess::RunKilledAt({"private.pre-replace", folder.Path("index.json")},
                   [&] { OpenStore(folder.Path()).RecoverPrevious(); }),

@@ -29,11 +29,11 @@ namespace Tamsel {
 
 namespace {
 
-constexpr int ContentWidth = 520;
+constexpr int FeedbackContentWidth = 520;
 constexpr std::int64_t Megabyte = 1'048'576;
 
 // One window at a time in the process; touched on the UI thread only.
-bool windowOpen = false;
+bool feedbackWindowOpen = false;
 
 // What the buttons of one open window work on.
 struct FeedbackState {
@@ -182,10 +182,10 @@ std::string FeedbackWindow::SupportReportSize(std::int64_t bytes)
 
 QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
 {
-    if (windowOpen) {
+    if (feedbackWindowOpen) {
         co_return;
     }
-    const OpenWindowMark open(windowOpen);
+    const OpenWindowMark open(feedbackWindowOpen);
     const std::string title = "Отзывы и предложения";
     auto window = Dialogs::Create(context, "feedback.window", title, 560, 360);
     const QPointer<DialogWindow> dialog = window.get();
@@ -243,8 +243,8 @@ QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
     std::vector<UButton*> actions {state->Cancel, state->Send};
     // No leading actions: both stay in one row at the end, never stacked.
     std::vector<UButton*> leading;
-    Dialogs::Compact(
-        context, owner, *window, "feedback", title, content, actions, ContentWidth, &state->Text->Editor(), leading);
+    Dialogs::Compact(context, owner, *window, "feedback", title, content, actions, FeedbackContentWidth,
+        &state->Text->Editor(), leading);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
 }
 

@@ -25,7 +25,7 @@ bool OnFill(const Question& q)
     return q.Selected() && q.Element.Role != "checkbox" && !q.FamilyIn({"stepper", "disclosure"});
 }
 
-PaintValue ContentColour(const Question& q)
+PaintValue GrayContentColour(const Question& q)
 {
     const bool icon = q.Part == "icon";
     if (q.Disabled()) {
@@ -56,7 +56,7 @@ PaintValue Fill(const Question& q)
 }
 
 // Steppers and disclosures keep the role's surface.
-PaintValue InteractiveBacking(const Question& q)
+PaintValue GrayInteractiveBacking(const Question& q)
 {
     const std::string& family = q.Element.Family;
     if (q.Disabled()) {
@@ -83,7 +83,7 @@ PaintValue InteractiveBacking(const Question& q)
     return family == "button" || family == "toggle" ? Hex("#DEDEDE") : Transparent();
 }
 
-PaintValue RoleSurface(const Question& q)
+PaintValue GrayRoleSurface(const Question& q)
 {
     if (q.RoleIn({"header", "leftHeader"})) {
         return Hex("#DEDEDE");
@@ -109,7 +109,7 @@ PaintValue RoleSurface(const Question& q)
 PaintValue GrayValue(const Question& q)
 {
     if (q.PartIn({"text", "icon"})) {
-        return ContentColour(q);
+        return GrayContentColour(q);
     }
     if (q.Part == "focus") {
         return Hex("#008EFF");
@@ -124,9 +124,9 @@ PaintValue GrayValue(const Question& q)
         return Hex("#DADADA");
     }
     if (q.Part == "backing" && q.FamilyIn({"row", "tab", "icon", "field", "button", "toggle", "iconToggle"})) {
-        return InteractiveBacking(q);
+        return GrayInteractiveBacking(q);
     }
-    return RoleSurface(q);
+    return GrayRoleSurface(q);
 }
 
 }

@@ -41,7 +41,7 @@ constexpr int PresetHeight = 26;
 // apart and flush with the row's edges.
 constexpr int PresetGap = 6;
 constexpr int SquareSide = 5;
-const QColor FocusRing(0x1E, 0x90, 0xFF);
+const QColor ChipFocusRing(0x1E, 0x90, 0xFF);
 const QColor LightSquare(0xD3, 0xD3, 0xD3);
 
 // A checkerboard behind a translucent colour, counted from the rectangle's top-left corner.
@@ -114,7 +114,7 @@ void ColorChip::paintEvent(QPaintEvent*)
     painter.fillRect(r, shown);
     painter.restore();
 
-    QPen pen = hasFocus() ? QPen(FocusRing, 2) : QPen(QColor(0x80, 0x80, 0x80, FractionByte(0.7)), 1);
+    QPen pen = hasFocus() ? QPen(ChipFocusRing, 2) : QPen(QColor(0x80, 0x80, 0x80, FractionByte(0.7)), 1);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setMiterLimit(10);

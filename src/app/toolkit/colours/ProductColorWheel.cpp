@@ -28,7 +28,7 @@ constexpr double BrightnessTolerance = 1e-5;
 constexpr double CircleInset = 12;
 constexpr double MarkerSide = 8;
 const QColor Outline(0x80, 0x80, 0x80);
-const QColor FocusRing(0x1E, 0x90, 0xFF);
+const QColor WheelFocusRing(0x1E, 0x90, 0xFF);
 
 double IntoTurn(double fraction)
 {
@@ -220,7 +220,7 @@ void ProductColorWheel::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-        painter.setPen(QPen(FocusRing, 1));
+        painter.setPen(QPen(WheelFocusRing, 1));
         painter.drawPath(ring);
     }
 }

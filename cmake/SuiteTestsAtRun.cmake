@@ -1,0 +1,53 @@
+# Run by CTest before the tests (see SuiteTests.cmake): lists a test program's tests and registers one
+# entry per suite, plus one entry per test that must have a process of its own.
+# Expects: program, working_directory, labels, alone_pattern, list_file.
+
+if(NOT EXISTS "${program}")
+  return()
+endif()
+if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+  execute_process(COMMAND "${program}" --gtest_list_tests
+    WORKING_DIRECTORY "${working_directory}"
+    OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
+  if(NOT listed EQUAL 0)
+    message(WARNING "${program} could not list its tests")
+    return()
+  endif()
+  file(WRITE "${list_file}" "${listing}")
+endif()
+file(STRINGS "${list_file}" lines)
+
+set(suites "")
+foreach(line IN LISTS lines)
+  # A parameterized case or typed suite carries "  # GetParam() = ..." after its name.
+  string(REGEX REPLACE "  #.*$" "" line "${line}")
+  if(line MATCHES "^([^ ].*)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(alone_${suite} "")
+    set(count_${suite} 0)
+  elseif(line MATCHES "^  (.+)$")
+    set(test "${suite}.${CMAKE_MATCH_1}")
+    math(EXPR count_${suite} "${count_${suite}} + 1")
+    if(test MATCHES "${alone_pattern}")
+      list(APPEND alone_${suite} "${test}")
+    endif()
+  endif()
+endforeach()
+
+foreach(suite IN LISTS suites)
+  foreach(test IN LISTS alone_${suite})
+    add_test("${test}" "${program}" "--gtest_filter=${test}")
+    set_tests_properties("${test}" PROPERTIES WORKING_DIRECTORY "${working_directory}" LABELS "${labels}")
+  endforeach()
+  list(LENGTH alone_${suite} alone_count)
+  if(alone_count LESS count_${suite})
+    list(JOIN alone_${suite} ":" left_out)
+    set(filter "${suite}.*")
+    if(left_out)
+      string(APPEND filter ":-${left_out}")
+    endif()
+    add_test("${suite}" "${program}" "--gtest_filter=${filter}")
+    set_tests_properties("${suite}" PROPERTIES WORKING_DIRECTORY "${working_directory}" LABELS "${labels}")
+  endif()
+endforeach()
