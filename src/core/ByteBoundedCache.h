@@ -2,22 +2,24 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace Orvane::Core {
 
-// Keys compare byte for byte. Each entry costs the bytes its caller says its value holds, plus its
-// key and the bookkeeping of one list node and one index slot. An entry costing more than the
-// whole budget is not stored. Values are shared and never changed: a value handed out stays valid
-// after it has left the cache, and the last holder releases it.
-template <class Value>
+// Keys compare with == and hash with Hash; text keys compare byte for byte. Each entry costs the
+// bytes its caller says its value holds, plus the characters of a text key and the bookkeeping of
+// one list node and one index slot; what any other key holds the caller counts with its value. An
+// entry costing more than the whole budget is not stored. Values are shared and never changed: a
+// value handed out stays valid after it has left the cache, and the last holder releases it.
+template <class Value, class Key = std::string, class Hash = std::hash<Key>>
 class ByteBoundedCache {
 public:
     using Pointer = std::shared_ptr<const Value>;
@@ -34,7 +36,7 @@ public:
     ByteBoundedCache& operator=(const ByteBoundedCache&) = delete;
 
     // The value under the key, now the most recently used; null when the key is not cached.
-    Pointer Find(const std::string& key)
+    Pointer Find(const Key& key)
     {
         const std::lock_guard guard(mutex_);
         const auto found = index_.find(key);
@@ -48,9 +50,9 @@ public:
     // Stores the value under the key, replacing what was there, and evicts the least recently used
     // entries beyond the budget. Tells whether it was stored: an entry larger than the budget is not,
     // and the value it would have replaced is dropped all the same.
-    bool Store(const std::string& key, Pointer value, std::size_t valueBytes)
+    bool Store(const Key& key, Pointer value, std::size_t valueBytes)
     {
-        const std::size_t cost = valueBytes + key.size() + EntryOverheadBytes;
+        const std::size_t cost = CostOf(key, valueBytes);
         // Evicted values are released after the lock, in case releasing one is slow.
         std::vector<Pointer> released;
         const std::lock_guard guard(mutex_);
@@ -60,17 +62,24 @@ public:
         if (cost > budgetBytes_) {
             return false;
         }
-        while (!entries_.empty() && bytes_ + cost > budgetBytes_) {
-            released.push_back(Erase(index_.find(entries_.back().Key)));
+        Add(key, std::move(value), cost, released);
+        return true;
+    }
+
+    // Stores the value under the key unless the key is cached already, for values any of which is
+    // as right as another. Tells whether it was stored; an entry larger than the budget is not.
+    bool StoreNew(const Key& key, Pointer value, std::size_t valueBytes)
+    {
+        const std::size_t cost = CostOf(key, valueBytes);
+        if (cost > budgetBytes_) {
+            return false;
         }
-        entries_.push_front(Entry {key, std::move(value), cost});
-        try {
-            index_.emplace(entries_.front().Key, entries_.begin());
-        } catch (...) {
-            entries_.pop_front();
-            throw;
+        std::vector<Pointer> released;
+        const std::lock_guard guard(mutex_);
+        if (index_.contains(key)) {
+            return false;
         }
-        bytes_ += cost;
+        Add(key, std::move(value), cost, released);
         return true;
     }
 
@@ -100,14 +109,49 @@ public:
 
 private:
     struct Entry {
-        std::string Key;
+        Key Stored;
         Pointer Held;
         std::size_t Cost;
     };
     // Most recently used first.
     using Entries = std::list<Entry>;
+    // Refers to the key of a list entry, which stays where it is until erased.
+    using KeyRef = std::reference_wrapper<const Key>;
+    struct RefHash {
+        std::size_t operator()(const Key& key) const { return Hash {}(key); }
+    };
+    struct RefEqual {
+        bool operator()(const Key& a, const Key& b) const { return a == b; }
+    };
+    using Index = std::unordered_map<KeyRef, typename Entries::iterator, RefHash, RefEqual>;
 
-    Pointer Erase(typename std::unordered_map<std::string_view, typename Entries::iterator>::iterator at)
+    static std::size_t CostOf(const Key& key, std::size_t valueBytes) noexcept
+    {
+        if constexpr (std::is_same_v<Key, std::string>) {
+            return valueBytes + key.size() + EntryOverheadBytes;
+        } else {
+            return valueBytes + EntryOverheadBytes;
+        }
+    }
+
+    // Evicts the least recently used entries beyond the budget into released, then puts the value
+    // first; the caller holds the lock and has checked that the key is absent.
+    void Add(const Key& key, Pointer value, std::size_t cost, std::vector<Pointer>& released)
+    {
+        while (!entries_.empty() && bytes_ + cost > budgetBytes_) {
+            released.push_back(Erase(index_.find(entries_.back().Stored)));
+        }
+        entries_.push_front(Entry {key, std::move(value), cost});
+        try {
+            index_.emplace(entries_.front().Stored, entries_.begin());
+        } catch (...) {
+            entries_.pop_front();
+            throw;
+        }
+        bytes_ += cost;
+    }
+
+    Pointer Erase(typename Index::iterator at)
     {
         const auto entry = at->second;
         Pointer value = std::move(entry->Held);
@@ -120,8 +164,7 @@ private:
     const std::size_t budgetBytes_;
     mutable std::mutex mutex_;
     Entries entries_;
-    // Views into the keys of the list's entries, which stay where they are until erased.
-    std::unordered_map<std::string_view, typename Entries::iterator> index_;
+    Index index_;
     std::size_t bytes_ = 0;
 };
 

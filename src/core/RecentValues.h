@@ -71,6 +71,8 @@ public:
         return bytes_;
     }
 
+    std::size_t BudgetBytes() const noexcept { return budgetBytes_; }
+
 private:
     struct Kept {
         std::shared_ptr<const Value> Item;

@@ -1,5 +1,6 @@
 // The byte-bounded cache: least recently used out beyond the budget, oversized entries refused,
-// replaced entries counted once, and values released when they leave.
+// replaced entries counted once, new-only stores keeping the cached value, and values released
+// when they leave.
 #include "core/ByteBoundedCache.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,24 @@ TEST(ByteBoundedCache, AnEntryLargerThanTheBudgetIsNotStored)
     EXPECT_FALSE(cache.Store(Key(0), Value(20), 2 * EntryCost));
     EXPECT_EQ(cache.Find(Key(0)), nullptr);
     EXPECT_EQ(cache.Bytes(), EntryCost);
+}
+
+TEST(ByteBoundedCache, StoringNewKeepsTheValueAlreadyCached)
+{
+    Cache cache(2 * EntryCost);
+    EXPECT_TRUE(cache.StoreNew(Key(0), Value(0), 100));
+    EXPECT_FALSE(cache.StoreNew(Key(0), Value(10), 100));
+    // Oversized, it is refused without dropping the cached value.
+    EXPECT_FALSE(cache.StoreNew(Key(0), Value(20), 2 * EntryCost));
+    EXPECT_EQ(*cache.Find(Key(0)), "value 0");
+    EXPECT_EQ(cache.Bytes(), EntryCost);
+    // A new key evicts the least recently used as storing does.
+    EXPECT_TRUE(cache.StoreNew(Key(1), Value(1), 100));
+    ASSERT_NE(cache.Find(Key(0)), nullptr);
+    EXPECT_TRUE(cache.StoreNew(Key(2), Value(2), 100));
+    EXPECT_EQ(cache.Find(Key(1)), nullptr);
+    EXPECT_NE(cache.Find(Key(0)), nullptr);
+    EXPECT_EQ(cache.Bytes(), 2 * EntryCost);
 }
 
 TEST(ByteBoundedCache, ValuesLiveOnWithTheirHoldersAndGoWithTheCache)

@@ -8,9 +8,9 @@ namespace Orvane::Rendering {
 
 namespace {
 
-    // What an entry costs beyond its pixels and outline: the list node, the index slot, the mask's
-    // and the outline's own records.
-    constexpr std::size_t EntryOverhead = 256;
+    // What an entry costs beyond its pixels, its outline and the cache's own bookkeeping: the mask's
+    // and the outline's records.
+    constexpr std::size_t RecordsOverhead = 128;
 
     template <typename T>
     bool SameBits(std::span<const T> a, std::span<const T> b) noexcept
@@ -56,10 +56,10 @@ namespace {
     }
 
     // The clip's outline is counted with every entry, though entries of one draw share it.
-    std::size_t CostOf(const CoverageMaskKey& key, const CoverageMask& mask) noexcept
+    std::size_t BytesOf(const CoverageMaskKey& key, const CoverageMask& mask) noexcept
     {
         return mask.Coverage.size() + OutlineCost(key.Outline.get()) + OutlineCost(key.Clip->Outline.get())
-            + EntryOverhead;
+            + RecordsOverhead;
     }
 
 
@@ -116,26 +116,20 @@ std::size_t CoverageMaskCache::KeyHash::operator()(const CoverageMaskKey& key) c
 }
 
 CoverageMaskCache::CoverageMaskCache(std::size_t maxBytes, std::size_t maxSightings)
-    : maxBytes_(maxBytes)
+    : masks_(maxBytes)
     , maxSightings_(maxSightings)
 {
 }
 
 std::shared_ptr<const CoverageMask> CoverageMaskCache::Find(const CoverageMaskKey& key)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = index_.find(key);
-    if (found == index_.end()) {
-        return nullptr;
-    }
-    recency_.splice(recency_.begin(), recency_, found->second);
-    return found->second->Mask;
+    return masks_.Find(key);
 }
 
 bool CoverageMaskCache::SeenBefore(const CoverageMaskKey& key)
 {
     const std::size_t hash = KeyHash{}(key);
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(sightingsMutex_);
     if (sightings_.contains(hash)) {
         return true;
     }
@@ -148,41 +142,24 @@ bool CoverageMaskCache::SeenBefore(const CoverageMaskKey& key)
 
 void CoverageMaskCache::Insert(CoverageMaskKey key, std::shared_ptr<const CoverageMask> mask)
 {
-    const std::size_t cost = CostOf(key, *mask);
-    if (cost > maxBytes_) {
-        return;
-    }
-    const std::lock_guard lock(mutex_);
-    if (index_.contains(key)) {
-        // Another thread made the same mask meanwhile; either is right.
-        return;
-    }
-    EvictBeyond(maxBytes_ - cost);
-    recency_.push_front(Entry{key, std::move(mask), cost});
-    index_.emplace(std::move(key), recency_.begin());
-    bytes_ += cost;
+    const std::size_t bytes = BytesOf(key, *mask);
+    // When another thread made the same mask meanwhile, either is right.
+    masks_.StoreNew(key, std::move(mask), bytes);
 }
 
 std::size_t CoverageMaskCache::Entries() const
 {
-    const std::lock_guard lock(mutex_);
-    return index_.size();
+    return masks_.Count();
 }
 
 std::size_t CoverageMaskCache::Bytes() const
 {
-    const std::lock_guard lock(mutex_);
-    return bytes_;
+    return masks_.Bytes();
 }
 
-void CoverageMaskCache::EvictBeyond(std::size_t bytes)
+std::size_t CoverageMaskCache::BudgetBytes() const noexcept
 {
-    while (!recency_.empty() && bytes_ > bytes) {
-        const Entry& oldest = recency_.back();
-        bytes_ -= oldest.Bytes;
-        index_.erase(oldest.Key);
-        recency_.pop_back();
-    }
+    return masks_.BudgetBytes();
 }
 
 }

@@ -1,16 +1,15 @@
 // A bounded, thread-safe store of the coverage masks that Cairo computed for fills, by outline and transform.
 #pragma once
 
+#include "core/ByteBoundedCache.h"
 #include "rendering/geometry/Path.h"
 
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -76,27 +75,16 @@ public:
 
     std::size_t Entries() const;
     std::size_t Bytes() const;
+    std::size_t BudgetBytes() const noexcept;
 
 private:
     struct KeyHash {
         std::size_t operator()(const CoverageMaskKey& key) const noexcept;
     };
-    struct Entry {
-        CoverageMaskKey Key;
-        std::shared_ptr<const CoverageMask> Mask;
-        std::size_t Bytes;
-    };
-    using Recency = std::list<Entry>;
 
-    void EvictBeyond(std::size_t bytes);
-
-    const std::size_t maxBytes_;
+    Core::ByteBoundedCache<CoverageMask, CoverageMaskKey, KeyHash> masks_;
     const std::size_t maxSightings_;
-    mutable std::mutex mutex_;
-    // Most recently used first.
-    Recency recency_;
-    std::unordered_map<CoverageMaskKey, Recency::iterator, KeyHash> index_;
-    std::size_t bytes_ = 0;
+    std::mutex sightingsMutex_;
     // Hashes of keys noted by SeenBefore; forgotten all at once when full. A colliding hash only
     // makes a mask one sighting early.
     std::unordered_set<std::size_t> sightings_;

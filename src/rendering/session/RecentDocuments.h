@@ -37,6 +37,7 @@ public:
 
     std::size_t Count() const { return entries_.Count(); }
     std::size_t Bytes() const { return entries_.Bytes(); }
+    std::size_t BudgetBytes() const noexcept { return entries_.BudgetBytes(); }
 
 private:
     struct Entry {

@@ -9,9 +9,9 @@ namespace Orvane::Rendering {
 namespace {
 
 template <class Cache>
-RenderingSession::CacheUse Use(std::string_view name, const Cache& cache, std::size_t budgetBytes)
+RenderingSession::CacheUse Use(std::string_view name, const Cache& cache)
 {
-    return {name, cache.Count(), cache.Bytes(), budgetBytes};
+    return {name, cache.Count(), cache.Bytes(), cache.BudgetBytes()};
 }
 
 }
@@ -38,16 +38,16 @@ RenderingSession::RenderingSession(TextEngine::ResourceReader resourceReader, Te
 std::vector<RenderingSession::CacheUse> RenderingSession::Usage() const
 {
     return {
-        Use("layouts", textCaches_.Layouts, textCaches_.Layouts.BudgetBytes()),
-        Use("texts", textCaches_.Texts, textCaches_.Texts.BudgetBytes()),
-        Use("glyph clips", textCaches_.Clips, textCaches_.Clips.BudgetBytes()),
-        Use("glyph shapes", textCaches_.Shapes, textCaches_.Shapes.BudgetBytes()),
-        Use("barcode elements", textCaches_.Barcodes, textCaches_.Barcodes.BudgetBytes()),
-        Use("resolved fonts", textCaches_.ResolvedFonts, textCaches_.ResolvedFonts.BudgetBytes()),
-        Use("pictures", textCaches_.Pictures, textCaches_.Pictures.BudgetBytes()),
-        CacheUse{"coverage masks", coverageMasks_.Entries(), coverageMasks_.Bytes(), CacheBudgets::CoverageMasks},
-        Use("recent digests", digests_, CacheBudgets::RecentDigests),
-        Use("recent documents", documents_, CacheBudgets::RecentDocuments),
+        Use("layouts", textCaches_.Layouts),
+        Use("texts", textCaches_.Texts),
+        Use("glyph clips", textCaches_.Clips),
+        Use("glyph shapes", textCaches_.Shapes),
+        Use("barcode elements", textCaches_.Barcodes),
+        Use("resolved fonts", textCaches_.ResolvedFonts),
+        Use("pictures", textCaches_.Pictures),
+        CacheUse{"coverage masks", coverageMasks_.Entries(), coverageMasks_.Bytes(), coverageMasks_.BudgetBytes()},
+        Use("recent digests", digests_),
+        Use("recent documents", documents_),
     };
 }
 
