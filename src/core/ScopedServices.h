@@ -12,8 +12,9 @@ class ServiceSlotBase;
 
 // Every slot (ServiceSlot) is emptied, so each kind of state is made new at its first use
 // inside the scope, whatever library it belongs to. Scopes nest; they end in the reverse order
-// of their start. Meant for the program's start and for tests, not for running work: a caller
-// that still holds a service of the old set keeps using it.
+// of their start; at the end, the services that must end first (ServiceSlot's `EndFirst`) are
+// ended before any slot gets its earlier service back. Meant for the program's start and for
+// tests, not for running work: a caller that still holds a service of the old set keeps using it.
 class ScopedServices {
 public:
     ScopedServices();

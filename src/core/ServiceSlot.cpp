@@ -47,9 +47,19 @@ ScopedServices::ScopedServices()
 
 ScopedServices::~ScopedServices()
 {
+    SlotList& list = Slots();
+    // Ended outside the list's lock, since the work still running may use a slot still unlisted.
+    std::vector<ServiceSlotBase*> inForce;
+    {
+        std::lock_guard guard(list.lock);
+        inForce = list.slots;
+    }
+    for (ServiceSlotBase* slot : inForce) {
+        slot->EndInstalled();
+    }
+
     // Released after the list's lock: a service's destructor may use a slot still unlisted.
     std::vector<std::shared_ptr<void>> ended;
-    SlotList& list = Slots();
     std::lock_guard guard(list.lock);
     ended.reserve(list.slots.size());
     for (ServiceSlotBase* slot : list.slots) {

@@ -2,8 +2,10 @@
 // services (the program's at start, a test's fresh one) replaces without the callers noticing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 namespace Orvane::Core {
@@ -22,6 +24,9 @@ protected:
 private:
     friend class ScopedServices;
 
+    // Winds down the service in force, if its kind must end before the set before it returns.
+    virtual void EndInstalled() = 0;
+
     // Installs `service` (none: a new default one at the next use) and returns the one in force.
     virtual std::shared_ptr<void> ExchangeErased(std::shared_ptr<void> service) = 0;
 };
@@ -29,7 +34,10 @@ private:
 // `Service` is default-constructible into the program's initial state (no policy, the system
 // clock...). Callers keep the shared pointer for the length of one operation, so that a set
 // replaced meanwhile stays alive until they are done with it. Safe from any thread.
-template <typename Service> class ServiceSlot final : private ServiceSlotBase {
+// `EndFirst` (a member function of `Service`, if any) is called on the service in force as its set
+// ends, before any slot gets its earlier service back: for state whose own work would otherwise
+// go on beside the set restored, such as threads still running.
+template <typename Service, auto EndFirst = nullptr> class ServiceSlot final : private ServiceSlotBase {
 public:
     static std::shared_ptr<Service> Installed()
     {
@@ -48,6 +56,21 @@ private:
     {
         static ServiceSlot slot;
         return slot;
+    }
+
+    void EndInstalled() override
+    {
+        if constexpr (!std::is_null_pointer_v<decltype(EndFirst)>) {
+            // Ended outside the lock: the service's own work may still reach this slot meanwhile.
+            std::shared_ptr<Service> service;
+            {
+                std::lock_guard guard(lock_);
+                service = service_;
+            }
+            if (service) {
+                std::invoke(EndFirst, *service);
+            }
+        }
     }
 
     std::shared_ptr<void> ExchangeErased(std::shared_ptr<void> service) override

@@ -2,7 +2,7 @@
 // running into the application's shutdown.
 #include "printqueue/PrinterWatches.h"
 
-#include "appcore/work/ProgramWorkers.h"
+#include "core/ScopedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,7 @@ TEST(PrinterWatches, TheWorkersEndStopsAWatch)
 {
     std::atomic<bool> stopped = false;
     {
-        Tamsel::WorkerThreads threads;
-        const Tamsel::ProgramWorkers::Installed installed(threads);
+        const Orvane::Core::ScopedServices services;
         Tamsel::PrinterWatches::Start([&stopped](std::stop_token stop) {
             std::mutex lock;
             std::condition_variable_any wake;

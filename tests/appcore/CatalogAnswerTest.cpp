@@ -3,6 +3,7 @@
 #include "appcore/printers/CatalogAnswer.h"
 #include "appcore/work/ProgramWorkers.h"
 #include "appcore/work/WorkRefusedError.h"
+#include "core/ScopedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +167,7 @@ TEST(CatalogAnswer, AQuestionItsCallerGaveUpOnIsWaitedForByTheProgramsEnd)
     Spooler spooler;
     CatalogAnswer<std::string> answer([&] { return spooler.Ask(); }, WithAnswer, WithoutAnswer);
     {
-        Tamsel::WorkerThreads threads;
-        const Tamsel::ProgramWorkers::Installed installed(threads);
+        const Orvane::Core::ScopedServices services;
         EXPECT_EQ(answer.Get("fallback"), "fallback");
         const std::jthread lateSpooler([&] {
             std::this_thread::sleep_for(50ms);
@@ -183,9 +183,8 @@ TEST(CatalogAnswer, AfterTheProgramsEndANewQuestionIsRefusedToTheCaller)
 {
     Spooler spooler;
     CatalogAnswer<std::string> answer([&] { return spooler.Ask(); }, WithAnswer, WithoutAnswer);
-    Tamsel::WorkerThreads threads;
-    const Tamsel::ProgramWorkers::Installed installed(threads);
-    threads.Shutdown();
+    const Orvane::Core::ScopedServices services;
+    Tamsel::ProgramWorkers::Threads().Shutdown();
     EXPECT_THROW(answer.Get("fallback"), Tamsel::WorkRefusedError);
     EXPECT_EQ(spooler.Asked(), 0);
 }

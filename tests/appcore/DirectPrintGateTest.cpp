@@ -5,6 +5,7 @@
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/printing/PendingSubmission.h"
 #include "appcore/work/ProgramWorkers.h"
+#include "core/ScopedServices.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,8 @@ TEST(DirectPrintGate, ReleaseAfterTheWorkersEndedFreesTheGateAtOnce)
 {
     const auto gate = DirectPrintGate::For("Xprinter Gate-Ending");
     ASSERT_TRUE(gate->Take({}));
-    Tamsel::WorkerThreads threads;
-    const Tamsel::ProgramWorkers::Installed installed(threads);
-    threads.Shutdown();
+    const Orvane::Core::ScopedServices services;
+    Tamsel::ProgramWorkers::Threads().Shutdown();
     std::promise<void> spoolerCall;
     DirectPrintSending::ReleaseAfter(Tamsel::PendingSubmission(spoolerCall.get_future().share()), gate);
     Taker next(gate);

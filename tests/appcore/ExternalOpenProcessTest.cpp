@@ -1,8 +1,7 @@
 // The hand-over between two real processes: a forked first copy with its UI thread and window,
 // and this process starting as the later copy.
 #include "appcore/host/handover/ExternalOpen.h"
-#include "appcore/work/ProgramWorkers.h"
-#include "appcore/work/WorkerThreads.h"
+#include "core/ScopedServices.h"
 
 #include "HandOverTestSupport.h"
 #include "support/ChildProcess.h"
@@ -51,8 +50,7 @@ private:
         const std::function<void()>& pause)
     {
         // Threads of its own: the parent's, copied by fork, are not running here.
-        Tamsel::WorkerThreads workers;
-        Tamsel::ProgramWorkers::Installed installed(workers);
+        const Orvane::Core::ScopedServices services;
         FakeUiThread ui;
         RecordingWindow window;
         {

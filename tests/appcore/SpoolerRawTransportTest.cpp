@@ -5,7 +5,7 @@
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
-#include "appcore/work/ProgramWorkers.h"
+#include "core/ScopedServices.h"
 #include "core/TamselError.h"
 
 #include <gtest/gtest.h>
@@ -205,8 +205,7 @@ TEST(SpoolerRawTransport, TheProgramsEndWaitsForASubmissionThatOutlivedItsWait)
     spooler->Hang(Step::Write);
     std::optional<Tamsel::PendingSubmission> lingering;
     {
-        Tamsel::WorkerThreads threads;
-        const Tamsel::ProgramWorkers::Installed installed(threads);
+        const Orvane::Core::ScopedServices services;
         SpoolerRawTransport transport(spooler, 50ms);
         EXPECT_EQ(SubmitFailure(transport, "Ending Queue", Bytes("PRINT 1,5\r\n")).second, "TimeoutException");
         lingering = Tamsel::ZiverPrinterTransports::TakeLingering("Ending Queue");

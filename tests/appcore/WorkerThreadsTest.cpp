@@ -4,6 +4,7 @@
 #include "appcore/work/ProgramWorkers.h"
 #include "appcore/work/WorkRefusedError.h"
 #include "appcore/work/WorkerThreads.h"
+#include "core/ScopedServices.h"
 
 #include "support/ChildProcess.h"
 
@@ -163,23 +164,35 @@ TEST(WorkerThreads, StartedWorkWithoutAHandlerEndsTheProcessWithItsFailure)
     EXPECT_EQ(outcome, -SIGABRT);
 }
 
-TEST(ProgramWorkers, TheInstalledThreadsServeTheProgramUntilTheirOwnerEnds)
+TEST(ProgramWorkers, ASetsEndShutsItsThreadsDownBeforeTheSetBeforeReturns)
 {
     WorkerThreads& before = ProgramWorkers::Threads();
-    auto threads = std::make_unique<WorkerThreads>();
-    std::atomic<bool> ended = false;
+    const WorkerThreads* inScope = nullptr;
+    std::atomic<const WorkerThreads*> inForceAsWorkEnded = nullptr;
+    std::atomic<bool> finished = false;
+    std::atomic<bool> stopped = false;
     {
-        const ProgramWorkers::Installed installed(*threads);
-        EXPECT_EQ(&ProgramWorkers::Threads(), threads.get());
+        const Orvane::Core::ScopedServices services;
+        inScope = &ProgramWorkers::Threads();
+        EXPECT_NE(inScope, &before);
         ProgramWorkers::Threads().Submit([&](std::stop_token) {
             std::this_thread::sleep_for(100ms);
-            ended = true;
+            inForceAsWorkEnded = &ProgramWorkers::Threads();
+            finished = true;
+        });
+        ProgramWorkers::Threads().Start([&](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                std::this_thread::sleep_for(1ms);
+            }
+            stopped = true;
         });
     }
-    // The owner's end joined its work and put the earlier threads back.
-    EXPECT_TRUE(ended);
+    // Work that cannot stop finished, work that listens was stopped, both while the scope's
+    // threads were still the ones in force; only then did the earlier threads come back.
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(inForceAsWorkEnded.load(), inScope);
     EXPECT_EQ(&ProgramWorkers::Threads(), &before);
-    EXPECT_THROW(threads->Submit([](std::stop_token) {}), WorkRefusedError);
 }
 
 }

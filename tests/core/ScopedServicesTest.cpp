@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,6 +33,15 @@ int CountInForce()
 {
     return ServiceSlot<Tally>::Installed()->count;
 }
+
+// A kind of state that must wind down before the set before it returns: it notes, as it ends,
+// the tally then in force.
+struct Winding {
+    void End() { tallyAtEnd = CountInForce(); }
+    int tallyAtEnd = -1;
+};
+
+using WindingSlot = ServiceSlot<Winding, &Winding::End>;
 
 // "ok", or the coded error's message.
 std::string Validation(const Json& document)
@@ -82,6 +92,24 @@ TEST(ScopedServices, EmptiesSlotsFirstUsedInsideAndKeepsTheOuterState)
         EXPECT_EQ(CountInForce(), 0);
         ServiceSlot<Tally>::Installed()->count = 7;
     }
+    EXPECT_EQ(CountInForce(), 3);
+    ServiceSlot<Tally>::Installed()->count = 0;
+}
+
+TEST(ScopedServices, EndsTheServicesThatEndFirstBeforeAnySlotGetsItsOuterOneBack)
+{
+    ServiceSlot<Tally>::Installed()->count = 3;
+    const std::shared_ptr<Winding> outer = WindingSlot::Installed();
+    std::shared_ptr<Winding> inner;
+    {
+        const ScopedServices scope;
+        ServiceSlot<Tally>::Installed()->count = 7;
+        inner = WindingSlot::Installed();
+    }
+    // The scope's tally was still in force as its winding state ended; the outer one never ended.
+    EXPECT_EQ(inner->tallyAtEnd, 7);
+    EXPECT_EQ(outer->tallyAtEnd, -1);
+    EXPECT_EQ(WindingSlot::Installed(), outer);
     EXPECT_EQ(CountInForce(), 3);
     ServiceSlot<Tally>::Installed()->count = 0;
 }

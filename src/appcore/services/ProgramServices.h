@@ -2,8 +2,6 @@
 // the life of one object.
 #pragma once
 
-#include "appcore/work/ProgramWorkers.h"
-#include "appcore/work/WorkerThreads.h"
 #include "core/ScopedServices.h"
 
 namespace Tamsel {
@@ -19,7 +17,8 @@ namespace Tamsel {
 // - the barcode field values (BarcodePolicy): none until the main window installs them;
 // - the lingering raw submissions (ZiverPrinterTransports): none;
 // - fault capture (AppFaults): no hooks in force, no fault remembered, no save or after-fault hook;
-// - the worker threads (ProgramWorkers): joined when the object ends, before the rest goes.
+// - the worker threads (ProgramWorkers): shut down when the object ends, before the set before
+//   returns.
 // The set in force before is put back when the object ends, after the windows that use it.
 // Locks and memos that answer the same whatever the set (the per-queue gates of direct print,
 // the counter-file and journal locks, recent digests and documents, the preflight's table per
@@ -33,8 +32,6 @@ public:
 
 private:
     Orvane::Core::ScopedServices scope_;
-    WorkerThreads workers_;
-    ProgramWorkers::Installed workersInUse_{workers_};
 };
 
 }
