@@ -7,7 +7,7 @@
 #include "appcore/scenes/SceneBuilder.h"
 #include "appcore/sheets/SheetRendering.h"
 #include "print/sheets/SheetSceneBuilder.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "sheet/SheetLayout.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // Resolving the font of a text element: served from the engine's cache, and loaded afresh.
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "rendering/session/RenderingSession.h"
 #include "core/Json.h"
 #include "rendering/text/FontBytes.h"

@@ -1,8 +1,8 @@
 // Decoding a label picture at the largest accepted size, upright and with an EXIF rotation.
 // Run: build/bin/bench_rendering --benchmark_filter=Decode
 #include "rendering/RasterAssetTestPictures.h"
-#include "rendering/scene/OperationBudget.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/model/OperationBudget.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <benchmark/benchmark.h>
 

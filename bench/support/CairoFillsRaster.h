@@ -4,8 +4,8 @@
 
 #include "rendering/drawing/RasterTiles.h"
 #include "rendering/drawing/SceneDrawing.h"
-#include "rendering/scene/RasterImage.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/pictures/RasterImage.h"
+#include "rendering/scene/model/Scene.h"
 
 namespace CairoFillsRaster {
 

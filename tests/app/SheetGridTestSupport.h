@@ -7,7 +7,7 @@
 
 #include "support/Guids.h"
 #include "core/Json.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 #include "sheet/Composition.h"
 #include "sheet/SheetLayout.h"
 #include "sheets/SheetGrid.h"

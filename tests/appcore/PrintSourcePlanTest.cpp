@@ -4,7 +4,7 @@
 #include "core/Json.h"
 #include "core/TamselError.h"
 #include "rendering/pdf/CancelledError.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

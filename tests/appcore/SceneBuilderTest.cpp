@@ -7,7 +7,7 @@
 #include "core/DocumentFields.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/TamselError.h"
 #include "core/Units.h"
 #include "print/sheets/SheetSceneBuilder.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "sheet/SheetLayout.h"
 
 #include <gtest/gtest.h>

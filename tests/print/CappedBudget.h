@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/TamselError.h"
-#include "rendering/scene/RasterBudget.h"
+#include "rendering/scene/model/RasterBudget.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "core/Units.h"
 #include "print/sheets/PrintPageLayout.h"
 #include "rendering/geometry/PathBounds.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/ValueRules.h"
 #include "print/sheets/PlacementKey.h"
 #include "print/sheets/SheetSceneBuilder.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "sheet/SheetLayout.h"
 
 #include <gtest/gtest.h>

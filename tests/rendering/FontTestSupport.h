@@ -7,7 +7,7 @@
 #include "support/TempFolder.h"
 
 #include "core/ValueRules.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "rendering/session/RenderingSession.h"
 #include "rendering/text/FontconfigFontSource.h"
 #include "rendering/text/ResourceFolder.h"

@@ -10,7 +10,7 @@
 #include "rendering/geometry/StrokeOutline.h"
 #include "rendering/geometry/StrokePieces.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 #include <gtest/gtest.h>
 

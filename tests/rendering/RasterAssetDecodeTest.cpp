@@ -6,9 +6,9 @@
 #include "core/Base64.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
-#include "rendering/scene/ExifOrientation.h"
-#include "rendering/scene/OperationBudget.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/pictures/ExifOrientation.h"
+#include "rendering/scene/model/OperationBudget.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <gtest/gtest.h>
 

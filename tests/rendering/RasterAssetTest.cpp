@@ -1,8 +1,8 @@
 // The raster asset's reference count, also on two threads at once, and its mirrored and inverted copies.
 #include "core/ValueRules.h"
 #include "core/ObjectDisposedError.h"
-#include "rendering/scene/OperationBudget.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/model/OperationBudget.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <gtest/gtest.h>
 

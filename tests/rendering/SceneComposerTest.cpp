@@ -6,7 +6,7 @@
 #include "core/TamselError.h"
 #include "rendering/composer/SceneComposer.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 #include <gtest/gtest.h>
 

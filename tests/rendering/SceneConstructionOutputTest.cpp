@@ -5,9 +5,9 @@
 #include "SceneDrawingTestScenes.h"
 
 #include "core/ValueRules.h"
-#include "rendering/scene/RasterAsset.h"
-#include "rendering/scene/RenderingJson.h"
-#include "rendering/scene/SceneBody.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "rendering/scene/digest/RenderingJson.h"
+#include "rendering/scene/digest/SceneBody.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "SceneContentLists.h"
 
 #include "core/ValueRules.h"
-#include "rendering/scene/RecentDigests.h"
-#include "rendering/scene/RenderingJson.h"
-#include "rendering/scene/SceneBody.h"
-#include "rendering/scene/SceneDigest.h"
+#include "rendering/scene/digest/RecentDigests.h"
+#include "rendering/scene/digest/RenderingJson.h"
+#include "rendering/scene/digest/SceneBody.h"
+#include "rendering/scene/digest/SceneDigest.h"
 #include "rendering/session/CacheBudgets.h"
 
 #include <gtest/gtest.h>

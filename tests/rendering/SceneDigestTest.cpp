@@ -6,10 +6,10 @@
 #include "support/Failures.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
-#include "rendering/scene/RasterAsset.h"
-#include "rendering/scene/RenderingJson.h"
-#include "rendering/scene/SceneBody.h"
-#include "rendering/scene/SceneDigest.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "rendering/scene/digest/RenderingJson.h"
+#include "rendering/scene/digest/SceneBody.h"
+#include "rendering/scene/digest/SceneDigest.h"
 
 #include <gtest/gtest.h>
 

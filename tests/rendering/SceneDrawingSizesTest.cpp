@@ -5,7 +5,7 @@
 
 #include "core/TamselError.h"
 #include "rendering/drawing/SceneDrawing.h"
-#include "rendering/scene/SceneDigest.h"
+#include "rendering/scene/digest/SceneDigest.h"
 
 #include <gtest/gtest.h>
 

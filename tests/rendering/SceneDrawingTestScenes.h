@@ -7,8 +7,8 @@
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/RasterAsset.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <limits>

@@ -3,13 +3,13 @@
 
 #include "support/Failures.h"
 #include "rendering/geometry/Path.h"
-#include "rendering/scene/CaptionGeometry.h"
-#include "rendering/scene/GlyphRecord.h"
-#include "rendering/scene/InkBox.h"
-#include "rendering/scene/OperationBudget.h"
-#include "rendering/scene/RenderNumbers.h"
-#include "rendering/scene/SceneColor.h"
-#include "rendering/scene/ScenePath.h"
+#include "rendering/scene/model/CaptionGeometry.h"
+#include "rendering/scene/model/GlyphRecord.h"
+#include "rendering/scene/model/InkBox.h"
+#include "rendering/scene/model/OperationBudget.h"
+#include "rendering/scene/model/RenderNumbers.h"
+#include "rendering/scene/model/SceneColor.h"
+#include "rendering/scene/model/ScenePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scene handle: shared content, one reference per picture per handle, disposal exactly once.
 #include "core/ObjectDisposedError.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "barcode/Zint.h"
 #include "rendering/composer/SceneComposer.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "rendering/session/TextShaper.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "RasterAssetTestPictures.h"
 
 #include "core/TamselError.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "TextLayoutTestSupport.h"
 
 #include "core/Json.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 namespace {
 

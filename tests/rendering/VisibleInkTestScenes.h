@@ -4,7 +4,7 @@
 #include "SceneDrawingTestScenes.h"
 
 #include "barcode/BarcodePoint.h"
-#include "rendering/scene/InkBox.h"
+#include "rendering/scene/model/InkBox.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "appearance/elements/IUiBound.h"
 #include "appearance/elements/UiBinding.h"
 #include "core/Json.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"
 #include "toolkit/context/UiContext.h"

@@ -3,7 +3,7 @@
 
 #include "barcode/BarcodeRecord.h"
 #include "core/JsonFwd.h"
-#include "rendering/scene/CaptionGeometry.h"
+#include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/session/TextShaper.h"
 
 namespace Tamsel {

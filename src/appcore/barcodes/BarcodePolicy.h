@@ -7,7 +7,7 @@
 #include "barcode/CaptionMetrics.h"
 #include "core/DocumentFields.h"
 #include "core/JsonFwd.h"
-#include "rendering/scene/CaptionGeometry.h"
+#include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/session/TextShaper.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "appcore/route/ZiverPrintCommands.h"
 #include "appcore/route/ZiverPrinterRoute.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/session/RenderingSession.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "appcore/plans/PreparedSourcePrint.h"
 #include "core/DocumentFields.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "barcode/quality/VisibleContentProbe.h"
 #include "core/JsonFwd.h"
 #include "rendering/construction/SceneConstruction.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
 
 #include <memory>

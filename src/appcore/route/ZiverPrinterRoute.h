@@ -10,7 +10,7 @@
 #include "print/jobs/MonoRaster.h"
 #include "print/profiles/PrinterDescription.h"
 #include "rendering/drawing/CoverageMaskCache.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <chrono>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "appcore/printing/PrintClock.h"
 #include "core/DocumentValues.h"
 #include "rendering/fitting/TextFit.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 #include <optional>
 #include <string_view>

@@ -5,8 +5,8 @@
 #include "core/DocumentFields.h"
 #include "core/JsonFwd.h"
 #include "rendering/construction/SceneConstruction.h"
-#include "rendering/scene/RasterBudget.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/RasterBudget.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
 
 #include <memory>

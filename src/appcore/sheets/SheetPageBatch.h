@@ -4,7 +4,7 @@
 
 #include "appcore/work/OrderedBatch.h"
 #include "core/JsonFwd.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <functional>

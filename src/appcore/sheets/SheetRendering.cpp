@@ -3,7 +3,7 @@
 
 #include "appcore/scenes/SceneBuilder.h"
 #include "print/sheets/SheetSceneBuilder.h"
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 
 namespace Tamsel {
 

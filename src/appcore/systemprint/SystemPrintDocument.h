@@ -5,7 +5,7 @@
 #include "appcore/plans/PrintPagePlan.h"
 #include "platform/spooler/PrintSpooler.h"
 #include "print/system/SystemPageWriter.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <memory>

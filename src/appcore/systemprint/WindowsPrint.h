@@ -6,7 +6,7 @@
 #include "appcore/plans/SoftwarePrintPlan.h"
 #include "appcore/targets/PrintAdapters.h"
 #include "platform/spooler/PrintSpooler.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <functional>

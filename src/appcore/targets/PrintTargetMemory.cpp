@@ -7,7 +7,7 @@
 #include "platform/FolderCreation.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"
-#include "rendering/scene/RoundTripNumber.h"
+#include "rendering/scene/digest/RoundTripNumber.h"
 
 #include <cmath>
 #include <exception>

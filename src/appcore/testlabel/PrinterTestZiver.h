@@ -4,7 +4,7 @@
 
 #include "print/ZiverPrinterProfile.h"
 #include "print/jobs/MonoRaster.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "print/sheets/PrintSheetOptions.h"
-#include "rendering/scene/RasterBudget.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/RasterBudget.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <memory>

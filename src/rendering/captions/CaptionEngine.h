@@ -4,8 +4,8 @@
 #include "barcode/BarcodeRecord.h"
 #include "core/JsonFwd.h"
 #include "rendering/geometry/Path.h"
-#include "rendering/scene/CaptionGeometry.h"
-#include "rendering/scene/ScenePath.h"
+#include "rendering/scene/model/CaptionGeometry.h"
+#include "rendering/scene/model/ScenePath.h"
 #include "rendering/text/TextEngine.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "rendering/geometry/AreaClip.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/SceneColor.h"
 
 #include <limits>
 #include <optional>

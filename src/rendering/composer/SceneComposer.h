@@ -1,8 +1,8 @@
 // The single-use builder of one page scene from several label scenes.
 #pragma once
 
-#include "rendering/scene/RasterBudget.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/RasterBudget.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <memory>

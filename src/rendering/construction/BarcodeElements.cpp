@@ -12,7 +12,7 @@
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/geometry/RectangleUnion.h"
 #include "rendering/geometry/PathShapes.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/SceneColor.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/StrokeOutline.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/RenderNumbers.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/RenderNumbers.h"
+#include "rendering/scene/model/SceneColor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,13 +5,13 @@
 #include "barcode/BarcodeRecord.h"
 #include "rendering/construction/ElementFrame.h"
 #include "rendering/geometry/Path.h"
-#include "rendering/scene/GlyphRecord.h"
-#include "rendering/scene/InkBox.h"
-#include "rendering/scene/RasterAsset.h"
-#include "rendering/scene/RasterBudget.h"
-#include "rendering/scene/Scene.h"
-#include "rendering/scene/SceneImage.h"
-#include "rendering/scene/ScenePath.h"
+#include "rendering/scene/model/GlyphRecord.h"
+#include "rendering/scene/model/InkBox.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "rendering/scene/model/RasterBudget.h"
+#include "rendering/scene/model/Scene.h"
+#include "rendering/scene/model/SceneImage.h"
+#include "rendering/scene/model/ScenePath.h"
 
 #include <cstdint>
 #include <map>

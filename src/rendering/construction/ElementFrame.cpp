@@ -5,7 +5,7 @@
 #include "core/AuthoringValues.h"
 #include "core/ValueRules.h"
 #include "rendering/construction/SceneConstruction.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/SceneColor.h"
 
 namespace Orvane::Rendering::Construction {
 namespace {

@@ -6,7 +6,7 @@
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/SceneColor.h"
 
 namespace Orvane::Rendering {
 

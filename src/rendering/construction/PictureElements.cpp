@@ -7,7 +7,7 @@
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/PathShapes.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 
 namespace Orvane::Rendering::Construction {
 namespace {

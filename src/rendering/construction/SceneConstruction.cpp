@@ -12,10 +12,10 @@
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/OutputTransforms.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/RasterAsset.h"
-#include "rendering/scene/SceneBody.h"
-#include "rendering/scene/SceneColor.h"
-#include "rendering/scene/SceneDigest.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "rendering/scene/digest/SceneBody.h"
+#include "rendering/scene/model/SceneColor.h"
+#include "rendering/scene/digest/SceneDigest.h"
 
 #include <algorithm>
 #include <numeric>

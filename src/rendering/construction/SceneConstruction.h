@@ -7,9 +7,9 @@
 #include "core/JsonFwd.h"
 #include "core/TamselError.h"
 #include "rendering/geometry/Path.h"
-#include "rendering/scene/CaptionGeometry.h"
-#include "rendering/scene/RasterBudget.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/CaptionGeometry.h"
+#include "rendering/scene/model/RasterBudget.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/session/RenderingSession.h"
 #include "rendering/text/TextEngine.h"
 

@@ -7,8 +7,8 @@
 #include "rendering/construction/RememberedElements.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
-#include "rendering/scene/RenderNumbers.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/RenderNumbers.h"
+#include "rendering/scene/model/SceneColor.h"
 
 #include <algorithm>
 #include <array>

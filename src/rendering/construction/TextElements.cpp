@@ -4,8 +4,8 @@
 #include "core/ValueRules.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/RememberedElements.h"
-#include "rendering/scene/RenderNumbers.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/RenderNumbers.h"
+#include "rendering/scene/model/SceneColor.h"
 
 namespace Orvane::Rendering::Construction {
 

@@ -4,8 +4,8 @@
 #include "rendering/drawing/MaskedFills.h"
 #include "rendering/drawing/RectangleFills.h"
 #include "rendering/drawing/RepeatedShapes.h"
-#include "rendering/scene/SceneImage.h"
-#include "rendering/scene/ScenePath.h"
+#include "rendering/scene/model/SceneImage.h"
+#include "rendering/scene/model/ScenePath.h"
 
 #include <cairo.h>
 

@@ -1,7 +1,7 @@
 // Drawing into a raster of any size the raster cap allows, within Cairo's limit on image surfaces.
 #pragma once
 
-#include "rendering/scene/RasterImage.h"
+#include "rendering/scene/pictures/RasterImage.h"
 
 #include <cairo.h>
 

@@ -4,8 +4,8 @@
 
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/geometry/Path.h"
-#include "rendering/scene/RasterAsset.h"
-#include "rendering/scene/ScenePath.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "rendering/scene/model/ScenePath.h"
 
 #include <cairo.h>
 

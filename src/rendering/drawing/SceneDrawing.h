@@ -4,7 +4,7 @@
 #include "core/Units.h"
 #include "rendering/drawing/CoverageMaskCache.h"
 #include "rendering/drawing/RepeatedShapes.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cairo.h>
 

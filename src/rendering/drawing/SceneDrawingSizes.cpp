@@ -3,7 +3,7 @@
 
 #include "core/TamselError.h"
 #include "core/Units.h"
-#include "rendering/scene/SceneDigest.h"
+#include "rendering/scene/digest/SceneDigest.h"
 
 #include <algorithm>
 #include <cmath>

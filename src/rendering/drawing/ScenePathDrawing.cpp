@@ -3,7 +3,7 @@
 
 #include "rendering/drawing/PathReplay.h"
 #include "rendering/geometry/PathBounds.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/SceneColor.h"
 
 namespace Orvane::Rendering::ElementDrawing {
 

@@ -1,7 +1,7 @@
 // A device-independent bitmap for printers: 32-bit BGRA rows top first, with its BITMAPINFOHEADER.
 #pragma once
 
-#include "rendering/scene/RasterImage.h"
+#include "rendering/scene/pictures/RasterImage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // JPEG bytes of an opaque raster drawn in Cairo's premultiplied ARGB32 layout.
 #pragma once
 
-#include "rendering/scene/RasterImage.h"
+#include "rendering/scene/pictures/RasterImage.h"
 
 #include <vector>
 

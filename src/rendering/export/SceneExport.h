@@ -1,7 +1,7 @@
 // A scene as a file for the user: PNG or JPEG with its resolution recorded, or the program's own SVG.
 #pragma once
 
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <span>

@@ -8,7 +8,7 @@
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/SvgMarkup.h"
 #include "rendering/geometry/WriterNumber.h"
-#include "rendering/scene/SceneColor.h"
+#include "rendering/scene/model/SceneColor.h"
 
 #include <cstdio>
 

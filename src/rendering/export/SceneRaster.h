@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rendering/drawing/SceneDrawing.h"
-#include "rendering/scene/RasterImage.h"
+#include "rendering/scene/pictures/RasterImage.h"
 
 #include <cairo.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/JsonFwd.h"
-#include "rendering/scene/GlyphRecord.h"
+#include "rendering/scene/model/GlyphRecord.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 // The raster of the ink test: its resolution for a region of the label, and one element drawn into it.
 #pragma once
 
-#include "rendering/scene/RasterImage.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/pictures/RasterImage.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/MmRect.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <optional>
 #include <string_view>

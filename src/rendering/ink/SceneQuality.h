@@ -7,7 +7,7 @@
 #include "core/JsonFwd.h"
 #include "rendering/captions/CaptionEngine.h"
 #include "rendering/construction/SceneConstruction.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/text/TextEngine.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/ink/InkPolygon.h"
 #include "rendering/ink/InkRaster.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 
 #include <string>
 

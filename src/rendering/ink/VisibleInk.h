@@ -3,7 +3,7 @@
 
 #include "core/JsonFwd.h"
 #include "barcode/BarcodePoint.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <optional>
 #include <span>

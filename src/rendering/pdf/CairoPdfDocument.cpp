@@ -2,7 +2,7 @@
 #include "rendering/pdf/CairoPdfDocument.h"
 
 #include "rendering/drawing/SceneDrawing.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 
 #include <cairo-pdf.h>
 

@@ -4,7 +4,7 @@
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/pdf/PdfCappedStream.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 namespace Orvane::Rendering {
 

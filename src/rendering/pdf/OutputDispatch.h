@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rendering/pdf/PdfEnvironment.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rendering/pdf/PdfPipeline.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <span>

@@ -5,7 +5,7 @@
 #include "rendering/pdf/PdfEnvironment.h"
 #include "rendering/pdf/PdfScheduler.h"
 #include "platform/ReadWriteFile.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "rendering/session/RecentDocuments.h"
 
 #include "core/CompactTextSize.h"
-#include "rendering/scene/SceneSizes.h"
+#include "rendering/scene/model/SceneSizes.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "rendering/drawing/CoverageMaskCache.h"
-#include "rendering/scene/RecentDigests.h"
+#include "rendering/scene/digest/RecentDigests.h"
 #include "rendering/session/RecentDocuments.h"
 #include "rendering/text/TextCaches.h"
 #include "rendering/text/TextEngine.h"

@@ -1,7 +1,7 @@
 // The application's owner of one rendering session, with the program's resource folder and fonts.
 #include "rendering/session/TextShaper.h"
 
-#include "rendering/scene/OperationBudget.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "rendering/text/FontconfigFontSource.h"
 #include "rendering/text/ResourceFolder.h"
 

@@ -1,7 +1,7 @@
 // The glyphs of one shaping, produced run by run as they are read.
 #pragma once
 
-#include "rendering/scene/GlyphRecord.h"
+#include "rendering/scene/model/GlyphRecord.h"
 #include "rendering/text/FontHandles.h"
 #include "rendering/text/TextEngine.h"
 

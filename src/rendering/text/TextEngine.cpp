@@ -5,7 +5,7 @@
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/TextCaches.h"
 

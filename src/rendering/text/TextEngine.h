@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/JsonFwd.h"
-#include "rendering/scene/RasterBudget.h"
+#include "rendering/scene/model/RasterBudget.h"
 #include "rendering/text/SystemFontSource.h"
 #include "rendering/text/TextResults.h"
 

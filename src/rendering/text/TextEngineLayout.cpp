@@ -8,7 +8,7 @@
 #include "rendering/geometry/PathOperations.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/GlyphOutlines.h"

@@ -2,7 +2,7 @@
 #include "rendering/text/ShapedGlyphs.h"
 
 #include "core/Utf16.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/TextElementReads.h"
 

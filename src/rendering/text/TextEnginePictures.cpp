@@ -2,7 +2,7 @@
 #include "rendering/text/TextEngine.h"
 
 #include "core/ValueRules.h"
-#include "rendering/scene/RasterAsset.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/text/TextCaches.h"
 
 namespace Orvane::Rendering {

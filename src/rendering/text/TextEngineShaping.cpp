@@ -3,7 +3,7 @@
 #include "rendering/text/ShapedGlyphs.h"
 
 #include "core/TamselError.h"
-#include "rendering/scene/RenderNumbers.h"
+#include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/GraphemeClusters.h"

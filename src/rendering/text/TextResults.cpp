@@ -1,7 +1,7 @@
 // About what the text engine's kept results hold, for its caches' byte bounds.
 #include "rendering/text/TextResults.h"
 
-#include "rendering/scene/SceneSizes.h"
+#include "rendering/scene/model/SceneSizes.h"
 
 namespace Orvane::Rendering {
 namespace {

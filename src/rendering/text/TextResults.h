@@ -4,10 +4,10 @@
 
 #include "barcode/BarcodeMetrics.h"
 #include "barcode/BarcodeRecord.h"
-#include "rendering/scene/CaptionGeometry.h"
-#include "rendering/scene/GlyphRecord.h"
-#include "rendering/scene/InkBox.h"
-#include "rendering/scene/ScenePath.h"
+#include "rendering/scene/model/CaptionGeometry.h"
+#include "rendering/scene/model/GlyphRecord.h"
+#include "rendering/scene/model/InkBox.h"
+#include "rendering/scene/model/ScenePath.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "core/TamselError.h"
 #include "core/Units.h"
 #include "rendering/drawing/SceneDrawing.h"
-#include "rendering/scene/Scene.h"
+#include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/SheetLayout.h"
 

@@ -1,0 +1,21 @@
+// The digests of a label scene and of that label placed on an A4 page.
+#pragma once
+
+#include "rendering/scene/digest/RecentDigests.h"
+#include "rendering/scene/digest/SceneBody.h"
+
+#include <string>
+#include <string_view>
+
+namespace Orvane::Rendering::SceneDigest {
+
+// SHA-256 of the body's compact text, 64 lower-case hexadecimal digits, answered by the recent
+// digests when one of them was digested from the same text, and kept there. Fails with
+// "RENDER_NUMBER_RANGE" when a floating value is not finite.
+std::string Of(const SceneBody& body, RecentDigests& recent);
+
+// The digest of the label at full size, 10 mm from the top left corner of an A4 page; it depends on
+// the scene's digest alone.
+std::string A4Page(std::string_view sceneDigest);
+
+}
