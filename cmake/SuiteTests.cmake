@@ -2,9 +2,10 @@
 # starts Qt once per process, so a suite shares one. Tests named by ZQ_ALONE_TESTS keep a process each.
 
 # Kill and process tests check what a process of their own shows; WatchedFolderCopies skips itself once an
-# earlier test has fixed the process's private root; PdfSheet.ALongDocument is left out of the sanitizer
+# earlier test has fixed the process's private root; the lost-printer tests close a listener and open its
+# port again, each with a private cupsd of its own; PdfSheet.ALongDocument is left out of the sanitizer
 # pass by name.
-set(ZQ_ALONE_TESTS "Kill|Process|WatchedFolderCopies|^PdfSheet\\.ALongDocument")
+set(ZQ_ALONE_TESTS "Kill|Process|WatchedFolderCopies|LostPrinter|^PdfSheet\\.ALongDocument")
 
 set(ZQ_SUITE_TESTS_AT_RUN "${CMAKE_CURRENT_LIST_DIR}/SuiteTestsAtRun.cmake")
 
