@@ -10,9 +10,10 @@
 #include "documents/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
+#include "platform/FolderEntries.h"
 #include "platform/InputFile.h"
+#include "platform/PathText.h"
 
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <span>
@@ -128,16 +129,14 @@ void TidyResults(std::chrono::system_clock::time_point now)
         if (!FileSystem::FolderExists(folder)) {
             return;
         }
-        std::vector<std::string> results;
-        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().string().ends_with(AutomationFolder::ResultSuffix)) {
-                results.push_back(entry.path().string());
+        for (const std::string& name : Orvane::Platform::FolderEntries::Names(folder)) {
+            if (!name.ends_with(AutomationFolder::ResultSuffix)) {
+                continue;
             }
-        }
-        for (const std::string& result : results) {
+            const std::string result = Orvane::Platform::PathText::Join(folder, name);
             skippingFileFailures([&] {
-                if (FileSystem::Inspect(result) == FileSystem::EntryKind::File
-                    && FileSystem::LastWriteTime(result) < cutoff) {
+                const auto file = Orvane::Platform::FolderEntries::File(result);
+                if (file && file->LastWrite < cutoff) {
                     FileSystem::Remove(result);
                 }
             });
