@@ -22,7 +22,10 @@ using Orvane::Core::Json;
 
 class NoScenes final : public Tamsel::SceneSource {
 public:
-    std::unique_ptr<Tamsel::DocumentScene> Build(const Json&) override { return std::make_unique<Tamsel::DocumentScene>(); }
+    std::unique_ptr<Tamsel::DocumentScene> Build(const std::shared_ptr<const Json>&) override
+    {
+        return std::make_unique<Tamsel::DocumentScene>();
+    }
     void CheckBarcode(const Json&) override { }
 };
 

@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const ReadSnapshot& snapshot)
 
 namespace {
 
-std::optional<std::string> TextOf(const std::optional<Json>& document, const char* key)
+std::optional<std::string> TextOf(const EditableDocument::DocumentPtr& document, const char* key)
 {
     if (!document) {
         return std::nullopt;
@@ -66,7 +66,10 @@ EditableDocument::History EditableDocument::NewHistory()
 
 std::optional<Json> EditableDocument::Current() const
 {
-    return current_;
+    if (!current_) {
+        return std::nullopt;
+    }
+    return *current_;
 }
 
 std::optional<std::string> EditableDocument::DocumentID() const
@@ -120,7 +123,7 @@ void EditableDocument::NotifyHistoryShortened(std::size_t undoSteps)
     }
 }
 
-std::unique_ptr<DocumentScene> EditableDocument::BuildScene(const Json& document) const
+std::unique_ptr<DocumentScene> EditableDocument::BuildScene(const DocumentPtr& document) const
 {
     auto scene = scenes_->Build(document);
     if (!scene) {
@@ -137,28 +140,18 @@ const Json& EditableDocument::RequireDocument() const
     return *current_;
 }
 
-EditableDocument::Snapshot EditableDocument::TakeCurrentSnapshot()
+EditableDocument::Snapshot EditableDocument::CurrentSnapshot() const
 {
-    // Built from the newest undo entry so that unchanged pictures stay shared with it.
+    // Built from the newest undo entry so that unchanged pictures stay shared with it. The current
+    // document may be shared with readers, so the entry takes a copy of it.
     const SharedPictureDocument* previous = undo_.Empty() ? nullptr : undo_.Peek().document.get();
-    auto document = std::make_shared<const SharedPictureDocument>(std::move(*current_), previous);
+    auto document = std::make_shared<const SharedPictureDocument>(Json(*current_), previous);
     return Snapshot{std::move(document), currentIdentity_};
-}
-
-void EditableDocument::RestoreCurrent(const Snapshot& snapshot)
-{
-    current_ = snapshot.document->ToJson();
 }
 
 void EditableDocument::PushCurrent(History& to)
 {
-    const Snapshot snapshot = TakeCurrentSnapshot();
-    try {
-        to.Push(snapshot);
-    } catch (...) {
-        RestoreCurrent(snapshot);
-        throw;
-    }
+    to.Push(CurrentSnapshot());
 }
 
 ReadSnapshot EditableDocument::Capture(const Paths::Selection& selection) const
@@ -174,7 +167,7 @@ ReadSnapshot EditableDocument::Capture(const Paths::Selection& selection) const
 Json EditableDocument::Read(const Paths::Selection& selection) const
 {
     ReadSnapshot snapshot = Capture(selection);
-    BuildScene(*snapshot.Document);
+    BuildScene(snapshot.Document);
     return *snapshot.Document;
 }
 
@@ -182,26 +175,28 @@ void EditableDocument::Load(const Paths::Selection& selection)
 {
     ReadSnapshot snapshot = Capture(selection);
     PersistenceProbe::At("document.load-preflight", selection.Path());
-    auto scene = BuildScene(*snapshot.Document);
+    auto scene = BuildScene(snapshot.Document);
     PersistenceProbe::At("document.load-revalidate", selection.Path());
     selection.Revalidate(false);
-    Start(*snapshot.Document, std::move(scene), selection, snapshot.Hash, false, true);
+    Start(snapshot.Document, std::move(scene), selection, snapshot.Hash, false, true);
 }
 
 void EditableDocument::New(const Json& document, bool unsaved)
 {
-    auto scene = BuildScene(document);
-    Start(document, std::move(scene), std::nullopt, std::nullopt, unsaved, !unsaved);
+    auto copy = std::make_shared<const Json>(document);
+    auto scene = BuildScene(copy);
+    Start(std::move(copy), std::move(scene), std::nullopt, std::nullopt, unsaved, !unsaved);
 }
 
 void EditableDocument::Recover(const Json& document, const std::optional<Paths::Selection>& target, bool dirty,
     const std::optional<std::string>& boundHash)
 {
-    auto scene = BuildScene(document);
-    Start(document, std::move(scene), target, boundHash, dirty, !dirty);
+    auto copy = std::make_shared<const Json>(document);
+    auto scene = BuildScene(copy);
+    Start(std::move(copy), std::move(scene), target, boundHash, dirty, !dirty);
 }
 
-void EditableDocument::Start(Json document, std::unique_ptr<DocumentScene> scene,
+void EditableDocument::Start(DocumentPtr document, std::unique_ptr<DocumentScene> scene,
     const std::optional<Paths::Selection>& target, const std::optional<std::string>& boundHash, bool dirty,
     bool isBaseline)
 {
@@ -219,7 +214,7 @@ void EditableDocument::Start(Json document, std::unique_ptr<DocumentScene> scene
     ++version_;
 }
 
-void EditableDocument::MakeCurrent(Json document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene)
+void EditableDocument::MakeCurrent(DocumentPtr document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene)
 {
     current_ = std::move(document);
     currentIdentity_ = identity;
@@ -230,7 +225,7 @@ void EditableDocument::MakeCurrent(Json document, std::uint64_t identity, std::u
 void EditableDocument::RefreshScene()
 {
     if (current_) {
-        scene_ = BuildScene(*current_);
+        scene_ = BuildScene(current_);
     }
 }
 
@@ -249,7 +244,7 @@ void EditableDocument::Step(History& from, History& to)
     if (from.Empty() || !current_) {
         return;
     }
-    Json restored = from.Peek().document->ToJson();
+    auto restored = std::make_shared<const Json>(from.Peek().document->ToJson());
     auto scene = BuildScene(restored);
     PushCurrent(to);
     const std::uint64_t identity = from.Pop().identity;

@@ -37,6 +37,7 @@ struct ReadSnapshot {
 class EditableDocument {
 public:
     using Json = Orvane::Core::Json;
+    using DocumentPtr = std::shared_ptr<const Json>;
     using Mutator = std::function<void(Json& document)>;
     // Receives the number of undo steps left after older steps were forced out.
     using HistoryShortenedHandler = std::function<void(std::size_t undoSteps)>;
@@ -51,6 +52,9 @@ public:
 
     // A deep copy of the current document; callers never receive the session's own object.
     std::optional<Json> Current() const;
+    // The current document itself, or null: it never changes (an edit makes a new one), so readers
+    // that only look need no copy.
+    const DocumentPtr& CurrentShared() const noexcept { return current_; }
     std::optional<std::string> DocumentID() const;
     std::optional<std::string> DocumentTitle() const;
     const DocumentScene* Scene() const noexcept { return scene_.get(); }
@@ -113,16 +117,14 @@ private:
     using History = Orvane::Core::BoundedHistory<Snapshot>;
 
     static History NewHistory();
-    std::unique_ptr<DocumentScene> BuildScene(const Json& document) const;
-    // The current document moved into a history entry: callers replace the current document
-    // next, or put it back with RestoreCurrent when the entry cannot be pushed.
-    Snapshot TakeCurrentSnapshot();
-    void RestoreCurrent(const Snapshot& snapshot);
-    // Pushes the snapshot and the current document into `to`; a failed push leaves both as they were.
+    std::unique_ptr<DocumentScene> BuildScene(const DocumentPtr& document) const;
+    // A history entry of the current document, which stays current.
+    Snapshot CurrentSnapshot() const;
+    // Pushes an entry of the current document into `to`; a failed push leaves both as they were.
     void PushCurrent(History& to);
-    void Start(Json document, std::unique_ptr<DocumentScene> scene, const std::optional<Paths::Selection>& target,
+    void Start(DocumentPtr document, std::unique_ptr<DocumentScene> scene, const std::optional<Paths::Selection>& target,
         const std::optional<std::string>& boundHash, bool dirty, bool isBaseline);
-    void MakeCurrent(Json document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene);
+    void MakeCurrent(DocumentPtr document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene);
     void CheckChangedBarcodes(const Json& next) const;
     // Whether the push forced older steps out, which the caller announces once the change is made.
     bool PushUndo(Snapshot snapshot);
@@ -134,7 +136,7 @@ private:
     std::shared_ptr<SceneSource> scenes_;
     std::shared_ptr<EditClock> clock_;
 
-    std::optional<Json> current_;
+    DocumentPtr current_;
     std::uint64_t currentIdentity_ = 0;
     std::unique_ptr<DocumentScene> scene_;
     std::optional<Paths::Selection> target_;

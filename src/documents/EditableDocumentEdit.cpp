@@ -144,14 +144,14 @@ void EditableDocument::CheckChangedBarcodes(const Json& next) const
 void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey)
 {
     const Json& current = RequireDocument();
-    Json changed = current;
-    mutator(changed);
-    DocumentFields::PreserveMarkPlacement(current, changed);
-    // A second copy, so that nothing the mutator kept a hold of reaches the session's document.
-    Json next = changed;
-    CheckChangedBarcodes(next);
+    // A mutator changes the working copy only while it runs; once shared, the copy never changes.
+    auto changed = std::make_shared<Json>(current);
+    mutator(*changed);
+    DocumentFields::PreserveMarkPlacement(current, *changed);
+    DocumentPtr next = std::move(changed);
+    CheckChangedBarcodes(*next);
     auto scene = BuildScene(next);
-    if (JsonEqual(next, current)) {
+    if (JsonEqual(*next, current)) {
         return;
     }
 

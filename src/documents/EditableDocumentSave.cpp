@@ -68,9 +68,10 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
     saved["modifiedAt"] = Orvane::Core::DateTimeText::Utc(std::chrono::system_clock::now());
 
     PersistenceProbe::At("document.save-preflight", path);
-    auto scene = BuildScene(saved);
+    auto savedDocument = std::make_shared<const Json>(std::move(saved));
+    auto scene = BuildScene(savedDocument);
     PersistenceProbe::At("document.serialize", path);
-    const std::string text = ValueRules::WriteIndented(saved);
+    const std::string text = ValueRules::WriteIndented(*savedDocument);
     PersistenceProbe::At("document.prepared", path);
 
     const auto stillCurrent = [&] {
@@ -113,7 +114,7 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
     }
 
     const std::uint64_t identity = nextIdentity_++;
-    MakeCurrent(std::move(saved), identity, std::move(scene));
+    MakeCurrent(std::move(savedDocument), identity, std::move(scene));
     target_ = selection;
     boundHash_ = ValueRules::Hash(text);
     dirty_ = false;

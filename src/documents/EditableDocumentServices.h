@@ -19,8 +19,9 @@ public:
 class SceneSource {
 public:
     virtual ~SceneSource() = default;
-    // The scene of the document; throws when the document cannot be rendered.
-    virtual std::unique_ptr<DocumentScene> Build(const Orvane::Core::Json& document) = 0;
+    // The scene of the document; throws when the document cannot be rendered. The document is
+    // shared and never changes, so a source may keep it.
+    virtual std::unique_ptr<DocumentScene> Build(const std::shared_ptr<const Orvane::Core::Json>& document) = 0;
     // Throws when the barcode element, as shown, cannot be encoded.
     virtual void CheckBarcode(const Orvane::Core::Json& element) = 0;
 };

@@ -31,13 +31,13 @@ public:
         int& live_;
     };
 
-    std::unique_ptr<Tamsel::DocumentScene> Build(const Orvane::Core::Json& document) override
+    std::unique_ptr<Tamsel::DocumentScene> Build(const std::shared_ptr<const Orvane::Core::Json>& document) override
     {
         ++builds;
-        if (document.value("title", "") == UnrenderableTitle) {
+        if (document->value("title", "") == UnrenderableTitle) {
             throw Tamsel::TamselError("TEST_UNRENDERABLE", "title");
         }
-        return std::make_unique<Scene>(document, live);
+        return std::make_unique<Scene>(*document, live);
     }
 
     void CheckBarcode(const Orvane::Core::Json& element) override
