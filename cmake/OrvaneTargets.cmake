@@ -38,9 +38,11 @@ endfunction()
 # One GoogleTest program from the sources of tests/<name>, registered with CTest a suite per entry.
 # OWN_MAIN: the program brings its own main (the app tests need a QApplication around the run).
 # UNITY: the program's files share no file-local names, so they can be compiled in batches.
+# Files under tests/<name>/programs/ are programs of their own beside the tests, not part of them.
 function(orvane_test_program name)
   cmake_parse_arguments(ARG "OWN_MAIN;UNITY" "" "DEPENDS;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/${name}/programs/")
   if(NOT sources)
     return()
   endif()

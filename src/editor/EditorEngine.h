@@ -1,0 +1,182 @@
+// The editing core of one open label: the selection, and every change of the document as one
+// undoable step through the tab's editing session; the previews of drags and colour choices.
+#pragma once
+
+#include "core/Json.h"
+#include "core/MmRect.h"
+#include "editor/AlignMode.h"
+#include "editor/DocumentSession.h"
+#include "editor/ElementIndex.h"
+#include "editor/Subscribers.h"
+#include "rendering/scene/model/RasterBudget.h"
+#include "rendering/scene/model/Scene.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvane::Editor {
+
+// UI thread only. Reads hand out the session's shared snapshots, never copies: nothing a read
+// returns can change the document, and changes go only through Edit and what is built on it.
+// Ids of elements that vanished may stay selected until the next prune; reads never return them.
+class EditorEngine {
+public:
+    using Json = Core::Json;
+    using Mutation = std::function<void(Json& document)>;
+    using ElementMutation = std::function<void(Json& element)>;
+    using GetText = std::function<std::string(std::string_view key)>;
+    using BudgetFactory = std::function<std::unique_ptr<Tamsel::IRasterBudget>()>;
+    // Run inside each committed step with the working copy and the document before it.
+    using AfterEditStep = std::function<void(Json& next, const Json& before)>;
+
+    // Each collaborator must be given: std::invalid_argument names the missing one.
+    EditorEngine(std::shared_ptr<Tamsel::DocumentSession> document, GetText getText, ElementMutation metricsToFrame,
+        BudgetFactory createRasterBudget);
+    virtual ~EditorEngine();
+    EditorEngine(const EditorEngine&) = delete;
+    EditorEngine& operator=(const EditorEngine&) = delete;
+
+    // Notices: the document, the selection or a preview changed; a preview mutation failed.
+    Subscribers<> Changed;
+    Subscribers<std::exception_ptr> Failed;
+
+    const std::shared_ptr<Tamsel::DocumentSession>& Document() const noexcept { return document_; }
+    std::uint64_t SelectionVersion() const noexcept { return selectionVersion_; }
+    bool RotateTool() const noexcept { return rotateTool_; }
+    void SetRotateTool(bool on) noexcept { rotateTool_ = on; }
+    void SetAfterEdit(AfterEditStep step) { afterEdit_ = std::move(step); }
+
+    // Reading.
+    ElementList Elements() const;
+    ElementList Selection() const;
+    // The selected elements that may be changed: not locked, not hidden, not the label fill.
+    ElementList Eligible() const;
+    ElementRef Element() const;
+    // Something is selected and nothing selected is locked.
+    bool Structural() const;
+    // With a gesture preview, its elements; else the document's.
+    ElementList VisibleElements() const;
+    ElementRef VisibleElement() const;
+    // The paint preview while it still matches what is shown, else the gesture preview, else the
+    // document's scene; may be null. Valid until the next change.
+    const Tamsel::Scene* VisibleScene() const;
+    // Document generation, "|", document id, "|", the selected ids sorted and joined with "|".
+    std::string Context() const;
+    std::optional<std::string> PrimaryId() const { return primary_; }
+
+    // Selection.
+    void Select(const std::optional<std::string>& id);
+    void SelectSet(std::span<const std::string> ids, const std::optional<std::string>& primary = std::nullopt);
+    // The click rule of the canvas and the layers list.
+    void Choose(const std::optional<std::string>& id, bool additive, bool single);
+    void SelectAll();
+    void Prune();
+    void Activate(std::shared_ptr<Tamsel::DocumentSession> document);
+    void Notify();
+
+    // Editing: each call one undo step (none when nothing changed).
+    void Edit(const Mutation& mutation);
+    void Commit(const Mutation& mutation);
+    void History(bool redo);
+
+    // New documents and elements.
+    static Json Blank(double widthMM, double heightMM);
+    void New(double widthMM, double heightMM);
+    Json NewElement(std::string_view kind) const;
+    void AddCentred(std::string_view kind);
+    void ImportBytes(std::span<const unsigned char> bytes, const std::string& mediaType, const std::string& name,
+        bool enlargeSmall, const std::optional<Core::MmPoint>& point = std::nullopt);
+
+    // Operations on the selection.
+    void EditSelected(const ElementMutation& mutation);
+    void Property(const std::string& key, const std::optional<Json>& value,
+        const std::optional<std::string>& kind = std::nullopt);
+    void ToggleText(const std::string& key);
+    void Duplicate();
+    void Delete();
+    void Group(bool ungroup);
+    void Flag(const std::string& key, std::optional<bool> value = std::nullopt,
+        const std::optional<std::string>& elementId = std::nullopt);
+    void Stack(bool toFront);
+    void Reorder(const std::string& draggedId, const std::optional<std::string>& beforeId);
+    std::optional<Core::MmRect> Union(bool useVisibleBounds) const;
+    std::vector<AlignmentParticipant> AlignmentParticipants() const;
+    void Align(AlignMode mode);
+    void Distribute(bool horizontal);
+    void Nudge(double dx, double dy);
+    void Rotate(double angle, bool relative);
+    void Scale(Json& element, const Core::MmRect& origin, double sx, double sy, double targetX, double targetY,
+        bool round) const;
+
+    // Gestures: previews from one snapshot, ended in one step or none.
+    std::uint64_t BeginGesture();
+    bool PreviewEdit(std::uint64_t token, const Mutation& mutation);
+    bool PreviewMove(std::uint64_t token, double dx, double dy);
+    bool PreviewRotation(std::uint64_t token, double delta, bool snap);
+    bool PreviewGroupScale(std::uint64_t token, const Core::MmRect& origin, double x, double y, double width,
+        double height);
+    void EndGesture(std::uint64_t token);
+    void CancelGesture(bool notify);
+
+    // The paint preview of a colour choice.
+    void BeginPaintPreview();
+    void PreviewPaint(const Mutation& mutation);
+    void EndPaintPreview(bool notify);
+
+protected:
+    const GetText& TextLookup() const noexcept { return getText_; }
+
+private:
+    struct Gesture {
+        DocumentPtr snapshot;
+        std::string context;
+        DocumentPtr preview;
+        std::unique_ptr<Tamsel::Scene> scene;
+    };
+    struct Paint {
+        DocumentPtr base;
+        std::string context;
+        std::unique_ptr<Tamsel::Scene> scene;
+    };
+
+    // The index of the session's current document, made once per snapshot.
+    const ElementIndex& Current() const;
+    const ElementIndex& Visible() const;
+    ElementList Listed(const ElementIndex& index, const std::vector<std::size_t>& positions) const;
+    std::vector<std::size_t> SelectedPositions(const ElementIndex& index) const;
+    const Json& RequireCurrentDocument() const;
+    const Json& Ziver() const;
+    std::vector<std::string> EligibleIds() const;
+    void EditIds(const std::vector<std::string>& ids, const ElementMutation& mutation);
+    void ApplyOffsets(const std::vector<AlignmentParticipant>& units, const std::vector<Core::MmPoint>& offsets);
+    std::string MergeKeyOfNudge(const std::vector<std::string>& ids) const;
+    bool GestureIsCurrent(std::uint64_t token) const;
+
+    std::shared_ptr<Tamsel::DocumentSession> document_;
+    GetText getText_;
+    ElementMutation metricsToFrame_;
+    BudgetFactory createRasterBudget_;
+    AfterEditStep afterEdit_;
+
+    std::set<std::string> selection_;
+    std::optional<std::string> primary_;
+    std::uint64_t selectionVersion_ = 0;
+    bool rotateTool_ = false;
+
+    std::uint64_t gestureToken_ = 0;
+    std::optional<Gesture> gesture_;
+    std::optional<Paint> paint_;
+
+    mutable std::shared_ptr<const ElementIndex> currentIndex_;
+    mutable std::shared_ptr<const ElementIndex> previewIndex_;
+};
+
+}

@@ -1,0 +1,172 @@
+// Drag gestures previewed from one snapshot and ended in one step, and the paint preview of a
+// colour choice.
+#include "editor/EditorEngine.h"
+
+#include "core/AuthoringValues.h"
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+#include "editor/EditorRounding.h"
+
+#include <cmath>
+
+namespace Orvane::Editor {
+
+using Core::Json;
+using Core::ValueRules;
+
+namespace {
+
+// Drags smaller than this keep the last good preview on screen.
+constexpr double SmallestScaledSideMM = 0.5;
+constexpr double RotationSnapDegrees = 15;
+
+}
+
+bool EditorEngine::GestureIsCurrent(std::uint64_t token) const
+{
+    return gesture_ && token == gestureToken_ && gesture_->context == Context();
+}
+
+std::uint64_t EditorEngine::BeginGesture()
+{
+    CancelGesture(false);
+    if (Eligible().empty()) {
+        throw Tamsel::TamselError("NO_SELECTION", "");
+    }
+    // The snapshot is the session's shared document: it never changes, so it needs no copy.
+    gesture_ = Gesture{document_->CurrentShared(), Context(), nullptr, nullptr};
+    return ++gestureToken_;
+}
+
+bool EditorEngine::PreviewEdit(std::uint64_t token, const Mutation& mutation)
+{
+    if (!GestureIsCurrent(token)) {
+        return false;
+    }
+    try {
+        auto copy = std::make_shared<Json>(*gesture_->snapshot);
+        mutation(*copy);
+        DocumentPtr preview = std::move(copy);
+        std::unique_ptr<Tamsel::Scene> scene = document_->BuildLabelScene(preview);
+        // The replaced scene is disposed as it goes.
+        gesture_->scene = std::move(scene);
+        gesture_->preview = std::move(preview);
+    } catch (...) {
+        gesture_->preview.reset();
+        gesture_->scene.reset();
+        previewIndex_.reset();
+        Changed.Raise();
+        Failed.Raise(std::current_exception());
+        return false;
+    }
+    Changed.Raise();
+    return true;
+}
+
+bool EditorEngine::PreviewMove(std::uint64_t token, double dx, double dy)
+{
+    return PreviewEdit(token, [&](Json& document) {
+        for (Json& element : document["elements"]) {
+            if (!element.is_object() || !selection_.contains(ValueRules::S(element, "id"))
+                || !Core::AuthoringValues::Editable(element)) {
+                continue;
+            }
+            if (dx != 0) {
+                element["xMM"] = EditorRounding::Hundredths(ValueRules::N(element, "xMM") + dx);
+            }
+            if (dy != 0) {
+                element["yMM"] = EditorRounding::Hundredths(ValueRules::N(element, "yMM") + dy);
+            }
+        }
+    });
+}
+
+bool EditorEngine::PreviewRotation(std::uint64_t token, double delta, bool snap)
+{
+    return PreviewEdit(token, [&](Json& document) {
+        for (Json& element : document["elements"]) {
+            if (!element.is_object() || !selection_.contains(ValueRules::S(element, "id"))
+                || !Core::AuthoringValues::Editable(element)) {
+                continue;
+            }
+            const auto rotation = element.find("rotation");
+            double angle = (rotation == element.end() || rotation->is_null() ? 0.0 : ValueRules::N(element, "rotation"))
+                + delta;
+            if (snap) {
+                angle = RotationSnapDegrees * std::round(angle / RotationSnapDegrees);
+            }
+            element["rotation"] = angle;
+        }
+    });
+}
+
+bool EditorEngine::PreviewGroupScale(
+    std::uint64_t token, const Core::MmRect& origin, double x, double y, double width, double height)
+{
+    if ((width < SmallestScaledSideMM && origin.width > 0) || (height < SmallestScaledSideMM && origin.height > 0)) {
+        return true;
+    }
+    const double sx = origin.width > 0 ? width / origin.width : 1.0;
+    const double sy = origin.height > 0 ? height / origin.height : 1.0;
+    return PreviewEdit(token, [&](Json& document) {
+        for (Json& element : document["elements"]) {
+            if (element.is_object() && selection_.contains(ValueRules::S(element, "id"))
+                && Core::AuthoringValues::Editable(element)) {
+                Scale(element, origin, sx, sy, x, y, false);
+            }
+        }
+    });
+}
+
+void EditorEngine::EndGesture(std::uint64_t token)
+{
+    if (!GestureIsCurrent(token)) {
+        return;
+    }
+    const DocumentPtr preview = gesture_->preview;
+    CancelGesture(false);
+    if (preview) {
+        // Only the elements come from the preview; label, variables and the rest stay current.
+        Commit([&](Json& document) { document["elements"] = preview->at("elements"); });
+    }
+    Changed.Raise();
+}
+
+void EditorEngine::CancelGesture(bool notify)
+{
+    ++gestureToken_;
+    gesture_.reset();
+    previewIndex_.reset();
+    if (notify) {
+        Changed.Raise();
+    }
+}
+
+void EditorEngine::BeginPaintPreview()
+{
+    EndPaintPreview(false);
+    RequireCurrentDocument();
+    paint_ = Paint{document_->CurrentShared(), Context(), nullptr};
+}
+
+void EditorEngine::PreviewPaint(const Mutation& mutation)
+{
+    if (!paint_ || paint_->context != Context()) {
+        return;
+    }
+    auto copy = std::make_shared<Json>(*paint_->base);
+    mutation(*copy);
+    const DocumentPtr painted = std::move(copy);
+    paint_->scene = document_->BuildLabelScene(painted);
+    Changed.Raise();
+}
+
+void EditorEngine::EndPaintPreview(bool notify)
+{
+    paint_.reset();
+    if (notify) {
+        Changed.Raise();
+    }
+}
+
+}

@@ -1,0 +1,165 @@
+// Gestures previewed from one snapshot and ended in exactly one step or none, and the paint preview
+// of a colour choice.
+#include "EditorTestLabels.h"
+
+#include "core/TamselError.h"
+#include "core/ValueRules.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace EditorTests;
+using Orvane::Core::ValueRules;
+
+Json Locked(Json element)
+{
+    element["locked"] = true;
+    return element;
+}
+
+class EditorGesture : public testing::Test {
+protected:
+    EditorGesture() : engine(Label(58, 40, {Rectangle(1, 10, 5, 10, 5), Locked(Rectangle(2, 30, 5, 10, 5))}))
+    {
+        engine->SelectSet(Ids({1, 2}));
+    }
+
+    double X(int n) { return ValueRules::N(engine.ElementOf(n), "xMM"); }
+    double VisibleX(int n)
+    {
+        for (const Json& element : engine->VisibleElements()) {
+            if (element["id"] == Guid(n)) {
+                return ValueRules::N(element, "xMM");
+            }
+        }
+        return -1;
+    }
+
+    TestEngine engine;
+};
+
+TEST_F(EditorGesture, PreviewsStartFromTheSnapshotAndTheEndIsOneStep)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    EXPECT_TRUE(engine->PreviewMove(token, 1, 0));
+    const Tamsel::Scene* first = engine->VisibleScene();
+    EXPECT_TRUE(engine->PreviewMove(token, 3, 0));
+    EXPECT_NE(engine->VisibleScene(), first);
+    EXPECT_EQ(VisibleX(1), 13);
+    // The locked element does not move, and the document is untouched until the end.
+    EXPECT_EQ(VisibleX(2), 30);
+    EXPECT_EQ(X(1), 10);
+    engine->EndGesture(token);
+    EXPECT_EQ(X(1), 13);
+    EXPECT_EQ(engine.session->UndoCount(), 1U);
+    EXPECT_EQ(engine->VisibleScene(), engine.session->LabelScene());
+    EXPECT_FALSE(engine->PreviewMove(token, 5, 0));
+}
+
+TEST_F(EditorGesture, StaleTokensAndChangedSelectionsAreRefused)
+{
+    const std::uint64_t cancelled = engine->BeginGesture();
+    engine->CancelGesture(true);
+    EXPECT_FALSE(engine->PreviewMove(cancelled, 1, 0));
+
+    const std::uint64_t token = engine->BeginGesture();
+    EXPECT_TRUE(engine->PreviewMove(token, 1, 0));
+    engine->SelectSet(Ids({1}));
+    EXPECT_FALSE(engine->PreviewMove(token, 2, 0));
+    engine->EndGesture(token);
+    EXPECT_EQ(X(1), 10);
+    EXPECT_EQ(engine.session->UndoCount(), 0U);
+}
+
+TEST_F(EditorGesture, AGestureWithoutAGoodPreviewEndsWithoutAStepButWithANotice)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    const int changed = engine.changed;
+    engine->EndGesture(token);
+    EXPECT_EQ(engine.changed, changed + 1);
+    EXPECT_EQ(engine.session->UndoCount(), 0U);
+
+    engine->SelectSet(Ids({2}));
+    try {
+        engine->BeginGesture();
+        FAIL() << "a gesture over a locked element";
+    } catch (const Tamsel::TamselError& failure) {
+        EXPECT_EQ(failure.Code(), "NO_SELECTION");
+    }
+}
+
+TEST_F(EditorGesture, AFailingPreviewIsReportedOnceAndTheNextOneWorks)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    EXPECT_TRUE(engine->PreviewMove(token, 1, 0));
+    const int changed = engine.changed;
+    EXPECT_FALSE(engine->PreviewEdit(token, [](Json&) { throw std::runtime_error("preview"); }));
+    EXPECT_EQ(engine.failures.size(), 1U);
+    EXPECT_EQ(engine.changed, changed + 1);
+    // The canvas shows the document again.
+    EXPECT_EQ(VisibleX(1), 10);
+    EXPECT_TRUE(engine->PreviewMove(token, 2, 0));
+    EXPECT_EQ(VisibleX(1), 12);
+    EXPECT_EQ(engine.failures.size(), 1U);
+}
+
+TEST_F(EditorGesture, RotationSnapsToFifteenDegreesRoundingHalvesAway)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    const auto rotation = [&] {
+        return ValueRules::N(*engine->VisibleElements().begin(), "rotation");
+    };
+    EXPECT_TRUE(engine->PreviewRotation(token, 22.5, true));
+    EXPECT_EQ(rotation(), 30);
+    EXPECT_TRUE(engine->PreviewRotation(token, 7.4, true));
+    EXPECT_EQ(rotation(), 0);
+    EXPECT_TRUE(engine->PreviewRotation(token, 7.4, false));
+    EXPECT_EQ(rotation(), 7.4);
+    EXPECT_EQ(ValueRules::N(engine->VisibleElements()[1], "rotation"), 0);
+}
+
+TEST_F(EditorGesture, GroupScaleKeepsTheLastGoodPreviewBelowHalfAMillimetre)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    const Orvane::Core::MmRect origin{10, 5, 10, 5};
+    EXPECT_TRUE(engine->PreviewGroupScale(token, origin, 10, 5, 20, 5));
+    EXPECT_EQ(ValueRules::N(engine->VisibleElements()[0], "widthMM"), 20);
+    const Tamsel::Scene* shown = engine->VisibleScene();
+    EXPECT_TRUE(engine->PreviewGroupScale(token, origin, 10, 5, 0.4, 5));
+    EXPECT_EQ(engine->VisibleScene(), shown);
+    EXPECT_EQ(ValueRules::N(engine->VisibleElements()[0], "widthMM"), 20);
+}
+
+TEST_F(EditorGesture, EditsCancelARunningGesture)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    EXPECT_TRUE(engine->PreviewMove(token, 1, 0));
+    engine->Property("name", Json("другое"));
+    EXPECT_EQ(VisibleX(1), 10);
+    EXPECT_FALSE(engine->PreviewMove(token, 2, 0));
+}
+
+TEST_F(EditorGesture, APaintPreviewShowsWhileItMatchesTheSelection)
+{
+    const Tamsel::Scene* document = engine->VisibleScene();
+    engine->BeginPaintPreview();
+    engine->PreviewPaint([](Json& d) { d["elements"][0]["fill"] = {{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}; });
+    const Tamsel::Scene* painted = engine->VisibleScene();
+    EXPECT_NE(painted, document);
+    EXPECT_NE(painted->Digest(), document->Digest());
+    // An edit does not end the paint preview.
+    engine->Property("name", Json("другое"));
+    EXPECT_EQ(engine->VisibleScene(), painted);
+    engine->SelectSet(Ids({1}));
+    EXPECT_EQ(engine->VisibleScene(), engine.session->LabelScene());
+    engine->EndPaintPreview(true);
+    EXPECT_EQ(engine->VisibleScene(), engine.session->LabelScene());
+
+    TestEngine empty;
+    EXPECT_THROW(empty->BeginPaintPreview(), Tamsel::TamselError);
+}
+
+}

@@ -1,0 +1,134 @@
+// The editor tests' engines and labels.
+#include "EditorTestLabels.h"
+
+#include "support/ShippedPolicy.h"
+
+#include "appcore/barcodes/BarcodePolicy.h"
+#include "appcore/services/ProgramServices.h"
+#include "core/ValueRules.h"
+#include "localization/R.h"
+#include "rendering/scene/model/OperationBudget.h"
+#include "rendering/session/TextShaper.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace EditorTests {
+
+using Orvane::Core::ValueRules;
+
+namespace {
+
+// The program's services for the whole test program, as the program's start makes them: label
+// files open through the configured storage layer.
+class EditorServices final : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        services_.emplace();
+        TestSupport::InstallShippedPolicy();
+    }
+    void TearDown() override { services_.reset(); }
+
+private:
+    std::optional<Tamsel::ProgramServices> services_;
+};
+
+[[maybe_unused]] testing::Environment* const Services = testing::AddGlobalTestEnvironment(new EditorServices);
+
+}
+
+std::shared_ptr<Tamsel::TextShaper> SharedShaper()
+{
+    static const std::shared_ptr<Tamsel::TextShaper> shaper = std::make_shared<Tamsel::TextShaper>();
+    return shaper;
+}
+
+Json Element(int n, const std::string& kind, double x, double y, double width, double height)
+{
+    TestSupport::InstallShippedPolicy();
+    Json element = ValueRules::Policy("element");
+    element["id"] = Guid(n);
+    element["name"] = std::to_string(n);
+    element["kind"] = kind;
+    element["xMM"] = x;
+    element["yMM"] = y;
+    element["widthMM"] = width;
+    element["heightMM"] = height;
+    return element;
+}
+
+Json Text(int n, double x, double y, double width, double height, const std::string& text)
+{
+    Json element = Element(n, "text", x, y, width, height);
+    element["text"] = text;
+    element["fontSizePt"] = 8;
+    return element;
+}
+
+Json Rectangle(int n, double x, double y, double width, double height)
+{
+    Json element = Element(n, "rectangle", x, y, width, height);
+    element["fill"] = {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 1}};
+    return element;
+}
+
+Json Label(double width, double height, const std::vector<Json>& elements)
+{
+    TestSupport::InstallShippedPolicy();
+    Json document = EditorEngine::Blank(width, height);
+    document["id"] = Guid(900);
+    document["createdAt"] = "2026-01-01T00:00:00Z";
+    document["modifiedAt"] = "2026-01-01T00:00:00Z";
+    document["elements"] = Json(elements);
+    return document;
+}
+
+TestEngine::TestEngine()
+    : session(std::make_shared<Tamsel::DocumentSession>(SharedShaper(), clock)),
+      engine(session, [](std::string_view key) { return Tamsel::R::Get(key); },
+          [](Json& element) { Tamsel::BarcodePolicy::MetricsToFrame(element); },
+          [] { return std::make_unique<Tamsel::OperationBudget>(); })
+{
+    TestSupport::InstallShippedPolicy();
+    engine.Changed.Subscribe([this] { ++changed; });
+    engine.Failed.Subscribe([this](std::exception_ptr failure) { failures.push_back(failure); });
+}
+
+TestEngine::TestEngine(const Json& document)
+    : TestEngine()
+{
+    session->New(document, false);
+}
+
+Json TestEngine::ElementOf(int n) const
+{
+    for (const Json& element : engine.Elements()) {
+        if (element["id"] == Guid(n)) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> TestEngine::ElementIds() const
+{
+    return engine.Elements().Ids();
+}
+
+std::vector<std::string> TestEngine::SelectedIds() const
+{
+    return engine.Selection().Ids();
+}
+
+std::vector<std::string> Ids(std::initializer_list<int> numbers)
+{
+    std::vector<std::string> ids;
+    for (const int n : numbers) {
+        ids.push_back(Guid(n));
+    }
+    return ids;
+}
+
+}
