@@ -482,4 +482,9 @@ bool DocumentValues::Matrix(std::string_view kind)
         || kind == "aztec";
 }
 
+bool DocumentValues::Barcode(std::string_view kind)
+{
+    return std::ranges::find(BarcodeKinds, kind) != BarcodeKinds.end();
+}
+
 }

@@ -32,6 +32,8 @@ public:
 
     // True for the two-dimensional barcode kinds.
     static bool Matrix(std::string_view kind);
+    // True for the kinds of BarcodeKinds.
+    static bool Barcode(std::string_view kind);
 };
 
 }

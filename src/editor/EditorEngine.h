@@ -53,6 +53,8 @@ public:
     bool RotateTool() const noexcept { return rotateTool_; }
     void SetRotateTool(bool on) noexcept { rotateTool_ = on; }
     void SetAfterEdit(AfterEditStep step) { afterEdit_ = std::move(step); }
+    // Sets a barcode's bar metrics from its frame; what resizing hands the resize geometry.
+    const ElementMutation& MetricsToFrame() const noexcept { return metricsToFrame_; }
 
     // Reading.
     ElementList Elements() const;
@@ -118,6 +120,7 @@ public:
 
     // Gestures: previews from one snapshot, ended in one step or none.
     std::uint64_t BeginGesture();
+    bool GestureRunning() const noexcept { return gesture_.has_value(); }
     bool PreviewEdit(std::uint64_t token, const Mutation& mutation);
     bool PreviewMove(std::uint64_t token, double dx, double dy);
     bool PreviewRotation(std::uint64_t token, double delta, bool snap);

@@ -27,12 +27,6 @@ namespace {
 constexpr double PictureShareOfLabel = 0.72;
 constexpr double SmallestEnlargedSideMM = 5;
 
-bool IsBarcodeKind(std::string_view kind)
-{
-    return std::find(Core::DocumentValues::BarcodeKinds.begin(), Core::DocumentValues::BarcodeKinds.end(), kind)
-        != Core::DocumentValues::BarcodeKinds.end();
-}
-
 // A linear barcode as wide as its recommended module asks, and as high as its retail standard.
 void GiveNaturalSize(Json& element, std::string_view kind, double labelWidth, double labelHeight)
 {
@@ -107,7 +101,7 @@ Json EditorEngine::NewElement(std::string_view kind) const
         element["verticalAlignment"] = "top";
     } else if (kind == "line" || kind == "rectangle" || kind == "oval") {
         element["lineWidthMM"] = 0.2;
-    } else if (IsBarcodeKind(kind)) {
+    } else if (Core::DocumentValues::Barcode(kind)) {
         const bool matrix = Core::DocumentValues::Matrix(kind);
         element["showHumanReadable"] = !matrix;
         element["barcodeValue"] = Barcode::BarcodeRules::Sample(kind);

@@ -5,18 +5,14 @@
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/services/ProgramServices.h"
-#include "core/ValueRules.h"
 #include "localization/R.h"
 #include "rendering/scene/model/OperationBudget.h"
-#include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace EditorTests {
-
-using Orvane::Core::ValueRules;
 
 namespace {
 
@@ -37,52 +33,6 @@ private:
 
 [[maybe_unused]] testing::Environment* const Services = testing::AddGlobalTestEnvironment(new EditorServices);
 
-}
-
-std::shared_ptr<Tamsel::TextShaper> SharedShaper()
-{
-    static const std::shared_ptr<Tamsel::TextShaper> shaper = std::make_shared<Tamsel::TextShaper>();
-    return shaper;
-}
-
-Json Element(int n, const std::string& kind, double x, double y, double width, double height)
-{
-    TestSupport::InstallShippedPolicy();
-    Json element = ValueRules::Policy("element");
-    element["id"] = Guid(n);
-    element["name"] = std::to_string(n);
-    element["kind"] = kind;
-    element["xMM"] = x;
-    element["yMM"] = y;
-    element["widthMM"] = width;
-    element["heightMM"] = height;
-    return element;
-}
-
-Json Text(int n, double x, double y, double width, double height, const std::string& text)
-{
-    Json element = Element(n, "text", x, y, width, height);
-    element["text"] = text;
-    element["fontSizePt"] = 8;
-    return element;
-}
-
-Json Rectangle(int n, double x, double y, double width, double height)
-{
-    Json element = Element(n, "rectangle", x, y, width, height);
-    element["fill"] = {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 1}};
-    return element;
-}
-
-Json Label(double width, double height, const std::vector<Json>& elements)
-{
-    TestSupport::InstallShippedPolicy();
-    Json document = EditorEngine::Blank(width, height);
-    document["id"] = Guid(900);
-    document["createdAt"] = "2026-01-01T00:00:00Z";
-    document["modifiedAt"] = "2026-01-01T00:00:00Z";
-    document["elements"] = Json(elements);
-    return document;
 }
 
 TestEngine::TestEngine()

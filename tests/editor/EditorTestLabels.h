@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/Guids.h"
+#include "support/EditorLabels.h"
 
 #include "core/Json.h"
 #include "documents/EditableDocumentServices.h"
@@ -28,15 +29,11 @@ public:
     std::int64_t now = 1'000'000;
 };
 
-// The process's one shaper: making one loads the shipped fonts.
-std::shared_ptr<Tamsel::TextShaper> SharedShaper();
-
-// An element of the kind with the policy's defaults and the given frame; id Guid(n), name "n".
-Json Element(int n, const std::string& kind, double x, double y, double width, double height);
-Json Text(int n, double x, double y, double width, double height, const std::string& text = "Текст");
-Json Rectangle(int n, double x, double y, double width, double height);
-// A label of the size with these elements, created at a fixed time.
-Json Label(double width, double height, const std::vector<Json>& elements);
+using TestSupport::Element;
+using TestSupport::Label;
+using TestSupport::Rectangle;
+using TestSupport::SharedShaper;
+using TestSupport::Text;
 
 // An engine as the application makes it, on a session with its own manual clock, counting its
 // notices. The session starts with `document` (clean, saved) when one is given.
