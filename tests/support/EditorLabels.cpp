@@ -3,6 +3,8 @@
 
 #include "support/ShippedPolicy.h"
 
+#include "barcode/BarcodeRules.h"
+#include "core/DocumentValues.h"
 #include "core/ValueRules.h"
 #include "editor/EditorEngine.h"
 #include "rendering/session/TextShaper.h"
@@ -36,6 +38,14 @@ Json Text(int n, double x, double y, double width, double height, const std::str
     Json element = Element(n, "text", x, y, width, height);
     element["text"] = text;
     element["fontSizePt"] = 8;
+    return element;
+}
+
+Json Barcode(int n, const std::string& kind, double x, double y, double width, double height)
+{
+    Json element = Element(n, kind, x, y, width, height);
+    element["barcodeValue"] = Orvane::Barcode::BarcodeRules::Sample(kind);
+    element["showHumanReadable"] = !Orvane::Core::DocumentValues::Matrix(kind);
     return element;
 }
 

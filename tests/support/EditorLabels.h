@@ -24,6 +24,8 @@ std::shared_ptr<Tamsel::TextShaper> SharedShaper();
 // An element of the kind with the policy's defaults and the given frame; id Guid(n), name "n".
 Json Element(int n, const std::string& kind, double x, double y, double width, double height);
 Json Text(int n, double x, double y, double width, double height, const std::string& text = "Текст");
+// A barcode of the kind holding the kind's sample value, with its caption unless it is a matrix code.
+Json Barcode(int n, const std::string& kind, double x, double y, double width, double height);
 // Filled black.
 Json Rectangle(int n, double x, double y, double width, double height);
 // A label of the size with these elements, created at a fixed time.

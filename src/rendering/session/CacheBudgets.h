@@ -10,15 +10,18 @@ constexpr std::size_t MiB = std::size_t(1) << 20;
 // A layout holds its glyph outlines as path text and a record per glyph, about 1 KiB a glyph:
 // every size a shrinking text tried, for the texts of the last hundred labels or so.
 constexpr std::size_t Layouts = 4 * MiB;
-// Whole text and shape elements as scene construction made them: the texts of a sheet of labels.
-constexpr std::size_t Texts = 4 * MiB;
+// Whole text and shape elements as scene construction made them: the texts of a sheet of labels,
+// or the 800 texts and shapes of a crowded label in the editor (3.3 MiB), which rebuilds its
+// scene on every pointer move of a drag and would miss on every element were they not all held.
+constexpr std::size_t Texts = 8 * MiB;
 // Glyph outlines clipped to their frames, about 1 KiB each with their key.
 constexpr std::size_t GlyphClips = 2 * MiB;
 // Glyph outlines at the origin, some 500 bytes each: the glyphs of a few fonts at a few dozen sizes.
 constexpr std::size_t GlyphShapes = 2 * MiB;
-// Whole barcode elements with their bars, outlines and caption, some 20 KiB each: the symbols of
-// a sheet of labels printed again, or a label's few symbols for many templates.
-constexpr std::size_t BarcodeElements = 4 * MiB;
+// Whole barcode elements with their bars, outlines and caption, some 20 to 50 KiB each: the
+// symbols of a sheet of labels printed again, a label's few symbols for many templates, or the 200
+// symbols of a crowded label in the editor (9.4 MiB).
+constexpr std::size_t BarcodeElements = 16 * MiB;
 // Fonts loaded for text elements, each kept three times (file, FreeType's copy, HarfBuzz's copy):
 // 48 MiB of font files, and the few bytes of each entry's key and bookkeeping.
 constexpr std::size_t ResolvedFonts = 3 * 48 * MiB + 64 * 1024;
