@@ -128,6 +128,34 @@ TEST(SceneDrawing, DrawElementDrawsOneElementUnclipped)
     EXPECT_EQ(At(raster, 15, 15), Black) << "beyond the scene: only Draw clips";
 }
 
+TEST(SceneDrawing, CanvasOptionsDrawOverhangsAndLeaveOutOneElement)
+{
+    // A paper outline, a background filling the label's rectangle, an element hanging
+    // over the right edge and one edited in place.
+    const auto scene = MakeScene({.WidthPt = 10,
+        .HeightPt = 10,
+        .Paths = {Fill("$paper", RectSvg(0, 0, 10, 10), "#ffff0000"), Fill("over", RectSvg(5, 0, 15, 5)),
+            Fill("edited", RectSvg(0, 6, 3, 9), "#ff0000ff")},
+        .Order = {"$paper", "over", "edited"},
+        .PaperSvg = "M0 0L10 0L10 10L0 10Z"});
+    const auto draw = [&](const SceneDrawing::CanvasOptions& options) {
+        RasterImage raster(20, 10);
+        Orvane::Rendering::RasterTiles::Draw(
+            raster, [&](cairo_t* canvas) { SceneDrawing::Draw(canvas, *scene, false, nullptr, options); });
+        return raster;
+    };
+    const RasterImage clipped = draw({});
+    EXPECT_EQ(At(clipped, 12, 2), Clear) << "the exports clip at the edge";
+    EXPECT_EQ(At(clipped, 1, 7), Blue);
+    EXPECT_EQ(At(clipped, 1, 2), Red);
+
+    const RasterImage open = draw({.ClipToPaper = false, .LeftOut = "edited"});
+    EXPECT_EQ(At(open, 12, 2), Black) << "the overhang shows beyond the edge";
+    EXPECT_EQ(At(open, 7, 2), Black);
+    EXPECT_EQ(At(open, 1, 7), Clear) << "the edited element is left out";
+    EXPECT_EQ(At(open, 1, 2), Clear) << "the background is the paper's alone";
+}
+
 TEST(SceneDrawing, LimitedBarsAreCrispOnlyWhenAskedAndRectangular)
 {
     struct Row {

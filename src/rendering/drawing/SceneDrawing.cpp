@@ -80,27 +80,36 @@ namespace {
         std::map<std::string_view, Parts, std::less<>> parts_;
     };
 
+    constexpr std::string_view PaperBackgroundId = "$paper";
+
     void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* keptMasks,
-        RepeatedShapes* shapes)
+        RepeatedShapes* shapes, const SceneDrawing::CanvasOptions& options = {})
     {
         RequireLive(scene);
         Cairo::Require(cairo_status(canvas));
         {
             const Cairo::SavedState state(canvas);
             cairo_new_path(canvas);
-            cairo_rectangle(canvas, 0, 0, static_cast<float>(scene.WidthPt()), static_cast<float>(scene.HeightPt()));
-            cairo_set_antialias(canvas, SceneClipAntialias(canvas));
-            cairo_clip(canvas);
+            if (options.ClipToPaper) {
+                cairo_rectangle(
+                    canvas, 0, 0, static_cast<float>(scene.WidthPt()), static_cast<float>(scene.HeightPt()));
+                cairo_set_antialias(canvas, SceneClipAntialias(canvas));
+                cairo_clip(canvas);
+            }
             // The canvas is looked at before the paper's clip, which is no rectangle list.
             MaskedFills masks(canvas, keptMasks);
-            if (scene.PaperSvg()) {
+            if (options.ClipToPaper && scene.PaperSvg()) {
                 const auto paper = scene.PaperOutline();
                 ElementDrawing::ClipTo(canvas, *paper);
                 masks.AddClip(*paper);
             }
             const ElementParts parts(scene);
             for (const std::string& elementId : *scene.Order()) {
-                parts.Draw(canvas, elementId, crispLimitedBars, masks, shapes);
+                const bool leftOut = (!options.LeftOut.empty() && elementId == options.LeftOut)
+                    || (!options.ClipToPaper && elementId == PaperBackgroundId);
+                if (!leftOut) {
+                    parts.Draw(canvas, elementId, crispLimitedBars, masks, shapes);
+                }
             }
         }
         Cairo::Require(cairo_status(canvas));
@@ -111,6 +120,12 @@ namespace {
 void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks)
 {
     DrawScene(canvas, scene, crispLimitedBars, masks, nullptr);
+}
+
+void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks,
+    const CanvasOptions& options)
+{
+    DrawScene(canvas, scene, crispLimitedBars, masks, nullptr, options);
 }
 
 void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes)

@@ -65,6 +65,18 @@ public:
     static void Draw(
         cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks = nullptr);
 
+    // What the editor's canvas asks of Draw beyond the exports.
+    struct CanvasOptions {
+        // False: neither the scene rectangle nor the paper outline clips, so what hangs over the
+        // label's edge is drawn outside it; the label background ("$paper") is then left out, as it
+        // fills the label's rectangle and only the paper may show it.
+        bool ClipToPaper = true;
+        // One element not drawn (the one edited in place); empty for none.
+        std::string_view LeftOut;
+    };
+    static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks,
+        const CanvasOptions& options);
+
     // Draw for a page of a vector document: the outlines that `shapes` met before in the document
     // are painted from its patterns, and pictures are shared so that the document holds each once.
     static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes);

@@ -188,6 +188,11 @@ Answer CanvasServiceColours(const Question& q)
         }
         return q.Dark() ? WhiteAt(63 / 255.0) : Hex("#ADC9DE");
     }
+    // The marquee border and the rotation guide lie over the white paper: the service colour's
+    // accent, not the near-white of the rest.
+    if (q.PartIn({"marquee.stroke", "rotation.guide", "rotation.pivot"})) {
+        return std::nullopt;
+    }
     return q.Dark() ? q.Palette("panel") : Hex("#F9FDFF");
 }
 

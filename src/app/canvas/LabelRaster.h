@@ -1,0 +1,68 @@
+// The label layer of the canvas: the scene drawn by the exports' own scene drawing into a raster of
+// the visible part of the canvas and a margin around it, kept while only the view scrolls.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+
+#include <memory>
+#include <string>
+
+namespace Tamsel {
+class Scene;
+}
+
+namespace Orvane::Rendering {
+class CoverageMaskCache;
+}
+
+namespace Tamsel {
+
+// What one frame of the label layer shows. Positions are device pixels of the canvas.
+struct LabelLayer {
+    // Drawn during the call only; never kept.
+    const Scene* Drawn = nullptr;
+    double Zoom = 1;
+    double DevicePixelRatio = 1;
+    // Where the label's top-left corner lies on the canvas, whole device pixels.
+    QPoint PaperOffset;
+    // Outside the paper, under the elements that hang over its edge; not in the dark theme.
+    bool Shadow = true;
+    // An element not drawn (the one being edited in place); empty for none.
+    std::string LeftOut;
+};
+
+// UI thread only. The raster inside the paper holds exactly the pixels of SceneDrawing::Raster of
+// the scene at 96 × Zoom × ratio dpi, shifted by the paper offset.
+class LabelRaster {
+public:
+    // The masks are the stage's rendering session's; may be null.
+    explicit LabelRaster(Orvane::Rendering::CoverageMaskCache* masks);
+    ~LabelRaster();
+    LabelRaster(const LabelRaster&) = delete;
+    LabelRaster& operator=(const LabelRaster&) = delete;
+
+    // True when the kept raster shows `layer` and covers `visible` (device pixels of the canvas).
+    bool Covers(const LabelLayer& layer, const QRect& visible) const;
+    // Draws what Covers lacks: the whole raster for another scene (by its digest), zoom, ratio,
+    // shadow or left-out element, only the newly exposed parts when the view scrolled beyond the
+    // margin.
+    void Prepare(const LabelLayer& layer, const QRect& visible);
+    // Paints the kept raster's part within `exposed` (device-independent pixels of the canvas).
+    // When the kept raster was drawn for another zoom or paper offset than `layer`'s, it is
+    // scaled and moved to where `layer` puts the label: the stand-in until Prepare draws sharp.
+    void Paint(QPainter& painter, const QRectF& exposed, const LabelLayer& layer) const;
+    bool Empty() const noexcept;
+    // Frees the raster and forgets what it showed.
+    void Release();
+
+private:
+    struct Kept;
+    Orvane::Rendering::CoverageMaskCache* masks_;
+    std::unique_ptr<Kept> kept_;
+};
+
+}

@@ -1,0 +1,269 @@
+// The label canvas of the editor: the label at any zoom in the exports' own pixels, on a surface
+// larger than the view, turning pointer input into edits of the editor engine.
+#pragma once
+
+#include "appearance/elements/UiBinding.h"
+#include "canvas/CanvasCursors.h"
+#include "canvas/LabelRaster.h"
+#include "core/Json.h"
+#include "core/MmRect.h"
+#include "editor/ElementIndex.h"
+#include "toolkit/context/UiClock.h"
+#include "toolkit/context/UiEvent.h"
+
+#include <QBrush>
+#include <QPointF>
+#include <QPointer>
+#include <QWindow>
+#include <QRectF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+
+class Scene;
+class StageEditor;
+class UiContext;
+
+// UI thread only. The canvas is the content of the workspace's scroll viewer: its host tells it
+// where the viewport lies (SetViewport) after every scroll or resize, adds each NavigationShift to
+// the scroll offset (summed over one turn) and subtracts each Pan from it. Millimetres are label
+// millimetres from the label's top-left corner, y downwards; pixels are device-independent pixels
+// of the canvas.
+class PaperCanvas final : public QWidget {
+    Q_OBJECT
+
+public:
+    using ErrorCallback = std::function<void(std::exception_ptr)>;
+    using ElementRef = Orvane::Editor::ElementRef;
+    using Json = Orvane::Core::Json;
+    using MmPoint = Orvane::Core::MmPoint;
+    using MmRect = Orvane::Core::MmRect;
+
+    // 96 / 25.4 pixels a millimetre at zoom 1.
+    static constexpr double PixelsPerMM = 3.7795275590551185;
+    // 800 mm at zoom 1: the lower zoom bound lets that much fill the smaller free side.
+    static constexpr double LowerZoomSpanPixels = 3023.6220472440946;
+    static constexpr double MaxZoom = 16;
+    static constexpr double RulerBand = 30;
+
+    // The context must outlive the canvas: its input, capture and style binding run through it.
+    PaperCanvas(StageEditor& engine, ErrorCallback onError, UiContext& context, QWidget* parent = nullptr);
+    ~PaperCanvas() override;
+
+    // --- Notifications ---
+    UiEvent<std::string, MmRect> CreationCompleted;
+    UiEvent<std::string> TextEditRequested;
+    UiEvent<std::string> BarcodeEditRequested;
+    UiEvent<> DisplayOptionsChanged;
+    UiEvent<> RulerFrameChanged;
+    UiEvent<> RulerFrameMoved;
+    UiEvent<> ZoomChanged;
+    UiEvent<QPointF> Pan;
+    UiEvent<QPointF> NavigationShift;
+
+    StageEditor& Engine() const noexcept { return engine_; }
+    UiBinding& Binding() const noexcept { return *binding_; }
+
+    // --- Display state ---
+    double Zoom() const noexcept { return zoom_; }
+    // Pixels a millimetre at the current zoom.
+    double Scale() const noexcept { return PixelsPerMM * zoom_; }
+    double UnitScale() const noexcept { return unitScale_; }
+    void SetUnitScale(double millimetresPerUnit) { unitScale_ = millimetresPerUnit; }
+    bool Rulers() const noexcept { return rulers_; }
+    void SetRulers(bool shown);
+    bool Grid() const noexcept { return grid_; }
+    void SetGrid(bool shown);
+    bool SmartSnapping() const noexcept { return smartSnapping_; }
+    void SetSmartSnapping(bool on) { smartSnapping_ = on; }
+    bool InteractionEnabled() const noexcept { return interactionEnabled_; }
+    void SetInteractionEnabled(bool enabled);
+    // Presses before this moment of the UI clock are swallowed (after a tool dialog closed).
+    void IgnorePressesUntil(std::optional<UiClock::TimePoint> until) { ignorePressesUntil_ = until; }
+    void UseClock(std::shared_ptr<UiClock> clock) { clock_ = std::move(clock); }
+    bool CreatedLineRises() const noexcept { return createdLineRises_; }
+
+    // --- Viewport and coordinates ---
+    QPointF ViewportOrigin() const noexcept { return viewportOrigin_; }
+    QSizeF ViewportSize() const noexcept { return viewportSize_; }
+    QPointF PaperOffset() const noexcept { return paperOffset_; }
+    void SetViewport(QPointF origin, QSizeF size);
+    // Clamped to [the zoom at which 800 mm fill the smaller free side, 16]; NaN and infinities are ignored.
+    void SetZoom(double zoom);
+    // Zooms so that the label fits the size and centres it; nothing without a document.
+    void Fit(QSizeF viewport);
+    MmRect NavigationBoundsMM() const;
+    void ResizeSurface();
+    MmPoint ToMM(QPointF point) const;
+    QPointF ToScreen(double xMM, double yMM) const;
+    QRectF ScreenFrame(const MmRect& frame) const;
+    // A positive angle (degrees) turns clockwise on screen.
+    static QPointF RotatePoint(QPointF point, QPointF centre, double degrees);
+    static double Distance(QPointF a, QPointF b);
+    bool Panning() const noexcept { return panning_; }
+    void SetPanning(bool on);
+    // A pointer gesture, panning or an engine gesture is running.
+    bool InputGestureActive() const;
+
+    // --- Hit testing ---
+    struct HandleHit {
+        ElementRef Element;
+        int Index = -1;
+    };
+    QRectF InteractionFrame(const Json& element) const;
+    QRectF SelectionFrame(const Json& element) const;
+    // The corners and edge middles in handle order (top-left, top-right, bottom-right, bottom-left,
+    // top, right, bottom, left), turned by the element's rotation about its frame's centre.
+    std::array<QPointF, 8> ElementHandles(const Json& element, bool fromSelectionFrame) const;
+    std::optional<HandleHit> TryHitHandle(QPointF point) const;
+    bool RotationCornerAt(QPointF point) const;
+    ElementRef HitElementAt(QPointF point) const;
+    void SelectMarquee();
+
+    // --- Gestures ---
+    const std::optional<std::string>& CreationKind() const noexcept { return creationKind_; }
+    // "text", "line", "rectangle", "oval"…, or none for the selection tool.
+    void ChooseCreation(const std::optional<std::string>& kind);
+    bool BeginValueEditAt(QPointF point);
+    bool BeginAt(QPointF point, bool additive);
+    void MoveAt(QPointF point, bool shift);
+    void EndAt();
+    void Cancel();
+    bool BeginCreation(QPointF point);
+    bool FinishCreation();
+    bool ResizeAt(double dx, double dy, bool shift);
+    bool GestureActive() const noexcept { return gesture_.Active; }
+    bool Creating() const noexcept { return gesture_.Creating; }
+    bool Marquee() const noexcept { return gesture_.Marquee; }
+    bool Rotating() const noexcept { return gesture_.Rotating; }
+    void UpdatePointerCursor(QPointF point);
+    const CanvasCursors& Cursors() const noexcept { return cursors_; }
+
+    // --- Set by the main window ---
+    // The label filled with the data row chosen in the data panel, shown while no preview is.
+    void SetRowScene(std::unique_ptr<Scene> scene);
+    std::optional<std::string> InlineEditId;
+    std::optional<Json> InlineEditElement;
+    std::optional<std::set<std::string>> LinkedIds;
+    std::optional<std::string> DropTargetId;
+    // Installed by the text editing: whether an element's frame grows with its text, and the ink
+    // of the text being typed, in canvas pixels.
+    struct FrameMode {
+        bool Text = false;
+        bool Auto = false;
+    };
+    std::function<FrameMode(const std::string& id)> FrameAuto;
+    std::function<std::optional<QRectF>()> InlineInk;
+    // The outline of an element edited in place: around the typed text for a growing, unturned
+    // frame, else its selection frame.
+    QRectF EditFrame(const Json& element) const;
+
+    // The scene a frame draws; null when there is none.
+    const Scene* DrawnScene() const;
+    // The overlay colours and switches of "editor.canvas.selection".
+    QBrush Paint(const std::string& key) const;
+    bool Visible(const std::string& key) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Gesture {
+        bool Active = false;
+        bool Additive = false;
+        bool ShiftNow = false;
+        QPointF Press;
+        QPointF Last;
+        MmPoint PressMM;
+        bool DragStarted = false;
+        int Handle = -1;
+        bool Marquee = false;
+        bool Rotating = false;
+        bool Creating = false;
+        MmPoint CreationStart;
+        MmPoint CreationCurrent;
+        std::vector<std::string> MarqueeBase;
+        MmRect StartFrame;
+        std::map<std::string, MmRect> StartFrames;
+        MmPoint RotationCentre;
+        double StartAngle = 0;
+        std::uint64_t Token = 0;
+    };
+
+    void RegisterInput(UiContext& context);
+    void Pressed(QEvent& event, bool& handled);
+    void Moved(QEvent& event, bool& handled);
+    void Released(QEvent& event, bool& handled);
+    void CaptureLost();
+    void Report(std::exception_ptr error) const;
+    bool PickerActive() const;
+    bool WindowActive() const;
+    void EngineChanged();
+    QPointF SnappedOffset(QPointF offset) const;
+    double DeviceRatio() const;
+
+    // Drawing.
+    LabelLayer LayerFor(const Scene& scene) const;
+    QRect VisibleDeviceRect(const QRect& exposed) const;
+    void DrawOverlays(QPainter& painter);
+    void Outline(QPainter& painter, const QRectF& rect, const std::string& key, double rotation,
+        std::optional<QPointF> centre) const;
+    std::optional<MmRect> BarcodeFrame(const Json& element) const;
+
+    StageEditor& engine_;
+    ErrorCallback onError_;
+    UiContext& context_;
+    std::unique_ptr<UiBinding> binding_;
+    std::uint64_t changedSubscription_ = 0;
+    std::shared_ptr<UiClock> clock_;
+
+    double zoom_ = 1;
+    double unitScale_ = 1;
+    bool rulers_ = true;
+    bool grid_ = false;
+    bool smartSnapping_ = true;
+    bool interactionEnabled_ = true;
+    std::optional<UiClock::TimePoint> ignorePressesUntil_;
+    QPointF viewportOrigin_;
+    QSizeF viewportSize_ {700, 500};
+    QPointF paperOffset_ {32, 32};
+    bool panning_ = false;
+    bool createdLineRises_ = false;
+
+    std::optional<std::string> creationKind_;
+    Gesture gesture_;
+    // The gesture's pointer: the mouse, while a press started a gesture.
+    bool pointerHeld_ = false;
+
+    CanvasCursors cursors_;
+    std::unique_ptr<Scene> rowScene_;
+    LabelRaster raster_;
+    // The next frame may show the raster of the previous zoom, scaled; a sharp one follows.
+    bool zoomStandIn_ = false;
+    // Where the gesture's press was on the screen.
+    QPointF pressGlobal_;
+    // The last press, for the double-press action.
+    QPointF lastPress_;
+    QPointer<QWindow> watchedScreenOf_;
+    // The barcode frames of one scene, by its digest.
+    mutable std::string barcodeFramesScene_;
+    mutable std::map<std::string, MmRect, std::less<>> barcodeFrames_;
+};
+
+}

@@ -1,0 +1,83 @@
+// Inside the paper the canvas shows exactly the pixels the exports make of the label at the
+// canvas's resolution; the paper's edge pixels alone may differ. Also run with every pixel doubled.
+#include "CanvasFixture.h"
+
+#include "rendering/drawing/SceneDrawing.h"
+#include "rendering/scene/model/Scene.h"
+#include "rendering/session/TextShaper.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CanvasTests {
+
+using TestSupport::Label;
+using TestSupport::Rectangle;
+using TestSupport::Text;
+
+class CanvasPixelTest : public CanvasFixture {
+protected:
+    void OpenSample()
+    {
+        // Wider than the room left: it hangs over the right edge.
+        const Json code = TestSupport::Barcode(3, "code128", 32, 4, 40, 12);
+        Json turned = Text(4, 5, 18, 25, 6, "Повёрнутый текст");
+        turned["rotation"] = 20;
+        Open(Label(60, 30, {Text(1, 3, 3, 28, 6, "Этикетка 123"), Rectangle(2, 45, 18, 12, 9), code, turned}));
+    }
+
+    // The visible part of the paper, compared with the export's raster; returns the pixels compared.
+    int CompareAt(double zoom)
+    {
+        canvas->Fit(QSizeF(view->viewport()->size()));
+        Settle();
+        canvas->SetZoom(zoom);
+        Settle();
+        const Tamsel::Scene& scene = *engine.VisibleScene();
+        const double ratio = canvas->devicePixelRatioF();
+        const QRectF paper = canvas->ScreenFrame({0, 0, 60, 30});
+        const QRectF shown = paper.intersected(QRectF(canvas->ViewportOrigin(), canvas->ViewportSize()));
+        const QRect area = shown.toAlignedRect();
+        const QImage frame = canvas->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+        const double dpi = 96 * zoom * ratio;
+        const auto png = Orvane::Rendering::SceneDrawing::Raster(
+            scene, dpi, dpi, false, false, &engine.Shaper()->Session().CoverageMasks());
+        const QImage expected
+            = QImage::fromData(png.data(), static_cast<int>(png.size())).convertToFormat(QImage::Format_ARGB32);
+        // Device pixels of the label's origin within the grabbed frame.
+        const QPoint origin(static_cast<int>(std::lround((canvas->PaperOffset().x() - area.x()) * ratio)),
+            static_cast<int>(std::lround((canvas->PaperOffset().y() - area.y()) * ratio)));
+        int compared = 0;
+        int differing = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QPoint at = QPoint(x, y) - origin;
+                // The paper's edge pixels are where its anti-aliased white meets the desk.
+                if (at.x() < 1 || at.y() < 1 || at.x() >= expected.width() - 1 || at.y() >= expected.height() - 1) {
+                    continue;
+                }
+                ++compared;
+                if (frame.pixel(x, y) != expected.pixel(at)) {
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "of " << compared << " pixels at zoom " << zoom << ", ratio " << ratio;
+        return compared;
+    }
+};
+
+TEST_F(CanvasPixelTest, TheCanvasShowsTheExportsPixelsAtEveryZoom)
+{
+    OpenSample();
+    // The export's raster goes up to 2400 dpi.
+    const double highest = std::min(16.0, 2400 / (96 * canvas->devicePixelRatioF()));
+    for (const double zoom : {1.0, 2.5, highest}) {
+        SCOPED_TRACE(zoom);
+        EXPECT_GT(CompareAt(zoom), 10000);
+    }
+}
+
+}

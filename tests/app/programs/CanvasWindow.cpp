@@ -1,0 +1,192 @@
+// A window holding only the label canvas in its scroll host, to use the canvas by hand and to look
+// at it: canvas_window LABEL.ov [--theme Light|Dark|Gray] [--zoom Z] [--select-all]
+// Keys: T, L, R, O choose the text, line, rectangle and oval tools, Escape the selection tool,
+// Q the rotate tool, + and − zoom, F fits, Ctrl+Z and Ctrl+Shift+Z undo and redo, Ctrl+S saves
+// back to the file. The line at the top tells what the canvas last asked for.
+#include "appcore/host/start/Program.h"
+#include "appcore/services/ProgramServices.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "canvas/CanvasScrollHost.h"
+#include "canvas/PaperCanvas.h"
+#include "documents/Paths.h"
+#include "editor/StageEditor.h"
+#include "host/TamselApp.h"
+#include "localization/R.h"
+#include "rendering/session/TextShaper.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/context/UiContext.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <utility>
+#include <vector>
+#include <numbers>
+#include <string>
+
+namespace {
+
+// The window's keys, heard before the canvas; the program's own command route comes with the main
+// window.
+class WindowKeys final : public QObject {
+public:
+    void Add(const QKeySequence& sequence, std::function<void()> action)
+    {
+        actions_.emplace_back(sequence, std::move(action));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
+        for (const auto& [sequence, action] : actions_) {
+            if (sequence == pressed) {
+                action();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QKeySequence, std::function<void()>>> actions_;
+};
+
+// The element the canvas's creation asks for, in the drawn rectangle; a slanted line is a
+// level one turned about the rectangle's middle.
+Orvane::Core::Json Created(Tamsel::StageEditor& engine, const std::string& kind, const Orvane::Core::MmRect& r,
+    bool rises)
+{
+    Orvane::Core::Json element = engine.NewElement(kind);
+    element["xMM"] = r.x;
+    element["yMM"] = r.y;
+    element["widthMM"] = r.width;
+    element["heightMM"] = r.height;
+    if (kind == "line" && r.height > 0) {
+        const double length = std::hypot(r.width, r.height);
+        element["xMM"] = r.x + (r.width - length) / 2;
+        element["yMM"] = r.y + r.height / 2;
+        element["widthMM"] = length;
+        element["heightMM"] = 0;
+        element["rotation"] = (rises ? -1 : 1) * std::atan2(r.height, r.width) * 180 / std::numbers::pi;
+    }
+    return element;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: canvas_window LABEL.ov [--theme Light|Dark|Gray] [--zoom Z] [--select-all]\n";
+        return 2;
+    }
+    std::string theme = "Light";
+    double zoom = 0;
+    bool selectAll = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--theme" && i + 1 < argc) {
+            theme = argv[++i];
+        } else if (option == "--zoom" && i + 1 < argc) {
+            zoom = std::stod(argv[++i]);
+        } else if (option == "--select-all") {
+            selectAll = true;
+        }
+    }
+    try {
+        Tamsel::TamselApp application(argc, argv);
+        Tamsel::TamselApp::Initialize();
+        const Tamsel::ProgramServices services;
+        Tamsel::Program::LoadCoreDefinitions(Tamsel::Program::CoreDefinitionsPath());
+        Tamsel::InterfaceStyles styles;
+        styles.SetTheme(theme);
+        Tamsel::UiContext context(styles);
+
+        const Tamsel::Paths::Selection file(argv[1], false);
+        Tamsel::StageEditor engine(std::make_shared<Tamsel::TextShaper>());
+        engine.Document()->Load(file);
+
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Холст этикетки"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* status = new QLabel(&window);
+        status->setObjectName("canvasStatus");
+        layout->addWidget(status);
+        const auto say = [status](const QString& text) { status->setText(text); };
+
+        auto* canvas = new Tamsel::PaperCanvas(
+            engine, [&](std::exception_ptr error) { say(QString::fromStdString(Tamsel::R::Error(error))); }, context);
+        auto* host = new Tamsel::CanvasScrollHost(context, "editor.workspace.scroll", *canvas, &window);
+        layout->addWidget(&host->View(), 1);
+
+        canvas->CreationCompleted.Subscribe([&](const std::string& kind, const Orvane::Core::MmRect& r) {
+            const Orvane::Core::Json element = Created(engine, kind, r, canvas->CreatedLineRises());
+            engine.Edit([&](Orvane::Core::Json& document) { document["elements"].push_back(element); });
+            engine.Select(element["id"].get<std::string>());
+        });
+        canvas->TextEditRequested.Subscribe(
+            [&](const std::string& id) { say(QStringLiteral("Изменить текст: %1").arg(QString::fromStdString(id))); });
+        canvas->BarcodeEditRequested.Subscribe(
+            [&](const std::string& id) { say(QStringLiteral("Изменить штрихкод: %1").arg(QString::fromStdString(id))); });
+        canvas->ZoomChanged.Subscribe([&] { say(QStringLiteral("Масштаб %1 %").arg(std::round(canvas->Zoom() * 100))); });
+
+        WindowKeys keys;
+        application.installEventFilter(&keys);
+        const auto key = [&](const QKeySequence& sequence, std::function<void()> action) {
+            keys.Add(sequence, std::move(action));
+        };
+        const auto tool = [&](const char* kind) { return [&, kind] { canvas->ChooseCreation(std::string(kind)); }; };
+        key(Qt::Key_T, tool("text"));
+        key(Qt::Key_L, tool("line"));
+        key(Qt::Key_R, tool("rectangle"));
+        key(Qt::Key_O, tool("oval"));
+        key(Qt::Key_Escape, [&] { canvas->ChooseCreation(std::nullopt); });
+        key(Qt::Key_Q, [&] {
+            canvas->ChooseCreation(std::nullopt);
+            engine.SetRotateTool(true);
+            engine.Notify();
+        });
+        key(Qt::Key_Plus, [&] { canvas->SetZoom(canvas->Zoom() * 1.25); });
+        key(QKeySequence(Qt::SHIFT | Qt::Key_Plus), [&] { canvas->SetZoom(canvas->Zoom() * 1.25); });
+        key(Qt::Key_Equal, [&] { canvas->SetZoom(canvas->Zoom() * 1.25); });
+        key(Qt::Key_Minus, [&] { canvas->SetZoom(canvas->Zoom() / 1.25); });
+        key(Qt::Key_F, [&] { canvas->Fit(QSizeF(host->View().viewport()->size())); });
+        key(QKeySequence(Qt::CTRL | Qt::Key_Z), [&] { engine.History(false); });
+        key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&] { engine.History(true); });
+        key(QKeySequence(Qt::CTRL | Qt::Key_S), [&] {
+            engine.Document()->Save(file);
+            say(QStringLiteral("Сохранено"));
+        });
+
+        window.resize(1280, 800);
+        window.show();
+        QTimer::singleShot(0, [&] {
+            canvas->Fit(QSizeF(host->View().viewport()->size()));
+            if (zoom > 0) {
+                canvas->SetZoom(zoom);
+            }
+            if (selectAll) {
+                engine.SelectAll();
+            }
+            canvas->setFocus();
+        });
+        return application.exec();
+    } catch (const std::exception& failure) {
+        std::cerr << Tamsel::R::Error(failure) << " (" << failure.what() << ")\n";
+        return 1;
+    }
+}
