@@ -1,8 +1,11 @@
 // A window holding only the label canvas in its scroll host, to use the canvas by hand and to look
-// at it: canvas_window LABEL.ov [--theme Light|Dark|Gray] [--zoom Z] [--select-all]
+// at it: canvas_window LABEL.ov|--crowded [--theme Light|Dark|Gray] [--zoom Z] [--select-all]
+// --crowded opens the benchmarks' label of 1,000 elements instead of a file.
 // Keys: T, L, R, O choose the text, line, rectangle and oval tools, Escape the selection tool,
 // Q the rotate tool, + and − zoom, F fits, Ctrl+Z and Ctrl+Shift+Z undo and redo, Ctrl+S saves
 // back to the file. The line at the top tells what the canvas last asked for.
+#include "support/ThousandElementLabel.h"
+
 #include "appcore/host/start/Program.h"
 #include "appcore/services/ProgramServices.h"
 #include "appearance/styles/InterfaceStyles.h"
@@ -29,6 +32,7 @@
 #include <utility>
 #include <vector>
 #include <numbers>
+#include <optional>
 #include <string>
 
 namespace {
@@ -90,7 +94,7 @@ Orvane::Core::Json Created(Tamsel::StageEditor& engine, const std::string& kind,
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: canvas_window LABEL.ov [--theme Light|Dark|Gray] [--zoom Z] [--select-all]\n";
+        std::cerr << "usage: canvas_window LABEL.ov|--crowded [--theme Light|Dark|Gray] [--zoom Z] [--select-all]\n";
         return 2;
     }
     std::string theme = "Light";
@@ -115,9 +119,15 @@ int main(int argc, char** argv)
         styles.SetTheme(theme);
         Tamsel::UiContext context(styles);
 
-        const Tamsel::Paths::Selection file(argv[1], false);
+        const bool crowded = std::string(argv[1]) == "--crowded";
+        std::optional<Tamsel::Paths::Selection> file;
         Tamsel::StageEditor engine(std::make_shared<Tamsel::TextShaper>());
-        engine.Document()->Load(file);
+        if (crowded) {
+            engine.Document()->New(TestSupport::ThousandElementLabel(), false);
+        } else {
+            file.emplace(argv[1], true);
+            engine.Document()->Load(*file);
+        }
 
         QWidget window;
         window.setWindowTitle(QStringLiteral("Холст этикетки"));
@@ -168,17 +178,28 @@ int main(int argc, char** argv)
         key(QKeySequence(Qt::CTRL | Qt::Key_Z), [&] { engine.History(false); });
         key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&] { engine.History(true); });
         key(QKeySequence(Qt::CTRL | Qt::Key_S), [&] {
-            engine.Document()->Save(file);
-            say(QStringLiteral("Сохранено"));
+            if (!file) {
+                say(QStringLiteral("Не сохранено: этикетка открыта не из файла"));
+                return;
+            }
+            try {
+                engine.Document()->Save(*file);
+                say(QStringLiteral("Сохранено"));
+            } catch (const std::exception& failure) {
+                say(QString::fromStdString(Tamsel::R::Error(failure)));
+            }
         });
 
         window.resize(1280, 800);
         window.show();
         QTimer::singleShot(0, [&] {
             canvas->Fit(QSizeF(host->View().viewport()->size()));
-            if (zoom > 0) {
-                canvas->SetZoom(zoom);
-            }
+            // The host applies the fit's shifts at the end of this turn; zoom about the centre after.
+            QTimer::singleShot(0, [&] {
+                if (zoom > 0) {
+                    canvas->SetZoom(zoom);
+                }
+            });
             if (selectAll) {
                 engine.SelectAll();
             }
