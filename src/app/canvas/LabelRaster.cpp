@@ -6,6 +6,7 @@
 #include "core/Units.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/model/Scene.h"
+#include "toolkit/controls/DropShadow.h"
 
 #include <cairo.h>
 
@@ -22,15 +23,18 @@ namespace {
     // Beyond the visible part, so that scrolling a little reuses what is drawn.
     int MarginFor(int side) { return std::max(128, side / 4); }
 
-    // True when some element may show outside the paper: one without an ink box, one whose ink
-    // leaves the label's rectangle, or any on a shaped label.
+    // True when some element may show outside the paper: one without an ink box, or one whose ink
+    // leaves the paper's outline.
     bool MayHangOver(const Scene& scene)
     {
-        if (scene.PaperSvg() || !scene.InkBoxes()) {
+        if (!scene.InkBoxes()) {
             return true;
         }
-        const double width = scene.WidthPt() / Orvane::Core::PointsPerMM;
-        const double height = scene.HeightPt() / Orvane::Core::PointsPerMM;
+        // The outline in label millimetres: 96 / 25.4 pixels a millimetre at zoom 1.
+        const QPainterPath paper = PaperOutline::OnScreen(scene, 25.4 / 96, QPointF(0, 0));
+        const QRectF bounds = paper.boundingRect();
+        // A rectangle's outline holds what its bounds hold; another shape is asked.
+        const bool rectangular = DropShadow::IsRectangle(paper);
         for (const std::string& id : *scene.Order()) {
             if (id.starts_with('$')) {
                 continue;
@@ -40,9 +44,12 @@ namespace {
                 return true;
             }
             const InkBox& ink = box->second;
-            const bool inside = ink.X >= 0 && ink.Y >= 0 && ink.X + ink.W <= width && ink.Y + ink.H <= height;
             // An empty element draws nothing wherever its box lies.
-            if (!inside && ink.W > 0 && ink.H > 0) {
+            if (!(ink.W > 0 && ink.H > 0)) {
+                continue;
+            }
+            const QRectF inkRect(ink.X, ink.Y, ink.W, ink.H);
+            if (!(rectangular ? bounds.contains(inkRect) : paper.contains(inkRect))) {
                 return true;
             }
         }

@@ -87,13 +87,6 @@ namespace {
         return coverage;
     }
 
-    bool IsAxisAlignedRectangle(const QPainterPath& shape)
-    {
-        QPainterPath rectangle;
-        rectangle.addRect(shape.boundingRect());
-        return shape == rectangle;
-    }
-
     // The shadow's colour over a grid of coverage values.
     QImage Tinted(const std::vector<float>& coverage, int width, int height, const QColor& color)
     {
@@ -115,6 +108,14 @@ namespace {
         return shadow;
     }
 
+}
+
+bool DropShadow::IsRectangle(const QPainterPath& shape)
+{
+    QPainterPath rectangle;
+    rectangle.setFillRule(shape.fillRule());
+    rectangle.addRect(shape.boundingRect());
+    return shape == rectangle;
 }
 
 void DropShadow::Paint(QPainter& painter, const QRectF& shape, double cornerRadius) const
@@ -146,7 +147,7 @@ void DropShadow::Paint(QPainter& painter, const QPainterPath& shape, const QRect
     const int width = source.width();
     const int height = source.height();
     std::vector<float> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (IsAxisAlignedRectangle(shape)) {
+    if (IsRectangle(shape)) {
         // A rectangle's blurred coverage is the product of its blurred sides.
         const QRectF box = shape.boundingRect().translated(shift);
         std::vector<float> across = IntervalCoverage(source.left(), width, box.left(), box.right());

@@ -22,6 +22,9 @@ struct DropShadow {
     // shape far larger than what is shown costs what is shown. A rectangle's shadow is computed
     // along each side once instead of pixel by pixel.
     void Paint(QPainter& painter, const QPainterPath& shape, const QRectF& area) const;
+
+    // True for the outline of an axis-aligned rectangle, as QPainterPath::addRect makes it.
+    static bool IsRectangle(const QPainterPath& shape);
 };
 
 }
