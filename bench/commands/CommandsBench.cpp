@@ -43,7 +43,7 @@ struct Stage {
 void Report(benchmark::State& state, double budgetSeconds)
 {
     state.counters["budget_share"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) / budgetSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        static_cast<double>(state.iterations()) * budgetSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void KeyDownToDispatch(benchmark::State& state)
