@@ -14,6 +14,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     if (!TestSupport::PrivateDisplay::Available()) {
         std::cout << "Xvfb is not installed: nothing to run." << std::endl;
         return 0;
