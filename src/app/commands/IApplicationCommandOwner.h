@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <string>
+
 class QWidget;
 
 namespace Tamsel {
@@ -19,6 +21,8 @@ public:
     // Runs the command. CommandReportedException: it has shown its failure; CommandRefusedException:
     // another action runs; CancelledError: cancelled; anything else is shown by the dispatcher.
     virtual QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) = 0;
+    // Opens a document chosen in the recent-documents menu.
+    virtual QCoro::Task<> ExecuteRecentMenu(const std::string& path) = 0;
     // Escape: true when something was cancelled (a gesture, an inline edit, a picker).
     virtual bool CancelCommand(QWidget* window) = 0;
     // A chord the owner takes although its command cannot run.

@@ -77,6 +77,14 @@ TEST_F(CommandDispatch, OutcomesAndTheOneFailureDialog)
     EXPECT_TRUE(window.owner.Ran.empty() || window.owner.Ran.back() != "open");
 }
 
+TEST_F(CommandDispatch, RecentDocumentsOpenWhileOpeningMay)
+{
+    EXPECT_EQ(QCoro::waitFor(window.commands.InvokeRecent("/home/u/склад.ov", &window.window, "menu")), Outcome::Ran);
+    window.owner.Unavailable = {"open"};
+    EXPECT_EQ(QCoro::waitFor(window.commands.InvokeRecent("/home/u/other.ov", &window.window, "menu")), Outcome::NotRun);
+    EXPECT_EQ(window.owner.Ran, std::vector<std::string>{"recent-open /home/u/склад.ov"});
+}
+
 TEST_F(CommandDispatch, ACommandWithoutRepeatRunsOnceAtATime)
 {
     bool release = false;

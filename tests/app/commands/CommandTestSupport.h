@@ -40,6 +40,11 @@ public:
             co_await Action(command);
         }
     }
+    QCoro::Task<> ExecuteRecentMenu(const std::string& path) override
+    {
+        Ran.push_back("recent-open " + path);
+        co_return;
+    }
     bool CancelCommand(QWidget*) override
     {
         ++CancelAsked;
