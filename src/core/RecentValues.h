@@ -43,6 +43,13 @@ public:
         return found->Item;
     }
 
+    // The most recent kept value, left where it is; none when nothing is kept.
+    std::shared_ptr<const Value> Newest() const
+    {
+        const std::lock_guard lock(mutex_);
+        return values_.empty() ? nullptr : values_.front().Item;
+    }
+
     void Keep(std::shared_ptr<const Value> value, std::size_t bytes)
     {
         if (bytes > budgetBytes_ || capacity_ == 0) {

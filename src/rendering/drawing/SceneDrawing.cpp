@@ -6,7 +6,7 @@
 #include "rendering/drawing/ElementDrawing.h"
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +42,15 @@ namespace {
     public:
         explicit ElementParts(const Tamsel::Scene& scene)
         {
+            // An element's paths mostly follow one another: its entry is looked up once per run.
+            Parts* last = nullptr;
+            std::string_view lastId;
             for (const Tamsel::ScenePath& path : *scene.Paths()) {
-                parts_[path.ElementId].Paths.push_back(&path);
+                if (last == nullptr || path.ElementId != lastId) {
+                    lastId = path.ElementId;
+                    last = &parts_[lastId];
+                }
+                last->Paths.push_back(&path);
             }
             for (const Tamsel::SceneImage& image : scene.Images()) {
                 if (!image.Hidden) {
@@ -77,7 +84,8 @@ namespace {
             std::vector<const Tamsel::SceneImage*> Images;
         };
 
-        std::map<std::string_view, Parts, std::less<>> parts_;
+        // Entries stay where they are while others are added, so `last` above stays valid.
+        std::unordered_map<std::string_view, Parts> parts_;
     };
 
     constexpr std::string_view PaperBackgroundId = "$paper";

@@ -29,8 +29,10 @@ constexpr std::size_t ResolvedFonts = 3 * 48 * MiB + 64 * 1024;
 constexpr std::size_t Pictures = 32 * MiB + 64 * 1024;
 // Coverage masks of fills drawn on image canvases, 1 byte a pixel: the glyphs of a few hundred labels.
 constexpr std::size_t CoverageMasks = 16 * MiB;
-// The last few documents built, by their texts: a label printed again is not written out again.
-constexpr std::size_t RecentDocuments = 4 * MiB;
+// The last few documents built, by their texts: a label printed again is not written out again,
+// and an edit writes out only the elements it changed; a crowded label of 1,000 elements holds
+// some 6 MiB as a node tree.
+constexpr std::size_t RecentDocuments = 16 * MiB;
 // The last few scene bodies digested, which hold their scenes' lists.
 constexpr std::size_t RecentDigests = 4 * MiB;
 

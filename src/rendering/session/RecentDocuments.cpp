@@ -73,14 +73,21 @@ std::size_t HeldBytes(const Json& document, const DocumentTexts& texts)
     return bytes;
 }
 
-std::shared_ptr<const DocumentTexts> TextsOf(const Json& document)
+// An element equal to the one at its place in `before` keeps that one's text: an edit changes one
+// element of many, and writing the others out again would cost more than comparing them.
+std::shared_ptr<const DocumentTexts> TextsOf(const Json& document, const Json* before, const DocumentTexts* beforeTexts)
 {
     auto texts = std::make_shared<DocumentTexts>();
     texts->CompactSize = Core::CompactTextSize(document);
     const Json& elements = document.at("elements");
     texts->Elements.reserve(elements.size());
-    for (const Json& element : elements) {
-        texts->Elements.push_back(Core::CompactText(element));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Json& element = elements[i];
+        if (before != nullptr && i < before->size() && SameNode((*before)[i], element)) {
+            texts->Elements.push_back(beforeTexts->Elements[i]);
+        } else {
+            texts->Elements.push_back(Core::CompactText(element));
+        }
     }
     return texts;
 }
@@ -92,8 +99,14 @@ std::shared_ptr<const DocumentTexts> RecentDocuments::Of(const Json& document)
     if (const auto found = entries_.Find([&document](const Entry& entry) { return SameNode(entry.Document, document); })) {
         return found->Texts;
     }
-    auto texts = TextsOf(document);
-    entries_.Keep(std::make_shared<const Entry>(Entry{document, texts}), HeldBytes(document, *texts));
+    const std::shared_ptr<const Entry> newest = entries_.Newest();
+    // Every kept document has its "elements": it was read for them before it was kept.
+    const Json* before = newest ? &newest->Document.at("elements") : nullptr;
+    auto texts = TextsOf(document, before, newest ? newest->Texts.get() : nullptr);
+    // A document beyond the budget is not kept: no copy of it is made.
+    if (const std::size_t bytes = HeldBytes(document, *texts); bytes <= entries_.BudgetBytes()) {
+        entries_.Keep(std::make_shared<const Entry>(Entry{document, texts}), bytes);
+    }
     return texts;
 }
 
