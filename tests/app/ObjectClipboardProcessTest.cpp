@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+// Named, not anonymous: the test program is compiled in batches.
+namespace ObjectClipboardProcessTests {
 
 using namespace std::chrono_literals;
 using Orvane::Core::Json;

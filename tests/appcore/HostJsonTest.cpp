@@ -10,7 +10,8 @@
 #include <map>
 #include <string>
 
-namespace {
+// Named, not anonymous: the test program is compiled in batches.
+namespace HostJsonTest {
 
 using Orvane::Core::Json;
 using Tamsel::HostJson;

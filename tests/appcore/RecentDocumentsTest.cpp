@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the test program is compiled in batches.
+namespace RecentDocumentsTests {
 
 using Tamsel::HostJson;
 using Tamsel::Recent;

@@ -8,7 +8,8 @@
 #include <limits>
 #include <string>
 
-namespace {
+// Named, not anonymous: the test program is compiled in batches.
+namespace JsonWriterTest {
 
 using Orvane::Core::Json;
 using Orvane::Core::JsonWriteError;

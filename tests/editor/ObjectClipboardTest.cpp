@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace EditorTests {
-namespace {
+// Named, not anonymous: the test program is compiled in batches.
+namespace EditorTests::ObjectClipboardTests {
 
 using Tamsel::ObjectClipboard;
 
@@ -214,5 +214,4 @@ TEST(ObjectClipboard, APastePastTheElementLimitChangesNothing)
     EXPECT_FALSE(engine.session->CanUndo());
 }
 
-}
 }

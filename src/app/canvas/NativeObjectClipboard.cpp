@@ -11,7 +11,7 @@
 namespace Tamsel::NativeObjectClipboard {
 namespace {
 
-const QString& FormatName()
+const QString& ObjectFormatName()
 {
     static const QString name = QString::fromUtf8(ObjectClipboard::Format.data(), ObjectClipboard::Format.size());
     return name;
@@ -23,7 +23,7 @@ bool Has()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    return !data || data->hasFormat(FormatName());
+    return !data || data->hasFormat(ObjectFormatName());
 }
 
 std::optional<std::string> Read()
@@ -33,11 +33,11 @@ std::optional<std::string> Read()
     if (!data) {
         throw InvalidDataError(ServiceBusy);
     }
-    if (!data->hasFormat(FormatName())) {
+    if (!data->hasFormat(ObjectFormatName())) {
         return std::nullopt;
     }
     // Qt hands over the whole block at once: the limit is checked before any parsing.
-    const QByteArray bytes = data->data(FormatName());
+    const QByteArray bytes = data->data(ObjectFormatName());
     if (bytes.isEmpty()) {
         throw InvalidDataError(ServiceBusy);
     }
@@ -50,7 +50,7 @@ std::optional<std::string> Read()
 void Write(const std::string& bytes)
 {
     auto* data = new QMimeData;
-    data->setData(FormatName(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    data->setData(ObjectFormatName(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     // The clipboard takes ownership.
     QGuiApplication::clipboard()->setMimeData(data);
 }
