@@ -96,7 +96,7 @@ Json ObjectClipboard::Decode(std::string_view bytes)
         [](const std::string&) { return std::make_exception_ptr(InvalidDataError("Повторное поле в буфере объектов.")); },
         {},
     };
-    const Json root = Orvane::Core::StrictJson::ParseValue(bytes, ByteLimit, DepthLimit, failures);
+    Json root = Orvane::Core::StrictJson::ParseValue(bytes, ByteLimit, DepthLimit, failures);
     if (!root.is_object()) {
         throw InvalidDataError("Неподдерживаемый буфер объектов.");
     }
@@ -112,12 +112,13 @@ Json ObjectClipboard::Decode(std::string_view bytes)
         throw InvalidDataError(Unsupported);
     }
     Json document = Orvane::Editor::EditorEngine::Blank(200, 200);
-    document["elements"] = *elements;
+    // Moved, not copied: the payload may be megabytes.
+    document["elements"] = std::move(*elements);
     if (variables != root.end()) {
-        document["variables"] = *variables;
+        document["variables"] = std::move(*variables);
     }
     for (const Json& variable : Variables(document)) {
-        if (!Uses(Items(*elements), ValueRules::S(variable, "name"))) {
+        if (!Uses(Items(document["elements"]), ValueRules::S(variable, "name"))) {
             throw InvalidDataError("В буфере есть поле без объекта.");
         }
     }
@@ -127,8 +128,8 @@ Json ObjectClipboard::Decode(std::string_view bytes)
 
 std::vector<Json> ObjectClipboard::Read(std::string_view bytes)
 {
-    const Json document = Decode(bytes);
-    return Items(document["elements"]);
+    Json document = Decode(bytes);
+    return std::move(document["elements"].get_ref<Json::array_t&>());
 }
 
 bool ObjectClipboard::Uses(std::span<const Json> elements, std::string_view name)
@@ -138,8 +139,8 @@ bool ObjectClipboard::Uses(std::span<const Json> elements, std::string_view name
 
 std::vector<Json> ObjectClipboard::Plan(std::string_view bytes, Json& target, double offsetMM)
 {
-    const Json clipboard = Decode(bytes);
-    const Json::array_t& pasted = Items(clipboard["elements"]);
+    Json clipboard = Decode(bytes);
+    Json::array_t& pasted = clipboard["elements"].get_ref<Json::array_t&>();
     const std::span<const Json> targetElements = target.contains("elements") && target["elements"].is_array()
         ? std::span<const Json>(Items(target["elements"]))
         : std::span<const Json>();
@@ -185,7 +186,8 @@ std::vector<Json> ObjectClipboard::Plan(std::string_view bytes, Json& target, do
 
     std::map<std::string, std::string> groups;
     std::vector<Json> elements;
-    for (Json element : pasted) {
+    // The variables are planned: the clipboard's elements are not needed any more and are moved.
+    for (Json& element : pasted) {
         if (const auto slot = DocumentFields::Slot(element); slot && !renamed.empty()) {
             if (auto value = element.find(std::string(*slot)); value != element.end() && value->is_string()) {
                 *value = DocumentFields::Fill(value->get_ref<const std::string&>(), renamed);
