@@ -5,7 +5,7 @@
 
 #include "appearance/elements/UiContracts.h"
 #include "appearance/styles/AppearanceFiles.h"
-#include "appearance/styles/HostJson.h"
+#include "appearance/styles/AppearanceJson.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "core/Json.h"
 #include "core/TamselError.h"
@@ -62,7 +62,7 @@ std::string CatalogueText(const std::vector<UiDescriptor>& elements)
 {
     Json array = Json::array();
     for (const UiDescriptor& element : elements) {
-        array.push_back(HostJson::Write(element));
+        array.push_back(AppearanceJson::Write(element));
     }
     return array.dump();
 }
@@ -149,18 +149,18 @@ TEST_F(AppearanceProfile, WithoutFilesTheProfilesAreTheDefaults)
 TEST_F(AppearanceProfile, LoadingRefusesWhatTheFilesMayNotHold)
 {
     const std::string red = R"({"Rgba":[1,0,0,1]})";
-    Json repeated = HostJson::Write(Known()[0]);
+    Json repeated = AppearanceJson::Write(Known()[0]);
     const std::string repeatedName = "[" + repeated.dump().insert(1, R"("Name":"первое",)") + "]";
-    Json foreign = HostJson::Write(Element("editor.backdrop", "panel"));
+    Json foreign = AppearanceJson::Write(Element("editor.backdrop", "panel"));
     foreign["Parts"][0]["Properties"]["color"] = {"normal", "hover"};
     Json backdrop = foreign;
     backdrop["Role"] = "titleBackdrop";
     backdrop["Parts"][0]["Properties"]["color"] = {"normal", "inactive"};
-    Json unnamed = HostJson::Write(Known()[0]);
+    Json unnamed = AppearanceJson::Write(Known()[0]);
     unnamed.erase("Parts");
-    Json extra = HostJson::Write(Known()[0]);
+    Json extra = AppearanceJson::Write(Known()[0]);
     extra["Extra"] = 1;
-    Json outside = HostJson::Write(Known()[0]);
+    Json outside = AppearanceJson::Write(Known()[0]);
     outside["Id"] = "home.panel";
     // Three nested levels (the root, "Values", the value) and "Rgba" with the arrays inside it.
     const auto nested = [](int depth) {

@@ -197,7 +197,8 @@ TEST(UiContractsTest, ValuesAreCheckedAgainstTheirProperty)
         {"font", "size", PaintValue(), "Некорректное значение оформления."},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.part) + " " + row.property + " " + row.value.JsonText());
+        // Display, not JsonText: the stored form refuses the non-finite numbers of some rows.
+        SCOPED_TRACE(std::string(row.part) + " " + row.property + " " + row.value.Display());
         if (!row.failure) {
             EXPECT_NO_THROW(UiContracts::Validate(row.part, row.property, row.value));
             continue;
@@ -224,7 +225,7 @@ TEST(UiContractsTest, ValuesForPeopleAndInStoredForm)
     EXPECT_EQ(PaintValue::Color({1.5 / 255.0, 0, 0, 1}).Display(), "#020000 / α 1");
 
     EXPECT_EQ(PaintValue::Num(13).JsonText(),
-        R"({"Rgba":null,"Number":13.0,"Text":null,"Flag":null,"Display":"13"})");
+        R"({"Rgba":null,"Number":13,"Text":null,"Flag":null,"Display":"13"})");
     EXPECT_NE(PaintValue::Num(13).JsonText(), PaintValue::Num(13.5).JsonText());
     EXPECT_EQ(PaintValue::Color({0, 0, 0, 1}).JsonText(), PaintValue::Color({0, 0, 0, 1}).JsonText());
 }

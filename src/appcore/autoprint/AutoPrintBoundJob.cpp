@@ -4,6 +4,7 @@
 
 #include "appcore/autoprint/AutomationFolder.h"
 #include "core/Json.h"
+#include "core/JsonWriter.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
 #include "documents/Paths.h"
@@ -60,7 +61,7 @@ public:
     {
         Json record = result.ToRecord();
         record[ConfirmedKey] = std::min(confirmed, result.Through);
-        const std::string text = Orvane::Core::CompactText(record);
+        const std::string text = Orvane::Core::JsonWriter::Write(record);
         Paths::Atomic(path_, text, AutomationFolder::FileLimit);
     }
 

@@ -1,12 +1,18 @@
 // The outcome of one unattended print and its job-record form.
 #include "appcore/autoprint/AutoPrintResult.h"
 
+#include "appcore/hostjson/HostJson.h"
 #include "core/Json.h"
 #include "core/TamselError.h"
 
 #include <limits>
 
 namespace Tamsel {
+
+template <> struct HostTable<AutoPrintResult> {
+    static const HostRecord<AutoPrintResult>& Get();
+};
+
 namespace {
 
 using Orvane::Core::Json;
@@ -59,8 +65,22 @@ std::optional<std::string> Text(const Json& record, const char* name)
     return value.get<std::string>();
 }
 
-Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+}
 
+const HostRecord<AutoPrintResult>& HostTable<AutoPrintResult>::Get()
+{
+    using Row = HostRecord<AutoPrintResult>;
+    static const Row table({
+        Row::Field("Code", &AutoPrintResult::Code),
+        Row::Field("Message", &AutoPrintResult::Message),
+        Row::Field("Labels", &AutoPrintResult::Labels),
+        Row::Field("Interrupted", &AutoPrintResult::Interrupted),
+        Row::Field("Input", &AutoPrintResult::Input),
+        Row::Field("RequestedInput", &AutoPrintResult::RequestedInput),
+        Row::Field("Through", &AutoPrintResult::Through),
+        Row::Field("Uncertain", &AutoPrintResult::Uncertain),
+    });
+    return table;
 }
 
 AutoPrintResult AutoPrintResult::Of(std::int32_t code, std::optional<std::string> message, std::int32_t labels, bool interrupted)
@@ -73,19 +93,7 @@ AutoPrintResult AutoPrintResult::Of(std::int32_t code, std::optional<std::string
     return result;
 }
 
-Json AutoPrintResult::ToRecord() const
-{
-    Json record = Json::object();
-    record["Code"] = Code;
-    record["Message"] = TextOrNull(Message);
-    record["Labels"] = Labels;
-    record["Interrupted"] = Interrupted;
-    record["Input"] = TextOrNull(Input);
-    record["RequestedInput"] = TextOrNull(RequestedInput);
-    record["Through"] = Through;
-    record["Uncertain"] = Uncertain;
-    return record;
-}
+Json AutoPrintResult::ToRecord() const { return HostJson::Node(*this); }
 
 AutoPrintResult AutoPrintResult::FromRecord(const Json& record)
 {

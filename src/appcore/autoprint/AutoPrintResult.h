@@ -38,9 +38,11 @@ struct AutoPrintResult {
 
     friend bool operator==(const AutoPrintResult&, const AutoPrintResult&) = default;
 
-    // The job record's form: every field by its own name, in field order, absent texts as null.
+    // The job record's form through the host JSON contract: every field by its own name, in
+    // field order, absent texts as null.
     Orvane::Core::Json ToRecord() const;
-    // Reads the record's form back; a missing or mistyped field fails with InvalidDataError.
+    // Reads the record's form back, stricter than the contract: the exactly-once record needs
+    // every field, so a missing or mistyped field fails with InvalidDataError.
     static AutoPrintResult FromRecord(const Orvane::Core::Json& record);
 };
 

@@ -3,7 +3,7 @@
 
 #include "appearance/elements/StyleKey.h"
 #include "appearance/elements/UiContracts.h"
-#include "appearance/styles/HostJson.h"
+#include "appearance/styles/AppearanceJson.h"
 #include "core/TamselError.h"
 
 #include <vector>
@@ -32,7 +32,7 @@ void CheckKey(const std::string& key, const PaintValue& value)
 ResolvedReference ResolvedReference::Read(const Orvane::Core::Json& root)
 {
     ResolvedReference reference;
-    for (auto& [key, value] : HostJson::DictionaryStringPaintValue(root)) {
+    for (auto& [key, value] : AppearanceJson::DictionaryStringPaintValue(root)) {
         CheckKey(key, value);
         reference.values_.emplace(key, std::move(value));
     }

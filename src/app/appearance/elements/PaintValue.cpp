@@ -1,8 +1,10 @@
 // Appearance values, their text for people and their stored form.
 #include "appearance/elements/PaintValue.h"
 
+#include "appcore/hostjson/HostValue.h"
 #include "core/CultureNumbers.h"
 #include "core/Json.h"
+#include "core/JsonWriter.h"
 #include "core/TamselError.h"
 
 #include <algorithm>
@@ -68,13 +70,16 @@ std::string PaintValue::Display() const
 
 nlohmann::ordered_json PaintValue::ToJson() const
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["Rgba"] = rgba_ ? nlohmann::ordered_json(*rgba_) : nlohmann::ordered_json(nullptr);
-    json["Number"] = number_ ? nlohmann::ordered_json(*number_) : nlohmann::ordered_json(nullptr);
-    json["Text"] = text_ ? nlohmann::ordered_json(*text_) : nlohmann::ordered_json(nullptr);
-    json["Flag"] = flag_ ? nlohmann::ordered_json(*flag_) : nlohmann::ordered_json(nullptr);
-    json["Display"] = Display();
-    return json;
+    // Written only: the stored form is read back strictly by FromJson.
+    using Row = HostRecord<PaintValue>;
+    static const Row table({
+        Row::Computed("Rgba", [](const PaintValue& value) { return HostValue<std::optional<std::vector<double>>>::Write(value.rgba_); }),
+        Row::Computed("Number", [](const PaintValue& value) { return HostValue<std::optional<double>>::Write(value.number_); }),
+        Row::Computed("Text", [](const PaintValue& value) { return HostValue<std::optional<std::string>>::Write(value.text_); }),
+        Row::Computed("Flag", [](const PaintValue& value) { return HostValue<std::optional<bool>>::Write(value.flag_); }),
+        Row::Computed("Display", [](const PaintValue& value) { return nlohmann::ordered_json(value.Display()); }),
+    });
+    return table.Write(*this);
 }
 
 PaintValue PaintValue::FromJson(const nlohmann::ordered_json& json)
@@ -113,6 +118,6 @@ PaintValue PaintValue::FromJson(const nlohmann::ordered_json& json)
     return value;
 }
 
-std::string PaintValue::JsonText() const { return ToJson().dump(); }
+std::string PaintValue::JsonText() const { return Orvane::Core::JsonWriter::Write(ToJson()); }
 
 }

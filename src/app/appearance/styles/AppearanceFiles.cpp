@@ -2,9 +2,10 @@
 #include "appearance/styles/AppearanceFiles.h"
 
 #include "appearance/elements/UiContracts.h"
-#include "appearance/styles/HostJson.h"
+#include "appearance/styles/AppearanceJson.h"
 #include "appearance/styles/ProfileValidation.h"
 #include "core/Json.h"
+#include "core/JsonWriter.h"
 #include "core/Sha256.h"
 #include "core/StrictJson.h"
 #include "core/TamselError.h"
@@ -21,6 +22,7 @@ namespace Tamsel {
 
 namespace FileSystem = Orvane::Platform::FileSystem;
 using Orvane::Core::Json;
+using Orvane::Core::JsonWriter;
 using Orvane::Core::StrictJson;
 using Orvane::Platform::InputFile;
 using Orvane::Platform::IoError;
@@ -97,14 +99,14 @@ InterfaceProfile AppearanceFiles::ReadProfile(const std::string& path)
     if (json.is_null()) {
         throw InvalidDataError("Пустой профиль.");
     }
-    InterfaceProfile profile = HostJson::ReadProfile(json);
+    InterfaceProfile profile = AppearanceJson::ReadProfile(json);
     ProfileValidation::Validate(profile, nullptr);
     return profile;
 }
 
 std::string AppearanceFiles::ProfileText(const InterfaceProfile& profile)
 {
-    return HostJson::Write(profile).dump(2);
+    return JsonWriter::Write(AppearanceJson::Write(profile), JsonWriter::Layout::Indented);
 }
 
 InterfaceProfile AppearanceFiles::Clone(const InterfaceProfile& profile)
@@ -115,7 +117,7 @@ InterfaceProfile AppearanceFiles::Clone(const InterfaceProfile& profile)
         [] { return Refusal("Некорректный профиль."); },
     };
     const std::string text = ProfileText(profile);
-    return HostJson::ReadProfile(StrictJson::ParseValue(text, text.size(), DepthLimit, failures));
+    return AppearanceJson::ReadProfile(StrictJson::ParseValue(text, text.size(), DepthLimit, failures));
 }
 
 void AppearanceFiles::ReadCatalogue(const std::string& path, const std::function<void(UiDescriptor)>& add)
@@ -144,7 +146,7 @@ void AppearanceFiles::ReadCatalogue(const std::string& path, const std::function
         throw InvalidDataError("Слишком большой каталог.");
     }
     for (const Json& item : json) {
-        UiDescriptor descriptor = HostJson::ReadDescriptor(item);
+        UiDescriptor descriptor = AppearanceJson::ReadDescriptor(item);
         if (descriptor.Family == "service") {
             // Stored service parts never outlive a change of that contract; replaced before the
             // check, so that parts of an older contract do not block the whole profile.
@@ -160,9 +162,9 @@ std::string AppearanceFiles::CatalogueText(const std::map<std::string, UiDescrip
     Json array = Json::array();
     for (const auto& [id, descriptor] : catalogue) {
         ProfileValidation::ValidateDescriptor(descriptor);
-        array.push_back(HostJson::Write(descriptor));
+        array.push_back(AppearanceJson::Write(descriptor));
     }
-    std::string text = array.dump();
+    std::string text = JsonWriter::Write(array);
     if (text.size() > static_cast<std::size_t>(ByteLimit)) {
         throw InvalidDataError("Каталог превышает 4 МиБ; запись не выполнена.");
     }

@@ -4,9 +4,10 @@
 
 #include "appearance/styles/AppearanceFiles.h"
 #include "appearance/styles/DiscardChanges.h"
-#include "appearance/styles/HostJson.h"
+#include "appearance/styles/AppearanceJson.h"
 #include "appearance/styles/ProfileValidation.h"
 #include "core/Json.h"
+#include "core/JsonWriter.h"
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "documents/Paths.h"
@@ -112,7 +113,8 @@ void InterfaceStyles::LoadCatalogue(const std::string& path)
 
 bool InterfaceStyles::Dirty() const
 {
-    return replaceConfirmed_ || HostJson::Write(draft_).dump() != HostJson::Write(saved_).dump();
+    using Orvane::Core::JsonWriter;
+    return replaceConfirmed_ || JsonWriter::Write(AppearanceJson::Write(draft_)) != JsonWriter::Write(AppearanceJson::Write(saved_));
 }
 
 void InterfaceStyles::Save()

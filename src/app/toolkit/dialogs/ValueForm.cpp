@@ -1,6 +1,7 @@
 // The value form's editors, its reading of them and its closing rules.
 #include "toolkit/dialogs/ValueForm.h"
 
+#include "appcore/hostjson/HostJson.h"
 #include "core/TamselError.h"
 #include "localization/R.h"
 #include "toolkit/dialogs/ChoiceMenu.h"
@@ -369,15 +370,15 @@ void ValueForm::Reread(bool closing)
 
 std::string ValueForm::Signature() const
 {
-    Json texts = Json::object();
+    std::map<std::string, std::string> texts;
     for (const TextEditor& text : texts_) {
-        texts[text.Field.Key] = text.Editor->text().toStdString();
+        texts.insert_or_assign(text.Field.Key, text.Editor->text().toStdString());
     }
-    Json picked = Json::object();
+    std::map<std::string, Json> picked;
     for (const PickedValue& value : picked_) {
-        picked[value.Key] = value.Value.value_or(nullptr);
+        picked.insert_or_assign(value.Key, value.Value.value_or(nullptr));
     }
-    return texts.dump() + "/" + picked.dump();
+    return HostJson::Text(texts) + "/" + HostJson::Text(picked);
 }
 
 bool ValueForm::HoldsClose()

@@ -9,7 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/PathText.h"
-#include "toolkit/windows/ValueFileAside.h"
+#include "documents/ValueFileAside.h"
 
 #include <cmath>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "toolkit/windows/DesktopScreens.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/windows/ValueFileAside.h"
+#include "documents/ValueFileAside.h"
 #include "toolkit/windows/WindowGeometryWatch.h"
 #include "toolkit/windows/WindowPlacementValue.h"
 

@@ -1,5 +1,5 @@
 // Setting aside an unreadable private value file.
-#include "toolkit/windows/ValueFileAside.h"
+#include "documents/ValueFileAside.h"
 
 #include "core/GuidText.h"
 #include "documents/PrivateValueParser.h"
@@ -35,11 +35,11 @@ bool Loadable(const std::string& path, std::int32_t byteLimit, const PrivateValu
     }
 }
 
-void SetAsideOne(const std::string& path, std::int32_t byteLimit, const PrivateValueFile::Validator& validator)
+void SetAsideOne(const std::string& path, const Readable& readable)
 {
     // A link or a folder in the file's place is not ours to move.
     const auto status = std::filesystem::symlink_status(path);
-    if (!std::filesystem::is_regular_file(status) || Loadable(path, byteLimit, validator)) {
+    if (!std::filesystem::is_regular_file(status) || readable(path)) {
         return;
     }
     while (!Orvane::Platform::FreshNameMove::Move(path, path + ".unreadable-" + Orvane::Core::GuidText::NewCompact())) {
@@ -51,13 +51,18 @@ void SetAsideOne(const std::string& path, std::int32_t byteLimit, const PrivateV
 
 void SetAside(const std::string& path, std::int32_t byteLimit, const PrivateValueFile::Validator& validator)
 {
+    SetAside(path, [&](const std::string& file) { return Loadable(file, byteLimit, validator); });
+}
+
+void SetAside(const std::string& path, const Readable& readable)
+{
     const std::string absolute = PathText::Absolute(path);
     if (!RuntimeArea::Contains(absolute)) {
         return;
     }
     const auto lock = RunningCopyGuard::Lock(absolute, PathText::Parent(absolute), absolute + ".lock");
-    SetAsideOne(absolute, byteLimit, validator);
-    SetAsideOne(absolute + ".previous", byteLimit, validator);
+    SetAsideOne(absolute, readable);
+    SetAsideOne(absolute + ".previous", readable);
 }
 
 }

@@ -1,10 +1,11 @@
-// Setting aside a private value file that cannot be loaded, so that the next run starts a fresh
-// one instead of being refused every save for good.
+// Setting aside a private value file, or any other stored file, that cannot be loaded, so that
+// the next run starts a fresh one instead of being refused every save for good.
 #pragma once
 
 #include "documents/PrivateValueFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Tamsel::ValueFileAside {
@@ -14,5 +15,10 @@ namespace Tamsel::ValueFileAside {
 // validated, to a fresh ".unreadable-" name beside it. Nothing is ever removed or overwritten;
 // files changed meanwhile into readable ones stay. Lock and file failures pass through.
 void SetAside(const std::string& path, std::int32_t byteLimit, const PrivateValueFile::Validator& validator);
+
+// Whether the file at the path can still be read and used.
+using Readable = std::function<bool(const std::string& path)>;
+// The same for a file of any other form, judged by `readable`.
+void SetAside(const std::string& path, const Readable& readable);
 
 }

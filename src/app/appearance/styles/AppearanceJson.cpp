@@ -1,6 +1,6 @@
-// Writing and strictly reading the appearance profile, its style groups and the element descriptors
+// Writing through the contract and strictly reading the appearance profile, its style groups and the element descriptors
 // of the catalogue.
-#include "appearance/styles/HostJson.h"
+#include "appearance/styles/AppearanceJson.h"
 
 #include "core/Json.h"
 #include "core/TamselError.h"
@@ -108,43 +108,64 @@ PartContract ReadPart(const Json& json)
     return part;
 }
 
-Json OptionalText(const std::optional<std::string>& text)
+}
+
+const HostRecord<StyleGroup>& HostTable<StyleGroup>::Get()
 {
-    return text ? Json(*text) : Json(nullptr);
+    using Row = HostRecord<StyleGroup>;
+    static const Row table({Row::Field("Id", &StyleGroup::Id), Row::Field("Name", &StyleGroup::Name),
+        Row::Field("Family", &StyleGroup::Family)});
+    return table;
 }
 
-}
-
-Json HostJson::Write(const InterfaceProfile& profile)
+const HostRecord<PartContract>& HostTable<PartContract>::Get()
 {
-    Json colors = Json::array();
-    for (const PaintValue& color : profile.SavedColors) {
-        colors.push_back(color.ToJson());
-    }
-    Json values = Json::object();
-    for (const auto& [key, value] : profile.Values) {
-        values[key] = value.ToJson();
-    }
-    Json groups = Json::object();
-    for (const auto& [key, group] : profile.Groups) {
-        groups[key] = Write(group);
-    }
-    Json membership = Json::object();
-    for (const auto& [key, group] : profile.Membership) {
-        membership[key] = group;
-    }
-    Json json = Json::object();
-    json["Schema"] = profile.Schema;
-    json["SavedColors"] = std::move(colors);
-    json["LocatorEnabled"] = profile.LocatorEnabled;
-    json["LocatorColor"] = profile.LocatorColor.ToJson();
-    json["Values"] = std::move(values);
-    json["Groups"] = std::move(groups);
-    json["Membership"] = std::move(membership);
-    return json;
+    using Row = HostRecord<PartContract>;
+    static const Row table({Row::Field("Id", &PartContract::Id), Row::Field("Name", &PartContract::Name),
+        Row::Field("Properties", &PartContract::Properties)});
+    return table;
 }
 
-InterfaceProfile HostJson::ReadProfile(const Json& json)
+const HostRecord<UiDescriptor>& HostTable<UiDescriptor>::Get()
+{
+    using Row = HostRecord<UiDescriptor>;
+    static const Row table({
+        Row::Field("Id", &UiDescriptor::Id),
+        Row::Field("Window", &UiDescriptor::Window),
+        Row::Field("Name", &UiDescriptor::Name),
+        Row::Field("Family", &UiDescriptor::Family),
+        Row::Field("Role", &UiDescriptor::Role),
+        Row::Field("Parent", &UiDescriptor::Parent),
+        Row::Field("BackgroundOwner", &UiDescriptor::BackgroundOwner),
+        Row::Field("Parts", &UiDescriptor::Parts),
+        Row::Field("Instance", &UiDescriptor::Instance),
+        Row::Field("Metrics", &UiDescriptor::Metrics),
+        Row::Field("StyleOwner", &UiDescriptor::StyleOwner),
+    });
+    return table;
+}
+
+const HostRecord<InterfaceProfile>& HostTable<InterfaceProfile>::Get()
+{
+    using Row = HostRecord<InterfaceProfile>;
+    static const Row table({
+        Row::Field("Schema", &InterfaceProfile::Schema),
+        Row::Field("SavedColors", &InterfaceProfile::SavedColors),
+        Row::Field("LocatorEnabled", &InterfaceProfile::LocatorEnabled),
+        Row::Field("LocatorColor", &InterfaceProfile::LocatorColor),
+        Row::Field("Values", &InterfaceProfile::Values),
+        Row::Field("Groups", &InterfaceProfile::Groups),
+        Row::Field("Membership", &InterfaceProfile::Membership),
+    });
+    return table;
+}
+
+Json AppearanceJson::Write(const InterfaceProfile& profile) { return HostTable<InterfaceProfile>::Get().Write(profile); }
+Json AppearanceJson::Write(const StyleGroup& group) { return HostTable<StyleGroup>::Get().Write(group); }
+Json AppearanceJson::Write(const UiDescriptor& descriptor) { return HostTable<UiDescriptor>::Get().Write(descriptor); }
+Json AppearanceJson::Write(const PartContract& part) { return HostTable<PartContract>::Get().Write(part); }
+
+InterfaceProfile AppearanceJson::ReadProfile(const Json& json)
 {
     if (!json.is_object()) {
         throw InvalidDataError("Некорректный профиль.");
@@ -187,44 +208,7 @@ InterfaceProfile HostJson::ReadProfile(const Json& json)
     return profile;
 }
 
-Json HostJson::Write(const StyleGroup& group)
-{
-    Json json = Json::object();
-    json["Id"] = group.Id;
-    json["Name"] = group.Name;
-    json["Family"] = group.Family;
-    return json;
-}
-
-Json HostJson::Write(const UiDescriptor& descriptor)
-{
-    Json parts = Json::array();
-    for (const PartContract& part : descriptor.Parts) {
-        parts.push_back(Write(part));
-    }
-    Json metrics = nullptr;
-    if (descriptor.Metrics) {
-        metrics = Json::object();
-        for (const auto& [name, number] : *descriptor.Metrics) {
-            metrics[name] = number;
-        }
-    }
-    Json json = Json::object();
-    json["Id"] = descriptor.Id;
-    json["Window"] = descriptor.Window;
-    json["Name"] = descriptor.Name;
-    json["Family"] = descriptor.Family;
-    json["Role"] = descriptor.Role;
-    json["Parent"] = OptionalText(descriptor.Parent);
-    json["BackgroundOwner"] = OptionalText(descriptor.BackgroundOwner);
-    json["Parts"] = std::move(parts);
-    json["Instance"] = descriptor.Instance;
-    json["Metrics"] = std::move(metrics);
-    json["StyleOwner"] = OptionalText(descriptor.StyleOwner);
-    return json;
-}
-
-UiDescriptor HostJson::ReadDescriptor(const Json& json)
+UiDescriptor AppearanceJson::ReadDescriptor(const Json& json)
 {
     const Refusals& refuse = CatalogueRefusals;
     UiDescriptor descriptor;
@@ -286,20 +270,7 @@ UiDescriptor HostJson::ReadDescriptor(const Json& json)
     return descriptor;
 }
 
-Json HostJson::Write(const PartContract& part)
-{
-    Json properties = Json::object();
-    for (const auto& [property, states] : part.Properties) {
-        properties[property] = states;
-    }
-    Json json = Json::object();
-    json["Id"] = part.Id;
-    json["Name"] = part.Name;
-    json["Properties"] = std::move(properties);
-    return json;
-}
-
-std::map<std::string, PaintValue> HostJson::DictionaryStringPaintValue(const Orvane::Core::Json& json)
+std::map<std::string, PaintValue> AppearanceJson::DictionaryStringPaintValue(const Orvane::Core::Json& json)
 {
     if (!json.is_object()) {
         throw InvalidDataError("ожидается объект");

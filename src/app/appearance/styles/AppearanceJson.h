@@ -1,10 +1,12 @@
-// The stored JSON forms of the appearance records: every member under its own name, nulls included.
+// The stored JSON forms of the appearance records: written through the host JSON contract, every
+// member under its own name in declaration order, nulls included; read back strictly.
 #pragma once
 
 #include "appearance/styles/InterfaceProfile.h"
 #include "appearance/elements/PartContract.h"
 #include "appearance/elements/UiDescriptor.h"
 #include "appearance/elements/PaintValue.h"
+#include "appcore/hostjson/HostValue.h"
 #include "core/JsonFwd.h"
 
 #include <map>
@@ -15,9 +17,9 @@ namespace Tamsel {
 // Readers start from a record with its defaults, keep them for missing keys and refuse with
 // InvalidDataError a key the record does not know, or a null or a value of another kind where a
 // member belongs (a member that may be none takes null).
-class HostJson {
+class AppearanceJson {
 public:
-    HostJson() = delete;
+    AppearanceJson() = delete;
 
     // "Schema", "SavedColors", "LocatorEnabled", "LocatorColor", "Values", "Groups", "Membership".
     static Orvane::Core::Json Write(const InterfaceProfile& profile);
@@ -39,6 +41,23 @@ public:
 
     // One object whose members are appearance values (PaintValue::FromJson), none of them null.
     static std::map<std::string, PaintValue> DictionaryStringPaintValue(const Orvane::Core::Json& json);
+};
+
+// The member tables of the contract; a paint value writes itself (PaintValue::ToJson).
+template <> struct HostValue<PaintValue> {
+    static Orvane::Core::Json Write(const PaintValue& value) { return value.ToJson(); }
+};
+template <> struct HostTable<StyleGroup> {
+    static const HostRecord<StyleGroup>& Get();
+};
+template <> struct HostTable<PartContract> {
+    static const HostRecord<PartContract>& Get();
+};
+template <> struct HostTable<UiDescriptor> {
+    static const HostRecord<UiDescriptor>& Get();
+};
+template <> struct HostTable<InterfaceProfile> {
+    static const HostRecord<InterfaceProfile>& Get();
 };
 
 }
