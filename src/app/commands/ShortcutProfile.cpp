@@ -4,7 +4,7 @@
 #include "commands/KeyRows.h"
 #include "appcore/host/faults/AppFaults.h"
 #include "core/TamselError.h"
-#include "toolkit/windows/ValueFileAside.h"
+#include "documents/ValueFileAside.h"
 
 #include <algorithm>
 
