@@ -221,6 +221,18 @@ void RenderingJson::Write(std::uint32_t value)
     AppendInteger(text_, value);
 }
 
+void RenderingJson::Write(const Tamsel::ScenePathData& data)
+{
+    if (!data.FromNumbers()) {
+        Write(std::string_view(data.Text()));
+        return;
+    }
+    // Nothing in written path data needs escaping: the text goes in as the numbers write it.
+    text_ += '"';
+    data.AppendText(text_);
+    text_ += '"';
+}
+
 void RenderingJson::Write(std::string_view text)
 {
     text_ += '"';
