@@ -3,10 +3,12 @@
 #include "SceneConstructionLabels.h"
 
 #include "core/TamselError.h"
+#include "rendering/composer/SceneComposer.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/SceneExport.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/SvgPathData.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "rendering/scene/model/ScenePathData.h"
 
 #include <gtest/gtest.h>
@@ -105,25 +107,31 @@ TEST(ScenePathData, ANonFiniteCoordinateIsRefused)
 
 using ScenePathDataScenes = ConstructionTests::ConstructionTest;
 
-// Building a label (its digest included) and drawing it keep no path text; SVG export writes it.
-TEST_F(ScenePathDataScenes, OnlyExportingSvgKeepsPathText)
+// A page composed of labels keeps its paths as numbers through drawing and the PDF's charges; only
+// SVG export writes their text.
+TEST_F(ScenePathDataScenes, OnlyExportingSvgWritesAComposedPagesText)
 {
-    const auto scene = Scene(ConstructionTests::Labels::Product());
-    const auto held = [&scene] {
-        return std::accumulate(scene->Paths()->begin(), scene->Paths()->end(), std::size_t(0),
+    const auto label = Scene(ConstructionTests::Labels::Product());
+    Tamsel::OperationBudget budget;
+    Orvane::Rendering::SceneComposer composer(600, 300, true, budget);
+    composer.AccountSource(*label);
+    composer.Append(*label, "a", 1, 150, 150, 0, false);
+    composer.Append(*label, "b", 1, 450, 150, 1, true);
+    const auto page = composer.Complete("page");
+    const auto paths = *page->Paths();
+    const auto held = [&paths] {
+        return std::accumulate(paths.begin(), paths.end(), std::size_t(0),
                                [](std::size_t sum, const Tamsel::ScenePath& path) { return sum + path.Svg.HeldBytes(); });
     };
-    const std::size_t built = held();
-    // The paper's text is kept for the scene's paper outline.
-    const std::size_t unwritten
-        = std::accumulate(scene->Paths()->begin(), scene->Paths()->end(), std::size_t(0),
-                          [](std::size_t sum, const Tamsel::ScenePath& path) {
-                              return sum + (path.ElementId == "$paper" ? 0 : path.Svg.size());
-                          });
-    Orvane::Rendering::SceneDrawing::Raster(*scene, 203, 203, false, false);
-    EXPECT_EQ(held(), built);
-    Orvane::Rendering::SceneExport::SVG(*scene);
-    EXPECT_GE(held(), built + unwritten);
+    const std::size_t composed = held();
+    std::int64_t charged = 0;
+    for (const Tamsel::ScenePath& path : paths) {
+        charged += path.HeldBytes();
+    }
+    Orvane::Rendering::SceneDrawing::Raster(*page, 72, 72, false, false);
+    EXPECT_EQ(held(), composed);
+    Orvane::Rendering::SceneExport::SVG(*page);
+    EXPECT_GE(held(), composed + std::size_t(charged - 256 * std::int64_t(paths.size())) / 4);
 }
 
 }

@@ -19,8 +19,6 @@ Path ReadSvgPathData(std::string_view text, FillRule fillRule = FillRule::NonZer
 // single spaces, numbers in the writers' number text: "M0 0L10 0L10 10Z". The fill rule is not part
 // of path data. Fails with "RENDER_NUMBER_RANGE" for a non-finite coordinate.
 std::string WriteSvgPathData(const Path& path);
-// WriteSvgPathData(path) appended to `text`.
-void AppendSvgPathData(std::string& text, const Path& path);
 // The length of WriteSvgPathData(path) in bytes (all ASCII), found without keeping the text.
 std::size_t SvgPathDataLength(const Path& path);
 

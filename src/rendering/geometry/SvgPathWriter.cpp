@@ -32,8 +32,6 @@ char LetterOf(PathVerb verb)
     return 'Z';
 }
 
-}
-
 void AppendSvgPathData(std::string& text, const Path& path)
 {
     RequireFinite(path);
@@ -51,6 +49,8 @@ void AppendSvgPathData(std::string& text, const Path& path)
             AppendWriterNumber(text, point.y);
         }
     }
+}
+
 }
 
 std::string WriteSvgPathData(const Path& path)

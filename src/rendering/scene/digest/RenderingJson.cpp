@@ -227,9 +227,10 @@ void RenderingJson::Write(const Tamsel::ScenePathData& data)
         Write(std::string_view(data.Text()));
         return;
     }
-    // Nothing in written path data needs escaping: the text goes in as the numbers write it.
+    // Nothing in written path data needs escaping. The text is kept: paths that come again from the
+    // session's caches are digested again without being written again.
     text_ += '"';
-    data.AppendText(text_);
+    text_ += data.Text();
     text_ += '"';
 }
 

@@ -74,16 +74,6 @@ const std::string& ScenePathData::Text() const
     return *KeepFirst(state.text, std::make_shared<const std::string>(Geometry::WriteSvgPathData(*state.source)));
 }
 
-void ScenePathData::AppendText(std::string& out) const
-{
-    const State& state = Held();
-    if (const std::shared_ptr<const std::string> text = state.text.load(std::memory_order_acquire)) {
-        out += *text;
-        return;
-    }
-    Geometry::AppendSvgPathData(out, *state.source);
-}
-
 std::size_t ScenePathData::size() const
 {
     const State& state = Held();
@@ -153,13 +143,20 @@ bool operator==(const ScenePathData& a, const ScenePathData& b)
     if (a.state_ == b.state_) {
         return true;
     }
-    const auto& first = a.Held().source;
-    const auto& second = b.Held().source;
-    // Equal coordinates write equal text (0 and -0 both as "0"); unequal ones may still, below 1e-9.
-    if (first && second && first->Verbs() == second->Verbs() && first->Points() == second->Points()) {
-        return true;
+    const ScenePathData::State& first = a.Held();
+    const ScenePathData::State& second = b.Held();
+    if (first.source && second.source) {
+        // Equal coordinates write equal text (0 and -0 both as "0"). Texts that read back as
+        // different numbers differ; only coordinates below 1/32 can read back alike and still be
+        // written differently, which the texts decide.
+        if (first.source->Verbs() == second.source->Verbs() && first.source->Points() == second.source->Points()) {
+            return true;
+        }
+        if (first.written->Verbs() != second.written->Verbs() || first.written->Points() != second.written->Points()) {
+            return false;
+        }
     }
-    return a.Text() == b.Text();
+    return a.size() == b.size() && a.Text() == b.Text();
 }
 
 }

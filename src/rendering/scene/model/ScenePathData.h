@@ -33,9 +33,6 @@ public:
     // True when made from numbers: the text is then plain ASCII of letters, digits, spaces, points
     // and minus signs.
     bool FromNumbers() const noexcept { return state_ && state_->source; }
-    // Text() appended to `out`; written straight from the numbers when not written yet, without
-    // keeping it (what a digest, which only hashes the text, wants).
-    void AppendText(std::string& out) const;
     // Text().size() in bytes; made from numbers, measured once without keeping the text.
     std::size_t size() const;
     // Text()'s length in UTF-16 units (the same as size() for written text, which is ASCII).
