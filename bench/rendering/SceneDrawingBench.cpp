@@ -72,8 +72,8 @@ std::unique_ptr<Tamsel::Scene> TypicalLabel()
     frame.StrokeWidth = 0.75f;
     parts.Paths.push_back(frame);
     for (int i = 0; i < 4; ++i) {
-        Tamsel::ScenePath rule = Fill("rules", "M8 " + std::to_string(20 + 8 * i) + "L" + std::to_string(width - 8));
-        rule.Svg += " " + std::to_string(20 + 8 * i);
+        const std::string y = std::to_string(20 + 8 * i);
+        Tamsel::ScenePath rule = Fill("rules", "M8 " + y + "L" + std::to_string(width - 8) + " " + y);
         rule.StrokeWidth = 0.5f;
         parts.Paths.push_back(rule);
     }

@@ -32,7 +32,7 @@ std::set<const void*> BarOutlines(const Tamsel::Scene& scene)
     std::set<const void*> outlines;
     for (const Tamsel::ScenePath& path : *scene.Paths()) {
         if (path.Kind == "ean13" || path.Kind == "gs1DataMatrix") {
-            outlines.insert(path.ReadOutline.Held().get());
+            outlines.insert(path.Outline().get());
         }
     }
     outlines.erase(nullptr);

@@ -147,7 +147,8 @@ protected:
     std::unique_ptr<Tamsel::Scene> Scene(const Json& document)
     {
         auto result = Build(document);
-        EXPECT_TRUE(result.SkippedBarcodes.empty()) << result.SkippedBarcodes.front().Error.Code();
+        EXPECT_TRUE(result.SkippedBarcodes.empty())
+            << result.SkippedBarcodes.front().Kind << ": " << result.SkippedBarcodes.front().Error.Code();
         return std::move(result.Scene);
     }
 

@@ -134,7 +134,9 @@ TEST(SceneDigestRecent, EveryChangedMemberGivesTheDigestOfTheChangedText)
         {"last character of the long path",
          [](SceneBody& body) {
              auto paths = Copy(body.Paths);
-             paths[1].Svg.back() = 'z';
+             std::string svg = paths[1].Svg;
+             svg.back() = 'z';
+             paths[1].Svg = svg;
              body.Paths = ListOf(std::move(paths));
          }},
         {"stroke width -0",

@@ -111,6 +111,91 @@ Json ShapesAndTurns()
     return With(Document(64, 40), {oval, dotted, slanted, turned, code});
 }
 
+// Every barcode kind the program draws, captions included, three of them turned.
+Json BarcodeKinds()
+{
+    struct Code {
+        const char* kind;
+        const char* value;
+        double widthMM;
+        double heightMM;
+    };
+    const std::vector<Code> codes{
+        {"ean13", "4607001234562", 34, 20},
+        {"ean8", "46012340", 24, 18},
+        {"upca", "036000291452", 34, 20},
+        {"upce", "01234565", 24, 18},
+        {"isbn", "978-0-306-40615-7", 34, 20},
+        {"issn", "0317-8471", 34, 20},
+        {"code128", "ZQ-0001 abc", 40, 14},
+        {"code128A", "ZQ-0001", 40, 14},
+        {"code128B", "Ziver 42", 40, 14},
+        {"code128C", "123456", 24, 12},
+        {"gs1128", "(01)04600000000008(10)ABC", 60, 15},
+        {"sscc18", "376104250021234569", 60, 15},
+        {"gtin14", "00012345600012", 60, 18},
+        {"interleaved2of5", "1234567890", 40, 14},
+        {"code39", "ABC-123", 40, 14},
+        {"code93", "CODE93", 34, 14},
+        {"codabar", "A123456B", 34, 14},
+        {"msi", "123456", 34, 14},
+        {"pzn8", "12345678", 40, 14},
+        {"pharmacode", "1234", 24, 12},
+        {"dbarOmni", "09501101530003", 34, 14},
+        {"dbarLimited", "00012345678905", 34, 12},
+        {"dbarExpanded", "(01)04600000000008(21)ABC", 50, 14},
+        {"qr", "Привет, мир", 18, 18},
+        {"qrMicro", "12345", 12, 12},
+        {"dataMatrix", "Ziver Quorin", 14, 14},
+        {"gs1DataMatrix", "(01)04600000000008(21)ABC123(93)Ab1c", 14, 14},
+        {"pdf417", "Label 42", 40, 16},
+        {"aztec", "Aztec 123", 14, 14},
+        {"postnet", "12345", 40, 6},
+        {"planet", "12345678901", 50, 6},
+        {"intelligentMail", "01234567094987654321", 60, 6},
+        {"japanPost", "15400233-16-4-205", 60, 6},
+        {"fimA", "A", 12, 16},
+    };
+    std::vector<Json> elements;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const Code& code = codes[i];
+        Json element = BarcodeElement(static_cast<int>(i) + 1, code.kind, code.value, 4 + 70 * double(i % 3),
+                                      4 + 28 * double(i / 3), code.widthMM, code.heightMM);
+        if (i % 8 == 5) {
+            element["rotation"] = 90 * double(i % 3 + 1);
+        }
+        elements.push_back(element);
+    }
+    return With(Document(214, 4 + 28 * double((codes.size() + 2) / 3)), elements);
+}
+
+// Text in each style the engine draws itself: synthetic bold and italic, lines under and through,
+// letter spacing, line spacing, shrinking to the frame, no wrapping, the vertical alignments.
+Json TextStyles()
+{
+    Json bold = Labels::Styled(TextElement(1, "Синтетический полужирный", 2, 2, 60, 6), 9, "Inter-Regular");
+    bold["bold"] = true;
+    Json italic = Labels::Styled(TextElement(2, "Наклонный Italic 123", 2, 9, 60, 6), 9, "Inter-Regular");
+    italic["italic"] = true;
+    Json lines = Labels::Styled(TextElement(3, "Подчёркнутый и зачёркнутый", 2, 16, 60, 6), 9, "Inter-Medium");
+    lines["underline"] = true;
+    lines["strikethrough"] = true;
+    lines["foreground"] = Colour(0.1, 0.3, 0.8, 1);
+    Json spaced = Labels::Styled(TextElement(4, "Р А З Р Я Д К А", 2, 23, 60, 6), 8, "Inter-Regular", "right");
+    spaced["kerningPt"] = 1.5;
+    Json leading
+        = Labels::Styled(TextElement(5, "Первая строка\nВторая строка\nТретья", 64, 2, 40, 20), 7, "Inter-Regular");
+    leading["lineSpacing"] = 2.0;
+    leading["verticalAlignment"] = "bottom";
+    Json shrunk = Labels::Styled(
+        TextElement(6, "Длинное название товара, которое не помещается в рамку", 64, 24, 40, 8), 14, "Inter-SemiBold");
+    shrunk["shrinkToFit"] = true;
+    Json single = Labels::Styled(TextElement(7, "Одна строка без переноса слов", 2, 31, 30, 6), 8, "Inter-Regular");
+    single["wraps"] = false;
+    single["verticalAlignment"] = "middle";
+    return With(Document(106, 40), {bold, italic, lines, spaced, leading, shrunk, single});
+}
+
 using SceneGoldenTest = ConstructionTest;
 
 TEST_F(SceneGoldenTest, LabelScenesKeepTheirRecordedDigestsAndSvg)
@@ -122,6 +207,8 @@ TEST_F(SceneGoldenTest, LabelScenesKeepTheirRecordedDigestsAndSvg)
         {"shipping", Labels::Shipping},
         {"chinese", Labels::Chinese},
         {"shapes-and-turns", ShapesAndTurns},
+        {"barcode-kinds", BarcodeKinds},
+        {"text-styles", TextStyles},
         {"valid-label", [&] { return DocumentFile(core); }},
         {"app-label", [&] { return DocumentFile(app); }},
     };

@@ -2,7 +2,6 @@
 #include "rendering/composer/SceneComposer.h"
 
 #include "core/TamselError.h"
-#include "core/Utf16.h"
 #include "rendering/composer/PlacementTransform.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/AreaClip.h"
@@ -64,9 +63,9 @@ std::int64_t CheckedSum(std::int64_t a, std::int64_t b)
 }
 
 // What keeping one path's data costs: 4 bytes a character (UTF-16 unit) plus 256.
-std::int64_t PathDataBytes(std::string_view svg)
+std::int64_t PathDataBytes(const Tamsel::ScenePathData& svg)
 {
-    const std::size_t length = Core::Utf16::Length(svg);
+    const std::size_t length = svg.Utf16Length();
     if (length > std::size_t(std::numeric_limits<std::int64_t>::max())) {
         throw std::overflow_error("Arithmetic operation resulted in an overflow.");
     }
@@ -251,8 +250,8 @@ void SceneComposer::Append(const Tamsel::Scene& scene, const std::string& prefix
             placed.Angle = (mirror ? -source.Angle : source.Angle) + static_cast<float>(90.0 * quarterTurns);
             placed.Hidden = false;
             if (*pictureClip) {
-                placed.ClipSvg = (*pictureClip)->Svg;
-                placed.ClipOutline = (*pictureClip)->ReadOutline;
+                placed.ClipSvg = (*pictureClip)->Svg.Text();
+                placed.ClipOutline.Keep(*placed.ClipSvg, false, (*pictureClip)->Outline());
             }
             placed.MirrorX = source.MirrorX != mirror;
             // Room first, so that nothing can fail between taking the reference and keeping the record.

@@ -13,6 +13,7 @@
 #include "rendering/geometry/RectangleUnion.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/scene/model/SceneColor.h"
+#include "rendering/scene/model/SceneSizes.h"
 
 #include <algorithm>
 #include <array>
@@ -182,14 +183,7 @@ bool SameMetrics(const Tamsel::BarcodeMetrics& a, const Tamsel::BarcodeMetrics& 
 
 std::size_t BytesOf(const Tamsel::ScenePathList& paths, const Tamsel::BarcodeRecord& record)
 {
-    // The outline keeps a copy of the text it was read from.
-    std::size_t bytes = record.Rects() ? record.Rects()->size() * sizeof(Tamsel::VectorRect) : 0;
-    for (const Tamsel::ScenePath& path : *paths) {
-        const auto outline = path.Outline();
-        bytes += sizeof path + 2 * path.Svg.size() + outline->Points().size() * sizeof(Geometry::PointF)
-               + outline->Verbs().size();
-    }
-    return bytes;
+    return (record.Rects() ? record.Rects()->size() * sizeof(Tamsel::VectorRect) : 0) + SceneSizes::Of(paths);
 }
 
 // The element as the cached copy made it: its charges and traces again, its record, its paths and ink.

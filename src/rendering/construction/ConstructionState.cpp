@@ -123,8 +123,8 @@ Tamsel::Scene::Content ConstructionState::Content(std::vector<std::string> order
 {
     Tamsel::Scene::Content content;
     content.InkBoxes = std::make_shared<const std::map<std::string, Tamsel::InkBox>>(std::move(inks_));
-    content.PaperSvg = paper.Svg;
-    content.PaperOutline = paper.ReadOutline;
+    content.PaperSvg = paper.Svg.Text();
+    content.PaperOutline.Keep(*content.PaperSvg, false, paper.Outline());
     content.WidthPt = widthPt;
     content.HeightPt = heightPt;
     content.Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(std::move(paths_));

@@ -42,11 +42,11 @@ namespace {
         if (path.StrokeWidth > 0) {
             const std::string width = Num(path.StrokeWidth);
             markup.Empty("path",
-                {{"d", path.Svg}, {"fill-rule", fillRule}, {"fill", "none"}, {"stroke", paint.Colour},
+                {{"d", path.Svg.Text()}, {"fill-rule", fillRule}, {"fill", "none"}, {"stroke", paint.Colour},
                     {"stroke-width", width}, {"stroke-opacity", paint.Opacity}});
         } else {
             markup.Empty("path",
-                {{"d", path.Svg}, {"fill-rule", fillRule}, {"fill", paint.Colour}, {"fill-opacity", paint.Opacity}});
+                {{"d", path.Svg.Text()}, {"fill-rule", fillRule}, {"fill", paint.Colour}, {"fill-opacity", paint.Opacity}});
         }
     }
 

@@ -19,9 +19,14 @@ Path ReadSvgPathData(std::string_view text, FillRule fillRule = FillRule::NonZer
 // single spaces, numbers in the writers' number text: "M0 0L10 0L10 10Z". The fill rule is not part
 // of path data. Fails with "RENDER_NUMBER_RANGE" for a non-finite coordinate.
 std::string WriteSvgPathData(const Path& path);
+// The length of WriteSvgPathData(path) in bytes (all ASCII), found without keeping the text.
+std::size_t SvgPathDataLength(const Path& path);
 
 // What ReadSvgPathData(WriteSvgPathData(path), fillRule) gives, computed from the numbers without
 // writing or reading text. Fails like WriteSvgPathData.
 Path WrittenPath(const Path& path, FillRule fillRule);
+// True when WrittenPath keeps every coordinate bit for bit (nearly always: only coordinates below
+// 1/32 in magnitude can change). Fails like WriteSvgPathData.
+bool ReadsBackUnchanged(const Path& path);
 
 }

@@ -3,11 +3,17 @@
 
 #include "rendering/geometry/WriterNumber.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 namespace Orvane::Rendering::Geometry {
 
 namespace {
 
 constexpr std::size_t BytesPerPoint = 32;
+// A measuring buffer grown past this by one huge path is given back rather than kept by the thread.
+constexpr std::size_t MaxKeptScratch = 1 << 20;
 
 char LetterOf(PathVerb verb)
 {
@@ -26,15 +32,10 @@ char LetterOf(PathVerb verb)
     return 'Z';
 }
 
-}
-
-std::string WriteSvgPathData(const Path& path)
+void AppendSvgPathData(std::string& text, const Path& path)
 {
     RequireFinite(path);
-    std::string text;
     const auto& points = path.Points();
-    // A glyph's point is about "12.345678329 -4.567890167 " long: grown once rather than doubled.
-    text.reserve(points.size() * BytesPerPoint + path.Verbs().size());
     std::size_t next = 0;
     for (const PathVerb verb : path.Verbs()) {
         text += LetterOf(verb);
@@ -48,7 +49,38 @@ std::string WriteSvgPathData(const Path& path)
             AppendWriterNumber(text, point.y);
         }
     }
+}
+
+}
+
+std::string WriteSvgPathData(const Path& path)
+{
+    std::string text;
+    // A glyph's point is about "12.345678329 -4.567890167 " long: grown once rather than doubled.
+    text.reserve(path.Points().size() * BytesPerPoint + path.Verbs().size());
+    AppendSvgPathData(text, path);
     return text;
+}
+
+std::size_t SvgPathDataLength(const Path& path)
+{
+    // Written into a buffer the thread keeps, so measuring allocates nothing once it has grown.
+    thread_local std::string scratch;
+    scratch.clear();
+    AppendSvgPathData(scratch, path);
+    const std::size_t length = scratch.size();
+    if (scratch.capacity() > MaxKeptScratch) {
+        std::string().swap(scratch);
+    }
+    return length;
+}
+
+bool ReadsBackUnchanged(const Path& path)
+{
+    return std::ranges::all_of(path.Points(), [](PointF point) {
+        return std::bit_cast<std::uint32_t>(WrittenFloat(point.x)) == std::bit_cast<std::uint32_t>(point.x)
+            && std::bit_cast<std::uint32_t>(WrittenFloat(point.y)) == std::bit_cast<std::uint32_t>(point.y);
+    });
 }
 
 Path WrittenPath(const Path& path, FillRule fillRule)

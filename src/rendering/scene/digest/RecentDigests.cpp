@@ -21,6 +21,8 @@ bool SameText(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 bool SameText(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 bool SameText(const std::string& a, const std::string& b) { return a == b; }
 bool SameText(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
+// Paths made from the same numbers, or of different lengths, compare without keeping their text.
+bool SameText(const Tamsel::ScenePathData& a, const Tamsel::ScenePathData& b) { return a == b; }
 template <class Item>
 bool SameText(const std::vector<Item>& a, const std::vector<Item>& b);
 template <class Item>

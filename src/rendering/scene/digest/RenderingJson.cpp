@@ -221,6 +221,19 @@ void RenderingJson::Write(std::uint32_t value)
     AppendInteger(text_, value);
 }
 
+void RenderingJson::Write(const Tamsel::ScenePathData& data)
+{
+    if (!data.FromNumbers()) {
+        Write(std::string_view(data.Text()));
+        return;
+    }
+    // Nothing in written path data needs escaping. The text is kept: paths that come again from the
+    // session's caches are digested again without being written again.
+    text_ += '"';
+    text_ += data.Text();
+    text_ += '"';
+}
+
 void RenderingJson::Write(std::string_view text)
 {
     text_ += '"';

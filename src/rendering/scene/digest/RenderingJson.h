@@ -64,6 +64,7 @@ public:
     void Write(std::string_view text);
     void Write(const std::string& text) { Write(std::string_view(text)); }
     void Write(const char* text) { Write(std::string_view(text)); }
+    void Write(const Tamsel::ScenePathData& data);
     void Write(const std::optional<std::string>& text);
 
 private:

@@ -6,6 +6,7 @@
 #include "rendering/scene/model/InkBox.h"
 #include "rendering/scene/model/SceneImage.h"
 #include "rendering/scene/model/ScenePath.h"
+#include "rendering/scene/model/ScenePathOutline.h"
 
 #include <memory>
 #include <optional>

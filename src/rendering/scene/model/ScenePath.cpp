@@ -1,9 +1,10 @@
-// One vector path of a scene: SVG path data in points with its paint.
+// One vector path of a scene: its geometry in points with its paint.
 #include "rendering/scene/model/ScenePath.h"
 
 #include "barcode/RecordValues.h"
 #include "core/TamselError.h"
-#include "rendering/geometry/SvgPathData.h"
+
+#include <utility>
 
 namespace Tamsel {
 
@@ -11,11 +12,10 @@ using Orvane::Barcode::RecordValues::DisplayText;
 using Orvane::Barcode::RecordValues::Same;
 namespace Geometry = Orvane::Rendering::Geometry;
 
-void ScenePath::SetOutline(const Geometry::Path& outline)
+void ScenePath::SetOutline(Geometry::Path outline)
 {
-    Svg = Geometry::WriteSvgPathData(outline);
-    ReadOutline.Keep(Svg, EvenOdd, std::make_shared<const Geometry::Path>(Geometry::WrittenPath(
-        outline, EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero)));
+    Svg = ScenePathData::FromOutline(std::move(outline),
+                                     EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero);
 }
 
 Geometry::Path ScenePath::Parse() const
@@ -25,16 +25,14 @@ Geometry::Path ScenePath::Parse() const
 
 std::shared_ptr<const Geometry::Path> ScenePath::Outline() const
 {
-    return ReadOutline.Get(Svg, EvenOdd, [this] {
-        try {
-            return Geometry::ReadSvgPathData(Svg, EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero);
-        } catch (const TamselError& failure) {
-            if (failure.Code() != "PATH_DATA") {
-                throw;
-            }
-            throw InvalidDataError("Некорректный контур сцены");
+    try {
+        return Svg.Outline(EvenOdd ? Geometry::FillRule::EvenOdd : Geometry::FillRule::NonZero);
+    } catch (const TamselError& failure) {
+        if (failure.Code() != "PATH_DATA") {
+            throw;
         }
-    });
+        throw InvalidDataError("Некорректный контур сцены");
+    }
 }
 
 bool operator==(const ScenePath& a, const ScenePath& b) noexcept
@@ -48,7 +46,7 @@ std::string ScenePath::ToString() const
     return DisplayText("ScenePath")
         .Text("ElementId", ElementId)
         .Text("Kind", Kind)
-        .Text("Svg", Svg)
+        .Text("Svg", Svg.Text())
         .Number("StrokeWidth", StrokeWidth)
         .Text("Color", Color.value_or(""))
         .Text("EvenOdd", EvenOdd ? "True" : "False")

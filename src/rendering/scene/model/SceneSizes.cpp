@@ -18,14 +18,7 @@ std::size_t Of(const std::string& text) noexcept
 
 std::size_t Of(const Tamsel::ScenePath& path)
 {
-    std::size_t bytes = sizeof path + Of(path.ElementId) + Of(path.Kind) + Of(path.Svg)
-        + (path.Color ? Of(*path.Color) : 0);
-    if (const auto outline = path.ReadOutline.Held()) {
-        // The read outline keeps a copy of the text it was read from.
-        bytes += Of(path.Svg) + sizeof *outline + outline->Points().size() * sizeof(Geometry::PointF)
-            + outline->Verbs().size() * sizeof(Geometry::PathVerb);
-    }
-    return bytes;
+    return sizeof path + Of(path.ElementId) + Of(path.Kind) + path.Svg.HeldBytes() + (path.Color ? Of(*path.Color) : 0);
 }
 
 std::size_t Of(const Tamsel::GlyphRecord& glyph) noexcept
