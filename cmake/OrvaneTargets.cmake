@@ -2,7 +2,7 @@
 
 # Eight files per batch keep enough batches for two cores to share evenly while the headers
 # are parsed an eighth as often.
-set(ZQ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of the app library or a test program")
+set(ZQ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a library or a test program")
 
 # orvane_unity_batches(<target> <batch size>)
 # Under ZQ_UNITY_BUILD, compiles the target's sources in batches, so that the headers its files share
@@ -18,13 +18,14 @@ function(orvane_unity_batches target batch_size)
 endfunction()
 
 # orvane_library(<target> [DEPENDS <targets>...])
-# A library built from the sources of the current folder. A folder that has no sources yet
+# A library built from the sources of the current folder, in unity batches under ZQ_UNITY_BUILD. A folder that has no sources yet
 # gives an interface target, so that dependants can already name it.
 function(orvane_library target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(sources)
     add_library(${target} STATIC ${sources})
+    orvane_unity_batches(${target} ${ZQ_UNITY_BATCH_SIZE})
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/..")
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE zq_warnings)
   else()
@@ -50,6 +51,9 @@ function(orvane_test_program name)
   add_executable(${target} ${sources})
   if(ARG_UNITY)
     orvane_unity_batches(${target} ${ZQ_UNITY_BATCH_SIZE})
+  endif()
+  if(ZQ_TEST_COMPILE_OPTIONS)
+    target_compile_options(${target} PRIVATE ${ZQ_TEST_COMPILE_OPTIONS})
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock zq_warnings)
   if(NOT ARG_OWN_MAIN)

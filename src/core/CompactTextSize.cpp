@@ -19,7 +19,7 @@ public:
 };
 
 // Written bytes per ASCII byte: two for the short escapes, six for \u00XX, one otherwise.
-constexpr std::array<unsigned char, 128> MakeAsciiWidths()
+constexpr std::array<unsigned char, 128> MakeCompactWidths()
 {
     std::array<unsigned char, 128> widths{};
     for (std::size_t c = 0; c < widths.size(); ++c) {
@@ -31,7 +31,7 @@ constexpr std::array<unsigned char, 128> MakeAsciiWidths()
     return widths;
 }
 
-constexpr auto AsciiWidths = MakeAsciiWidths();
+constexpr auto CompactWidths = MakeCompactWidths();
 
 class SizeWalker {
 public:
@@ -72,8 +72,8 @@ private:
         std::size_t size = 2;
         for (std::size_t pos = 0; pos < text.size();) {
             const auto byte = static_cast<unsigned char>(text[pos]);
-            if (byte < AsciiWidths.size()) {
-                size += AsciiWidths[byte];
+            if (byte < CompactWidths.size()) {
+                size += CompactWidths[byte];
                 ++pos;
                 continue;
             }

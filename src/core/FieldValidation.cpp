@@ -19,17 +19,17 @@ namespace Orvane::Core {
 
 namespace {
 
-[[noreturn]] void Fail(std::string_view rule)
+[[noreturn]] void FailVariables(std::string_view rule)
 {
     throw Tamsel::TamselError("INVALID_DOCUMENT", "variables." + std::string(rule));
 }
 
-bool IsControl(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool IsControlCharacter(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
 bool HasControl(std::string_view text)
 {
     const std::u32string points = Utf16::CodePoints(text);
-    return std::any_of(points.begin(), points.end(), IsControl);
+    return std::any_of(points.begin(), points.end(), IsControlCharacter);
 }
 
 const std::string* Text(const Json& item, std::string_view key)
@@ -43,7 +43,7 @@ const std::string& TextOrFail(const Json& item, std::string_view key)
 {
     const std::string* text = Text(item, key);
     if (text == nullptr) {
-        Fail(key);
+        FailVariables(key);
     }
     return *text;
 }
@@ -52,11 +52,11 @@ void CheckWhole(const Json& item, std::string_view key, double lowest, double hi
 {
     const auto found = item.find(std::string(key));
     if (found == item.end() || !found->is_number()) {
-        Fail(key);
+        FailVariables(key);
     }
     const double number = found->get<double>();
     if (!std::isfinite(number) || std::floor(number) != number || number < lowest || number > highest) {
-        Fail(key);
+        FailVariables(key);
     }
 }
 
@@ -70,16 +70,16 @@ void CheckKeySet(const Json& item, const FieldKind& kind)
     std::size_t required = 0;
     for (const auto& [key, value] : item.items()) {
         if (value.is_null()) {
-            Fail("keys");
+            FailVariables("keys");
         }
         if (Contains(kind.keys, key)) {
             ++required;
         } else if (!(Contains(kind.flags, key) && value.is_boolean())) {
-            Fail("keys");
+            FailVariables("keys");
         }
     }
     if (required != kind.keys.size()) {
-        Fail("keys");
+        FailVariables("keys");
     }
 }
 
@@ -91,25 +91,25 @@ void CheckOwnKeys(const Json& item, const FieldKind& kind)
         CheckWhole(item, "digits", 0, 12);
     } else if (kind.name == "honestSign") {
         if (!FieldValidation::ValidGtin(TextOrFail(item, "gtin"))) {
-            Fail("gtin");
+            FailVariables("gtin");
         }
     } else if (kind.name == "column") {
         const std::string& column = TextOrFail(item, "column");
         const std::size_t length = Utf16::Length(column);
         if (length < 1 || length > 256 || HasControl(column)) {
-            Fail("column");
+            FailVariables("column");
         }
         if (Utf16::Length(TextOrFail(item, "sample")) > 1024) {
-            Fail("sample");
+            FailVariables("sample");
         }
     } else {
         if (!Contains(kind.formats, TextOrFail(item, "format"))) {
-            Fail("format");
+            FailVariables("format");
         }
         if (kind.name == "bestBefore") {
             const std::string& unit = TextOrFail(item, "offsetUnit");
             if (unit != "days" && unit != "months" && unit != "years") {
-                Fail("offsetUnit");
+                FailVariables("offsetUnit");
             }
             CheckWhole(item, "offsetAmount", 0, unit == "months" ? 1200 : unit == "years" ? 100 : 36'500);
         }
@@ -125,26 +125,26 @@ void FieldValidation::Validate(const Json& document)
         return;
     }
     if (!variables->is_array() || variables->size() > MaxVariables) {
-        Fail("array");
+        FailVariables("array");
     }
     std::set<std::string, std::less<>> ids;
     std::set<std::string, std::less<>> names;
     for (const Json& item : *variables) {
         if (!item.is_object()) {
-            Fail("field");
+            FailVariables("field");
         }
         const FieldKind* kind = FieldKinds::Find(ValueRules::S(item, "kind"));
         if (kind == nullptr) {
-            Fail("kind");
+            FailVariables("kind");
         }
         CheckKeySet(item, *kind);
         const std::string& id = TextOrFail(item, "id");
         if (!GuidText::IsValid(id) || !ids.insert(id).second) {
-            Fail("id");
+            FailVariables("id");
         }
         const std::string& name = TextOrFail(item, "name");
         if (!ValidName(name) || !names.insert(name).second) {
-            Fail("name");
+            FailVariables("name");
         }
         CheckOwnKeys(item, *kind);
     }
@@ -160,7 +160,8 @@ bool FieldValidation::ValidName(std::string_view name)
     if (u_isUWhiteSpace(static_cast<UChar32>(points.front())) || u_isUWhiteSpace(static_cast<UChar32>(points.back()))) {
         return false;
     }
-    return std::none_of(points.begin(), points.end(), [](char32_t c) { return c == '{' || c == '}' || IsControl(c); });
+    return std::none_of(
+        points.begin(), points.end(), [](char32_t c) { return c == '{' || c == '}' || IsControlCharacter(c); });
 }
 
 bool FieldValidation::ValidGtin(std::string_view text)

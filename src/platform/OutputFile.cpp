@@ -14,7 +14,7 @@ namespace Orvane::Platform {
 
 namespace {
 
-constexpr std::size_t BufferSize = 4096;
+constexpr std::size_t WriteBufferSize = 4096;
 
 }
 
@@ -40,16 +40,16 @@ OutputFile OutputFile::Create(const std::string& path, unsigned mode)
         throw IoError::FromErrno(errno, "create", path);
     }
     OutputFile file{FileDescriptor(fd, path)};
-    file.buffer_.reserve(BufferSize);
+    file.buffer_.reserve(WriteBufferSize);
     return file;
 }
 
 void OutputFile::Write(std::span<const unsigned char> bytes)
 {
-    if (buffer_.size() + bytes.size() > BufferSize) {
+    if (buffer_.size() + bytes.size() > WriteBufferSize) {
         Drain();
     }
-    if (bytes.size() >= BufferSize) {
+    if (bytes.size() >= WriteBufferSize) {
         WriteOut(bytes);
         return;
     }

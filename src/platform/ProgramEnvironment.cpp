@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-extern char** environ;
+// environ: declared here with _GNU_SOURCE, which g++ always defines.
+#include <unistd.h>
 
 namespace Orvane::Platform {
 

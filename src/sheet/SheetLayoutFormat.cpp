@@ -33,7 +33,7 @@ bool IsWhole(double value)
     return std::trunc(value) == value;
 }
 
-[[noreturn]] void Fail(const std::string& message)
+[[noreturn]] void RefuseLayout(const std::string& message)
 {
     throw Tamsel::InvalidDataError(message);
 }
@@ -70,27 +70,27 @@ void SheetLayout::Validate(const Json& format)
     for (const char* key : NumericKeys) {
         const double value = ValueRules::N(format, key);
         if (!(value >= 0 && value <= MaxParameter)) {
-            Fail(std::string("Недопустимый параметр листа: ") + key);
+            RefuseLayout(std::string("Недопустимый параметр листа: ") + key);
         }
     }
     const double columns = ValueRules::N(format, "columns");
     const double rows = ValueRules::N(format, "rows");
     if (columns < 1 || rows < 1 || !IsWhole(columns) || !IsWhole(rows) || columns * rows > MaxCells) {
-        Fail("Лист: требуется 1–10000 ячеек");
+        RefuseLayout("Лист: требуется 1–10000 ячеек");
     }
     const double pageWidth = ValueRules::N(format, "pageWidthMM");
     const double pageHeight = ValueRules::N(format, "pageHeightMM");
     const double cellWidth = ValueRules::N(format, "cellWidthMM");
     const double cellHeight = ValueRules::N(format, "cellHeightMM");
     if (pageWidth <= 0 || pageHeight <= 0 || cellWidth <= 0 || cellHeight <= 0) {
-        Fail("Размер должен быть положительным");
+        RefuseLayout("Размер должен быть положительным");
     }
     const double usedWidth = ValueRules::N(format, "marginLeftMM") + ValueRules::N(format, "marginRightMM")
         + columns * cellWidth + (columns - 1) * ValueRules::N(format, "horizontalGapMM");
     const double usedHeight = ValueRules::N(format, "marginTopMM") + ValueRules::N(format, "marginBottomMM")
         + rows * cellHeight + (rows - 1) * ValueRules::N(format, "verticalGapMM");
     if (usedWidth > pageWidth + FitTolerance || usedHeight > pageHeight + FitTolerance) {
-        Fail("Сетка не помещается на листе");
+        RefuseLayout("Сетка не помещается на листе");
     }
 }
 
@@ -103,7 +103,7 @@ void SheetLayout::Center(Json& format)
         - ValueRules::N(format, "cellHeightMM") * ValueRules::N(format, "rows")
         - ValueRules::N(format, "verticalGapMM") * (ValueRules::N(format, "rows") - 1);
     if (freeWidth < -FitTolerance || freeHeight < -FitTolerance) {
-        Fail("Невозможно центрировать сетку");
+        RefuseLayout("Невозможно центрировать сетку");
     }
     // A grid that overruns by less than the tolerance gets margins of 0, never negative ones.
     const Json sideMargin = LengthNumber(std::max(0.0, freeWidth * 0.5));

@@ -144,7 +144,8 @@ TEST_F(SheetPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
             cancel.request_stop();
         }
     }), Tamsel::CancelledError);
-    EXPECT_EQ(SheetBatchThreadsSettledAt(threadsBefore), threadsBefore);
+    // At most as many: a thread of the suite's earlier test may still have been returning when counted.
+    EXPECT_LE(SheetBatchThreadsSettledAt(threadsBefore), threadsBefore);
     EXPECT_EQ(SheetBatchTemporaryFiles(), 0u);
 }
 

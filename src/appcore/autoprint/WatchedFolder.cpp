@@ -33,7 +33,7 @@ std::string WithoutFinalStops(std::string text)
     return text;
 }
 
-std::string Clock(std::chrono::local_seconds time)
+std::string ClockText(std::chrono::local_seconds time)
 {
     const auto day = std::chrono::floor<std::chrono::days>(time);
     const std::chrono::hh_mm_ss hours(time - day);
@@ -111,7 +111,7 @@ void WatchedFolder::Print(const AutoPrintSettings& settings, const std::string& 
     AutoPrintFiles::ForgetClaim(claimPath);
     if (result.Code == AutoPrinted) {
         Show("Включено · последний файл: " + name + ", " + std::to_string(result.Labels) + " "
-                + AutoPrintFiles::LabelsWord(result.Labels) + ", " + Clock(now),
+                + AutoPrintFiles::LabelsWord(result.Labels) + ", " + ClockText(now),
             false);
         return;
     }

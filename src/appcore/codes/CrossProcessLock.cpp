@@ -34,7 +34,7 @@ struct HeldLocks {
     std::map<std::string, Held, std::less<>> byPath;
 };
 
-HeldLocks& Table()
+HeldLocks& HeldLockTable()
 {
     // Never destroyed: holds given back during static destruction still find their table.
     static HeldLocks* const table = new HeldLocks();
@@ -43,7 +43,7 @@ HeldLocks& Table()
 
 bool SharedIfHeld(const std::string& path)
 {
-    HeldLocks& table = Table();
+    HeldLocks& table = HeldLockTable();
     const std::lock_guard guard(table.monitor);
     const auto found = table.byPath.find(path);
     if (found == table.byPath.end()) {
@@ -99,7 +99,7 @@ CrossProcessLock::Release CrossProcessLock::Take(
     const auto deadline = waiting.now() + Patience;
     for (;;) {
         if (std::optional<LockFile> opened = TryOpen(path)) {
-            HeldLocks& table = Table();
+            HeldLocks& table = HeldLockTable();
             const std::lock_guard guard(table.monitor);
             table.byPath.emplace(path, Held {std::move(*opened), 1});
             return Release(path);
@@ -114,7 +114,7 @@ CrossProcessLock::Release CrossProcessLock::Take(
 bool CrossProcessLock::HeldElsewhere(const std::string& path)
 {
     {
-        HeldLocks& table = Table();
+        HeldLocks& table = HeldLockTable();
         const std::lock_guard guard(table.monitor);
         if (table.byPath.contains(path)) {
             return false;
@@ -135,7 +135,7 @@ void CrossProcessLock::Release::Dispose() noexcept
         return;
     }
     released_ = true;
-    HeldLocks& table = Table();
+    HeldLocks& table = HeldLockTable();
     const std::lock_guard guard(table.monitor);
     const auto found = table.byPath.find(path_);
     if (found == table.byPath.end()) {

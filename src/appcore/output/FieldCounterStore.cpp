@@ -16,7 +16,7 @@ namespace Tamsel {
 namespace {
 
 // None when the file has no number for the id; reading failures pass.
-std::optional<std::int64_t> Stored(const std::string& path, const std::string& id)
+std::optional<std::int64_t> StoredCount(const std::string& path, const std::string& id)
 {
     const FieldCounterLock lock(path);
     const FieldCounterFile::NextNumbers numbers = FieldCounterFile::Read(path);
@@ -48,7 +48,7 @@ std::int64_t FieldCounterStore::Shown(const Orvane::Core::Json& counterVariable)
     // every operation that moves counters still refuses the file.
     std::optional<std::int64_t> stored;
     try {
-        stored = Stored(path_, id);
+        stored = StoredCount(path_, id);
     } catch (const InvalidDataError&) {
     } catch (const Orvane::Platform::IoError&) {
     } catch (const TamselError&) {

@@ -38,7 +38,7 @@ constexpr std::array<EnumName<MediaSensing>, 4> MediaNames = {{
     {MediaSensing::PrinterSetting, "PrinterSetting"},
 }};
 
-[[noreturn]] void Refuse(const std::string& detail)
+[[noreturn]] void RefuseProfile(const std::string& detail)
 {
     throw TamselError("PRINTER_SETTINGS", detail);
 }
@@ -59,7 +59,7 @@ const Json& Member(const Json& object, const char* key)
 {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null()) {
-        Refuse(key);
+        RefuseProfile(key);
     }
     return *found;
 }
@@ -81,32 +81,32 @@ std::int32_t Whole(const Json& object, const char* key)
             return static_cast<std::int32_t>(number);
         }
     }
-    Refuse(key);
+    RefuseProfile(key);
 }
 
 double Number(const Json& object, const char* key)
 {
     const Json& value = Member(object, key);
     if (!value.is_number()) {
-        Refuse(key);
+        RefuseProfile(key);
     }
     return value.get<double>();
 }
 
-const std::string& Text(const Json& object, const char* key)
+const std::string& ProfileText(const Json& object, const char* key)
 {
     const Json& value = Member(object, key);
     if (!value.is_string()) {
-        Refuse(key);
+        RefuseProfile(key);
     }
     return value.get_ref<const std::string&>();
 }
 
-bool Flag(const Json& object, const char* key)
+bool ProfileFlag(const Json& object, const char* key)
 {
     const Json& value = Member(object, key);
     if (!value.is_boolean()) {
-        Refuse(key);
+        RefuseProfile(key);
     }
     return value.get<bool>();
 }
@@ -115,13 +115,13 @@ bool Flag(const Json& object, const char* key)
 template <typename Enum, std::size_t Count>
 Enum Named(const Json& object, const char* key, const std::array<EnumName<Enum>, Count>& names)
 {
-    const std::string& text = Text(object, key);
+    const std::string& text = ProfileText(object, key);
     for (const auto& entry : names) {
         if (text == entry.name || text == std::to_string(static_cast<std::int32_t>(entry.value))) {
             return entry.value;
         }
     }
-    Refuse(key);
+    RefuseProfile(key);
 }
 
 }
@@ -150,11 +150,11 @@ Json PrinterSettingsStore::Write(const ZiverPrinterProfile& profile)
 ZiverPrinterProfile PrinterSettingsStore::Read(const Json& profile)
 {
     if (!profile.is_object() || profile.size() != MemberCount) {
-        Refuse("fields");
+        RefuseProfile("fields");
     }
     // Members in the file's order, so that a file with several faults names the first one.
     ZiverPrinterProfile::Fields fields;
-    fields.Id = Text(profile, "id");
+    fields.Id = ProfileText(profile, "id");
     fields.Revision = Whole(profile, "revision");
     fields.Language = Named(profile, "language", LanguageNames);
     fields.Dpi = Whole(profile, "dpi");
@@ -168,7 +168,7 @@ ZiverPrinterProfile PrinterSettingsStore::Read(const Json& profile)
     fields.Direction = Whole(profile, "direction");
     fields.ShiftXDots = Whole(profile, "shiftXDots");
     fields.ShiftYDots = Whole(profile, "shiftYDots");
-    fields.TsplBitmapOneIsBlack = Flag(profile, "tsplBitmapOneIsBlack");
+    fields.TsplBitmapOneIsBlack = ProfileFlag(profile, "tsplBitmapOneIsBlack");
     return ZiverPrinterProfile(std::move(fields));
 }
 

@@ -21,7 +21,7 @@ namespace {
 // The file is three levels deep; anything nested deeper than this is not worth building.
 constexpr int NestingLimit = 8;
 
-[[noreturn]] void Refuse(const std::string& detail)
+[[noreturn]] void RefuseSettings(const std::string& detail)
 {
     throw TamselError("PRINTER_SETTINGS", detail);
 }
@@ -59,18 +59,18 @@ void CheckVersion(const Json& root)
 {
     const auto version = root.find("version");
     if (version == root.end() || version->is_null()) {
-        Refuse("version");
+        RefuseSettings("version");
     }
     if (!version->is_number_integer()) {
         // Not a refusal of this format: a general failure, as any unreadable value is.
         throw std::runtime_error("The version of the printer settings is not a JSON integer");
     }
     if (!(version->is_number_unsigned() && version->get<std::uint64_t>() == 1)) {
-        Refuse("version");
+        RefuseSettings("version");
     }
     const auto printers = root.find("printers");
     if (printers == root.end() || !printers->is_object()) {
-        Refuse("version");
+        RefuseSettings("version");
     }
 }
 
@@ -81,7 +81,7 @@ std::optional<std::string> LabelPrinter(const Json& root)
         return std::nullopt;
     }
     if (!found->is_string()) {
-        Refuse("ziverPrinter");
+        RefuseSettings("ziverPrinter");
     }
     const auto& queue = found->get_ref<const std::string&>();
     ZiverPrinterBinding::Validate(queue);
@@ -93,24 +93,24 @@ std::optional<std::string> LabelPrinter(const Json& root)
 PrinterSettings Decode(std::string_view bytes)
 {
     if (bytes.size() > static_cast<std::size_t>(PrinterSettingsStore::ByteLimit)) {
-        Refuse("too large");
+        RefuseSettings("too large");
     }
     const Json root = ParseNested(bytes);
     if (!root.is_object()) {
-        Refuse("format");
+        RefuseSettings("format");
     }
     RejectRepeatedNames(bytes);
     CheckVersion(root);
     for (const auto& member : root.items()) {
         if (member.key() != "version" && member.key() != "printers" && member.key() != "ziverPrinter") {
-            Refuse("fields");
+            RefuseSettings("fields");
         }
     }
     auto ziverPrinter = LabelPrinter(root);
     auto profiles = std::make_shared<PrinterProfiles>();
     for (const auto& [queue, value] : root.at("printers").items()) {
         if (!value.is_object()) {
-            Refuse(queue);
+            RefuseSettings(queue);
         }
         auto profile = PrinterSettingsStore::Read(value);
         ZiverPrinterBinding::Validate(queue);

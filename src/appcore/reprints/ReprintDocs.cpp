@@ -36,7 +36,7 @@ std::string FileIn(const std::string& folder, std::string_view key, std::string_
     return folder + "/" + std::string(key) + std::string(extension);
 }
 
-std::span<const unsigned char> Bytes(std::string_view text)
+std::span<const unsigned char> TextBytes(std::string_view text)
 {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
@@ -60,7 +60,7 @@ bool SameKey(std::string_view a, std::string_view b)
 }
 
 // Oversized, growing or a folder: the read stops and the load gives no document.
-std::exception_ptr Unreadable()
+std::exception_ptr UnreadableReprint()
 {
     return std::make_exception_ptr(TamselError("OUTPUT_LIMIT", ""));
 }
@@ -74,7 +74,8 @@ ReprintDocs::DocumentPtr LoadChecked(const CodeVault& vault, std::string_view ke
     if (!FileSystem::FileExists(path)) {
         path = FileIn(folder, key, PlainExtension);
     }
-    const auto stored = Paths::ReadBounded(path, ReprintDocs::FileLimit, Unreadable, Unreadable, Unreadable, true);
+    const auto stored = Paths::ReadBounded(
+        path, ReprintDocs::FileLimit, UnreadableReprint, UnreadableReprint, UnreadableReprint, true);
     if (!stored) {
         return nullptr;
     }
@@ -120,7 +121,7 @@ std::string ReprintDocs::Save(const Json& document, bool sealed, const Folder& f
     }
     Orvane::Platform::FolderCreation::CreateMissingChain(store);
     if (sealed) {
-        Paths::Atomic(path, vault_.Seal(Bytes(text)), FileLimit);
+        Paths::Atomic(path, vault_.Seal(TextBytes(text)), FileLimit);
     } else {
         Paths::Atomic(path, text, FileLimit);
     }

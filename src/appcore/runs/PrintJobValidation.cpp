@@ -20,7 +20,7 @@ using Orvane::Core::Json;
 
 constexpr std::int64_t LargestNumber = 999'999'999'999;
 
-[[noreturn]] void Refuse(const std::string& label)
+[[noreturn]] void RefuseJob(const std::string& label)
 {
     throw InvalidDataError("неверные значения: " + label);
 }
@@ -48,11 +48,11 @@ bool ValidQueue(const std::string& queue)
 void CheckInFlight(const PrintJob& run)
 {
     if (run.InFlightFirst.has_value() != run.InFlightLast.has_value()) {
-        Refuse("пачка в полёте");
+        RefuseJob("пачка в полёте");
     }
     if (run.InFlightFirst && (*run.InFlightFirst != static_cast<std::int64_t>(run.Sent) + 1
             || *run.InFlightLast < *run.InFlightFirst || *run.InFlightLast > run.Total)) {
-        Refuse("пачка в полёте");
+        RefuseJob("пачка в полёте");
     }
 }
 
@@ -79,7 +79,7 @@ bool SameKeys(const std::set<std::string, std::less<>>& ids, const Map& map)
 void CheckCounters(const PrintJob& run)
 {
     if (!SameKeys(IdsOf(*run.Document, &DocumentFields::IsCounter), run.FirstNumbers)) {
-        Refuse("счётчики");
+        RefuseJob("счётчики");
     }
     for (const Json& variable : DocumentFields::List(*run.Document)) {
         if (!DocumentFields::IsCounter(variable)) {
@@ -90,12 +90,12 @@ void CheckCounters(const PrintJob& run)
         try {
             last = DocumentFields::After(variable, first, run.Total - 1);
         } catch (const InvalidDataError&) {
-            Refuse("номера");
+            RefuseJob("номера");
         } catch (const std::overflow_error&) {
-            Refuse("номера");
+            RefuseJob("номера");
         }
         if (first < 0 || last > LargestNumber) {
-            Refuse("номера");
+            RefuseJob("номера");
         }
     }
 }
@@ -114,20 +114,20 @@ void CheckCodes(const PrintJob& run)
     constexpr const char* Label = "коды «Честного знака»";
     if (run.CodesRemoved) {
         if (!run.Codes.empty() || (run.State != "done" && run.State != "closed")) {
-            Refuse(Label);
+            RefuseJob(Label);
         }
         return;
     }
     if (!SameKeys(IdsOf(*run.Document, &DocumentFields::IsHonestSign), run.Codes)) {
-        Refuse(Label);
+        RefuseJob(Label);
     }
     for (const auto& [id, list] : run.Codes) {
         if (list.size() != static_cast<std::size_t>(run.Total)) {
-            Refuse(Label);
+            RefuseJob(Label);
         }
         for (std::size_t position = 0; position < list.size(); ++position) {
             if (!ValidCode(list[position], position, run.Sent)) {
-                Refuse(Label);
+                RefuseJob(Label);
             }
         }
     }
@@ -138,16 +138,16 @@ void CheckCodes(const PrintJob& run)
 void PrintJob::Validate() const
 {
     if (!ValidId(Id)) {
-        Refuse("id");
+        RefuseJob("id");
     }
     if (Total < 1 || Total > MaxLabels || Sent < 0 || Sent > Total) {
-        Refuse("количество");
+        RefuseJob("количество");
     }
     if (State != "running" && State != "stopped" && State != "done" && State != "closed") {
-        Refuse("состояние");
+        RefuseJob("состояние");
     }
     if (!ValidQueue(Queue)) {
-        Refuse("состояние");
+        RefuseJob("состояние");
     }
     CheckInFlight(*this);
     CompleteValues::Validate(*Document);

@@ -28,7 +28,7 @@ std::string Joined(const std::vector<std::string>& paths)
     return text;
 }
 
-std::string Text(const Bytes& bytes)
+std::string BytesText(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
 }
@@ -92,7 +92,7 @@ RecoveryFiles::ResetResult RecoveryFiles::StartFreshPreserving(const std::string
     try {
         if (prior) {
             Step("recovery.prior", root);
-            Atomic(PathText::Join(root, RecoveryFolder::PreviousName), Text(*prior), RecoveryFolder::IndexLimit);
+            Atomic(PathText::Join(root, RecoveryFolder::PreviousName), BytesText(*prior), RecoveryFolder::IndexLimit);
             priorWritten = true;
             // The message tells the user this generation is available: the writes that follow keep it.
             Atomic(PathText::Join(root, RecoveryFolder::KeptName), (validCurrent ? validCurrent : validPrevious)->Generation,
@@ -129,7 +129,7 @@ void RecoveryFiles::RestorePreviousPreserving(const std::string& root, const std
     Preserve(context);
     Verify(context);
     Step("recovery.restore-current", root);
-    Atomic(PathText::Join(root, RecoveryFolder::CurrentName), Text(*context.Previous), RecoveryFolder::IndexLimit);
+    Atomic(PathText::Join(root, RecoveryFolder::CurrentName), BytesText(*context.Previous), RecoveryFolder::IndexLimit);
 }
 
 }

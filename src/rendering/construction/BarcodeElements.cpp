@@ -6,6 +6,7 @@
 #include "core/Json.h"
 #include "core/MediaRules.h"
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "core/ValueRules.h"
 #include "rendering/captions/CaptionEngine.h"
 #include "rendering/construction/BarcodeRecording.h"
@@ -29,7 +30,7 @@ namespace Orvane::Rendering::Construction {
 namespace {
 
 using Barcode::BarcodeDimensions;
-constexpr double k = SceneConstruction::PointsPerMM;
+using Core::PointsPerMM;
 constexpr double ReferenceModule = BarcodeDimensions::ReferenceModuleMM;
 
 // The failures that cost a barcode element its place in the scene but not the scene.
@@ -73,9 +74,10 @@ void AddMergedBars(ConstructionState& state, const ElementFrame& frame, const Ta
         Traced(services, "barcode.rectangle");
     }
     const Geometry::Path merged = MergedModules(frame, record);
-    const auto placement = Geometry::Matrix3::Scale(float(k * metrics.ScaleX()), float(k * metrics.ScaleY()))
-                               .Then(Geometry::Matrix3::Translate(float(k * metrics.OriginX()),
-                                                                  float(k * metrics.OriginY())));
+    const auto placement = Geometry::Matrix3::Scale(float(PointsPerMM * metrics.ScaleX()),
+                                                    float(PointsPerMM * metrics.ScaleY()))
+                               .Then(Geometry::Matrix3::Translate(float(PointsPerMM * metrics.OriginX()),
+                                                                  float(PointsPerMM * metrics.OriginY())));
     state.AddElementPath(frame, Geometry::Transform(merged, placement), color, 0);
 }
 
@@ -100,9 +102,11 @@ void AddSeparateBars(ConstructionState& state, const ElementFrame& frame, const 
             top = metrics.OriginY() + ord(rect.Y() * 0.5) * magnified;
             height = (ord((rect.Y() + rect.H()) * 0.5) - ord(rect.Y() * 0.5)) * magnified;
         }
-        const float x0 = float(left * k);
-        const float y0 = float(top * k);
-        state.AddElementPath(frame, Geometry::RectanglePath({x0, y0, x0 + float(width * k), y0 + float(height * k)}),
+        const float x0 = float(left * PointsPerMM);
+        const float y0 = float(top * PointsPerMM);
+        state.AddElementPath(frame,
+                             Geometry::RectanglePath({x0, y0, x0 + float(width * PointsPerMM),
+                                                      y0 + float(height * PointsPerMM)}),
                              color, 0);
         Traced(services, "barcode.rectangle");
     }
@@ -114,7 +118,7 @@ void AddRetailCaption(ConstructionState& state, const ElementFrame& frame, const
 {
     const float scale = float(metrics.ScaleX() * 2 / ReferenceModule);
     const auto placement = Geometry::Matrix3::Scale(scale, scale).Then(
-        Geometry::Matrix3::Translate(float(k * metrics.OriginX()), float(k * metrics.OriginY())));
+        Geometry::Matrix3::Translate(float(PointsPerMM * metrics.OriginX()), float(PointsPerMM * metrics.OriginY())));
     for (const Tamsel::ScenePath& path : *caption.RetailPaths) {
         state.AddElementPath(frame, Geometry::Transform(path.Parse(), placement), color, 0);
         Traced(services, "barcode.caption-path");
@@ -134,9 +138,10 @@ void AddTextCaption(ConstructionState& state, const ElementFrame& frame, const C
     const std::string text = BarcodeDimensions::CaptionFromSymbol(frame.Kind)
                                ? record.Caption()
                                : Core::ValueRules::S(element, "barcodeValue");
-    const TextEngine::TextFrame band{float(k * metrics.OriginX()),
-                                     float(k * (metrics.OriginY() + metrics.Height() + metrics.CaptionGap())),
-                                     float(k * metrics.Width()), float(k * metrics.CaptionHeight())};
+    const TextEngine::TextFrame band{float(PointsPerMM * metrics.OriginX()),
+                                     float(PointsPerMM * (metrics.OriginY() + metrics.Height() + metrics.CaptionGap())),
+                                     float(PointsPerMM * metrics.Width()),
+                                     float(PointsPerMM * metrics.CaptionHeight())};
     const TextLayout layout = services.Engine.Layout(frame.Id, text, band, TextEngine::GlyphLimitMaximum,
                                                      &state.Budget(), float(caption.FontSize), &style);
     for (const Tamsel::ScenePath& path : *layout.Paths) {

@@ -1,6 +1,7 @@
 // The growing content of one scene construction: element paths, ink boxes and held pictures.
 #include "rendering/construction/ConstructionState.h"
 
+#include "core/Units.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/StrokeOutline.h"
@@ -18,7 +19,7 @@ namespace Orvane::Rendering::Construction {
 namespace {
 
 using Tamsel::RenderNumbers;
-constexpr double k = SceneConstruction::PointsPerMM;
+using Core::PointsPerMM;
 
 // min and max that give NaN when either side is NaN, so that a broken box stays visibly broken.
 double Lower(double a, double b)
@@ -60,7 +61,8 @@ void ConstructionState::AddElementPath(const ElementFrame& frame, const Geometry
         = strokeWidth > 0 ? Geometry::StrokeOutline(turned, Geometry::StrokeStyle{.width = strokeWidth}) : turned;
     RecordInk(frame, Geometry::TightBounds(inked));
     const Geometry::Path placed = Geometry::Transform(
-        turned, Geometry::Matrix3::Translate(RenderNumbers::Single(frame.XMM * k), RenderNumbers::Single(frame.YMM * k)));
+        turned, Geometry::Matrix3::Translate(RenderNumbers::Single(frame.XMM * PointsPerMM),
+                                             RenderNumbers::Single(frame.YMM * PointsPerMM)));
     RenderNumbers::Path(placed);
     paths_.push_back(Tamsel::ScenePath{
         .ElementId = frame.Id,
@@ -78,8 +80,8 @@ void ConstructionState::RecordInk(const ElementFrame& frame, Geometry::RectF rec
     if (rect.IsEmpty() || frame.Hidden) {
         return;
     }
-    const Tamsel::InkBox box{frame.XMM + rect.left / k, frame.YMM + rect.top / k, (rect.right - rect.left) / k,
-                             (rect.bottom - rect.top) / k};
+    const Tamsel::InkBox box{frame.XMM + rect.left / PointsPerMM, frame.YMM + rect.top / PointsPerMM,
+                             (rect.right - rect.left) / PointsPerMM, (rect.bottom - rect.top) / PointsPerMM};
     const auto [stored, inserted] = inks_.try_emplace(frame.Id, box);
     if (!inserted) {
         stored->second = Union(stored->second, box);

@@ -2,6 +2,7 @@
 // counted against the document's picture limits.
 #include "core/TamselError.h"
 #include "core/Json.h"
+#include "core/Units.h"
 #include "core/ValueReads.h"
 #include "core/ValueRules.h"
 #include "rendering/construction/ElementConstruction.h"
@@ -12,7 +13,7 @@
 namespace Orvane::Rendering::Construction {
 namespace {
 
-constexpr double k = SceneConstruction::PointsPerMM;
+using Core::PointsPerMM;
 
 Tamsel::SceneImage Placed(std::string id, std::shared_ptr<Tamsel::RasterAsset> asset, float x, float y, float w,
                           float h, float angle, bool hidden)
@@ -42,8 +43,8 @@ void AddBackgroundPicture(ConstructionState& state, const Core::Json& document, 
     const Core::Json element{{"imageBase64", text},
                              {"imageMime", text.starts_with("iVBOR") ? "image/png" : "image/jpeg"}};
     const Core::Json& ziver = document.at("ziver");
-    const float width = float(Core::ValueRules::N(ziver, "widthMM") * k);
-    const float height = float(Core::ValueRules::N(ziver, "heightMM") * k);
+    const float width = float(Core::ValueRules::N(ziver, "widthMM") * PointsPerMM);
+    const float height = float(Core::ValueRules::N(ziver, "heightMM") * PointsPerMM);
     auto asset = engine.Raster(element, state.Budget());
     state.CountPicture(*asset);
     state.AddImage(Placed("$background-image", std::move(asset), 0, 0, width, height, 0, false));
@@ -51,8 +52,8 @@ void AddBackgroundPicture(ConstructionState& state, const Core::Json& document, 
 
 void AddPicture(ConstructionState& state, const ElementFrame& frame, const Core::Json& element, TextEngine& engine)
 {
-    const float x = Tamsel::RenderNumbers::Single(frame.XMM * k);
-    const float y = Tamsel::RenderNumbers::Single(frame.YMM * k);
+    const float x = Tamsel::RenderNumbers::Single(frame.XMM * PointsPerMM);
+    const float y = Tamsel::RenderNumbers::Single(frame.YMM * PointsPerMM);
     auto asset = engine.Raster(element, state.Budget());
     if (state.CountPicture(*asset) > SceneConstruction::PictureBytesLimit
         || state.Images().size() >= SceneConstruction::ImageLimit) {

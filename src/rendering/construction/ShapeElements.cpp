@@ -2,6 +2,7 @@
 #include "barcode/BarcodeLayoutReads.h"
 #include "core/AuthoringValues.h"
 #include "core/MediaRules.h"
+#include "core/Units.h"
 #include "rendering/construction/ConstructionReads.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/RememberedElements.h"
@@ -18,7 +19,7 @@ namespace Orvane::Rendering::Construction {
 namespace {
 
 using Barcode::BarcodeLayoutReads::NumberOr;
-constexpr double k = SceneConstruction::PointsPerMM;
+using Core::PointsPerMM;
 constexpr double DefaultLineWidthMM = 0.2;
 // Transparent white.
 constexpr std::uint32_t NoFill = 0x00ffffff;
@@ -32,7 +33,7 @@ Geometry::Path RectangleShape(const Core::Json& element, float width, float heig
 {
     std::array<float, 4> radius{};
     for (std::size_t corner = 0; corner < CornerKeys.size(); ++corner) {
-        radius[corner] = float(k * NumberOr(element, CornerKeys[corner], 0));
+        radius[corner] = float(PointsPerMM * NumberOr(element, CornerKeys[corner], 0));
     }
     const auto [topLeft, topRight, bottomRight, bottomLeft] = radius;
     float scale = 1;
@@ -93,7 +94,8 @@ bool SharpCorners(const Core::Json& element)
 void AddStroke(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
                const Geometry::Path& shape)
 {
-    const float width = Tamsel::RenderNumbers::Single(k * NumberOr(element, "lineWidthMM", DefaultLineWidthMM));
+    const float width =
+        Tamsel::RenderNumbers::Single(PointsPerMM * NumberOr(element, "lineWidthMM", DefaultLineWidthMM));
     // A pen of width 0 covers nothing; a zero stroke width in a scene path would mean a fill.
     if (!(width > 0)) {
         return;

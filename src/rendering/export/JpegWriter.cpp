@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 // jpeglib.h first: its configuration decides which messages jerror.h declares.
-#include <jerror.h>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace Orvane::Rendering::JpegWriter {
 

@@ -2,6 +2,7 @@
 #include "rendering/ink/InkRaster.h"
 
 #include "core/TamselError.h"
+#include "core/Units.h"
 #include "rendering/drawing/RasterTiles.h"
 #include "rendering/drawing/SceneDrawing.h"
 
@@ -13,7 +14,7 @@ namespace Orvane::Rendering {
 
 namespace {
 
-    constexpr double K = SceneDrawing::PointsPerMillimetre;
+    using Core::PointsPerMM;
 
     // ceiling(points × scale), at least 1; 2^31 and more count as the largest 32-bit value.
     std::int32_t Side(double points, double scale)
@@ -30,8 +31,8 @@ namespace {
 
 InkRaster InkRaster::For(double widthMM, double heightMM)
 {
-    const double widthPt = widthMM * K;
-    const double heightPt = heightMM * K;
+    const double widthPt = widthMM * PointsPerMM;
+    const double heightPt = heightMM * PointsPerMM;
     InkRaster raster;
     raster.Scale = std::min(MaxScale, MaxSide / std::max(1.0, std::max(widthPt, heightPt)));
     raster.Columns = Side(widthPt, raster.Scale);
@@ -49,7 +50,7 @@ RasterImage InkRaster::Draw(
     RasterImage bitmap(Columns, Rows);
     RasterTiles::Draw(bitmap, [&](cairo_t* canvas) {
         cairo_scale(canvas, Scale, Scale);
-        cairo_translate(canvas, -leftMM * K, -topMM * K);
+        cairo_translate(canvas, -leftMM * PointsPerMM, -topMM * PointsPerMM);
         SceneDrawing::DrawElement(canvas, scene, elementId, false);
     });
     return bitmap;

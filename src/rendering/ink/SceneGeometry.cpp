@@ -1,6 +1,7 @@
 // The millimetre rectangle of the visible marks of one element of a scene.
 #include "rendering/ink/SceneGeometry.h"
 
+#include "core/Units.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathBounds.h"
@@ -12,7 +13,7 @@ namespace Orvane::Rendering {
 
 namespace {
 
-    constexpr double K = SceneDrawing::PointsPerMillimetre;
+    using Core::PointsPerMM;
 
     std::optional<Core::MmRect> FromInkBox(const Tamsel::InkBoxMap& inkBoxes, std::string_view elementId)
     {
@@ -33,7 +34,8 @@ namespace {
         if (!(width > 0) || !(height > 0)) {
             return std::nullopt;
         }
-        return Core::MmRect {(bounds.left - stroke / 2) / K, (bounds.top - stroke / 2) / K, width / K, height / K};
+        return Core::MmRect {(bounds.left - stroke / 2) / PointsPerMM, (bounds.top - stroke / 2) / PointsPerMM,
+            width / PointsPerMM, height / PointsPerMM};
     }
 
     // The picture's ink rectangle stretched into its frame and turned about the frame's centre as
@@ -62,8 +64,8 @@ namespace {
                          : Geometry::RectF {std::min(box.left, turned.x), std::min(box.top, turned.y),
                              std::max(box.right, turned.x), std::max(box.bottom, turned.y)};
         }
-        return Core::MmRect {box.left / K, box.top / K, (double(box.right) - box.left) / K,
-            (double(box.bottom) - box.top) / K};
+        return Core::MmRect {box.left / PointsPerMM, box.top / PointsPerMM,
+            (double(box.right) - box.left) / PointsPerMM, (double(box.bottom) - box.top) / PointsPerMM};
     }
 
     void Add(std::optional<Core::MmRect>& total, const std::optional<Core::MmRect>& part)

@@ -1,6 +1,7 @@
 // Whether one element of a scene leaves visible marks inside a polygon of the label.
 #include "rendering/ink/VisibleInk.h"
 
+#include "core/Units.h"
 #include "core/ValueRules.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/ink/InkPolygon.h"
@@ -13,7 +14,7 @@ namespace Orvane::Rendering {
 
 namespace {
 
-    constexpr double K = SceneDrawing::PointsPerMillimetre;
+    using Core::PointsPerMM;
 
     // Touching edges do not overlap.
     bool Overlaps(const Tamsel::InkBox& box, const InkPolygon::Bounds& bounds)
@@ -26,7 +27,7 @@ namespace {
     void RequireSceneNumbers(const InkPolygon::Bounds& bounds, double width, double height)
     {
         for (const double millimetres : {bounds.MinX, bounds.MinY, width, height}) {
-            Tamsel::RenderNumbers::Single(millimetres * K);
+            Tamsel::RenderNumbers::Single(millimetres * PointsPerMM);
         }
     }
 
@@ -37,13 +38,13 @@ namespace {
         for (std::int32_t row = 0; row < raster.Rows; ++row) {
             const std::uint32_t* inkRow = ink.Row(row);
             const std::uint32_t* coverRow = cover != nullptr ? cover->Row(row) : nullptr;
-            const double centreY = (row + 0.5) / raster.Scale / K + bounds.MinY;
+            const double centreY = (row + 0.5) / raster.Scale / PointsPerMM + bounds.MinY;
             for (std::int32_t column = 0; column < raster.Columns; ++column) {
                 if (!InkRaster::Inked(inkRow[column])
                     || (coverRow != nullptr && InkRaster::Inked(coverRow[column]))) {
                     continue;
                 }
-                const double centreX = (column + 0.5) / raster.Scale / K + bounds.MinX;
+                const double centreX = (column + 0.5) / raster.Scale / PointsPerMM + bounds.MinX;
                 if (InkPolygon::Contains(polygon, centreX, centreY)) {
                     return true;
                 }

@@ -24,6 +24,9 @@ struct FontLineMetrics {
 // underline from the PostScript table, centred on its thickness; the strikeout from the OS/2 table.
 FontLineMetrics LineMetrics(const TextEngine::FontBytes& font, float size);
 
+// A face asked for bold below this weight is emboldened when drawn.
+inline constexpr int BoldWeight = 700;
+
 struct FontFaceStyle {
     // OS/2 usWeightClass; without that table 700 for a face marked bold, else 400.
     int weight = 400;

@@ -5,6 +5,7 @@
 #include "core/TamselError.h"
 #include "core/ValueRules.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/TextCaches.h"
 #include "rendering/text/TextElementReads.h"
 
@@ -27,7 +28,6 @@ constexpr std::string_view DefaultFace = "Inter-Regular";
 // The built-in faces of "Inter" in the order they are offered; all but the default are read from
 // the face name followed by ".ttf".
 constexpr std::array<std::string_view, 3> BuiltInFaces = {"Inter-Regular", "Inter-Medium", "Inter-SemiBold"};
-constexpr int BoldWeight = 700;
 
 bool Contains(const std::vector<std::string>& names, std::string_view name)
 {

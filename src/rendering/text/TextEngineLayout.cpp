@@ -27,7 +27,6 @@ using Tamsel::RenderNumbers;
 namespace Reads = TextElementReads;
 
 constexpr std::int64_t GlyphCharge = 4096;
-constexpr int BoldWeight = 700;
 
 double SumOfAdvances(const std::vector<Tamsel::GlyphRecord>& glyphs)
 {

@@ -14,7 +14,7 @@ namespace {
 // libpng writes straight alpha in byte order; these orders make the native-endian ARGB word.
 constexpr png_uint_32 WordFormat = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 
-[[noreturn]] void Refuse()
+[[noreturn]] void RefusePng()
 {
     throw Tamsel::TamselError("IMAGE_FORMAT", "");
 }
@@ -45,7 +45,7 @@ public:
         image_.version = PNG_IMAGE_VERSION;
         if (png_image_begin_read_from_memory(&image_, bytes.data(), bytes.size()) == 0) {
             png_image_free(&image_);
-            Refuse();
+            RefusePng();
         }
     }
 
@@ -64,7 +64,7 @@ public:
         image_.format = WordFormat;
         // The row stride counts components: four bytes a pixel.
         if (png_image_finish_read(&image_, nullptr, pixels.Pixels().data(), pixels.Stride(), nullptr) == 0) {
-            Refuse();
+            RefusePng();
         }
         Premultiply(pixels);
         return pixels;
