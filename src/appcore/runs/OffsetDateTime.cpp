@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono;
 
-[[noreturn]] void Unknown()
+[[noreturn]] void UnknownTimeFormat()
 {
     throw InvalidDataError("неизвестный формат");
 }
@@ -22,13 +22,13 @@ using namespace std::chrono;
 int Digits(std::string_view text, std::size_t& at, std::size_t count)
 {
     if (at + count > text.size()) {
-        Unknown();
+        UnknownTimeFormat();
     }
     int value = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const char c = text[at + i];
         if (c < '0' || c > '9') {
-            Unknown();
+            UnknownTimeFormat();
         }
         value = value * 10 + (c - '0');
     }
@@ -39,7 +39,7 @@ int Digits(std::string_view text, std::size_t& at, std::size_t count)
 void Expect(std::string_view text, std::size_t& at, char c)
 {
     if (at >= text.size() || text[at] != c) {
-        Unknown();
+        UnknownTimeFormat();
     }
     ++at;
 }
@@ -92,14 +92,14 @@ OffsetDateTime OffsetDateTime::Parse(std::string_view text)
         std::size_t digits = 0;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
             if (++digits > 7) {
-                Unknown();
+                UnknownTimeFormat();
             }
             fraction += Ticks((text[at] - '0') * scale);
             scale /= 10;
             ++at;
         }
         if (digits == 0) {
-            Unknown();
+            UnknownTimeFormat();
         }
     }
     minutes offsetValue {0};
@@ -107,20 +107,20 @@ OffsetDateTime OffsetDateTime::Parse(std::string_view text)
         ++at;
     } else {
         if (at >= text.size() || (text[at] != '+' && text[at] != '-')) {
-            Unknown();
+            UnknownTimeFormat();
         }
         const bool negative = text[at++] == '-';
         const int offsetHours = Digits(text, at, 2);
         Expect(text, at, ':');
         const int offsetMinutes = Digits(text, at, 2);
         if (offsetHours > 14 || offsetMinutes > 59) {
-            Unknown();
+            UnknownTimeFormat();
         }
         offsetValue = minutes(offsetHours * 60 + offsetMinutes) * (negative ? -1 : 1);
     }
     const year_month_day date {year(yearValue), month(static_cast<unsigned>(monthValue)), day(static_cast<unsigned>(dayValue))};
     if (at != text.size() || !date.ok() || hourValue > 23 || minuteValue > 59 || secondValue > 59) {
-        Unknown();
+        UnknownTimeFormat();
     }
     const auto local = sys_days(date) + hours(hourValue) + minutes(minuteValue) + seconds(secondValue) + fraction;
     return {local - offsetValue, offsetValue};

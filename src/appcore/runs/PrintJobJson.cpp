@@ -15,7 +15,7 @@ namespace {
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-[[noreturn]] void Unknown()
+[[noreturn]] void UnknownJobFormat()
 {
     throw InvalidDataError("неизвестный формат");
 }
@@ -66,7 +66,7 @@ bool OptionalFlag(const Json& object, std::string_view key)
         return false;
     }
     if (!found->is_boolean()) {
-        Unknown();
+        UnknownJobFormat();
     }
     return found->get<bool>();
 }
@@ -86,7 +86,7 @@ PrintJob::CodeMap ReadCodes(const Json& object)
     }
     for (const auto& [id, list] : found->items()) {
         if (!list.is_array()) {
-            Unknown();
+            UnknownJobFormat();
         }
         std::vector<std::string> entries;
         entries.reserve(list.size());
@@ -96,7 +96,7 @@ PrintJob::CodeMap ReadCodes(const Json& object)
             } else if (entry.is_string()) {
                 entries.push_back(entry.get<std::string>());
             } else {
-                Unknown();
+                UnknownJobFormat();
             }
         }
         codes.emplace(id, std::move(entries));
@@ -142,7 +142,7 @@ PrintJob PrintJob::FromJson(const Json& object)
     const auto firstNumbers = object.find("firstNumbers");
     if (version == object.end() || !version->is_number() || version->get<double>() != 1.0 || document == object.end()
         || !document->is_object() || firstNumbers == object.end() || !firstNumbers->is_object()) {
-        Unknown();
+        UnknownJobFormat();
     }
     PrintJob run;
     run.Id = ValueRules::S(object, "id");
