@@ -13,7 +13,7 @@ using Orvane::Core::Json;
 using Orvane::Rendering::DocumentTexts;
 using Orvane::Rendering::RecentDocuments;
 
-Json Document(int elements)
+Json NumberedDocument(int elements)
 {
     Json document = {{"version", 1}, {"elements", Json::array()}};
     for (int n = 0; n < elements; ++n) {
@@ -32,7 +32,7 @@ DocumentTexts Afresh(const Json& document)
 TEST(RecentDocumentTexts, AnEditedDocumentHasTheTextsItWouldHaveAfresh)
 {
     RecentDocuments documents(4, 1 << 20);
-    const Json original = Document(5);
+    const Json original = NumberedDocument(5);
     const auto first = documents.Of(original);
     EXPECT_EQ(documents.Of(original), first) << "the same document again: what was kept";
 
@@ -55,7 +55,7 @@ TEST(RecentDocumentTexts, AnEditedDocumentHasTheTextsItWouldHaveAfresh)
 TEST(RecentDocumentTexts, ADocumentBeyondTheBudgetIsAnsweredButNotKept)
 {
     RecentDocuments documents(4, 512);
-    const Json large = Document(40);
+    const Json large = NumberedDocument(40);
     EXPECT_EQ(documents.Of(large)->Elements, Afresh(large).Elements);
     EXPECT_EQ(documents.Count(), 0U);
 }

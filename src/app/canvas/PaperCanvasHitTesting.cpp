@@ -2,6 +2,7 @@
 // rotation zones around its corners, the topmost element, and what a marquee takes.
 #include "canvas/PaperCanvas.h"
 
+#include "canvas/CanvasGeometry.h"
 #include "canvas/CanvasElements.h"
 #include "core/DocumentValues.h"
 #include "editor/EditorGeometry.h"
@@ -36,8 +37,6 @@ namespace {
     {
         return r.x <= m.x && m.x <= r.x + r.width && r.y <= m.y && m.y <= r.y + r.height;
     }
-
-    MmRect Grown(const MmRect& r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
     QPointF Centre(const QRectF& r) { return {r.x() + r.width() * 0.5, r.y() + r.height() * 0.5}; }
 
@@ -209,10 +208,10 @@ PaperCanvas::ElementRef PaperCanvas::HitElementAt(QPointF point) const
         const std::string kind = CanvasElements::Kind(element);
         bool hit = false;
         if (kind == "text") {
-            hit = Contains(Grown(TurnedBox(f, a).Union(f), HitMarginMM), m);
+            hit = Contains(CanvasGeometry::Grown(TurnedBox(f, a).Union(f), HitMarginMM), m);
         } else if (Orvane::Core::DocumentValues::Barcode(kind)) {
             const auto ink = Orvane::Rendering::SceneGeometry::VisibleBounds(scene, CanvasElements::Id(element));
-            hit = ink && Contains(Grown(*ink, HitMarginMM), m);
+            hit = ink && Contains(CanvasGeometry::Grown(*ink, HitMarginMM), m);
         } else {
             MmPoint local = m;
             if (a != 0) {
@@ -220,7 +219,7 @@ PaperCanvas::ElementRef PaperCanvas::HitElementAt(QPointF point) const
                 local = {turned.x(), turned.y()};
             }
             const MmRect body {f.x, f.y, std::max(ThinnestHitSideMM, f.width), std::max(ThinnestHitSideMM, f.height)};
-            hit = Contains(Grown(body, HitMarginMM), local);
+            hit = Contains(CanvasGeometry::Grown(body, HitMarginMM), local);
         }
         if (hit) {
             return ElementRef(elements.Document(), &element);

@@ -2,6 +2,7 @@
 // the area the user can scroll to and the surface that holds it.
 #include "canvas/PaperCanvas.h"
 
+#include "canvas/CanvasGeometry.h"
 #include "canvas/CanvasElements.h"
 #include "editor/EditorGeometry.h"
 #include "editor/StageEditor.h"
@@ -29,11 +30,6 @@ namespace {
     constexpr double FitMarginPixels = 70;
     constexpr double SmallestSurfaceWidth = 200;
     constexpr double SmallestSurfaceHeight = 150;
-
-    Orvane::Core::MmRect Grown(const Orvane::Core::MmRect& r, double by)
-    {
-        return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
-    }
 
     // The bounding box of the frame turned about its centre.
     Orvane::Core::MmRect Turned(const Orvane::Core::MmRect& frame, double degrees)
@@ -119,7 +115,7 @@ PaperCanvas::MmRect PaperCanvas::NavigationBoundsMM() const
             box = box.Union(*ink);
         }
         const double margin = selected.contains(id) ? RotationMarginPixels : ElementMarginPixels;
-        result = result.Union(Grown(box, margin / s));
+        result = result.Union(CanvasGeometry::Grown(box, margin / s));
     }
     return result;
 }

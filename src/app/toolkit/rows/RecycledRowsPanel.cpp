@@ -20,7 +20,7 @@ namespace Tamsel {
 
 namespace {
 
-int Px(double value) { return static_cast<int>(std::round(value)); }
+int WholePixels(double value) { return static_cast<int>(std::round(value)); }
 
 // Its right and bottom edges excluded, as the panel's own width is.
 bool Inside(const QWidget& area, QPointF point)
@@ -127,7 +127,7 @@ void RecycledRowsPanel::Reveal(std::size_t index)
     const double rowBottom = rowTop + HeightOf(index);
     const double change = *top > rowTop ? rowTop - *top : std::max(rowBottom - *top - ViewportHeight(), 0.0);
     QScrollBar* bar = viewer_->verticalScrollBar();
-    bar->setValue(std::max(Px(bar->value() + change), 0));
+    bar->setValue(std::max(WholePixels(bar->value() + change), 0));
 }
 
 bool RecycledRowsPanel::ContainsVisiblePoint(QPointF point) const
@@ -365,7 +365,7 @@ void RecycledRowsPanel::Arrange()
 {
     for (const auto& [index, row] : rows_) {
         if (row) {
-            row->setGeometry(0, Px(offsets_.Top(index)), width(), Px(HeightOf(index)));
+            row->setGeometry(0, WholePixels(offsets_.Top(index)), width(), WholePixels(HeightOf(index)));
         }
     }
     Queue();
