@@ -27,7 +27,9 @@ using Tamsel::ScenePathData;
 bool SameNumbers(const Geometry::Path& a, const Geometry::Path& b)
 {
     return a.Verbs() == b.Verbs() && a.Points().size() == b.Points().size()
-        && std::memcmp(a.Points().data(), b.Points().data(), a.Points().size() * sizeof(Geometry::PointF)) == 0
+        // An empty path's points may have no storage at all, which memcmp must not be given.
+        && (a.Points().empty()
+            || std::memcmp(a.Points().data(), b.Points().data(), a.Points().size() * sizeof(Geometry::PointF)) == 0)
         && a.GetFillRule() == b.GetFillRule();
 }
 
