@@ -149,7 +149,7 @@ TEST(SceneDrawing, CanvasOptionsDrawOverhangsAndLeaveOutOneElement)
     EXPECT_EQ(At(clipped, 1, 7), Blue);
     EXPECT_EQ(At(clipped, 1, 2), Red);
 
-    const RasterImage open = draw({.ClipToPaper = false, .LeftOut = "edited"});
+    const RasterImage open = draw({.ClipToPaper = false, .LeftOut = "edited", .Within = std::nullopt});
     EXPECT_EQ(At(open, 12, 2), Black) << "the overhang shows beyond the edge";
     EXPECT_EQ(At(open, 7, 2), Black);
     EXPECT_EQ(At(open, 1, 7), Clear) << "the edited element is left out";

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -92,11 +93,19 @@ struct LabelRaster::Kept {
     bool Shadow = false;
     std::string LeftOut;
 
+    // The ink of the shown scene's elements.
+    InkBoxMap Ink;
+
+    // Drawn at the layer's scale and place, and in its way.
+    bool SameView(const LabelLayer& layer) const
+    {
+        return layer.Zoom == Zoom && layer.DevicePixelRatio == DevicePixelRatio && layer.PaperOffset == PaperOffset
+            && layer.Shadow == Shadow && layer.LeftOut == LeftOut;
+    }
+
     bool Shows(const LabelLayer& layer) const
     {
-        return layer.Drawn->Digest() == Digest && layer.Drawn->Paths().get() == Paths && layer.Zoom == Zoom
-            && layer.DevicePixelRatio == DevicePixelRatio && layer.PaperOffset == PaperOffset
-            && layer.Shadow == Shadow && layer.LeftOut == LeftOut;
+        return layer.Drawn->Digest() == Digest && layer.Drawn->Paths().get() == Paths && SameView(layer);
     }
 };
 
@@ -119,7 +128,12 @@ void LabelRaster::Prepare(const LabelLayer& layer, const QRect& visible)
         Release();
         return;
     }
-    const Scene& scene = *layer.Drawn;
+    if (kept_ && kept_->SameView(layer) && QRect(kept_->Origin, kept_->Image.size()).contains(visible)) {
+        if (const auto changed = ChangedPart(layer)) {
+            Draw(layer, *changed);
+            return;
+        }
+    }
     const int marginX = MarginFor(visible.width());
     const int marginY = MarginFor(visible.height());
     const QRect area = visible.adjusted(-marginX, -marginY, marginX, marginY);
@@ -131,54 +145,110 @@ void LabelRaster::Prepare(const LabelLayer& layer, const QRect& visible)
     } else {
         kept->Image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     }
-    kept->Image.fill(Qt::transparent);
     kept->Origin = area.topLeft();
-    kept->Digest = scene.Digest();
-    kept->Paths = scene.Paths().get();
     kept->Zoom = layer.Zoom;
     kept->DevicePixelRatio = layer.DevicePixelRatio;
     kept->PaperOffset = layer.PaperOffset;
     kept->Shadow = layer.Shadow;
     kept->LeftOut = layer.LeftOut;
-    kept_.reset();
+    kept_ = std::move(kept);
+    Draw(layer, QRect(QPoint(0, 0), area.size()));
+}
 
+std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
+{
+    const Scene& scene = *layer.Drawn;
+    if (layer.Changing.empty() || !kept_->Ink || !scene.InkBoxes()) {
+        return std::nullopt;
+    }
+    // Label millimetres to the image's pixels.
+    const double scale = layer.Zoom * layer.DevicePixelRatio * 96 / 25.4;
+    const QPointF paperAt(layer.PaperOffset - kept_->Origin);
+    QRectF changed;
+    for (const std::string& id : layer.Changing) {
+        for (const InkBoxMap& boxes : {kept_->Ink, scene.InkBoxes()}) {
+            const auto box = boxes->find(id);
+            if (box == boxes->end()) {
+                return std::nullopt;
+            }
+            const InkBox& ink = box->second;
+            changed = changed.united(QRectF(paperAt + QPointF(ink.X, ink.Y) * scale, QSizeF(ink.W, ink.H) * scale));
+        }
+    }
+    // Every other element where it was: otherwise more than the gesture changed.
+    const auto changing
+        = [&](const std::string& id) { return std::ranges::find(layer.Changing, id) != layer.Changing.end(); };
+    const auto& before = *kept_->Ink;
+    const auto& now = *scene.InkBoxes();
+    if (before.size() != now.size()) {
+        return std::nullopt;
+    }
+    for (auto a = before.begin(), b = now.begin(); a != before.end(); ++a, ++b) {
+        if (a->first != b->first || (!(a->second == b->second) && !changing(a->first))) {
+            return std::nullopt;
+        }
+    }
+    // Anti-aliased edges reach into the next pixel.
+    return changed.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), kept_->Image.size()));
+}
+
+void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
+{
+    const Scene& scene = *layer.Drawn;
+    Kept& kept = *kept_;
+    kept.Digest = scene.Digest();
+    kept.Paths = scene.Paths().get();
+    kept.Ink = scene.InkBoxes();
+    if (part.isEmpty()) {
+        return;
+    }
     // Scene points to the image's pixels: the exports' scale at 96 × zoom dpi of the screen's
-    // pixels, moved by whole pixels, so inside the paper the pixels are the exports' own.
+    // pixels, moved by whole pixels, so inside the paper the pixels are the exports' own. Drawing
+    // within whole pixels of `part` gives there the pixels of drawing everything.
     const double dpi = 96 * layer.Zoom * layer.DevicePixelRatio;
-    const QPoint paperAt = layer.PaperOffset - area.topLeft();
+    const QPoint paperAt = layer.PaperOffset - kept.Origin;
     const QPainterPath paper = PaperOutline::OnScreen(scene, layer.Zoom * layer.DevicePixelRatio, QPointF(paperAt));
+    // The part in label millimetres, for skipping the elements wholly outside it.
+    std::optional<std::array<double, 4>> within;
+    if (part != QRect(QPoint(0, 0), kept.Image.size())) {
+        const double pixelsPerMM = layer.Zoom * layer.DevicePixelRatio * 96 / 25.4;
+        within = std::array<double, 4> {(part.x() - paperAt.x()) / pixelsPerMM, (part.y() - paperAt.y()) / pixelsPerMM,
+            part.width() / pixelsPerMM, part.height() / pixelsPerMM};
+    }
     const auto placeScene = [&](cairo_t* canvas) {
+        cairo_rectangle(canvas, part.x(), part.y(), part.width(), part.height());
+        cairo_clip(canvas);
         cairo_translate(canvas, paperAt.x(), paperAt.y());
         cairo_scale(canvas, Orvane::Core::DotsPerPoint(dpi), Orvane::Core::DotsPerPoint(dpi));
     };
-    const SceneDrawing::CanvasOptions clipped {.ClipToPaper = true, .LeftOut = layer.LeftOut};
     {
-        CairoOnImage cairo(kept->Image);
-        if (MayHangOver(scene)) {
-            // What hangs over the edge, under the shadow; inside the paper it is covered below.
-            cairo_save(cairo.Context);
-            placeScene(cairo.Context);
-            SceneDrawing::Draw(cairo.Context, scene, true, masks_, {.ClipToPaper = false, .LeftOut = layer.LeftOut});
-            cairo_restore(cairo.Context);
-        }
+        QPainter painter(&kept.Image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(part, Qt::transparent);
+    }
+    if (MayHangOver(scene)) {
+        // What hangs over the edge, under the shadow; inside the paper it is covered below.
+        CairoOnImage cairo(kept.Image);
+        placeScene(cairo.Context);
+        SceneDrawing::Draw(
+            cairo.Context, scene, true, masks_, {.ClipToPaper = false, .LeftOut = layer.LeftOut, .Within = within});
         cairo_surface_flush(cairo.Surface);
     }
     {
-        QPainter painter(&kept->Image);
+        QPainter painter(&kept.Image);
+        painter.setClipRect(part);
         painter.setRenderHint(QPainter::Antialiasing);
         if (layer.Shadow) {
-            PaperShadow::Paint(painter, paper, QRectF(QPointF(0, 0), QSizeF(area.size())), layer.DevicePixelRatio);
+            PaperShadow::Paint(painter, paper, QRectF(part), layer.DevicePixelRatio);
         }
         // The paper is white in every theme.
         painter.fillPath(paper, Qt::white);
     }
-    {
-        CairoOnImage cairo(kept->Image);
-        placeScene(cairo.Context);
-        SceneDrawing::Draw(cairo.Context, scene, true, masks_, clipped);
-        cairo_surface_flush(cairo.Surface);
-    }
-    kept_ = std::move(kept);
+    CairoOnImage cairo(kept.Image);
+    placeScene(cairo.Context);
+    SceneDrawing::Draw(
+        cairo.Context, scene, true, masks_, {.ClipToPaper = true, .LeftOut = layer.LeftOut, .Within = within});
+    cairo_surface_flush(cairo.Surface);
 }
 
 void LabelRaster::Paint(QPainter& painter, const QRectF& exposed, const LabelLayer& layer) const

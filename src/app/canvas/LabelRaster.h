@@ -9,7 +9,9 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Tamsel {
 class Scene;
@@ -33,6 +35,9 @@ struct LabelLayer {
     bool Shadow = true;
     // An element not drawn (the one being edited in place); empty for none.
     std::string LeftOut;
+    // The elements a gesture changes: the drawn scene differs from the one shown before only in
+    // them, so only where they were and are is drawn again.
+    std::vector<std::string> Changing;
 };
 
 // UI thread only. The raster inside the paper holds exactly the pixels of SceneDrawing::Raster of
@@ -48,8 +53,8 @@ public:
     // True when the kept raster shows `layer` and covers `visible` (device pixels of the canvas).
     bool Covers(const LabelLayer& layer, const QRect& visible) const;
     // Draws what Covers lacks: the whole raster for another scene (by its digest), zoom, ratio,
-    // shadow or left-out element, only the newly exposed parts when the view scrolled beyond the
-    // margin.
+    // shadow, left-out element or view beyond the margin; only the changing elements' old and
+    // new places for a scene that differs in them alone.
     void Prepare(const LabelLayer& layer, const QRect& visible);
     // Paints the kept raster's part within `exposed` (device-independent pixels of the canvas).
     // When the kept raster was drawn for another zoom or paper offset than `layer`'s, it is
@@ -61,6 +66,14 @@ public:
 
 private:
     struct Kept;
+
+    // Where the kept raster must be drawn again for `layer`, in its pixels, when only the layer's
+    // changing elements differ; none when all of it must.
+    std::optional<QRect> ChangedPart(const LabelLayer& layer) const;
+    // Draws the layer's scene into the kept raster within `part` (its pixels) and takes the
+    // scene as the one shown.
+    void Draw(const LabelLayer& layer, const QRect& part);
+
     Orvane::Rendering::CoverageMaskCache* masks_;
     std::unique_ptr<Kept> kept_;
 };

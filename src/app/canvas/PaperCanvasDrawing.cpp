@@ -82,10 +82,17 @@ QRectF PaperCanvas::EditFrame(const Json& element) const
 LabelLayer PaperCanvas::LayerFor(const Scene& scene) const
 {
     const double ratio = DeviceRatio();
-    return LabelLayer {&scene, zoom_, ratio,
+    LabelLayer layer {&scene, zoom_, ratio,
         QPoint(static_cast<int>(std::lround(paperOffset_.x() * ratio)),
             static_cast<int>(std::lround(paperOffset_.y() * ratio))),
-        context_.Styles().Theme() != "Dark", InlineEditId.value_or(std::string())};
+        context_.Styles().Theme() != "Dark", InlineEditId.value_or(std::string()), {}};
+    // A drag's previews move, resize or turn the selected elements and nothing else.
+    if (gesture_.Active && engine_.GestureRunning() && !rowScene_) {
+        for (const Json& element : engine_.Selection()) {
+            layer.Changing.push_back(CanvasElements::Id(element));
+        }
+    }
+    return layer;
 }
 
 QRect PaperCanvas::VisibleDeviceRect(const QRect& exposed) const

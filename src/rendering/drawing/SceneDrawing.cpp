@@ -90,6 +90,22 @@ namespace {
 
     constexpr std::string_view PaperBackgroundId = "$paper";
 
+    // True when the element's ink box lies wholly outside the rectangle.
+    bool Outside(
+        const Tamsel::Scene& scene, const std::string& elementId, const std::optional<std::array<double, 4>>& within)
+    {
+        if (!within || !scene.InkBoxes()) {
+            return false;
+        }
+        const auto box = scene.InkBoxes()->find(elementId);
+        if (box == scene.InkBoxes()->end()) {
+            return false;
+        }
+        const auto& [x, y, width, height] = *within;
+        const Tamsel::InkBox& ink = box->second;
+        return ink.X > x + width || ink.Y > y + height || ink.X + ink.W < x || ink.Y + ink.H < y;
+    }
+
     void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* keptMasks,
         RepeatedShapes* shapes, const SceneDrawing::CanvasOptions& options = {})
     {
@@ -113,9 +129,10 @@ namespace {
             }
             const ElementParts parts(scene);
             for (const std::string& elementId : *scene.Order()) {
-                const bool leftOut = (!options.LeftOut.empty() && elementId == options.LeftOut)
-                    || (!options.ClipToPaper && elementId == PaperBackgroundId);
-                if (!leftOut) {
+                const bool skipped = (!options.LeftOut.empty() && elementId == options.LeftOut)
+                    || (!options.ClipToPaper && elementId == PaperBackgroundId)
+                    || Outside(scene, elementId, options.Within);
+                if (!skipped) {
                     parts.Draw(canvas, elementId, crispLimitedBars, masks, shapes);
                 }
             }

@@ -8,7 +8,9 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,9 @@ public:
         bool ClipToPaper = true;
         // One element not drawn (the one edited in place); empty for none.
         std::string_view LeftOut;
+        // Only the elements whose ink box meets this rectangle (label millimetres: x, y, width,
+        // height), and those without one: a canvas drawing a part again skips the rest.
+        std::optional<std::array<double, 4>> Within;
     };
     static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks,
         const CanvasOptions& options);

@@ -2,6 +2,7 @@
 // canvas's resolution; the paper's edge pixels alone may differ. Also run with every pixel doubled.
 #include "CanvasFixture.h"
 
+#include "canvas/LabelRaster.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
@@ -78,6 +79,54 @@ TEST_F(CanvasPixelTest, TheCanvasShowsTheExportsPixelsAtEveryZoom)
         SCOPED_TRACE(zoom);
         EXPECT_GT(CompareAt(zoom), 10000);
     }
+}
+
+// The pixels a raster paints of the whole layer.
+QImage Painted(const Tamsel::LabelRaster& raster, const Tamsel::LabelLayer& layer, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    raster.Paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), layer);
+    return image;
+}
+
+TEST_F(CanvasPixelTest, DuringADragOnlyTheMovedElementIsDrawnAgainWithTheSamePixels)
+{
+    OpenSample();
+    engine.Select(Guid(3));
+    const std::uint64_t token = engine.BeginGesture();
+    // The overhanging code moves over the text, leaving the edge.
+    ASSERT_TRUE(engine.PreviewMove(token, -20, -1.5));
+    const Tamsel::Scene* before = engine.Document()->LabelScene();
+    const Tamsel::Scene* moved = engine.VisibleScene();
+    ASSERT_NE(before, moved);
+    const QSize size(700, 400);
+    const QRect visible(QPoint(0, 0), size);
+    const Tamsel::LabelLayer shown {before, 2.5, 1, QPoint(41, 37), true, {}, {}};
+    Tamsel::LabelLayer dragged = shown;
+    dragged.Drawn = moved;
+    dragged.Changing = {Guid(3)};
+
+    Tamsel::LabelRaster partly(nullptr);
+    partly.Prepare(shown, visible);
+    partly.Prepare(dragged, visible);
+    Tamsel::LabelRaster wholly(nullptr);
+    Tamsel::LabelLayer afresh = dragged;
+    afresh.Changing.clear();
+    wholly.Prepare(afresh, visible);
+    EXPECT_TRUE(partly.Covers(dragged, visible));
+    EXPECT_EQ(Painted(partly, dragged, size), Painted(wholly, afresh, size));
+
+    // Another element changed as well: all of it is drawn again.
+    Tamsel::LabelLayer wrongly = shown;
+    wrongly.Changing = {Guid(1)};
+    wrongly.Drawn = moved;
+    Tamsel::LabelRaster again(nullptr);
+    again.Prepare(shown, visible);
+    again.Prepare(wrongly, visible);
+    EXPECT_EQ(Painted(again, wrongly, size), Painted(wholly, afresh, size));
+    engine.CancelGesture(false);
 }
 
 }
