@@ -4,6 +4,7 @@
 #include "canvas/PaperOutline.h"
 #include "canvas/PaperShadow.h"
 #include "core/Units.h"
+#include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/model/Scene.h"
 #include "toolkit/controls/DropShadow.h"
@@ -19,6 +20,7 @@ namespace Tamsel {
 
 namespace {
 
+    namespace Cairo = Orvane::Rendering::Cairo;
     using Orvane::Rendering::SceneDrawing;
 
     // Beyond the visible part, so that scrolling a little reuses what is drawn.
@@ -57,25 +59,8 @@ namespace {
         return false;
     }
 
-    struct CairoOnImage {
-        explicit CairoOnImage(QImage& image)
-            : Surface(cairo_image_surface_create_for_data(
-                  image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine())))
-            , Context(cairo_create(Surface))
-        {
-        }
-        ~CairoOnImage()
-        {
-            cairo_destroy(Context);
-            cairo_surface_finish(Surface);
-            cairo_surface_destroy(Surface);
-        }
-        CairoOnImage(const CairoOnImage&) = delete;
-        CairoOnImage& operator=(const CairoOnImage&) = delete;
-
-        cairo_surface_t* Surface;
-        cairo_t* Context;
-    };
+    // The canvas's dots per inch: 96 at zoom 1 on a screen of one pixel a point.
+    double DotsPerInch(const LabelLayer& layer) { return 96 * layer.Zoom * layer.DevicePixelRatio; }
 
 }
 
@@ -162,7 +147,7 @@ std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
         return std::nullopt;
     }
     // Label millimetres to the image's pixels.
-    const double scale = layer.Zoom * layer.DevicePixelRatio * 96 / 25.4;
+    const double scale = Orvane::Core::MMToDots(1, DotsPerInch(layer));
     const QPointF paperAt(layer.PaperOffset - kept_->Origin);
     QRectF changed;
     for (const std::string& id : layer.Changing) {
@@ -205,21 +190,28 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
     // Scene points to the image's pixels: the exports' scale at 96 × zoom dpi of the screen's
     // pixels, moved by whole pixels, so inside the paper the pixels are the exports' own. Drawing
     // within whole pixels of `part` gives there the pixels of drawing everything.
-    const double dpi = 96 * layer.Zoom * layer.DevicePixelRatio;
+    const double dpi = DotsPerInch(layer);
     const QPoint paperAt = layer.PaperOffset - kept.Origin;
     const QPainterPath paper = PaperOutline::OnScreen(scene, layer.Zoom * layer.DevicePixelRatio, QPointF(paperAt));
     // The part in label millimetres, for skipping the elements wholly outside it.
     std::optional<std::array<double, 4>> within;
     if (part != QRect(QPoint(0, 0), kept.Image.size())) {
-        const double pixelsPerMM = layer.Zoom * layer.DevicePixelRatio * 96 / 25.4;
+        const double pixelsPerMM = Orvane::Core::MMToDots(1, dpi);
         within = std::array<double, 4> {(part.x() - paperAt.x()) / pixelsPerMM, (part.y() - paperAt.y()) / pixelsPerMM,
             part.width() / pixelsPerMM, part.height() / pixelsPerMM};
     }
-    const auto placeScene = [&](cairo_t* canvas) {
-        cairo_rectangle(canvas, part.x(), part.y(), part.width(), part.height());
-        cairo_clip(canvas);
-        cairo_translate(canvas, paperAt.x(), paperAt.y());
-        cairo_scale(canvas, Orvane::Core::DotsPerPoint(dpi), Orvane::Core::DotsPerPoint(dpi));
+    // Draws the scene into the image within `part`; Cairo draws straight on the image's pixels.
+    const auto drawScene = [&](bool clipToPaper) {
+        const Cairo::Surface surface(cairo_image_surface_create_for_data(kept.Image.bits(), CAIRO_FORMAT_ARGB32,
+            kept.Image.width(), kept.Image.height(), int(kept.Image.bytesPerLine())));
+        const Cairo::Context canvas(cairo_create(surface.get()));
+        cairo_rectangle(canvas.get(), part.x(), part.y(), part.width(), part.height());
+        cairo_clip(canvas.get());
+        cairo_translate(canvas.get(), paperAt.x(), paperAt.y());
+        cairo_scale(canvas.get(), Orvane::Core::DotsPerPoint(dpi), Orvane::Core::DotsPerPoint(dpi));
+        SceneDrawing::Draw(
+            canvas.get(), scene, true, masks_, {.ClipToPaper = clipToPaper, .LeftOut = layer.LeftOut, .Within = within});
+        cairo_surface_flush(surface.get());
     };
     {
         QPainter painter(&kept.Image);
@@ -228,11 +220,7 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
     }
     if (MayHangOver(scene)) {
         // What hangs over the edge, under the shadow; inside the paper it is covered below.
-        CairoOnImage cairo(kept.Image);
-        placeScene(cairo.Context);
-        SceneDrawing::Draw(
-            cairo.Context, scene, true, masks_, {.ClipToPaper = false, .LeftOut = layer.LeftOut, .Within = within});
-        cairo_surface_flush(cairo.Surface);
+        drawScene(false);
     }
     {
         QPainter painter(&kept.Image);
@@ -244,11 +232,7 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
         // The paper is white in every theme.
         painter.fillPath(paper, Qt::white);
     }
-    CairoOnImage cairo(kept.Image);
-    placeScene(cairo.Context);
-    SceneDrawing::Draw(
-        cairo.Context, scene, true, masks_, {.ClipToPaper = true, .LeftOut = layer.LeftOut, .Within = within});
-    cairo_surface_flush(cairo.Surface);
+    drawScene(true);
 }
 
 void LabelRaster::Paint(QPainter& painter, const QRectF& exposed, const LabelLayer& layer) const
