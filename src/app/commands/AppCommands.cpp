@@ -1,6 +1,7 @@
 // The command service: construction, captions, availability and the one dispatcher.
 #include "commands/AppCommands.h"
 
+#include "appcore/host/faults/FailureText.h"
 #include "commands/CommandFailures.h"
 #include "commands/CommandTable.h"
 #include "documents/Paths.h"
@@ -52,17 +53,6 @@ FailureKind KindOf(const std::exception_ptr& failure)
         return FailureKind::Cancelled;
     } catch (...) {
         return FailureKind::Other;
-    }
-}
-
-std::string TextOf(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown failure";
     }
 }
 
@@ -175,7 +165,7 @@ QCoro::Task<AppCommands::Outcome> AppCommands::Dispatch(std::string id, QPointer
         dialogFailure = std::current_exception();
     }
     if (dialogFailure) {
-        std::cerr << TextOf(failure) << '\n' << TextOf(dialogFailure) << std::endl;
+        std::cerr << FailureText::Full(failure) << '\n' << FailureText::Full(dialogFailure) << std::endl;
     }
     co_return Outcome::Failed;
 }
