@@ -9,7 +9,7 @@
 #include "appcore/host/start/HungCopy.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/TamselError.h"
-#include "host/StartWindow.h"
+#include "mainwindow/TamselShell.h"
 #include "host/StartupDialog.h"
 #include "host/StartupGlyph.h"
 #include "host/UiThreadDispatch.h"
@@ -138,7 +138,7 @@ TEST_F(FirstWindowTest, EveryFirstWindowTakesTheThemeOfTheRun)
     for (const std::string theme : {"Light", "Dark"}) {
         SCOPED_TRACE(theme);
         const FirstWindow start(StartupOutcome{}, handOver, theme, [] {});
-        EXPECT_EQ(dynamic_cast<Tamsel::StartWindow&>(start.Window()).Context().Styles().Theme(), theme);
+        EXPECT_EQ(dynamic_cast<Tamsel::TamselShell&>(start.Window()).Context().Styles().Theme(), theme);
         for (const char* code : {"HUNG_COPY", "SYMLINK_REFUSED"}) {
             StartupOutcome outcome;
             outcome.Record(std::make_exception_ptr(Tamsel::TamselError(code, "")));
@@ -148,18 +148,18 @@ TEST_F(FirstWindowTest, EveryFirstWindowTakesTheThemeOfTheRun)
     }
 }
 
-TEST_F(FirstWindowTest, TheStartWindowOpensTheQueuedDocumentOnceItHasOpened)
+TEST_F(FirstWindowTest, TheMainWindowOpensTheQueuedDocumentOnceItHasOpened)
 {
     TestSupport::InstallShippedPolicy();
     ASSERT_EQ(handOver.HandOver({"--ignored.ov", ZQ_TEST_DATA_DIR "/label.ov"}), Tamsel::HandOverOutcome::FirstCopy);
     const FirstWindow first(StartupOutcome{}, handOver, "Dark", [this] { ++registered; });
-    auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    auto& window = dynamic_cast<Tamsel::TamselShell&>(first.Window());
     EXPECT_FALSE(Tamsel::WindowOpeningCheck::Check(window));
-    EXPECT_TRUE(window.Documents().isEmpty()) << "nothing opens before the window has";
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Documents().isEmpty(); }, 2000));
-    EXPECT_EQ(window.Documents(), QStringList{QStringLiteral("Молоко · 58,5×40 мм")});
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ziver Quorin")) << "nothing opens before the window has";
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Author().Document()->CurrentShared() != nullptr; }, 2000));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Молоко"));
     EXPECT_EQ(registered, 1);
-    Look(window, QStringLiteral("start-window"));
+    Look(window, QStringLiteral("main-window"));
 }
 
 TEST_F(FirstWindowTest, ADocumentThatDoesNotOpenIsNamedInAnErrorBox)
@@ -171,7 +171,7 @@ TEST_F(FirstWindowTest, ADocumentThatDoesNotOpenIsNamedInAnErrorBox)
     const std::string broken = files.Write("Оборвана.ov", "{\"version\": ");
     ASSERT_EQ(handOver.HandOver({missing}), Tamsel::HandOverOutcome::FirstCopy);
     const FirstWindow first(StartupOutcome{}, handOver, "Dark", [this] { ++registered; });
-    auto& window = dynamic_cast<Tamsel::StartWindow&>(first.Window());
+    auto& window = dynamic_cast<Tamsel::TamselShell&>(first.Window());
     const struct {
         const char* name;
         std::string path;
@@ -203,7 +203,7 @@ TEST_F(FirstWindowTest, ADocumentThatDoesNotOpenIsNamedInAnErrorBox)
         QTest::keyClick(box, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&window] { return window.Context().VisibleWindow("message") == nullptr; }, 2000));
     }
-    EXPECT_TRUE(window.Documents().isEmpty());
+    EXPECT_EQ(window.Author().Document()->CurrentShared(), nullptr);
 }
 
 }

@@ -4,8 +4,8 @@
 #include "appcore/host/start/HungCopy.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "core/TamselError.h"
-#include "host/StartWindow.h"
-#include "host/StartWindowHandOver.h"
+#include "mainwindow/TamselShell.h"
+#include "host/ShellHandOver.h"
 #include "host/HungCopyWindow.h"
 #include "host/StartupErrorWindow.h"
 #include "output/AutomationTimer.h"
@@ -51,9 +51,9 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
         window_->show();
         return;
     }
-    auto start = CreateStartWindow(theme);
-    handOverWindow_ = std::make_unique<StartWindowHandOver>(*start);
-    window_ = std::move(start);
+    auto shell = std::make_unique<TamselShell>(theme);
+    handOverWindow_ = std::make_unique<ShellHandOver>(*shell);
+    window_ = std::move(shell);
     window_->show();
     // Queued: it runs once the event loop has shown the window.
     QMetaObject::invokeMethod(

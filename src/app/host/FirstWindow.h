@@ -1,5 +1,5 @@
 // The first window of the UI: the hung-copy window or the start-up error window after a recorded
-// start-up failure, or the start window with what runs once it has opened.
+// start-up failure, or the main editor window with what runs once it has opened.
 #pragma once
 
 #include "appcore/host/handover/ExternalOpen.h"
@@ -18,7 +18,7 @@ class AutomationTimer;
 // What the first window holds while the UI runs; its end closes it.
 class FirstWindow {
 public:
-    // Shows the window in the theme ("Dark" or "Light"). Once the start window has opened, the hand-over is made ready over it
+    // Shows the window in the theme ("Dark" or "Light"). Once the main window has opened, the hand-over is made ready over it
     // (its queued documents opened, its server started, `registerTypes` run), then the update
     // check at start begins.
     FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, const std::string& theme,

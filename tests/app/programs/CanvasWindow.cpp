@@ -14,6 +14,7 @@
 #include "documents/Paths.h"
 #include "editor/StageEditor.h"
 #include "host/TamselApp.h"
+#include "mainwindow/CreatedElement.h"
 #include "localization/R.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/controls/UScroll.h"
@@ -31,7 +32,6 @@
 #include <iostream>
 #include <utility>
 #include <vector>
-#include <numbers>
 #include <optional>
 #include <string>
 
@@ -67,27 +67,6 @@ protected:
 private:
     std::vector<std::pair<QKeySequence, std::function<void()>>> actions_;
 };
-
-// The element the canvas's creation asks for, in the drawn rectangle; a slanted line is a
-// level one turned about the rectangle's middle.
-Orvane::Core::Json Created(Tamsel::StageEditor& engine, const std::string& kind, const Orvane::Core::MmRect& r,
-    bool rises)
-{
-    Orvane::Core::Json element = engine.NewElement(kind);
-    element["xMM"] = r.x;
-    element["yMM"] = r.y;
-    element["widthMM"] = r.width;
-    element["heightMM"] = r.height;
-    if (kind == "line" && r.height > 0) {
-        const double length = std::hypot(r.width, r.height);
-        element["xMM"] = r.x + (r.width - length) / 2;
-        element["yMM"] = r.y + r.height / 2;
-        element["widthMM"] = length;
-        element["heightMM"] = 0;
-        element["rotation"] = (rises ? -1 : 1) * std::atan2(r.height, r.width) * 180 / std::numbers::pi;
-    }
-    return element;
-}
 
 }
 
@@ -144,7 +123,7 @@ int main(int argc, char** argv)
         layout->addWidget(&host->View(), 1);
 
         canvas->CreationCompleted.Subscribe([&](const std::string& kind, const Orvane::Core::MmRect& r) {
-            const Orvane::Core::Json element = Created(engine, kind, r, canvas->CreatedLineRises());
+            const Orvane::Core::Json element = Tamsel::CreatedElement(engine, kind, r, canvas->CreatedLineRises());
             engine.Edit([&](Orvane::Core::Json& document) { document["elements"].push_back(element); });
             engine.Select(element["id"].get<std::string>());
         });

@@ -1,14 +1,14 @@
-// The start window as the window the hand-over opens documents in and brings forward.
+// The main window as the window the hand-over opens documents in and brings forward.
 #pragma once
 
 #include "appcore/host/handover/HandOverWindow.h"
-#include "host/StartWindow.h"
+#include "mainwindow/TamselShell.h"
 
 namespace Tamsel {
 
-class StartWindowHandOver : public HandOverWindow {
+class ShellHandOver : public HandOverWindow {
 public:
-    explicit StartWindowHandOver(StartWindow& window) noexcept : window_(window) {}
+    explicit ShellHandOver(TamselShell& window) noexcept : window_(window) {}
 
     void OpenPath(const std::string& path) override;
     void Raise() override;
@@ -16,7 +16,7 @@ public:
     void ShowFailure(const std::string& text, const std::exception_ptr& failure) override;
 
 private:
-    StartWindow& window_;
+    TamselShell& window_;
 };
 
 }

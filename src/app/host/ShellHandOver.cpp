@@ -1,23 +1,23 @@
-// The start window as the window the hand-over opens documents in and brings forward.
-#include "host/StartWindowHandOver.h"
+// The main window as the window the hand-over opens documents in and brings forward.
+#include "host/ShellHandOver.h"
 
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/dialogs/Dialogs.h"
 
 namespace Tamsel {
 
-void StartWindowHandOver::OpenPath(const std::string& path)
+void ShellHandOver::OpenPath(const std::string& path)
 {
-    window_.OpenDocument(path);
+    window_.OpenPath(path);
 }
 
-void StartWindowHandOver::Raise()
+void ShellHandOver::Raise()
 {
     window_.raise();
     window_.activateWindow();
 }
 
-void StartWindowHandOver::RestoreAndRaise()
+void ShellHandOver::RestoreAndRaise()
 {
     if (window_.isMinimized()) {
         window_.showNormal();
@@ -25,7 +25,7 @@ void StartWindowHandOver::RestoreAndRaise()
     Raise();
 }
 
-void StartWindowHandOver::ShowFailure(const std::string& text, const std::exception_ptr& failure)
+void ShellHandOver::ShowFailure(const std::string& text, const std::exception_ptr& failure)
 {
     const std::string details = failure ? Dialogs::ErrorDetails(failure) : std::string();
     // Titled as an error, not after the window it opens over.

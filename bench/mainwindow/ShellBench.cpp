@@ -1,0 +1,203 @@
+// The main editor window, offscreen: the window built and shown (warm, the first one outside the
+// measure), a label of about 10 MB of pictures opened to its first painted frame, and the window's
+// refresh on the crowded label of 1,000 elements after a drag preview (selection marks only) and
+// after a rename (the layers rebuilt). Each reports its median beside its target.
+// Run: build/bin/bench_mainwindow.
+#include "support/Guids.h"
+#include "support/OffscreenApplication.h"
+#include "support/ThousandElementLabel.h"
+
+#include "appcore/services/ProgramServices.h"
+#include "appcore/host/start/Program.h"
+#include "canvas/PaperCanvas.h"
+#include "core/Base64.h"
+#include "mainwindow/TamselShell.h"
+#include "toolkit/input/RoutedInput.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Prepared {
+    Prepared()
+    {
+        char pattern[] = "/tmp/zq-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        BenchSupport::OffscreenApplication();
+        Tamsel::RoutedInput::Install();
+        services = std::make_unique<Tamsel::ProgramServices>();
+        Tamsel::Program::LoadCoreDefinitions(Tamsel::Program::CoreDefinitionsPath());
+    }
+    std::filesystem::path folder;
+    std::unique_ptr<Tamsel::ProgramServices> services;
+};
+
+Prepared& Setup()
+{
+    static Prepared* const prepared = new Prepared;
+    return *prepared;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+std::unique_ptr<Tamsel::TamselShell> ShownShell()
+{
+    auto shell = std::make_unique<Tamsel::TamselShell>("Light", (Setup().folder / "profile").string());
+    shell->showNormal();
+    shell->resize(1280, 800);
+    Settle();
+    return shell;
+}
+
+void Report(benchmark::State& state, std::vector<double> times, double targetMs)
+{
+    std::ranges::sort(times);
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["target_ms"] = targetMs;
+}
+
+void BM_ShellBuiltAndShown(benchmark::State& state)
+{
+    Setup();
+    ShownShell();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto shell = ShownShell();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    Report(state, times, 500);
+}
+BENCHMARK(BM_ShellBuiltAndShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Four noisy pictures, about 10 MB of PNG in all.
+std::string PictureLabel()
+{
+    const std::string path = (Setup().folder / "pictures.ov").string();
+    if (std::filesystem::exists(path)) {
+        return path;
+    }
+    auto label = TestSupport::ThousandElementLabel();
+    label["elements"] = Orvane::Core::Json::array();
+    for (int n = 0; n < 4; ++n) {
+        QImage image(900, 900, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                line[x] = QRandomGenerator::global()->generate() | 0xff000000U;
+            }
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const std::vector<unsigned char> bytes(png.begin(), png.end());
+        label["elements"].push_back({{"id", "00000000-0000-4000-8000-00000000000" + std::to_string(n + 1)},
+            {"kind", "image"}, {"name", "Картинка"}, {"xMM", 2 + n * 12}, {"yMM", 2}, {"widthMM", 10}, {"heightMM", 10},
+            {"rotation", 0}, {"imageMime", "image/png"}, {"imageBase64", Orvane::Core::Base64::Encode(bytes)}});
+    }
+    std::ofstream(path, std::ios::binary) << label.dump();
+    return path;
+}
+
+void BM_PictureLabelToFirstFrame(benchmark::State& state)
+{
+    const std::string path = PictureLabel();
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    auto shell = ShownShell();
+    std::vector<double> times;
+    for (auto _ : state) {
+        shell->Author().Document()->Close();
+        shell->Author().Notify();
+        Settle();
+        const auto start = Clock::now();
+        shell->OpenPath(path);
+        Settle();
+        shell->Canvas().repaint();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    Report(state, times, 1000);
+}
+BENCHMARK(BM_PictureLabelToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct CrowdedShell {
+    CrowdedShell() : shell(ShownShell())
+    {
+        shell->Author().Document()->New(TestSupport::ThousandElementLabel(), false);
+        shell->Author().Select(TestSupport::Guid(TestSupport::ThousandElementLabelText + 1));
+        Settle();
+    }
+    std::unique_ptr<Tamsel::TamselShell> shell;
+};
+
+CrowdedShell& Crowded()
+{
+    static CrowdedShell* const crowded = new CrowdedShell;
+    return *crowded;
+}
+
+void BM_RefreshAfterDragPreview(benchmark::State& state)
+{
+    auto& shell = *Crowded().shell;
+    auto& author = shell.Author();
+    const auto token = author.BeginGesture();
+    int step = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        author.PreviewMove(token, 0.1 * (++step % 20), 0);
+        const auto start = Clock::now();
+        shell.Refresh();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    author.CancelGesture(true);
+    Report(state, times, 2);
+}
+BENCHMARK(BM_RefreshAfterDragPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_RenameWithLayersRebuild(benchmark::State& state)
+{
+    auto& shell = *Crowded().shell;
+    auto& author = shell.Author();
+    int step = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const std::string name = "Имя " + std::to_string(++step);
+        author.Document()->Edit([&name](Orvane::Core::Json& document) { document["elements"][0]["name"] = name; });
+        const auto start = Clock::now();
+        shell.Refresh();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    Report(state, times, 10);
+}
+BENCHMARK(BM_RenameWithLayersRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}

@@ -1,0 +1,120 @@
+// The wrappers user actions run through: the error line is cleared before and shows the failure
+// after, asynchronous actions never overlap, and large inputs that failed give memory back.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/host/faults/AppFaults.h"
+#include "core/TamselError.h"
+#include "localization/R.h"
+#include "mainwindow/ReleaseThrottle.h"
+#include "rendering/pdf/CancelledError.h"
+#include "toolkit/context/UiDispatcher.h"
+
+#include <malloc.h>
+
+#include <chrono>
+
+namespace Tamsel {
+namespace {
+
+bool HasCyrillicLetter(const std::string& text)
+{
+    const QString decoded = QString::fromStdString(text);
+    return std::ranges::any_of(decoded, [](QChar c) { return c.unicode() >= 0x0410 && c.unicode() <= 0x044F; });
+}
+
+bool IsCancellation(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancelledError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What the error line shows, and whether the failure is one of large input rather than a fault.
+struct ShownFailure {
+    std::string Text;
+    bool LargeInput = false;
+};
+
+ShownFailure Describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TamselError&) {
+        return {R::Error(failure), true};
+    } catch (const InvalidDataError& error) {
+        // Only the kind itself: derived kinds carry texts of their own for R::Error.
+        const bool exact = typeid(error) == typeid(InvalidDataError);
+        return {exact && HasCyrillicLetter(error.what()) ? error.what() : R::Error(failure), exact};
+    } catch (const InvalidOperationError& error) {
+        return {HasCyrillicLetter(error.what()) ? error.what() : R::Error(failure), false};
+    } catch (...) {
+        return {R::Error(failure), false};
+    }
+}
+
+}
+
+void TamselShell::Run(const std::function<void()>& action)
+{
+    ShowStatusError({});
+    try {
+        action();
+    } catch (...) {
+        Error(std::current_exception());
+    }
+}
+
+QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
+{
+    if (busy_) {
+        co_return;
+    }
+    busy_ = true;
+    ShowStatusError({});
+    const std::weak_ptr<const bool> alive = alive_;
+    std::exception_ptr failure;
+    try {
+        co_await action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired()) {
+        co_return;
+    }
+    busy_ = false;
+    if (failure && !(quitting_ && IsCancellation(failure))) {
+        Error(failure);
+    }
+}
+
+void TamselShell::Error(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return;
+    }
+    const ShownFailure shown = Describe(failure);
+    ShowStatusError(QString::fromStdString(shown.Text));
+    if (shown.LargeInput) {
+        ReleaseMemorySoon();
+    } else {
+        AppFaults::Remember(failure);
+    }
+}
+
+void TamselShell::ReleaseMemorySoon()
+{
+    static ReleaseThrottle throttle;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    if (!throttle.Take(now.count())) {
+        return;
+    }
+    // After pending input and drawing: one blocking pass that hands freed pages back.
+    UiDispatcher::PostToApplication(UiPriority::Background, [] { malloc_trim(0); });
+}
+
+}

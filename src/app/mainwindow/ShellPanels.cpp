@@ -1,0 +1,183 @@
+// The main window's regions below the toolbar: the tab row, the left panel with the layers, the
+// editor grid around the workspace, the right panel and the status bar.
+#include "mainwindow/TamselShell.h"
+
+#include "canvas/CanvasScrollHost.h"
+#include "mainwindow/LayersList.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/controls/Section.h"
+#include "toolkit/controls/SidebarLane.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UResize.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace Tamsel {
+
+QWidget* TamselShell::BuildTabRow()
+{
+    auto* row = new QWidget;
+    auto* grid = new GridLayout(row);
+    grid->SetColumns("*,3,16");
+    tabCaption_ = context_.Ziver("editor.tab.caption", QStringLiteral("Нет документа"), "tabText", std::nullopt, "caption");
+    grid->Add(tabCaption_, {0, 0}, {.Vertical = ChildAlignment::Centre});
+    UButton* close = context_.Button("editor.tab.close", QStringLiteral("Закрыть"), [this] {
+        ExceptionFence::Guard(context_, this, Execute([this] { return CloseDocument(); }));
+    }, "close", "icon", "", 16);
+    close->setFixedSize(16, 16);
+    documentButtons_.push_back(close);
+    grid->Add(close, {0, 2}, {.Vertical = ChildAlignment::Centre});
+    activeTab_ = new UPanel(context_,
+        UiContext::Describe("editor.tab.active", "Активная этикетка", "tab", "activeTab", std::nullopt), row,
+        QMargins(12, 0, 8, 0));
+    activeTab_->setFixedHeight(30);
+    activeTab_->setMinimumWidth(140);
+    activeTab_->setMaximumWidth(400);
+    auto* strip = new QWidget;
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(activeTab_);
+    layout->addStretch(1);
+    auto* root = context_.Panel("editor.tab.root", "Вкладки", strip, "");
+    root->setFixedHeight(38);
+    return root;
+}
+
+QWidget* TamselShell::BuildLeftPanel()
+{
+    auto* column = new QWidget;
+    auto* dock = new DockLayout(column);
+    UButton* title = context_.Button("editor.left.title", QStringLiteral("Свойства"), [this] {
+        bool anyCollapsed = false;
+        for (const auto& [key, section] : sections_) {
+            anyCollapsed = anyCollapsed || (key.starts_with("left") && !section->Expanded());
+        }
+        for (const auto& [key, section] : sections_) {
+            if (key.starts_with("left")) {
+                section->SetExpanded(anyCollapsed);
+            }
+        }
+    }, std::nullopt, "disclosure", "", 36);
+    title->hide();
+    dock->Add(title, DockSide::Top);
+
+    auto* layersView = new UScroll(context_, "editor.left.layers.viewport");
+    layersView->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    layerRows_ = new RecycledRowsPanel(context_, 0, 28, false, &density_);
+    auto* well = context_.Panel("editor.left.layers.well", "Список слоёв", layerRows_, "", QMargins(4, 4, 4, 4));
+    layersView->SetContent(well);
+    auto* layers = new Section(context_, "editor.left.layers", QStringLiteral("Слои"), layersView, true);
+    layers->setParent(column);
+    sections_["left.layers"] = layers;
+    dock->Add(layers->Root(), DockSide::Top);
+    layers_ = std::make_unique<LayersList>(context_, author_, *layerRows_,
+        [this](const std::function<void()>& action) { Run(action); }, std::function<void()>{});
+    layers_->WatchWorkspace([this] { return WorkspaceId(); });
+
+    auto* lane = new SidebarLane(context_, "editor.left", column, layersView);
+    auto* root = context_.Panel("editor.left.root", "Свойства", lane, "");
+    leftRoot_ = root;
+    return root;
+}
+
+QWidget* TamselShell::BuildEditorGrid(QWidget* left)
+{
+    auto* grid = new QWidget;
+    editorGrid_ = new GridLayout(grid);
+    editorGrid_->SetColumns("270,1,*,1,370");
+    editorGrid_->Add(left, {0, 0});
+    editorGrid_->Add(context_.Line("editor.left.divider", true), {0, 1});
+    editorGrid_->Add(new UResize(context_, "editor.left.resize", 1), {0, 1});
+
+    auto* centre = new QWidget;
+    auto* centreGrid = new GridLayout(centre);
+    centreGrid->SetColumns("*,48");
+    UScroll& view = scrollHost_->View();
+    view.SetTransparentBackground(true);
+    auto* workspace = context_.Panel("editor.workspace", "Рабочая область", &view, "");
+    centreGrid->Add(workspace, {0, 0});
+    centreGrid->Add(BuildToolColumn(), {0, 1});
+    editorGrid_->Add(centre, {0, 2});
+
+    editorGrid_->Add(new UResize(context_, "editor.right.resize", 1), {0, 3});
+    editorGrid_->Add(BuildRightPanel(), {0, 4});
+    return grid;
+}
+
+QWidget* TamselShell::BuildRightPanel()
+{
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    auto* band = context_.Panel("editor.right.band", "Свойства",
+        context_.Ziver("editor.right.title", QStringLiteral("Свойства"), "", std::nullopt, "caption"), "",
+        QMargins(0, 6, 0, 6));
+    layout->addWidget(band);
+    // The inspector's groups come with the property inspector; until then the panel says so.
+    layout->addWidget(context_.Ziver("editor.right.pending", QStringLiteral("Свойства объектов — В разработке"),
+        "secondary", std::nullopt, "caption"));
+    layout->addStretch(1);
+    auto* scroll = new UScroll(context_, "editor.right.scroll");
+    scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    scroll->SetContent(body);
+    auto* lane = new SidebarLane(context_, "editor.right", scroll, scroll);
+    auto* root = context_.Panel("editor.right.root", "Данные", lane, "");
+    rightRoot_ = root;
+    return root;
+}
+
+QWidget* TamselShell::BuildStatusBar()
+{
+    auto* cell = new QWidget;
+    auto* stack = new QVBoxLayout(cell);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(status_);
+    auto* errorRow = new QWidget;
+    auto* row = new QHBoxLayout(errorRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* warn = context_.Button("editor.status.warn", QStringLiteral("Ошибка"), [] {}, "validation-warning", "icon", "", 14);
+    warn->setFixedSize(14, 14);
+    warn->NoBacking = true;
+    warn->setFocusPolicy(Qt::NoFocus);
+    warn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    warn->hide();
+    warnIcon_ = warn;
+    row->addWidget(warn);
+    row->addWidget(error_, 1);
+    stack->addWidget(errorRow);
+    auto* content = context_.Panel("editor.status.content", "Содержимое строки состояния", cell, "", QMargins(12, 4, 12, 4));
+    auto* rootBody = new QWidget;
+    auto* dock = new DockLayout(rootBody);
+    dock->Add(context_.Line("editor.status.separator", false), DockSide::Top);
+    dock->Add(content, DockSide::Top);
+    auto* root = context_.Panel("editor.status.root", "Строка состояния", rootBody, "");
+    root->setFixedHeight(26);
+    return root;
+}
+
+void TamselShell::ShowStatusError(const QString& text)
+{
+    error_->SetText(text);
+    // The error stands in for the status text while it shows.
+    const bool shown = !text.isEmpty();
+    error_->setVisible(shown);
+    warnIcon_->setVisible(shown);
+    status_->setVisible(!shown);
+}
+
+QString TamselShell::ErrorText() const
+{
+    return error_->Text();
+}
+
+}

@@ -1,0 +1,107 @@
+// The tool column beside the workspace: the tools, then the alignment and distribution buttons,
+// in a column that scrolls by the wheel without a bar.
+#include "mainwindow/TamselShell.h"
+
+#include "commands/CommandTable.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <set>
+
+namespace Tamsel {
+namespace {
+
+// Tools whose work comes with a later part of the program stay disabled until then.
+const std::set<std::string>& ToolsInDevelopment()
+{
+    static const std::set<std::string> tools = {"barcode", "image", "symbols"};
+    return tools;
+}
+
+// A wheel notch moves the column 40 units, heard before anything inside it, and taken only when
+// the column is taller than its viewport.
+class ToolColumnWheel final : public QObject {
+public:
+    explicit ToolColumnWheel(UScroll& scroll) : QObject(&scroll), scroll_(scroll) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel) {
+            return QObject::eventFilter(watched, event);
+        }
+        QScrollBar& bar = *scroll_.verticalScrollBar();
+        if (bar.maximum() <= 0) {
+            return false;
+        }
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int step = static_cast<int>(-wheel->angleDelta().y() / 120.0 * 40);
+        bar.setValue(std::clamp(bar.value() + step, bar.minimum(), bar.maximum()));
+        event->accept();
+        return true;
+    }
+
+private:
+    UScroll& scroll_;
+};
+
+}
+
+QWidget* TamselShell::BuildToolColumn()
+{
+    toolScroll_ = new UScroll(context_, "editor.tools.scroll");
+    auto* wheel = new ToolColumnWheel(*toolScroll_);
+    auto* column = new QWidget;
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(8, 8, 8, 8);
+    stack->setSpacing(4);
+    const auto place = [&](const std::string& key, UButton* button) {
+        button->setFixedSize(32, 32);
+        toggleButtons_[key] = button;
+        button->installEventFilter(wheel);
+        stack->addWidget(button, 0, Qt::AlignHCenter);
+    };
+    for (const ToolDefinition& tool : CommandTable::Tools()) {
+        const bool toggle = tool.Id == "select" || tool.Id == "rotate";
+        const bool built = tool.Available && !ToolsInDevelopment().contains(tool.Id);
+        const std::string caption = built ? tool.Help() : tool.Title + " — В разработке";
+        UButton* button = context_.Button("editor.tools." + tool.Id, QString::fromStdString(caption),
+            [this, id = tool.Id] { Run([&] { RunTool(id); }); }, tool.Icon, toggle ? "iconToggle" : "icon", "", 32);
+        button->setProperty("inDevelopment", !built);
+        place(tool.Id, button);
+    }
+    toggleButtons_.at("select")->SetSelected(true);
+    UPanel* separator = context_.Line("editor.tools.group-separator", false);
+    separator->setFixedSize(36, 1);
+    stack->addWidget(separator, 0, Qt::AlignHCenter);
+    for (const AlignmentDefinition& row : CommandTable::Alignments()) {
+        const std::string key = "align" + std::to_string(row.Alignment);
+        place(key, context_.Button("editor.tools." + key, QString::fromStdString(row.Title), [this, mode = row.Alignment] {
+            Run([&] { author_.Align(static_cast<Orvane::Editor::AlignMode>(mode)); });
+        }, row.Icon, "icon", "", 32));
+    }
+    place("alignDistributeX", context_.Button("editor.tools.alignDistributeX",
+        QStringLiteral("Распределить по горизонтали: равные промежутки"),
+        [this] { Run([&] { author_.Distribute(true); }); }, "distribute-x", "icon", "", 32));
+    place("alignDistributeY", context_.Button("editor.tools.alignDistributeY",
+        QStringLiteral("Распределить по вертикали: равные промежутки"),
+        [this] { Run([&] { author_.Distribute(false); }); }, "distribute-y", "icon", "", 32));
+    stack->addStretch(1);
+
+    toolScroll_->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    toolScroll_->SetVerticalPolicy(ScrollBarPolicy::Hidden);
+    toolScroll_->SetContent(column);
+    toolScroll_->viewport()->installEventFilter(wheel);
+    column->installEventFilter(wheel);
+    auto* root = context_.Panel("editor.tools.root", "Инструменты", toolScroll_, "");
+    root->setFixedWidth(48);
+    return root;
+}
+
+}

@@ -1,0 +1,153 @@
+// The main window's toolbar: its items in table order, then regrouped into the strip of five
+// groups between the left cluster and the settings button.
+#include "mainwindow/TamselShell.h"
+
+#include "canvas/PaperCanvas.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/layouts/DockLayout.h"
+
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+namespace Tamsel {
+namespace {
+
+// The suffix of an item or tool whose work comes with a later part of the program.
+const QString ShellUnbuiltSuffix = QStringLiteral(" — В разработке");
+
+}
+
+UButton* TamselShell::ToolbarAction(
+    const std::string& id, const QString& title, const std::string& icon, std::function<void()> action, bool document)
+{
+    UButton* button = context_.Button("editor.toolbar." + id, title, std::move(action), icon, "icon", "", 32);
+    button->setFixedSize(32, 32);
+    toolbarButtons_[id] = button;
+    if (document) {
+        documentButtons_.push_back(button);
+    }
+    return button;
+}
+
+UButton* TamselShell::Unbuilt(const std::string& id, const QString& title, const std::string& icon)
+{
+    UButton* button = ToolbarAction(id, title + ShellUnbuiltSuffix, icon, [] {}, false);
+    button->setEnabled(false);
+    return button;
+}
+
+QWidget* TamselShell::BuildToolbar()
+{
+    const auto async = [this](QCoro::Task<> (TamselShell::*member)()) {
+        return [this, member] { ExceptionFence::Guard(context_, this, Execute([this, member] { return (this->*member)(); })); };
+    };
+    std::vector<QWidget*> created;
+    const auto add = [&created](QWidget* item) { created.push_back(item); };
+    add(ToolbarAction("new", QStringLiteral("Шаблоны"), "file-new", async(&TamselShell::NewDocument), false));
+    add(ToolbarAction("open", QStringLiteral("Открыть файл"), "folder-open", async(&TamselShell::OpenDocument), false));
+    add(ToolbarAction("save", QStringLiteral("Сохранить"), "save", [this] {
+        ExceptionFence::Guard(context_, this, Execute([this]() -> QCoro::Task<> { co_await SaveDocument(false); }));
+    }, true));
+    add(Unbuilt("export", QStringLiteral("Экспорт"), "export"));
+    add(nullptr);
+    add(Unbuilt("ready-templates", QStringLiteral("Готовые шаблоны"), "templates"));
+    add(Unbuilt("prepare", QStringLiteral("Раскладка на листе"), "print-prepare"));
+    add(Unbuilt("print-window", QStringLiteral("Печать по списку"), "print"));
+    add(Unbuilt("print-express", QStringLiteral("Печать"), "print-express"));
+    add(nullptr);
+    add(Unbuilt("guides", QStringLiteral("Направляющие"), "guides"));
+    add(ToolbarAction("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, false));
+    add(ToolbarAction("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, false));
+    add(ToolbarAction("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));
+    add(ToolbarAction("zoomIn", QStringLiteral("Увеличить"), "zoom-in", [this] { ZoomNow(canvas_->Zoom() * 1.2); }, true));
+    add(ToolbarAction("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { FitEditorDocument(); }, true));
+    add(ToolbarAction("left", QStringLiteral("Показать / скрыть Слои"), "sidebar-left", [this] { TogglePanel(true); }, false));
+    add(ToolbarAction("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { TogglePanel(false); }, false));
+    toggleButtons_["panel.left"] = toolbarButtons_["left"];
+    toggleButtons_["panel.right"] = toolbarButtons_["right"];
+    // The theme is chosen in the settings until the theme menu exists.
+    themeButton_ = Unbuilt("theme", QStringLiteral("Сменить тему"), "theme-dark");
+    settingsButton_ = Unbuilt("settings", QStringLiteral("Настройки"), "settings");
+    toolbarStrip_ = created;
+    RegroupToolbar();
+
+    toolbarRow_ = new QWidget;
+    auto* strip = new QHBoxLayout(toolbarRow_);
+    strip->setContentsMargins(8, 6, 8, 6);
+    strip->setSpacing(4);
+    for (QWidget* item : toolbarStrip_) {
+        strip->addWidget(item);
+    }
+    strip->addStretch(1);
+    auto* scroll = new UScroll(context_, "editor.toolbar.scroll");
+    scroll->SetVerticalPolicy(ScrollBarPolicy::Disabled);
+    scroll->SetHorizontalPolicy(ScrollBarPolicy::Hidden);
+    scroll->SetTransparentBackground(true);
+    scroll->SetContent(toolbarRow_);
+
+    auto* bar = new QWidget;
+    auto* dock = new DockLayout(bar);
+    auto* rightCluster = new QWidget;
+    auto* right = new QHBoxLayout(rightCluster);
+    right->setContentsMargins(4, 6, 8, 6);
+    right->addWidget(settingsButton_);
+    dock->Add(rightCluster, DockSide::Right);
+    dock->Add(scroll, DockSide::Left);
+    themeButton_->setParent(bar);
+    themeButton_->hide();
+    auto* root = context_.Panel("editor.toolbar.root", "Панель инструментов", bar, "");
+    root->setFixedHeight(44);
+    toolbarRoot_ = root;
+    return root;
+}
+
+void TamselShell::RegroupToolbar()
+{
+    // Every item from zoomOut on comes out of the strip and returns in its own groups.
+    const auto from = std::ranges::find(toolbarStrip_, toolbarButtons_.at("zoomOut"));
+    toolbarStrip_.erase(from, toolbarStrip_.end());
+    toolbarStrip_.push_back(nullptr);
+    for (const char* id : {"zoomOut", "zoomIn", "fit"}) {
+        toolbarStrip_.push_back(toolbarButtons_.at(id));
+    }
+    toolbarStrip_.push_back(nullptr);
+    for (const char* id : {"left", "right"}) {
+        toolbarStrip_.push_back(toolbarButtons_.at(id));
+    }
+    int items = 0;
+    for (QWidget*& item : toolbarStrip_) {
+        if (item == nullptr) {
+            item = context_.Line("editor.toolbar.separator" + std::to_string(items), true);
+            item->setFixedHeight(24);
+            continue;
+        }
+        ++items;
+    }
+}
+
+std::vector<QWidget*> TamselShell::ToolbarStrip() const
+{
+    std::vector<QWidget*> strip;
+    for (QWidget* item : toolbarStrip_) {
+        strip.push_back(dynamic_cast<UButton*>(item) != nullptr ? item : nullptr);
+    }
+    return strip;
+}
+
+UButton* TamselShell::ToolbarButton(const std::string& id) const
+{
+    const auto found = toolbarButtons_.find(id);
+    return found == toolbarButtons_.end() ? nullptr : found->second;
+}
+
+void TamselShell::SyncDisplayButtons()
+{
+    toolbarButtons_.at("rulers")->SetSelected(canvas_->Rulers());
+    toolbarButtons_.at("grid")->SetSelected(canvas_->Grid());
+}
+
+}

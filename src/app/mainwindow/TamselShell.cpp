@@ -1,0 +1,176 @@
+// The main editor window's construction: its services, then its regions from top to bottom, then
+// the wiring, the settings and the first refresh.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/host/faults/AppFaults.h"
+#include "appearance/builtin/UiDefaults.h"
+#include "canvas/CanvasScrollHost.h"
+#include "canvas/PaperCanvas.h"
+#include "commands/AppCommands.h"
+#include "documents/Paths.h"
+#include "host/ErrorReportWindow.h"
+#include "host/FileDropTarget.h"
+#include "mainwindow/LayersList.h"
+#include "rendering/session/TextShaper.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/InterfaceMenus.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/windows/WindowTooltips.h"
+#include "toolkit/windows/WindowsTitleBar.h"
+
+#include <QCloseEvent>
+
+#include <filesystem>
+
+namespace Tamsel {
+namespace {
+
+std::string ResolvedProfileFolder(const std::string& given)
+{
+    const std::string folder = given.empty() ? Paths::At("runtime/profile") : given;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+}
+
+TamselShell::TamselShell(const std::string& theme, const std::string& profileFolder)
+    : profileFolder_(ResolvedProfileFolder(profileFolder))
+    , styles_(UiDispatcher::Application(), UiDefaults::Program(),
+          (std::filesystem::path(profileFolder_) / "interface-style.json").string())
+    , density_(context_, (std::filesystem::path(profileFolder_) / "density-layout.json").string())
+    , author_(std::make_shared<TextShaper>())
+{
+    styles_.SetTheme(theme);
+    setWindowTitle(QStringLiteral("Ziver Quorin"));
+    resize(1280, 800);
+    // Narrow windows are served by the density service, which holds this minimum too.
+    setMinimumSize(560, 420);
+    context_.Attachments.WorkArea = Dialogs::AttachWorkArea;
+    context_.Attachments.Tooltips = WindowTooltips::Attach;
+    density_.Install();
+    context_.Attachments.Geometry = [this](QWidget& window, const std::string& id) { geometry_.Attach(window, id); };
+    context_.Attachments.TitleBar = [this](QWidget& window, const std::string& id, bool titleBar) {
+        WindowsTitleBar::Attach(context_, window, id, titleBar,
+            [this](const std::string& asked) { return geometry_.Saved(asked).has_value(); });
+    };
+    context_.Window(*this, "editor");
+    FileDrops::Accept(
+        *this, context_, [] { return false; },
+        [](const std::string& path, const QDropEvent&) { return std::filesystem::path(path).extension() == ".ov"; },
+        [this](std::string path, const QDropEvent&) -> QCoro::Task<> {
+            OpenPath(path);
+            co_return;
+        });
+
+    BuildCanvas();
+    BuildCommands();
+    BuildStatusLabels();
+    InstallFaultHooks();
+
+    auto* column = new QWidget;
+    auto* main = new DockLayout(column);
+    menus_ = std::make_unique<InterfaceMenus>(context_, *this, "editor");
+    QWidget* menuDivider = context_.Line("editor.menu.divider", false);
+    // The menus are filled from the command table once it lists them; an empty bar takes no room.
+    menus_->Bar()->hide();
+    menuDivider->hide();
+    main->Add(menus_->Bar(), DockSide::Top);
+    main->Add(menuDivider, DockSide::Top);
+    main->Add(BuildToolbar(), DockSide::Top);
+    main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
+    main->Add(BuildTabRow(), DockSide::Top);
+    main->Add(context_.Line("editor.tab.divider", false), DockSide::Top);
+    QWidget* left = BuildLeftPanel();
+    QWidget* grid = BuildEditorGrid(left);
+    main->Add(BuildStatusBar(), DockSide::Bottom);
+    // Last, so that it fills what the rows above and the status bar leave.
+    main->Add(grid, DockSide::Top);
+    auto* root = context_.Panel("editor.root", "Главный редактор", column, "body");
+    auto* layout = new DockLayout(this);
+    layout->Add(root, DockSide::Top);
+
+    WireEvents();
+    SettingsLoad();
+    Refresh();
+    if (!geometry_.Saved("editor")) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+TamselShell::~TamselShell()
+{
+    AppFaults::SetSaveWork({});
+    AppFaults::SetAfterFault({});
+    // Hidden, its dialogs first, while the command service still hears their deactivation; then
+    // the controls and watchers go, as they hold on to the stage, the context, the styles and the
+    // commands.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
+            child->hide();
+        }
+    }
+    hide();
+    layers_.reset();
+    while (!children().isEmpty()) {
+        delete children().first();
+    }
+    author_.Document()->Close();
+}
+
+void TamselShell::BuildCanvas()
+{
+    canvas_ = new PaperCanvas(author_, [this](std::exception_ptr failure) { Error(failure); }, context_);
+    scrollHost_ = new CanvasScrollHost(context_, "editor.workspace.scroll", *canvas_, this);
+}
+
+void TamselShell::BuildCommands()
+{
+    // No print mode exists yet: the editor commands are never held back by it.
+    editorCommands_ = EditorCommands::Setup(author_, [] { return false; });
+    commands_ = std::make_unique<AppCommands>(
+        *this, context_, (std::filesystem::path(profileFolder_) / "shortcuts.json").string());
+    commands_->Attach(*this);
+}
+
+void TamselShell::BuildStatusLabels()
+{
+    status_ = context_.Ziver("editor.status", QStringLiteral("Нет открытого документа"), "secondary", std::nullopt, "caption");
+    error_ = context_.Ziver("editor.error", QString(), "secondary", std::nullopt, "caption");
+    error_->hide();
+}
+
+void TamselShell::InstallFaultHooks()
+{
+    AppFaults::SetSaveWork([this] { return SaveWorkAfterFault(); });
+    AppFaults::SetAfterFault([this] {
+        ExceptionFence::Guard(context_, this, ErrorReportWindow::Show(context_, this, true));
+    });
+}
+
+void TamselShell::WireEvents()
+{
+    author_.Changed.Subscribe([this] { Refresh(); });
+    author_.Failed.Subscribe([this](std::exception_ptr failure) { Error(failure); });
+    canvas_->CreationCompleted.Subscribe(
+        [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });
+    canvas_->DisplayOptionsChanged.Subscribe([this] { SyncDisplayButtons(); });
+    canvas_->ZoomChanged.Subscribe([this] { Refresh(); });
+    SyncDisplayButtons();
+}
+
+void TamselShell::closeEvent(QCloseEvent* event)
+{
+    if (closeAllowed_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    ExceptionFence::Guard(context_, this, RequestQuit());
+}
+
+}

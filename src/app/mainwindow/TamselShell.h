@@ -1,0 +1,210 @@
+// The program's main editor window: toolbar, tab row, layers list, canvas with the tool column,
+// the right panel and the status line around one editor stage, brought into line with the stage
+// after every change, with the user's settings kept in settings.json.
+#pragma once
+
+#include "appcore/shell/SettingsFile.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "commands/EditorCommands.h"
+#include "commands/IApplicationCommandOwner.h"
+#include "editor/StageEditor.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/WindowGeometryStore.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+
+class AppCommands;
+class CanvasScrollHost;
+class GridLayout;
+class InterfaceMenus;
+class LayersList;
+class PaperCanvas;
+class RecycledRowsPanel;
+class Section;
+class UButton;
+class UPanel;
+class UScroll;
+class UZiver;
+
+class TamselShell final : public QWidget, public IApplicationCommandOwner {
+public:
+    // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
+    // settings. `profileFolder` empty: runtime/profile of the private root. Builds the whole
+    // window, which it does not show; failures while building pass to the caller.
+    explicit TamselShell(const std::string& theme, const std::string& profileFolder = {});
+    ~TamselShell() override;
+
+    StageEditor& Author() noexcept { return author_; }
+    UiContext& Context() noexcept { return context_; }
+    PaperCanvas& Canvas() const noexcept { return *canvas_; }
+    const std::string& ProfileFolder() const noexcept { return profileFolder_; }
+
+    // --- Bringing the window into line, and running user actions ---
+
+    // Every window-level control follows the stage: layers, selection marks, title, tab caption,
+    // current tool and the buttons' enabled state.
+    void Refresh();
+    // Clears the error line, runs the action and shows its failure.
+    void Run(const std::function<void()>& action);
+    // The same for an action that runs on; nothing starts while another one runs.
+    QCoro::Task<> Execute(std::function<QCoro::Task<>()> action);
+    // Shows the failure in the status line.
+    void Error(const std::exception_ptr& failure);
+    // Gives unused memory back to the system soon, at most once in ten seconds.
+    static void ReleaseMemorySoon();
+    bool Busy() const noexcept { return busy_; }
+    // The text of the status line's error label; empty while none shows.
+    QString ErrorText() const;
+    const std::string& LayersKey() const noexcept;
+
+    // --- The document of the window's one tab ---
+
+    // Opens the label file in the tab after settling the one open; fails as reading it does.
+    void OpenPath(const std::string& path);
+    QCoro::Task<> OpenDocument();
+    QCoro::Task<> NewDocument();
+    // False when nothing was saved (cancelled, or the failure shown).
+    QCoro::Task<bool> SaveDocument(bool saveAs);
+    QCoro::Task<> CloseDocument();
+    // Whether the open document may be dropped: asks to save its changes.
+    QCoro::Task<bool> CanDiscard();
+    // Settles every open document, then closes the window.
+    QCoro::Task<> RequestQuit();
+    // What the fault handler may save; nothing is written yet.
+    bool SaveWorkAfterFault();
+
+    // --- Tools ---
+
+    // The tool of the tool table with the id: a creation kind of the canvas, rotation or selection;
+    // "fill" adds the label's fill.
+    void RunTool(const std::string& id);
+    // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
+    std::string CurrentTool() const;
+
+    // --- Settings ---
+
+    const ProgramSettings& Settings() const noexcept { return settings_; }
+    // Writes the settings held by the window and the canvas.
+    void SettingsSave();
+    void ToggleRulers();
+    void ToggleGrid();
+    // Shows or hides the left (layers) or the right (properties) panel.
+    void TogglePanel(bool left);
+    void ZoomNow(double zoom);
+    void FitEditorDocument();
+
+    // --- IApplicationCommandOwner ---
+    bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
+    QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) override;
+    QCoro::Task<> ExecuteRecentMenu(const std::string& path) override;
+    bool CancelCommand(QWidget* window) override;
+    bool ConsumeUnavailableRecordShortcut(const AppCommand& command, QWidget* window) override;
+    void EndPanning() override;
+    void CancelGestures() override;
+
+    // The buttons the refresh keeps in line, by key: tools, "align0".."align7", the two
+    // distribution buttons, "panel.left" and "panel.right".
+    const std::map<std::string, UButton*>& ToggleButtons() const noexcept { return toggleButtons_; }
+    // The toolbar's strip in its order; a null entry stands for a separator.
+    std::vector<QWidget*> ToolbarStrip() const;
+    UButton* ToolbarButton(const std::string& id) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ToolbarItem;
+
+    // Construction, in the order the window is built.
+    void BuildCanvas();
+    void BuildCommands();
+    void BuildStatusLabels();
+    void InstallFaultHooks();
+    QWidget* BuildToolbar();
+    void RegroupToolbar();
+    QWidget* BuildTabRow();
+    QWidget* BuildLeftPanel();
+    QWidget* BuildEditorGrid(QWidget* left);
+    QWidget* BuildToolColumn();
+    QWidget* BuildRightPanel();
+    QWidget* BuildStatusBar();
+    void WireEvents();
+    void SettingsLoad();
+
+    UButton* ToolbarAction(const std::string& id, const QString& title, const std::string& icon,
+        std::function<void()> action, bool document);
+    UButton* Unbuilt(const std::string& id, const QString& title, const std::string& icon);
+    void AddLabelFill();
+    void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
+    void ShowStatusError(const QString& text);
+    void SyncDisplayButtons();
+    void RefreshEnabled(bool documentOpen);
+    QString DocumentTitle() const;
+    std::string WorkspaceId() const;
+    void LoadPath(const std::string& path);
+    // The editor command of the command id, none for the window's own commands.
+    const EditorCommand* EditorCommandOf(const std::string& id) const;
+
+    // Owned services, in the order they are made.
+    std::string profileFolder_;
+    InterfaceStyles styles_;
+    UiContext context_{styles_};
+    WindowGeometryStore geometry_{context_, WindowGeometryStore::PathBeside(styles_)};
+    DensityManager density_{context_, DensityManager::DefaultPath()};
+    StageEditor author_;
+    PaperCanvas* canvas_ = nullptr;
+    CanvasScrollHost* scrollHost_ = nullptr;
+    std::vector<EditorCommand> editorCommands_;
+    std::unique_ptr<AppCommands> commands_;
+    std::unique_ptr<InterfaceMenus> menus_;
+    std::unique_ptr<LayersList> layers_;
+    std::unique_ptr<SettingsFile> settingsFile_;
+    ProgramSettings settings_;
+
+    // Registries.
+    std::map<std::string, Section*> sections_;
+    std::map<std::string, UButton*> toggleButtons_;
+    std::vector<UButton*> documentButtons_;
+    std::map<std::string, UButton*> toolbarButtons_;
+    std::vector<QWidget*> toolbarStrip_;
+
+    // Controls later code reaches.
+    UZiver* status_ = nullptr;
+    UZiver* error_ = nullptr;
+    QWidget* warnIcon_ = nullptr;
+    UZiver* tabCaption_ = nullptr;
+    UPanel* activeTab_ = nullptr;
+    QWidget* toolbarRoot_ = nullptr;
+    QWidget* toolbarRow_ = nullptr;
+    UButton* themeButton_ = nullptr;
+    UButton* settingsButton_ = nullptr;
+    UScroll* toolScroll_ = nullptr;
+    RecycledRowsPanel* layerRows_ = nullptr;
+    GridLayout* editorGrid_ = nullptr;
+    QWidget* leftRoot_ = nullptr;
+    QWidget* rightRoot_ = nullptr;
+
+    bool busy_ = false;
+    bool saving_ = false;
+    bool quitInProgress_ = false;
+    bool closeAllowed_ = false;
+    bool quitting_ = false;
+    bool filling_ = false;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}

@@ -1,0 +1,381 @@
+// The main editor window: its toolbar groups and the state with no document, a label opened from
+// a file, edited with the tools and the mouse, undone and redone by keys and saved back through the
+// toolbar, the close button that asks about unsaved changes, the action wrappers, the tool
+// column's wheel and the settings that survive a new window. Real key and mouse events, offscreen.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/host/faults/FaultLog.h"
+#include "appcore/services/ProgramServices.h"
+#include "canvas/PaperCanvas.h"
+#include "core/Json.h"
+#include "core/TamselError.h"
+#include "documents/Paths.h"
+#include "localization/R.h"
+#include "mainwindow/ReleaseThrottle.h"
+#include "support/ShippedPolicy.h"
+#include "support/TempFolder.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UScroll.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "../DialogTestSupport.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Element = DialogTestSupport::DialogFixture;
+using Tamsel::TamselShell;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::uintmax_t FaultLogSize()
+{
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(Tamsel::Paths::At(std::string(Tamsel::FaultLog::RelativePath)), missing);
+    return missing ? 0 : size;
+}
+
+std::string FreshProfile()
+{
+    static int made = 0;
+    return Tamsel::Paths::At("runtime") + "/shell-test-profile-" + std::to_string(++made);
+}
+
+class TamselShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestSupport::InstallShippedPolicy(); }
+
+    std::unique_ptr<TamselShell> Shell()
+    {
+        auto shell = std::make_unique<TamselShell>("Light", profile.Path());
+        shell->showNormal();
+        shell->resize(1280, 800);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        Settle();
+        return shell;
+    }
+
+    // A copy of the test label of its own, to edit and save.
+    std::string LabelCopy() const
+    {
+        const std::string path = files.Path("Молоко.ov");
+        std::filesystem::copy_file(ZQ_TEST_DATA_DIR "/label.ov", path, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    static void Click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        Settle();
+    }
+
+    // Drags on the canvas between two label points given in millimetres.
+    static void DragOnCanvas(Tamsel::PaperCanvas& canvas, QPointF fromMM, QPointF toMM)
+    {
+        const QPoint from = canvas.ToScreen(fromMM.x(), fromMM.y()).toPoint();
+        const QPoint to = canvas.ToScreen(toMM.x(), toMM.y()).toPoint();
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, from);
+        for (const QPoint at : {(from + to) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&canvas, &move);
+        }
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
+        Settle();
+    }
+
+    const Tamsel::ProgramServices services;
+    // Inside the private runtime folder, as the profile's value files must be.
+    const TempFolder profile{FreshProfile(), {}};
+    const TempFolder files;
+};
+
+TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocument)
+{
+    const auto shell = Shell();
+    std::string strip;
+    for (QWidget* item : shell->ToolbarStrip()) {
+        const auto* button = dynamic_cast<Tamsel::UButton*>(item);
+        strip += button ? button->Descriptor().Id.substr(std::string("editor.toolbar.").size()) + " " : std::string("| ");
+    }
+    EXPECT_EQ(strip, "new open save export | ready-templates prepare print-window print-express | guides rulers grid | "
+                     "zoomOut zoomIn fit | left right ");
+    ASSERT_NE(shell->ToolbarButton("theme"), nullptr);
+    EXPECT_EQ(std::ranges::count(shell->ToolbarStrip(), shell->ToolbarButton("theme")), 0) << "kept out of the strip";
+    EXPECT_FALSE(shell->ToolbarButton("export")->isEnabled());
+    EXPECT_EQ(shell->ToolbarButton("export")->Ziver(), QStringLiteral("Экспорт — В разработке"));
+
+    EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
+    EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Нет документа"));
+    EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Нет открытого документа"));
+    EXPECT_EQ(shell->LayersKey(), "tab0|none|");
+    for (const char* id : {"save", "zoomIn", "zoomOut", "fit"}) {
+        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
+    }
+    for (const auto& [key, button] : shell->ToggleButtons()) {
+        EXPECT_EQ(button->isEnabled(), key.starts_with("panel.")) << key;
+    }
+    EXPECT_TRUE(shell->ToggleButtons().at("select")->Selected());
+}
+
+TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
+{
+    const auto shell = Shell();
+    const std::string path = LabelCopy();
+    shell->OpenPath(path);
+    Settle();
+    EXPECT_EQ(shell->windowTitle(), QStringLiteral("Молоко"));
+    EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Молоко"));
+    const std::size_t before = shell->Author().Elements().size();
+    EXPECT_TRUE(Element::Text(*shell, "editor.status").endsWith(QStringLiteral(" объектов")));
+
+    Click(Element::Button(*shell, "editor.tools.rectangle"));
+    EXPECT_EQ(shell->CurrentTool(), "rectangle");
+    EXPECT_TRUE(shell->ToggleButtons().at("rectangle")->Selected());
+    EXPECT_FALSE(shell->ToggleButtons().at("select")->Selected());
+    DragOnCanvas(shell->Canvas(), {5, 5}, {25, 15});
+    ASSERT_EQ(shell->Author().Elements().size(), before + 1);
+    EXPECT_TRUE(Element::Text(*shell, "editor.tab.caption").endsWith(QStringLiteral(" •"))) << "unsaved mark";
+
+    QTest::keyClick(shell.get(), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(shell->Author().Elements().size(), before);
+    QTest::keyClick(shell.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    ASSERT_EQ(shell->Author().Elements().size(), before + 1);
+
+    Click(shell->ToolbarButton("save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Author().Document()->Dirty(); }, 3000)) << shell->ErrorText().toStdString();
+    EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Молоко"));
+    const auto saved = *shell->Author().Document()->Current();
+
+    const auto reopened = Shell();
+    reopened->OpenPath(path);
+    Settle();
+    EXPECT_EQ(*reopened->Author().Document()->Current(), saved) << "a saved label reopens equal";
+}
+
+TEST_F(TamselShellTest, TheAlignmentButtonsNeedAFrameAndTheDistributionOnesThreeObjects)
+{
+    const auto shell = Shell();
+    shell->OpenPath(LabelCopy());
+    Settle();
+    auto& author = shell->Author();
+    std::vector<std::string> ids;
+    author.Edit([&](Orvane::Core::Json& document) {
+        for (int n = 0; n < 3; ++n) {
+            auto element = author.NewElement("rectangle");
+            element["xMM"] = 5 + n * 15;
+            ids.push_back(element["id"].get<std::string>());
+            document["elements"].push_back(element);
+        }
+    });
+    const struct {
+        const char* name;
+        std::vector<std::string> selected;
+        bool align;
+        bool distribute;
+    } rows[] = {
+        {"nothing selected", {}, false, false},
+        {"one", {ids[0]}, true, false},
+        {"two", {ids[0], ids[1]}, true, false},
+        {"three", ids, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        author.SelectSet(row.selected);
+        Settle();
+        EXPECT_EQ(shell->ToggleButtons().at("align0")->isEnabled(), row.align);
+        EXPECT_EQ(shell->ToggleButtons().at("align7")->isEnabled(), row.align);
+        EXPECT_EQ(shell->ToggleButtons().at("alignDistributeX")->isEnabled(), row.distribute);
+    }
+    EXPECT_FALSE(shell->ToggleButtons().at("barcode")->isEnabled()) << "its tool comes later";
+    const double before = author.Elements()[1]["xMM"].get<double>();
+    Click(Element::Button(*shell, "editor.tools.align2"));
+    EXPECT_NE(author.Elements()[1]["xMM"].get<double>(), before) << "aligned to the right edge";
+}
+
+TEST_F(TamselShellTest, TheCloseButtonWithUnsavedChangesKeepsTheWindowAndAsks)
+{
+    const auto shell = Shell();
+    shell->OpenPath(LabelCopy());
+    Settle();
+    Click(Element::Button(*shell, "editor.tools.oval"));
+    DragOnCanvas(shell->Canvas(), {5, 5}, {20, 20});
+    ASSERT_TRUE(shell->Author().Document()->Dirty());
+
+    EXPECT_FALSE(shell->close());
+    Settle();
+    EXPECT_TRUE(shell->isVisible());
+    QWidget* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = shell->Context().VisibleWindow("document-dirty")) != nullptr; }, 2000));
+    QTest::keyClick(question, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("document-dirty") == nullptr; }, 2000));
+    Settle();
+    EXPECT_TRUE(shell->isVisible()) << "cancelled: the window stays";
+
+    shell->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = shell->Context().VisibleWindow("document-dirty")) != nullptr; }, 2000));
+    Click(Element::Button(*question, "document-dirty.actions.discard"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->isVisible(); }, 2000)) << "discarded: the window closes";
+}
+
+TEST_F(TamselShellTest, ExecuteRunsOneActionAtATime)
+{
+    const auto shell = Shell();
+    int started = 0;
+    bool release = false;
+    const auto slow = [&]() -> QCoro::Task<> {
+        ++started;
+        while (!release) {
+            QTimer timer;
+            timer.start(5);
+            co_await timer;
+        }
+    };
+    auto first = shell->Execute(slow);
+    EXPECT_TRUE(shell->Busy());
+    auto second = shell->Execute(slow);
+    EXPECT_TRUE(second.isReady()) << "dropped at once";
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady(); }, 2000));
+    EXPECT_FALSE(shell->Busy());
+    EXPECT_EQ(started, 1);
+    auto third = shell->Execute([&]() -> QCoro::Task<> {
+        ++started;
+        throw Tamsel::InvalidDataError("Файл этикетки повреждён");
+        co_return;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.isReady(); }, 2000));
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(shell->ErrorText(), QStringLiteral("Файл этикетки повреждён"));
+    EXPECT_FALSE(shell->Busy());
+}
+
+TEST_F(TamselShellTest, TheErrorLineShowsRussianMessagesAndCataloguesTheRest)
+{
+    const auto shell = Shell();
+    const auto latin = std::make_exception_ptr(Tamsel::InvalidOperationError("no document"));
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        QString shown;
+        bool logged;
+    } rows[] = {
+        {"Russian invalid state", std::make_exception_ptr(Tamsel::InvalidOperationError("Нет открытой этикетки")),
+            QStringLiteral("Нет открытой этикетки"), true},
+        {"Latin invalid state", latin, QString::fromStdString(Tamsel::R::Error(latin)), true},
+        {"Russian data format", std::make_exception_ptr(Tamsel::InvalidDataError("Этикетка слишком велика")),
+            QStringLiteral("Этикетка слишком велика"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto logged = FaultLogSize();
+        shell->Error(row.failure);
+        EXPECT_EQ(shell->ErrorText(), row.shown);
+        EXPECT_TRUE(Element::Element(*shell, "editor.error")->isVisibleTo(shell.get()));
+        EXPECT_FALSE(Element::Element(*shell, "editor.status")->isVisibleTo(shell.get()));
+        EXPECT_EQ(FaultLogSize() > logged, row.logged) << "only faults reach the fault log";
+    }
+    shell->Run([] {});
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << "a new action clears the line";
+    EXPECT_TRUE(Element::Element(*shell, "editor.status")->isVisibleTo(shell.get()));
+}
+
+TEST(ReleaseThrottle, ReleasesAtMostOnceInTenSeconds)
+{
+    Tamsel::ReleaseThrottle throttle;
+    EXPECT_TRUE(throttle.Take(5'000));
+    EXPECT_FALSE(throttle.Take(5'001));
+    EXPECT_FALSE(throttle.Take(14'999));
+    EXPECT_TRUE(throttle.Take(15'000));
+}
+
+TEST_F(TamselShellTest, AWheelStepOverTheToolColumnStopsAtItsEnd)
+{
+    const auto shell = Shell();
+    shell->resize(900, 560);
+    Settle();
+    auto* scroll = dynamic_cast<Tamsel::UScroll*>(Element::Element(*shell, "editor.tools.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar& bar = *scroll->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the column is taller than its viewport here";
+    QWidget* button = Element::Element(*shell, "editor.tools.align0");
+    const auto wheel = [&](int notches) {
+        QWheelEvent event(QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120 * notches), Qt::NoButton,
+            {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(button, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(-1));
+    EXPECT_EQ(bar.value(), std::min(40, bar.maximum()));
+    for (int i = 0; i < 50; ++i) {
+        wheel(-1);
+    }
+    EXPECT_EQ(bar.value(), bar.maximum());
+    wheel(-1);
+    EXPECT_EQ(bar.value(), bar.maximum()) << "held at the end";
+}
+
+TEST_F(TamselShellTest, RulersAndGridSurviveANewWindow)
+{
+    {
+        const auto shell = Shell();
+        EXPECT_TRUE(shell->Canvas().Rulers());
+        EXPECT_TRUE(shell->ToolbarButton("rulers")->Selected());
+        Click(shell->ToolbarButton("rulers"));
+        Click(shell->ToolbarButton("grid"));
+        EXPECT_FALSE(shell->ToolbarButton("rulers")->Selected());
+        EXPECT_TRUE(shell->ToolbarButton("grid")->Selected());
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    }
+    const auto stored = Orvane::Core::Json::parse(ReadAll(profile.Path("settings.json")));
+    EXPECT_EQ(stored.size(), 10U) << stored.dump();
+    const auto shell = Shell();
+    EXPECT_FALSE(shell->Canvas().Rulers());
+    EXPECT_TRUE(shell->Canvas().Grid());
+    EXPECT_FALSE(shell->ToolbarButton("rulers")->Selected());
+}
+
+TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
+{
+    const std::string damaged = R"({"version": 2})";
+    profile.Write("settings.json", damaged);
+    const auto shell = Shell();
+    EXPECT_EQ(shell->ErrorText(), QStringLiteral("Не удалось загрузить настройки. Используются стандартные"));
+    EXPECT_TRUE(shell->Canvas().Rulers()) << "the defaults";
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(profile.Path())) {
+        keptAside = keptAside || (entry.path().filename().string().starts_with("settings.json.unreadable-")
+                                     && ReadAll(entry.path().string()) == damaged);
+    }
+    EXPECT_TRUE(keptAside) << "the user's bytes are kept";
+    Click(shell->ToolbarButton("grid"));
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    EXPECT_TRUE(Orvane::Core::Json::parse(ReadAll(profile.Path("settings.json"))).at("grid").get<bool>());
+}
+
+}
