@@ -13,11 +13,13 @@
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
 #include "support/ShippedPolicy.h"
+#include "support/ThousandElementLabel.h"
 #include "support/TempFolder.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "../DialogTestSupport.h"
+#include "../LookSupport.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -61,9 +63,9 @@ class TamselShellTest : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::InstallShippedPolicy(); }
 
-    std::unique_ptr<TamselShell> Shell()
+    std::unique_ptr<TamselShell> Shell(const std::string& theme = "Light")
     {
-        auto shell = std::make_unique<TamselShell>("Light", profile.Path());
+        auto shell = std::make_unique<TamselShell>(theme, profile.Path());
         shell->showNormal();
         shell->resize(1280, 800);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
@@ -376,6 +378,23 @@ TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
     Click(shell->ToolbarButton("grid"));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     EXPECT_TRUE(Orvane::Core::Json::parse(ReadAll(profile.Path("settings.json"))).at("grid").get<bool>());
+}
+
+TEST_F(TamselShellTest, TheCrowdedLabelShowsInEachTheme)
+{
+    for (const std::string theme : {"Light", "Dark", "Gray"}) {
+        SCOPED_TRACE(theme);
+        const auto shell = Shell(theme);
+        EXPECT_EQ(shell->Context().Styles().Theme(), theme);
+        shell->Author().Document()->New(TestSupport::ThousandElementLabel(), true);
+        shell->Author().Notify();
+        shell->Author().Select(shell->Author().Elements()[999]["id"].get<std::string>());
+        shell->FitEditorDocument();
+        shell->Error(std::make_exception_ptr(Tamsel::InvalidDataError("Этикетка не сохранена: диск заполнен")));
+        Settle();
+        EXPECT_TRUE(Element::Text(*shell, "editor.tab.caption").endsWith(QStringLiteral(" •")));
+        LookSupport::Look(*shell, QString::fromStdString("main-window-" + theme));
+    }
 }
 
 }
