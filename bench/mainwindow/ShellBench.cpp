@@ -10,7 +10,8 @@
 #include "appcore/services/ProgramServices.h"
 #include "appcore/host/start/Program.h"
 #include "canvas/PaperCanvas.h"
-#include "core/Base64.h"
+#include "documents/Paths.h"
+#include "editor/EditorEngine.h"
 #include "mainwindow/TamselShell.h"
 #include "toolkit/input/RoutedInput.h"
 
@@ -93,15 +94,12 @@ void BM_ShellBuiltAndShown(benchmark::State& state)
 }
 BENCHMARK(BM_ShellBuiltAndShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Four noisy pictures, about 10 MB of PNG in all.
-std::string PictureLabel()
+// Four noisy pictures, about 10 MB of PNG in all, imported as a user would and saved.
+std::string PictureLabel(Tamsel::TamselShell& shell)
 {
     const std::string path = (Setup().folder / "pictures.ov").string();
-    if (std::filesystem::exists(path)) {
-        return path;
-    }
-    auto label = TestSupport::ThousandElementLabel();
-    label["elements"] = Orvane::Core::Json::array();
+    auto& author = shell.Author();
+    author.Document()->New(Orvane::Editor::EditorEngine::Blank(100, 60), false);
     for (int n = 0; n < 4; ++n) {
         QImage image(900, 900, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y) {
@@ -115,19 +113,18 @@ std::string PictureLabel()
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         const std::vector<unsigned char> bytes(png.begin(), png.end());
-        label["elements"].push_back({{"id", "00000000-0000-4000-8000-00000000000" + std::to_string(n + 1)},
-            {"kind", "image"}, {"name", "Картинка"}, {"xMM", 2 + n * 12}, {"yMM", 2}, {"widthMM", 10}, {"heightMM", 10},
-            {"rotation", 0}, {"imageMime", "image/png"}, {"imageBase64", Orvane::Core::Base64::Encode(bytes)}});
+        author.ImportBytes(bytes, "image/png", "Картинка " + std::to_string(n + 1), false);
     }
-    std::ofstream(path, std::ios::binary) << label.dump();
+    author.Document()->Save(Tamsel::Paths::Selection(path, true));
+    author.Document()->Close();
     return path;
 }
 
 void BM_PictureLabelToFirstFrame(benchmark::State& state)
 {
-    const std::string path = PictureLabel();
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     auto shell = ShownShell();
+    const std::string path = PictureLabel(*shell);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::vector<double> times;
     for (auto _ : state) {
         shell->Author().Document()->Close();
