@@ -29,18 +29,6 @@ protected:
     // The widths file of one test, inside the private runtime folder as the program's own is.
     std::string WidthsFile(const std::string& content) const { return folder.Write("list-columns.json", content); }
 
-    std::vector<std::string> FilesBeside() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            // The lock file the setting aside takes is no one's data.
-            if (entry.path().extension() != ".lock") {
-                names.push_back(entry.path().filename().string());
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     // A header placed in the window, laid out at the width.
     QWidget* PlacedHeader(ListColumns& columns, int width = 600)
@@ -274,7 +262,7 @@ TEST_F(ListColumnsTest, AnUnusableFileCountsAsEmptyAndIsSetAsideBeforeANewOneIsW
 
         columns.Set(1, 150, true);
         EXPECT_EQ(TempFolder::Read(path), R"({"shop-goods":[16,150,0,190]})");
-        const std::vector<std::string> names = FilesBeside();
+        const std::vector<std::string> names = folder.NamesWithoutLocks();
         ASSERT_EQ(names.size(), 2U) << ::testing::PrintToString(names);
         EXPECT_EQ(names[0], "list-columns.json");
         EXPECT_TRUE(names[1].starts_with("list-columns.json.unreadable-")) << names[1];

@@ -1,6 +1,7 @@
 // A fresh folder for one test, removed with everything in it.
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -52,4 +53,16 @@ std::string TempFolder::Link(std::string_view relative, const std::string& targe
     std::filesystem::create_directories(std::filesystem::path(link).parent_path());
     std::filesystem::create_symlink(target, link);
     return link;
+}
+
+std::vector<std::string> TempFolder::NamesWithoutLocks() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        if (entry.path().extension() != ".lock") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -28,6 +28,10 @@ public:
     // A symbolic link at `relative` holding `target` as written.
     std::string Link(std::string_view relative, const std::string& target) const;
 
+    // The names of the entries in the folder, sorted, without the lock files (".lock") that the
+    // writers of value files leave beside them, which are no one's data.
+    std::vector<std::string> NamesWithoutLocks() const;
+
     // The file's bytes, "" when there is none.
     static std::string Read(const std::string& file) { return TestSupport::ReadFileOrEmpty(file); }
 

@@ -24,18 +24,6 @@ class ShortcutFile : public ::testing::Test {
 protected:
     std::string Write(const std::string& text) const { return folder.Write("shortcuts.json", text); }
     std::string Path() const { return folder.Path("shortcuts.json"); }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            // The lock file of the value file's writers is not a generation.
-            if (entry.path().extension() != ".lock") {
-                names.push_back(entry.path().filename().string());
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     const TempFolder folder {Paths::At("runtime/profile/shortcut-tests/" + Orvane::Core::GuidText::NewCompact()),
         {Paths::At("runtime/profile/shortcut-tests")}};
@@ -139,7 +127,7 @@ TEST_F(ShortcutFile, ADamagedFileIsSetAsideAndEveryChangeRefusedForThisRun)
     EXPECT_FALSE(profile.AnyCustomized());
 
     // The user's bytes stay beside, under a new name; nothing is in the file's place.
-    const auto names = Names();
+    const auto names = folder.NamesWithoutLocks();
     ASSERT_EQ(names.size(), 1U);
     EXPECT_TRUE(names[0].starts_with("shortcuts.json.unreadable-")) << names[0];
     EXPECT_EQ(TempFolder::Read(folder.Path(names[0])), damaged);

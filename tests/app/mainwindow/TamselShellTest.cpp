@@ -30,21 +30,11 @@
 #include <qcoro/qcorotimer.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using Element = DialogTestSupport::DialogFixture;
 using Tamsel::TamselShell;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::uintmax_t FaultLogSize()
 {
@@ -354,7 +344,7 @@ TEST_F(TamselShellTest, RulersAndGridSurviveANewWindow)
         EXPECT_TRUE(shell->ToolbarButton("grid")->Selected());
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
-    const auto stored = Orvane::Core::Json::parse(ReadAll(profile.Path("settings.json")));
+    const auto stored = Orvane::Core::Json::parse(TempFolder::Read(profile.Path("settings.json")));
     EXPECT_EQ(stored.size(), 10U) << stored.dump();
     const auto shell = Shell();
     EXPECT_FALSE(shell->Canvas().Rulers());
@@ -369,15 +359,13 @@ TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
     const auto shell = Shell();
     EXPECT_EQ(shell->ErrorText(), QStringLiteral("Не удалось загрузить настройки. Используются стандартные"));
     EXPECT_TRUE(shell->Canvas().Rulers()) << "the defaults";
-    bool keptAside = false;
-    for (const auto& entry : std::filesystem::directory_iterator(profile.Path())) {
-        keptAside = keptAside || (entry.path().filename().string().starts_with("settings.json.unreadable-")
-                                     && ReadAll(entry.path().string()) == damaged);
-    }
-    EXPECT_TRUE(keptAside) << "the user's bytes are kept";
+    const auto names = profile.NamesWithoutLocks();
+    const auto aside = std::ranges::find_if(names, [](const std::string& name) { return name.starts_with("settings.json.unreadable-"); });
+    ASSERT_NE(aside, names.end());
+    EXPECT_EQ(TempFolder::Read(profile.Path(*aside)), damaged) << "the user's bytes are kept";
     Click(shell->ToolbarButton("grid"));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
-    EXPECT_TRUE(Orvane::Core::Json::parse(ReadAll(profile.Path("settings.json"))).at("grid").get<bool>());
+    EXPECT_TRUE(Orvane::Core::Json::parse(TempFolder::Read(profile.Path("settings.json"))).at("grid").get<bool>());
 }
 
 TEST_F(TamselShellTest, TheCrowdedLabelShowsInEachTheme)

@@ -63,18 +63,6 @@ protected:
     std::string Path() const { return folder.Path("settings.json"); }
     std::string Write(const std::string& text) const { return folder.Write("settings.json", text); }
     Json Stored() const { return Json::parse(TempFolder::Read(Path())); }
-    // The files beside the settings, the writers' lock file left out.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            if (entry.path().extension() != ".lock") {
-                names.push_back(entry.path().filename().string());
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     const Orvane::Core::ScopedServices services;
     const TempFolder folder {Paths::At("runtime/profile/settings-tests/" + Orvane::Core::GuidText::NewCompact()),
@@ -147,7 +135,7 @@ TEST_F(SettingsFileOnDisk, NoFileGivesTheDefaultsAndTheFirstSaveWritesTenKeys)
     const LoadedSettings loaded = file.Load("ru");
     EXPECT_EQ(loaded.values, DefaultsIn("ru"));
     EXPECT_FALSE(loaded.failure);
-    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(folder.NamesWithoutLocks().empty());
 
     file.Save(loaded.values);
     EXPECT_EQ(Stored(), StoredDefaults());
@@ -219,7 +207,7 @@ TEST_F(SettingsFileOnDisk, AFileThatDoesNotLoadIsSetAsideAndSavingStartsAfresh)
         EXPECT_TRUE(file.Writable());
         if (!row.Cause) {
             EXPECT_FALSE(loaded.failure);
-            EXPECT_EQ(Names(), std::vector<std::string> {"settings.json"});
+            EXPECT_EQ(folder.NamesWithoutLocks(), std::vector<std::string> {"settings.json"});
             continue;
         }
         ASSERT_TRUE(loaded.failure);
@@ -227,7 +215,7 @@ TEST_F(SettingsFileOnDisk, AFileThatDoesNotLoadIsSetAsideAndSavingStartsAfresh)
         EXPECT_EQ(MessageOfFailure(loaded.failure->cause), *row.Cause);
 
         // The user's bytes stay beside, untouched; a change then writes a fresh file.
-        const auto names = Names();
+        const auto names = folder.NamesWithoutLocks();
         ASSERT_EQ(names.size(), 1U);
         EXPECT_TRUE(names[0].starts_with("settings.json.unreadable-")) << names[0];
         EXPECT_EQ(TempFolder::Read(folder.Path(names[0])), row.Text);
@@ -260,7 +248,7 @@ TEST_F(SettingsFileOnDisk, ACaptionsThatIsNoBooleanKeepsTheValuesSetBeforeIt)
     EXPECT_EQ(loaded.values, expected);
 
     // The file validates yet cannot be read, so it is set aside too, and what is in force is saved.
-    const auto names = Names();
+    const auto names = folder.NamesWithoutLocks();
     ASSERT_EQ(names.size(), 1U);
     EXPECT_EQ(TempFolder::Read(folder.Path(names[0])), text);
     file.Save(loaded.values);
@@ -287,7 +275,7 @@ TEST_F(SettingsFileOnDisk, AFileThatCannotBeSetAsideBlocksSavingForTheRun)
         } catch (const InvalidDataError& refusal) {
             EXPECT_EQ(refusal.what(), SettingsFile::NotSavedText);
         }
-        EXPECT_EQ(Names(), std::vector<std::string> {"settings.json"});
+        EXPECT_EQ(folder.NamesWithoutLocks(), std::vector<std::string> {"settings.json"});
         EXPECT_EQ(TempFolder::Read(Path()), damaged);
     }
     // The next start sets it aside.
@@ -307,7 +295,7 @@ TEST_F(SettingsFileOnDisk, SavingBeforeLoadingIsRefused)
     } catch (const InvalidOperationError& refusal) {
         EXPECT_EQ(refusal.what(), SettingsFile::NotLoadedText);
     }
-    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(folder.NamesWithoutLocks().empty());
 }
 
 }
