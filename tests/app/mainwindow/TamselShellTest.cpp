@@ -4,7 +4,6 @@
 // column's wheel and the settings that survive a new window. Real key and mouse events, offscreen.
 #include "mainwindow/TamselShell.h"
 
-#include "appcore/host/faults/FaultLog.h"
 #include "appcore/services/ProgramServices.h"
 #include "canvas/PaperCanvas.h"
 #include "core/Json.h"
@@ -12,6 +11,7 @@
 #include "documents/Paths.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
+#include "support/FaultCapture.h"
 #include "support/ShippedPolicy.h"
 #include "support/ThousandElementLabel.h"
 #include "support/TempFolder.h"
@@ -36,11 +36,12 @@ namespace {
 using Element = DialogTestSupport::DialogFixture;
 using Tamsel::TamselShell;
 
-std::uintmax_t FaultLogSize()
+// The fault log's length; its folder made first, as a log without one is never written.
+std::size_t FaultLogSize()
 {
-    std::error_code missing;
-    const auto size = std::filesystem::file_size(Tamsel::Paths::At(std::string(Tamsel::FaultLog::RelativePath)), missing);
-    return missing ? 0 : size;
+    const std::string path = TestSupport::FaultCaptureScope::LogPath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return TestSupport::FaultCaptureScope::Log().size();
 }
 
 std::string FreshProfile()
