@@ -8,11 +8,11 @@
 //   build/bin/bench_appcore --benchmark_filter='^SheetPdfJob/ean13/1000/1/'   (or .../cores/)
 // With ZQ_SHEET_JOB_OUT set to a folder, the rows go there as <kind>-<rows>.csv (for other label
 // programs) and the PDF as <kind>-<rows>.pdf; scripts/bench-glabels runs gLabels on the same rows.
-#include "support/ProductRows.h"
 #include "rendering/SceneConstructionLabels.h"
+#include "support/ProductRows.h"
 
 #include "appcore/sheets/SheetPageBatch.h"
-#include "core/DocumentFields.h"
+#include "core/document/DocumentFields.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "sheet/SheetLayout.h"
 

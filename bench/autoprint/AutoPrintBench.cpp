@@ -13,8 +13,8 @@
 #include "appcore/route/CatalogPrinters.h"
 #include "appcore/route/ZiverPrinterRoute.h"
 #include "appcore/targets/PrintAdapters.h"
-#include "core/GuidText.h"
-#include "documents/DocumentsConfiguration.h"
+#include "core/text/GuidText.h"
+#include "documents/host/DocumentsConfiguration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Memory and time of 128 undo snapshots of a label holding a 5 MB picture: snapshots sharing the
 // picture text, beside plain JSON copies. Run: build/bin/bench_core --benchmark_filter=Snapshots
-#include "core/SharedPictureDocument.h"
+#include "core/document/SharedPictureDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Strict reading plus validation of large label documents, beside a plain nlohmann parse of the
 // same text. Run: build/bin/bench_core
-#include "core/DocumentValues.h"
-#include "core/MediaRules.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
+#include "core/document/DocumentValues.h"
+#include "core/document/MediaRules.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
 #include "support/SampleLabels.h"
 #include "support/ShippedPolicy.h"
 

@@ -2,10 +2,10 @@
 // of 128 steps, and a safe save of a 10 MB document. The scene source here builds nothing, so the
 // figures are the session's own cost; the real scene builder adds its time on top.
 // Run: build/bin/bench_documents
-#include "core/DocumentValues.h"
-#include "core/MediaRules.h"
-#include "documents/DocumentsHost.h"
-#include "documents/EditableDocument.h"
+#include "core/document/DocumentValues.h"
+#include "core/document/MediaRules.h"
+#include "documents/editing/EditableDocument.h"
+#include "documents/host/DocumentsHost.h"
 #include "support/SampleLabels.h"
 #include "support/ShippedPolicy.h"
 

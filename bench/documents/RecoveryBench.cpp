@@ -2,9 +2,9 @@
 // the index, the previous index and the removal of the generation that left both, with the
 // captures before and after that read back every snapshot the two indexes name.
 // Run: build/bin/bench_documents --benchmark_filter=Recovery
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryFiles.h"
 #include "support/SampleLabels.h"
 

@@ -3,9 +3,9 @@
 #include "support/Guids.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/BlankDocument.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/document/BlankDocument.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "editor/ObjectClipboard.h"
 
 #include <benchmark/benchmark.h>

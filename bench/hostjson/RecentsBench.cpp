@@ -2,7 +2,7 @@
 // profile files (target: 0.2 ms for a write and a read).
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/recents/RecentDocuments.h"
-#include "core/GuidText.h"
+#include "core/text/GuidText.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>

@@ -5,13 +5,13 @@
 // Only the refresh is timed, not the edit before it nor the deletion of the old rows after it.
 // Goals: unchanged and moved within 2 ms, renamed within 10 ms.
 // Run: build/bin/bench_mainwindow
-#include "support/OffscreenApplication.h"
 #include "support/EditorLabels.h"
+#include "support/OffscreenApplication.h"
 #include "support/ThousandElementLabel.h"
 
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/LayersList.h"
 #include "toolkit/context/UiContext.h"

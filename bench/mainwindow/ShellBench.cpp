@@ -7,10 +7,10 @@
 #include "support/OffscreenApplication.h"
 #include "support/ThousandElementLabel.h"
 
-#include "appcore/services/ProgramServices.h"
 #include "appcore/host/start/Program.h"
+#include "appcore/services/ProgramServices.h"
 #include "canvas/PaperCanvas.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
 #include "mainwindow/TamselShell.h"
 #include "toolkit/input/RoutedInput.h"

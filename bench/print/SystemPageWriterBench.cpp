@@ -1,7 +1,7 @@
 // The system page writers alone: an A4 sheet of labels at 600 dpi fed in 512-row bands into a sink
 // that only counts, for each format: input MB/s, bytes per page, and the peak memory of 1 and of 10
 // pages (flat when nothing grows with the pages).
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "print/system/SystemPageWriter.h"
 #include "rendering/export/DibRaster.h"
 

@@ -1,7 +1,7 @@
 // Resolving the font of a text element: served from the engine's cache, and loaded afresh.
+#include "core/json/Json.h"
 #include "rendering/scene/model/OperationBudget.h"
 #include "rendering/session/RenderingSession.h"
-#include "core/Json.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontconfigFontSource.h"
 #include "rendering/text/ResourceFolder.h"

@@ -4,15 +4,15 @@
 // budget per page and peak memory.
 // Run: build/bin/bench_rendering --benchmark_filter=Pdf (one benchmark a run, so that the peak
 // belongs to it: --benchmark_filter='PdfSheet/250/1').
-#include "rendering/SceneDrawingTestScenes.h"
-#include "rendering/SheetLabelPages.h"
-#include "core/GuidText.h"
-#include "core/Utf16.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/SvgPathData.h"
 #include "rendering/pdf/PdfPipeline.h"
+#include "rendering/SceneDrawingTestScenes.h"
+#include "rendering/SheetLabelPages.h"
 
 #include <benchmark/benchmark.h>
 

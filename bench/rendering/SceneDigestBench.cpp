@@ -1,9 +1,9 @@
 // The digest of a 10,000-element label scene: building the body, and writing and hashing its text.
-#include "rendering/scene/pictures/RasterAsset.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/scene/digest/RenderingJson.h"
 #include "rendering/scene/digest/SceneBody.h"
 #include "rendering/scene/digest/SceneDigest.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/session/CacheBudgets.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // A composition of 100,000 placements: filling it by automatic placement, and one edit of it
 // (every edit is checked against the whole composition). The label validator is a no-op here,
 // so the figures are the composition's own cost. Run: build/bin/bench_sheet
-#include "core/GuidText.h"
+#include "core/text/GuidText.h"
 #include "sheet/AutomaticPlacement.h"
 #include "sheet/Composition.h"
 #include "sheet/SheetLayout.h"

@@ -4,7 +4,7 @@
 #include "support/Files.h"
 #include "support/Guids.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <string>
 

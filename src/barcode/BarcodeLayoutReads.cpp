@@ -1,8 +1,8 @@
 // Reads of barcode elements and encoded records that the layout operations share.
 #include "barcode/BarcodeLayoutReads.h"
 
-#include "core/Json.h"
-#include "core/ValueReads.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <string_view>
 

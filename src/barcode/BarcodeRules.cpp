@@ -1,14 +1,14 @@
 // Encoding a barcode element and fitting its symbol and caption band into the element's frame.
 #include "barcode/BarcodeRules.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeLayoutReads.h"
 #include "barcode/Zint.h"
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cmath>

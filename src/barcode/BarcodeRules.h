@@ -8,7 +8,7 @@
 #include "barcode/BarcodeRecord.h"
 #include "barcode/CaptionMetrics.h"
 #include "barcode/quality/VisibleContentProbe.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <array>
 #include <cstdint>

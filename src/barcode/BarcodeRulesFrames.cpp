@@ -3,13 +3,13 @@
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeLayoutReads.h"
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/Units.h"
-#include "core/ValueReads.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
+#include "core/json/ValueRules.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 // The sample content and the recommended module of every barcode kind.
 #include "barcode/BarcodeRules.h"
 
-#include "core/DocumentValues.h"
+#include "core/document/DocumentValues.h"
 
 #include <algorithm>
 #include <array>

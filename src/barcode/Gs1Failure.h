@@ -1,7 +1,7 @@
 // The single way the GS1 element string code refuses a value.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <string>
 #include <utility>

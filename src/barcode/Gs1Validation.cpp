@@ -2,7 +2,7 @@
 #include "barcode/Gs1ElementStrings.h"
 
 #include "barcode/Gs1Failure.h"
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // Equality, hashing and display helpers shared by the barcode records.
 #include "barcode/RecordValues.h"
 
-#include "core/CultureNumbers.h"
+#include "core/text/CultureNumbers.h"
 
 namespace Orvane::Barcode::RecordValues {
 

@@ -2,13 +2,13 @@
 #include "barcode/Zint.h"
 
 #include "barcode/BarcodeDimensions.h"
-#include "core/CultureNumbers.h"
 #include "barcode/Gs1ElementStrings.h"
 #include "barcode/ZintKinds.h"
 #include "barcode/ZintLibrary.h"
 #include "barcode/ZintTexts.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/CultureNumbers.h"
+#include "core/text/Utf16.h"
 
 #include <unicode/uchar.h>
 

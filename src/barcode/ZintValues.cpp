@@ -2,8 +2,8 @@
 #include "barcode/Zint.h"
 
 #include "barcode/ZintKinds.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 
 namespace Orvane::Barcode {
 namespace {

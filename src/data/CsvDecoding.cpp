@@ -1,8 +1,8 @@
 // The text of CSV bytes: byte-order marks, strict UTF-8 and the code page 1251 fallback.
 #include "data/CsvDecoding.h"
 
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/TamselError.h"
 #include "data/TableLimits.h"
 #include "data/TableReader.h"
 #include "data/TableReaderMessages.h"

@@ -1,7 +1,7 @@
 // Finding the column delimiter of CSV text from its first records.
 #include "data/CsvDelimiterChoice.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "data/TableLimits.h"
 #include "data/TableReader.h"
 

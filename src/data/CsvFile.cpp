@@ -1,7 +1,7 @@
 // Reading a CSV file whole, bounded by the size cap and refused when it changes while it is read.
 #include "data/TableReader.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "data/StopCheck.h"
 #include "data/TableLimits.h"
 #include "data/TableReaderMessages.h"

@@ -1,8 +1,8 @@
 // The CSV entry: decoding, the binary check, the delimiter, parsing and normalisation under one budget.
 #include "data/TableReader.h"
 
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/TamselError.h"
 #include "data/CsvDecoding.h"
 #include "data/CsvDelimiterChoice.h"
 #include "data/TableLimits.h"

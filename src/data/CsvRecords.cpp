@@ -1,9 +1,9 @@
 // Splitting CSV text into records and fields, with quotes, line ends and the parser's limits.
 #include "data/TableReader.h"
 
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "data/StopCheck.h"
 #include "data/TableLimits.h"
 

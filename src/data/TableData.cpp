@@ -1,7 +1,7 @@
 // The one in-memory form of a data table: column names, rows of cell texts and where each row came from.
 #include "data/TableData.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "data/TableLimits.h"
 
 #include <unordered_set>

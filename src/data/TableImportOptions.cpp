@@ -1,7 +1,7 @@
 // How a table was read from its file, so that it can be read again the same way.
 #include "data/TableImportOptions.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "data/TableLimits.h"
 
 #include <initializer_list>

@@ -1,9 +1,9 @@
 // Records into a checked table: blank and early records dropped, unique column names, rows of one width.
 #include "data/TableReader.h"
 
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
-#include "core/WhiteSpaceText.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/TamselError.h"
+#include "core/text/WhiteSpaceText.h"
 #include "data/TableLimits.h"
 
 #include <algorithm>

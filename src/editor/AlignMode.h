@@ -1,7 +1,7 @@
 // The ways the selection can be aligned, numbered as the command ids "align0" to "align7" are.
 #pragma once
 
-#include "core/MmRect.h"
+#include "core/measures/MmRect.h"
 
 #include <string>
 #include <vector>

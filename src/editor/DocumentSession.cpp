@@ -4,7 +4,7 @@
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/scenes/SceneBuilder.h"
 #include "barcode/BarcodeRules.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <stdexcept>
 

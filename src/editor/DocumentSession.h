@@ -2,7 +2,7 @@
 // scenes, built and barcode-checked as the application shows them.
 #pragma once
 
-#include "documents/EditableDocument.h"
+#include "documents/editing/EditableDocument.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 // The engine's state, its reads, the selection, the edit path and undo and redo.
 #include "editor/EditorEngine.h"
 
-#include "core/AuthoringValues.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 
 #include <algorithm>
 #include <stdexcept>

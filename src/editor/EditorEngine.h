@@ -2,8 +2,8 @@
 // undoable step through the tab's editing session; the previews of drags and colour choices.
 #pragma once
 
-#include "core/Json.h"
-#include "core/MmRect.h"
+#include "core/json/Json.h"
+#include "core/measures/MmRect.h"
 #include "editor/AlignMode.h"
 #include "editor/DocumentSession.h"
 #include "editor/ElementIndex.h"

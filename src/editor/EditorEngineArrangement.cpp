@@ -1,7 +1,7 @@
 // Measuring the selection and arranging it: bounds, alignment units, aligning and distributing.
 #include "editor/EditorEngine.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "editor/EditorGeometry.h"
 #include "rendering/ink/SceneGeometry.h"
 

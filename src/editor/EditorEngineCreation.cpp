@@ -4,11 +4,11 @@
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeRules.h"
-#include "core/Base64.h"
-#include "core/BlankDocument.h"
-#include "core/DocumentValues.h"
-#include "core/GuidText.h"
-#include "core/ValueRules.h"
+#include "core/document/BlankDocument.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/ValueRules.h"
+#include "core/text/Base64.h"
+#include "core/text/GuidText.h"
 #include "editor/EditorRounding.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 

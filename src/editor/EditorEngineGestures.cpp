@@ -2,9 +2,9 @@
 // colour choice.
 #include "editor/EditorEngine.h"
 
-#include "core/AuthoringValues.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "editor/EditorRounding.h"
 
 #include <cmath>

@@ -2,10 +2,10 @@
 // lock and hide, stacking order, nudging, rotating and scaling.
 #include "editor/EditorEngine.h"
 
-#include "core/AuthoringValues.h"
-#include "core/GuidText.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/ValueRules.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 #include "editor/EditorRounding.h"
 
 #include <algorithm>

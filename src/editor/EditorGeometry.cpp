@@ -1,8 +1,8 @@
 // Frames and the outside-the-label test.
 #include "editor/EditorGeometry.h"
 
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 #include <cmath>
 

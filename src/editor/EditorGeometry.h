@@ -1,8 +1,8 @@
 // An element's frame, and whether elements lie wholly outside the label.
 #pragma once
 
-#include "core/JsonFwd.h"
-#include "core/MmRect.h"
+#include "core/json/JsonFwd.h"
+#include "core/measures/MmRect.h"
 
 #include <span>
 

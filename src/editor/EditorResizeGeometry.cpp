@@ -1,8 +1,8 @@
 // Resizing a frame by one of its handles.
 #include "editor/EditorResizeGeometry.h"
 
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 #include <algorithm>
 #include <cmath>

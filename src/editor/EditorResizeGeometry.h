@@ -1,8 +1,8 @@
 // The eight resize handles of a frame and what dragging one does to a possibly rotated element.
 #pragma once
 
-#include "core/JsonFwd.h"
-#include "core/MmRect.h"
+#include "core/json/JsonFwd.h"
+#include "core/measures/MmRect.h"
 
 #include <functional>
 #include <optional>

@@ -1,8 +1,8 @@
 // Indexing a document snapshot's elements.
 #include "editor/ElementIndex.h"
 
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 namespace Orvane::Editor {
 

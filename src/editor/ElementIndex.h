@@ -2,7 +2,7 @@
 // that keep their snapshot alive.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstddef>
 #include <iterator>

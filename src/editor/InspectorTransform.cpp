@@ -1,10 +1,10 @@
 // The inspector's position and size fields applied to elements.
 #include "editor/InspectorTransform.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "editor/EditorRounding.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 // How position and size typed into the inspector change one element or scale a whole selection.
 #pragma once
 
-#include "core/JsonFwd.h"
-#include "core/MmRect.h"
+#include "core/json/JsonFwd.h"
+#include "core/measures/MmRect.h"
 
 #include <cstddef>
 #include <map>

@@ -1,16 +1,16 @@
 // Encoding, decoding and planning the pastes of the object clipboard.
 #include "editor/ObjectClipboard.h"
 
-#include "core/CompleteValues.h"
-#include "core/DocumentFields.h"
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/JsonWriter.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
-#include "core/WhiteSpaceText.h"
+#include "core/document/CompleteValues.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
+#include "core/json/JsonWriter.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
 #include "editor/EditorEngine.h"
 
 #include <map>

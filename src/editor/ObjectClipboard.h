@@ -2,7 +2,7 @@
 // format of the program's own, its strict decoding, and the plan of a paste into a document.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstddef>
 #include <span>

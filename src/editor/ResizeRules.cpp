@@ -1,9 +1,9 @@
 // What resizing by a handle does beyond the frame.
 #include "editor/ResizeRules.h"
 
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "editor/EditorResizeGeometry.h"
 #include "editor/EditorRounding.h"
 

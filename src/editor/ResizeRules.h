@@ -2,8 +2,8 @@
 // their proportions, and text that grows with its frame.
 #pragma once
 
-#include "core/JsonFwd.h"
-#include "core/MmRect.h"
+#include "core/json/JsonFwd.h"
+#include "core/measures/MmRect.h"
 
 namespace Orvane::Editor {
 

@@ -2,7 +2,7 @@
 #include "editor/StageEditor.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "editor/EditorGeometry.h"
 #include "localization/R.h"
 #include "rendering/scene/model/OperationBudget.h"

@@ -2,8 +2,8 @@
 // barcode rules and picture decoding, with the import of a picture file.
 #pragma once
 
-#include "core/MmRect.h"
-#include "documents/Paths.h"
+#include "core/measures/MmRect.h"
+#include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
 
 #include <memory>

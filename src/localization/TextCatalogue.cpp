@@ -1,8 +1,8 @@
 // The program's catalogued user texts and the user text of any failure, over one flat catalogue.
 #include "localization/TextCatalogue.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "platform/IoError.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Reading the flat catalogue of user texts delivered beside the program.
 #include "localization/TextCatalogueFile.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "platform/InputFile.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"

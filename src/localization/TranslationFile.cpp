@@ -1,8 +1,8 @@
 // Reading the translation catalogue delivered beside the program.
 #include "localization/TranslationFile.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "platform/InputFile.h"
 #include "platform/PathText.h"
 

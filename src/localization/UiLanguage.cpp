@@ -1,8 +1,8 @@
 // The chosen interface language, the interface texts and the notice of a change of language.
 #include "localization/UiLanguage.h"
 
-#include "core/ServiceSlot.h"
-#include "core/TamselError.h"
+#include "core/services/ServiceSlot.h"
+#include "core/services/TamselError.h"
 #include "localization/CatalogueCache.h"
 #include "localization/CatalogueRules.h"
 #include "localization/TranslationFile.h"

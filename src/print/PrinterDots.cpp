@@ -1,7 +1,7 @@
 // Millimetres to printer dots.
 #include "print/PrinterDots.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include "sheet/FormatNumbers.h"
 

@@ -1,7 +1,7 @@
 // Validity rules, printer dots and equality of the label-printer profile.
 #include "print/ZiverPrinterProfile.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/PrinterDots.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 // on a private copy that is committed as one edit only if nothing changed meanwhile.
 #include "sheet/AutomaticPlacement.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/CautiousJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "sheet/BlankPage.h"
 #include "sheet/Composition.h"
 #include "sheet/CompositionReads.h"
-#include "core/CautiousJson.h"
-#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // A page's format without its content.
 #include "sheet/BlankPage.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 namespace Orvane::SheetComposition {
 

@@ -1,7 +1,7 @@
 // A page's format without its content.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 namespace Orvane::SheetComposition {
 

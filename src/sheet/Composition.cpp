@@ -1,13 +1,13 @@
 // The composition's state: construction, committed edits, undo and redo, selections.
 #include "sheet/Composition.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/json/CautiousJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 #include "sheet/CompositionDiff.h"
 #include "sheet/CompositionReads.h"
-#include "core/CautiousJson.h"
-#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // codec, placement and source operations that work on it.
 #pragma once
 
-#include "core/Json.h"
-#include "core/MmRect.h"
+#include "core/json/Json.h"
+#include "core/measures/MmRect.h"
 #include "sheet/AutomaticPlacement.h"
 #include "sheet/CompositionHistory.h"
 #include "sheet/CompositionSchema.h"

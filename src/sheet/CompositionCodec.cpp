@@ -1,11 +1,11 @@
 // Compositions as bytes: encoding (whole or for chosen pages), decoding, and a format-only copy.
 #include "sheet/Composition.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/CautiousJson.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "sheet/BlankPage.h"
-#include "core/CautiousJson.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The walk of an edited composition against the committed one, and copying the difference across.
 #include "sheet/CompositionDiff.h"
 
-#include "core/CautiousJson.h"
+#include "core/json/CautiousJson.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // changed rather than the size of the whole composition.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstddef>
 #include <unordered_map>

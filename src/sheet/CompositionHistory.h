@@ -1,8 +1,8 @@
 // The bounded undo and redo stacks of a composition: whole values with their page identities.
 #pragma once
 
-#include "core/BoundedHistory.h"
-#include "core/Json.h"
+#include "core/budgets/BoundedHistory.h"
+#include "core/json/Json.h"
 
 #include <cstddef>
 #include <cstdint>

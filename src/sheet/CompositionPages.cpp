@@ -2,10 +2,10 @@
 // clearing cells of the active page.
 #include "sheet/Composition.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "sheet/BlankPage.h"
 #include "sheet/CompositionReads.h"
-#include "core/GuidText.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,8 +2,8 @@
 // changing the active page's format, each as one edit.
 #include "sheet/Composition.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/FormatNumbers.h"
 #include "sheet/SheetLayout.h"

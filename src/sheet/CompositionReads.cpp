@@ -1,8 +1,8 @@
 // Typed reads of composition values that fail with the JSON library's own type error.
 #include "sheet/CompositionReads.h"
 
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 #include <charconv>
 #include <limits>

@@ -1,7 +1,7 @@
 // Typed reads of composition values that fail with the JSON library's own type error.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

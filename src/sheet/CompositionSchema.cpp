@@ -1,12 +1,12 @@
 // The checks of a composition, its pages, placements and sources, in the order they are made.
 #include "sheet/CompositionSchema.h"
 
-#include "core/Base64.h"
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/SheetLayout.h"
 

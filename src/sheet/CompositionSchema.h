@@ -1,7 +1,7 @@
 // The strict validation every sheet composition passes before it is accepted or written.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <functional>
 #include <optional>

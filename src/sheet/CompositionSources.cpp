@@ -2,12 +2,12 @@
 // whole compositions. The bookkeeping around the value is done after its edit has succeeded.
 #include "sheet/Composition.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/FormatNumbers.h"
-#include "core/GuidText.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,7 +1,7 @@
 // Numbers with at most a few decimals, through ICU's formatter; halves round away from zero.
 #include "sheet/DecimalText.h"
 
-#include "core/IcuNumberText.h"
+#include "core/text/IcuNumberText.h"
 
 #include <unicode/numberformatter.h>
 

@@ -1,7 +1,7 @@
 // Number conversions of the format record: whole counts read from doubles, lengths written back.
 #include "sheet/FormatNumbers.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cmath>
 #include <limits>

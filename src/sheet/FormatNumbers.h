@@ -1,7 +1,7 @@
 // Number conversions of the format record: whole counts read from doubles, lengths written back.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 

@@ -2,12 +2,12 @@
 // placement made from it.
 #include "sheet/Composition.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "sheet/CompositionReads.h"
 #include "sheet/DecimalText.h"
 #include "sheet/FormatNumbers.h"
-#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <algorithm>

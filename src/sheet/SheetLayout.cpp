@@ -1,10 +1,10 @@
 // Columns, rows, page size and cell rectangles of a sheet as it is shown, landscape included.
 #include "sheet/SheetLayout.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "sheet/FormatNumbers.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Sheet formats and the geometry of a sheet's cell grid, read straight from the composition's JSON.
 #pragma once
 
-#include "core/JsonFwd.h"
-#include "core/MmRect.h"
+#include "core/json/JsonFwd.h"
+#include "core/measures/MmRect.h"
 
 #include <cstdint>
 

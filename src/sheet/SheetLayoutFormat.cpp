@@ -1,9 +1,9 @@
 // The sheet format record: its default, its validation, grid centring and the empty page.
 #include "sheet/SheetLayout.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "sheet/FormatNumbers.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiEvent.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UPanel.h"

@@ -1,7 +1,7 @@
 // The appearance records written through the host JSON contract and read back by their strict readers.
 #include "appearance/styles/AppearanceJson.h"
-#include "core/Json.h"
-#include "core/JsonWriter.h"
+#include "core/json/Json.h"
+#include "core/json/JsonWriter.h"
 
 #include <gtest/gtest.h>
 

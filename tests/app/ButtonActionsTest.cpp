@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/controls/ButtonActions.h"
 #include "toolkit/dialogs/DialogWindow.h"
 

@@ -4,8 +4,8 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/colours/ColorChip.h"
 #include "toolkit/colours/DesignTokens.h"

@@ -4,8 +4,8 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/controls/BandDrag.h"
@@ -20,8 +20,8 @@
 #include "toolkit/controls/ViewportRulers.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/rows/ListColumnWidths.h"
 #include "toolkit/rows/ListColumns.h"
+#include "toolkit/rows/ListColumnWidths.h"
 #include "toolkit/windows/WindowTheme.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Clicks on a list of several selectable rows: plain, Ctrl and Shift, and rows that went away.
 #include "toolkit/rows/DatasetSelection.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // button, the quiet scope and one open window per id.
 #include "DialogTestSupport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UScroll.h"

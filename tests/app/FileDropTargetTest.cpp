@@ -3,7 +3,7 @@
 // text shown in the error box exactly.
 #include "DialogTestSupport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "host/FileDropTarget.h"
 #include "toolkit/dialogs/Dialogs.h"
 

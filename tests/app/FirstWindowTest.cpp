@@ -8,19 +8,19 @@
 #include "appcore/host/handover/ExternalOpen.h"
 #include "appcore/host/start/HungCopy.h"
 #include "appcore/services/ProgramServices.h"
-#include "core/TamselError.h"
-#include "mainwindow/TamselShell.h"
+#include "core/services/TamselError.h"
+#include "DialogTestSupport.h"
 #include "host/StartupDialog.h"
 #include "host/StartupGlyph.h"
 #include "host/UiThreadDispatch.h"
+#include "LookSupport.h"
+#include "mainwindow/TamselShell.h"
 #include "platform/IoError.h"
 #include "support/ScopedVariable.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 #include "toolkit/icons/VectorIcons.h"
 #include "toolkit/windows/WindowOpeningCheck.h"
-#include "DialogTestSupport.h"
-#include "LookSupport.h"
 
 #include <QApplication>
 #include <QLabel>

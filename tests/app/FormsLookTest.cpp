@@ -4,7 +4,7 @@
 #include "LookSupport.h"
 #include "ValuePreviewForms.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/dialogs/ValueForms.h"
 #include "toolkit/dialogs/WindowKit.h"
 #include "toolkit/fields/UField.h"

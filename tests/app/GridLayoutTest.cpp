@@ -2,7 +2,7 @@
 // track lists.
 #include "LayoutTestSupport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/layouts/GridLayout.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "LookSupport.h"
 #include "ProgramLookFixture.h"
 
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 #include "localization/UiLanguage.h"
 #include "toolkit/context/PresentationLocalization.h"
 #include "toolkit/context/UiContext.h"

@@ -2,13 +2,13 @@
 // column by dragging its header grip, and the file that keeps the widths across runs.
 #include "StyleEngineFixture.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/rows/DataColumnResize.h"
-#include "toolkit/rows/ListColumnWidths.h"
 #include "toolkit/rows/ListColumns.h"
+#include "toolkit/rows/ListColumnWidths.h"
 
 #include <QMouseEvent>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The user's saved colours: added without near-duplicates up to the limit, removed, written to four
 // decimals and read back, and a file that cannot be used kept beside itself while the program goes on.
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/colours/MyColorStore.h"
 

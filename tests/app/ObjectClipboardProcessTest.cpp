@@ -1,7 +1,7 @@
 // Objects copied in one running copy and pasted in another, through the X clipboard of a display of
 // the test's own: one peer program copies, a second reads the clipboard, and the test pastes what came.
 #include "canvas/NativeObjectClipboard.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "editor/ObjectClipboard.h"
 #include "support/EditorLabels.h"
 #include "support/PrivateDisplay.h"

@@ -5,7 +5,7 @@
 
 #include "appcore/printers/PrinterLink.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "printentry/PrintRangeForm.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"

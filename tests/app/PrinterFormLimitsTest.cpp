@@ -1,7 +1,7 @@
 // The printer settings form's reading of numbers, its limits with their messages, the words of its
 // choices, and the printers window's texts for links and journal entries.
 #include "appcore/printers/PrinterLinkResult.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "printers/PrinterForm.h"
 #include "printers/PrinterJournalPage.h"
 #include "printers/PrinterStatusText.h"

@@ -2,7 +2,7 @@
 // running into the application's shutdown.
 #include "printqueue/PrinterWatches.h"
 
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 #include <gtest/gtest.h>
 

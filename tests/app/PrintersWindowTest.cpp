@@ -12,7 +12,7 @@
 
 #include "appcore/testlabel/PrinterTestZiver.h"
 #include "appearance/builtin/UiDefaults.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "printers/PrintersWindow.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/TruncatingText.h"

@@ -4,7 +4,7 @@
 #include "StyleEngineFixture.h"
 #include "WheelSupport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/rows/DatasetSelection.h"
 #include "toolkit/rows/RecycledRowsPanel.h"

@@ -1,7 +1,7 @@
 // The sheet grid's geometry, its page picture and what a refused rendering leaves behind.
 #include "SheetGridTestSupport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <QCoreApplication>
 #include <QImage>

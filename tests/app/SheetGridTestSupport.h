@@ -5,12 +5,12 @@
 
 #include "appearance/styles/InterfaceStyles.h"
 
-#include "support/Guids.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/scene/model/Scene.h"
 #include "sheet/Composition.h"
 #include "sheet/SheetLayout.h"
 #include "sheets/SheetGrid.h"
+#include "support/Guids.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "DialogTestSupport.h"
 #include "LookSupport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
 #include "toolkit/windows/WindowsTitleBar.h"

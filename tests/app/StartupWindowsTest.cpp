@@ -5,17 +5,17 @@
 #include "host/HungCopyWindow.h"
 
 #include "appcore/host/start/HungCopy.h"
-#include "core/UtcTicks.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/measures/UtcTicks.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "host/ProgressRing.h"
 #include "host/StartupErrorWindow.h"
 #include "host/StartupTitleBand.h"
-#include "toolkit/windows/CaptionButton.h"
-#include "toolkit/windows/CaptionButtons.h"
 #include "support/ScopedVariable.h"
 #include "support/StoppedProcess.h"
 #include "support/TempFolder.h"
+#include "toolkit/windows/CaptionButton.h"
+#include "toolkit/windows/CaptionButtons.h"
 #include "toolkit/windows/WindowOpeningCheck.h"
 
 #include <QApplication>

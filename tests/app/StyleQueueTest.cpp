@@ -7,7 +7,7 @@
 #include "appearance/elements/UiBinding.h"
 #include "appearance/styles/DiscardChanges.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 

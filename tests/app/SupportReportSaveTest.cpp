@@ -3,15 +3,15 @@
 #include "DialogTestSupport.h"
 
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "host/SupportReportSave.h"
 #include "localization/R.h"
 #include "toolkit/dialogs/Dialogs.h"
 
+#include "LookSupport.h"
 #include "support/TempFolder.h"
 #include "support/UnreachableCupsServer.h"
-#include "LookSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>

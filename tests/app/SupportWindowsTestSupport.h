@@ -5,7 +5,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 #include "host/SupportBanner.h"
 #include "host/SupportTextArea.h"
 #include "toolkit/controls/TruncatingText.h"

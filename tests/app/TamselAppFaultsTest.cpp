@@ -8,7 +8,7 @@
 #include "support/FaultCapture.h"
 
 #include "appcore/host/faults/AppFaults.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <QEvent>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "PaintCounter.h"
 
 #include "appearance/builtin/UiDefaults.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "sheets/TemplateSourceColors.h"
 
 #include <QCoreApplication>

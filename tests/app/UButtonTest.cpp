@@ -4,7 +4,7 @@
 #include "ButtonTestSupport.h"
 #include "PaintCounter.h"
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "toolkit/context/LayerPointerTrace.h"
 #include "toolkit/context/LayerTraceRequest.h"
 #include "toolkit/context/UiContext.h"

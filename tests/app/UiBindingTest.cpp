@@ -3,7 +3,7 @@
 #include "StyleEngineFixture.h"
 
 #include "appearance/elements/UiContracts.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <memory>
 #include <string>

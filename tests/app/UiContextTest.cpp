@@ -8,8 +8,8 @@
 #include "support/TempFolder.h"
 
 #include "appcore/host/faults/AppFaults.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "toolkit/context/LayerTraceRequest.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"

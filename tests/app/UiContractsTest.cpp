@@ -2,7 +2,7 @@
 // lists them, the checks of single values, and values as people read them.
 #include "appearance/elements/PaintValue.h"
 #include "appearance/elements/UiContracts.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 
 #include <gtest/gtest.h>

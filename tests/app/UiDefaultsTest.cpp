@@ -5,8 +5,8 @@
 #include "appearance/builtin/NativeBrush.h"
 #include "appearance/builtin/PlatformInterfaceFont.h"
 #include "appearance/builtin/UiDefaults.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/text/ResourceFolder.h"
 #include "toolkit/context/UiContext.h"
 

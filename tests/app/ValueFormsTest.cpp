@@ -3,7 +3,7 @@
 #include "DialogTestSupport.h"
 #include "ValuePreviewForms.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/controls/DesignKit.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UScroll.h"

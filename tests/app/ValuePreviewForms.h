@@ -2,7 +2,7 @@
 // with the fields of their sizes.
 #pragma once
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "sheet/SheetLayout.h"
 #include "support/ShippedPolicy.h"
 #include "toolkit/dialogs/ValueFormRules.h"

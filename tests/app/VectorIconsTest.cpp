@@ -9,7 +9,7 @@
 #include "support/TempFolder.h"
 
 #include "appcore/host/faults/AppFaults.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,17 +4,17 @@
 #include "LookSupport.h"
 #include "ManualUiClock.h"
 
-#include "toolkit/windows/DensityManager.h"
-#include "appearance/styles/InterfaceStyles.h"
 #include "appearance/builtin/UiDefaults.h"
-#include "documents/Paths.h"
-#include "toolkit/layouts/StackLayout.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/fields/UField.h"
-#include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UZiver.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "documents/paths/Paths.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/windows/DensityManager.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

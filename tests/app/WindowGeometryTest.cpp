@@ -5,9 +5,9 @@
 #include "LookSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "toolkit/dialogs/DialogWindow.h"

@@ -2,8 +2,8 @@
 #include "toolkit/windows/WindowGeometryStore.h"
 #include "toolkit/windows/WindowPlacementValue.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "support/FaultCapture.h"
 #include "support/StagingFiles.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "documents/PersistenceProbe.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
+#include "documents/paths/PersistenceProbe.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

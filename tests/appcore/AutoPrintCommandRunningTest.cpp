@@ -3,8 +3,8 @@
 #include "appcore/autoprint/AutoPrintCommand.h"
 
 #include "appcore/host/start/HungCopy.h"
-#include "core/UtcTicks.h"
-#include "documents/Paths.h"
+#include "core/measures/UtcTicks.h"
+#include "documents/paths/Paths.h"
 #include "platform/Processes.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"

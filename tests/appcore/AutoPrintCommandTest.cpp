@@ -2,10 +2,10 @@
 // results it passes on, and its waits on a clock the test moves.
 #include "appcore/autoprint/AutoPrintCommand.h"
 
-#include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutomationFolder.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "appcore/autoprint/AutoPrintFiles.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/DetachedProgram.h"
 #include "platform/IoError.h"
 #include "support/TempFolder.h"

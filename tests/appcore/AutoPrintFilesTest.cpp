@@ -3,7 +3,7 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 
 #include "appcore/autoprint/AutomationFolder.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/IoError.h"
 #include "support/TempFolder.h"
 

@@ -2,9 +2,9 @@
 #include "appcore/barcodes/BarcodePolicy.h"
 
 #include "barcode/BarcodeRules.h"
-#include "core/Json.h"
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
 #include "localization/R.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Barcodes that the visible scene lacks always leave an error among the preflight's findings.
 #include "appcore/preflight/SkippedBarcodeFindings.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "localization/R.h"
 
 #include <gtest/gtest.h>

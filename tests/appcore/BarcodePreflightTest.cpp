@@ -4,8 +4,8 @@
 
 #include "appcore/preflight/BarcodePreflight.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/Zint.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
 
 #include <cstdint>
 #include <memory>

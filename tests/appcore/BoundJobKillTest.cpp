@@ -1,7 +1,6 @@
 // Exactly-once bound prints against a live spooler: a data file printed unattended through a private
 // cupsd to a socket listener, by a child killed at each point of the job in turn, then resumed by
 // children that may die again; the listener must get every label of the job once, in order.
-#include "ZiverPrinterRouteTestSupport.h"
 #include "support/AutoPrintLabel.h"
 #include "support/ChildProcess.h"
 #include "support/CupsServerTest.h"
@@ -9,17 +8,18 @@
 #include "support/ShippedPolicy.h"
 #include "support/TcpByteListener.h"
 #include "support/TempFolder.h"
+#include "ZiverPrinterRouteTestSupport.h"
 
+#include "appcore/autoprint/AutomationFolder.h"
 #include "appcore/autoprint/AutoPrintFile.h"
 #include "appcore/autoprint/AutoPrintFiles.h"
-#include "appcore/autoprint/AutomationFolder.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/route/CatalogPrinters.h"
 #include "appcore/services/ProgramServices.h"
-#include "core/Json.h"
-#include "documents/Paths.h"
-#include "documents/PersistenceProbe.h"
+#include "core/json/Json.h"
+#include "documents/paths/Paths.h"
+#include "documents/paths/PersistenceProbe.h"
 #include "platform/spooler/CupsSpooler.h"
 
 #include <gtest/gtest.h>

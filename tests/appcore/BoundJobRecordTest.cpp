@@ -4,9 +4,9 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 
 #include "appcore/autoprint/AutomationFolder.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/IoError.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"

@@ -3,7 +3,7 @@
 #include "appcore/printers/CatalogAnswer.h"
 #include "appcore/work/ProgramWorkers.h"
 #include "appcore/work/WorkRefusedError.h"
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 #include <gtest/gtest.h>
 

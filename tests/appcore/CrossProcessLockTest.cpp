@@ -3,7 +3,7 @@
 #include "PrintRunTestSupport.h"
 
 #include "appcore/codes/CrossProcessLock.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/LockFile.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"

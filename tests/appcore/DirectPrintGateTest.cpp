@@ -5,7 +5,7 @@
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/printing/PendingSubmission.h"
 #include "appcore/work/ProgramWorkers.h"
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 #include <gtest/gtest.h>
 

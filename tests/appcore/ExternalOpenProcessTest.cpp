@@ -1,7 +1,7 @@
 // The hand-over between two real processes: a forked first copy with its UI thread and window,
 // and this process starting as the later copy.
 #include "appcore/host/handover/ExternalOpen.h"
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 #include "HandOverTestSupport.h"
 #include "support/ChildProcess.h"

@@ -1,9 +1,9 @@
 // The test numbering's ledger: one tab-separated line per reservation, return and settlement.
 #include "FakeFieldNumbering.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "appcore/fileexport/FieldNumbering.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cstdint>
 #include <functional>

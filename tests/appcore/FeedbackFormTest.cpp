@@ -2,8 +2,8 @@
 // it, and every answer that is not an acknowledgement.
 #include "appcore/support/FeedbackForm.h"
 #include "appcore/support/SupportDelivery.h"
-#include "core/GuidText.h"
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
+#include "core/text/GuidText.h"
 
 #include "support/SupportEndpoint.h"
 #include "support/TempFolder.h"

@@ -4,8 +4,8 @@
 
 #include "support/TempFolder.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "platform/LockFile.h"
 
 #include <gtest/gtest.h>

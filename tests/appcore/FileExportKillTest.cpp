@@ -6,8 +6,8 @@
 #include "support/TempFolder.h"
 
 #include "appcore/fileexport/ZiverFileExport.h"
-#include "core/ValueRules.h"
-#include "documents/PersistenceProbe.h"
+#include "core/json/ValueRules.h"
+#include "documents/paths/PersistenceProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/fileexport/ZiverFileExport.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 
 #include "appcore/fileexport/ZiverFileExport.h"
 #include "appcore/scenes/SceneBuilder.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/PersistenceProbe.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/PersistenceProbe.h"
 #include "platform/IoError.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "rendering/session/TextShaper.h"

@@ -2,7 +2,7 @@
 #include "appcore/autoprint/AutoPrintResult.h"
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/hostjson/HostRecords.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <gtest/gtest.h>
 

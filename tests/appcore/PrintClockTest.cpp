@@ -1,7 +1,7 @@
 // The print clock: local wall-clock time from a replaceable provider, the system clock by default.
 #include "appcore/printing/PrintClock.h"
 
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 #include <gtest/gtest.h>
 

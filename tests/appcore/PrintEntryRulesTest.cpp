@@ -7,7 +7,7 @@
 
 #include "appcore/printers/PrinterLink.h"
 #include "appcore/targets/PrintAdapters.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "PrintRunTestSupport.h"
 
 #include "appcore/runs/PrintJobStore.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "support/AtomicKill.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"

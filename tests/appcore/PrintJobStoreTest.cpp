@@ -3,8 +3,8 @@
 #include "PrintRunTestSupport.h"
 
 #include "appcore/runs/PrintJobStore.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"

@@ -2,8 +2,8 @@
 #include "PrintRunTestSupport.h"
 
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "support/Failures.h"
 
 #include <gtest/gtest.h>

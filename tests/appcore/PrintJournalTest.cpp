@@ -1,12 +1,12 @@
 // The print journal: exact line bytes, trimming to the newer half, links refused, recent lines.
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/PrintJournal.h"
+#include "core/json/Json.h"
 #include "ZiverPrintSamples.h"
-#include "core/Json.h"
 
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "support/TempFolder.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "appcore/plans/PrintSourcePlan.h"
 #include "appcore/scenes/SceneBuilder.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Print plans of generated labels over a fake scene function: pages per copy, source indices, sizes,
 // the quantity and size limits, cancellation, turns of the UI loop and failing scenes.
 #include "appcore/plans/PrintSourcePlan.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 

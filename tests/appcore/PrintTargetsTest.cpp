@@ -1,13 +1,13 @@
 // The print target list: which printers are driven directly, their saved profiles, the order of
 // the list, the names it shows and the printer remembered for a label size.
 #include "FakePrintSpooler.h"
-#include "PrintTargetsTestSupport.h"
 #include "PrinterSettingsStoreTestSupport.h"
+#include "PrintTargetsTestSupport.h"
 #include "ZiverPrinterRouteTestSupport.h"
 
 #include "appcore/printers/SpoolerPrinters.h"
 #include "appcore/targets/PrintAdapters.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

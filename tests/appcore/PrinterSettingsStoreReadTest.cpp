@@ -1,7 +1,7 @@
 // Every refusal of a damaged printer settings file, and the lenient forms a read accepts.
 #include "PrinterSettingsStoreTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The printer settings file as the store writes it and reads it back.
 #include "PrinterSettingsStoreTestSupport.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "support/TempFolder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 #include "print/ZiverPrinterProfile.h"
 

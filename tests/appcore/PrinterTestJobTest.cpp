@@ -1,13 +1,13 @@
 // The test label as a raw job: its id, its own one-time approval, its way through the dispatcher,
 // and the status texts of a test label held back or not printed.
-#include "support/RecordingTransport.h"
 #include "PrinterTestSupport.h"
+#include "support/RecordingTransport.h"
 
 #include "appcore/printing/ZiverPrintDispatcher.h"
 #include "appcore/testlabel/PrinterTestJob.h"
 #include "appcore/testlabel/PrinterTestWording.h"
 #include "appcore/testlabel/PrinterTestZiver.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "appcore/host/start/Program.h"
 #include "appcore/host/start/StartupSteps.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

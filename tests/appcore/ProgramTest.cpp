@@ -2,7 +2,7 @@
 #include "appcore/host/start/Program.h"
 
 #include "appcore/host/start/FatalFailure.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The update check against a feed served over HTTPS: what is offered, and what a failed check says.
 #include "ProgramUpdatesTestSupport.h"
 
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

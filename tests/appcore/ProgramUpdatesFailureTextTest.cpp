@@ -1,10 +1,10 @@
 // The user texts of failed checks and downloads, and the feed reader's refusals.
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/updates/UpdateFeed.h"
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
-#include "platform/IoError.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
 #include "platform/https/HttpFailure.h"
+#include "platform/IoError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Release order, newer releases, and the texts made from releases and sizes.
 #include "appcore/updates/ProgramUpdates.h"
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The "autoCheck" setting in runtime/profile/updates.json.
 #include "appcore/services/ProgramServices.h"
 #include "appcore/updates/ProgramUpdates.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // the operations on the stored list while no home window exists.
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/recents/RecentDocuments.h"
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

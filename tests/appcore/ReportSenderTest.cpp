@@ -2,10 +2,10 @@
 // identifier kept while the same report is retried, and every answer that is no acknowledgement.
 #include "appcore/support/ReportSender.h"
 #include "appcore/support/SupportDelivery.h"
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/ScopedServices.h"
-#include "core/Utf16.h"
+#include "core/json/Json.h"
+#include "core/services/ScopedServices.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 
 #include "support/HttpsStandIn.h"
 

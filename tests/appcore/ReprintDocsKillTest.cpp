@@ -2,8 +2,8 @@
 // its key, never a part: a part would be kept for good, since a saved key is never written again.
 #include "appcore/reprints/ReprintDocs.h"
 
+#include "core/json/Json.h"
 #include "ReprintDocsTestSupport.h"
-#include "core/Json.h"
 #include "support/AtomicKill.h"
 #include "support/ChildProcess.h"
 #include "support/StagingFiles.h"

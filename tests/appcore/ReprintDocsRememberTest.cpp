@@ -2,14 +2,14 @@
 // failures that leave them unremembered without stopping the caller.
 #include "appcore/reprints/ReprintDocs.h"
 
-#include "ReprintDocsTestSupport.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/Base64.h"
-#include "core/Json.h"
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
-#include "documents/PublicationException.h"
+#include "core/json/Json.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
+#include "documents/publication/PublicationException.h"
 #include "platform/IoError.h"
+#include "ReprintDocsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // publishing staged files, pruning, titles and the documents that reprint a label.
 #include "appcore/reprints/ReprintDocs.h"
 
-#include "ReprintDocsTestSupport.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
+#include "ReprintDocsTestSupport.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"
 

@@ -4,8 +4,8 @@
 #include "appcore/reprints/CodeVault.h"
 #include "appcore/reprints/ReprintJournal.h"
 #include "appcore/runs/PrintJob.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,9 @@
 
 #include "appcore/printing/PrintClock.h"
 #include "appcore/scenes/SceneBuilder.h"
-#include "core/DocumentFields.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/document/DocumentFields.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "rendering/scene/model/OperationBudget.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Sheet pages with every label built by the application's scene builder under one shared budget.
-#include "BarcodePreflightTestSupport.h"
 #include "../rendering/SceneDrawingTestScenes.h"
+#include "BarcodePreflightTestSupport.h"
 
 #include "appcore/scenes/SceneBuilder.h"
 #include "appcore/sheets/SheetRendering.h"
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "print/sheets/SheetSceneBuilder.h"
 #include "rendering/scene/model/OperationBudget.h"
 #include "sheet/SheetLayout.h"

@@ -5,8 +5,8 @@
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

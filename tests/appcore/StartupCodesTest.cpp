@@ -2,7 +2,7 @@
 // errors are named by what went wrong, and the advice follows the cause.
 #include "appcore/host/start/StartupCodes.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // links to files go at once, and a temp folder that cannot be trusted is left alone.
 #include "appcore/host/start/StartupTidy.h"
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

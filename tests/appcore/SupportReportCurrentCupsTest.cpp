@@ -6,7 +6,7 @@
 #include "appcore/host/faults/AppFaults.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/support/SupportReport.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "print/profiles/KnownPrinterModels.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "appcore/printersettings/PrinterSettings.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/support/SupportReport.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "platform/SystemDescription.h"
 
 #include "support/TempFolder.h"

@@ -2,8 +2,8 @@
 #include "appcore/host/start/TraceLedger.h"
 
 #include "appcore/host/start/FatalFailure.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"
 

@@ -4,16 +4,16 @@
 // old archives and scripts go after a week.
 #include "appcore/updates/ProgramUpdates.h"
 
-#include "UpdateInstallTestSupport.h"
 #include "appcore/services/ProgramServices.h"
 #include "appcore/updates/UpdateState.h"
-#include "core/GuidText.h"
+#include "core/text/GuidText.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedUmask.h"
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
 #include "support/TestSigningKey.h"
 #include "support/UpdateArchive.h"
+#include "UpdateInstallTestSupport.h"
 
 #include <gtest/gtest.h>
 

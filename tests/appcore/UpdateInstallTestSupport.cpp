@@ -1,7 +1,7 @@
 // Releases of the program as the installation tests need them.
 #include "UpdateInstallTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <fstream>
 #include <thread>

@@ -2,15 +2,15 @@
 // with plain modes, and every hostile or misshapen archive is refused without a file written.
 #include "appcore/updates/ProgramUpdates.h"
 
-#include "UpdateInstallTestSupport.h"
 #include "appcore/updates/UpdateArchive.h"
 #include "appcore/updates/UpdateIdentity.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"
 #include "support/UpdateArchive.h"
+#include "UpdateInstallTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "support/Files.h"
 #include "support/TempFolder.h"
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // end is refused; no work waits behind another or sees another's thread state; and the installed
 // threads are the ones the program's work reaches.
 #include "appcore/work/ProgramWorkers.h"
-#include "appcore/work/WorkRefusedError.h"
 #include "appcore/work/WorkerThreads.h"
-#include "core/ScopedServices.h"
+#include "appcore/work/WorkRefusedError.h"
+#include "core/services/ScopedServices.h"
 
 #include "support/ChildProcess.h"
 

@@ -1,13 +1,13 @@
 // The dispatcher: approval refusals, one use per job id, submission outcomes and their journal lines.
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/printing/ZiverPrintDispatcher.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "platform/spooler/SpoolerError.h"
 #include "ZiverPrintSamples.h"
 
+#include "core/services/TamselError.h"
 #include "support/RecordingTransport.h"
 #include "support/TempFolder.h"
-#include "core/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Queue names a raw label job may be bound to.
 #include "appcore/printing/ZiverPrinterBinding.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // read back out of the job bytes, and the command language of the profile.
 #include "../print/RasterJobTestSupport.h"
 #include "../rendering/SceneDrawingTestScenes.h"
-#include "ZiverPrinterRouteTestSupport.h"
 #include "appcore/route/ZiverPrinterRoute.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
+#include "ZiverPrinterRouteTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The command flow against a fake transport: batches and copies, job ids, approvals and digests,
 // pacing by the estimated print time on a manual clock, stop requests, a lost printer, build and
 // delivery failures.
-#include "support/TempFolder.h"
-#include "ZiverPrinterRouteTestSupport.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/SubmissionErrors.h"
 #include "appcore/route/ZiverPrinterRoute.h"
-#include "core/Json.h"
-#include "core/Sha256.h"
-#include "core/TamselError.h"
+#include "core/digests/Sha256.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "support/TempFolder.h"
+#include "ZiverPrinterRouteTestSupport.h"
 
 #include <gtest/gtest.h>
 

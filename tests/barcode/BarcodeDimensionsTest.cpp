@@ -1,7 +1,7 @@
 // Retail base, retail height and caption source of the barcode kinds.
 #include "barcode/BarcodeDimensions.h"
 
-#include "core/DocumentValues.h"
+#include "core/document/DocumentValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The kind picker's groups and hints over the document's kind list.
 #include "barcode/kinds/BarcodeKindGroups.h"
 
-#include "core/DocumentValues.h"
+#include "core/document/DocumentValues.h"
 
 #include <gtest/gtest.h>
 

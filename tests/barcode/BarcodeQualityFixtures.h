@@ -3,8 +3,8 @@
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/quality/VisibleContentProbe.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 #include "barcode/BarcodeRules.h"
 
 #include "BarcodeQualityFixtures.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

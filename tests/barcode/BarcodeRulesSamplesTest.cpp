@@ -1,9 +1,9 @@
 // Sample contents and recommended modules of the barcode kinds.
 #include "barcode/BarcodeRules.h"
 
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

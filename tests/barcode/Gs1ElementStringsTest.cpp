@@ -1,7 +1,7 @@
 // Reading, checking and writing GS1 element strings.
 #include "barcode/Gs1ElementStrings.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "barcode/Zint.h"
 #include "barcode/ZintKinds.h"
-#include "core/DocumentValues.h"
-#include "core/TamselError.h"
+#include "core/document/DocumentValues.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The value helpers of the binding: required lengths, check digits, length advice, ISSN to EAN-13.
 #include "barcode/Zint.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

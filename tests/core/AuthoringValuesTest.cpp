@@ -1,7 +1,7 @@
 // What the inspector edits per kind, element flags, and which elements may be edited.
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
 
 #include <gtest/gtest.h>
 

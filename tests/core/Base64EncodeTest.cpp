@@ -1,5 +1,5 @@
 // Standard base64 writing: the RFC 4648 vectors, and every byte value through Decode and back.
-#include "core/Base64.h"
+#include "core/text/Base64.h"
 
 #include <gtest/gtest.h>
 

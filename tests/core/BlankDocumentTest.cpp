@@ -1,10 +1,10 @@
 // A new empty label document: named by its size, valid as it stands, stamped with the given time.
 #include "support/ShippedPolicy.h"
 
-#include "core/BlankDocument.h"
-#include "core/DocumentValues.h"
-#include "core/GuidText.h"
-#include "core/Json.h"
+#include "core/document/BlankDocument.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/text/GuidText.h"
 
 #include <gtest/gtest.h>
 

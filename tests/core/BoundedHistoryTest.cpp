@@ -1,5 +1,5 @@
 // Entry and byte bounds of the undo history, picture charges by identity, drops and errors.
-#include "core/BoundedHistory.h"
+#include "core/budgets/BoundedHistory.h"
 
 #include <gtest/gtest.h>
 

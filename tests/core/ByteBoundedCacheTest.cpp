@@ -1,7 +1,7 @@
 // The byte-bounded cache: least recently used out beyond the budget, oversized entries refused,
 // replaced entries counted once, new-only stores keeping the cached value, and values released
 // when they leave.
-#include "core/ByteBoundedCache.h"
+#include "core/budgets/ByteBoundedCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The web-safe writer: escapes, number forms, and the compact and indented layouts.
-#include "core/CautiousJson.h"
+#include "core/json/CautiousJson.h"
 
 #include <gtest/gtest.h>
 

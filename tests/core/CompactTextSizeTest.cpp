@@ -1,7 +1,7 @@
 // The measured compact size must equal the written compact text byte for byte.
-#include "core/CompactTextSize.h"
+#include "core/json/CompactTextSize.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <gtest/gtest.h>
 

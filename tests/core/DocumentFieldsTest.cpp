@@ -1,10 +1,10 @@
 // Document variables: token filling, counter arithmetic, dates, validation, resolving and fixing.
-#include "core/DocumentFields.h"
-#include "core/Json.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
 #include "support/Failures.h"
 #include "support/Guids.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The text forms of identifiers and dates in stored label documents.
-#include "core/DateTimeText.h"
-#include "core/GuidText.h"
+#include "core/document/DateTimeText.h"
+#include "core/text/GuidText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "support/Guids.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/DocumentValues.h"
-#include "core/MediaRules.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/DocumentValues.h"
+#include "core/document/MediaRules.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

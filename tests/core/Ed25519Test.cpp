@@ -1,6 +1,6 @@
 // Ed25519 checks: RFC 8032's own vector, signatures of a key made for the run, and what must not verify.
-#include "core/Base64.h"
-#include "core/Ed25519.h"
+#include "core/digests/Ed25519.h"
+#include "core/text/Base64.h"
 
 #include "support/TestSigningKey.h"
 #include "support/TextBytes.h"

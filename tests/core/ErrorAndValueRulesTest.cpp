@@ -1,10 +1,10 @@
 // The coded error, typed JSON reads, digests, the schema policy store, rectangles and budgets.
-#include "core/MmRect.h"
-#include "core/Json.h"
-#include "core/OperationAccounting.h"
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/measures/MmRect.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Deep equality of JSON nodes: key order does not count, array order does.
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The default-escaping writer: escapes, number forms, layouts and the refusals.
-#include "core/Json.h"
-#include "core/JsonWriter.h"
+#include "core/json/Json.h"
+#include "core/json/JsonWriter.h"
 
 #include <gtest/gtest.h>
 

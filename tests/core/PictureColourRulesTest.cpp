@@ -2,11 +2,11 @@
 #include "support/Failures.h"
 #include "support/Files.h"
 
-#include "core/Base64.h"
-#include "core/Json.h"
-#include "core/MediaRules.h"
-#include "core/PictureHeader.h"
-#include "core/TamselError.h"
+#include "core/document/MediaRules.h"
+#include "core/document/PictureHeader.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // A label document filled from a data row: its column fields and the elements bound to columns.
-#include "core/RowFill.h"
+#include "core/document/RowFill.h"
 
-#include "core/FieldTokens.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/fields/FieldTokens.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "support/Failures.h"
 #include "support/Files.h"
 

@@ -4,13 +4,13 @@
 #include "support/Files.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/CompleteValues.h"
-#include "core/DocumentSchema.h"
-#include "core/Json.h"
-#include "core/ScopedServices.h"
-#include "core/ServiceSlot.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
+#include "core/document/CompleteValues.h"
+#include "core/document/DocumentSchema.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/ServiceSlot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Incremental SHA-256: pieces hash like the whole, and a finished hasher starts over.
-#include "core/Sha256.h"
-#include "core/ValueRules.h"
+#include "core/digests/Sha256.h"
+#include "core/json/ValueRules.h"
 
 #include <gtest/gtest.h>
 

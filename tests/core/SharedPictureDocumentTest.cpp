@@ -1,6 +1,6 @@
 // Documents whose pictures are shared between snapshots: round trip, picture order, sharing
 // across copies and edits, the history size rule, and a history of many snapshots.
-#include "core/SharedPictureDocument.h"
+#include "core/document/SharedPictureDocument.h"
 
 #include <gtest/gtest.h>
 

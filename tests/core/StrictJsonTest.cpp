@@ -1,6 +1,6 @@
 // The strict reader: limits, repeated names, root objects, and the two failure forms.
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

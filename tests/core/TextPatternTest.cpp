@@ -1,7 +1,7 @@
 // Regular expressions compiled once with every match replaced: Unicode classes, letter case, the
 // replacement taken literally, malformed UTF-8 left as it is, and patterns that do not compile.
-#include "core/TamselError.h"
-#include "core/TextPattern.h"
+#include "core/services/TamselError.h"
+#include "core/text/TextPattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Instants as ticks since year 1: the Unix epoch's offset, and a fraction of a tick cut off.
-#include "core/UtcTicks.h"
+#include "core/measures/UtcTicks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Counts, cuts and ordinal order in UTF-16 code units.
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading a CSV file whole: the size limit, cancellation and files that cannot be read.
 #include "data/TableReader.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"

@@ -2,9 +2,9 @@
 // normalisation, the import options and the byte budget.
 #include "data/TableReader.h"
 
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "support/Failures.h"
 #include "support/TextBytes.h"
 

@@ -1,7 +1,7 @@
 // The table record's checks, its import options' checks and its identity equality.
 #include "data/TableData.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "support/Failures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // A process killed at any point of an atomic replacement leaves the old file or the new one, never a part.
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
 #include "StoreChildProcess.h"
 #include "support/StagingFiles.h"

@@ -1,12 +1,12 @@
 // Replacing a stored file whole through a temporary file beside it.
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
-#include "support/TempFolder.h"
 #include "SaveTestSupport.h"
 #include "StorageTestEnvironment.h"
+#include "support/TempFolder.h"
 
-#include "core/TamselError.h"
-#include "documents/PublicationException.h"
+#include "core/services/TamselError.h"
+#include "documents/publication/PublicationException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Reading label document files: strict parsing, then stripping, then the configured validator,
 // with the removed features kept per thread for the code that opens the document.
-#include "documents/DocumentCodec.h"
+#include "documents/editing/DocumentCodec.h"
 
+#include "StorageTestEnvironment.h"
 #include "support/Failures.h"
 #include "support/ShippedPolicy.h"
-#include "StorageTestEnvironment.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

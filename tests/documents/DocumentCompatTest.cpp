@@ -1,13 +1,13 @@
 // Stripping the declared features of newer versions from a label document, checked against the
 // real validator: what a newer writer declared droppable opens, anything else is refused.
-#include "documents/DocumentCompat.h"
+#include "documents/editing/DocumentCompat.h"
 
 #include "support/Files.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/CompleteValues.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/document/CompleteValues.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

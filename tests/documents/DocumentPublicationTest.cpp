@@ -1,15 +1,15 @@
 // Saving a label document over the file the user opened: capture, lease, temporary file, the last
 // hash check and the rename, and what each failure leaves behind.
-#include "documents/DocumentPublication.h"
+#include "documents/publication/DocumentPublication.h"
 
+#include "SaveTestSupport.h"
 #include "support/Failures.h"
 #include "support/StagingFiles.h"
 #include "support/TempFolder.h"
-#include "SaveTestSupport.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/FileChangedElsewhere.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/publication/FileChangedElsewhere.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 

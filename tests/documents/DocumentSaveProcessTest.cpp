@@ -1,6 +1,6 @@
 // Saving a document across processes: a second running copy is turned away while the first holds
 // the lease, and a copy killed at any step of a save loses nothing and blocks no later save.
-#include "documents/DocumentPublication.h"
+#include "documents/publication/DocumentPublication.h"
 
 #include "SaveTestSupport.h"
 #include "StoreChildProcess.h"

@@ -1,13 +1,13 @@
 // The one-time configuration of the storage layer and the diagnostic record.
-#include "documents/DocumentsHost.h"
+#include "documents/host/DocumentsHost.h"
 
+#include "core/json/Json.h"
 #include "StorageTestEnvironment.h"
-#include "core/Json.h"
 
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
-#include "documents/DocumentsConfiguration.h"
-#include "documents/UiMeasurement.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
+#include "documents/host/DocumentsConfiguration.h"
+#include "documents/host/UiMeasurement.h"
 #include "support/Failures.h"
 
 #include <gtest/gtest.h>

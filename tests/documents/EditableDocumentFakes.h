@@ -2,9 +2,9 @@
 // session's tests.
 #pragma once
 
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "documents/EditableDocumentServices.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "documents/editing/EditableDocumentServices.h"
 
 #include <cstdint>
 #include <memory>

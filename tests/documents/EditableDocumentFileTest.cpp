@@ -1,16 +1,16 @@
 // The editing session with files: loading, saving to the same file and under a new name, a file
 // changed by another program, and a session that changes while it saves.
-#include "documents/EditableDocument.h"
+#include "documents/editing/EditableDocument.h"
 
-#include "support/TempFolder.h"
 #include "EditableDocumentFakes.h"
 #include "SaveTestSupport.h"
 #include "support/ShippedPolicy.h"
+#include "support/TempFolder.h"
 
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "core/DateTimeText.h"
+#include "core/document/DateTimeText.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 
 #include <gtest/gtest.h>
 

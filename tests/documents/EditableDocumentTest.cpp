@@ -1,14 +1,14 @@
 // The editing session in memory: edits and their merging, undo and redo, the dirty flag, the
 // barcode check, failed edits and the state digest.
-#include "documents/EditableDocument.h"
+#include "documents/editing/EditableDocument.h"
 
 #include "EditableDocumentFakes.h"
 #include "support/Failures.h"
 #include "support/Files.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

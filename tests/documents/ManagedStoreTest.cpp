@@ -1,14 +1,14 @@
 // Managed stores: the index and its check, mutations with their previous generation and retired
 // items, the refusals that keep a damaged or foreign-changed index, and restoring the previous one.
-#include "documents/ManagedStore.h"
+#include "documents/values/ManagedStore.h"
 
 #include "StorageTestEnvironment.h"
 #include "StoreTestFolder.h"
 
-#include "core/TamselError.h"
-#include "core/GuidText.h"
-#include "documents/PersistenceProbe.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/PersistenceProbe.h"
+#include "documents/publication/RunningCopyGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The private data root, stored relative paths, contained paths, real paths and link refusal.
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
-#include "support/TempFolder.h"
 #include "StorageTestEnvironment.h"
+#include "support/TempFolder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The rules for paths the user chooses: local files only, existing folders, protected places.
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
-#include "support/TempFolder.h"
 #include "StorageTestEnvironment.h"
+#include "support/TempFolder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Profile value files: loading, saving only changes, the previous generation, and the refusals
 // that keep a damaged or foreign-changed file on disk untouched.
-#include "documents/PrivateValueFile.h"
+#include "documents/values/PrivateValueFile.h"
 
 #include "StorageTestEnvironment.h"
 #include "StoreTestFolder.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/PersistenceProbe.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/PersistenceProbe.h"
+#include "documents/publication/RunningCopyGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reading a file whole with its length bounded.
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
 #include "support/TempFolder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "RecoveryTestSupport.h"
 #include "StorageTestEnvironment.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/publication/RunningCopyGuard.h"
 #include "documents/recovery/RecoveryChangedElsewhere.h"
 #include "documents/recovery/RecoverySelection.h"
 #include "platform/LockFile.h"

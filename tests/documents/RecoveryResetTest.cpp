@@ -5,7 +5,7 @@
 
 #include "RecoveryTestSupport.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 
 #include <gtest/gtest.h>
 

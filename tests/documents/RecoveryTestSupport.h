@@ -4,11 +4,11 @@
 
 #include "documents/recovery/RecoveryFiles.h"
 
-#include "support/ShippedPolicy.h"
 #include "StoreTestFolder.h"
+#include "support/ShippedPolicy.h"
 
-#include "core/GuidText.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
+#include "core/text/GuidText.h"
 
 #include <functional>
 #include <optional>

@@ -1,5 +1,5 @@
 // The retry rule of the replacing rename, with a rename that fails on purpose and no real waiting.
-#include "documents/ReplaceRetries.h"
+#include "documents/paths/ReplaceRetries.h"
 
 #include "support/TempFolder.h"
 

@@ -1,9 +1,9 @@
 // Small helpers of the document saving tests: byte views, folder listings and a scoped step observer.
 #pragma once
 
-#include "documents/DocumentPublication.h"
-#include "documents/Paths.h"
-#include "documents/PersistenceProbe.h"
+#include "documents/paths/Paths.h"
+#include "documents/paths/PersistenceProbe.h"
+#include "documents/publication/DocumentPublication.h"
 
 #include <algorithm>
 #include <filesystem>

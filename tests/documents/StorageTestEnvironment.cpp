@@ -3,12 +3,12 @@
 // diagnostic writer records what it is given.
 #include "StorageTestEnvironment.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "support/TempFolder.h"
 
 
-#include "core/TamselError.h"
-#include "documents/DocumentsHost.h"
+#include "core/services/TamselError.h"
+#include "documents/host/DocumentsHost.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // diagnostic writer records what it is given.
 #pragma once
 
-#include "documents/DiagnosticRecord.h"
+#include "documents/host/DiagnosticRecord.h"
 
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 
 #include "support/ChildProcess.h"
 
-#include "core/TamselError.h"
-#include "documents/PersistenceProbe.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/PersistenceProbe.h"
+#include "documents/publication/RunningCopyGuard.h"
 
 #include <csignal>
 #include <functional>

@@ -1,14 +1,14 @@
 // Value files and stores shared by two running copies of the program (a forked child as the
 // other copy): the lock and the hashes refuse the later writer, and a copy killed in the middle
 // of a write loses nothing saved and leaves nothing in the way of the next write.
-#include "documents/ManagedStore.h"
-#include "documents/PrivateValueFile.h"
+#include "documents/values/ManagedStore.h"
+#include "documents/values/PrivateValueFile.h"
 
 #include "StoreChildProcess.h"
 #include "StoreTestFolder.h"
 
-#include "core/TamselError.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/services/TamselError.h"
+#include "documents/publication/RunningCopyGuard.h"
 
 #include <gtest/gtest.h>
 

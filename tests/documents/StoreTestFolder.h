@@ -4,8 +4,8 @@
 
 #include "support/TempFolder.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,15 +1,15 @@
 // Document version history: appending and reading versions, the version limit with its delayed
 // deletion, and the refusals that keep damaged, foreign or linked files untouched.
-#include "documents/DocumentHistory.h"
+#include "documents/editing/DocumentHistory.h"
 
-#include "support/ShippedPolicy.h"
 #include "StorageTestEnvironment.h"
 #include "StoreTestFolder.h"
+#include "support/ShippedPolicy.h"
 
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentHistoryItem.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/editing/DocumentHistoryItem.h"
 
 #include <gtest/gtest.h>
 

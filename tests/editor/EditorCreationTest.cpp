@@ -6,9 +6,9 @@
 #include "support/TempFolder.h"
 
 #include "barcode/BarcodeRules.h"
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "editor/EditorRounding.h"
 #include "editor/StageEditor.h"
 #include "rendering/drawing/PngWriter.h"

@@ -2,7 +2,7 @@
 // size, and resizing by a handle at any rotation.
 #include "EditorTestLabels.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorResizeGeometry.h"
 #include "editor/EditorRounding.h"

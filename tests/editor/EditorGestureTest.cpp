@@ -2,8 +2,8 @@
 // of a colour choice.
 #include "EditorTestLabels.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

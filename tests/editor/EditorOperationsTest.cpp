@@ -1,8 +1,8 @@
 // Operations on the selection: each is one undo step, or none when it finds nothing to work on.
 #include "EditorTestLabels.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "rendering/ink/SceneGeometry.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and when it made a step, undo gives back exactly the text before it and redo the text after.
 #include "EditorTestLabels.h"
 
-#include "core/CompleteValues.h"
-#include "core/TamselError.h"
+#include "core/document/CompleteValues.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

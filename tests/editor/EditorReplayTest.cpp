@@ -7,10 +7,10 @@
 #include "support/SpawnedProgram.h"
 #include "support/TempFolder.h"
 
-#include "core/CompleteValues.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentCodec.h"
+#include "core/document/CompleteValues.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "documents/editing/DocumentCodec.h"
 #include "editor/StageEditor.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Reading and running a script of engine operations.
 #include "EditorScript.h"
 
-#include "core/Json.h"
-#include "core/MmRect.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/measures/MmRect.h"
 #include "editor/StageEditor.h"
 
 #include <stdexcept>

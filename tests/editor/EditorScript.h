@@ -1,7 +1,7 @@
 // Engine operations read from a JSON script, for the replay program and its test.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 namespace Tamsel {
 class StageEditor;

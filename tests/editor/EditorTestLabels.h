@@ -3,11 +3,11 @@
 // made of numbered elements.
 #pragma once
 
-#include "support/Guids.h"
 #include "support/EditorLabels.h"
+#include "support/Guids.h"
 
-#include "core/Json.h"
-#include "documents/EditableDocumentServices.h"
+#include "core/json/Json.h"
+#include "documents/editing/EditableDocumentServices.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
 

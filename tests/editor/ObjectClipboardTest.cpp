@@ -2,10 +2,10 @@
 // made through the engine.
 #include "EditorTestLabels.h"
 
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "core/text/Utf16.h"
 #include "editor/ObjectClipboard.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "localization/TextCatalogue.h"
 #include "localization/TextCatalogueFile.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

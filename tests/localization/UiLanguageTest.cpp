@@ -1,8 +1,8 @@
 // The interface language: texts from the shipped catalogue, the choice and its announcement.
 #include "localization/UiLanguage.h"
 
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 

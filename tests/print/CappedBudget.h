@@ -1,7 +1,7 @@
 // A raster budget that refuses once its total passes a limit, to fail a page at a chosen label.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/model/RasterBudget.h"
 
 #include <cstdint>

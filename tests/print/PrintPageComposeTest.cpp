@@ -3,8 +3,8 @@
 #include "../rendering/SceneComposerTestScenes.h"
 #include "CappedBudget.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "print/sheets/PrintPageLayout.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/scene/model/OperationBudget.h"

@@ -1,5 +1,5 @@
 // Which labels land on which page, the limit of one print, the grid of a page and the cell of each label.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/sheets/PrintPageLayout.h"
 #include "print/sheets/PrintSheetOptions.h"
 

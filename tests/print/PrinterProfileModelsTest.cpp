@@ -1,5 +1,5 @@
 // Classification of installed printers and the profiles proposed from the known models.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/profiles/KnownPrinterModels.h"
 #include "print/profiles/PrinterDescription.h"
 

@@ -1,5 +1,5 @@
 // Validity rules, printer dots and equality of the label-printer profile.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/PrinterDots.h"
 #include "print/ZiverPrinterProfile.h"
 

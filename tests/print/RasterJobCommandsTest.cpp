@@ -1,7 +1,7 @@
 // TSPL and ZPL job bytes: golden jobs, the setup lines, and the checks made before any byte.
-#include "RasterJobTestSupport.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/jobs/ZiverPrinterJob.h"
+#include "RasterJobTestSupport.h"
 
 #include <gtest/gtest.h>
 

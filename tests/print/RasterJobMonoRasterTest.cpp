@@ -1,5 +1,5 @@
 // The 1-bit raster: its bounds, row padding, crop, and BGRA conversion by threshold and screen.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/jobs/MonoRaster.h"
 
 #include <gtest/gtest.h>

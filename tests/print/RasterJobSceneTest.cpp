@@ -1,9 +1,9 @@
 // Label scenes to printer jobs: tints, the size checks, the crop, and real symbols read back from job bytes.
 #include "../rendering/SceneDrawingTestScenes.h"
-#include "RasterJobTestSupport.h"
 #include "barcode/Zint.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "print/jobs/ZiverPrinterJob.h"
+#include "RasterJobTestSupport.h"
 
 #include <gtest/gtest.h>
 

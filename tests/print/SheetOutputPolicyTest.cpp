@@ -2,7 +2,7 @@
 // with their staging limit.
 #include "../sheet/CompositionTestSupport.h"
 
-#include "core/GuidText.h"
+#include "core/text/GuidText.h"
 #include "print/sheets/SheetOutputPolicy.h"
 #include "sheet/SheetLayout.h"
 

@@ -2,7 +2,7 @@
 // written band by band into memory.
 #pragma once
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "print/system/SystemPageWriter.h"
 #include "rendering/export/DibRaster.h"
 #include "support/RgbPicture.h"

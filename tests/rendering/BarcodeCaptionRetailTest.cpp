@@ -3,7 +3,7 @@
 #include "BarcodeCaptionTestSupport.h"
 
 #include "barcode/BarcodeDimensions.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 // which text a caption shows.
 #include "BarcodeCaptionTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "TextLayoutTestSupport.h"
 
 #include "barcode/Zint.h"
-#include "core/Json.h"
-#include "core/Units.h"
+#include "core/json/Json.h"
+#include "core/measures/Units.h"
 #include "rendering/captions/CaptionEngine.h"
 
 #include <memory>

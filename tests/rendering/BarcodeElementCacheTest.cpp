@@ -2,7 +2,7 @@
 // engine builds, with the same charges, caption budgets and traces, and the cache stays bounded.
 #include "SceneConstructionLabels.h"
 
-#include "core/DocumentValues.h"
+#include "core/document/DocumentValues.h"
 #include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>

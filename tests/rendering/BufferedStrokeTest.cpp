@@ -1,6 +1,6 @@
 // Stroke outlines made by one buffer operation: the same area as the piece union for round and
 // bevel joins, over lines, curves, several contours and degenerate ones, and the refusals.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/BufferedStroke.h"
 #include "rendering/geometry/Flattening.h"
 #include "rendering/geometry/PathBounds.h"

@@ -2,9 +2,9 @@
 #include "ExportTestSupport.h"
 #include "SceneDrawingTestScenes.h"
 
-#include "core/Base64.h"
-#include "core/ObjectDisposedError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/ObjectDisposedError.h"
+#include "core/text/Base64.h"
 #include "rendering/export/SceneExport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Reading exported files back for the export tests: PNG with its pHYs density, JPEG with its JFIF density.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include "support/Failures.h"
 

@@ -2,8 +2,8 @@
 #include "FontTestSupport.h"
 
 #include "BuiltInFontDigest.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/text/FontBytes.h"
 
 #include <hb-ot.h>

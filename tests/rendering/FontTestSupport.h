@@ -2,11 +2,11 @@
 // configuration of known fonts, and a system font source whose answers the test sets.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/scene/model/OperationBudget.h"
 #include "rendering/session/RenderingSession.h"
 #include "rendering/text/FontconfigFontSource.h"

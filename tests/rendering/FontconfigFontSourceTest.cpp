@@ -1,7 +1,7 @@
 // The installed fonts as Fontconfig lists them, from a configuration of known fonts only.
 #include "FontTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <algorithm>
 

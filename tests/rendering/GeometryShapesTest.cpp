@@ -1,6 +1,6 @@
 // Shape builders, 3 × 3 transforms, tight bounds and the rectangle test of the geometry kernel.
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/Flattening.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathBounds.h"

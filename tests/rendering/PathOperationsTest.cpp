@@ -1,5 +1,5 @@
 // Union, intersection and simplification of path areas through GEOS, with both fill rules.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/PathOperations.h"
 #include "rendering/geometry/PathShapes.h"

@@ -1,5 +1,5 @@
 // Stroke outlines: caps, joins, miter limit, dashes and degenerate contours.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/Flattening.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/PathOperations.h"

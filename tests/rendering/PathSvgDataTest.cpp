@@ -1,5 +1,5 @@
 // SVG path data read and written by the geometry kernel, and the writers' number text.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/SvgPathData.h"
 #include "rendering/geometry/WriterNumber.h"

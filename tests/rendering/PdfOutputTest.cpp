@@ -1,7 +1,7 @@
 // Output by format name and the application's PDF environment in the private data root.
 #include "PdfTestSupport.h"
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "rendering/pdf/OutputDispatch.h"
 #include "rendering/pdf/OutputFormats.h"
 

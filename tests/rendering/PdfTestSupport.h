@@ -4,11 +4,11 @@
 
 #include "support/TempFolder.h"
 
-#include "support/Failures.h"
 #include "SceneDrawingTestScenes.h"
+#include "support/Failures.h"
 
-#include "core/GuidText.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "rendering/export/SceneRaster.h"
 #include "rendering/pdf/PdfEnvironment.h"
 

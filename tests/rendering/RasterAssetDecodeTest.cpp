@@ -3,11 +3,11 @@
 
 #include "support/Failures.h"
 
-#include "core/Base64.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "rendering/scene/pictures/ExifOrientation.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
 #include "rendering/scene/model/OperationBudget.h"
+#include "rendering/scene/pictures/ExifOrientation.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The raster asset's reference count, also on two threads at once, and its mirrored and inverted copies.
-#include "core/ValueRules.h"
-#include "core/ObjectDisposedError.h"
+#include "core/json/ValueRules.h"
+#include "core/services/ObjectDisposedError.h"
 #include "rendering/scene/model/OperationBudget.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 

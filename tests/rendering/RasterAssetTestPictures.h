@@ -1,7 +1,7 @@
 // Small PNG and JPEG pictures made in memory for the picture tests, and picture elements holding them.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <openssl/evp.h>
 

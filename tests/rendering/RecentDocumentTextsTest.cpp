@@ -1,6 +1,6 @@
 // The texts construction derives from a document: a document seen again answers from what was kept,
 // and an edited one writes out only the elements that changed, with the same texts as afresh.
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/session/RecentDocuments.h"
 
 #include <gtest/gtest.h>

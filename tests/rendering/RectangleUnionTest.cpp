@@ -1,6 +1,6 @@
 // Module outlines traced on the rectangles' grid cover exactly what the general polygon union covers.
 #include "barcode/Zint.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/PathOperations.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/RectangleUnion.h"

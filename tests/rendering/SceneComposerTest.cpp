@@ -1,9 +1,9 @@
 // The page composer: where placed labels land, the page's own layers, picture references, single use and budgets.
 #include "SceneComposerTestScenes.h"
 
-#include "core/ObjectDisposedError.h"
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/ObjectDisposedError.h"
+#include "core/services/TamselError.h"
 #include "rendering/composer/SceneComposer.h"
 #include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/model/OperationBudget.h"

@@ -4,10 +4,10 @@
 #include "RasterAssetTestPictures.h"
 #include "SceneDrawingTestScenes.h"
 
-#include "core/ValueRules.h"
-#include "rendering/scene/pictures/RasterAsset.h"
+#include "core/json/ValueRules.h"
 #include "rendering/scene/digest/RenderingJson.h"
 #include "rendering/scene/digest/SceneBody.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <gtest/gtest.h>
 

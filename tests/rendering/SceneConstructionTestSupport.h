@@ -3,14 +3,14 @@
 // metrics function, and budgets that log or refuse charges.
 #pragma once
 
-#include "TextLayoutTestSupport.h"
 #include "support/Guids.h"
 #include "support/ShippedPolicy.h"
+#include "TextLayoutTestSupport.h"
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/CaptionMetrics.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/SvgPathData.h"

@@ -3,7 +3,7 @@
 #include "SceneConstructionLabels.h"
 #include "SceneContentLists.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/scene/digest/RecentDigests.h"
 #include "rendering/scene/digest/RenderingJson.h"
 #include "rendering/scene/digest/SceneBody.h"

@@ -1,15 +1,15 @@
 // The scene body, its compact text and the scene and A4 page digests built from it.
 #include "SceneContentLists.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
-#include "support/Failures.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "rendering/scene/pictures/RasterAsset.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/digest/RenderingJson.h"
 #include "rendering/scene/digest/SceneBody.h"
 #include "rendering/scene/digest/SceneDigest.h"
+#include "rendering/scene/pictures/RasterAsset.h"
+#include "support/Failures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "support/Failures.h"
 
 #include "barcode/Zint.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/drawing/SceneDrawing.h"
 
 #include <ZXing/ReadBarcode.h>

@@ -4,8 +4,8 @@
 #include "SceneConstructionLabels.h"
 #include "SceneDrawingTestScenes.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "support/Failures.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/digest/SceneDigest.h"
 

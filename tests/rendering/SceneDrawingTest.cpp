@@ -2,8 +2,8 @@
 #include "SceneDrawingTestScenes.h"
 
 #include "barcode/BarcodeRecord.h"
-#include "core/ObjectDisposedError.h"
-#include "core/TamselError.h"
+#include "core/services/ObjectDisposedError.h"
+#include "core/services/TamselError.h"
 #include "rendering/drawing/SceneDrawing.h"
 
 #include <gtest/gtest.h>

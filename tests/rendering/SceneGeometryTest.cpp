@@ -1,8 +1,8 @@
 // Visible bounds of elements: ink boxes of label scenes, and paths and pictures of page scenes of every element kind.
 #include "VisibleInkTestScenes.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/ink/SceneGeometry.h"
 

@@ -7,8 +7,8 @@
 #include "SheetLabelPages.h"
 #include "support/Files.h"
 
-#include "core/Sha256.h"
-#include "core/StrictJson.h"
+#include "core/digests/Sha256.h"
+#include "core/json/StrictJson.h"
 #include "rendering/export/SceneExport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // numbers write, and reads back as the outline drawing uses.
 #include "SceneConstructionLabels.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/composer/SceneComposer.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/SceneExport.h"

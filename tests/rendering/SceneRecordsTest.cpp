@@ -1,7 +1,6 @@
 // The value records of a scene, the finite-number guard and the operation budget.
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
-#include "support/Failures.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/scene/model/GlyphRecord.h"
@@ -10,6 +9,7 @@
 #include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/scene/model/SceneColor.h"
 #include "rendering/scene/model/ScenePath.h"
+#include "support/Failures.h"
 
 #include <gtest/gtest.h>
 

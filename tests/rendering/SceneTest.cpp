@@ -1,5 +1,5 @@
 // The scene handle: shared content, one reference per picture per handle, disposal exactly once.
-#include "core/ObjectDisposedError.h"
+#include "core/services/ObjectDisposedError.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The fonts shipped in Resources load as single faces and match the digests the program checks.
 #include "BuiltInFontDigest.h"
+#include "core/json/ValueRules.h"
 #include "support/Files.h"
-#include "core/ValueRules.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,10 +2,10 @@
 #include "FontTestSupport.h"
 
 #include "BuiltInFontDigest.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "rendering/text/FontBytes.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/session/TextShaper.h"
+#include "rendering/text/FontBytes.h"
 
 #include <algorithm>
 

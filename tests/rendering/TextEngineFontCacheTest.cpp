@@ -1,8 +1,8 @@
 // The bounded cache of resolved fonts and the size limits of font files.
 #include "FontTestSupport.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/session/CacheBudgets.h"
 #include "rendering/text/FontBytes.h"
 

@@ -2,7 +2,7 @@
 #include "FontTestSupport.h"
 #include "RasterAssetTestPictures.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Choosing the font of a text element among the built-in faces and the system's fonts.
 #include "FontTestSupport.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "rendering/text/FontBytes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Texts that shrink to their frame: the largest half-point size that fits, never below 5 pt.
 #include "TextFitTestSupport.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include <cmath>
 

@@ -2,13 +2,13 @@
 // elements and documents, and widths measured the way fitting measures them.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
-#include "support/Failures.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/fitting/TextFit.h"
 #include "rendering/session/TextShaper.h"
+#include "support/Failures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // widths read from the cut table or shaped again where the table has no entry.
 #include "TextLayoutTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 namespace {
 

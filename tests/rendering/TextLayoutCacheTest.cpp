@@ -2,7 +2,7 @@
 // charged; recording budgets, replays and the caches' byte bounds.
 #include "TextLayoutTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/scene/model/OperationBudget.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // that only measure.
 #include "TextLayoutTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include FT_FREETYPE_H
 

@@ -6,8 +6,8 @@
 
 #include "support/Failures.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/RecordingBudget.h"

@@ -1,7 +1,7 @@
 // Shaping with HarfBuzz, the fallback to the CJK font, language ranks, measuring and cut widths.
 #include "TextLayoutTestSupport.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <set>
 

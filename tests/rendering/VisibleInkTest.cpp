@@ -1,10 +1,10 @@
 // The ink test: its raster's resolution, the shortcuts that skip drawing, alpha, covering elements, polygons, pictures.
 #include "VisibleInkTestScenes.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "support/Failures.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/ink/InkRaster.h"
 #include "rendering/ink/VisibleInk.h"
 

@@ -2,7 +2,7 @@
 // and the check that nothing changed meanwhile.
 #include "CompositionTestSupport.h"
 
-#include "core/GuidText.h"
+#include "core/text/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <stop_token>

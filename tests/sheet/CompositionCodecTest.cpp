@@ -2,7 +2,7 @@
 // (version 1 files included) and the format-only copy.
 #include "CompositionTestSupport.h"
 
-#include "core/CautiousJson.h"
+#include "core/json/CautiousJson.h"
 #include "sheet/SheetLayout.h"
 
 #include <string>

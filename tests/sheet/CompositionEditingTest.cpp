@@ -2,10 +2,10 @@
 // operations, blocking and clearing, and the operation context.
 #include "CompositionTestSupport.h"
 
-#include "core/GuidText.h"
+#include "core/json/CautiousJson.h"
+#include "core/text/GuidText.h"
+#include "core/text/GuidText.h"
 #include "sheet/CompositionHistory.h"
-#include "core/CautiousJson.h"
-#include "core/GuidText.h"
 #include "sheet/SheetLayout.h"
 
 #include <set>

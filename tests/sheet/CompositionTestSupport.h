@@ -7,10 +7,10 @@
 #include "support/Guids.h"
 #include "support/ShippedPolicy.h"
 
-#include "core/CompleteValues.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/document/CompleteValues.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "sheet/Composition.h"
 #include "sheet/CompositionSchema.h"
 

@@ -3,7 +3,7 @@
 // are exactly as committed; the size limit is counted exactly from the replaced parts.
 #include "CompositionTestSupport.h"
 
-#include "core/CautiousJson.h"
+#include "core/json/CautiousJson.h"
 #include "sheet/SheetLayout.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
 // The sheet format record: default, validation, centring and the empty page.
 #include "support/Failures.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "sheet/FormatNumbers.h"
 #include "sheet/SheetLayout.h"
 

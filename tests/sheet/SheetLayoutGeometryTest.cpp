@@ -1,6 +1,6 @@
 // Columns, rows, page size and cell rectangles of portrait and landscape sheets.
-#include "core/TamselError.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "sheet/FormatNumbers.h"
 #include "sheet/SheetLayout.h"
 

@@ -2,7 +2,7 @@
 // storage layer: old content or new, never a partial file.
 #pragma once
 
-#include "documents/PersistenceProbe.h"
+#include "documents/paths/PersistenceProbe.h"
 #include "support/ChildProcess.h"
 
 #include <array>

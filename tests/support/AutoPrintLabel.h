@@ -7,10 +7,10 @@
 #include "support/ShippedPolicy.h"
 
 #include "appcore/printersettings/PrinterSettingsStore.h"
-#include "core/BlankDocument.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentCodec.h"
+#include "core/document/BlankDocument.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "documents/editing/DocumentCodec.h"
 #include "print/ZiverPrinterProfile.h"
 
 #include <chrono>

@@ -4,8 +4,8 @@
 #include "support/ShippedPolicy.h"
 
 #include "barcode/BarcodeRules.h"
-#include "core/DocumentValues.h"
-#include "core/ValueRules.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/ValueRules.h"
 #include "editor/EditorEngine.h"
 #include "rendering/session/TextShaper.h"
 

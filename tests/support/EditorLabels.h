@@ -4,7 +4,7 @@
 
 #include "support/Guids.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The coded error a call throws, in the forms tests compare; other exceptions pass through.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <string>
 

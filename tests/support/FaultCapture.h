@@ -6,8 +6,8 @@
 #include "support/Files.h"
 
 #include "appcore/host/faults/FaultLog.h"
-#include "core/ScopedServices.h"
-#include "documents/Paths.h"
+#include "core/services/ScopedServices.h"
+#include "documents/paths/Paths.h"
 
 #include <filesystem>
 #include <string>

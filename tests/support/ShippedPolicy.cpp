@@ -3,9 +3,9 @@
 
 #include "support/Files.h"
 
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
 
 namespace TestSupport {
 

@@ -2,7 +2,7 @@
 // programs that link the storage layer.
 #pragma once
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
 #include <cstddef>
 #include <filesystem>

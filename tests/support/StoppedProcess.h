@@ -2,7 +2,7 @@
 // one that has become another program by exec, and the instance record that names a process.
 #pragma once
 
-#include "core/UtcTicks.h"
+#include "core/measures/UtcTicks.h"
 #include "platform/Processes.h"
 #include "support/ChildProcess.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/support/SupportDelivery.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include "support/HttpsStandIn.h"
 

@@ -1,7 +1,7 @@
 // An Ed25519 key pair made for one test run, in the place of the vendor's signing key.
 #include "support/TestSigningKey.h"
 
-#include "core/Base64.h"
+#include "core/text/Base64.h"
 
 #include <openssl/evp.h>
 

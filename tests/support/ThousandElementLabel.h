@@ -1,7 +1,7 @@
 // The crowded label of the speed goals: 1,000 elements of the common kinds on one page.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 namespace TestSupport {
 

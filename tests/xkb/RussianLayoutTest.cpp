@@ -1,8 +1,8 @@
 // Chords typed on a Russian layout through XTest reach the commands of their Latin places.
 #include "app/commands/CommandTestSupport.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/SpawnedProgram.h"
 #include "support/TempFolder.h"
 

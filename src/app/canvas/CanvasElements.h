@@ -1,8 +1,8 @@
 // The keys of a label element the canvas reads, with their defaults.
 #pragma once
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Small rectangle sums the canvas's files share.
 #pragma once
 
-#include "core/MmRect.h"
+#include "core/measures/MmRect.h"
 
 namespace Tamsel::CanvasGeometry {
 

@@ -3,7 +3,7 @@
 
 #include "canvas/PaperOutline.h"
 #include "canvas/PaperShadow.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/model/Scene.h"

@@ -1,7 +1,7 @@
 // The object clipboard over QClipboard.
 #include "canvas/NativeObjectClipboard.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "editor/ObjectClipboard.h"
 
 #include <QClipboard>

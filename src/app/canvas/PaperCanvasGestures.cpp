@@ -3,8 +3,8 @@
 #include "canvas/PaperCanvas.h"
 
 #include "canvas/CanvasElements.h"
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
 #include "editor/EditorGeometry.h"
 #include "editor/EditorResizeGeometry.h"
 #include "editor/EditorRounding.h"

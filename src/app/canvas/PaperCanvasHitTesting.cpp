@@ -2,9 +2,9 @@
 // rotation zones around its corners, the topmost element, and what a marquee takes.
 #include "canvas/PaperCanvas.h"
 
-#include "canvas/CanvasGeometry.h"
 #include "canvas/CanvasElements.h"
-#include "core/DocumentValues.h"
+#include "canvas/CanvasGeometry.h"
+#include "core/document/DocumentValues.h"
 #include "editor/EditorGeometry.h"
 #include "editor/StageEditor.h"
 #include "rendering/geometry/Matrix3.h"

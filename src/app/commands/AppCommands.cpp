@@ -4,7 +4,7 @@
 #include "appcore/host/faults/FailureText.h"
 #include "commands/CommandFailures.h"
 #include "commands/CommandTable.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
 #include "rendering/pdf/CancelledError.h"

@@ -2,7 +2,7 @@
 #include "commands/CommandShortcuts.h"
 
 #include "commands/CommandTable.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
 
 #include <algorithm>

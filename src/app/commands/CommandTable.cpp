@@ -1,8 +1,8 @@
 // The default command table, block by block.
 #include "commands/CommandTable.h"
 
-#include "core/DocumentValues.h"
 #include "commands/KeyRows.h"
+#include "core/document/DocumentValues.h"
 
 #include <algorithm>
 #include <tuple>

@@ -2,7 +2,7 @@
 #include "commands/EditorCommands.h"
 
 #include "commands/CommandTable.h"
-#include "core/AuthoringValues.h"
+#include "core/document/AuthoringValues.h"
 #include "editor/EditorEngine.h"
 
 #include <algorithm>

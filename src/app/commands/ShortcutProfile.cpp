@@ -1,10 +1,10 @@
 // Reading, checking and writing the user's key chord overrides.
 #include "commands/ShortcutProfile.h"
 
-#include "commands/KeyRows.h"
 #include "appcore/host/faults/AppFaults.h"
-#include "core/TamselError.h"
-#include "documents/ValueFileAside.h"
+#include "commands/KeyRows.h"
+#include "core/services/TamselError.h"
+#include "documents/values/ValueFileAside.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "commands/AppCommand.h"
-#include "core/Json.h"
-#include "documents/PrivateValueFile.h"
+#include "core/json/Json.h"
+#include "documents/values/PrivateValueFile.h"
 
 #include <optional>
 #include <string>

@@ -3,11 +3,11 @@
 
 #include "appcore/host/start/HungCopy.h"
 #include "appcore/updates/ProgramUpdates.h"
-#include "core/TamselError.h"
-#include "mainwindow/TamselShell.h"
-#include "host/ShellHandOver.h"
+#include "core/services/TamselError.h"
 #include "host/HungCopyWindow.h"
+#include "host/ShellHandOver.h"
 #include "host/StartupErrorWindow.h"
+#include "mainwindow/TamselShell.h"
 #include "output/AutomationTimer.h"
 
 #include <QMetaObject>

@@ -2,7 +2,7 @@
 #include "host/PlatformAbout.h"
 
 #include "appcore/host/start/Program.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/InputFile.h"
 #include "platform/KnownFolders.h"
 #include "platform/PathText.h"

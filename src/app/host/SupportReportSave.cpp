@@ -3,8 +3,8 @@
 
 #include "appcore/support/SupportReport.h"
 #include "appcore/support/SupportReportClock.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 

@@ -1,8 +1,8 @@
 // The element a drawn creation rectangle asks for.
 #pragma once
 
-#include "core/Json.h"
-#include "core/MmRect.h"
+#include "core/json/Json.h"
+#include "core/measures/MmRect.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 #include "mainwindow/LayersList.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "editor/EditorEngine.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UButton.h"

@@ -3,7 +3,7 @@
 // row's own actions (select, hide or show, lock or unlock).
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "mainwindow/LayerSelection.h"
 
 #include <QPointer>

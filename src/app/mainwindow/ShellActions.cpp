@@ -3,7 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "appcore/host/faults/AppFaults.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
 #include "rendering/pdf/CancelledError.h"

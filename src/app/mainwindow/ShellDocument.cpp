@@ -4,12 +4,12 @@
 
 #include "appcore/recents/RecentDocuments.h"
 #include "canvas/PaperCanvas.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "localization/UiLanguage.h"
 #include "toolkit/context/ExceptionFence.h"
-#include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <QFileDialog>
 #include <QTimer>

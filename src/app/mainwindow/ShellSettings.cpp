@@ -3,7 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "mainwindow/LayersList.h"
@@ -19,8 +19,8 @@
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/DockLayout.h"
-#include "toolkit/windows/WindowTooltips.h"
 #include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/WindowTooltips.h"
 
 #include <QCloseEvent>
 

@@ -8,7 +8,7 @@
 #include "appcore/route/CatalogPrinters.h"
 #include "appcore/targets/PrintAdapters.h"
 #include "appcore/work/ProgramWorkers.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "localization/R.h"
 #include "printqueue/DirectPrintProgress.h"
 

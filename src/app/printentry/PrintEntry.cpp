@@ -2,13 +2,13 @@
 // range, then the system print dialog on a worker.
 #include "printentry/PrintEntry.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "printentry/PrintEntryPages.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
 #include <QWidget>

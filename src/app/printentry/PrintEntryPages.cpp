@@ -1,7 +1,7 @@
 // Page providers wrapped for a print.
 #include "printentry/PrintEntryPages.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/pdf/CancelledError.h"
 

@@ -2,7 +2,7 @@
 #include "printentry/PrintEntryWiring.h"
 
 #include "appcore/route/CatalogPrinters.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "output/SystemPrintDialog.h"
 #include "platform/spooler/CupsSpooler.h"
 #include "printentry/PrintRangeForm.h"

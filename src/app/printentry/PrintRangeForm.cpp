@@ -2,7 +2,7 @@
 // range is not one the print can take.
 #include "printentry/PrintRangeForm.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "toolkit/dialogs/ValueForms.h"
 
 #include <string>

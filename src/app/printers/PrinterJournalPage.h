@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appcore/printing/PrintJournal.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <string>
 #include <utility>

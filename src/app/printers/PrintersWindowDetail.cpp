@@ -2,19 +2,19 @@
 // its header, tabs and pages, and its link display.
 #include "printers/PrintersWindow.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "print/profiles/KnownPrinterModels.h"
 #include "printers/PrinterJournalPage.h"
 #include "printers/PrinterSettingsForm.h"
 #include "printers/PrinterStatusText.h"
-#include "toolkit/layouts/StackLayout.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/DesignKit.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/context/UiContext.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printers/PrinterLink.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/dialogs/DialogWindow.h"
 

@@ -1,7 +1,7 @@
 // Reading a cell's placement out of a sheet.
 #include "sheets/CellPlacement.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The placement a sheet holds in one of its cells, as the sheet grid reads it.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 

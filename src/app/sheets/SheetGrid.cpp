@@ -2,9 +2,9 @@
 #include "sheets/SheetGrid.h"
 
 #include "appcore/sheets/SheetRendering.h"
-#include "core/TamselError.h"
-#include "core/Units.h"
-#include "documents/UiMeasurement.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
+#include "documents/host/UiMeasurement.h"
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
 #include "rendering/drawing/SceneDrawing.h"

@@ -5,7 +5,7 @@
 
 #include "appearance/elements/IUiBound.h"
 #include "appearance/elements/UiBinding.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"

@@ -3,8 +3,8 @@
 
 #include "sheets/CellPlacement.h"
 
-#include "core/TamselError.h"
-#include "documents/UiMeasurement.h"
+#include "core/services/TamselError.h"
+#include "documents/host/UiMeasurement.h"
 #include "sheet/SheetLayout.h"
 
 #include <QKeyEvent>

@@ -6,9 +6,9 @@
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/elements/PaintValue.h"
 #include "barcode/quality/QualityNumbers.h"
-#include "core/AuthoringValues.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentsHost.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/ValueRules.h"
+#include "documents/host/DocumentsHost.h"
 #include "sheet/FormatNumbers.h"
 #include "sheets/TemplateSourceColors.h"
 

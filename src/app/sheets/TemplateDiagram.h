@@ -2,7 +2,7 @@
 // office sheet format with its grid of label cells.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "toolkit/controls/DropShadow.h"
 
 #include <QBrush>

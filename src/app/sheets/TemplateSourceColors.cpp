@@ -1,8 +1,8 @@
 // The dark look's colours of the template diagram, delivered beside the program.
 #include "sheets/TemplateSourceColors.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "rendering/text/ResourceFolder.h"
 
 #include <cmath>

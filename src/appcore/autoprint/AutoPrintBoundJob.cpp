@@ -3,11 +3,11 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 
 #include "appcore/autoprint/AutomationFolder.h"
-#include "core/Json.h"
-#include "core/JsonWriter.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/JsonWriter.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 #include "platform/LockFile.h"
 

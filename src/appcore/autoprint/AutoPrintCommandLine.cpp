@@ -1,8 +1,8 @@
 // The print verb's arguments: options read in pairs, compared exactly, each value checked.
 #include "appcore/autoprint/AutoPrintCommandLine.h"
 
-#include "core/Utf16.h"
-#include "core/WhiteSpaceText.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The data file of an unattended print read as a table.
 #include "appcore/autoprint/AutoPrintData.h"
 
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "data/TableReader.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/PathText.h"
 
 #include <map>

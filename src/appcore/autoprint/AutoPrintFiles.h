@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/autoprint/AutoPrintResult.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <chrono>
 #include <cstdint>

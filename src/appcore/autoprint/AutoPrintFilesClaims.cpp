@@ -3,8 +3,8 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 
 #include "appcore/autoprint/AutomationFolder.h"
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderEntries.h"

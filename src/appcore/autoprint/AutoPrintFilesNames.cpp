@@ -2,7 +2,7 @@
 // labels, and a claimed file's name as it was dropped.
 #include "appcore/autoprint/AutoPrintFiles.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "localization/CountWords.h"
 #include "platform/PathText.h"
 

@@ -1,9 +1,9 @@
 // Reading the watched folder: the data files it holds, and the job id a data file names itself.
 #include "appcore/autoprint/AutoPrintFiles.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
 #include "platform/InputFile.h"

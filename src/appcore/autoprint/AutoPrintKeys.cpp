@@ -1,9 +1,9 @@
 // Stable keys of texts and the fingerprint of a print's input.
 #include "appcore/autoprint/AutoPrintFiles.h"
 
-#include "core/Json.h"
-#include "core/Sha256.h"
-#include "core/ValueRules.h"
+#include "core/digests/Sha256.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 #include <algorithm>
 #include <array>

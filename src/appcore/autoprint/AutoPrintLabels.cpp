@@ -1,7 +1,7 @@
 // The labels a table gives an unattended print.
 #include "appcore/autoprint/AutoPrintLabels.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

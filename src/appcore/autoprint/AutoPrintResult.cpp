@@ -2,8 +2,8 @@
 #include "appcore/autoprint/AutoPrintResult.h"
 
 #include "appcore/hostjson/HostJson.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <limits>
 

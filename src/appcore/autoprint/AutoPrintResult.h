@@ -2,7 +2,7 @@
 // its text, the labels handed over and how far the job is known to have got.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 #include "appcore/autoprint/AutoPrintCommand.h"
 
 #include "appcore/host/start/HungCopy.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/DetachedProgram.h"
 #include "platform/IoError.h"
 #include "platform/KnownFolders.h"

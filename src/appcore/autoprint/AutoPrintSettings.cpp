@@ -2,9 +2,9 @@
 #include "appcore/autoprint/AutoPrintSettings.h"
 
 #include "appcore/autoprint/AutomationFolder.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 
 #include <span>

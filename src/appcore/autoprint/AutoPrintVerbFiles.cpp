@@ -1,13 +1,13 @@
 // The print verb's request and result files.
 #include "appcore/autoprint/AutoPrintVerbFiles.h"
 
-#include "appcore/autoprint/AutoPrintResult.h"
 #include "appcore/autoprint/AutomationFolder.h"
+#include "appcore/autoprint/AutoPrintResult.h"
 #include "appcore/host/faults/FailureKinds.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderEntries.h"

@@ -1,7 +1,7 @@
 // Where the unattended prints keep their files.
 #include "appcore/autoprint/AutomationFolder.h"
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
 namespace Tamsel::AutomationFolder {
 

@@ -1,13 +1,13 @@
 // The serving side of the print verb.
 #include "appcore/autoprint/AutomationRequests.h"
 
-#include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutomationFolder.h"
+#include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/host/faults/FailureKinds.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
 #include "platform/IoError.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/session/TextShaper.h"
 

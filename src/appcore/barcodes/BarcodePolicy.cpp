@@ -4,8 +4,8 @@
 
 #include "appcore/barcodes/BarcodeCaption.h"
 #include "barcode/BarcodeRules.h"
-#include "core/Json.h"
-#include "core/ServiceSlot.h"
+#include "core/json/Json.h"
+#include "core/services/ServiceSlot.h"
 #include "localization/R.h"
 
 namespace Tamsel {

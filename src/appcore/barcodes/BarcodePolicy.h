@@ -5,8 +5,8 @@
 #include "barcode/BarcodeMetrics.h"
 #include "barcode/BarcodeRecord.h"
 #include "barcode/CaptionMetrics.h"
-#include "core/DocumentFields.h"
-#include "core/JsonFwd.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/session/TextShaper.h"
 

@@ -2,8 +2,8 @@
 // held open under an exclusive lock, counted per process so that a holder may take it again.
 #include "appcore/codes/CrossProcessLock.h"
 
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 #include "platform/IoError.h"
 #include "platform/LockFile.h"

@@ -2,7 +2,7 @@
 #include "appcore/codes/HonestCodeStore.h"
 
 #include "barcode/Gs1ElementStrings.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "appcore/route/ZiverPrintCommands.h"
 #include "appcore/route/ZiverPrinterRoute.h"
 #include "appcore/work/OrderedBatch.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 #include <functional>

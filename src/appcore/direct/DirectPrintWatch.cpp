@@ -2,7 +2,7 @@
 #include "appcore/direct/DirectPrintWatch.h"
 
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <system_error>

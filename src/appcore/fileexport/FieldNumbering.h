@@ -2,8 +2,8 @@
 // document, then reserving, returning or settling what the written file carries.
 #pragma once
 
-#include "core/DocumentFields.h"
-#include "core/JsonFwd.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/JsonFwd.h"
 
 #include <functional>
 #include <optional>

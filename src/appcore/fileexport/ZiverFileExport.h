@@ -4,10 +4,10 @@
 #pragma once
 
 #include "appcore/fileexport/FieldNumbering.h"
-#include "core/DocumentFields.h"
-#include "core/JsonFwd.h"
-#include "documents/Paths.h"
-#include "documents/PublicationException.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/JsonFwd.h"
+#include "documents/paths/Paths.h"
+#include "documents/publication/PublicationException.h"
 
 #include <cstdint>
 #include <functional>

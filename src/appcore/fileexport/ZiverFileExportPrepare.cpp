@@ -6,12 +6,12 @@
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/printing/PrintClock.h"
 #include "barcode/BarcodeRules.h"
-#include "core/AuthoringValues.h"
-#include "core/BlankDocument.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/BlankDocument.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <limits>

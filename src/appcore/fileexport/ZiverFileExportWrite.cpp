@@ -2,7 +2,7 @@
 // to exist, returned when it does not come to exist, settled once it does.
 #include "appcore/fileexport/ZiverFileExport.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 namespace Tamsel {

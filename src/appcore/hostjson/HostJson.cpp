@@ -1,8 +1,8 @@
 // Parsing under the contract's rules.
 #include "appcore/hostjson/HostJson.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "appcore/hostjson/HostValue.h"
-#include "core/JsonWriter.h"
+#include "core/json/JsonWriter.h"
 
 #include <string>
 #include <string_view>

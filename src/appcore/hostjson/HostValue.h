@@ -2,7 +2,7 @@
 // record: its JSON names in declaration order, each bound to the record's member.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cstdint>
 #include <functional>

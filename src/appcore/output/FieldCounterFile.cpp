@@ -1,11 +1,11 @@
 // Reading and checking the counter file; every fault of its format makes it a damaged file.
 #include "appcore/output/FieldCounterFile.h"
 
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "platform/PathText.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The counter store's gate and lock file, waited for as long as another copy may briefly write.
 #include "appcore/output/FieldCounterLock.h"
 
-#include "core/TamselError.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/services/TamselError.h"
+#include "documents/publication/RunningCopyGuard.h"
 #include "platform/PathText.h"
 
 #include <thread>

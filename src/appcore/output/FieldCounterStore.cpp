@@ -3,10 +3,10 @@
 
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterLock.h"
-#include "core/DocumentFields.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/Paths.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/IoError.h"
 
 #include <optional>

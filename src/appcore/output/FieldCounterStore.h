@@ -1,7 +1,7 @@
 // The store of the numbers that counter variables show next, over the counter file of the profile.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 #include <string>

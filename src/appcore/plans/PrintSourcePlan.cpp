@@ -1,8 +1,8 @@
 // The print plan of generated labels: one page per copy of every label source.
 #include "appcore/plans/PrintSourcePlan.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/pdf/CancelledError.h"
 
 #include <utility>

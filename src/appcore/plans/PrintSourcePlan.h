@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/plans/PreparedSourcePrint.h"
-#include "core/DocumentFields.h"
+#include "core/document/DocumentFields.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <cstdint>

@@ -7,11 +7,11 @@
 #include "appcore/preflight/PreflightCache.h"
 #include "appcore/preflight/SkippedBarcodeFindings.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/ValueReads.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
+#include "core/json/ValueRules.h"
 #include "rendering/ink/SceneQuality.h"
 
 #include <algorithm>

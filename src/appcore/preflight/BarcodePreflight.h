@@ -3,7 +3,7 @@
 #pragma once
 
 #include "barcode/BarcodeIssue.h"
-#include "core/DocumentFields.h"
+#include "core/document/DocumentFields.h"
 #include "rendering/session/TextShaper.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "barcode/BarcodePoint.h"
 #include "barcode/quality/VisibleContentProbe.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"

@@ -1,8 +1,8 @@
 // One label-printer profile as its object in the printer settings file: 15 members, enumerations by name.
 #include "appcore/printersettings/PrinterSettingsStore.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <array>
 #include <cstdint>

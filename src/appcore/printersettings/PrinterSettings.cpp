@@ -1,7 +1,7 @@
 // The label-printer profiles kept per printer queue, and which queue is the label printer.
 #include "appcore/printersettings/PrinterSettings.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <utility>
 

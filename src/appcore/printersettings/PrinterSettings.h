@@ -1,7 +1,7 @@
 // The label-printer profiles kept per printer queue, and which queue is the label printer.
 #pragma once
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "print/ZiverPrinterProfile.h"
 
 #include <map>

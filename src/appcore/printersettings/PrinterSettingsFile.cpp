@@ -3,9 +3,9 @@
 
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/ZiverPrinterBinding.h"
-#include "core/CautiousJson.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/CautiousJson.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 
 #include <cstdint>
 #include <exception>

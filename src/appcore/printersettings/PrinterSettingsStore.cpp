@@ -3,9 +3,9 @@
 
 #include "appcore/printersettings/PrinterSettingsFile.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
-#include "documents/DocumentsHost.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/host/DocumentsHost.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/InputFile.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appcore/printersettings/PrinterSettings.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "print/ZiverPrinterProfile.h"
 
 #include <cstdint>

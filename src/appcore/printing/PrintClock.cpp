@@ -1,7 +1,7 @@
 // The replaceable clock of printing, over the system clock and the system's time zone by default.
 #include "appcore/printing/PrintClock.h"
 
-#include "core/ServiceSlot.h"
+#include "core/services/ServiceSlot.h"
 
 #include <algorithm>
 #include <ctime>

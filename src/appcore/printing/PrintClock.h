@@ -2,7 +2,7 @@
 // replaceable, so that tests and time-dependent fields never wait for real time.
 #pragma once
 
-#include "core/DocumentFields.h"
+#include "core/document/DocumentFields.h"
 
 #include <chrono>
 #include <memory>

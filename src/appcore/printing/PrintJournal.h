@@ -1,10 +1,10 @@
 // The print journal: one compact JSON line for every raw job the program decided on.
 #pragma once
 
+#include "appcore/printing/ZiverPrinterBinding.h"
 #include "appcore/printing/ZiverPrintJob.h"
 #include "appcore/printing/ZiverPrintOutcome.h"
-#include "appcore/printing/ZiverPrinterBinding.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <chrono>
 #include <cstddef>

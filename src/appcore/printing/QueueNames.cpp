@@ -1,7 +1,7 @@
 // Queue name keys by simple case folding of each character.
 #include "appcore/printing/QueueNames.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 
 #include <unicode/uchar.h>
 

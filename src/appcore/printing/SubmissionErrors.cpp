@@ -1,7 +1,7 @@
 // Submission failures and their reported kind names.
 #include "appcore/printing/SubmissionErrors.h"
 
-#include "core/TypeName.h"
+#include "core/text/TypeName.h"
 #include "platform/IoError.h"
 
 #include <typeinfo>

@@ -2,7 +2,7 @@
 #include "appcore/printing/ZiverPrintDispatcher.h"
 
 #include "appcore/printing/SubmissionErrors.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <span>

@@ -1,7 +1,7 @@
 // Making jobs with their digest, and their equality.
 #include "appcore/printing/ZiverPrintJob.h"
 
-#include "core/Sha256.h"
+#include "core/digests/Sha256.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "appcore/printing/ZiverPrinterBinding.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 
 namespace Tamsel {
 

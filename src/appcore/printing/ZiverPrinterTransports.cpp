@@ -3,7 +3,7 @@
 
 #include "appcore/printing/QueueNames.h"
 #include "appcore/printing/SpoolerRawTransport.h"
-#include "core/ServiceSlot.h"
+#include "core/services/ServiceSlot.h"
 #include "platform/spooler/CupsSpooler.h"
 
 #include <map>

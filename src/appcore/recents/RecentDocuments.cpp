@@ -3,8 +3,8 @@
 
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/recents/RecentFiles.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/PathText.h"

@@ -3,9 +3,9 @@
 
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/recents/RecentFiles.h"
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 #include "platform/PathText.h"
 

@@ -2,12 +2,12 @@
 #include "appcore/recents/RecentFiles.h"
 
 #include "appcore/hostjson/HostJson.h"
-#include "core/GuidText.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
-#include "documents/ValueFileAside.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
+#include "documents/values/ValueFileAside.h"
 #include "platform/PathText.h"
 
 #include <algorithm>

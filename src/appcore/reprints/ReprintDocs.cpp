@@ -1,14 +1,14 @@
 // Saving, loading and reading back the stored documents of the reprint store.
 #include "appcore/reprints/ReprintDocs.h"
 
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/WhiteSpaceText.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
-#include "core/WhiteSpaceText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,10 +4,10 @@
 
 #include "appcore/reprints/CodeVault.h"
 #include "appcore/reprints/ReprintJournal.h"
-#include "appcore/runs/PrintJob.h"
 #include "appcore/reprints/ReprintZiver.h"
-#include "core/DocumentFields.h"
-#include "core/JsonFwd.h"
+#include "appcore/runs/PrintJob.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

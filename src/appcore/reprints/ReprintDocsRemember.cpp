@@ -3,9 +3,9 @@
 
 #include "appcore/host/faults/FailureKinds.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/Base64.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
 
 #include <stdexcept>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "appcore/route/ZiverPrinterRoute.h"
 
 #include "appcore/printing/PrintClock.h"
-#include "core/GuidText.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/text/GuidText.h"
 
 #include <algorithm>
 #include <exception>

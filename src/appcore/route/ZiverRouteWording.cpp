@@ -2,9 +2,9 @@
 // printer system's outcome details in Russian.
 #include "appcore/route/ZiverPrinterRoute.h"
 
-#include "core/IcuNumberText.h"
+#include "core/text/IcuNumberText.h"
+#include "core/text/Utf16.h"
 #include "localization/CountWords.h"
-#include "core/Utf16.h"
 
 #include <unicode/numberformatter.h>
 

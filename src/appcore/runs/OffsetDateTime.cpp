@@ -2,7 +2,7 @@
 #include "appcore/runs/OffsetDateTime.h"
 
 #include "appcore/printing/PrintClock.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <cstdio>
 #include <cstdlib>

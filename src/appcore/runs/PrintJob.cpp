@@ -1,8 +1,8 @@
 // A print of many numbered or coded labels: the per-label documents, codes and counter values.
 #include "appcore/runs/PrintJob.h"
 
-#include "core/GuidText.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/text/GuidText.h"
 
 #include <memory>
 #include <stdexcept>

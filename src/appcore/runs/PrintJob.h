@@ -4,8 +4,8 @@
 #pragma once
 
 #include "appcore/runs/OffsetDateTime.h"
-#include "core/DocumentFields.h"
-#include "core/Json.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 // A print run as the object of its file, and back: keys in the file's order, values checked.
 #include "appcore/runs/PrintJob.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <cmath>
 #include <limits>

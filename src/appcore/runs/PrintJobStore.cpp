@@ -3,10 +3,10 @@
 #include "appcore/runs/PrintJobStore.h"
 
 #include "appcore/codes/HonestCodeStore.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 

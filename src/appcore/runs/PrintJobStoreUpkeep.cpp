@@ -2,8 +2,8 @@
 // codes the marking-code store forgets are replaced in every run that holds them.
 #include "appcore/runs/PrintJobStore.h"
 
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 

@@ -2,10 +2,10 @@
 // user hears about them.
 #include "appcore/runs/PrintJob.h"
 
-#include "core/CompleteValues.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/document/CompleteValues.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 
 #include <algorithm>
 #include <set>

@@ -4,7 +4,7 @@
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/printing/PrintClock.h"
-#include "core/DocumentValues.h"
+#include "core/document/DocumentValues.h"
 #include "rendering/fitting/TextFit.h"
 #include "rendering/scene/model/OperationBudget.h"
 

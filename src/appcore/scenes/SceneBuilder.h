@@ -2,8 +2,8 @@
 // shrunk, then constructed with the application's shaper, barcode policy and budgets.
 #pragma once
 
-#include "core/DocumentFields.h"
-#include "core/JsonFwd.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/model/RasterBudget.h"
 #include "rendering/scene/model/Scene.h"

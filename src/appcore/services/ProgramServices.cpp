@@ -1,7 +1,7 @@
 // The program's process-wide services, made and filled as it starts.
 #include "appcore/services/ProgramServices.h"
 
-#include "documents/DocumentsConfiguration.h"
+#include "documents/host/DocumentsConfiguration.h"
 
 namespace Tamsel {
 

@@ -2,7 +2,7 @@
 // the life of one object.
 #pragma once
 
-#include "core/ScopedServices.h"
+#include "core/services/ScopedServices.h"
 
 namespace Tamsel {
 

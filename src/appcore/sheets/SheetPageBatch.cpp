@@ -3,7 +3,7 @@
 
 #include "appcore/sheets/SheetRendering.h"
 #include "appcore/work/ProgramWorkers.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/session/TextShaper.h"
 
 #include <stdexcept>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/work/OrderedBatch.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <cstdint>

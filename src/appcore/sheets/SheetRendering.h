@@ -1,7 +1,7 @@
 // One sheet of a composition as a page scene, every placed label built as the application builds it.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/RasterBudget.h"
 #include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"

@@ -1,7 +1,7 @@
 // The canvas scale of the shown units.
 #include "appcore/shell/ProgramSettings.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 namespace Tamsel {
 

@@ -1,8 +1,8 @@
 // Checking and reading the content of settings.json.
 #include "appcore/shell/SettingsContent.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
 
 #include <algorithm>

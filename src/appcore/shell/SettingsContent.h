@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appcore/shell/ProgramSettings.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <string_view>
 

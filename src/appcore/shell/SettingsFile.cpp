@@ -5,9 +5,9 @@
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/hostjson/HostRecords.h"
 #include "appcore/shell/SettingsContent.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
-#include "documents/ValueFileAside.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
+#include "documents/values/ValueFileAside.h"
 
 #include <new>
 #include <utility>

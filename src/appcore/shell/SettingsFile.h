@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/shell/ProgramSettings.h"
-#include "documents/PrivateValueFile.h"
+#include "documents/values/PrivateValueFile.h"
 
 #include <cstdint>
 #include <exception>

@@ -2,8 +2,8 @@
 #include "appcore/support/FeedbackForm.h"
 
 #include "appcore/host/start/Program.h"
-#include "core/GuidText.h"
-#include "core/WhiteSpaceText.h"
+#include "core/text/GuidText.h"
+#include "core/text/WhiteSpaceText.h"
 
 #include <cstdio>
 

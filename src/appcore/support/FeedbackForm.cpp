@@ -1,8 +1,8 @@
 // The rules of a feedback message: its text and its attached files.
 #include "appcore/support/FeedbackForm.h"
 
-#include "core/Utf16.h"
-#include "core/WhiteSpaceText.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,10 +2,10 @@
 #include "appcore/support/FeedbackForm.h"
 
 #include "appcore/support/SupportDelivery.h"
-#include "core/ServiceSlot.h"
-#include "core/TamselError.h"
-#include "core/UtcTicks.h"
-#include "core/WhiteSpaceText.h"
+#include "core/measures/UtcTicks.h"
+#include "core/services/ServiceSlot.h"
+#include "core/services/TamselError.h"
+#include "core/text/WhiteSpaceText.h"
 
 #include <filesystem>
 #include <memory>

@@ -3,10 +3,10 @@
 
 #include "appcore/host/start/Program.h"
 #include "appcore/support/SupportDelivery.h"
-#include "core/Json.h"
-#include "core/ServiceSlot.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/json/Json.h"
+#include "core/services/ServiceSlot.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 
 #include <array>
 #include <memory>

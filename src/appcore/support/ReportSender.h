@@ -1,7 +1,7 @@
 // Sends one support report to the vendor's support endpoint.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <chrono>
 #include <cstddef>

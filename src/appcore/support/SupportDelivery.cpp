@@ -1,10 +1,10 @@
 // The delivery bookkeeping of support messages, in memory for the life of one set of services.
 #include "appcore/support/SupportDelivery.h"
 
-#include "core/GuidText.h"
-#include "core/ServiceSlot.h"
-#include "core/StrictJson.h"
-#include "core/ValueRules.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/ServiceSlot.h"
+#include "core/text/GuidText.h"
 
 #include <algorithm>
 #include <cctype>

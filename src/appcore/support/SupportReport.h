@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/printersettings/PrinterSettings.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "print/profiles/PrinterDescription.h"
 
 #include <cstddef>

@@ -6,9 +6,9 @@
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintJournal.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 
 #include <span>
 

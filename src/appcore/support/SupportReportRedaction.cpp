@@ -1,7 +1,7 @@
 // The redactions of the support report: network addresses, host names and marking codes become "…".
 #include "appcore/support/SupportReport.h"
 
-#include "core/TextPattern.h"
+#include "core/text/TextPattern.h"
 
 #include <initializer_list>
 

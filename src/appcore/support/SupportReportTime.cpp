@@ -3,7 +3,7 @@
 
 #include "appcore/printing/PrintClock.h"
 #include "appcore/support/SupportReportClock.h"
-#include "core/DateTimeText.h"
+#include "core/document/DateTimeText.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 #include "appcore/targets/PrintAdapters.h"
 
 #include "appcore/printers/PrinterCatalog.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
+#include "documents/paths/Paths.h"
 #include "localization/UiLanguage.h"
 #include "platform/IoError.h"
 #include "print/profiles/KnownPrinterModels.h"

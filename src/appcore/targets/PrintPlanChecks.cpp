@@ -3,7 +3,7 @@
 #include "appcore/targets/PrintAdapters.h"
 
 #include "appcore/direct/DirectPrintSending.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cmath>

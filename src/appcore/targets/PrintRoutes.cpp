@@ -2,11 +2,11 @@
 // route is taken instead, and whether a chosen target can print right now.
 #include "appcore/targets/PrintAdapters.h"
 
-#include "core/TamselError.h"
-#include "platform/IoError.h"
-#include "print/profiles/KnownPrinterModels.h"
 #include "appcore/printers/NetworkEndpoint.h"
 #include "appcore/printers/PrinterLink.h"
+#include "core/services/TamselError.h"
+#include "platform/IoError.h"
+#include "print/profiles/KnownPrinterModels.h"
 
 #include <algorithm>
 #include <array>

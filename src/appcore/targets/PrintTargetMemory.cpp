@@ -1,9 +1,9 @@
 // Reading, looking up and changing the memory of the printer chosen per label size.
 #include "appcore/targets/PrintTargetMemory.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"

@@ -2,7 +2,7 @@
 // afresh for every lookup and every change, and never a reason for a print to fail.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 #include "appcore/testlabel/PrinterTestJob.h"
 
 #include "appcore/testlabel/PrinterTestZiver.h"
-#include "core/GuidText.h"
+#include "core/text/GuidText.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "appcore/testlabel/PrinterTestZiver.h"
 
 #include "barcode/Zint.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "sheet/DecimalText.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "appcore/host/handover/ExternalOpen.h"
 #include "appcore/updates/UpdateRelease.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <array>
 #include <chrono>

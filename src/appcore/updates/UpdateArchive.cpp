@@ -3,8 +3,8 @@
 #include "appcore/updates/UpdateArchive.h"
 
 #include "appcore/updates/ReleasePath.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "platform/FolderCreation.h"
 #include "platform/OutputFile.h"
 #include "platform/PathText.h"

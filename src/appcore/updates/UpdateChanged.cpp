@@ -2,7 +2,7 @@
 #include "appcore/updates/UpdateChanged.h"
 
 #include "appcore/updates/ProgramUpdates.h"
-#include "core/ServiceSlot.h"
+#include "core/services/ServiceSlot.h"
 
 #include <atomic>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "appcore/updates/UpdateChanged.h"
 #include "appcore/work/ProgramWorkers.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/FileSystem.h"
 
 #include <condition_variable>

@@ -8,15 +8,15 @@
 #include "appcore/updates/UpdateDispatch.h"
 #include "appcore/updates/UpdateFailureText.h"
 #include "appcore/updates/UpdateState.h"
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 #include "platform/FreeSpace.h"
+#include "platform/https/HttpsClient.h"
 #include "platform/IoError.h"
 #include "platform/OutputFile.h"
 #include "platform/PathText.h"
-#include "platform/https/HttpsClient.h"
 
 #include <algorithm>
 #include <stdexcept>

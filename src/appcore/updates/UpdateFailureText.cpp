@@ -4,9 +4,9 @@
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/updates/UpdateAddress.h"
 #include "appcore/updates/UpdateFeed.h"
-#include "core/TamselError.h"
-#include "platform/IoError.h"
+#include "core/services/TamselError.h"
 #include "platform/https/HttpFailure.h"
+#include "platform/IoError.h"
 
 #include <optional>
 #include <stdexcept>

@@ -2,11 +2,11 @@
 #include "appcore/updates/UpdateFeed.h"
 
 #include "appcore/updates/UpdateAddress.h"
-#include "core/Base64.h"
-#include "core/Ed25519.h"
-#include "core/TamselError.h"
-#include "platform/IoError.h"
+#include "core/digests/Ed25519.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
 #include "platform/https/HttpFailure.h"
+#include "platform/IoError.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -2,7 +2,7 @@
 #include "appcore/updates/ProgramUpdates.h"
 
 #include "appcore/updates/UpdateState.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/KnownFolders.h"
 #include "platform/PathText.h"
 

@@ -3,9 +3,9 @@
 
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/updates/ReleasePath.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "platform/InputFile.h"
 #include "platform/PathText.h"
 

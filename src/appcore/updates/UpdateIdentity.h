@@ -2,7 +2,7 @@
 // two lists of our own, the files that keep execute bits and every file of the release.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <cstddef>
 #include <string>

@@ -4,11 +4,11 @@
 #include "appcore/host/start/Program.h"
 #include "appcore/updates/UpdateAddress.h"
 #include "appcore/updates/UpdateFeed.h"
-#include "core/Base64.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
+#include "core/text/Base64.h"
+#include "platform/https/HttpsClient.h"
 #include "platform/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/https/HttpsClient.h"
 
 #include <algorithm>
 #include <cctype>

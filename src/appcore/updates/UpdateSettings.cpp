@@ -1,9 +1,9 @@
 // The "autoCheck" setting in runtime/profile/updates.json.
 #include "appcore/updates/ProgramUpdates.h"
 
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 
 #include <span>

@@ -3,8 +3,8 @@
 
 #include "appcore/updates/UpdateArchiveLimit.h"
 #include "appcore/updates/UpdateState.h"
-#include "core/Base64.h"
-#include "core/Ed25519.h"
+#include "core/digests/Ed25519.h"
+#include "core/text/Base64.h"
 #include "platform/InputFile.h"
 
 namespace Tamsel {

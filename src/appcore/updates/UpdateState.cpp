@@ -1,7 +1,7 @@
 // The update state in force for the program's set of services, and its replacement by a new setup.
 #include "appcore/updates/UpdateState.h"
 
-#include "core/ServiceSlot.h"
+#include "core/services/ServiceSlot.h"
 
 #include <utility>
 

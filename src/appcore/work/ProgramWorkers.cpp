@@ -1,7 +1,7 @@
 // The worker threads of the set of services in force.
 #include "appcore/work/ProgramWorkers.h"
 
-#include "core/ServiceSlot.h"
+#include "core/services/ServiceSlot.h"
 
 namespace Tamsel {
 

@@ -1,7 +1,7 @@
 // How the kind picker groups and explains the barcode kinds.
 #include "barcode/kinds/BarcodeKindGroups.h"
 
-#include "core/DocumentValues.h"
+#include "core/document/DocumentValues.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/quality/BarcodeFindings.h"
-#include "core/JsonFwd.h"
-#include "core/TamselError.h"
+#include "core/json/JsonFwd.h"
+#include "core/services/TamselError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeLayoutReads.h"
-#include "core/DocumentValues.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <array>

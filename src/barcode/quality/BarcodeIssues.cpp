@@ -2,11 +2,11 @@
 #include "barcode/BarcodeRules.h"
 
 #include "barcode/quality/BarcodeChecks.h"
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/Json.h"
-#include "core/ValueReads.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
+#include "core/json/ValueRules.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 #include "barcode/quality/BarcodeChecks.h"
 
 #include "barcode/Gs1ElementStrings.h"
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 
 #include <algorithm>
 #include <array>

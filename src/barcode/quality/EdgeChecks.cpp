@@ -3,9 +3,9 @@
 #include "barcode/quality/BarcodeChecks.h"
 
 #include "barcode/BarcodeLayoutReads.h"
-#include "core/Json.h"
-#include "core/ValueReads.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
+#include "core/json/ValueRules.h"
 
 #include <algorithm>
 #include <array>

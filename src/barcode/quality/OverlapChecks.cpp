@@ -2,10 +2,10 @@
 #include "barcode/quality/BarcodeChecks.h"
 
 #include "barcode/quality/VisibleContentProbe.h"
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/ValueReads.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
+#include "core/json/ValueRules.h"
 
 #include <optional>
 

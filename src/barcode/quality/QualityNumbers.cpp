@@ -1,7 +1,7 @@
 // Pattern-style number texts through ICU's formatter in the current culture.
 #include "barcode/quality/QualityNumbers.h"
 
-#include "core/IcuNumberText.h"
+#include "core/text/IcuNumberText.h"
 
 #include <unicode/numberformatter.h>
 

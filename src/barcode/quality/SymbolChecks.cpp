@@ -1,15 +1,15 @@
 // Checks of the encoded symbol as laid out: encoder warnings, retail magnification, the module
 // against the kind and the printer's dots, and the height left for the bars.
 #include "barcode/quality/BarcodeChecks.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include "barcode/BarcodeDimensions.h"
 #include "barcode/BarcodeLayoutReads.h"
 #include "barcode/quality/QualityNumbers.h"
-#include "core/AuthoringValues.h"
-#include "core/CultureNumbers.h"
-#include "core/DocumentValues.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/ValueRules.h"
+#include "core/text/CultureNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "barcode/BarcodePoint.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <optional>
 #include <span>

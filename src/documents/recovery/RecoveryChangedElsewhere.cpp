@@ -2,7 +2,7 @@
 // last did.
 #include "documents/recovery/RecoveryChangedElsewhere.h"
 
-#include "documents/RunningCopyGuard.h"
+#include "documents/publication/RunningCopyGuard.h"
 
 namespace Tamsel {
 

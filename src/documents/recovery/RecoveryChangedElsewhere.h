@@ -2,7 +2,7 @@
 // last did: an invalid-data error of its own kind, so that callers can tell it from other failures.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <exception>
 

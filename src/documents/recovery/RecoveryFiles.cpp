@@ -2,11 +2,11 @@
 // back, and the small steps every changing operation shares.
 #include "documents/recovery/RecoveryFiles.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/Paths.h"
-#include "documents/PersistenceProbe.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
+#include "documents/paths/PersistenceProbe.h"
+#include "documents/publication/RunningCopyGuard.h"
 #include "documents/recovery/RecoveryFingerprint.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"

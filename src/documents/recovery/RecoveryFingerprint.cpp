@@ -1,10 +1,10 @@
 // The fingerprint of the generation folders the two recovery indexes name.
 #include "documents/recovery/RecoveryFingerprint.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"
 #include "platform/FileSystem.h"

@@ -2,11 +2,11 @@
 // its folder stamp and listings of its folders.
 #include "documents/recovery/RecoveryFolder.h"
 
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "core/UtcTicks.h"
-#include "documents/Paths.h"
-#include "documents/RuntimeArea.h"
+#include "core/measures/UtcTicks.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
+#include "documents/paths/RuntimeArea.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"

@@ -2,11 +2,11 @@
 // snapshots (decoding), and the index a write builds.
 #include "documents/recovery/RecoveryIndex.h"
 
-#include "core/GuidText.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentCodec.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/editing/DocumentCodec.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "platform/PathText.h"
 

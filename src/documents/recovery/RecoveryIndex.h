@@ -2,7 +2,7 @@
 // snapshots (decoding), and the index a write builds.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "documents/recovery/RecoveryRecords.h"
 
 #include <optional>

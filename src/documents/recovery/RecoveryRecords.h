@@ -2,7 +2,7 @@
 // the tabs and index of a generation read back, and the captured state of the recovery folder.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <functional>
 #include <optional>

@@ -2,9 +2,9 @@
 // the previous generation current again. Both first keep verified copies of the index files.
 #include "documents/recovery/RecoveryFiles.h"
 
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"
 #include "platform/FileSystem.h"

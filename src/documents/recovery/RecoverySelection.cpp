@@ -1,7 +1,7 @@
 // Which open tabs one recovery generation holds when not all of them fit its limits.
 #include "documents/recovery/RecoverySelection.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "documents/recovery/RecoveryFolder.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Removal of recovery generations no index refers to any more, and of old preserved index copies.
 #include "documents/recovery/RecoveryTidy.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentsHost.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "documents/host/DocumentsHost.h"
+#include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"

@@ -1,7 +1,7 @@
 // Removal of recovery generations no index refers to any more, and of old preserved index copies.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <chrono>
 #include <functional>

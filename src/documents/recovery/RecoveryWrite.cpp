@@ -3,12 +3,12 @@
 // replaced the last good generation is untouched, and after it the new one is complete on disk.
 #include "documents/recovery/RecoveryFiles.h"
 
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
-#include "documents/DocumentsHost.h"
-#include "documents/Paths.h"
-#include "documents/PublicationException.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/host/DocumentsHost.h"
+#include "documents/paths/Paths.h"
+#include "documents/publication/PublicationException.h"
 #include "documents/recovery/RecoveryChangedElsewhere.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"

@@ -2,7 +2,7 @@
 // default paper.
 #include "platform/spooler/CupsPpd.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include <cups/ppd.h>
 

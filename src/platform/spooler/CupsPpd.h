@@ -4,7 +4,7 @@
 
 #include "platform/spooler/CupsConnection.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The 1-bit raster, its crop and the conversion of BGRA pixels by threshold and ordered screen.
 #include "print/jobs/MonoRaster.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // TSPL and ZPL jobs for one label: the printer's setup, then the raster as a bitmap or graphic field.
 #include "print/jobs/ZiverPrinterJob.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "sheet/DecimalText.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The label's 1-bit raster at the printer's resolution, with mid-tone fills screened.
+#include "core/measures/Units.h"
 #include "print/jobs/ZiverPrinterJob.h"
-#include "core/Units.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/export/DibRaster.h"
 
 #include <algorithm>

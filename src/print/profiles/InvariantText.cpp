@@ -1,7 +1,7 @@
 // Invariant upper case through ICU's simple, locale-free mapping (one character to one, as .NET does).
 #include "print/profiles/InvariantText.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>

@@ -1,8 +1,8 @@
 // Which labels land on which page: copies, collation, a chosen subset, odd or even pages, reverse.
 #include "print/sheets/PrintPageLayout.h"
 
-#include "core/CultureNumbers.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
+#include "core/text/CultureNumbers.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // One page scene from the label scenes of one page: cells, frames and the fit onto other paper.
 #include "print/sheets/PrintPageLayout.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "rendering/composer/SceneComposer.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Which pages of a sheet composition are output, whether they hold anything, and their copies.
 #include "print/sheets/SheetOutputPolicy.h"
 
-#include "core/OperationAccounting.h"
+#include "core/budgets/OperationAccounting.h"
 
 namespace Orvane::Print {
 

@@ -2,7 +2,7 @@
 // them that printing and export work from.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "sheet/Composition.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Placing each label of a sheet into its cell through the page composer.
 #include "print/sheets/SheetSceneBuilder.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "print/sheets/PlacementKey.h"
 #include "rendering/composer/SceneComposer.h"
 #include "sheet/Composition.h"

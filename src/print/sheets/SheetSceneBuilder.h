@@ -1,7 +1,7 @@
 // One page of a sheet composition as a page scene: its cells, cut borders and placed label scenes.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/RasterBudget.h"
 #include "rendering/scene/model/Scene.h"
 

@@ -1,7 +1,7 @@
 // Step order and row accounting of the system page writers.
 #include "print/system/CheckedPageWriter.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/export/PrintBandSequence.h"
 
 #include <cmath>

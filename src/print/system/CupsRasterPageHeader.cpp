@@ -1,7 +1,7 @@
 // The CUPS raster page header of a page.
 #include "print/system/RasterPageHeaders.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The raster stream's callback into the sink and its failures.
 #include "print/system/CupsRasterStream.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <cstddef>
 #include <span>

@@ -1,7 +1,7 @@
 // zlib's deflate over a fixed buffer, emptied into the sink whenever it fills.
 #include "print/system/FlateStream.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // The paper of a page as libcups names it.
 #include "print/system/RasterPageHeaders.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <cmath>
 

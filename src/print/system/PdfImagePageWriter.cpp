@@ -1,7 +1,7 @@
 // The PDF of image pages: objects streamed in order, their offsets kept for the cross-reference table.
 #include "print/system/PdfImagePageWriter.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "print/system/RgbRow.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // The PWG raster page header of a page.
 #include "print/system/RasterPageHeaders.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include "rendering/captions/CaptionEngine.h"
 
 #include "barcode/BarcodeDimensions.h"
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/json/ValueRules.h"
 #include "rendering/captions/CaptionUnits.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "rendering/captions/CaptionEngine.h"
 
 #include "barcode/BarcodeDimensions.h"
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "rendering/captions/CaptionUnits.h"
 #include "rendering/captions/RetailGroups.h"
 #include "rendering/geometry/Matrix3.h"

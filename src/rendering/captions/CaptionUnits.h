@@ -1,7 +1,7 @@
 // The units captions are measured in.
 #pragma once
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 namespace Orvane::Rendering::CaptionUnits {
 

@@ -2,7 +2,7 @@
 #include "rendering/captions/RetailGroups.h"
 
 #include "barcode/BarcodeDimensions.h"
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "rendering/captions/CaptionUnits.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The single-use builder of one page scene from several label scenes.
 #include "rendering/composer/SceneComposer.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/composer/PlacementTransform.h"
-#include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/AreaClip.h"
+#include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/StrokeOutline.h"
 #include "rendering/scene/model/SceneColor.h"

@@ -1,8 +1,8 @@
 // Reads of optional element members that scene construction shares.
 #include "rendering/construction/ConstructionReads.h"
 
-#include "core/Json.h"
-#include "core/ValueReads.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
 
 namespace Orvane::Rendering::Construction {
 

@@ -1,7 +1,7 @@
 // Reads of optional element members that scene construction shares.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The growing content of one scene construction: element paths, ink boxes and held pictures.
 #include "rendering/construction/ConstructionState.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/StrokeOutline.h"

@@ -1,7 +1,7 @@
 // What each element kind adds to a scene under construction.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/construction/ConstructionState.h"
 #include "rendering/construction/ElementFrame.h"
 #include "rendering/construction/SceneConstruction.h"

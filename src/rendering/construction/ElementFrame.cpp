@@ -2,8 +2,8 @@
 #include "rendering/construction/ElementFrame.h"
 
 #include "barcode/BarcodeLayoutReads.h"
-#include "core/AuthoringValues.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/ValueRules.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/model/RenderNumbers.h"
 

@@ -1,7 +1,7 @@
 // The frame of one element as construction places it: corner, size, rotation.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/geometry/Matrix3.h"
 
 #include <string>

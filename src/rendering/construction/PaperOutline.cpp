@@ -1,7 +1,7 @@
 // The paper outline of a label, and the label fills that cover it.
 #include "barcode/BarcodeLayoutReads.h"
-#include "core/ValueRules.h"
-#include "core/MediaRules.h"
+#include "core/document/MediaRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/construction/ConstructionReads.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/geometry/PathShapes.h"

@@ -1,10 +1,10 @@
 // Pictures: the background picture and picture elements, decoded once through the engine and
 // counted against the document's picture limits.
-#include "core/TamselError.h"
-#include "core/Json.h"
-#include "core/Units.h"
-#include "core/ValueReads.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
+#include "core/json/ValueRules.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/PathShapes.h"

@@ -2,20 +2,20 @@
 // order, output transforms and the digest.
 #include "rendering/construction/SceneConstruction.h"
 
-#include "core/AuthoringValues.h"
-#include "core/DocumentValues.h"
-#include "core/MediaRules.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/DocumentValues.h"
+#include "core/document/MediaRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "rendering/construction/ConstructionState.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/OutputTransforms.h"
 #include "rendering/geometry/SvgPathData.h"
-#include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/scene/digest/SceneBody.h"
-#include "rendering/scene/model/SceneColor.h"
 #include "rendering/scene/digest/SceneDigest.h"
+#include "rendering/scene/model/SceneColor.h"
+#include "rendering/scene/pictures/RasterAsset.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,11 +1,11 @@
 // Turns one label document in millimetres into an immutable scene in points.
 #pragma once
 
-#include "core/Units.h"
 #include "barcode/BarcodeMetrics.h"
 #include "barcode/BarcodeRecord.h"
-#include "core/JsonFwd.h"
-#include "core/TamselError.h"
+#include "core/json/JsonFwd.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/scene/model/RasterBudget.h"

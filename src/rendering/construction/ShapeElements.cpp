@@ -1,8 +1,8 @@
 // Rectangles, ovals and lines: the shape path, its fill, and its stroke as a stroked path or an outline.
 #include "barcode/BarcodeLayoutReads.h"
-#include "core/AuthoringValues.h"
-#include "core/MediaRules.h"
-#include "core/Units.h"
+#include "core/document/AuthoringValues.h"
+#include "core/document/MediaRules.h"
+#include "core/measures/Units.h"
 #include "rendering/construction/ConstructionReads.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/RememberedElements.h"

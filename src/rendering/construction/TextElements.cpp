@@ -1,7 +1,7 @@
 // Text elements: laid out by the text engine in the element frame, placed as outline paths, and
 // remembered whole in the engine's text cache with the charges they cost.
-#include "core/MediaRules.h"
-#include "core/ValueRules.h"
+#include "core/document/MediaRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/RememberedElements.h"
 #include "rendering/scene/model/RenderNumbers.h"

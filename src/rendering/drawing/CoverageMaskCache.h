@@ -1,7 +1,7 @@
 // A bounded, thread-safe store of the coverage masks that Cairo computed for fills, by outline and transform.
 #pragma once
 
-#include "core/ByteBoundedCache.h"
+#include "core/budgets/ByteBoundedCache.h"
 #include "rendering/geometry/Path.h"
 
 #include <cairo.h>

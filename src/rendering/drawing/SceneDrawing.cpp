@@ -1,7 +1,7 @@
 // Draws an immutable scene, or one of its elements, on a Cairo canvas in points.
 #include "rendering/drawing/SceneDrawing.h"
 
-#include "core/ObjectDisposedError.h"
+#include "core/services/ObjectDisposedError.h"
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/ElementDrawing.h"
 

@@ -1,7 +1,7 @@
 // Draws an immutable scene on a Cairo canvas in points, turns it into PNG previews, and owns the size rules of rasters.
 #pragma once
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "rendering/drawing/CoverageMaskCache.h"
 #include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/scene/model/Scene.h"

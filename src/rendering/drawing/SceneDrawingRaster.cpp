@@ -1,8 +1,8 @@
 // PNG previews of a scene, alone or placed on an A4 page.
 #include "rendering/drawing/SceneDrawing.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/drawing/PngWriter.h"
 #include "rendering/drawing/RasterTiles.h"
 

@@ -1,8 +1,8 @@
 // The size rules of rasters and previews, the A4 fit and the digest of a rendered page.
 #include "rendering/drawing/SceneDrawing.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/digest/SceneDigest.h"
 
 #include <algorithm>

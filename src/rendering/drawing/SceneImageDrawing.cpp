@@ -1,7 +1,7 @@
 // Draws one picture of a scene.
 #include "rendering/drawing/ElementDrawing.h"
 
-#include "core/ObjectDisposedError.h"
+#include "core/services/ObjectDisposedError.h"
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/PathReplay.h"
 

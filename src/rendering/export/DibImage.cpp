@@ -1,7 +1,7 @@
 // A device-independent bitmap for printers: 32-bit BGRA rows top first, with its BITMAPINFOHEADER.
 #include "rendering/export/DibImage.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include <bit>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Printer rasters of a scene: the whole page for label printers, bands of it for sheet printers.
 #include "rendering/export/DibRaster.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/export/SceneRaster.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The device-pixel size of a printed page and the bands it is printed in.
 #include "rendering/export/DibRaster.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // The horizontal bands in which a sheet printer walks a page, top to bottom.
 #include "rendering/export/PrintBandSequence.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The resolution recorded inside encoded PNG and JPEG bytes, and the CRC-32 of PNG chunks.
 #include "rendering/export/SceneExport.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 #include <algorithm>
 #include <array>

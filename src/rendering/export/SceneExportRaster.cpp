@@ -1,8 +1,8 @@
 // PNG and JPEG files of a scene at a chosen resolution.
 #include "rendering/export/SceneExport.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/drawing/PngWriter.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/JpegWriter.h"

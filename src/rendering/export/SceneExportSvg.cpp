@@ -1,9 +1,9 @@
 // The program's own SVG of a scene: a fixed, compact text with the label's size in millimetres.
 #include "rendering/export/SceneExport.h"
 
-#include "core/Base64.h"
-#include "core/ObjectDisposedError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/ObjectDisposedError.h"
+#include "core/text/Base64.h"
 #include "rendering/drawing/PngWriter.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/export/SvgMarkup.h"

@@ -1,8 +1,8 @@
 // The members of a text element and of a document that fitting reads in more than one place.
 #include "rendering/fitting/FitElementReads.h"
 
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/text/TextElementReads.h"
 

@@ -1,7 +1,7 @@
 // The members of a text element and of a document that fitting reads in more than one place.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 namespace Tamsel::FitElementReads {
 

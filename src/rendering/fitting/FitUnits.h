@@ -1,7 +1,7 @@
 // Millimetres and points as text fitting converts them, and its rounding of frame values.
 #pragma once
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 
 namespace Tamsel::FitUnits {
 

@@ -2,7 +2,7 @@
 // cut and overflowing texts, frames that grow to their text and texts that shrink to their frame.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/GlyphRecord.h"
 
 #include <memory>

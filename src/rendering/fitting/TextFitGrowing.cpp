@@ -1,9 +1,9 @@
 // Frames that size themselves ("frameAuto") grown to their text, away from their alignment anchor.
 #include "rendering/fitting/TextFit.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"
 #include "rendering/text/TextElementReads.h"

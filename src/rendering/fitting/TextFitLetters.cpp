@@ -1,14 +1,14 @@
 // Whether a text element is shown, its visible letters, and whether they leave its frame or the label.
 #include "rendering/fitting/TextFit.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"
-#include "core/WhiteSpaceText.h"
 #include "rendering/session/TextShaper.h"
 
 #include <algorithm>

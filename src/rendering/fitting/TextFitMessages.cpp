@@ -2,11 +2,11 @@
 // reported before printing.
 #include "rendering/fitting/TextFit.h"
 
-#include "core/Json.h"
-#include "core/Utf16.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
 #include "rendering/fitting/FitElementReads.h"
-#include "core/WhiteSpaceText.h"
 #include "sheet/DecimalText.h"
 
 namespace Tamsel {

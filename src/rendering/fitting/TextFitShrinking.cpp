@@ -1,11 +1,11 @@
 // Texts that shrink to their frame ("shrinkToFit"): the largest size in half points that fits.
 #include "rendering/fitting/TextFit.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/Units.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/measures/Units.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The natural frame size of a text: its lines measured on one line each and wrapped at a width.
 #include "rendering/fitting/TextFit.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/fitting/FitElementReads.h"
 #include "rendering/fitting/FitUnits.h"
-#include "rendering/text/TextElementReads.h"
 #include "rendering/session/TextShaper.h"
+#include "rendering/text/TextElementReads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Undashed stroke outlines with round or bevel joins in one GEOS buffer operation.
 #include "rendering/geometry/BufferedStroke.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/Flattening.h"
 #include "rendering/geometry/GeosHandles.h"
 #include "rendering/geometry/PathAreas.h"

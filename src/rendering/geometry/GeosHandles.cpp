@@ -1,7 +1,7 @@
 // Owning handles for the GEOS C API, so that every context and geometry is released on every path.
 #include "rendering/geometry/GeosHandles.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <new>
 

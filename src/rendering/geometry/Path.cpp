@@ -1,7 +1,7 @@
 // The path value of scene geometry: contours of lines and Bézier curves in single precision, with a fill rule.
 #include "rendering/geometry/Path.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "rendering/geometry/RectangleUnion.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The outline of a stroked path as a filled area: caps, joins, miter limit and dashes.
 #include "rendering/geometry/StrokeOutline.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/PathAreas.h"
 #include "rendering/geometry/StrokePieces.h"
 

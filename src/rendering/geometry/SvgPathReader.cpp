@@ -1,8 +1,8 @@
 // Reads SVG path data into a path: the whole command set of the SVG grammar, arcs as cubic curves.
 #include "rendering/geometry/SvgPathData.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "rendering/geometry/PathShapes.h"
 
 #include <charconv>

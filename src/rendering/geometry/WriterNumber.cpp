@@ -1,7 +1,7 @@
 // The number text of the program's own writers (SVG path data and documents, PDF correction).
 #include "rendering/geometry/WriterNumber.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <charconv>

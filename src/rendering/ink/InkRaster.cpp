@@ -1,8 +1,8 @@
 // The raster of the ink test: its resolution for a region of the label, and one element drawn into it.
 #include "rendering/ink/InkRaster.h"
 
-#include "core/TamselError.h"
-#include "core/Units.h"
+#include "core/measures/Units.h"
+#include "core/services/TamselError.h"
 #include "rendering/drawing/RasterTiles.h"
 #include "rendering/drawing/SceneDrawing.h"
 

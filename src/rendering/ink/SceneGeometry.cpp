@@ -1,7 +1,7 @@
 // The millimetre rectangle of the visible marks of one element of a scene.
 #include "rendering/ink/SceneGeometry.h"
 
-#include "core/Units.h"
+#include "core/measures/Units.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathBounds.h"

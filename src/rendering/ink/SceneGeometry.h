@@ -1,7 +1,7 @@
 // The millimetre rectangle of the visible marks of one element of a scene.
 #pragma once
 
-#include "core/MmRect.h"
+#include "core/measures/MmRect.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 // The scene the barcode checks look at, and the checks run with the text engine's caption measurement.
 #include "rendering/ink/SceneQuality.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
 
 namespace Orvane::Rendering {
 

@@ -4,7 +4,7 @@
 #include "barcode/BarcodeIssue.h"
 #include "barcode/BarcodeRules.h"
 #include "barcode/quality/VisibleContentProbe.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/captions/CaptionEngine.h"
 #include "rendering/construction/SceneConstruction.h"
 #include "rendering/scene/model/Scene.h"

@@ -1,8 +1,8 @@
 // Whether one element of a scene leaves visible marks inside a polygon of the label.
 #include "rendering/ink/VisibleInk.h"
 
-#include "core/Units.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/measures/Units.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/ink/InkPolygon.h"
 #include "rendering/ink/InkRaster.h"

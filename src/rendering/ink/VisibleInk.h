@@ -1,8 +1,8 @@
 // Whether one element of a scene leaves visible marks inside a polygon of the label.
 #pragma once
 
-#include "core/JsonFwd.h"
 #include "barcode/BarcodePoint.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <optional>

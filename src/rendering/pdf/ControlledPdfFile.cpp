@@ -1,7 +1,7 @@
 // Exact page boxes for a finished PDF: one incremental update appended after what Cairo wrote.
 #include "rendering/pdf/ControlledPdfFile.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/WriterNumber.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/pdf/PdfSyntax.h"

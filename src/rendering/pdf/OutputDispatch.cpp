@@ -1,7 +1,7 @@
 // The file bytes of scenes in an output format by name, and one-page-per-scene PDFs.
 #include "rendering/pdf/OutputDispatch.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/export/SceneExport.h"
 #include "rendering/pdf/PdfPipeline.h"
 

@@ -1,8 +1,8 @@
 // The application's entry to every output format, with the PDF environment in the private data root.
 #include "rendering/pdf/OutputFormats.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 #include "platform/PathText.h"
 #include "rendering/pdf/OutputDispatch.h"

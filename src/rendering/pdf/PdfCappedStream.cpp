@@ -1,7 +1,7 @@
 // The write-only, capped stream between Cairo's PDF writer and the temporary file.
 #include "rendering/pdf/PdfCappedStream.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 // A PDF of any number of pages, drawn into a temporary file, corrected and read back.
 #include "rendering/pdf/PdfPipeline.h"
 
-#include "core/OperationAccounting.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/budgets/OperationAccounting.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "rendering/pdf/CairoPdfDocument.h"
 #include "rendering/pdf/CancelledError.h"

@@ -1,7 +1,7 @@
 // What scene construction derives from a document's text, kept for the last few documents.
 #include "rendering/session/RecentDocuments.h"
 
-#include "core/CompactTextSize.h"
+#include "core/json/CompactTextSize.h"
 #include "rendering/scene/model/SceneSizes.h"
 
 #include <algorithm>

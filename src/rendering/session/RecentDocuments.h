@@ -2,8 +2,8 @@
 // a label built again unchanged is not written out again.
 #pragma once
 
-#include "core/Json.h"
-#include "core/RecentValues.h"
+#include "core/budgets/RecentValues.h"
+#include "core/json/Json.h"
 
 #include <cstddef>
 #include <memory>

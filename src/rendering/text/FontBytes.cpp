@@ -1,8 +1,8 @@
 // One loaded font face: its file, its digest, and one face for both drawing and shaping.
 #include "rendering/text/FontBytes.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <hb-ot.h>
 

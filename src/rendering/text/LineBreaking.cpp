@@ -1,7 +1,7 @@
 // Breaking a text into the lines that fit a frame's width, cluster by cluster.
 #include "rendering/text/LineBreaking.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <unicode/utf16.h>
 

@@ -2,7 +2,7 @@
 // barcode elements and clipped glyphs it made; each bounded by bytes.
 #pragma once
 
-#include "core/ByteBoundedCache.h"
+#include "core/budgets/ByteBoundedCache.h"
 #include "rendering/text/TextEngine.h"
 #include "rendering/text/TextResults.h"
 

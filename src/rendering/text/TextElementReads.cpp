@@ -1,9 +1,9 @@
 // Reading the optional members of a text element that layout uses; the element itself may be absent.
 #include "rendering/text/TextElementReads.h"
 
-#include "core/AuthoringValues.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 namespace Orvane::Rendering::TextElementReads {
 namespace {

@@ -1,7 +1,7 @@
 // Reading the optional members of a text element that layout uses; the element itself may be absent.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <string>
 #include <string_view>

@@ -2,9 +2,9 @@
 #include "rendering/text/TextEngine.h"
 
 #include "BuiltInFontDigest.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/TextCaches.h"

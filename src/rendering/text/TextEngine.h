@@ -2,7 +2,7 @@
 // decoded pictures it shares.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/RasterBudget.h"
 #include "rendering/text/SystemFontSource.h"
 #include "rendering/text/TextResults.h"

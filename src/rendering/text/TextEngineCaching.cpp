@@ -2,7 +2,7 @@
 // so that a cached result costs an operation what computing it did.
 #include "rendering/text/RecordingBudget.h"
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "rendering/text/TextCaches.h"
 
 #include <bit>

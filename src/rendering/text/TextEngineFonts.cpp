@@ -2,8 +2,8 @@
 // fonts loaded for it, kept in the session's cache.
 #include "rendering/text/TextEngine.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/TextCaches.h"

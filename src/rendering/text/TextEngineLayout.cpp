@@ -2,8 +2,8 @@
 // alignment, glyph outlines with synthetic bold and italic clipped to the frame, and decorations.
 #include "rendering/text/ShapedGlyphs.h"
 
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathOperations.h"
 #include "rendering/geometry/PathShapes.h"

@@ -1,7 +1,7 @@
 // Measuring a text on one line, and the widths at which a text may be cut.
 #include "rendering/text/ShapedGlyphs.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/text/FontFaceFacts.h"
 #include "rendering/text/TextElementReads.h"

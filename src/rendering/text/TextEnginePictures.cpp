@@ -1,7 +1,7 @@
 // The engine's decoded pictures, kept in its session's cache: the same picture bytes are decoded once while cached.
 #include "rendering/text/TextEngine.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/text/TextCaches.h"
 

@@ -2,7 +2,7 @@
 // font are shaped in turn, and the offsets where the text may be cut are collected.
 #include "rendering/text/ShapedGlyphs.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/text/FontBytes.h"
 #include "rendering/text/FontFaceFacts.h"

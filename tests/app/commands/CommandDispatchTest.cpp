@@ -2,8 +2,8 @@
 // follow changed chords.
 #include "CommandTestSupport.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "rendering/pdf/CancelledError.h"
 #include "support/TempFolder.h"
 #include "toolkit/controls/UButton.h"

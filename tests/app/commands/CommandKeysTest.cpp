@@ -5,8 +5,8 @@
 #include "commands/CommandTable.h"
 #include "commands/KeyQtRows.h"
 #include "commands/KeyRows.h"
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/fields/UField.h"
 

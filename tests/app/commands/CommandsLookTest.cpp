@@ -1,10 +1,10 @@
 // A window's toolbar buttons described by their commands, before and after a chord is changed, and
 // a failing command's failure dialog, in the three themes, saved under ZQ_LOOK_FOLDER for looking at.
-#include "CommandTestSupport.h"
 #include "../LookSupport.h"
+#include "CommandTestSupport.h"
 
-#include "core/GuidText.h"
-#include "documents/Paths.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"

@@ -2,7 +2,7 @@
 #include "commands/EditorCommands.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
-#include "documents/EditableDocumentServices.h"
+#include "documents/editing/EditableDocumentServices.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
 #include "localization/R.h"

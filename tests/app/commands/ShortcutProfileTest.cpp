@@ -2,9 +2,9 @@
 // changing chords.
 #include "commands/CommandShortcuts.h"
 #include "commands/CommandTable.h"
-#include "core/GuidText.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "support/Guids.h"
 #include "support/ThousandElementLabel.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/LayersList.h"

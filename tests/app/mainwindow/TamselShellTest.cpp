@@ -4,22 +4,22 @@
 // column's wheel and the settings that survive a new window. Real key and mouse events, offscreen.
 #include "mainwindow/TamselShell.h"
 
+#include "../DialogTestSupport.h"
+#include "../LookSupport.h"
 #include "appcore/services/ProgramServices.h"
 #include "canvas/PaperCanvas.h"
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
 #include "support/FaultCapture.h"
 #include "support/ShippedPolicy.h"
-#include "support/ThousandElementLabel.h"
 #include "support/TempFolder.h"
+#include "support/ThousandElementLabel.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/dialogs/DialogWindow.h"
-#include "../DialogTestSupport.h"
-#include "../LookSupport.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -11,14 +11,14 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "editor/StageEditor.h"
 #include "host/TamselApp.h"
-#include "mainwindow/CreatedElement.h"
 #include "localization/R.h"
+#include "mainwindow/CreatedElement.h"
 #include "rendering/session/TextShaper.h"
-#include "toolkit/controls/UScroll.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UScroll.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -3,11 +3,11 @@
 #include "appcore/host/faults/AppFaults.h"
 #include "appcore/shell/SettingsContent.h"
 #include "appcore/shell/SettingsFile.h"
-#include "core/GuidText.h"
-#include "core/ScopedServices.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
-#include "documents/RunningCopyGuard.h"
+#include "core/services/ScopedServices.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
+#include "documents/publication/RunningCopyGuard.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "appcore/host/start/Program.h"
 #include "appcore/services/ProgramServices.h"
-#include "core/Json.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "documents/paths/Paths.h"
 #include "editor/StageEditor.h"
 #include "localization/R.h"
 #include "rendering/session/TextShaper.h"

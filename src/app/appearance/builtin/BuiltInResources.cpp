@@ -1,8 +1,8 @@
 // The two files beside the program that the built-in look is read from.
 #include "appearance/builtin/BuiltInResources.h"
 
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
 #include "rendering/text/ResourceFolder.h"
 
 #include <exception>

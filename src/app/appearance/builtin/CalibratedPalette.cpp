@@ -1,8 +1,8 @@
 // The calibrated colours the dark look is drawn from, by name.
 #include "appearance/builtin/CalibratedPalette.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "appearance/elements/StyleKey.h"
 #include "appearance/elements/UiContracts.h"
 #include "appearance/styles/AppearanceJson.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <vector>
 

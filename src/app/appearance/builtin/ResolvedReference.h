@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appearance/elements/PaintValue.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <string>
 #include <unordered_map>

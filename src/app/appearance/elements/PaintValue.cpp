@@ -2,10 +2,10 @@
 #include "appearance/elements/PaintValue.h"
 
 #include "appcore/hostjson/HostValue.h"
-#include "core/CultureNumbers.h"
-#include "core/Json.h"
-#include "core/JsonWriter.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/json/JsonWriter.h"
+#include "core/services/TamselError.h"
+#include "core/text/CultureNumbers.h"
 
 #include <algorithm>
 #include <cmath>

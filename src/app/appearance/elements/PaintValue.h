@@ -1,7 +1,7 @@
 // One appearance value: a colour, a number, a text or a flag.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "appearance/elements/IUiBound.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <QEvent>
 

@@ -1,9 +1,9 @@
 // The contracts of the element families and the checks of single appearance values.
 #include "appearance/elements/UiContracts.h"
 
-#include "core/CultureNumbers.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/CultureNumbers.h"
+#include "core/text/Utf16.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // of the catalogue.
 #include "appearance/styles/AppearanceJson.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
 
 #include <climits>
 #include <cstdint>

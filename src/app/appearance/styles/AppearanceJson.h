@@ -2,12 +2,12 @@
 // member under its own name in declaration order, nulls included; read back strictly.
 #pragma once
 
-#include "appearance/styles/InterfaceProfile.h"
+#include "appcore/hostjson/HostValue.h"
+#include "appearance/elements/PaintValue.h"
 #include "appearance/elements/PartContract.h"
 #include "appearance/elements/UiDescriptor.h"
-#include "appearance/elements/PaintValue.h"
-#include "appcore/hostjson/HostValue.h"
-#include "core/JsonFwd.h"
+#include "appearance/styles/InterfaceProfile.h"
+#include "core/json/JsonFwd.h"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/elements/StyleKey.h"
 #include "appearance/elements/UiBinding.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiDispatcher.h"
 
 #include <algorithm>

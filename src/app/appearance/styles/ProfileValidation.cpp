@@ -4,9 +4,9 @@
 
 #include "appearance/elements/StyleKey.h"
 #include "appearance/elements/UiContracts.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
-#include "core/WhiteSpaceText.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,8 @@
 #include "toolkit/colours/MyColorStore.h"
 
-#include "core/CautiousJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/CautiousJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 
 #include <algorithm>
 #include <cmath>

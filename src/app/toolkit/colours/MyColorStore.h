@@ -2,8 +2,8 @@
 // the profile folder.
 #pragma once
 
-#include "core/Json.h"
-#include "documents/PrivateValueFile.h"
+#include "core/json/Json.h"
+#include "documents/values/PrivateValueFile.h"
 #include "toolkit/colours/ColorFractions.h"
 #include "toolkit/context/UiEvent.h"
 

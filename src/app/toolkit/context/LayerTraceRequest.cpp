@@ -2,9 +2,9 @@
 #include "toolkit/context/LayerTraceRequest.h"
 
 #include "appcore/host/faults/AppFaults.h"
-#include "core/TamselError.h"
-#include "core/WhiteSpaceText.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "core/text/WhiteSpaceText.h"
+#include "documents/paths/Paths.h"
 
 #include <exception>
 #include <filesystem>

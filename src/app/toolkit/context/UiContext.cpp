@@ -3,8 +3,8 @@
 
 #include "appcore/host/faults/AppFaults.h"
 #include "appearance/elements/UiContracts.h"
-#include "core/TamselError.h"
-#include "core/Utf16.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "toolkit/context/LayerTraceRequest.h"
 #include "toolkit/context/PrimaryButtonKey.h"
 #include "toolkit/fields/UField.h"

@@ -3,7 +3,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 
 #include "appcore/host/faults/ExpectedFailure.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "host/SupportReportSave.h"
 #include "localization/R.h"
 #include "toolkit/context/ExceptionFence.h"

@@ -1,7 +1,7 @@
 // The message box, and a second message joining the one already open.
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"

@@ -2,11 +2,11 @@
 // the question a template form asks before its changes are dropped.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "toolkit/controls/DesignKit.h"
 #include "toolkit/dialogs/FittedPicture.h"
-#include "toolkit/dialogs/ValueFormRules.h"
 #include "toolkit/dialogs/ValueFormPreview.h"
+#include "toolkit/dialogs/ValueFormRules.h"
 #include "toolkit/dialogs/ValueForms.h"
 
 #include <nlohmann/json.hpp>

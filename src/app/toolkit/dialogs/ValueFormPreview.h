@@ -2,7 +2,7 @@
 // them and rasterised small enough for the form's preview pane.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 // The value form's field kinds, choice keys and number rules.
 #include "toolkit/dialogs/ValueFormRules.h"
 
-#include "core/CultureNumbers.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
+#include "core/text/CultureNumbers.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // choices, the labels, the initial texts and the number rules.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "toolkit/dialogs/WindowKit.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // gives them back as one JSON object.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "toolkit/dialogs/ValueFormRules.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,7 +1,7 @@
 // The form kit's short ids and content swapping.
 #include "toolkit/dialogs/WindowKit.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 
 #include <QLayout>
 #include <QVBoxLayout>

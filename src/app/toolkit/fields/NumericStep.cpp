@@ -1,7 +1,7 @@
 // Reading, stepping, rounding and showing the numbers of stepper buttons.
 #include "toolkit/fields/NumericStep.h"
 
-#include "core/IcuNumberText.h"
+#include "core/text/IcuNumberText.h"
 #include "localization/LanguageRules.h"
 
 #include <unicode/numberformatter.h>

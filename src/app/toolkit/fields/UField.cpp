@@ -3,7 +3,7 @@
 
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/MediaRules.h"
+#include "core/document/MediaRules.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"

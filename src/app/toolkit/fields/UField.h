@@ -5,7 +5,7 @@
 #include "appearance/elements/IUiBound.h"
 #include "appearance/elements/UiBinding.h"
 #include "appearance/elements/UiDescriptor.h"
-#include "core/Json.h"
+#include "core/json/Json.h"
 #include "toolkit/fields/FieldFrame.h"
 #include "toolkit/fields/NumericStep.h"
 

@@ -7,7 +7,7 @@
 
 #include "appcore/host/faults/AppFaults.h"
 #include "appcore/host/faults/FailureKinds.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <system_error>
 

@@ -8,7 +8,7 @@
 #include "toolkit/icons/IconShapes.h"
 #include "toolkit/icons/IconXmlDocument.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 #include "rendering/geometry/Matrix3.h"
 #include "rendering/geometry/PathBounds.h"
 #include "rendering/geometry/SvgPathData.h"

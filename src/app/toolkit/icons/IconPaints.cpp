@@ -5,7 +5,7 @@
 #include "toolkit/icons/IconNumbers.h"
 #include "toolkit/icons/IconRefusal.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/BufferedStroke.h"
 #include "rendering/geometry/StrokeOutline.h"
 

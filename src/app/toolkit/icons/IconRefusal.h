@@ -1,7 +1,7 @@
 // How the icon compiler refuses a document: invalid data, with a finished message or without one.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <string>
 

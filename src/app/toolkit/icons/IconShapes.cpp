@@ -4,7 +4,7 @@
 #include "toolkit/icons/IconNumbers.h"
 #include "toolkit/icons/IconRefusal.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/geometry/PathShapes.h"
 #include "rendering/geometry/SvgPathData.h"
 

@@ -1,8 +1,8 @@
 // Reading the program's icon, bounded and link-free.
 #include "toolkit/icons/ProgramIcon.h"
 
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "rendering/text/ResourceFolder.h"
 
 #include <QImage>

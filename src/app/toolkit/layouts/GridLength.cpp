@@ -1,7 +1,7 @@
 // Reading a grid's row or column list.
 #include "toolkit/layouts/GridLength.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Plain clicks select one row, Ctrl toggles one, Shift selects from the anchor to the row.
 #include "toolkit/rows/DatasetSelection.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,13 +3,13 @@
 
 #include "appcore/host/faults/AppFaults.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "documents/Paths.h"
-#include "documents/PrivateValueFile.h"
-#include "documents/PrivateValueParser.h"
+#include "documents/paths/Paths.h"
+#include "documents/values/PrivateValueFile.h"
+#include "documents/values/PrivateValueParser.h"
+#include "documents/values/ValueFileAside.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/PathText.h"
-#include "documents/ValueFileAside.h"
 
 #include <cmath>
 #include <filesystem>

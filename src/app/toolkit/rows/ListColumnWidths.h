@@ -1,7 +1,7 @@
 // The column widths the user chose for the program's lists, kept across runs in list-columns.json.
 #pragma once
 
-#include "core/Json.h"
+#include "core/json/Json.h"
 
 #include <cstdint>
 #include <mutex>

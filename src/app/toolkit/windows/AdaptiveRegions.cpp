@@ -2,7 +2,7 @@
 #include "toolkit/windows/AdaptiveRegions.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/UButton.h"

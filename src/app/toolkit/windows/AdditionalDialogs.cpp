@@ -1,7 +1,7 @@
 // Showing a registered dialog over its owner and waiting for its result.
 #include "toolkit/windows/AdditionalWindows.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/ModalShowing.h"
 #include "toolkit/windows/WindowTitleZoom.h"

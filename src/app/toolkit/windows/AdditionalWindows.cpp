@@ -2,7 +2,7 @@
 #include "toolkit/windows/AdditionalWindows.h"
 
 #include "appearance/elements/UiBinding.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/WindowOpeningCheck.h"
 

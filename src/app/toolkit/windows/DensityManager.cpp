@@ -1,7 +1,7 @@
 #include "toolkit/windows/DensityManager.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/windows/WindowPlacementValue.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "appearance/builtin/DensityRules.h"
-#include "core/Json.h"
-#include "documents/PrivateValueFile.h"
+#include "core/json/Json.h"
+#include "documents/values/PrivateValueFile.h"
 #include "toolkit/context/UiEvent.h"
 #include "toolkit/context/UiTimer.h"
 

@@ -1,7 +1,7 @@
 // What the density file may hold: exactly the policy by its exact name and the large-hits flag.
 #include "toolkit/windows/DensityManager.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 namespace Tamsel {
 

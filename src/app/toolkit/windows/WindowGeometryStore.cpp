@@ -1,12 +1,12 @@
 // The remembered sizes of the windows of one context.
 #include "toolkit/windows/WindowGeometryStore.h"
 
-#include "appearance/styles/InterfaceStyles.h"
 #include "appcore/host/faults/AppFaults.h"
-#include "toolkit/windows/DesktopScreens.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "documents/values/ValueFileAside.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "documents/ValueFileAside.h"
+#include "toolkit/windows/DesktopScreens.h"
 #include "toolkit/windows/WindowGeometryWatch.h"
 #include "toolkit/windows/WindowPlacementValue.h"
 

@@ -4,8 +4,8 @@
 // or resize and again when they close.
 #pragma once
 
-#include "core/Json.h"
-#include "documents/PrivateValueFile.h"
+#include "core/json/Json.h"
+#include "documents/values/PrivateValueFile.h"
 #include "toolkit/windows/WindowScreens.h"
 
 #include <QPointer>

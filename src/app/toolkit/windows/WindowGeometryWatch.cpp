@@ -2,8 +2,8 @@
 #include "toolkit/windows/WindowGeometryWatch.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "core/Json.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"

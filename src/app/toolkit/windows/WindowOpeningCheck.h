@@ -2,7 +2,7 @@
 // windows, and the start-up windows.
 #pragma once
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 // The rules of remembered window geometry.
 #include "toolkit/windows/WindowPlacementValue.h"
 
-#include "core/Json.h"
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <array>

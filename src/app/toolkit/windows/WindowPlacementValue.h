@@ -2,7 +2,7 @@
 // hold, and how a placement is fitted into or centred on a screen's work area.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "toolkit/windows/WindowPlacement.h"
 
 #include <QPoint>

@@ -4,7 +4,7 @@
 
 #include "appcore/host/desktop/DesktopEntries.h"
 #include "appcore/host/desktop/MimeAppsList.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/IoError.h"

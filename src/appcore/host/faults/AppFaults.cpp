@@ -5,8 +5,8 @@
 #include "appcore/host/faults/FaultLog.h"
 #include "appcore/host/faults/FaultRecord.h"
 #include "appcore/work/WorkerThreads.h"
-#include "core/ServiceSlot.h"
-#include "documents/Paths.h"
+#include "core/services/ServiceSlot.h"
+#include "documents/paths/Paths.h"
 #include "platform/StackTrace.h"
 
 #include <algorithm>

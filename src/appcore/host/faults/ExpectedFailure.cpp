@@ -2,7 +2,7 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 
 #include "appcore/host/faults/FailureKinds.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 namespace Tamsel {
 

@@ -1,7 +1,7 @@
 // The families of failure that start-up steps record or pass over.
 #include "appcore/host/faults/FailureKinds.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <filesystem>

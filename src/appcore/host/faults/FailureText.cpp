@@ -1,7 +1,7 @@
 // The full text of a failure for logs a developer reads.
 #include "appcore/host/faults/FailureText.h"
 
-#include "core/TypeName.h"
+#include "core/text/TypeName.h"
 
 #include <typeinfo>
 

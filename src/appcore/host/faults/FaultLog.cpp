@@ -1,8 +1,8 @@
 // Appending to the rolling fault log: read its tail, add the record, keep the last 65,536 units.
 #include "appcore/host/faults/FaultLog.h"
 
-#include "core/Utf16.h"
-#include "documents/Paths.h"
+#include "core/text/Utf16.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/InputFile.h"
 

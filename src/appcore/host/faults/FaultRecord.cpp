@@ -1,7 +1,7 @@
 // The text of one fault: when, what kind, and where.
 #include "appcore/host/faults/FaultRecord.h"
 
-#include "core/TypeName.h"
+#include "core/text/TypeName.h"
 
 #include <typeinfo>
 

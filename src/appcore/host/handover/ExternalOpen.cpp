@@ -5,7 +5,7 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/host/handover/HandOverDocument.h"
 #include "appcore/host/handover/HandOverName.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/PathText.h"

@@ -1,7 +1,7 @@
 // The per-user name under which the copies of the program find each other.
 #include "appcore/host/handover/HandOverName.h"
 
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
 
 namespace Tamsel::HandOverName {
 

@@ -1,7 +1,7 @@
 // One hand-over request on the wire: a signed 32-bit little-endian byte length, then the path in UTF-8.
 #include "appcore/host/handover/HandOverRequest.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <array>

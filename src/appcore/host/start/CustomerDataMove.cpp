@@ -1,8 +1,8 @@
 // The one-time move of the legacy data folder into the private root's place.
 #include "appcore/host/start/CustomerDataMove.h"
 
-#include "core/Sha256.h"
-#include "documents/Paths.h"
+#include "core/digests/Sha256.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/InputFile.h"
 #include "platform/IoError.h"

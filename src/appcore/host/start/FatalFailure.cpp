@@ -3,7 +3,7 @@
 
 #include "appcore/host/faults/FailureText.h"
 #include "appcore/host/start/Program.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 
 #include <iostream>

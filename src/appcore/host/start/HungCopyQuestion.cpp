@@ -2,7 +2,7 @@
 #include "appcore/host/start/HungCopy.h"
 
 #include "appcore/host/faults/ExpectedFailure.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 
 #include <chrono>
 #include <ctime>

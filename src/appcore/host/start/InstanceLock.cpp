@@ -1,7 +1,7 @@
 // The lock file runtime/profile/instance.lock, held by the running copy for the life of its process.
 #include "appcore/host/start/InstanceLock.h"
 
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/LockFile.h"
 
 #include <optional>

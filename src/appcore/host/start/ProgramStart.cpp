@@ -4,7 +4,7 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/host/faults/FailureKinds.h"
 #include "appcore/host/start/SystemLibraries.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <system_error>
 

@@ -2,10 +2,10 @@
 #include "appcore/host/start/SavedTheme.h"
 
 #include "appcore/host/faults/ExpectedFailure.h"
-#include "core/Json.h"
-#include "core/StrictJson.h"
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/PathText.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // The stable code of a start-up failure and its advice.
 #include "appcore/host/start/StartupCodes.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "platform/IoError.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "appcore/host/start/InstanceLock.h"
 #include "appcore/host/start/Program.h"
 #include "appcore/host/start/StartupTidy.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/FolderCreation.h"
 
 #include <array>

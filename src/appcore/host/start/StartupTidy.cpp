@@ -2,7 +2,7 @@
 #include "appcore/host/start/StartupTidy.h"
 
 #include "appcore/host/faults/FailureKinds.h"
-#include "documents/Paths.h"
+#include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
 
 #include <filesystem>

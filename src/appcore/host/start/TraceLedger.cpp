@@ -1,8 +1,8 @@
 // Appends text to log files in the evidence folder, within a cap on the bytes one process writes.
 #include "appcore/host/start/TraceLedger.h"
 
-#include "core/TamselError.h"
-#include "documents/Paths.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "platform/IoError.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 // The digests of the last few scene bodies, so that a label built again unchanged is not hashed again.
 #pragma once
 
-#include "core/RecentValues.h"
+#include "core/budgets/RecentValues.h"
 #include "rendering/scene/digest/SceneBody.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The compact JSON writer of digested scene rows: one fixed writer per row type, text only.
 #include "rendering/scene/digest/RenderingJson.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "rendering/scene/digest/RenderingRows.h"
 #include "rendering/scene/digest/RoundTripNumber.h"
 

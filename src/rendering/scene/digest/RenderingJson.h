@@ -3,9 +3,9 @@
 
 #include "barcode/BarcodeRecord.h"
 #include "barcode/VectorRect.h"
-#include "core/Sha256.h"
-#include "rendering/scene/model/GlyphRecord.h"
+#include "core/digests/Sha256.h"
 #include "rendering/scene/digest/SceneBody.h"
+#include "rendering/scene/model/GlyphRecord.h"
 #include "rendering/scene/model/ScenePath.h"
 
 #include <cstdint>

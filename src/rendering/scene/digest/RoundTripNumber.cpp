@@ -1,7 +1,7 @@
 // The number text of digested scene rows: the shortest form that reads back at the value's own precision.
 #include "rendering/scene/digest/RoundTripNumber.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <charconv>

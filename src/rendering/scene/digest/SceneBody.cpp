@@ -1,8 +1,8 @@
 // The rows whose compact text is digested into a scene's digest.
 #include "rendering/scene/digest/SceneBody.h"
 
-#include "core/Json.h"
-#include "core/ValueReads.h"
+#include "core/json/Json.h"
+#include "core/json/ValueReads.h"
 
 #include <stdexcept>
 

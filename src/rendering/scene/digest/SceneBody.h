@@ -2,7 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/scene/model/GlyphRecord.h"
 #include "rendering/scene/model/Scene.h"
 #include "rendering/scene/model/ScenePath.h"

@@ -1,7 +1,7 @@
 // The application's operation budget: every charge counts into one capped operation accounting.
 #pragma once
 
-#include "core/OperationAccounting.h"
+#include "core/budgets/OperationAccounting.h"
 #include "rendering/scene/model/RasterBudget.h"
 
 namespace Tamsel {

@@ -1,7 +1,7 @@
 // The finite-number guard: every number that enters scene geometry is a finite single-precision float.
 #include "rendering/scene/model/RenderNumbers.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <cmath>
 #include <limits>

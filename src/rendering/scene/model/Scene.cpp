@@ -1,7 +1,7 @@
 // The immutable scene of one label or one composed page, in points, and the handle's reference rules.
 #include "rendering/scene/model/Scene.h"
 
-#include "core/ObjectDisposedError.h"
+#include "core/services/ObjectDisposedError.h"
 #include "rendering/geometry/SvgPathData.h"
 
 #include <stdexcept>

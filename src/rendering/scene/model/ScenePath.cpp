@@ -2,7 +2,7 @@
 #include "rendering/scene/model/ScenePath.h"
 
 #include "barcode/RecordValues.h"
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The geometry of a scene path: numbers first, the SVG path data text written from them on demand.
 #include "rendering/scene/model/ScenePathData.h"
 
-#include "core/Utf16.h"
+#include "core/text/Utf16.h"
 #include "rendering/geometry/SvgPathData.h"
 
 #include <utility>

@@ -2,7 +2,7 @@
 // happens in the two plain functions below, which hold no object with a destructor.
 #include "rendering/scene/pictures/PictureDecoder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/pictures/ExifOrientation.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // An opened PNG or JPEG picture whose size is known before any pixel is decoded.
 #include "rendering/scene/pictures/PictureDecoder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 namespace Orvane::Rendering {
 

@@ -1,7 +1,7 @@
 // An opened PNG or JPEG picture whose size is known before any pixel is decoded.
 #pragma once
 
-#include "core/PictureHeader.h"
+#include "core/document/PictureHeader.h"
 #include "rendering/scene/pictures/RasterImage.h"
 
 #include <cstdint>

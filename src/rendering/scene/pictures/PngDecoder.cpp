@@ -1,7 +1,7 @@
 // PNG pictures through libpng's simplified reading interface, which keeps its error jumps inside libpng.
 #include "rendering/scene/pictures/PictureDecoder.h"
 
-#include "core/TamselError.h"
+#include "core/services/TamselError.h"
 
 #include <png.h>
 

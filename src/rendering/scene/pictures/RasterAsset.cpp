@@ -1,8 +1,8 @@
 // A decoded picture shared by reference count: creation, the count, and the header check.
 #include "rendering/scene/pictures/RasterAsset.h"
 
-#include "core/MediaRules.h"
-#include "core/ObjectDisposedError.h"
+#include "core/document/MediaRules.h"
+#include "core/services/ObjectDisposedError.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,7 +1,7 @@
 // A decoded picture shared by reference count between scenes, caches and the builders that use it.
 #pragma once
 
-#include "core/JsonFwd.h"
+#include "core/json/JsonFwd.h"
 #include "rendering/geometry/Path.h"
 #include "rendering/scene/model/RasterBudget.h"
 #include "rendering/scene/pictures/RasterImage.h"

@@ -1,8 +1,8 @@
 // Decoding a picture element into a new asset: header check, budget, codec, EXIF orientation, bounds.
 #include "rendering/scene/pictures/RasterAsset.h"
 
-#include "core/TamselError.h"
-#include "core/ValueRules.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
 #include "rendering/scene/pictures/PictureDecoder.h"
 #include "rendering/scene/pictures/RasterBounds.h"
 #include "rendering/scene/pictures/RasterOrientation.h"

@@ -1,8 +1,8 @@
 // A mirrored and/or colour-inverted copy of a decoded picture, as a new asset.
 #include "rendering/scene/pictures/RasterAsset.h"
 
-#include "core/ValueRules.h"
-#include "core/ObjectDisposedError.h"
+#include "core/json/ValueRules.h"
+#include "core/services/ObjectDisposedError.h"
 
 #include <stdexcept>
 

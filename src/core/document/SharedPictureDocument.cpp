@@ -1,0 +1,127 @@
+// Label documents whose picture texts are shared between copies.
+#include "core/document/SharedPictureDocument.h"
+
+#include "core/json/CompactTextSize.h"
+
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace Orvane::Core {
+
+namespace {
+
+constexpr const char* DocumentPictureKeys[] = {"backgroundImageBase64", "previewPNGBase64"};
+constexpr const char* ElementPictureKey = "imageBase64";
+
+// Calls visit(value, element, key) for each picture key present, in picture order.
+template <typename Node, typename Visit>
+void VisitPictureKeys(Node& document, Visit visit)
+{
+    if (!document.is_object()) {
+        return;
+    }
+    for (const char* key : DocumentPictureKeys) {
+        const auto value = document.find(key);
+        if (value != document.end()) {
+            visit(*value, std::optional<std::size_t>(), key);
+        }
+    }
+    const auto elements = document.find("elements");
+    if (elements == document.end() || !elements->is_array()) {
+        return;
+    }
+    for (std::size_t index = 0; index < elements->size(); ++index) {
+        auto& element = (*elements)[index];
+        if (!element.is_object()) {
+            continue;
+        }
+        const auto value = element.find(ElementPictureKey);
+        if (value != element.end()) {
+            visit(*value, std::optional<std::size_t>(index), ElementPictureKey);
+        }
+    }
+}
+
+bool IsPicture(const Json& value)
+{
+    return value.is_string() && !value.get_ref<const std::string&>().empty();
+}
+
+}
+
+SharedPictureDocument::SharedPictureDocument(Json document, const SharedPictureDocument* copiedFrom)
+    : rest_(std::move(document))
+{
+    // The earlier texts by length: a lookup reads through a text only when the lengths agree,
+    // which for pictures almost always means the same picture.
+    std::unordered_multimap<std::size_t, PictureText> earlier;
+    if (copiedFrom != nullptr) {
+        for (const auto& slot : copiedFrom->slots_) {
+            earlier.emplace(slot.text->size(), slot.text);
+        }
+    }
+    const auto share = [&](std::string&& text) {
+        const auto [first, last] = earlier.equal_range(text.size());
+        for (auto candidate = first; candidate != last; ++candidate) {
+            if (*candidate->second == text) {
+                return candidate->second;
+            }
+        }
+        return std::make_shared<const std::string>(std::move(text));
+    };
+    VisitPictureKeys(rest_, [&](Json& value, std::optional<std::size_t> element, const char* key) {
+        if (IsPicture(value)) {
+            slots_.push_back({element, key, share(std::move(value.get_ref<std::string&>()))});
+            value = nullptr;
+        }
+    });
+}
+
+Json SharedPictureDocument::ToJson() const
+{
+    Json document = rest_;
+    for (const auto& slot : slots_) {
+        auto& holder = slot.element ? document["elements"][*slot.element] : document;
+        holder[slot.key] = *slot.text;
+    }
+    return document;
+}
+
+std::vector<PictureText> SharedPictureDocument::Pictures() const
+{
+    std::vector<PictureText> pictures;
+    pictures.reserve(slots_.size());
+    for (const auto& slot : slots_) {
+        pictures.push_back(slot.text);
+    }
+    return pictures;
+}
+
+std::int64_t SharedPictureDocument::HistoryBytes() const
+{
+    // The shared pictures are already null in rest_; any other value of a picture key is
+    // measured as if it were null too.
+    constexpr std::int64_t nullLength = 4;
+    auto length = static_cast<std::int64_t>(CompactTextSize(rest_));
+    VisitPictureKeys(rest_, [&](const Json& value, std::optional<std::size_t>, const char*) {
+        if (!value.is_null()) {
+            length += nullLength - static_cast<std::int64_t>(CompactTextSize(value));
+        }
+    });
+    if (length > std::numeric_limits<std::int64_t>::max() / 4) {
+        throw std::overflow_error("History size of the document overflows");
+    }
+    return 4 * length;
+}
+
+BoundedHistory<SharedPictureDocument> NewDocumentHistory()
+{
+    return BoundedHistory<SharedPictureDocument>(
+        [](const SharedPictureDocument& document) { return document.HistoryBytes(); },
+        [](const SharedPictureDocument& document) { return document.Pictures(); });
+}
+
+}

@@ -1,0 +1,50 @@
+// A label document held with its pictures as shared immutable texts, the form of undo snapshots.
+#pragma once
+
+#include "core/budgets/BoundedHistory.h"
+#include "core/json/Json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Orvane::Core {
+
+// Copies share the picture texts instead of duplicating them, so an unchanged picture of several
+// megabytes costs its memory, and its history charge, once however many snapshots hold it.
+// Pictures are the non-empty string values of the document's "backgroundImageBase64" and
+// "previewPNGBase64" and of each element's "imageBase64".
+class SharedPictureDocument {
+public:
+    // Moves the picture texts out of the document without copying them. A picture whose text
+    // equals one that `copiedFrom` holds takes that text object instead: a snapshot taken out as
+    // JSON, edited and brought back keeps sharing its unchanged pictures.
+    explicit SharedPictureDocument(Json document, const SharedPictureDocument* copiedFrom = nullptr);
+
+    // The whole document, pictures in place; this copies the picture texts.
+    Json ToJson() const;
+
+    // The picture texts: the document's two, then the elements' in element order.
+    std::vector<PictureText> Pictures() const;
+
+    // Four times the UTF-8 length of the document's compact text with the value of every
+    // picture key written as null (empty and non-text values included).
+    // std::overflow_error when that does not fit 64 bits.
+    std::int64_t HistoryBytes() const;
+
+private:
+    struct Slot {
+        std::optional<std::size_t> element; // none: the document itself
+        const char* key;
+        PictureText text;
+    };
+
+    Json rest_; // the document with the value of each shared picture set to null
+    std::vector<Slot> slots_;
+};
+
+// The history of label document snapshots: HistoryBytes as the own cost, Pictures as the pictures.
+BoundedHistory<SharedPictureDocument> NewDocumentHistory();
+
+}

@@ -1,0 +1,66 @@
+// Identifiers: the text form of stored files and new random ones.
+#include "core/text/GuidText.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <stdexcept>
+
+namespace Orvane::Core {
+
+namespace {
+
+// 16 random bytes marked as a version 4, RFC 4122 variant GUID, in hexadecimal digits, with or
+// without the hyphens of the 8-4-4-4-12 form.
+std::string RandomGuid(bool hyphens)
+{
+    std::array<unsigned char, 16> bytes {};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        throw std::runtime_error("The random generator failed");
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (hyphens && (i == 4 || i == 6 || i == 8 || i == 10)) {
+            text.push_back('-');
+        }
+        text.push_back(Digits[bytes[i] >> 4]);
+        text.push_back(Digits[bytes[i] & 0x0F]);
+    }
+    return text;
+}
+
+}
+
+bool GuidText::IsValid(std::string_view text)
+{
+    if (text.size() != 36) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') {
+                return false;
+            }
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string GuidText::New()
+{
+    return RandomGuid(true);
+}
+
+std::string GuidText::NewCompact()
+{
+    return RandomGuid(false);
+}
+
+}

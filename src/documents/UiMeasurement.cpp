@@ -1,8 +1,0 @@
-// The diagnostic writer the program configures the storage layer with.
-#include "documents/UiMeasurement.h"
-
-namespace Tamsel {
-
-void UiMeasurement::Write(const DiagnosticRecord&) noexcept {}
-
-}
