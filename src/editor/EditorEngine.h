@@ -110,6 +110,10 @@ public:
     void Stack(bool toFront);
     void Reorder(const std::string& draggedId, const std::optional<std::string>& beforeId);
     std::optional<Core::MmRect> Union(bool useVisibleBounds) const;
+    // The union of the drawn boxes of `elements` (changed copies of elements of the current
+    // document) as they would draw on its label, from a scene of them alone; none without ink.
+    // Scene building fails as it fails.
+    std::optional<Core::MmRect> InkUnion(std::span<const Json> elements) const;
     std::vector<AlignmentParticipant> AlignmentParticipants() const;
     void Align(AlignMode mode);
     void Distribute(bool horizontal);

@@ -47,6 +47,31 @@ std::optional<MmRect> EditorEngine::Union(bool useVisibleBounds) const
     return united;
 }
 
+std::optional<MmRect> EditorEngine::InkUnion(std::span<const Json> elements) const
+{
+    // An element's ink depends on itself and the label alone, so a scene of just these answers
+    // for a fraction of the whole label's.
+    const Json& current = RequireCurrentDocument();
+    auto alone = std::make_shared<Json>(Json::object());
+    for (auto entry = current.begin(); entry != current.end(); ++entry) {
+        if (entry.key() != "elements") {
+            (*alone)[entry.key()] = entry.value();
+        }
+    }
+    Json& list = (*alone)["elements"] = Json::array();
+    for (const Json& element : elements) {
+        list.push_back(element);
+    }
+    const std::unique_ptr<Tamsel::Scene> scene = document_->BuildLabelScene(std::move(alone));
+    std::optional<MmRect> united;
+    for (const Json& element : elements) {
+        if (const auto bounds = Rendering::SceneGeometry::VisibleBounds(scene.get(), Core::ValueRules::S(element, "id"))) {
+            united = Joined(united, *bounds);
+        }
+    }
+    return united;
+}
+
 std::vector<AlignmentParticipant> EditorEngine::AlignmentParticipants() const
 {
     const Tamsel::Scene* scene = VisibleScene();
