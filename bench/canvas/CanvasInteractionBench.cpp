@@ -1,6 +1,7 @@
 // The label canvas on the crowded label of 1,000 elements in a 1920 × 1080 viewport, each user
 // interaction from its input to the painted frame: a pointer move of a move drag (the engine's
-// preview included), the first frame after a zoom step and the sharp one after it, a redraw after
+// preview and snapping included), a pointer move of a handle resize with its snapping and corrections,
+// the start of a gesture with its snap targets, the first frame after a zoom step and the sharp one after it, a redraw after
 // a scroll, a repaint of the overlays alone, and the hit tests and cursor choice of a pointer move.
 // Each reports its median and 95th percentile beside the 16 ms frame.
 // Run: build/bin/bench_canvas, and QT_SCALE_FACTOR=2 build/bin/bench_canvas for pixel ratio 2.
@@ -136,6 +137,31 @@ void BM_PointerMoveDuringMoveDrag(benchmark::State& state)
     w.canvas->Cancel();
 }
 BENCHMARK(BM_PointerMoveDuringMoveDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_PointerMoveDuringHandleResize(benchmark::State& state)
+{
+    CanvasWindow& w = Window();
+    // The right middle handle, with snapping to the 999 others and the corrections.
+    const QPointF press = w.canvas->ElementHandles(*w.engine->Element(), false)[5];
+    w.canvas->BeginAt(press, false);
+    int step = 0;
+    Timed(state, [&] {
+        ++step;
+        w.canvas->MoveAt(press + QPointF(5 + (step % 40), 0), false);
+        w.Frame();
+    });
+    w.canvas->Cancel();
+}
+BENCHMARK(BM_PointerMoveDuringHandleResize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_GestureStartWithSnapTargets(benchmark::State& state)
+{
+    CanvasWindow& w = Window();
+    const QPointF press = w.CentreOfSelected();
+    Timed(
+        state, [&] { w.canvas->BeginAt(press, false); }, [&] { w.canvas->Cancel(); });
+}
+BENCHMARK(BM_GestureStartWithSnapTargets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_FirstFrameAfterZoomStep(benchmark::State& state)
 {

@@ -59,6 +59,31 @@ namespace {
         return false;
     }
 
+    // In scene points: a third of a pixel at zoom 1 is a quarter point at any zoom.
+    constexpr double GridLinePoints = 0.25;
+
+    void DrawGrid(cairo_t* points, const Scene& scene, const GridLines& grid)
+    {
+        const double step = Orvane::Core::MMToPoints(grid.StepMM);
+        const double width = scene.WidthPt();
+        const double height = scene.HeightPt();
+        cairo_set_source_rgba(points, grid.Colour.redF(), grid.Colour.greenF(), grid.Colour.blueF(), grid.Colour.alphaF());
+        cairo_set_line_width(points, GridLinePoints);
+        cairo_set_line_cap(points, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(points, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(points, 10);
+        cairo_new_path(points);
+        for (double x = 0; x <= width; x += step) {
+            cairo_move_to(points, x, 0);
+            cairo_line_to(points, x, height);
+        }
+        for (double y = 0; y <= height; y += step) {
+            cairo_move_to(points, 0, y);
+            cairo_line_to(points, width, y);
+        }
+        cairo_stroke(points);
+    }
+
     // The canvas's dots per inch: 96 at zoom 1 on a screen of one pixel a point.
     double DotsPerInch(const LabelLayer& layer) { return 96 * layer.Zoom * layer.DevicePixelRatio; }
 
@@ -77,6 +102,7 @@ struct LabelRaster::Kept {
     QPoint PaperOffset;
     bool Shadow = false;
     std::string LeftOut;
+    std::optional<GridLines> Grid;
 
     // The ink of the shown scene's elements.
     InkBoxMap Ink;
@@ -85,7 +111,7 @@ struct LabelRaster::Kept {
     bool SameView(const LabelLayer& layer) const
     {
         return layer.Zoom == Zoom && layer.DevicePixelRatio == DevicePixelRatio && layer.PaperOffset == PaperOffset
-            && layer.Shadow == Shadow && layer.LeftOut == LeftOut;
+            && layer.Shadow == Shadow && layer.LeftOut == LeftOut && layer.Grid == Grid;
     }
 
     bool Shows(const LabelLayer& layer) const
@@ -136,6 +162,7 @@ void LabelRaster::Prepare(const LabelLayer& layer, const QRect& visible)
     kept->PaperOffset = layer.PaperOffset;
     kept->Shadow = layer.Shadow;
     kept->LeftOut = layer.LeftOut;
+    kept->Grid = layer.Grid;
     kept_ = std::move(kept);
     Draw(layer, QRect(QPoint(0, 0), area.size()));
 }
@@ -209,8 +236,11 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
         cairo_clip(canvas.get());
         cairo_translate(canvas.get(), paperAt.x(), paperAt.y());
         cairo_scale(canvas.get(), Orvane::Core::DotsPerPoint(dpi), Orvane::Core::DotsPerPoint(dpi));
-        SceneDrawing::Draw(
-            canvas.get(), scene, true, masks_, {.ClipToPaper = clipToPaper, .LeftOut = layer.LeftOut, .Within = within});
+        SceneDrawing::CanvasOptions options {.ClipToPaper = clipToPaper, .LeftOut = layer.LeftOut, .Within = within};
+        if (clipToPaper && layer.Grid) {
+            options.OverBackground = [&](cairo_t* points) { DrawGrid(points, scene, *layer.Grid); };
+        }
+        SceneDrawing::Draw(canvas.get(), scene, true, masks_, options);
         cairo_surface_flush(surface.get());
     };
     {

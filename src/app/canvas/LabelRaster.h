@@ -2,6 +2,7 @@
 // the visible part of the canvas and a margin around it, kept while only the view scrolls.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -23,6 +24,15 @@ class CoverageMaskCache;
 
 namespace Tamsel {
 
+// The label grid: lines every step from the label's top-left corner, over its background and
+// under its elements, a third of a pixel wide at zoom 1.
+struct GridLines {
+    double StepMM = 0;
+    QColor Colour;
+
+    friend bool operator==(const GridLines&, const GridLines&) = default;
+};
+
 // What one frame of the label layer shows. Positions are device pixels of the canvas.
 struct LabelLayer {
     // Drawn during the call only; never kept.
@@ -35,6 +45,7 @@ struct LabelLayer {
     bool Shadow = true;
     // An element not drawn (the one being edited in place); empty for none.
     std::string LeftOut;
+    std::optional<GridLines> Grid;
     // The elements a gesture changes: the drawn scene differs from the one shown before only in
     // them, so only where they were and are is drawn again.
     std::vector<std::string> Changing;

@@ -12,6 +12,7 @@
 #include "toolkit/input/RoutedInput.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -82,6 +83,14 @@ void PaperCanvas::RegisterInput(UiContext& context)
     RoutedInput::Add(context, *this, RoutedKind::PointerPressed, RoutedPhase::Bubble, route(&PaperCanvas::Pressed));
     RoutedInput::Add(context, *this, RoutedKind::PointerMoved, RoutedPhase::Bubble, route(&PaperCanvas::Moved));
     RoutedInput::Add(context, *this, RoutedKind::PointerReleased, RoutedPhase::Bubble, route(&PaperCanvas::Released));
+    // Shift going down or up moves a dragged guide onto or off whole millimetres at once.
+    for (const RoutedKind kind : {RoutedKind::KeyDown, RoutedKind::KeyUp}) {
+        RoutedInput::Add(context, *this, kind, RoutedPhase::Bubble, [this, kind](QEvent& event, RoutedEvent&) {
+            if (static_cast<const QKeyEvent&>(event).key() == Qt::Key_Shift) {
+                ShiftChanged(kind == RoutedKind::KeyDown);
+            }
+        });
+    }
 }
 
 void PaperCanvas::Pressed(QEvent& event, bool& handled)
@@ -115,6 +124,7 @@ void PaperCanvas::Moved(QEvent& event, bool& handled)
     const QPointF point = Local(*this, event);
     if (!gesture_.Active) {
         UpdatePointerCursor(point);
+        ShowVariableTip(point);
         return;
     }
     if (!pointerHeld_) {

@@ -4,12 +4,15 @@
 
 #include "appearance/elements/UiBinding.h"
 #include "canvas/CanvasCursors.h"
+#include "canvas/CanvasHints.h"
 #include "canvas/LabelRaster.h"
 #include "core/json/Json.h"
 #include "core/measures/MmRect.h"
 #include "editor/ElementIndex.h"
+#include "editor/Snapping.h"
 #include "toolkit/context/UiClock.h"
 #include "toolkit/context/UiEvent.h"
+#include "toolkit/controls/RulerCanvas.h"
 
 #include <QBrush>
 #include <QPointF>
@@ -41,7 +44,7 @@ class UiContext;
 // the scroll offset (summed over one turn) and subtracts each Pan from it. Millimetres are label
 // millimetres from the label's top-left corner, y downwards; pixels are device-independent pixels
 // of the canvas.
-class PaperCanvas final : public QWidget {
+class PaperCanvas final : public QWidget, public RulerCanvas {
     Q_OBJECT
 
 public:
@@ -67,8 +70,6 @@ public:
     UiEvent<std::string> TextEditRequested;
     UiEvent<std::string> BarcodeEditRequested;
     UiEvent<> DisplayOptionsChanged;
-    UiEvent<> RulerFrameChanged;
-    UiEvent<> RulerFrameMoved;
     UiEvent<> ZoomChanged;
     UiEvent<QPointF> Pan;
     UiEvent<QPointF> NavigationShift;
@@ -144,12 +145,47 @@ public:
     bool BeginCreation(QPointF point);
     bool FinishCreation();
     bool ResizeAt(double dx, double dy, bool shift);
+    // Collected at the start of every move, resize and ruler-resize gesture.
+    void CacheSnapTargets();
+    // The snapped displacement of a move since the press; sets the smart guides.
+    MmPoint SnapMove(double dx, double dy);
+    // Where the move or resize snapped to, in millimetres: the x of a vertical line, the y of a
+    // horizontal one.
+    std::optional<double> VerticalSmartGuide() const noexcept { return smartX_; }
+    std::optional<double> HorizontalSmartGuide() const noexcept { return smartY_; }
     bool GestureActive() const noexcept { return gesture_.Active; }
     bool Creating() const noexcept { return gesture_.Creating; }
     bool Marquee() const noexcept { return gesture_.Marquee; }
     bool Rotating() const noexcept { return gesture_.Rotating; }
     void UpdatePointerCursor(QPointF point);
     const CanvasCursors& Cursors() const noexcept { return cursors_; }
+
+    // --- Guides ---
+    const std::optional<std::string>& SelectedGuide() const noexcept { return selectedGuide_; }
+    // Selects the guide under the point (locked ones too) and clears the element selection.
+    bool SelectGuideAt(QPointF point);
+    // A press on a ruler band makes a new guide, one on a guide takes it; the corner does nothing.
+    bool GuidePress(QPointF point);
+    // Shift holds the guide to whole millimetres.
+    void GuideMove(QPointF point, bool shift);
+    // Moves, adds or (dropped on its own ruler) removes the guide as one undo step.
+    bool GuideEnd();
+    void DeleteGuide();
+    bool GuideDragging() const noexcept { return guideDrag_.has_value(); }
+    // Where the dragged guide lies now, in millimetres.
+    std::optional<double> GuideDragPosition() const;
+
+    // --- Rulers ---
+    void RenderViewportRulers(QPainter& painter) override;
+    void RenderRulerExtension(QPainter& painter, bool vertical, QSize size) override;
+    // The editable selection on the rulers: turned elements by their drawn box, others by frame.
+    std::optional<MmRect> RulerSelectionBounds() const;
+    // Where the rulers' markers stand, in canvas pixels; they follow a resize preview.
+    std::optional<QRectF> RulerMarkerFrame() const;
+    // A press within 8 px of a marker resizes the selection by that edge.
+    bool BeginRulerResize(QPointF point);
+    bool RulerResizing() const noexcept { return gesture_.RulerResize; }
+    bool RulerGroupMode() const noexcept { return gesture_.RulerGroup; }
 
     // --- Set by the main window ---
     // The label filled with the data row chosen in the data panel, shown while no preview is.
@@ -175,6 +211,20 @@ public:
     // The overlay colours and switches of "editor.canvas.selection".
     QBrush Paint(const std::string& key) const;
     bool Visible(const std::string& key) const;
+    // The brush of "grid", "guide" and "smart"; guides take the document's guide colour while the
+    // appearance leaves theirs built in.
+    QBrush ServiceBrush(const std::string& key) const;
+    // The on-label hints: the data badges, tags and marks, and the "авто"/"фикс" pill.
+    bool ShowHints = true;
+    // The dark theme's colours for the pill, badges and marks.
+    bool DarkBadges = false;
+    // Installed by the data panel: the badge of each bound element; none when nothing is bound.
+    std::optional<std::map<std::string, DataBadge>> Badges;
+    // Installed by the main window: why a text would print cut, or none.
+    std::function<std::optional<std::string>(const std::string& id)> CanvasTextProblem;
+    // Chooses the tip under the pointer from the last frame's badges and marks.
+    void ShowVariableTip(QPointF point);
+    const CanvasHints& Hints() const noexcept { return hints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -186,6 +236,8 @@ protected:
 private:
     struct Gesture {
         bool Active = false;
+        bool RulerResize = false;
+        bool RulerGroup = false;
         bool Additive = false;
         bool ShiftNow = false;
         QPointF Press;
@@ -206,7 +258,25 @@ private:
         std::uint64_t Token = 0;
     };
 
+    struct GuideDrag {
+        std::string Id;
+        bool Vertical = false;
+        bool New = false;
+        double Position = 0;
+        // Millimetres between the guide and the pointer along the guide's axis.
+        double GrabOffset = 0;
+        QPointF Pointer;
+        bool ShiftBefore = false;
+        bool Pending = false;
+    };
+
     void RegisterInput(UiContext& context);
+    void ShiftChanged(bool down);
+    std::optional<std::string> GuideAt(QPointF point) const;
+    double GuideAxisMM(QPointF point, bool vertical) const;
+    bool InTopBand(QPointF point) const;
+    bool InLeftBand(QPointF point) const;
+    void RenderRulers(QPainter& painter, QSizeF extension) const;
     void Pressed(QEvent& event, bool& handled);
     void Moved(QEvent& event, bool& handled);
     void Released(QEvent& event, bool& handled);
@@ -222,6 +292,13 @@ private:
     LabelLayer LayerFor(const Scene& scene) const;
     QRect VisibleDeviceRect(const QRect& exposed) const;
     void DrawOverlays(QPainter& painter);
+    // The grid the label layer draws now, if any.
+    std::optional<GridLines> GridLayer() const;
+    void RenderServices(QPainter& painter) const;
+    void DrawGuide(QPainter& painter, bool vertical, double positionMM, bool selected, bool smart) const;
+    void DrawFrameMode(QPainter& painter) const;
+    void DrawHintBadges(QPainter& painter);
+    void DrawTextOverflow(QPainter& painter);
     void Outline(QPainter& painter, const QRectF& rect, const std::string& key, double rotation,
         std::optional<QPointF> centre) const;
     std::optional<MmRect> BarcodeFrame(const Json& element) const;
@@ -251,6 +328,15 @@ private:
     // The gesture's pointer: the mouse, while a press started a gesture.
     bool pointerHeld_ = false;
 
+    std::optional<std::string> selectedGuide_;
+    std::optional<GuideDrag> guideDrag_;
+    Orvane::Editor::SnapTargets snapTargets_;
+    std::optional<MmRect> drawnStart_;
+    std::optional<MmRect> frameStart_;
+    std::optional<double> smartX_;
+    std::optional<double> smartY_;
+
+    CanvasHints hints_;
     CanvasCursors cursors_;
     std::unique_ptr<Scene> rowScene_;
     LabelRaster raster_;

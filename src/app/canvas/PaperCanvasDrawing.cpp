@@ -85,7 +85,7 @@ LabelLayer PaperCanvas::LayerFor(const Scene& scene) const
     LabelLayer layer {&scene, zoom_, ratio,
         QPoint(static_cast<int>(std::lround(paperOffset_.x() * ratio)),
             static_cast<int>(std::lround(paperOffset_.y() * ratio))),
-        context_.Styles().Theme() != "Dark", InlineEditId.value_or(std::string()), {}};
+        context_.Styles().Theme() != "Dark", InlineEditId.value_or(std::string()), GridLayer(), {}};
     // A drag's previews move, resize or turn the selected elements and nothing else.
     if (gesture_.Active && engine_.GestureRunning() && !rowScene_) {
         for (const Json& element : engine_.Selection()) {
@@ -123,6 +123,8 @@ void PaperCanvas::paintEvent(QPaintEvent* event)
     }
     zoomStandIn_ = false;
     raster_.Paint(painter, QRectF(event->rect()), layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    RenderServices(painter);
     DrawOverlays(painter);
 }
 
@@ -228,6 +230,10 @@ void PaperCanvas::DrawOverlays(QPainter& painter)
                 HandleDiameter));
         }
     }
+
+    DrawHintBadges(painter);
+    DrawFrameMode(painter);
+    DrawTextOverflow(painter);
 
     if (gesture_.Active && gesture_.Rotating) {
         painter.setPen(Pen(Paint("rotation.guide"), BandWidth));

@@ -6,9 +6,8 @@
 #include "core/document/AuthoringValues.h"
 #include "core/document/DocumentValues.h"
 #include "editor/EditorGeometry.h"
-#include "editor/EditorResizeGeometry.h"
 #include "editor/EditorRounding.h"
-#include "editor/ResizeRules.h"
+#include "editor/SnappedResize.h"
 #include "editor/StageEditor.h"
 #include "toolkit/input/PointerCapture.h"
 
@@ -26,7 +25,6 @@ namespace {
 
     using Orvane::Editor::EditorGeometry;
     using Orvane::Editor::EditorRounding;
-    using Orvane::Editor::ResizeRules;
 
 }
 
@@ -79,6 +77,17 @@ bool PaperCanvas::BeginAt(QPointF point, bool additive)
         gesture_.Active = true;
         return true;
     }
+    // A press these take that starts nothing (the rulers' corner, a marker with nothing editable
+    // selected) is swallowed without holding the pointer.
+    if (BeginRulerResize(point)) {
+        return gesture_.Active;
+    }
+    if (GuidePress(point)) {
+        if (guideDrag_) {
+            GuideMove(point, gesture_.ShiftNow);
+        }
+        return gesture_.Active;
+    }
     if (BeginCreation(point)) {
         return true;
     }
@@ -88,6 +97,7 @@ bool PaperCanvas::BeginAt(QPointF point, bool additive)
     const bool rotationZone = gesture_.Handle < 0 && RotationCornerAt(point);
     if (gesture_.Handle < 0 && !engine_.RotateTool() && !rotationZone) {
         const ElementRef hit = HitElementAt(point);
+        selectedGuide_.reset();
         if (!hit) {
             gesture_.Active = true;
             gesture_.Marquee = true;
@@ -123,6 +133,7 @@ bool PaperCanvas::BeginAt(QPointF point, bool additive)
     gesture_.RotationCentre = pivotBox.Center();
     gesture_.StartAngle = std::atan2(
         gesture_.PressMM.y - gesture_.RotationCentre.y, gesture_.PressMM.x - gesture_.RotationCentre.x);
+    CacheSnapTargets();
     gesture_.Token = engine_.BeginGesture();
     gesture_.Active = true;
     return true;
@@ -145,13 +156,18 @@ void PaperCanvas::MoveAt(QPointF point, bool shift)
         update();
         return;
     }
+    if (guideDrag_) {
+        GuideMove(point, shift);
+        return;
+    }
     if (gesture_.Creating) {
         gesture_.CreationCurrent = ToMM(point);
         update();
         return;
     }
     if (!gesture_.DragStarted) {
-        if (gesture_.Handle < 0 && !gesture_.Rotating && Distance(point, gesture_.Press) < DeadZonePixels) {
+        if (gesture_.Handle < 0 && !gesture_.Rotating && !gesture_.RulerResize
+            && Distance(point, gesture_.Press) < DeadZonePixels) {
             return;
         }
         gesture_.DragStarted = true;
@@ -165,7 +181,8 @@ void PaperCanvas::MoveAt(QPointF point, bool shift)
     const double dx = m.x - gesture_.PressMM.x;
     const double dy = m.y - gesture_.PressMM.y;
     if (gesture_.Handle < 0) {
-        engine_.PreviewMove(gesture_.Token, dx, dy);
+        const MmPoint snapped = SnapMove(dx, dy);
+        engine_.PreviewMove(gesture_.Token, snapped.x, snapped.y);
     } else {
         ResizeAt(dx, dy, shift);
     }
@@ -176,9 +193,11 @@ void PaperCanvas::EndAt()
     if (!gesture_.Active) {
         return;
     }
-    if (FinishCreation()) {
+    if (GuideEnd() || FinishCreation()) {
         return;
     }
+    smartX_.reset();
+    smartY_.reset();
     gesture_.Active = false;
     if (panning_) {
         return;
@@ -196,6 +215,9 @@ void PaperCanvas::EndAt()
 void PaperCanvas::Cancel()
 {
     gesture_.Creating = false;
+    guideDrag_.reset();
+    smartX_.reset();
+    smartY_.reset();
     if (gesture_.Active) {
         gesture_.Active = false;
         if (std::exchange(pointerHeld_, false) && PointerCapture::Captured() == this) {
@@ -251,25 +273,12 @@ bool PaperCanvas::FinishCreation()
 
 bool PaperCanvas::ResizeAt(double dx, double dy, bool shift)
 {
-    const int handle = gesture_.Handle;
-    const MmPoint whole = ResizeRules::WholeMillimetreEdges(gesture_.StartFrame, handle, dx, dy);
-    const auto& starts = gesture_.StartFrames;
-    const auto& metrics = engine_.MetricsToFrame();
-    return engine_.PreviewEdit(gesture_.Token, [&](Json& document) {
-        auto elements = document.find("elements");
-        if (elements == document.end() || !elements->is_array()) {
-            return;
-        }
-        for (Json& element : *elements) {
-            const auto start = starts.find(CanvasElements::Id(element));
-            if (start == starts.end()) {
-                continue;
-            }
-            Orvane::Editor::EditorResizeGeometry::Apply(element, start->second, handle, whole.x, whole.y,
-                ResizeRules::KeepsProportions(element, shift), metrics, false);
-            ResizeRules::ScaleTextWithFrame(element, start->second.width);
-        }
-    });
+    const Orvane::Editor::ResizeGesture resize {gesture_.Token, gesture_.Handle, gesture_.StartFrame,
+        gesture_.StartFrames, gesture_.RulerResize && gesture_.RulerGroup};
+    const auto step = Orvane::Editor::SnappedResize::Apply(engine_, resize, dx, dy, shift, snapTargets_, zoom_);
+    smartX_ = step.VerticalGuide;
+    smartY_ = step.HorizontalGuide;
+    return step.Accepted;
 }
 
 void PaperCanvas::UpdatePointerCursor(QPointF point)

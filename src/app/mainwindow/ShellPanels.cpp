@@ -3,6 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/CanvasScrollHost.h"
+#include "canvas/PaperCanvas.h"
 #include "mainwindow/LayersList.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
@@ -12,6 +13,7 @@
 #include "toolkit/controls/UResize.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/controls/UZiver.h"
+#include "toolkit/controls/ViewportRulers.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
@@ -101,6 +103,8 @@ QWidget* TamselShell::BuildEditorGrid(QWidget* left)
     centreGrid->SetColumns("*,48");
     UScroll& view = scrollHost_->View();
     view.SetTransparentBackground(true);
+    // The rulers stay at the viewport's edges while the label scrolls under them.
+    (new ViewportRulers(context_, *canvas_, &view))->Cover(view);
     auto* workspace = context_.Panel("editor.workspace", "Рабочая область", &view, "");
     centreGrid->Add(workspace, {0, 0});
     centreGrid->Add(BuildToolColumn(), {0, 1});

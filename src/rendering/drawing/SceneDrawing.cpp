@@ -59,6 +59,19 @@ namespace {
             }
         }
 
+        // The label's background: its colour and picture ("$…") and the label fills, which are
+        // drawn before every other element.
+        bool Background(std::string_view elementId) const
+        {
+            if (elementId.starts_with('$')) {
+                return true;
+            }
+            const auto found = parts_.find(elementId);
+            return found != parts_.end() && !found->second.Paths.empty()
+                && std::all_of(found->second.Paths.begin(), found->second.Paths.end(),
+                    [](const Tamsel::ScenePath* path) { return path->Kind == "ziverFill"; });
+        }
+
         // The parts of one element, with nothing of their paint left on the canvas afterwards.
         void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars, MaskedFills& masks,
             RepeatedShapes* shapes) const
@@ -128,13 +141,25 @@ namespace {
                 masks.AddClip(*paper);
             }
             const ElementParts parts(scene);
+            bool overlaid = !options.OverBackground;
+            const auto overlay = [&] {
+                overlaid = true;
+                const Cairo::SavedState over(canvas);
+                options.OverBackground(canvas);
+            };
             for (const std::string& elementId : *scene.Order()) {
+                if (!overlaid && !parts.Background(elementId)) {
+                    overlay();
+                }
                 const bool skipped = (!options.LeftOut.empty() && elementId == options.LeftOut)
                     || (!options.ClipToPaper && elementId == PaperBackgroundId)
                     || Outside(scene, elementId, options.Within);
                 if (!skipped) {
                     parts.Draw(canvas, elementId, crispLimitedBars, masks, shapes);
                 }
+            }
+            if (!overlaid) {
+                overlay();
             }
         }
         Cairo::Require(cairo_status(canvas));

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ public:
         // Only the elements whose ink box meets this rectangle (label millimetres: x, y, width,
         // height), and those without one: a canvas drawing a part again skips the rest.
         std::optional<std::array<double, 4>> Within;
+        // Drawn over the label's background (its colour, picture and label fills) and under the
+        // other elements, in scene points, inside the paper's clip: the canvas's grid.
+        std::function<void(cairo_t*)> OverBackground;
     };
     static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks,
         const CanvasOptions& options);

@@ -77,6 +77,8 @@ public:
     static DocumentPtr ShrinkFixed(const DocumentPtr& document, TextShaper* shaper);
     // What to tell the user about an overflowing text.
     static std::string CutHint(const Orvane::Core::Json& element);
+    // The hint for a text that does not shrink.
+    static constexpr const char* DoesNotFit = "Текст не помещается в рамку — сократите текст или увеличьте рамку";
     // The text on one line in «», cut to 30 characters and "…" when longer than 32.
     static std::string Quote(const std::string& text);
     // The messages for texts that do not fit their frame or run past the label's edges, at most

@@ -40,7 +40,7 @@ std::string TextFit::CutHint(const Json& element)
                + Orvane::SheetComposition::DecimalText::Culture(MinimumFontSizePt, 1)
                + " пт — сократите текст или увеличьте рамку";
     }
-    return "Текст не помещается в рамку — сократите текст или увеличьте рамку";
+    return DoesNotFit;
 }
 
 std::string TextFit::Quote(const std::string& text)

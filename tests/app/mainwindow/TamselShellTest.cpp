@@ -86,9 +86,12 @@ protected:
         Settle();
     }
 
-    // Drags on the canvas between two label points given in millimetres.
+    // Drags on the canvas between two label points given in millimetres, at zoom 1: fitted into
+    // the small offscreen screen the label would be too small to miss its guides.
     static void DragOnCanvas(Tamsel::PaperCanvas& canvas, QPointF fromMM, QPointF toMM)
     {
+        canvas.SetZoom(1);
+        Settle();
         const QPoint from = canvas.ToScreen(fromMM.x(), fromMM.y()).toPoint();
         const QPoint to = canvas.ToScreen(toMM.x(), toMM.y()).toPoint();
         QTest::mousePress(&canvas, Qt::LeftButton, {}, from);
@@ -149,7 +152,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     EXPECT_EQ(shell->CurrentTool(), "rectangle");
     EXPECT_TRUE(shell->ToggleButtons().at("rectangle")->Selected());
     EXPECT_FALSE(shell->ToggleButtons().at("select")->Selected());
-    DragOnCanvas(shell->Canvas(), {5, 5}, {25, 15});
+    DragOnCanvas(shell->Canvas(), {15, 12}, {35, 22});
     ASSERT_EQ(shell->Author().Elements().size(), before + 1);
     EXPECT_TRUE(Element::Text(*shell, "editor.tab.caption").endsWith(QStringLiteral(" •"))) << "unsaved mark";
 
@@ -217,7 +220,7 @@ TEST_F(TamselShellTest, TheCloseButtonWithUnsavedChangesKeepsTheWindowAndAsks)
     shell->OpenPath(LabelCopy());
     Settle();
     Click(Element::Button(*shell, "editor.tools.oval"));
-    DragOnCanvas(shell->Canvas(), {5, 5}, {20, 20});
+    DragOnCanvas(shell->Canvas(), {15, 12}, {30, 27});
     ASSERT_TRUE(shell->Author().Document()->Dirty());
 
     EXPECT_FALSE(shell->close());
