@@ -17,7 +17,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr double CornerRadius = 4;
+constexpr double SampleCornerRadius = 4;
 constexpr double SymbolInset = 12;
 const QColor ShadowColor(0, 0, 0, 0x24);
 
@@ -70,10 +70,10 @@ void BarcodeSample::DrawSymbol(QPainter& painter, const BarcodeRecord& record) c
 {
     const QRectF card = Card();
     for (const DropShadow& shadow : {DropShadow{{0, 1}, 2, ShadowColor}, DropShadow{{0, 6}, 18, ShadowColor}}) {
-        shadow.Paint(painter, card, CornerRadius);
+        shadow.Paint(painter, card, SampleCornerRadius);
     }
     QPainterPath cardPath;
-    cardPath.addRoundedRect(card, CornerRadius, CornerRadius);
+    cardPath.addRoundedRect(card, SampleCornerRadius, SampleCornerRadius);
     painter.fillPath(cardPath, Qt::white);
 
     const QRectF inner = card.adjusted(SymbolInset, SymbolInset, -SymbolInset, -SymbolInset);

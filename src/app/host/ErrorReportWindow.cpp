@@ -33,7 +33,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr int ContentWidth = 520;
+constexpr int ReportContentWidth = 520;
 
 // One window at a time in the process; touched on the UI thread only.
 bool windowOpen = false;
@@ -221,7 +221,7 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
     // Built apart: g++ 12 fails on a braced list written into a call inside a coroutine.
     std::vector<UButton*> actions {state->Save, state->Close, state->Send};
     std::vector<UButton*> leading {state->Save};
-    Dialogs::Compact(context, owner, *window, "error-report", title, content, actions, ContentWidth,
+    Dialogs::Compact(context, owner, *window, "error-report", title, content, actions, ReportContentWidth,
         &state->Comment->Editor(), leading);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
 }

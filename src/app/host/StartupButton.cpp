@@ -14,7 +14,7 @@ namespace {
 
 constexpr int Height = 28;
 constexpr int MinimumWidth = 88;
-constexpr int SidePadding = 14;
+constexpr int ButtonSidePadding = 14;
 
 }
 
@@ -35,7 +35,7 @@ StartupButton::StartupButton(const QString& text, bool primary, int cornerRadius
 QSize StartupButton::sizeHint() const
 {
     const int textWidth = QFontMetrics(font()).horizontalAdvance(text());
-    return {std::max(MinimumWidth, textWidth + 2 * SidePadding), Height};
+    return {std::max(MinimumWidth, textWidth + 2 * ButtonSidePadding), Height};
 }
 
 void StartupButton::paintEvent(QPaintEvent* /*event*/)
@@ -60,7 +60,7 @@ void StartupButton::paintEvent(QPaintEvent* /*event*/)
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), cornerRadius_ - 1, cornerRadius_ - 1);
     }
     painter.setPen(StartupLook::Colour(!isEnabled() ? "Disabled" : primary_ ? "OnFill" : "Text", theme_));
-    painter.drawText(rect().adjusted(SidePadding, 0, -SidePadding, 0), Qt::AlignCenter, text());
+    painter.drawText(rect().adjusted(ButtonSidePadding, 0, -ButtonSidePadding, 0), Qt::AlignCenter, text());
 }
 
 }

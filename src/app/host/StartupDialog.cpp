@@ -22,7 +22,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr int IconSize = 32;
+constexpr int StartupIconSize = 32;
 
 QWidget* Separator(const std::string& theme)
 {
@@ -53,7 +53,7 @@ StartupDialog::StartupDialog(const QString& title, const std::string& windowId, 
     setAutoFillBackground(true);
     WindowOpeningCheck::MarkStartupWindow(*this);
 
-    iconHolder_->setFixedSize(IconSize, IconSize);
+    iconHolder_->setFixedSize(StartupIconSize, StartupIconSize);
     auto* iconLayout = new QHBoxLayout(iconHolder_);
     iconLayout->setContentsMargins(0, 0, 0, 0);
     texts_->setSpacing(4);
@@ -62,7 +62,7 @@ StartupDialog::StartupDialog(const QString& title, const std::string& windowId, 
     texts_->addWidget(body_);
     grid_->setContentsMargins(20, 20, 20, 16);
     grid_->setHorizontalSpacing(14);
-    grid_->setColumnMinimumWidth(0, IconSize);
+    grid_->setColumnMinimumWidth(0, StartupIconSize);
     grid_->setColumnStretch(1, 1);
     grid_->addWidget(iconHolder_, 0, 0, Qt::AlignTop);
     grid_->addLayout(texts_, 0, 1, Qt::AlignTop);

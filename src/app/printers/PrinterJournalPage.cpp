@@ -21,7 +21,7 @@ namespace {
 using Orvane::Core::Json;
 
 constexpr std::array<int, 4> ColumnWidths {130, 0, 80, 190};
-constexpr int RowHeight = 32;
+constexpr int JournalRowHeight = 32;
 
 std::string TextOf(const Json& entry, const char* key)
 {
@@ -35,7 +35,7 @@ std::string TextOf(const Json& entry, const char* key)
 QWidget* Line(const std::vector<QWidget*>& cells)
 {
     auto* line = new QWidget;
-    line->setFixedHeight(RowHeight);
+    line->setFixedHeight(JournalRowHeight);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(8);

@@ -28,7 +28,7 @@ namespace Tamsel {
 namespace {
 
 constexpr int ListWidth = 280;
-constexpr int FooterHeight = 56;
+constexpr int PrintersFooterHeight = 56;
 
 std::vector<DialogAnswer> UnsavedAnswers()
 {
@@ -78,7 +78,7 @@ PrintersWindow::PrintersWindow(
 
     whole->addWidget(DesignKit::Divider(context_, false));
     auto* footer = new QWidget;
-    footer->setFixedHeight(FooterHeight);
+    footer->setFixedHeight(PrintersFooterHeight);
     auto* line = new QHBoxLayout(footer);
     line->setContentsMargins(16, 0, 16, 0);
     line->setSpacing(8);

@@ -20,7 +20,7 @@ namespace Utf16 = Orvane::Core::Utf16;
 
 constexpr std::size_t KeyFieldLimit = 400;
 constexpr std::size_t IdLimit = 400;
-constexpr std::size_t NameLimit = 512;
+constexpr std::size_t ProfileNameLimit = 512;
 constexpr std::size_t GroupNameLimit = 100;
 constexpr std::size_t StatesLimit = 12;
 constexpr std::size_t PartsLimit = 12;
@@ -162,7 +162,7 @@ void ProfileValidation::ValidateDescriptor(const UiDescriptor& descriptor)
     const std::string& id = descriptor.Id;
     if (std::find(families.begin(), families.end(), descriptor.Family) == families.end() || Utf16::Length(id) > IdLimit
         || !id.starts_with(descriptor.Window + ".") || HasControl(id) || id.find_first_of("|/\\") != std::string::npos
-        || Utf16::Length(descriptor.Name) > NameLimit
+        || Utf16::Length(descriptor.Name) > ProfileNameLimit
         || descriptor.Parts.size() > std::max(PartsLimit, UiContracts::For(descriptor.Family).size())) {
         throw InvalidDataError("Несовместимая цель каталога.");
     }

@@ -35,7 +35,7 @@ constexpr std::array<Preset, 10> PresetTable = {{
     {"Фиолетовый", 142, 36, 170},
 }};
 
-constexpr double CornerRadius = 4;
+constexpr double ChipCornerRadius = 4;
 constexpr int PresetHeight = 26;
 // Each chip keeps 3 free on either side and the row gives the outer 3 back, so the chips stand 6
 // apart and flush with the row's edges.
@@ -103,7 +103,7 @@ void ColorChip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
-    outline.addRoundedRect(r, CornerRadius, CornerRadius);
+    outline.addRoundedRect(r, ChipCornerRadius, ChipCornerRadius);
 
     painter.save();
     painter.setClipPath(outline);

@@ -21,7 +21,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr int Threshold = 4;
+constexpr int DragThreshold = 4;
 
 QPoint In(const QWidget& widget, const QEvent& event)
 {
@@ -83,7 +83,7 @@ void BandDrag::Moved(QEvent& event, bool& handled)
     }
     const QPoint p = In(*container_, event);
     if (!dragging_) {
-        if (std::abs(p.x() - pressPoint_.x()) < Threshold && std::abs(p.y() - pressPoint_.y()) < Threshold) {
+        if (std::abs(p.x() - pressPoint_.x()) < DragThreshold && std::abs(p.y() - pressPoint_.y()) < DragThreshold) {
             return;
         }
         StartDrag();

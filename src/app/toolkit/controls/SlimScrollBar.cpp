@@ -11,7 +11,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr int Thickness = 14;
+constexpr int BarThickness = 14;
 
 // Scroll areas size their bars from the bar's own size hint, which reads the style's extent.
 class SlimExtent final : public QProxyStyle {
@@ -20,7 +20,7 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        return metric == PM_ScrollBarExtent ? Thickness : QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_ScrollBarExtent ? BarThickness : QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
@@ -50,9 +50,9 @@ void MakeSlim(QScrollBar& bar, QWidget* surface)
 {
     bar.setStyle(&SharedSlimExtent());
     if (bar.orientation() == Qt::Vertical) {
-        bar.setFixedWidth(Thickness);
+        bar.setFixedWidth(BarThickness);
     } else {
-        bar.setFixedHeight(Thickness);
+        bar.setFixedHeight(BarThickness);
     }
     bar.installEventFilter(new NoStockPaint(&bar));
     auto* fill = new QVBoxLayout(&bar);

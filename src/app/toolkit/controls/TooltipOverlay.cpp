@@ -17,7 +17,7 @@ constexpr int VerticalOffset = 4;
 constexpr int PaddingX = 8;
 constexpr int PaddingY = 3;
 constexpr int BorderThickness = 1;
-constexpr double CornerRadius = 6;
+constexpr double TooltipCornerRadius = 6;
 constexpr int FontPixels = 12;
 // A long tip wraps into lines rather than running across the window.
 constexpr int MaxWidth = 320;
@@ -102,7 +102,7 @@ void TooltipOverlay::paintEvent(QPaintEvent* /*event*/)
     // The pen runs on the middle of the outermost pixel ring, so the border covers it whole.
     const double half = BorderThickness / 2.0;
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), CornerRadius, CornerRadius);
+    box.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), TooltipCornerRadius, TooltipCornerRadius);
     painter.setPen(QPen(colours.Border, BorderThickness));
     painter.setBrush(colours.Surface);
     painter.drawPath(box);

@@ -16,7 +16,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr int Thickness = 6;
+constexpr int ResizeThickness = 6;
 
 bool IsStar(const GridLength& track)
 {
@@ -36,10 +36,10 @@ UResize::UResize(UiContext& context, const std::string& id, int direction, QWidg
 {
     BoundAccessible::Install();
     if (columns_) {
-        setFixedWidth(Thickness);
+        setFixedWidth(ResizeThickness);
         setCursor(Qt::SplitHCursor);
     } else {
-        setFixedHeight(Thickness);
+        setFixedHeight(ResizeThickness);
         setCursor(Qt::SplitVCursor);
     }
 }

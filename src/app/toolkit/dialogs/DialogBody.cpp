@@ -14,7 +14,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr int IconSize = 32;
+constexpr int BodyIconSize = 32;
 constexpr int TextSize = 13;
 constexpr int DetailsSize = 12;
 constexpr int IconSpacing = 14;
@@ -31,12 +31,12 @@ DesignKit::TokenText* Wrapping(UiContext& context, const char* token, int size)
 DesignKit::TokenIcon* KindIcon(UiContext& context, const std::string& kind)
 {
     if (kind == "error") {
-        return new DesignKit::TokenIcon(context, "validation-error", "ErrorIcon", IconSize);
+        return new DesignKit::TokenIcon(context, "validation-error", "ErrorIcon", BodyIconSize);
     }
     if (kind == "warning") {
-        return new DesignKit::TokenIcon(context, "validation-warning", "WarnIcon", IconSize);
+        return new DesignKit::TokenIcon(context, "validation-warning", "WarnIcon", BodyIconSize);
     }
-    return new DesignKit::TokenIcon(context, "info-outline", "Accent", IconSize);
+    return new DesignKit::TokenIcon(context, "info-outline", "Accent", BodyIconSize);
 }
 
 }
@@ -47,12 +47,12 @@ QWidget* Dialogs::Body(UiContext& context, UZiver* label, const std::string& kin
     body->setProperty("kind", QString::fromStdString(kind));
     // The toolkit's grid measures the wrapping texts at the width they get.
     auto* grid = new GridLayout(body);
-    grid->SetColumns({GridLength::Pixels(IconSize), GridLength::Star()});
+    grid->SetColumns({GridLength::Pixels(BodyIconSize), GridLength::Star()});
     grid->SetColumnSpacing(IconSpacing);
 
     DesignKit::TokenIcon* icon = KindIcon(context, kind);
     icon->setObjectName("icon");
-    icon->setFixedSize(IconSize, IconSize);
+    icon->setFixedSize(BodyIconSize, BodyIconSize);
     grid->Add(icon, {0, 0}, {{}, ChildAlignment::Start, ChildAlignment::Start});
 
     auto* stack = new QWidget;

@@ -16,16 +16,16 @@
 namespace Tamsel {
 namespace {
 
-constexpr int SidePadding = 20;
+constexpr int CompactSidePadding = 20;
 constexpr int ActionHeight = 28;
 constexpr int LeastActionWidth = 88;
 constexpr int ActionSpacing = 8;
-constexpr int FooterHeight = 56;
+constexpr int CompactFooterHeight = 56;
 constexpr int LeastDialogWidth = 360;
 // A footer wider than this stacks its actions in a dialog of the stacked width.
 constexpr int WidestRowFooter = 520;
 constexpr int StackedDialogWidth = 440;
-constexpr int StackedActionWidth = StackedDialogWidth - 2 * SidePadding;
+constexpr int StackedActionWidth = StackedDialogWidth - 2 * CompactSidePadding;
 constexpr int StackedPadding = 16;
 constexpr int StackedMarginY = 14;
 // Each stacked action takes its height and one spacing; the margins add 14 above and below less one spacing.
@@ -63,7 +63,7 @@ QHBoxLayout* Row(const std::vector<UButton*>& actions)
 struct Footer {
     QWidget* Panel = nullptr;
     int DialogWidth = 0;
-    int Height = FooterHeight;
+    int Height = CompactFooterHeight;
 };
 
 // The footer of the actions, with the width the dialog needs for them and its content.
@@ -98,11 +98,11 @@ Footer MakeFooter(const std::string& id, const std::vector<UButton*>& actions, i
         std::rotate(cancel, cancel + 1, right.end());
     }
 
-    const int footerWidth = 2 * SidePadding + RowWidth(left) + RowWidth(right);
+    const int footerWidth = 2 * CompactSidePadding + RowWidth(left) + RowWidth(right);
     const int gap = left.empty() ? 0 : id == "recovery-session" ? 8 : 24;
     Footer footer {.Panel = new QWidget,
-        .DialogWidth = std::max({LeastDialogWidth, contentWidth + 2 * SidePadding, footerWidth + gap}),
-        .Height = FooterHeight};
+        .DialogWidth = std::max({LeastDialogWidth, contentWidth + 2 * CompactSidePadding, footerWidth + gap}),
+        .Height = CompactFooterHeight};
 
     if (actions.size() > 1 && footer.DialogWidth > WidestRowFooter && !leading) {
         footer.DialogWidth = StackedDialogWidth;
@@ -116,7 +116,7 @@ Footer MakeFooter(const std::string& id, const std::vector<UButton*>& actions, i
             [&](const UButton* action) { return action != primaryAction && IsCancel(action); });
         auto* stack = new QVBoxLayout(footer.Panel);
         stack->setSpacing(ActionSpacing);
-        stack->setContentsMargins(SidePadding, StackedMarginY, SidePadding, StackedMarginY);
+        stack->setContentsMargins(CompactSidePadding, StackedMarginY, CompactSidePadding, StackedMarginY);
         for (UButton* action : stacked) {
             action->setFixedWidth(std::min(StackedActionWidth, widest + StackedPadding));
             stack->addWidget(action, 0, Qt::AlignHCenter);
@@ -126,7 +126,7 @@ Footer MakeFooter(const std::string& id, const std::vector<UButton*>& actions, i
     }
 
     auto* bar = new QHBoxLayout(footer.Panel);
-    bar->setContentsMargins(SidePadding, 0, SidePadding, 0);
+    bar->setContentsMargins(CompactSidePadding, 0, CompactSidePadding, 0);
     bar->setSpacing(0);
     bar->addLayout(Row(left));
     bar->addStretch(1);
@@ -162,7 +162,7 @@ void Dialogs::Compact(UiContext& context, QWidget* owner, DialogWindow& window, 
     auto* dock = new QWidget;
     auto* dockLayout = StackLayout(dock);
     auto* contentBox = new QVBoxLayout;
-    contentBox->setContentsMargins(SidePadding, 20, SidePadding, 10);
+    contentBox->setContentsMargins(CompactSidePadding, 20, CompactSidePadding, 10);
     contentBox->addWidget(scroller);
     dockLayout->addLayout(contentBox, 1);
     dockLayout->addWidget(footerPanel);

@@ -10,7 +10,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr int NameLimit = 32;
+constexpr int InputNameLimit = 32;
 
 struct Wording {
     std::string_view Id;
@@ -22,11 +22,11 @@ struct Wording {
 
 constexpr std::array<Wording, 7> Wordings {{
     {"data-save-template", "Сохранить как шаблон", "Сохранить", 0},
-    {"data-new-category", "Новая категория", "Создать", NameLimit},
+    {"data-new-category", "Новая категория", "Создать", InputNameLimit},
     {"tab-rename", "Переименовать этикетку", "Переименовать", 0},
     {"save-template", "Сохранить как шаблон", "Сохранить", 0},
-    {"new-group", "Новая группа", "Создать", NameLimit},
-    {"rename-group", "", "Переименовать", NameLimit},
+    {"new-group", "Новая группа", "Создать", InputNameLimit},
+    {"rename-group", "", "Переименовать", InputNameLimit},
     {"document-template-name", "", "Переименовать", 0},
 }};
 
@@ -62,7 +62,7 @@ Dialogs::NameForm Dialogs::InputForm(const std::string& id, const std::string& t
         const bool adding = title.starts_with("Добавить");
         form.Title = adding ? "Новая категория" : title;
         form.ConfirmCaption = adding ? "Создать" : "Переименовать";
-        form.MaximumLength = NameLimit;
+        form.MaximumLength = InputNameLimit;
     } else if (id == "honest-organisation") {
         form.Width = 460;
         form.EmptyAllowed = true;

@@ -17,7 +17,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr int RowHeight = 28;
+constexpr int NameEntryRowHeight = 28;
 constexpr int LabelColumn = 100;
 
 // The error of the trimmed text, if any: too long first, then the caller's check.
@@ -41,10 +41,10 @@ QCoro::Task<std::optional<std::string>> Dialogs::NameEntry(
     auto window = Create(context, id, form.Title, 460, 240);
 
     UField* field = context.Field(id + ".value", form.Label, QString::fromStdString(value), "");
-    field->setFixedHeight(RowHeight);
-    field->HeightOverride = RowHeight;
+    field->setFixedHeight(NameEntryRowHeight);
+    field->HeightOverride = NameEntryRowHeight;
     auto* row = new QWidget;
-    row->setFixedHeight(RowHeight);
+    row->setFixedHeight(NameEntryRowHeight);
     auto* grid = new GridLayout(row);
     grid->SetColumns("100,*");
     grid->Add(new DesignKit::TokenText(context, "TextMuted", QString::fromStdString(form.Label), 13), {0, 0},

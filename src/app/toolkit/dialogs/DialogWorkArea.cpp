@@ -15,7 +15,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr int FrameAllowance = 36;
+constexpr int DialogFrameAllowance = 36;
 constexpr int SettingsHeightCap = 640;
 
 // A window whose size the user cannot change needs the limit; a resizable one keeps whatever the
@@ -100,7 +100,7 @@ void Dialogs::AttachWorkArea(QWidget& window) { new WorkAreaWatch(window); }
 
 void Dialogs::FitWorkArea(QWidget& window, const QRect& workArea, double scaling, int maximumHeight, bool settingsCap)
 {
-    int limit = std::max(1, static_cast<int>(workArea.height() / std::max(scaling, 0.1)) - FrameAllowance);
+    int limit = std::max(1, static_cast<int>(workArea.height() / std::max(scaling, 0.1)) - DialogFrameAllowance);
     if (settingsCap && UiContext::WindowId(window) == "settings") {
         limit = std::min(SettingsHeightCap, limit);
     }

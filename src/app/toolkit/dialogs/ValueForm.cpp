@@ -29,7 +29,7 @@ using Orvane::Core::Json;
 namespace {
 
 constexpr int FieldHeight = 28;
-constexpr int ContentWidth = 460;
+constexpr int FormContentWidth = 460;
 constexpr const char* LabelColumn = "150,*";
 constexpr int PreviewMinimumWidth = 560;
 constexpr int PreviewMinimumHeight = 440;
@@ -122,7 +122,7 @@ void ValueForm::Build(QWidget* owner, const std::string& title)
     if (preview_) {
         LayOutWithPreview(title, content, cancel, focus);
     } else {
-        Dialogs::Compact(context_, owner, *window_, id_, title, content, {cancel, apply_.data()}, ContentWidth, focus);
+        Dialogs::Compact(context_, owner, *window_, id_, title, content, {cancel, apply_.data()}, FormContentWidth, focus);
     }
 
     if (Template()) {

@@ -9,7 +9,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr double OuterRadius = 5;
+constexpr double SegmentOuterRadius = 5;
 constexpr int SegmentHeight = 26;
 constexpr int PlainMinimumWidth = 64;
 // Room for the icon beside the caption.
@@ -27,8 +27,8 @@ std::string SegmentIdPart(const std::string& value, const std::function<std::str
 
 std::array<double, 4> WindowKit::Corners(int index, int count)
 {
-    const double left = index == 0 ? OuterRadius : 0;
-    const double right = index == count - 1 ? OuterRadius : 0;
+    const double left = index == 0 ? SegmentOuterRadius : 0;
+    const double right = index == count - 1 ? SegmentOuterRadius : 0;
     return {left, right, right, left};
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int SideMargin = 12;
 constexpr int HeaderHeight = 34;
-constexpr int RowHeight = 32;
+constexpr int TableRowHeight = 32;
 // Keeps a cell's content clear of the next column.
 constexpr QMargins CellMargin {0, 0, 8, 0};
 
@@ -80,7 +80,7 @@ QWidget* WindowKit::Table(UiContext& context, const std::string& idPrefix, const
             addLine(context.Line(id + ".row." + std::to_string(index - 1) + ".line", false),
                 {SideMargin, 0, SideMargin, 0});
         }
-        QWidget* row = ColumnRow(widths, RowHeight);
+        QWidget* row = ColumnRow(widths, TableRowHeight);
         auto* grid = static_cast<GridLayout*>(row->layout());
         for (std::size_t column = 0; column < rows[index].size(); ++column) {
             QWidget* control = rows[index][column];

@@ -24,7 +24,7 @@ namespace Tamsel {
 
 namespace {
 
-constexpr double OuterRadius = 7;
+constexpr double ContourOuterRadius = 7;
 constexpr double InnerRadius = 6;
 
 UPanel* MakeDivider(UiContext& context, const UField& field, const char* suffix, QWidget* parent)
@@ -131,7 +131,7 @@ void QuantityContour136::DrawBacking(QPainter& painter, const QRectF& bounds) co
 {
     painter.setPen(Qt::NoPen);
     const QRectF inside = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillPath(CornerPath(inside, {OuterRadius, OuterRadius, OuterRadius, OuterRadius}), field_.Outline().Background);
+    painter.fillPath(CornerPath(inside, {ContourOuterRadius, ContourOuterRadius, ContourOuterRadius, ContourOuterRadius}), field_.Outline().Background);
 }
 
 void QuantityContour136::DrawContour(QPainter& painter, const QRectF& bounds) const
@@ -140,7 +140,7 @@ void QuantityContour136::DrawContour(QPainter& painter, const QRectF& bounds) co
     const FieldFrame& outline = field_.Outline();
     if (outline.Thickness.left() > 0) {
         painter.setPen(QPen(outline.Border, 1));
-        painter.drawPath(CornerPath(bounds.adjusted(0.5, 0.5, -0.5, -0.5), {OuterRadius, OuterRadius, OuterRadius, OuterRadius}));
+        painter.drawPath(CornerPath(bounds.adjusted(0.5, 0.5, -0.5, -0.5), {ContourOuterRadius, ContourOuterRadius, ContourOuterRadius, ContourOuterRadius}));
     }
     const auto focused = std::find_if(buttons_.begin(), buttons_.end(), [](const UButton* b) { return b->hasFocus(); });
     if (focused != buttons_.end()) {

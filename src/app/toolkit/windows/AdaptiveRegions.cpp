@@ -20,7 +20,7 @@ namespace {
 
 constexpr auto Settle = std::chrono::milliseconds(250);
 constexpr int SheetsThreshold = 1060;
-constexpr int Threshold = 900;
+constexpr int RegionThreshold = 900;
 
 GridLayout& GridOf(QWidget& host)
 {
@@ -124,7 +124,7 @@ void AdaptiveRegions::Configure(const std::vector<std::size_t>& order, const std
 void AdaptiveRegions::Arrange(bool compact)
 {
     const std::size_t count = panels_.size();
-    const bool narrow = window_.width() < (windowId_ == "sheets" ? SheetsThreshold : Threshold);
+    const bool narrow = window_.width() < (windowId_ == "sheets" ? SheetsThreshold : RegionThreshold);
     const bool split = !narrow && count == 3 && compact;
     tabs_->setVisible(narrow || split);
 

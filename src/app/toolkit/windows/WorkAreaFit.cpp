@@ -11,7 +11,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr int FrameAllowance = 36;
+constexpr int WindowFrameAllowance = 36;
 
 int HeldTo(int value, int limit) { return value == 0 ? 0 : std::min(value, limit); }
 
@@ -25,7 +25,7 @@ bool WorkAreaFit::Placed(const std::string& windowId)
 WorkAreaFit::Limits WorkAreaFit::Fit(Limits limits, QSize workArea)
 {
     const int width = workArea.width();
-    const int height = workArea.height() - FrameAllowance;
+    const int height = workArea.height() - WindowFrameAllowance;
     limits.Minimum = QSize(HeldTo(limits.Minimum.width(), width), HeldTo(limits.Minimum.height(), height));
     limits.Size = QSize(std::min(limits.Size.width(), width), std::min(limits.Size.height(), height));
     return limits;
