@@ -149,11 +149,35 @@ TEST(SceneDrawing, CanvasOptionsDrawOverhangsAndLeaveOutOneElement)
     EXPECT_EQ(At(clipped, 1, 7), Blue);
     EXPECT_EQ(At(clipped, 1, 2), Red);
 
-    const RasterImage open = draw({.ClipToPaper = false, .LeftOut = "edited", .Within = std::nullopt});
+    const RasterImage open
+        = draw({.ClipToPaper = false, .LeftOut = "edited", .Within = std::nullopt, .OverBackground = {}});
     EXPECT_EQ(At(open, 12, 2), Black) << "the overhang shows beyond the edge";
     EXPECT_EQ(At(open, 7, 2), Black);
     EXPECT_EQ(At(open, 1, 7), Clear) << "the edited element is left out";
     EXPECT_EQ(At(open, 1, 2), Clear) << "the background is the paper's alone";
+}
+
+TEST(SceneDrawing, TheCanvasGridLiesOverTheBackgroundAndLabelFillsAndUnderTheElements)
+{
+    Tamsel::ScenePath fill = Fill("fill", RectSvg(0, 0, 10, 10), "#ffff0000");
+    fill.Kind = "ziverFill";
+    const auto scene = MakeScene({.WidthPt = 10,
+        .HeightPt = 10,
+        .Paths = {Fill("$paper", RectSvg(0, 0, 10, 10), "#ffffffff"), fill, Fill("box", RectSvg(5, 0, 10, 10))},
+        .Order = {"$paper", "$background-image", "fill", "box"}});
+    RasterImage raster(10, 10);
+    Orvane::Rendering::RasterTiles::Draw(raster, [&](cairo_t* canvas) {
+        SceneDrawing::Draw(canvas, *scene, false, nullptr,
+            {.ClipToPaper = true, .LeftOut = {}, .Within = std::nullopt, .OverBackground = [](cairo_t* points) {
+                 // A green band over the whole width.
+                 cairo_set_source_rgb(points, 0, 1, 0);
+                 cairo_rectangle(points, 0, 4, 10, 2);
+                 cairo_fill(points);
+             }});
+    });
+    EXPECT_EQ(At(raster, 2, 5), Green) << "over the label fill";
+    EXPECT_EQ(At(raster, 2, 2), Red);
+    EXPECT_EQ(At(raster, 7, 5), Black) << "under the element";
 }
 
 TEST(SceneDrawing, LimitedBarsAreCrispOnlyWhenAskedAndRectangular)

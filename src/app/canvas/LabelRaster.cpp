@@ -236,11 +236,13 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
         cairo_clip(canvas.get());
         cairo_translate(canvas.get(), paperAt.x(), paperAt.y());
         cairo_scale(canvas.get(), Orvane::Core::DotsPerPoint(dpi), Orvane::Core::DotsPerPoint(dpi));
-        SceneDrawing::CanvasOptions options {.ClipToPaper = clipToPaper, .LeftOut = layer.LeftOut, .Within = within};
-        if (clipToPaper && layer.Grid) {
-            options.OverBackground = [&](cairo_t* points) { DrawGrid(points, scene, *layer.Grid); };
-        }
-        SceneDrawing::Draw(canvas.get(), scene, true, masks_, options);
+        SceneDrawing::Draw(canvas.get(), scene, true, masks_,
+            {.ClipToPaper = clipToPaper,
+                .LeftOut = layer.LeftOut,
+                .Within = within,
+                .OverBackground = clipToPaper && layer.Grid
+                    ? std::function<void(cairo_t*)>([&](cairo_t* points) { DrawGrid(points, scene, *layer.Grid); })
+                    : nullptr});
         cairo_surface_flush(surface.get());
     };
     {

@@ -124,8 +124,14 @@ void PaperCanvas::paintEvent(QPaintEvent* event)
     zoomStandIn_ = false;
     raster_.Paint(painter, QRectF(event->rect()), layer);
     painter.setRenderHint(QPainter::Antialiasing);
-    RenderServices(painter);
-    DrawOverlays(painter);
+    // The overlays ask queries the main window installs; a failing one must not end the program
+    // from inside Qt's paint event.
+    try {
+        RenderServices(painter);
+        DrawOverlays(painter);
+    } catch (...) {
+        Report(std::current_exception());
+    }
 }
 
 void PaperCanvas::Outline(QPainter& painter, const QRectF& rect, const std::string& key, double rotation,

@@ -103,7 +103,7 @@ TEST_F(CanvasPixelTest, DuringADragOnlyTheMovedElementIsDrawnAgainWithTheSamePix
     ASSERT_NE(before, moved);
     const QSize size(700, 400);
     const QRect visible(QPoint(0, 0), size);
-    const Tamsel::LabelLayer shown {before, 2.5, 1, QPoint(41, 37), true, {}, {}};
+    const Tamsel::LabelLayer shown {before, 2.5, 1, QPoint(41, 37), true, {}, std::nullopt, {}};
     Tamsel::LabelLayer dragged = shown;
     dragged.Drawn = moved;
     dragged.Changing = {Guid(3)};

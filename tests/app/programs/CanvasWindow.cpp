@@ -1,9 +1,14 @@
 // A window holding only the label canvas in its scroll host, to use the canvas by hand and to look
 // at it: canvas_window LABEL.ov|--crowded [--theme Light|Dark|Gray] [--zoom Z] [--select-all]
-// --crowded opens the benchmarks' label of 1,000 elements instead of a file.
+// [--unit mm|cm|in] [--grid] [--hints]
+// --crowded opens the benchmarks' label of 1,000 elements instead of a file. --hints shows sample
+// data badges on the label's elements in turn (file column, shop column, marking codes without
+// codes, variables) and the frame pill on texts (even ones growing, odd ones fixed), which the data
+// panel and the text editing give in the program.
 // Keys: T, L, R, O choose the text, line, rectangle and oval tools, Escape the selection tool,
-// Q the rotate tool, + and − zoom, F fits, Ctrl+Z and Ctrl+Shift+Z undo and redo, Ctrl+S saves
-// back to the file. The line at the top tells what the canvas last asked for.
+// Q the rotate tool, + and − zoom, F fits, G the grid, Delete removes the selected guide, Ctrl+Z
+// and Ctrl+Shift+Z undo and redo, Ctrl+S saves back to the file. The line at the top tells what
+// the canvas last asked for.
 #include "support/ThousandElementLabel.h"
 
 #include "appcore/host/start/Program.h"
@@ -16,9 +21,11 @@
 #include "host/TamselApp.h"
 #include "localization/R.h"
 #include "mainwindow/CreatedElement.h"
+#include "rendering/fitting/TextFit.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UScroll.h"
+#include "toolkit/controls/ViewportRulers.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -30,6 +37,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <utility>
 #include <vector>
 #include <optional>
@@ -73,12 +81,16 @@ private:
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::cerr << "usage: canvas_window LABEL.ov|--crowded [--theme Light|Dark|Gray] [--zoom Z] [--select-all]\n";
+        std::cerr << "usage: canvas_window LABEL.ov|--crowded [--theme Light|Dark|Gray] [--zoom Z] [--select-all]"
+                     " [--unit mm|cm|in] [--grid] [--hints]\n";
         return 2;
     }
     std::string theme = "Light";
     double zoom = 0;
     bool selectAll = false;
+    double unitScale = 1;
+    bool grid = false;
+    bool hints = false;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--theme" && i + 1 < argc) {
@@ -87,6 +99,13 @@ int main(int argc, char** argv)
             zoom = std::stod(argv[++i]);
         } else if (option == "--select-all") {
             selectAll = true;
+        } else if (option == "--unit" && i + 1 < argc) {
+            const std::string unit = argv[++i];
+            unitScale = unit == "in" ? 25.4 : unit == "cm" ? 10 : 1;
+        } else if (option == "--grid") {
+            grid = true;
+        } else if (option == "--hints") {
+            hints = true;
         }
     }
     try {
@@ -121,6 +140,48 @@ int main(int argc, char** argv)
             engine, [&](std::exception_ptr error) { say(QString::fromStdString(Tamsel::R::Error(error))); }, context);
         auto* host = new Tamsel::CanvasScrollHost(context, "editor.workspace.scroll", *canvas, &window);
         layout->addWidget(&host->View(), 1);
+        (new Tamsel::ViewportRulers(context, *canvas, &host->View()))->Cover(host->View());
+        canvas->SetUnitScale(unitScale);
+        canvas->SetGrid(grid);
+        canvas->DarkBadges = theme == "Dark";
+        if (hints) {
+            const Tamsel::DataBadge samples[] = {{"source-file", "Наименование", false},
+                {"source-market", "Артикул продавца", false}, {"source-honest", "Код маркировки Честного знака", true},
+                {"variable", "Дата · Счётчик", false}};
+            std::map<std::string, Tamsel::DataBadge> badges;
+            std::map<std::string, bool> growing;
+            std::size_t next = 0;
+            for (const Orvane::Core::Json& element : engine.Elements()) {
+                const std::string id = element.value("id", std::string());
+                if (element.value("kind", std::string()) == "ziverFill") {
+                    continue;
+                }
+                if (element.value("kind", std::string()) == "text") {
+                    growing[id] = growing.size() % 2 == 0;
+                }
+                badges[id] = samples[next++ % std::size(samples)];
+            }
+            canvas->Badges = std::move(badges);
+            canvas->FrameAuto = [growing](const std::string& id) {
+                const auto found = growing.find(id);
+                return Tamsel::PaperCanvas::FrameMode {found != growing.end(), found != growing.end() && found->second};
+            };
+            // As the main window answers: the fitting rules' hint for a cut text, then the edge.
+            canvas->CanvasTextProblem = [&engine](const std::string& id) -> std::optional<std::string> {
+                for (const Orvane::Core::Json& element : engine.Elements()) {
+                    if (element.value("id", std::string()) != id) {
+                        continue;
+                    }
+                    if (Tamsel::TextFit::Cut(element, *engine.Shaper())) {
+                        return Tamsel::TextFit::CutHint(element);
+                    }
+                    if (Tamsel::TextFit::PastEdge(element, engine.Document()->CurrentShared()->at("ziver"), *engine.Shaper())) {
+                        return "Текст выходит за край этикетки — часть не напечатается";
+                    }
+                }
+                return std::nullopt;
+            };
+        }
 
         canvas->CreationCompleted.Subscribe([&](const std::string& kind, const Orvane::Core::MmRect& r) {
             const Orvane::Core::Json element = Tamsel::CreatedElement(engine, kind, r, canvas->CreatedLineRises());
@@ -154,6 +215,8 @@ int main(int argc, char** argv)
         key(Qt::Key_Equal, [&] { canvas->SetZoom(canvas->Zoom() * 1.25); });
         key(Qt::Key_Minus, [&] { canvas->SetZoom(canvas->Zoom() / 1.25); });
         key(Qt::Key_F, [&] { canvas->Fit(QSizeF(host->View().viewport()->size())); });
+        key(Qt::Key_G, [&] { canvas->SetGrid(!canvas->Grid()); });
+        key(Qt::Key_Delete, [&] { canvas->DeleteGuide(); });
         key(QKeySequence(Qt::CTRL | Qt::Key_Z), [&] { engine.History(false); });
         key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&] { engine.History(true); });
         key(QKeySequence(Qt::CTRL | Qt::Key_S), [&] {
