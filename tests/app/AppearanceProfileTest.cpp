@@ -40,7 +40,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 namespace ChildProcess = TestSupport::ChildProcess;
 
-const std::string Red = "Dark|editor.panel|backing|normal|color";
+const std::string RedPanelBacking = "Dark|editor.panel|backing|normal|color";
 const std::string Gap = "Dark|editor.body|layout|normal|gap";
 const std::string Group = "0123456789abcdef0123456789ABCDEF";
 const std::string OutsideChange = "Оформление изменено снаружи. Перезагрузите его после разрешения черновика.";
@@ -164,7 +164,7 @@ TEST_F(AppearanceProfile, LoadingRefusesWhatTheFilesMayNotHold)
     outside["Id"] = "home.panel";
     // Three nested levels (the root, "Values", the value) and "Rgba" with the arrays inside it.
     const auto nested = [](int depth) {
-        return Values(Red, R"({"Rgba":)" + std::string(depth - 3, '[') + std::string(depth - 3, ']') + "}");
+        return Values(RedPanelBacking, R"({"Rgba":)" + std::string(depth - 3, '[') + std::string(depth - 3, ']') + "}");
     };
 
     struct Row {
@@ -174,17 +174,17 @@ TEST_F(AppearanceProfile, LoadingRefusesWhatTheFilesMayNotHold)
         std::optional<std::string> error;
     };
     const Row rows[] = {
-        {"a value of a known element", Values(Red, red), std::nullopt, std::nullopt},
+        {"a value of a known element", Values(RedPanelBacking, red), std::nullopt, std::nullopt},
         {"json null", "null", std::nullopt, "Пустой профиль."},
         {"schema 2", R"({"Schema":2})", std::nullopt,
             "Несовместимая версия или превышен лимит профиля; исходный файл сохранён."},
         {"schema as text", R"({"Schema":"1"})", std::nullopt, "Некорректное поле профиля: Schema."},
         {"unknown key", R"({"Schema":1,"Extra":true})", std::nullopt, "Неизвестное поле профиля: Extra."},
-        {"unknown key of a value", Values(Red, R"({"Rgba":[1,0,0,1],"Alpha":1})"), std::nullopt,
+        {"unknown key of a value", Values(RedPanelBacking, R"({"Rgba":[1,0,0,1],"Alpha":1})"), std::nullopt,
             "Некорректное значение оформления."},
-        {"repeated key deep inside", Values(Red, R"({"Flag":true,"Flag":false})"), std::nullopt, "Повторное поле профиля."},
+        {"repeated key deep inside", Values(RedPanelBacking, R"({"Flag":true,"Flag":false})"), std::nullopt, "Повторное поле профиля."},
         {"null values", R"({"Values":null})", std::nullopt, "Некорректное поле профиля: Values."},
-        {"null value", Values(Red, "null"), std::nullopt, "Некорректное поле профиля: Values."},
+        {"null value", Values(RedPanelBacking, "null"), std::nullopt, "Некорректное поле профиля: Values."},
         {"null palette", R"({"SavedColors":null})", std::nullopt, "Некорректная палитра."},
         {"32 levels", nested(32), std::nullopt, "Некорректное значение оформления."},
         {"key of four fields", Values("Dark|editor.panel|backing|color", red), std::nullopt, "Некорректный ключ профиля."},
@@ -194,7 +194,7 @@ TEST_F(AppearanceProfile, LoadingRefusesWhatTheFilesMayNotHold)
             "Неизвестная цель или свойство: editor.gone"},
         {"state the element does not have", Values("Dark|editor.panel|backing|hover|color", red), std::nullopt,
             "Неизвестная цель или свойство: editor.panel"},
-        {"three channels", Values(Red, R"({"Rgba":[1,0,0]})"), std::nullopt, "Каналы RGBA: 0–1."},
+        {"three channels", Values(RedPanelBacking, R"({"Rgba":[1,0,0]})"), std::nullopt, "Каналы RGBA: 0–1."},
         {"size out of range", Values("Dark|editor.caption|font|normal|size", R"({"Number":0.5})"), std::nullopt,
             "Допустимо 1–200."},
         {"caption in a row caption group", GroupOf("rowCaption", "Подписи", "editor.caption"), std::nullopt, std::nullopt},
@@ -301,7 +301,7 @@ TEST_F(AppearanceProfile, ASaveWritesTheProfileAndTheCatalogueAndKeepsThePreviou
     styles->PickerTerminated = [&](const PickerTerminal& end) { reasons.push_back(end.Reason); };
     styles->StartPicker();
 
-    styles->EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({1, 0, 0, 1});
     EXPECT_TRUE(styles->Dirty());
     const std::int64_t epoch = styles->Epoch();
     styles->Save();
@@ -317,7 +317,7 @@ TEST_F(AppearanceProfile, ASaveWritesTheProfileAndTheCatalogueAndKeepsThePreviou
     const std::string first = TempFolder::Read(Profile());
     EXPECT_EQ(first, AppearanceFiles::ProfileText(styles->Saved()));
 
-    styles->EditDraft().Values[Red] = PaintValue::Color({0, 0, 1, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 0, 1, 1});
     styles->Save();
     EXPECT_EQ(TempFolder::Read(Companion(".last-valid")), first);
 
@@ -326,14 +326,14 @@ TEST_F(AppearanceProfile, ASaveWritesTheProfileAndTheCatalogueAndKeepsThePreviou
     EXPECT_EQ(reloaded->Saved(), styles->Saved());
     EXPECT_EQ(reloaded->Catalogue().size(), Known().size());
     // A save over what this copy wrote itself needs no reload.
-    styles->EditDraft().Values.erase(Red);
+    styles->EditDraft().Values.erase(RedPanelBacking);
     styles->Save();
     EXPECT_EQ(TempFolder::Read(Companion(".last-valid")), AppearanceFiles::ProfileText(reloaded->Saved()));
 }
 
 TEST_F(AppearanceProfile, ADiscardRestoresTheSavedProfileAndReappliesWhatChanged)
 {
-    const auto styles = SavedWith(Red, PaintValue::Color({1, 0, 0, 1}));
+    const auto styles = SavedWith(RedPanelBacking, PaintValue::Color({1, 0, 0, 1}));
     int contextChanges = 0;
     styles->ContextChanged.Subscribe([&] { ++contextChanges; });
     std::vector<std::string> metrics;
@@ -344,7 +344,7 @@ TEST_F(AppearanceProfile, ADiscardRestoresTheSavedProfileAndReappliesWhatChanged
     styles->PickerTerminated = [&](const PickerTerminal& end) { reasons.push_back(end.Reason); };
     styles->StartPicker();
 
-    styles->EditDraft().Values[Red] = PaintValue::Color({0, 1, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 1, 0, 1});
     styles->EditDraft().Values[Gap] = PaintValue::Num(4);
     const std::int64_t epoch = styles->Epoch();
     styles->Discard();
@@ -369,7 +369,7 @@ TEST_F(AppearanceProfile, ARefusedDraftWritesNothing)
         std::string error;
     };
     const Row rows[] = {
-        {"three channels", Red, PaintValue::Color({1, 0, 0}), "Каналы RGBA: 0–1."},
+        {"three channels", RedPanelBacking, PaintValue::Color({1, 0, 0}), "Каналы RGBA: 0–1."},
         {"unknown element", "Dark|editor.gone|backing|normal|color", PaintValue::Color({1, 0, 0, 1}),
             "Неизвестная цель или свойство: editor.gone"},
         {"a fraction of padding", Gap, PaintValue::Num(2.5), "Допустимо 0–64, шаг 1 DIP."},
@@ -395,7 +395,7 @@ TEST_F(AppearanceProfile, ASaveAfterAnOutsideChangeOfAnyFileIsRefused)
         files.Write("interface-style.json.catalogue", CatalogueText(Known()));
         {
             InterfaceStyles first(dispatcher, defaults, profile);
-            first.EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
+            first.EditDraft().Values[RedPanelBacking] = PaintValue::Color({1, 0, 0, 1});
             first.Save();
         }
         InterfaceStyles styles(dispatcher, defaults, profile);
@@ -405,7 +405,7 @@ TEST_F(AppearanceProfile, ASaveAfterAnOutsideChangeOfAnyFileIsRefused)
         const std::string before = TempFolder::Read(profile);
         const std::string catalogue = TempFolder::Read(profile + ".catalogue");
 
-        styles.EditDraft().Values[Red] = PaintValue::Color({0, 0, 1, 1});
+        styles.EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 0, 1, 1});
         EXPECT_EQ(Refusal(styles), OutsideChange);
         EXPECT_EQ(TempFolder::Read(profile), before);
         EXPECT_EQ(TempFolder::Read(profile + ".catalogue"), catalogue);
@@ -417,7 +417,7 @@ TEST_F(AppearanceProfile, AnotherHolderOfTheLockKeepsASaveOut)
 {
     WriteCatalogue(CatalogueText(Known()));
     const auto styles = Load();
-    styles->EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({1, 0, 0, 1});
     ChildProcess::Paused holder([&](const std::function<void()>& pause) {
         const auto lock = Orvane::Platform::LockFile::Hold(Companion(".lock"), Orvane::Platform::LockFile::Removal::Keep);
         pause();
@@ -437,7 +437,7 @@ TEST_F(AppearanceProfile, ADamagedProfileIsReplacedOnlyWhenConfirmedAndIsSetAsid
     WriteProfile("null");
     const auto styles = Load();
     ASSERT_EQ(styles->LoadError(), "Пустой профиль.");
-    styles->EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({1, 0, 0, 1});
     EXPECT_EQ(Refusal(*styles), DamagedKept);
     EXPECT_EQ(TempFolder::Read(Profile()), "null");
 
@@ -530,7 +530,7 @@ TEST_F(AppearanceProfile, AReplacementOfUnknownOutcomeIsPassedOnWithoutRollBack)
 {
     WriteCatalogue(CatalogueText({Known()[0]}));
     const auto styles = Load();
-    styles->EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({1, 0, 0, 1});
     const Probe probe([&](std::string_view step, const std::string& target) {
         if (step == "private.replace-enter" && target == Profile()) {
             throw std::runtime_error("lost");
@@ -549,7 +549,7 @@ TEST_F(AppearanceProfile, ARollBackThatFailsSaysWhatWasLeftAndCarriesTheFirstFai
 {
     WriteCatalogue(CatalogueText(Known()));
     const auto styles = Load();
-    styles->EditDraft().Values[Red] = PaintValue::Color({1, 0, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({1, 0, 0, 1});
     const Probe probe([&](std::string_view step, const std::string& target) {
         if (step == "private.stage-created" && target == Profile()) {
             // Someone changes the new catalogue before it can be restored.
@@ -573,8 +573,8 @@ TEST_F(AppearanceProfile, ARollBackThatFailsSaysWhatWasLeftAndCarriesTheFirstFai
 
 TEST_F(AppearanceProfile, WarningsAfterTheWriteNeverUndoTheSave)
 {
-    const auto styles = SavedWith(Red, PaintValue::Color({1, 0, 0, 1}));
-    styles->EditDraft().Values[Red] = PaintValue::Color({0, 0, 1, 1});
+    const auto styles = SavedWith(RedPanelBacking, PaintValue::Color({1, 0, 0, 1}));
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 0, 1, 1});
     styles->ContextChanged.Subscribe([] { throw std::runtime_error("panel gone"); });
     {
         const Probe probe([&](std::string_view step, const std::string& target) {
@@ -594,8 +594,8 @@ TEST_F(AppearanceProfile, WarningsAfterTheWriteNeverUndoTheSave)
 
 TEST_F(AppearanceProfile, APreviousVersionWrittenDespiteAFailureDoesNotBlockTheNextSave)
 {
-    const auto styles = SavedWith(Red, PaintValue::Color({1, 0, 0, 1}));
-    styles->EditDraft().Values[Red] = PaintValue::Color({0, 0, 1, 1});
+    const auto styles = SavedWith(RedPanelBacking, PaintValue::Color({1, 0, 0, 1}));
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 0, 1, 1});
     {
         const Probe probe([&](std::string_view step, const std::string& target) {
             if (step == "private.replace-returned" && target == Companion(".last-valid")) {
@@ -606,7 +606,7 @@ TEST_F(AppearanceProfile, APreviousVersionWrittenDespiteAFailureDoesNotBlockTheN
     }
     ASSERT_TRUE(styles->RecoveryWarning().has_value());
     ASSERT_TRUE(Exists(Companion(".last-valid")));
-    styles->EditDraft().Values[Red] = PaintValue::Color({0, 1, 0, 1});
+    styles->EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 1, 0, 1});
     EXPECT_EQ(Refusal(*styles), "");
     EXPECT_EQ(styles->RecoveryWarning(), std::nullopt);
 }
@@ -630,12 +630,12 @@ TEST_F(AppearanceProfile, ASaverKilledAtAnyStepLeavesTheOldProfileOrTheNewOneAnd
             files.Write("interface-style.json.catalogue", CatalogueText(Known()));
             {
                 InterfaceStyles first(dispatcher, defaults, profile);
-                first.EditDraft().Values[Red] = oldRed;
+                first.EditDraft().Values[RedPanelBacking] = oldRed;
                 first.Save();
             }
             const int outcome = ChildProcess::Run([&] {
                 InterfaceStyles styles(dispatcher, defaults, profile);
-                styles.EditDraft().Values[Red] = newRed;
+                styles.EditDraft().Values[RedPanelBacking] = newRed;
                 PersistenceProbe::Observe([&](std::string_view reached, const std::string& target) {
                     if (reached == step.Name && target == profile + suffix) {
                         raise(SIGKILL);
@@ -648,8 +648,8 @@ TEST_F(AppearanceProfile, ASaverKilledAtAnyStepLeavesTheOldProfileOrTheNewOneAnd
             InterfaceStyles after(dispatcher, defaults, profile);
             ASSERT_EQ(after.LoadError(), std::nullopt);
             const bool newInPlace = suffix == ".last-valid" || (suffix.empty() && step.NewInPlace);
-            EXPECT_EQ(after.Saved().Values.at(Red), newInPlace ? newRed : oldRed);
-            after.EditDraft().Values[Red] = PaintValue::Color({0, 1, 0, 1});
+            EXPECT_EQ(after.Saved().Values.at(RedPanelBacking), newInPlace ? newRed : oldRed);
+            after.EditDraft().Values[RedPanelBacking] = PaintValue::Color({0, 1, 0, 1});
             after.Save();
             EXPECT_EQ(InterfaceStyles(dispatcher, defaults, profile).Saved(), after.Saved());
         }

@@ -177,7 +177,7 @@ public:
 
     // --- Rulers ---
     void RenderViewportRulers(QPainter& painter) override;
-    void RenderRulerExtension(QPainter& painter, bool vertical, QSize size) override;
+    void RenderRulerExtension(QPainter& painter, bool verticalBar, QSize size) override;
     // The editable selection on the rulers: turned elements by their drawn box, others by frame.
     std::optional<MmRect> RulerSelectionBounds() const;
     // Where the rulers' markers stand, in canvas pixels; they follow a resize preview.

@@ -61,17 +61,19 @@ void PaperCanvas::RenderViewportRulers(QPainter& painter)
     painter.restore();
 }
 
-void PaperCanvas::RenderRulerExtension(QPainter& painter, bool vertical, QSize size)
+void PaperCanvas::RenderRulerExtension(QPainter& painter, bool verticalBar, QSize size)
 {
     if (!rulers_) {
         return;
     }
-    const QPointF origin = vertical ? viewportOrigin_ + QPointF(0, viewportSize_.height())
-                                    : viewportOrigin_ + QPointF(viewportSize_.width(), 0);
+    // The strip over the vertical bar's end continues the top ruler to the right of the viewport;
+    // the one over the horizontal bar's end, the left ruler below it.
+    const QPointF origin = verticalBar ? viewportOrigin_ + QPointF(viewportSize_.width(), 0)
+                                       : viewportOrigin_ + QPointF(0, viewportSize_.height());
     painter.save();
     painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(size)));
     painter.translate(-origin);
-    RenderRulers(painter, vertical ? QSizeF(0, size.height()) : QSizeF(size.width(), 0));
+    RenderRulers(painter, verticalBar ? QSizeF(size.width(), 0) : QSizeF(0, size.height()));
     painter.restore();
 }
 

@@ -6,6 +6,9 @@
 #include "editor/DocumentGuides.h"
 #include "rendering/ink/SceneGeometry.h"
 
+#include <QImage>
+#include <QPainter>
+
 namespace CanvasTests {
 
 using Orvane::Editor::DocumentGuides;
@@ -180,6 +183,30 @@ TEST_F(CanvasGuidesTest, AMarkerPressResizesTheSelectionAndAFartherOneMakesAGuid
     EXPECT_TRUE(canvas->GuideDragging());
     canvas->Cancel();
     EXPECT_TRUE(Guides().empty()) << "a cancelled guide drag changes nothing";
+}
+
+TEST_F(CanvasGuidesTest, TheStripsOverTheBarsEndsContinueTheTopAndTheLeftRuler)
+{
+    Open(Label(100, 50, {}));
+    // Ticks every 2 mm (7.6 px) at zoom 1: a long strip crosses several along its length.
+    const auto ticksAlong = [&](bool verticalBar, QSize size) {
+        QImage strip(size, QImage::Format_RGB32);
+        strip.fill(Qt::white);
+        QPainter painter(&strip);
+        canvas->RenderRulerExtension(painter, verticalBar, size);
+        painter.end();
+        const QRgb backing = strip.pixel(0, 0);
+        int changes = 0;
+        // Along the band's inner edge, where every tick ends.
+        for (int i = 1; i < (verticalBar ? size.width() : size.height()); ++i) {
+            const QPoint at = verticalBar ? QPoint(i, 28) : QPoint(28, i);
+            const QPoint before = verticalBar ? QPoint(i - 1, 28) : QPoint(28, i - 1);
+            changes += strip.pixel(at) != backing && strip.pixel(before) == backing;
+        }
+        return changes;
+    };
+    EXPECT_GE(ticksAlong(true, QSize(60, 30)), 6) << "over the vertical bar: the top ruler goes on";
+    EXPECT_GE(ticksAlong(false, QSize(30, 60)), 6) << "over the horizontal bar: the left ruler goes on";
 }
 
 TEST_F(CanvasGuidesTest, ATurnedSingleObjectScalesAsAGroupAndLockedOnesDoNothing)

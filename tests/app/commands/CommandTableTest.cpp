@@ -1,4 +1,6 @@
 // The default command table, the chord display texts and chord matching.
+#include "ChordModifiers.h"
+
 #include "commands/ChordMatch.h"
 #include "commands/CommandTable.h"
 #include "commands/KeyRows.h"
@@ -12,10 +14,10 @@ namespace Tamsel {
 namespace {
 
 using M = CommandKey;
-constexpr auto Alt = KeyModifiers::Alt;
-constexpr auto Ctrl = KeyModifiers::Control;
-constexpr auto Shift = KeyModifiers::Shift;
-constexpr auto Meta = KeyModifiers::Meta;
+using ChordModifiers::Alt;
+using ChordModifiers::Ctrl;
+using ChordModifiers::Shift;
+using ChordModifiers::Meta;
 
 const std::vector<AppCommand>& Table()
 {

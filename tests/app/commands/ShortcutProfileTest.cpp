@@ -1,5 +1,7 @@
 // The shortcuts file: what blocks it, what is written, a damaged file set aside, and the rules for
 // changing chords.
+#include "ChordModifiers.h"
+
 #include "commands/CommandShortcuts.h"
 #include "commands/CommandTable.h"
 #include "core/services/TamselError.h"
@@ -16,9 +18,9 @@ namespace {
 
 using Orvane::Core::Json;
 using M = CommandKey;
-constexpr auto Alt = KeyModifiers::Alt;
-constexpr auto Ctrl = KeyModifiers::Control;
-constexpr auto Shift = KeyModifiers::Shift;
+using ChordModifiers::Alt;
+using ChordModifiers::Ctrl;
+using ChordModifiers::Shift;
 
 class ShortcutFile : public ::testing::Test {
 protected:
