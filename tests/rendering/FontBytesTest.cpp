@@ -5,6 +5,7 @@
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/FontFile.h"
 
 #include <hb-ot.h>
 
@@ -23,9 +24,10 @@ TEST(FontBytes, KeepsTheFileItsDigestAndOneFaceForDrawingAndShaping)
 
     const auto typeface = font.Typeface();
     EXPECT_STREQ(typeface.Face()->family_name, "Inter");
-    // HarfBuzz reads its own copy of the same file: the same glyphs, positions in font units.
+    // HarfBuzz reads the font's one copy of the file in place: the same glyphs, positions in font units.
     EXPECT_EQ(hb_blob_get_length(font.Blob()), bytes.size());
-    EXPECT_NE(static_cast<const void*>(hb_blob_get_data(font.Blob(), nullptr)), static_cast<const void*>(bytes.data()));
+    EXPECT_EQ(static_cast<const void*>(hb_blob_get_data(font.Blob(), nullptr)),
+              static_cast<const void*>(font.Bytes().data()));
     EXPECT_EQ(hb_face_get_glyph_count(font.Face()), static_cast<unsigned>(typeface.Face()->num_glyphs));
     int scaleX = 0;
     int scaleY = 0;
@@ -76,15 +78,22 @@ TEST(FontBytes, RefusesBytesThatAreNoFontAtTheIndex)
     }
 }
 
-TEST(FontBytes, CopyBlobOwnsItsCopy)
+// Two sessions' fonts over one file: the bytes and HarfBuzz's font are shared, each has a FreeType
+// face of its own, and the file lives as long as the last font over it.
+TEST(FontBytes, FontsOverOneFileShareItButNotTheirFreeTypeFaces)
 {
-    std::vector<unsigned char> bytes{1, 2, 3};
-    const auto blob = FontBytes::CopyBlob(bytes);
-    bytes[0] = 9;
-    unsigned int length = 0;
-    const char* data = hb_blob_get_data(blob.get(), &length);
-    ASSERT_EQ(length, 3u);
-    EXPECT_EQ(data[0], 1);
+    auto file = std::make_shared<const Orvane::Rendering::FontFile>(ReadBytes(ShippedResources / "Inter-Regular.ttf"),
+                                                                     0, std::nullopt);
+    const std::weak_ptr<const Orvane::Rendering::FontFile> watched = file;
+    auto first = std::make_unique<const FontBytes>(file);
+    const FontBytes second(std::move(file));
+    EXPECT_EQ(first->Font(), second.Font());
+    EXPECT_EQ(first->Hash(), second.Hash());
+    EXPECT_NE(first->Typeface().Face(), second.Typeface().Face());
+    first.reset();
+    ASSERT_FALSE(watched.expired());
+    const auto typeface = second.Typeface();
+    EXPECT_STREQ(typeface.Face()->family_name, "Inter");
 }
 
 }

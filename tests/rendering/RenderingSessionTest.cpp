@@ -5,6 +5,7 @@
 
 #include "rendering/session/TextShaper.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/FontFile.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,43 @@ TEST_F(RenderingSessionCaches, TwoSessionsShareNoEntry)
         EXPECT_FALSE(BarOutlines(*firstScene).contains(outline));
     }
     EXPECT_EQ(elsewhere->Digest(), firstScene->Digest());
+}
+
+// The built-in font files are no cache entry: shapers alive together hold them once, each with a
+// FreeType face of its own, and the files are read again once every shaper has gone.
+TEST_F(RenderingSessionCaches, ShapersAliveTogetherHoldTheBuiltInFontFilesOnce)
+{
+    std::weak_ptr<const Orvane::Rendering::FontFile> fallback;
+    {
+        Tamsel::TextShaper first;
+        auto second = std::make_unique<Tamsel::TextShaper>();
+        EXPECT_EQ(first.Engine().FallbackFont().File(), second->Engine().FallbackFont().File());
+        EXPECT_EQ(first.Engine().DefaultFont().File(), second->Engine().DefaultFont().File());
+        EXPECT_NE(first.Engine().DefaultFont().Typeface().Face(), second->Engine().DefaultFont().Typeface().Face());
+        fallback = first.Engine().FallbackFont().File();
+        second.reset();
+        EXPECT_FALSE(fallback.expired());
+        const auto product = Built(first.Session(), ConstructionTests::Labels::Product());
+        EXPECT_FALSE(product->Paths()->empty());
+    }
+    EXPECT_TRUE(fallback.expired());
+}
+
+// A batch of four sessions holds what one session would of whole elements, documents and masks;
+// each keeps the glyphs, fonts and pictures every label draws again.
+TEST_F(RenderingSessionCaches, ABatchSessionHasItsShareOfTheBudgetsOfWholeParts)
+{
+    Tamsel::TextShaper alone;
+    Tamsel::TextShaper ofFour(4);
+    const std::set<std::string> whole {"glyph clips", "glyph shapes", "resolved fonts", "pictures"};
+    const auto aloneUse = alone.Session().Usage();
+    const auto batchUse = ofFour.Session().Usage();
+    ASSERT_EQ(aloneUse.size(), batchUse.size());
+    for (std::size_t i = 0; i < aloneUse.size(); ++i) {
+        SCOPED_TRACE(std::string(aloneUse[i].Name));
+        const bool kept = whole.contains(std::string(aloneUse[i].Name));
+        EXPECT_EQ(batchUse[i].BudgetBytes, kept ? aloneUse[i].BudgetBytes : aloneUse[i].BudgetBytes / 4);
+    }
 }
 
 TEST_F(RenderingSessionCaches, ReportsEveryCacheWithinItsBudget)

@@ -139,7 +139,7 @@ TEST(TextEngineFontCacheLimit, RefusesAFontLargerThanTheWholeBoundAndKeepsTheOth
 {
     const ProgramCopy program;
     auto medium = ReadBytes(program.Resources() / "Inter-Medium.ttf");
-    medium.resize(Orvane::Rendering::CacheBudgets::ResolvedFonts / 3 + 1);
+    medium.resize(Orvane::Rendering::CacheBudgets::ResolvedFonts + 1);
     WriteFile(program.Resources() / "Inter-Medium.ttf", medium);
     const auto session = MakeSession(program.Reader(), std::make_shared<const FakeFontSource>());
     auto* engine = &session->Engine();

@@ -28,7 +28,8 @@ public:
     {
         if (!batch_ || index != next_) {
             batch_.reset();
-            batch_.emplace(ProgramWorkers::Threads(), index, total_ - index, Setup(), shape_);
+            batch_.emplace(ProgramWorkers::Threads(), index, total_ - index, Setup(shape_.WorkersFor(total_ - index)),
+                           shape_);
             next_ = index;
         }
         ++next_;
@@ -36,11 +37,11 @@ public:
     }
 
 private:
-    OrderedBatch<MonoRaster>::WorkerSetup Setup() const
+    OrderedBatch<MonoRaster>::WorkerSetup Setup(std::int32_t workers) const
     {
-        return [route = route_, documentOf = documentOf_] {
+        return [route = route_, documentOf = documentOf_, workers] {
             // The thread's own session: its scenes, caches and masks never meet another thread's.
-            auto shaper = std::make_shared<TextShaper>();
+            auto shaper = std::make_shared<TextShaper>(workers);
             return [route, documentOf, shaper](std::int32_t index) {
                 const std::unique_ptr<Scene> scene = SceneBuilder::BuildForPrint(documentOf(index), shaper.get());
                 return route.Raster(scene.get(), &shaper->Session().CoverageMasks());

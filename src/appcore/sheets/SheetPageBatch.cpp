@@ -16,9 +16,9 @@ SheetPageBatch::SheetPageBatch(
     std::int32_t first, std::int32_t count, SheetOf sheetOf, bool withSheetPaper, BatchThreads shape)
     : next_(first)
     , batch_(ProgramWorkers::Threads(), first, count,
-          [sheetOf = std::move(sheetOf), withSheetPaper] {
+          [sheetOf = std::move(sheetOf), withSheetPaper, workers = shape.WorkersFor(count)] {
               // The thread's own session, released when the thread's last page is made.
-              auto shaper = std::make_shared<TextShaper>();
+              auto shaper = std::make_shared<TextShaper>(workers);
               return [sheetOf, withSheetPaper, shaper](std::int32_t page) {
                   return SheetRendering::Build(sheetOf(page), shaper.get(), withSheetPaper);
               };

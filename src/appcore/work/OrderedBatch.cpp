@@ -18,4 +18,9 @@ std::int32_t BatchThreads::InFlightCount() const
     return InFlight > 0 ? InFlight : 2 * ThreadCount();
 }
 
+std::int32_t BatchThreads::WorkersFor(std::int32_t count) const
+{
+    return std::min(ThreadCount(), std::max(count, 0));
+}
+
 }

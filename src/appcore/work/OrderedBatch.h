@@ -32,6 +32,8 @@ struct BatchThreads {
     static std::int32_t Cores();
     std::int32_t ThreadCount() const;
     std::int32_t InFlightCount() const;
+    // The threads a batch of that many items starts: no more than it has items.
+    std::int32_t WorkersFor(std::int32_t count) const;
 };
 
 // The consumer takes items first, first + 1, ... in order, each as soon as it is made; the workers
@@ -59,7 +61,7 @@ public:
         , inFlight_(shape.InFlightCount())
         , setup_(std::move(setup))
     {
-        const std::int32_t workers = std::min(shape.ThreadCount(), std::max(count, 0));
+        const std::int32_t workers = shape.WorkersFor(count);
         try {
             for (std::int32_t i = 0; i < workers; ++i) {
                 workers_.push_back(threads.Submit([this](std::stop_token stop) { Work(stop); }));

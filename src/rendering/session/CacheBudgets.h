@@ -22,9 +22,9 @@ constexpr std::size_t GlyphShapes = 2 * MiB;
 // symbols of a sheet of labels printed again, a label's few symbols for many templates, or the 200
 // symbols of a crowded label in the editor (9.4 MiB).
 constexpr std::size_t BarcodeElements = 16 * MiB;
-// Fonts loaded for text elements, each kept three times (file, FreeType's copy, HarfBuzz's copy):
-// 48 MiB of font files, and the few bytes of each entry's key and bookkeeping.
-constexpr std::size_t ResolvedFonts = 3 * 48 * MiB + 64 * 1024;
+// Fonts loaded for text elements: 48 MiB of font files, and the few bytes of each entry's key and
+// bookkeeping.
+constexpr std::size_t ResolvedFonts = 48 * MiB + 64 * 1024;
 // Decoded pictures, 4 bytes a pixel, and each entry's key and bookkeeping.
 constexpr std::size_t Pictures = 32 * MiB + 64 * 1024;
 // Coverage masks of fills drawn on image canvases, 1 byte a pixel: the glyphs of a few hundred labels.

@@ -3,10 +3,16 @@
 
 #include "rendering/session/CacheBudgets.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace Orvane::Rendering {
 namespace {
+
+std::size_t Share(std::size_t budget, std::int32_t sessions)
+{
+    return budget / static_cast<std::size_t>(std::max(sessions, 1));
+}
 
 template <class Cache>
 RenderingSession::CacheUse Use(std::string_view name, const Cache& cache)
@@ -18,19 +24,28 @@ RenderingSession::CacheUse Use(std::string_view name, const Cache& cache)
 
 RenderingSession::RenderingSession(TextEngine::ResourceReader resourceReader, TextEngine::TextReader textReader,
                                    TextEngine::FontSourceAccess fontSource, TextEngine::BudgetFactory budgetFactory)
+    : RenderingSession(resourceReader, TextEngine::ReadBuiltInFonts(resourceReader, textReader), std::move(fontSource),
+                       std::move(budgetFactory))
+{
+}
+
+RenderingSession::RenderingSession(TextEngine::ResourceReader resourceReader,
+                                   std::shared_ptr<const TextEngine::BuiltInFonts> builtIns,
+                                   TextEngine::FontSourceAccess fontSource, TextEngine::BudgetFactory budgetFactory,
+                                   std::int32_t batchSessions)
     : textCaches_(TextCaches::Budgets{
-          .Layouts = CacheBudgets::Layouts,
-          .Texts = CacheBudgets::Texts,
+          .Layouts = Share(CacheBudgets::Layouts, batchSessions),
+          .Texts = Share(CacheBudgets::Texts, batchSessions),
           .Clips = CacheBudgets::GlyphClips,
           .Shapes = CacheBudgets::GlyphShapes,
-          .Barcodes = CacheBudgets::BarcodeElements,
+          .Barcodes = Share(CacheBudgets::BarcodeElements, batchSessions),
           .ResolvedFonts = CacheBudgets::ResolvedFonts,
           .Pictures = CacheBudgets::Pictures,
       })
-    , coverageMasks_(CacheBudgets::CoverageMasks, CacheBudgets::CoverageSightings)
-    , digests_(CacheBudgets::RecentCount, CacheBudgets::RecentDigests)
-    , documents_(CacheBudgets::RecentCount, CacheBudgets::RecentDocuments)
-    , engine_(std::move(resourceReader), std::move(textReader), std::move(fontSource), std::move(budgetFactory),
+    , coverageMasks_(Share(CacheBudgets::CoverageMasks, batchSessions), CacheBudgets::CoverageSightings)
+    , digests_(CacheBudgets::RecentCount, Share(CacheBudgets::RecentDigests, batchSessions))
+    , documents_(CacheBudgets::RecentCount, Share(CacheBudgets::RecentDocuments, batchSessions))
+    , engine_(std::move(resourceReader), std::move(builtIns), std::move(fontSource), std::move(budgetFactory),
               textCaches_)
 {
 }

@@ -8,6 +8,8 @@
 #include "rendering/text/TextEngine.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,13 @@ public:
     // as the engine's construction fails.
     RenderingSession(TextEngine::ResourceReader resourceReader, TextEngine::TextReader textReader,
                      TextEngine::FontSourceAccess fontSource, TextEngine::BudgetFactory budgetFactory);
+    // The same over built-in font files read before, which the session shares. A session that is
+    // one of `batchSessions` working through one batch gets that share of the budgets of the caches
+    // holding whole elements, documents and masks, so that the batch holds what one session would;
+    // glyph, font and picture caches stay whole, as every label draws the same glyphs and pictures.
+    RenderingSession(TextEngine::ResourceReader resourceReader, std::shared_ptr<const TextEngine::BuiltInFonts> builtIns,
+                     TextEngine::FontSourceAccess fontSource, TextEngine::BudgetFactory budgetFactory,
+                     std::int32_t batchSessions = 1);
 
     RenderingSession(const RenderingSession&) = delete;
     RenderingSession& operator=(const RenderingSession&) = delete;

@@ -5,6 +5,7 @@
 #include "rendering/session/RenderingSession.h"
 #include "rendering/text/TextEngine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ namespace Tamsel {
 // with the shaper.
 class TextShaper {
 public:
-    // Fails as the engine's construction fails: a missing or damaged font file or digest list.
-    TextShaper();
+    // Fails as the engine's construction fails: a missing or damaged font file or digest list. A
+    // shaper of a batch's worker thread names how many work through the batch (RenderingSession).
+    explicit TextShaper(std::int32_t batchSessions = 1);
 
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
@@ -39,6 +41,9 @@ public:
     static std::shared_ptr<const Orvane::Rendering::SystemFontSource> AcquireFontManager();
     // A fresh budget of 128 MiB.
     static std::unique_ptr<ITextBudget> CreateBudget();
+    // The program's default and fallback font files, read once and shared by every shaper alive;
+    // read again once no shaper holds them.
+    static std::shared_ptr<const Orvane::Rendering::TextEngine::BuiltInFonts> SharedBuiltInFonts();
 
 private:
     Orvane::Rendering::RenderingSession session_;

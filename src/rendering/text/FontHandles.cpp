@@ -12,11 +12,9 @@ std::unique_ptr<FreeTypeTypeface> FreeTypeTypeface::FromData(std::span<const uns
     if (FT_Init_FreeType(&typeface->library_) != 0) {
         throw std::bad_alloc();
     }
-    // The face reads the data in place for as long as it lives.
-    typeface->data_.assign(data.begin(), data.end());
     if (faceIndex < 0
-        || FT_New_Memory_Face(typeface->library_, typeface->data_.data(), static_cast<FT_Long>(typeface->data_.size()),
-                              faceIndex, &typeface->face_)
+        || FT_New_Memory_Face(typeface->library_, data.data(), static_cast<FT_Long>(data.size()), faceIndex,
+                              &typeface->face_)
                != 0) {
         typeface->face_ = nullptr;
         return nullptr;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <vector>
 
 namespace Orvane::Rendering {
 
@@ -26,12 +25,13 @@ using HarfBuzzBlob = std::unique_ptr<hb_blob_t, HarfBuzzBlobFree>;
 using HarfBuzzFace = std::unique_ptr<hb_face_t, HarfBuzzFaceFree>;
 using HarfBuzzFont = std::unique_ptr<hb_font_t, HarfBuzzFontFree>;
 
-// A FreeType face over its own copy of the font data, in a FreeType library of its own: FreeType
+// A FreeType face over font data that outlives it, in a FreeType library of its own: FreeType
 // objects are not thread-safe, and each engine's fonts may be used on another thread than the next
 // engine's. Layouts of one engine share the face, so every use goes through Lock().
 class FreeTypeTypeface {
 public:
-    // None when FreeType cannot open the data at that face index.
+    // None when FreeType cannot open the data at that face index. The face reads the data in
+    // place, so the data must outlive it.
     static std::unique_ptr<FreeTypeTypeface> FromData(std::span<const unsigned char> data, std::int32_t faceIndex);
     ~FreeTypeTypeface();
 
@@ -58,7 +58,6 @@ public:
 private:
     FreeTypeTypeface() = default;
 
-    std::vector<unsigned char> data_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     mutable std::mutex mutex_;

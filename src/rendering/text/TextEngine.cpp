@@ -7,6 +7,7 @@
 #include "core/services/TamselError.h"
 #include "rendering/scene/pictures/RasterAsset.h"
 #include "rendering/text/FontBytes.h"
+#include "rendering/text/FontFile.h"
 #include "rendering/text/TextCaches.h"
 
 namespace Orvane::Rendering {
@@ -28,17 +29,32 @@ std::string FallbackDigest(const std::string& digestListText)
 
 }
 
+std::shared_ptr<const TextEngine::BuiltInFonts> TextEngine::ReadBuiltInFonts(const ResourceReader& resourceReader,
+                                                                              const TextReader& textReader)
+{
+    auto defaultFont = std::make_shared<const FontFile>(resourceReader(DefaultFontFile), 0,
+                                                        std::string(BuiltInDefaultFontDigest));
+    const auto fallbackDigest = FallbackDigest(textReader(DigestListPath));
+    auto fallbackFont = std::make_shared<const FontFile>(resourceReader(FallbackFontFile), 0, fallbackDigest);
+    return std::make_shared<const BuiltInFonts>(BuiltInFonts{std::move(defaultFont), std::move(fallbackFont)});
+}
+
 TextEngine::TextEngine(ResourceReader resourceReader, TextReader textReader, FontSourceAccess fontSource,
                        BudgetFactory budgetFactory, TextCaches& caches)
+    : TextEngine(resourceReader, ReadBuiltInFonts(resourceReader, textReader), std::move(fontSource),
+                 std::move(budgetFactory), caches)
+{
+}
+
+TextEngine::TextEngine(ResourceReader resourceReader, std::shared_ptr<const BuiltInFonts> builtIns,
+                       FontSourceAccess fontSource, BudgetFactory budgetFactory, TextCaches& caches)
     : resourceReader_(std::move(resourceReader))
     , fontSource_(std::move(fontSource))
     , budgetFactory_(std::move(budgetFactory))
+    , defaultFont_(std::make_shared<const FontBytes>(builtIns->Default))
+    , fallbackFont_(std::make_shared<const FontBytes>(builtIns->Fallback))
     , caches_(caches)
 {
-    defaultFont_ = std::make_shared<const FontBytes>(resourceReader_(DefaultFontFile), 0,
-                                                     std::string(BuiltInDefaultFontDigest));
-    const auto fallbackDigest = FallbackDigest(textReader(DigestListPath));
-    fallbackFont_ = std::make_shared<const FontBytes>(resourceReader_(FallbackFontFile), 0, fallbackDigest);
 }
 
 TextEngine::~TextEngine()

@@ -24,6 +24,7 @@ class RasterAsset;
 
 namespace Orvane::Rendering {
 
+class FontFile;
 struct TextCaches;
 
 // Not a process-wide object: every rendering session makes its own engine over its own caches.
@@ -71,11 +72,25 @@ public:
     // End offset (relative to the start of the measured text) to the width up to it, in points.
     using WidthTable = std::map<std::int32_t, float>;
 
+    // The files of the default and the fallback font. Engines made over one share them, so a batch
+    // of sessions holds each file once.
+    struct BuiltInFonts {
+        std::shared_ptr<const FontFile> Default;
+        std::shared_ptr<const FontFile> Fallback;
+    };
+    // Reads both files and checks their digests (the fallback's from the resource folder's digest
+    // list, read with the text reader). Fails with "FONT_HASH", or with the readers' failures.
+    static std::shared_ptr<const BuiltInFonts> ReadBuiltInFonts(const ResourceReader& resourceReader,
+                                                                const TextReader& textReader);
+
     // Loads and checks the default and the fallback font; the text reader is used only here. The
     // engine keeps what it resolves, decodes and lays out in the caches, which must outlive it.
     // Fails with "FONT_HASH" or "FONT_CORRUPT", or with the readers' failures.
     TextEngine(ResourceReader resourceReader, TextReader textReader, FontSourceAccess fontSource,
                BudgetFactory budgetFactory, TextCaches& caches);
+    // The same over built-in font files read before; fails with "FONT_CORRUPT".
+    TextEngine(ResourceReader resourceReader, std::shared_ptr<const BuiltInFonts> builtIns,
+               FontSourceAccess fontSource, BudgetFactory budgetFactory, TextCaches& caches);
     ~TextEngine();
 
     TextEngine(const TextEngine&) = delete;
