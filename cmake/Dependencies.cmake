@@ -38,7 +38,7 @@ set_target_properties(cups::cupsimage PROPERTIES
   IMPORTED_LOCATION "${CUPSIMAGE_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${CUPSIMAGE_INCLUDE_DIR}"
   INTERFACE_LINK_LIBRARIES cups::cups)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport DBus Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 
 if(ZQ_BUILD_TESTS)

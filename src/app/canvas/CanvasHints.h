@@ -92,6 +92,8 @@ public:
     // changed and the canvas must repaint.
     bool ShowVariableTip(QPointF point);
     void DrawVariableTip(QPainter& painter, bool dark) const;
+    // No tip shows until the pointer chooses one again.
+    void ClearTip();
 
     const std::vector<QRectF>& PlacedBadges() const noexcept { return placement_.Placed(); }
     const std::vector<TipArea>& TipAreas() const noexcept { return tipAreas_; }

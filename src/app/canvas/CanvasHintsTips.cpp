@@ -45,6 +45,13 @@ bool CanvasHints::ShowVariableTip(QPointF point)
     return true;
 }
 
+void CanvasHints::ClearTip()
+{
+    tipText_.reset();
+    tipAnchor_ = QRectF();
+    tipKind_ = "var";
+}
+
 void CanvasHints::DrawVariableTip(QPainter& painter, bool dark) const
 {
     if (!tipText_) {

@@ -224,6 +224,8 @@ public:
     std::function<std::optional<std::string>(const std::string& id)> CanvasTextProblem;
     // Chooses the tip under the pointer from the last frame's badges and marks.
     void ShowVariableTip(QPointF point);
+    // Sets ShowHints and repaints; switched off, the tip showing goes at once.
+    void SetHintsShown(bool shown);
     const CanvasHints& Hints() const noexcept { return hints_; }
 
 protected:

@@ -18,6 +18,15 @@ void PaperCanvas::ShowVariableTip(QPointF point)
     }
 }
 
+void PaperCanvas::SetHintsShown(bool shown)
+{
+    ShowHints = shown;
+    if (!shown) {
+        hints_.ClearTip();
+    }
+    update();
+}
+
 void PaperCanvas::DrawHintBadges(QPainter& painter)
 {
     hints_.BeginFrame();

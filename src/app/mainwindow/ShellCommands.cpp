@@ -77,7 +77,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget*, bool)
         return open;
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
-        || id == "panel.left" || id == "panel.right";
+        || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges";
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
@@ -131,6 +131,10 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
         ToggleGrid();
     } else if (id == "panel.left" || id == "panel.right") {
         TogglePanel(id == "panel.left");
+    } else if (id == "theme" || id == "theme-previous") {
+        CycleApplicationTheme();
+    } else if (id == "badges") {
+        SetZiverHints(!canvas_->ShowHints);
     }
     co_return;
 }

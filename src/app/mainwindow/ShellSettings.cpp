@@ -2,6 +2,7 @@
 // window and the canvas, and written back after every change.
 #include "mainwindow/TamselShell.h"
 
+#include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
@@ -12,6 +13,7 @@ namespace Tamsel {
 
 void TamselShell::SettingsLoad()
 {
+    LoadBadges();
     settingsFile_ = std::make_unique<SettingsFile>((std::filesystem::path(profileFolder_) / "settings.json").string());
     const LoadedSettings loaded = settingsFile_->Load(UiLanguage::Current());
     settings_ = loaded.values;
@@ -23,7 +25,9 @@ void TamselShell::SettingsLoad()
         Error(std::make_exception_ptr(InvalidDataError(loaded.failure->message)));
     }
     // The theme shown is the run's, which the host read from this file with "System" resolved
-    // by the desktop; the requested one is kept for saving.
+    // by the desktop the same way; from here on the window follows the desktop itself.
+    SetupSystemTheme();
+    canvas_->DarkBadges = styles_.Theme() == "Dark";
     if (settings_.language != UiLanguage::Current()) {
         try {
             UiLanguage::Set(settings_.language);

@@ -69,8 +69,9 @@ QWidget* TamselShell::BuildToolbar()
     add(ToolbarAction("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { TogglePanel(false); }, false));
     toggleButtons_["panel.left"] = toolbarButtons_["left"];
     toggleButtons_["panel.right"] = toolbarButtons_["right"];
-    // The theme is chosen in the settings until the theme menu exists.
-    themeButton_ = Unbuilt("theme", QStringLiteral("Сменить тему"), "theme-dark");
+    // The title row's button; this window keeps the desktop's title bar, so it stays out of the
+    // strip and the commands "theme" and "theme-previous" reach it.
+    themeButton_ = ToolbarAction("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] { ToggleTheme(); }, false);
     settingsButton_ = Unbuilt("settings", QStringLiteral("Настройки"), "settings");
     toolbarStrip_ = created;
     RegroupToolbar();

@@ -8,6 +8,7 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
 #include "documents/paths/Paths.h"
+#include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "mainwindow/LayersList.h"

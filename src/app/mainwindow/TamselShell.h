@@ -29,6 +29,7 @@ namespace Tamsel {
 
 class AppCommands;
 class CanvasScrollHost;
+class DesktopColorScheme;
 class GridLayout;
 class InterfaceMenus;
 class LayersList;
@@ -107,6 +108,18 @@ public:
     void ZoomNow(double zoom);
     void FitEditorDocument();
 
+    // --- Theme and on-label hints ---
+
+    // Shows the theme asked for in the settings, "System" as the desktop shows.
+    void ApplyRequestedTheme();
+    // Asks for light when dark shows and for dark otherwise, shows it and saves it.
+    void CycleApplicationTheme();
+    void ToggleTheme();
+    // view-badges.json beside the settings.
+    std::string BadgesPath() const;
+    // Switches the canvas's on-label hints and keeps the switch in the hints file.
+    void SetZiverHints(bool on);
+
     // --- IApplicationCommandOwner ---
     bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
     QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) override;
@@ -144,6 +157,12 @@ private:
     QWidget* BuildStatusBar();
     void WireEvents();
     void SettingsLoad();
+    void SetupSystemTheme();
+    // The desktop's announcement, on the bus's thread or in another event: posts the work.
+    void SystemColorsChanged();
+    void LoadBadges();
+    // A failure shows in the status line.
+    void SaveBadges();
 
     UButton* ToolbarAction(const std::string& id, const QString& title, const std::string& icon,
         std::function<void()> action, bool document);
@@ -174,6 +193,7 @@ private:
     std::unique_ptr<LayersList> layers_;
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
+    std::unique_ptr<DesktopColorScheme> desktopScheme_;
 
     // Registries.
     std::map<std::string, Section*> sections_;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace Tamsel {
 
@@ -27,8 +26,5 @@ struct ProgramSettings {
 
     friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
 };
-
-// The canvas's millimetres per shown unit: 10 for "cm", 25.4 for "in", 1 for anything else.
-double MillimetresPerUnit(std::string_view units);
 
 }

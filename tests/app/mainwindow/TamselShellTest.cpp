@@ -6,6 +6,7 @@
 
 #include "../DialogTestSupport.h"
 #include "../LookSupport.h"
+#include "ShellFixture.h"
 #include "appcore/services/ProgramServices.h"
 #include "canvas/PaperCanvas.h"
 #include "core/json/Json.h"
@@ -44,70 +45,7 @@ std::size_t FaultLogSize()
     return TestSupport::FaultCaptureScope::Log().size();
 }
 
-std::string FreshProfile()
-{
-    static int made = 0;
-    return Tamsel::Paths::At("runtime") + "/shell-test-profile-" + std::to_string(++made);
-}
-
-class TamselShellTest : public ::testing::Test {
-protected:
-    void SetUp() override { TestSupport::InstallShippedPolicy(); }
-
-    std::unique_ptr<TamselShell> Shell(const std::string& theme = "Light")
-    {
-        auto shell = std::make_unique<TamselShell>(theme, profile.Path());
-        shell->showNormal();
-        shell->resize(1280, 800);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        Settle();
-        return shell;
-    }
-
-    // A copy of the test label of its own, to edit and save.
-    std::string LabelCopy() const
-    {
-        const std::string path = files.Path("Молоко.ov");
-        std::filesystem::copy_file(ZQ_TEST_DATA_DIR "/label.ov", path, std::filesystem::copy_options::overwrite_existing);
-        return path;
-    }
-
-    static void Settle()
-    {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
-
-    static void Click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        Settle();
-    }
-
-    // Drags on the canvas between two label points given in millimetres, at zoom 1: fitted into
-    // the small offscreen screen the label would be too small to miss its guides.
-    static void DragOnCanvas(Tamsel::PaperCanvas& canvas, QPointF fromMM, QPointF toMM)
-    {
-        canvas.SetZoom(1);
-        Settle();
-        const QPoint from = canvas.ToScreen(fromMM.x(), fromMM.y()).toPoint();
-        const QPoint to = canvas.ToScreen(toMM.x(), toMM.y()).toPoint();
-        QTest::mousePress(&canvas, Qt::LeftButton, {}, from);
-        for (const QPoint at : {(from + to) / 2, to}) {
-            QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(&canvas, &move);
-        }
-        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
-        Settle();
-    }
-
-    const Tamsel::ProgramServices services;
-    // Inside the private runtime folder, as the profile's value files must be.
-    const TempFolder profile{FreshProfile(), {}};
-    const TempFolder files;
-};
+class TamselShellTest : public ShellFixture {};
 
 TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocument)
 {

@@ -121,14 +121,6 @@ TEST(SettingsContent, WhatTheValidatorRefuses)
     }
 }
 
-TEST(SettingsContent, UnitScale)
-{
-    EXPECT_EQ(MillimetresPerUnit("mm"), 1);
-    EXPECT_EQ(MillimetresPerUnit("cm"), 10);
-    EXPECT_EQ(MillimetresPerUnit("in"), 25.4);
-    EXPECT_EQ(MillimetresPerUnit("pt"), 1);
-}
-
 TEST_F(SettingsFileOnDisk, NoFileGivesTheDefaultsAndTheFirstSaveWritesTenKeys)
 {
     SettingsFile file(Path());

@@ -1,0 +1,34 @@
+// The units lengths are shown and typed in.
+#include "appcore/shell/MeasurementUnits.h"
+
+#include "core/measures/Units.h"
+
+namespace Tamsel {
+
+double MillimetresPerUnit(std::string_view units)
+{
+    if (units == "cm") {
+        return 10;
+    }
+    if (units == "in") {
+        return Orvane::Core::MMPerInch;
+    }
+    return 1;
+}
+
+double FromMM(std::string_view units, double millimetres)
+{
+    return millimetres / MillimetresPerUnit(units);
+}
+
+double ToMM(std::string_view units, double value)
+{
+    return MillimetresPerUnit(units) * value;
+}
+
+bool MillimeterField(std::string_view key)
+{
+    return key.ends_with("MM");
+}
+
+}

@@ -1,0 +1,43 @@
+// Lengths shown and typed in the chosen units, and which properties are lengths.
+#include "appcore/shell/MeasurementUnits.h"
+
+#include <gtest/gtest.h>
+
+namespace Tamsel {
+namespace {
+
+TEST(MeasurementUnits, ShownAndTypedLengths)
+{
+    struct Row {
+        const char* Units;
+        double PerUnit;
+        double Millimetres;
+        double Shown;
+    };
+    const Row rows[] = {
+        {"mm", 1, 15, 15},
+        {"cm", 10, 15, 1.5},
+        {"in", 25.4, 25.4, 1},
+        {"in", 25.4, 50.8, 2},
+        // Anything else shows millimetres.
+        {"pt", 1, 7, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.Units) + " " + std::to_string(row.Millimetres));
+        EXPECT_EQ(MillimetresPerUnit(row.Units), row.PerUnit);
+        EXPECT_DOUBLE_EQ(FromMM(row.Units, row.Millimetres), row.Shown);
+        EXPECT_DOUBLE_EQ(ToMM(row.Units, row.Shown), row.Millimetres);
+    }
+}
+
+TEST(MeasurementUnits, ALengthIsAKeyEndingInUpperCaseMM)
+{
+    EXPECT_TRUE(MillimeterField("xMM"));
+    EXPECT_TRUE(MillimeterField("barcodeBarHeightMM"));
+    EXPECT_FALSE(MillimeterField("barcodeSpacing"));
+    EXPECT_FALSE(MillimeterField("widthmm"));
+    EXPECT_FALSE(MillimeterField(""));
+}
+
+}
+}
