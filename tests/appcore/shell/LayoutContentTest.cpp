@@ -2,6 +2,7 @@
 // save writes over the last document.
 #include "ProfileFileTestSupport.h"
 #include "appcore/shell/LayoutContent.h"
+#include "support/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,6 @@ Json LayoutToolbarOf(std::size_t count)
         toolbar.push_back(Json {{"id", "editor.toolbar.b" + std::to_string(i)}, {"visible", i % 2 == 0}});
     }
     return toolbar;
-}
-
-std::string Repeated(std::string_view piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 EditorLayout ReadOverDefaults(const Json& content)
@@ -111,8 +103,8 @@ TEST(LayoutContent, WhatTheValidatorRefuses)
         // A null reads as "", so these two are the same key.
         {"leftOrder", Json::array({nullptr, ""}), order},
         // 200 characters of two bytes each.
-        {"rightOrder", Json::array({Repeated("к", 200)}), "ok"},
-        {"rightOrder", Json::array({Repeated("a", 201)}), order},
+        {"rightOrder", Json::array({TestSupport::Repeated("к", 200)}), "ok"},
+        {"rightOrder", Json::array({TestSupport::Repeated("a", 201)}), order},
         {"rightOrder", Json::array({1}), "INVALID_STRING: rightOrder"},
         {"rightOrder", Json("ziver"), "INVALID_ARRAY: rightOrder"},
         // Only the orders have a count limit.
@@ -124,7 +116,7 @@ TEST(LayoutContent, WhatTheValidatorRefuses)
         {"toolbar", Json::array({Json {{"id", "a"}}}), button},
         {"toolbar", Json::array({Json {{"id", "a"}, {"visible", true}}, Json {{"id", "a"}, {"visible", false}}}),
             button},
-        {"toolbar", Json::array({Json {{"id", Repeated("a", 201)}, {"visible", true}}}), button},
+        {"toolbar", Json::array({Json {{"id", TestSupport::Repeated("a", 201)}, {"visible", true}}}), button},
         {"toolbar", Json::array({Json {{"id", "a"}, {"visible", "yes"}}}), "INVALID_BOOLEAN: visible"},
         {"toolbar", Json {{"id", "a"}, {"visible", true}}, "INVALID_ARRAY: toolbar"},
     };
