@@ -9,6 +9,7 @@
 #include "platform/DetachedProgram.h"
 #include "platform/IoError.h"
 #include "support/TempFolder.h"
+#include "support/TextBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +39,6 @@ const std::string NotFinished = "Печать не закончилась за 3
 std::string BadCommand(const std::string& option)
 {
     return "Неверная команда: «" + option + "».\n" + Example + "\n";
-}
-
-std::string Repeated(std::string_view text, int times)
-{
-    std::string repeated;
-    for (int i = 0; i < times; ++i) {
-        repeated += text;
-    }
-    return repeated;
 }
 
 struct Outcome {
@@ -238,7 +230,7 @@ TEST_F(AutoPrintCommandTest, CommandErrorsEndWithTheirTextAndTheExampleLine)
         {Command({"--copies"}), {1, "", BadCommand("--copies")}},
         {Command({"--job-id", std::string(257, 'j')}), {1, "", BadCommand("--job-id")}},
         // 129 characters beyond the first plane are 258 UTF-16 units.
-        {Command({"--job-id", Repeated("😀", 129)}), {1, "", BadCommand("--job-id")}},
+        {Command({"--job-id", TestSupport::Repeated("😀", 129)}), {1, "", BadCommand("--job-id")}},
         {Command({"--job-id", "   "}), {1, "", BadCommand("--job-id")}},
         {Command({"--job-id", "\t\u3000"}), {1, "", BadCommand("--job-id")}},
         {Command({"--job-id"}), {1, "", BadCommand("--job-id")}},
@@ -318,7 +310,7 @@ TEST_F(AutoPrintCommandTest, AcceptedValuesReachTheRequest)
         {{"--copies", "0007"}, R"("copies":7,"jobId":"order-7")"},
         {{"--job-id", longest}, R"("copies":1,"jobId":")" + longest + "\""},
         // Characters are UTF-16 units, not bytes: 256 Cyrillic letters are 512 bytes.
-        {{"--job-id", Repeated("ж", 256)}, R"("jobId":")" + Repeated("ж", 256) + "\""},
+        {{"--job-id", TestSupport::Repeated("ж", 256)}, R"("jobId":")" + TestSupport::Repeated("ж", 256) + "\""},
         {{"--copies", "3", "--copies", "5", "--job-id", "first", "--job-id", "order-7"}, R"("copies":5,"jobId":"order-7")"},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {

@@ -1,6 +1,7 @@
 // Checking and reading the content of settings.json.
 #include "appcore/shell/SettingsContent.h"
 
+#include "appcore/shell/ProfileReads.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -28,44 +28,14 @@ template <typename Choices> bool SettingsChoice(const Choices& choices, const au
     return std::find(std::begin(choices), std::end(choices), value) != std::end(choices);
 }
 
-// A number token without fraction or exponent within 32 bits; none for anything else.
-std::optional<std::int32_t> SettingsInt32(const Json& node)
-{
-    if (node.is_number_unsigned()) {
-        const auto value = node.get<std::uint64_t>();
-        if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-            return static_cast<std::int32_t>(value);
-        }
-    } else if (node.is_number_integer()) {
-        const auto value = node.get<std::int64_t>();
-        if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
-            return static_cast<std::int32_t>(value);
-        }
-    }
-    return std::nullopt;
-}
-
 std::int32_t RequiredSettingsInt32(const Json& settings, const char* key)
 {
     const auto found = settings.find(key);
-    const auto value = found == settings.end() ? std::nullopt : SettingsInt32(*found);
+    const auto value = found == settings.end() ? std::nullopt : ProfileReads::WholeInt32(*found);
     if (!value) {
         throw TamselError("INVALID_INTEGER", key);
     }
     return *value;
-}
-
-// Absent or null gives the fallback; a required flag has none.
-bool SettingsFlag(const Json& settings, const char* key, std::optional<bool> fallback)
-{
-    const auto found = settings.find(key);
-    if ((found == settings.end() || found->is_null()) && fallback) {
-        return *fallback;
-    }
-    if (found == settings.end() || !found->is_boolean()) {
-        throw TamselError("INVALID_BOOLEAN", key);
-    }
-    return found->get<bool>();
 }
 
 void CheckSettingsShape(const Json& settings)
@@ -80,7 +50,7 @@ void CheckSettingsShape(const Json& settings)
         }
     }
     const auto version = settings.find("version");
-    if (version == settings.end() || SettingsInt32(*version) != 1) {
+    if (version == settings.end() || ProfileReads::WholeInt32(*version) != 1) {
         throw unknown();
     }
 }
@@ -91,9 +61,9 @@ void ValidateSettings(const Json& settings)
 {
     CheckSettingsShape(settings);
     const std::int32_t qualityDpi = RequiredSettingsInt32(settings, "qualityDPI");
-    SettingsFlag(settings, "outputWarnings", std::nullopt);
+    ProfileReads::Flag(settings, "outputWarnings", std::nullopt);
     for (const char* key : {"rulers", "grid", "smart", "sharedSheets"}) {
-        SettingsFlag(settings, key, false);
+        ProfileReads::Flag(settings, key, false);
     }
     const std::string units = ValueRules::S(settings, "units");
     const std::string theme = ValueRules::S(settings, "theme");
@@ -112,11 +82,11 @@ void ValidateSettings(const Json& settings)
 void ReadSettings(const Json& settings, ProgramSettings& into)
 {
     const std::int32_t qualityDpi = RequiredSettingsInt32(settings, "qualityDPI");
-    const bool outputWarnings = SettingsFlag(settings, "outputWarnings", std::nullopt);
-    const bool rulers = SettingsFlag(settings, "rulers", true);
-    const bool grid = SettingsFlag(settings, "grid", false);
-    const bool smart = SettingsFlag(settings, "smart", true);
-    const bool sharedSheets = SettingsFlag(settings, "sharedSheets", true);
+    const bool outputWarnings = ProfileReads::Flag(settings, "outputWarnings", std::nullopt);
+    const bool rulers = ProfileReads::Flag(settings, "rulers", true);
+    const bool grid = ProfileReads::Flag(settings, "grid", false);
+    const bool smart = ProfileReads::Flag(settings, "smart", true);
+    const bool sharedSheets = ProfileReads::Flag(settings, "sharedSheets", true);
     std::string units = ValueRules::S(settings, "units");
     std::string theme = ValueRules::S(settings, "theme");
     std::string language = ValueRules::S(settings, "language");
@@ -127,7 +97,7 @@ void ReadSettings(const Json& settings, ProgramSettings& into)
     into.grid = grid;
     into.smart = smart;
     into.sharedSheets = sharedSheets;
-    into.captions = SettingsFlag(settings, "captions", false);
+    into.captions = ProfileReads::Flag(settings, "captions", false);
     into.units = std::move(units);
     // The program has no gray look of its own any more.
     into.theme = theme == "Gray" ? "Light" : std::move(theme);

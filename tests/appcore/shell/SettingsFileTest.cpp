@@ -1,14 +1,11 @@
 // The settings file: what the validator refuses, defaults and the first save, the order values are
 // read in, and a file that does not load set aside so that saving goes on with a fresh one.
+#include "ProfileFileTestSupport.h"
 #include "appcore/host/faults/AppFaults.h"
 #include "appcore/shell/SettingsContent.h"
 #include "appcore/shell/SettingsFile.h"
-#include "core/services/ScopedServices.h"
 #include "core/services/TamselError.h"
-#include "core/text/GuidText.h"
-#include "documents/paths/Paths.h"
 #include "documents/publication/RunningCopyGuard.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +30,7 @@ Json StoredDefaults()
 // The stored defaults with one key set, or removed when `value` is none.
 Json StoredWith(const std::string& key, const std::optional<Json>& value)
 {
-    Json settings = StoredDefaults();
-    if (value) {
-        settings[key] = *value;
-    } else {
-        settings.erase(key);
-    }
-    return settings;
+    return ProfileFileTests::WithMember(StoredDefaults(), key, value);
 }
 
 std::string MessageOfFailure(const std::exception_ptr& failure)
@@ -58,15 +49,13 @@ ProgramSettings DefaultsIn(const std::string& language)
     return defaults;
 }
 
-class SettingsFileOnDisk : public ::testing::Test {
+class SettingsFileOnDisk : public ProfileFileTests::ProfileFolderTest {
 protected:
+    SettingsFileOnDisk() : ProfileFolderTest("settings-tests") {}
+
     std::string Path() const { return folder.Path("settings.json"); }
     std::string Write(const std::string& text) const { return folder.Write("settings.json", text); }
     Json Stored() const { return Json::parse(TempFolder::Read(Path())); }
-
-    const Orvane::Core::ScopedServices services;
-    const TempFolder folder {Paths::At("runtime/profile/settings-tests/" + Orvane::Core::GuidText::NewCompact()),
-        {Paths::At("runtime/profile/settings-tests")}};
 };
 
 TEST(SettingsContent, WhatTheValidatorRefuses)
@@ -111,13 +100,7 @@ TEST(SettingsContent, WhatTheValidatorRefuses)
     for (const Row& row : rows) {
         const Json settings = StoredWith(row.Key, row.Value);
         SCOPED_TRACE(settings.dump());
-        std::string outcome = "ok";
-        try {
-            ValidateSettings(settings);
-        } catch (const std::exception& error) {
-            outcome = error.what();
-        }
-        EXPECT_EQ(outcome, row.Outcome);
+        EXPECT_EQ(ProfileFileTests::ValidatorOutcome(ValidateSettings, settings), row.Outcome);
     }
 }
 
