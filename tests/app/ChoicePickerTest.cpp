@@ -65,12 +65,14 @@ protected:
         return *dynamic_cast<Tamsel::UField*>(Element(dialog, "author-choice.search"));
     }
 
-    // The option rows made and shown, top to bottom.
+    // The option rows made and shown, top to bottom. The toolkit's controls have no meta-object of
+    // their own, so findChildren cannot tell them: each widget is cast.
     static std::vector<Tamsel::UButton*> Rows(QWidget& dialog)
     {
         std::vector<Tamsel::UButton*> rows;
-        for (auto* button : dialog.findChildren<Tamsel::UButton*>()) {
-            if (button->Descriptor().Id.starts_with("author-choice.options.") && button->isVisibleTo(&dialog)) {
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            auto* button = dynamic_cast<Tamsel::UButton*>(widget);
+            if (button && button->Descriptor().Id.starts_with("author-choice.options.") && button->isVisibleTo(&dialog)) {
                 rows.push_back(button);
             }
         }
@@ -106,7 +108,11 @@ protected:
     static std::vector<QString> ShownTexts(QWidget& dialog)
     {
         std::vector<QString> texts;
-        for (const auto* text : dialog.findChildren<Tamsel::DesignKit::TokenText*>()) {
+        for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
+            const auto* text = dynamic_cast<const Tamsel::DesignKit::TokenText*>(widget);
+            if (!text) {
+                continue;
+            }
             bool inRow = false;
             for (const QWidget* above = text->parentWidget(); above; above = above->parentWidget()) {
                 inRow = inRow || dynamic_cast<const Tamsel::SymbolFace*>(above) != nullptr;
@@ -245,16 +251,19 @@ TEST_F(ChoicePickerTest, DownThroughALongListKeepsTheFocusedRowInView)
     Tamsel::DialogWindow* dialog = OpenPicker(task, NumberedOptions(300));
     ASSERT_NE(dialog, nullptr);
     EXPECT_LE(dialog->height(), 560);
+    const auto focusedRow = [] { return dynamic_cast<Tamsel::UButton*>(QApplication::focusWidget()); };
+    const auto reaches = [&focusedRow](int index) {
+        return QTest::qWaitFor([&] {
+            return focusedRow() && focusedRow()->Ziver() == QString("Вариант %1").arg(index);
+        }, 1000);
+    };
     QTest::keyClick(&Search(*dialog), Qt::Key_Down);
-    for (int step = 0; step < 40; ++step) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, Qt::Key_Down);
-        Settle();
+    ASSERT_TRUE(reaches(0));
+    for (int index = 1; index <= 40; ++index) {
+        QTest::keyClick(focusedRow(), Qt::Key_Down);
+        ASSERT_TRUE(reaches(index));
     }
-    auto* row = dynamic_cast<Tamsel::UButton*>(QApplication::focusWidget());
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->Ziver(), "Вариант 40");
+    Tamsel::UButton* row = focusedRow();
     auto* scroll = dynamic_cast<Tamsel::UScroll*>(Element(*dialog, "author-choice.scroll"));
     const QRect view(scroll->viewport()->mapTo(dialog, QPoint()), scroll->viewport()->size());
     const QRect shown(row->mapTo(dialog, QPoint()), row->size());
@@ -367,6 +376,7 @@ protected:
 
 TEST_F(SymbolFaceTest, FollowsSelectionHoverAndTheTheme)
 {
+    styles.SetTheme("Light");
     MakeTile();
     EXPECT_TRUE(button->NoBacking);
     const QRect content = text->geometry();
@@ -400,6 +410,7 @@ TEST_F(SymbolFaceTest, FollowsSelectionHoverAndTheTheme)
 
 TEST_F(SymbolFaceTest, AFaceNeverShownIsNotRepaintedByThemeChanges)
 {
+    styles.SetTheme("Light");
     button = context.Button("choice.row.loose", "Строка", [] {}, std::nullopt, "row", "contentRow", 32);
     Tamsel::SymbolFace loose(context, *button, false, new QWidget);
     EXPECT_EQ(loose.Fill(), Token("Panel", "Light"));

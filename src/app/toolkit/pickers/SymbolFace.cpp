@@ -66,6 +66,10 @@ void SymbolFace::Paint()
 
 bool SymbolFace::eventFilter(QObject* watched, QEvent* event)
 {
+    // The box watches its content too; only the button's state counts here.
+    if (watched != button_) {
+        return RoundedBox::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Enter:
         pointerOver_ = true;
