@@ -1,0 +1,63 @@
+// Windows whose height follows their content.
+#include "toolkit/dialogs/Dialogs.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace Tamsel {
+namespace {
+
+// Owned by the window.
+class ContentHeightWatch final : public QObject {
+public:
+    explicit ContentHeightWatch(QWidget& window)
+        : QObject(&window), window_(window)
+    {
+        window_.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            Fit();
+        } else if (event->type() == QEvent::LayoutRequest && window_.isVisible() && !queued_) {
+            // After the layout has taken the change in, never inside it.
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                queued_ = false;
+                Fit();
+            });
+        }
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        const QLayout* layout = window_.layout();
+        if (!layout) {
+            return;
+        }
+        const int width = window_.width();
+        const int content = layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
+        window_.resize(width, std::min(std::max(content, window_.minimumHeight()), window_.maximumHeight()));
+    }
+
+    QWidget& window_;
+    bool queued_ = false;
+};
+
+}
+
+void Dialogs::HeightToContent(QWidget& window)
+{
+    window.setMinimumHeight(0);
+    new ContentHeightWatch(window);
+}
+
+}
