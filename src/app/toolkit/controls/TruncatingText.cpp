@@ -118,14 +118,19 @@ int TruncatingText::heightForWidth(int width) const
 
 QSize TruncatingText::sizeHint() const
 {
-    const QFontMetricsF metrics(ShownFont());
+    const QFont font = ShownFont();
+    if (measured_ && measured_->Text == text_ && measured_->Font == font) {
+        return measured_->Size;
+    }
+    const QFontMetricsF metrics(font);
     // Rounded up: a width rounded to the nearest pixel can fall short of the text and cut it.
     int widest = 0;
     const QStringList lines = text_.split(u'\n');
     for (const QString& line : lines) {
         widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line))));
     }
-    return {widest, QFontMetrics(ShownFont()).height() * static_cast<int>(lines.size())};
+    measured_ = Measured {text_, font, {widest, QFontMetrics(font).height() * static_cast<int>(lines.size())}};
+    return measured_->Size;
 }
 
 // Any width will do: the text is cut to fit.

@@ -65,6 +65,14 @@ private:
     };
     Shown LinesAt(int width) const;
 
+    // The natural size, kept while the text and font stay the same: layouts ask for it many times
+    // in one pass, and shaping the text is most of its cost.
+    struct Measured {
+        QString Text;
+        QFont Font;
+        QSize Size;
+    };
+    mutable std::optional<Measured> measured_;
     QString text_;
     bool wrapping_ = false;
     int maxLines_ = 0;

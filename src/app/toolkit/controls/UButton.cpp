@@ -357,10 +357,19 @@ QSize UButton::MeasuredSize() const
     } else if (IsIconOnly()) {
         width = 32;
     } else {
-        const double content = padding + Text().Width() + (icon_ ? 24 : 0);
+        const double content = padding + NaturalCaptionWidth() + (icon_ ? 24 : 0);
         width = std::max(minimumWidth(), static_cast<int>(std::ceil(content)));
     }
     return {width, height()};
+}
+
+double UButton::NaturalCaptionWidth() const
+{
+    const ButtonCaption caption = Text();
+    if (!measuredCaption_ || measuredCaption_->Text != caption.Text() || measuredCaption_->Font != caption.Font()) {
+        measuredCaption_ = MeasuredCaption {caption.Text(), caption.Font(), caption.Width()};
+    }
+    return measuredCaption_->Width;
 }
 
 QSize UButton::minimumSizeHint() const

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QBrush>
+#include <QFont>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -176,6 +177,9 @@ private:
     // button would cover or confuse it.
     bool WorkingShown() const;
     QSize MeasuredSize() const;
+    // The caption's width on one line, kept while its text and font stay the same: layouts ask
+    // for the size hint many times in one pass, and laying the text out is most of its cost.
+    double NaturalCaptionWidth() const;
     // The fixed width set on the button; none when it has none.
     std::optional<int> ExplicitWidth() const;
 
@@ -199,6 +203,12 @@ private:
     // An accessibility peer exists and hears the check state's changes.
     bool peerMade_ = false;
     CutTextTip tip_;
+    struct MeasuredCaption {
+        QString Text;
+        QFont Font;
+        double Width = 0;
+    };
+    mutable std::optional<MeasuredCaption> measuredCaption_;
     UiBinding binding_;
 };
 
