@@ -87,6 +87,7 @@ Path WrittenPath(const Path& path, FillRule fillRule)
 {
     Path written(fillRule);
     const auto& points = path.Points();
+    written.Reserve(path.Verbs().size(), points.size());
     const auto at = [&points](std::size_t i) { return PointF{WrittenFloat(points[i].x), WrittenFloat(points[i].y)}; };
     std::size_t next = 0;
     for (const PathVerb verb : path.Verbs()) {
