@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -83,9 +84,13 @@ TEST(PathSvgData, WrittenTextReadsBackToTheSamePath)
     path.CubicTo({0.015625f, 3.4e38f}, {-3.4e38f, 7}, {9.999999f, 0});
     path.Close();
     path.LineTo({1, 1});
-    const Path read = ReadSvgPathData(WriteSvgPathData(path));
+    const std::string text = WriteSvgPathData(path);
+    const Path read = ReadSvgPathData(text);
     EXPECT_EQ(read.Verbs(), path.Verbs());
     EXPECT_EQ(read.Points(), path.Points());
+    // Measured without writing, every command and number kind above counted alike.
+    EXPECT_EQ(SvgPathDataLength(path), text.size());
+    EXPECT_EQ(SvgPathDataLength(Path()), 0u);
 }
 
 // Bit for bit: -0 and 0 differ here.
@@ -229,6 +234,7 @@ TEST(PathSvgData, WritingRefusesNonFiniteCoordinates)
         Path path;
         path.MoveTo({bad, 0});
         EXPECT_EQ(FailureOf([&] { WriteSvgPathData(path); }).code, "RENDER_NUMBER_RANGE");
+        EXPECT_EQ(FailureOf([&] { SvgPathDataLength(path); }).code, "RENDER_NUMBER_RANGE");
         EXPECT_EQ(FailureOf([&] { WrittenPath(path, FillRule::NonZero); }).code, "RENDER_NUMBER_RANGE");
     }
 }
@@ -275,6 +281,7 @@ TEST(GeometryNumberText, RoundsTo15DigitsThenNineDecimalsHalvesAwayFromZero)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(WriterNumber(row.value), row.text);
+        EXPECT_EQ(WriterNumberLength(row.value), std::string_view(row.text).size());
     }
     EXPECT_EQ(FailureOf([] { WriterNumber(std::nan("")); }).code, "RENDER_NUMBER_RANGE");
     EXPECT_EQ(FailureOf([] { WriterNumber(-HUGE_VAL); }).code, "RENDER_NUMBER_RANGE");

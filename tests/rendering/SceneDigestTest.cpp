@@ -320,6 +320,71 @@ TEST(SceneDigest, ANumberThatIsNotFiniteProducesNoDigest)
     EXPECT_EQ(CodeAndFieldOf([&] { DigestOf(SceneBody::Build(PlainDocument(), content)); }), "RENDER_NUMBER_RANGE|");
 }
 
+// The deferred digest checks the numbers at once, so a scene never holds a digest that cannot be
+// computed: each row type with one member that is not finite fails there, and writing agrees.
+TEST(SceneDigest, ADeferredDigestRefusesANumberThatIsNotFiniteBeforeItIsRead)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* name;
+        std::function<void(Scene::Content&)> spoil;
+    };
+    const std::vector<Row> rows = {
+        {"path stroke", [&](Scene::Content& c) {
+             c.Paths = ListOf<ScenePath>({ScenePath{"r1", "rectangle", "M0 0Z", nan, std::nullopt, false}});
+         }},
+        {"glyph offset", [&](Scene::Content& c) {
+             GlyphRecord glyph;
+             glyph.OffsetY = nan;
+             c.Glyphs = ListOf<GlyphRecord>({glyph});
+         }},
+        {"barcode rect", [&](Scene::Content& c) {
+             BarcodeRecord::Fields fields;
+             fields.Rects = ListOf<VectorRect>({VectorRect(0, 0, nan, 1)});
+             c.Codes = ListOf<BarcodeRecord>({BarcodeRecord(fields)});
+         }},
+        {"barcode module", [&](Scene::Content& c) {
+             BarcodeRecord::Fields fields;
+             fields.ModuleMM = std::numeric_limits<double>::infinity();
+             c.Codes = ListOf<BarcodeRecord>({BarcodeRecord(fields)});
+         }},
+        {"picture angle", [&](Scene::Content& c) {
+             c.Images = {SceneImage{"p1", AssetWithHash("h"), 0, 0, 1, 1, nan, false, std::nullopt, false}};
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene::Content content = PlainContent();
+        row.spoil(content);
+        const SceneBody body = SceneBody::Build(PlainDocument(), content);
+        Orvane::Rendering::RecentDigests recent(4, std::size_t(1) << 20);
+        EXPECT_EQ(CodeAndFieldOf([&] { SceneDigest::Deferred(body, recent); }), "RENDER_NUMBER_RANGE|");
+        EXPECT_EQ(CodeAndFieldOf([&] { RenderingJson::Text(body); }), "RENDER_NUMBER_RANGE|");
+        EXPECT_EQ(recent.Count(), 0u);
+    }
+}
+
+TEST(SceneDigest, ADeferredDigestIsComputedOnceForAllItsCopiesAndAgainAfterAFailure)
+{
+    int runs = 0;
+    bool fails = true;
+    const DeferredDigest digest = DeferredDigest::Later([&] {
+        ++runs;
+        if (fails) {
+            throw TamselError("RENDER_NUMBER_RANGE", "");
+        }
+        return std::string("abc");
+    });
+    const DeferredDigest copy = digest;
+    EXPECT_THROW(copy.Text(), TamselError);
+    fails = false;
+    EXPECT_EQ(copy.Text(), "abc");
+    EXPECT_EQ(digest.Text(), "abc");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(DeferredDigest().Text(), "");
+    EXPECT_EQ(DeferredDigest("given").Text(), "given");
+}
+
 TEST(SceneDigest, StreamedDigestOfALargeBodyEqualsTheHashOfItsWholeText)
 {
     // Several hundred kilobytes, so the text reaches the hasher in many pieces.

@@ -120,7 +120,7 @@ void AddRetailCaption(ConstructionState& state, const ElementFrame& frame, const
     const auto placement = Geometry::Matrix3::Scale(scale, scale).Then(
         Geometry::Matrix3::Translate(float(PointsPerMM * metrics.OriginX()), float(PointsPerMM * metrics.OriginY())));
     for (const Tamsel::ScenePath& path : *caption.RetailPaths) {
-        state.AddElementPath(frame, Geometry::Transform(path.Parse(), placement), color, 0);
+        state.AddElementPath(frame, Geometry::Transform(*path.Outline(), placement), color, 0);
         Traced(services, "barcode.caption-path");
     }
 }
@@ -145,7 +145,7 @@ void AddTextCaption(ConstructionState& state, const ElementFrame& frame, const C
     const TextLayout layout = services.Engine.Layout(frame.Id, text, band, TextEngine::GlyphLimitMaximum,
                                                      &state.Budget(), float(caption.FontSize), &style);
     for (const Tamsel::ScenePath& path : *layout.Paths) {
-        state.AddElementPath(frame, path.Parse(), color, 0);
+        state.AddElementPath(frame, *path.Outline(), color, 0);
         Traced(services, "barcode.caption-path");
     }
 }

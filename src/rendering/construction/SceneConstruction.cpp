@@ -126,7 +126,8 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, Renderi
 
     Tamsel::Scene::Content content
         = state.Content(std::move(order), widthPt, heightPt, paper);
-    content.Digest = SceneDigest::Of(SceneBody::Build(document, content), session.Digests());
+    // Sheet and printer batches never read a label's digest: it is written and hashed when asked for.
+    content.Digest = SceneDigest::Deferred(SceneBody::Build(document, content), session.Digests());
     result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
     state.HandOverImages();
     return result;

@@ -22,7 +22,7 @@ void AddText(ConstructionState& state, const ElementFrame& frame, const Core::Js
         }
         const std::uint32_t color = MediaRules::Color(element, "foreground", Tamsel::SceneColor::Black);
         for (const Tamsel::ScenePath& path : *layout.Paths) {
-            state.AddElementPath(frame, path.Parse(), color, 0, path.Kind);
+            state.AddElementPath(frame, *path.Outline(), color, 0, path.Kind);
         }
     });
 }

@@ -101,6 +101,7 @@ Path Transform(const Path& path, const Matrix3& matrix)
         return result;
     }
     const auto& points = path.Points();
+    result.Reserve(path.Verbs().size(), points.size());
     std::size_t next = 0;
     auto map = [&]() { return matrix.Map(points[next++]); };
     for (const PathVerb verb : path.Verbs()) {

@@ -56,6 +56,12 @@ void Path::Close()
     }
 }
 
+void Path::Reserve(std::size_t verbs, std::size_t points)
+{
+    verbs_.reserve(verbs);
+    points_.reserve(points);
+}
+
 bool Path::IsFinite() const
 {
     return std::all_of(points_.begin(), points_.end(),

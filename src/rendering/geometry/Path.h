@@ -46,6 +46,8 @@ public:
     void QuadTo(PointF control, PointF end);
     void CubicTo(PointF control1, PointF control2, PointF end);
     void Close();
+    // Room for that many verbs and points, for a path made as a copy of another's shape.
+    void Reserve(std::size_t verbs, std::size_t points);
 
     FillRule GetFillRule() const { return fillRule_; }
     void SetFillRule(FillRule fillRule) { fillRule_ = fillRule; }

@@ -12,8 +12,6 @@ namespace Orvane::Rendering::Geometry {
 namespace {
 
 constexpr std::size_t BytesPerPoint = 32;
-// A measuring buffer grown past this by one huge path is given back rather than kept by the thread.
-constexpr std::size_t MaxKeptScratch = 1 << 20;
 
 char LetterOf(PathVerb verb)
 {
@@ -64,13 +62,15 @@ std::string WriteSvgPathData(const Path& path)
 
 std::size_t SvgPathDataLength(const Path& path)
 {
-    // Written into a buffer the thread keeps, so measuring allocates nothing once it has grown.
-    thread_local std::string scratch;
-    scratch.clear();
-    AppendSvgPathData(scratch, path);
-    const std::size_t length = scratch.size();
-    if (scratch.capacity() > MaxKeptScratch) {
-        std::string().swap(scratch);
+    // Counted as AppendSvgPathData writes: a letter per verb, a space between a verb's points and
+    // between a point's numbers.
+    RequireFinite(path);
+    std::size_t length = path.Verbs().size();
+    for (const PathVerb verb : path.Verbs()) {
+        length += PointsOf(verb) > 0 ? PointsOf(verb) - 1 : 0;
+    }
+    for (const PointF point : path.Points()) {
+        length += WriterNumberLength(point.x) + 1 + WriterNumberLength(point.y);
     }
     return length;
 }
@@ -87,6 +87,7 @@ Path WrittenPath(const Path& path, FillRule fillRule)
 {
     Path written(fillRule);
     const auto& points = path.Points();
+    written.Reserve(path.Verbs().size(), points.size());
     const auto at = [&points](std::size_t i) { return PointF{WrittenFloat(points[i].x), WrittenFloat(points[i].y)}; };
     std::size_t next = 0;
     for (const PathVerb verb : path.Verbs()) {

@@ -120,6 +120,39 @@ std::optional<std::uint64_t> NanoUnitsOfFloat(double magnitude)
     return units;
 }
 
+constexpr std::uint64_t NanoUnit = 1'000'000'000;
+
+// A nonzero number of units of 10^−9 as it is written: its whole part, and its decimals without
+// their trailing zeros, `decimalCount` of them (none when the number is whole).
+struct NanoParts {
+    std::uint64_t whole = 0;
+    std::uint64_t decimals = 0;
+    int decimalCount = 0;
+};
+
+NanoParts PartsOf(std::uint64_t units)
+{
+    NanoParts parts{units / NanoUnit, units % NanoUnit, 0};
+    if (parts.decimals != 0) {
+        parts.decimalCount = MaxDecimals;
+        while (parts.decimals % 10 == 0) {
+            parts.decimals /= 10;
+            --parts.decimalCount;
+        }
+    }
+    return parts;
+}
+
+std::size_t DigitCount(std::uint64_t value)
+{
+    std::size_t count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
 void AppendNanoUnits(std::string& out, bool negative, std::uint64_t units)
 {
     if (units == 0) {
@@ -129,23 +162,27 @@ void AppendNanoUnits(std::string& out, bool negative, std::uint64_t units)
     if (negative) {
         out += '-';
     }
-    constexpr std::uint64_t Unit = 1'000'000'000;
+    const NanoParts parts = PartsOf(units);
     char buffer[24];
-    const auto whole = std::to_chars(buffer, buffer + sizeof buffer, units / Unit);
+    const auto whole = std::to_chars(buffer, buffer + sizeof buffer, parts.whole);
     out.append(buffer, whole.ptr);
-    std::uint64_t decimals = units % Unit;
-    if (decimals == 0) {
+    if (parts.decimalCount == 0) {
         return;
     }
-    int count = MaxDecimals;
-    while (decimals % 10 == 0) {
-        decimals /= 10;
-        --count;
-    }
     out += '.';
-    const auto digits = std::to_chars(buffer, buffer + sizeof buffer, decimals);
-    out.append(static_cast<std::size_t>(count - (digits.ptr - buffer)), '0');
+    const auto digits = std::to_chars(buffer, buffer + sizeof buffer, parts.decimals);
+    out.append(static_cast<std::size_t>(parts.decimalCount - (digits.ptr - buffer)), '0');
     out.append(buffer, digits.ptr);
+}
+
+std::size_t NanoUnitsLength(bool negative, std::uint64_t units)
+{
+    if (units == 0) {
+        return 1;
+    }
+    const NanoParts parts = PartsOf(units);
+    return (negative ? 1 : 0) + DigitCount(parts.whole)
+         + (parts.decimalCount == 0 ? 0 : 1 + static_cast<std::size_t>(parts.decimalCount));
 }
 
 }
@@ -183,6 +220,14 @@ void AppendWriterNumber(std::string& out, double value)
     out += significant.substr(0, integerDigits);
     out += '.';
     out += significant.substr(integerDigits);
+}
+
+std::size_t WriterNumberLength(double value)
+{
+    if (const std::optional<std::uint64_t> units = NanoUnitsOfFloat(std::fabs(value))) {
+        return NanoUnitsLength(value < 0, *units);
+    }
+    return WriterNumber(value).size();
 }
 
 float WrittenFloat(float value)

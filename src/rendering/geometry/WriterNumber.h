@@ -1,6 +1,7 @@
 // The number text of the program's own writers (SVG path data and documents, PDF correction).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Orvane::Rendering::Geometry {
@@ -13,6 +14,8 @@ namespace Orvane::Rendering::Geometry {
 std::string WriterNumber(double value);
 // WriterNumber(value) appended to `out`.
 void AppendWriterNumber(std::string& out, double value);
+// WriterNumber(value).size(), for path coordinates counted without writing a digit.
+std::size_t WriterNumberLength(double value);
 // The single-precision value that reading WriterNumber(value) back gives, found without the text:
 // the value itself from 1/32 up, the value rounded to nine decimals below, 0 for -0. Fails like
 // WriterNumber.

@@ -27,7 +27,7 @@ namespace {
     // The stroke is counted as half its width on every side; miter points beyond that are not.
     std::optional<Core::MmRect> PathBounds(const Tamsel::ScenePath& path)
     {
-        const Geometry::RectF bounds = Geometry::TightBounds(path.Parse());
+        const Geometry::RectF bounds = Geometry::TightBounds(*path.Outline());
         const double stroke = path.StrokeWidth;
         const double width = double(bounds.right) - bounds.left + stroke;
         const double height = double(bounds.bottom) - bounds.top + stroke;

@@ -21,17 +21,28 @@ GraphemeClusters::GraphemeClusters(std::u16string_view text)
     if (text.empty()) {
         return;
     }
-    // Grapheme clusters do not depend on the language: the root locale's rules are the Unicode ones.
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::BreakIterator> clusters(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("ICU has no grapheme cluster rules: ") + u_errorName(status));
+    // Making an iterator reads ICU's rule data every time; each thread keeps one and points it at
+    // the text. Grapheme clusters do not depend on the language: the root locale's rules are the
+    // Unicode ones.
+    struct Segmenter {
+        icu::UnicodeString alias;
+        std::unique_ptr<icu::BreakIterator> clusters;
+    };
+    thread_local Segmenter segmenter;
+    if (!segmenter.clusters) {
+        UErrorCode status = U_ZERO_ERROR;
+        segmenter.clusters.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) {
+            segmenter.clusters.reset();
+            throw std::runtime_error(std::string("ICU has no grapheme cluster rules: ") + u_errorName(status));
+        }
     }
-    const icu::UnicodeString alias(false, text.data(), static_cast<std::int32_t>(text.size()));
-    clusters->setText(alias);
-    for (auto start = clusters->first(); start != icu::BreakIterator::DONE && start < alias.length();
-         start = clusters->next()) {
+    icu::UnicodeString& alias = segmenter.alias;
+    alias.setTo(false, text.data(), static_cast<std::int32_t>(text.size()));
+    icu::BreakIterator& clusters = *segmenter.clusters;
+    clusters.setText(alias);
+    for (auto start = clusters.first(); start != icu::BreakIterator::DONE && start < alias.length();
+         start = clusters.next()) {
         starts_.push_back(start);
     }
 }

@@ -71,15 +71,15 @@ std::size_t HeldBytes(const SceneBody& body)
 
 }
 
-std::optional<std::string> RecentDigests::Find(const SceneBody& body)
+std::optional<Tamsel::DeferredDigest> RecentDigests::Find(const SceneBody& body)
 {
     const auto found = entries_.Find([&body](const Entry& entry) { return SameText(entry.Body, body); });
-    return found ? std::optional<std::string>(found->Digest) : std::nullopt;
+    return found ? std::optional<Tamsel::DeferredDigest>(found->Digest) : std::nullopt;
 }
 
-void RecentDigests::Keep(const SceneBody& body, const std::string& digest)
+void RecentDigests::Keep(const SceneBody& body, Tamsel::DeferredDigest digest)
 {
-    entries_.Keep(std::make_shared<const Entry>(Entry{body, digest}), HeldBytes(body));
+    entries_.Keep(std::make_shared<const Entry>(Entry{body, std::move(digest)}), HeldBytes(body));
 }
 
 }

@@ -25,9 +25,9 @@ public:
     }
 
     // The digest of a kept body that writes the same text as `body`, if there is one.
-    std::optional<std::string> Find(const SceneBody& body);
-    // Keeps the body's digest, the oldest kept body making room.
-    void Keep(const SceneBody& body, const std::string& digest);
+    std::optional<Tamsel::DeferredDigest> Find(const SceneBody& body);
+    // Keeps the body's digest, computed or not yet, the oldest kept body making room.
+    void Keep(const SceneBody& body, Tamsel::DeferredDigest digest);
 
     std::size_t Count() const { return entries_.Count(); }
     std::size_t Bytes() const { return entries_.Bytes(); }
@@ -36,7 +36,7 @@ public:
 private:
     struct Entry {
         SceneBody Body;
-        std::string Digest;
+        Tamsel::DeferredDigest Digest;
     };
 
     Core::RecentValues<Entry> entries_;

@@ -1,16 +1,23 @@
 // The digests of a label scene and of that label placed on an A4 page.
 #include "rendering/scene/digest/SceneDigest.h"
 
+#include "rendering/scene/digest/FiniteRows.h"
 #include "rendering/scene/digest/RenderingJson.h"
 
 namespace Orvane::Rendering::SceneDigest {
 
 std::string Of(const SceneBody& body, RecentDigests& recent)
 {
+    return Deferred(body, recent).Text();
+}
+
+Tamsel::DeferredDigest Deferred(const SceneBody& body, RecentDigests& recent)
+{
     if (auto kept = recent.Find(body)) {
         return std::move(*kept);
     }
-    std::string digest = RenderingJson::Digest(body);
+    FiniteRows::Require(body);
+    Tamsel::DeferredDigest digest = Tamsel::DeferredDigest::Later([body] { return RenderingJson::Digest(body); });
     recent.Keep(body, digest);
     return digest;
 }

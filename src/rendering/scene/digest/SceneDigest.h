@@ -13,6 +13,9 @@ namespace Orvane::Rendering::SceneDigest {
 // digests when one of them was digested from the same text, and kept there. Fails with
 // "RENDER_NUMBER_RANGE" when a floating value is not finite.
 std::string Of(const SceneBody& body, RecentDigests& recent);
+// The same digest computed on its first read, kept by the recent digests before it is computed;
+// the body's numbers are checked now, so it fails here as Of does.
+Tamsel::DeferredDigest Deferred(const SceneBody& body, RecentDigests& recent);
 
 // The digest of the label at full size, 10 mm from the top left corner of an A4 page; it depends on
 // the scene's digest alone.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
+#include "rendering/scene/model/DeferredDigest.h"
 #include "rendering/scene/model/GlyphRecord.h"
 #include "rendering/scene/model/InkBox.h"
 #include "rendering/scene/model/SceneImage.h"
@@ -27,7 +28,7 @@ class Scene {
 public:
     struct Content {
         // SHA-256 of the scene body.
-        std::string Digest = {};
+        DeferredDigest Digest = {};
         // Per element, in millimetres; none in page scenes.
         InkBoxMap InkBoxes = {};
         // The paper outline that drawing clips to; none in page scenes.
@@ -54,7 +55,7 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    const std::string& Digest() const noexcept { return content_.Digest; }
+    const std::string& Digest() const { return content_.Digest.Text(); }
     const InkBoxMap& InkBoxes() const noexcept { return content_.InkBoxes; }
     const std::optional<std::string>& PaperSvg() const noexcept { return content_.PaperSvg; }
     // PaperSvg's outline under non-zero winding: the one the scene was made with, or read from the
