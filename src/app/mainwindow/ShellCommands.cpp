@@ -176,8 +176,12 @@ void TamselShell::CancelGestures()
 void TamselShell::TogglePanel(bool left)
 {
     QWidget* panel = left ? leftRoot_ : rightRoot_;
-    panel->setVisible(!panel->isVisible());
-    toggleButtons_.at(left ? "panel.left" : "panel.right")->SetSelected(panel->isVisible());
+    const bool shown = panel->isHidden();
+    panel->setVisible(shown);
+    toggleButtons_.at(left ? "panel.left" : "panel.right")->SetSelected(shown);
+    KeepLayout([left, shown](EditorLayoutModel& layout) {
+        return layout.SetPanelVisible(left ? PanelSide::Left : PanelSide::Right, shown);
+    });
 }
 
 }

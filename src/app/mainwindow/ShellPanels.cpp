@@ -66,6 +66,9 @@ QWidget* TamselShell::BuildLeftPanel()
                 section->SetExpanded(anyCollapsed);
             }
         }
+        KeepLayout([anyCollapsed](EditorLayoutModel& layout) {
+            return layout.SetPanelSectionsOpen(PanelSide::Left, anyCollapsed);
+        });
     }, std::nullopt, "disclosure", "", 36);
     title->hide();
     dock->Add(title, DockSide::Top);
@@ -75,7 +78,8 @@ QWidget* TamselShell::BuildLeftPanel()
     layerRows_ = new RecycledRowsPanel(context_, 0, 28, false, &density_);
     auto* well = context_.Panel("editor.left.layers.well", "Список слоёв", layerRows_, "", QMargins(4, 4, 4, 4));
     layersView->SetContent(well);
-    auto* layers = new Section(context_, "editor.left.layers", QStringLiteral("Слои"), layersView, true);
+    auto* layers = new Section(context_, "editor.left.layers", QStringLiteral("Слои"), layersView, true,
+        [this](bool open) { KeepSectionOpen("left.layers", open); });
     layers->setParent(column);
     sections_["left.layers"] = layers;
     dock->Add(layers->Root(), DockSide::Top);

@@ -96,6 +96,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     layout->Add(root, DockSide::Top);
 
     WireEvents();
+    LoadLayout();
     SettingsLoad();
     Refresh();
     if (!geometry_.Saved("editor")) {

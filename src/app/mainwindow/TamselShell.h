@@ -3,6 +3,7 @@
 // after every change, with the user's settings kept in settings.json.
 #pragma once
 
+#include "appcore/shell/EditorLayoutModel.h"
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "commands/EditorCommands.h"
@@ -108,6 +109,14 @@ public:
     void ZoomNow(double zoom);
     void FitEditorDocument();
 
+    // --- The arrangement kept in editor-layout.json ---
+
+    const EditorLayout& Layout() const noexcept { return layout_->Values(); }
+    // Makes one change of the arrangement, which the model saves; a failed save shows in the
+    // status line, the change staying in force, and so does the store's backup warning.
+    void KeepLayout(const std::function<std::optional<std::string>(EditorLayoutModel&)>& change);
+    void KeepSectionOpen(const std::string& key, bool open);
+
     // --- Theme and on-label hints ---
 
     // Shows the theme asked for in the settings, "System" as the desktop shows.
@@ -156,6 +165,8 @@ private:
     QWidget* BuildRightPanel();
     QWidget* BuildStatusBar();
     void WireEvents();
+    // editor-layout.json read and applied; a damaged file shows once in the status line.
+    void LoadLayout();
     void SettingsLoad();
     void SetupSystemTheme();
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
@@ -191,6 +202,7 @@ private:
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersList> layers_;
+    std::unique_ptr<EditorLayoutModel> layout_;
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;

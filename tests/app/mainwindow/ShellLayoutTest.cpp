@@ -1,0 +1,70 @@
+// The window's arrangement kept in editor-layout.json across restarts, and a damaged file set
+// aside with the defaults in force and saved again. Real clicks offscreen.
+#include "ShellFixture.h"
+
+#include "../DialogTestSupport.h"
+#include "appcore/shell/LayoutFile.h"
+#include "core/json/Json.h"
+#include "support/Files.h"
+#include "toolkit/controls/UButton.h"
+
+#include <fstream>
+
+namespace {
+
+using Element = DialogTestSupport::DialogFixture;
+using Orvane::Core::Json;
+
+class ShellLayoutTest : public ShellFixture {
+protected:
+    std::string LayoutPath() const { return profile.Path() + "/editor-layout.json"; }
+};
+
+TEST_F(ShellLayoutTest, HiddenPanelsAndFoldedSectionsSurviveARestart)
+{
+    {
+        const auto shell = Shell();
+        EXPECT_TRUE(shell->ToggleButtons().at("panel.left")->Selected());
+        Click(shell->ToolbarButton("right"));
+        EXPECT_FALSE(shell->ToggleButtons().at("panel.right")->Selected());
+        Click(Element::Button(*shell, "editor.left.layers.header"));
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    }
+    const Json stored = Json::parse(TestSupport::ReadFile(LayoutPath()));
+    EXPECT_FALSE(stored.at("rightVisible").get<bool>());
+    EXPECT_FALSE(stored.at("sections").at("left.layers").get<bool>());
+
+    const auto shell = Shell();
+    EXPECT_FALSE(shell->Layout().rightVisible);
+    EXPECT_FALSE(shell->ToggleButtons().at("panel.right")->Selected());
+    EXPECT_TRUE(shell->ToggleButtons().at("panel.left")->Selected());
+    EXPECT_FALSE(shell->Layout().sections.at(1).open) << shell->Layout().sections.at(1).key;
+    Click(shell->ToolbarButton("right"));
+    EXPECT_TRUE(shell->ToggleButtons().at("panel.right")->Selected());
+    EXPECT_TRUE(Json::parse(TestSupport::ReadFile(LayoutPath())).at("rightVisible").get<bool>());
+}
+
+TEST_F(ShellLayoutTest, ADamagedFileIsSetAsideOnceAndTheArrangementIsKeptAgain)
+{
+    const std::string damaged = R"({"left": 300, "right": 300, "leftVisible": true, "rightVisible": true, "what": 1})";
+    std::ofstream(LayoutPath(), std::ios::binary) << damaged;
+    {
+        const auto shell = Shell();
+        EXPECT_EQ(shell->ErrorText().toStdString(), std::string(Tamsel::LayoutFile::LoadFailedText));
+        EXPECT_EQ(shell->Layout().left, 270) << "the defaults are in force";
+        Click(shell->ToolbarButton("left"));
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    }
+    bool setAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(profile.Path())) {
+        setAside = setAside || (entry.path() != LayoutPath() && TestSupport::ReadFileOrEmpty(entry.path().string()) == damaged);
+    }
+    EXPECT_TRUE(setAside) << "the damaged bytes are kept beside the file";
+
+    const auto shell = Shell();
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    EXPECT_FALSE(shell->Layout().leftVisible);
+    EXPECT_FALSE(shell->ToggleButtons().at("panel.left")->Selected());
+}
+
+}
