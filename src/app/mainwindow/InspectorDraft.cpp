@@ -23,7 +23,7 @@ namespace {
 const QString InspectorUnbuiltSuffix = QStringLiteral(" — В разработке");
 constexpr char InspectorApplyUnbuilt[] = "Применение введённых свойств — В разработке";
 
-void WaitForFiller(UField& field)
+void InspectorWaitForFiller(UField& field)
 {
     field.setEnabled(false);
     field.setToolTip(QString::fromStdString(field.Descriptor().Name) + InspectorUnbuiltSuffix);
@@ -36,7 +36,7 @@ InspectorDraft::InspectorDraft(UiContext& context, Hooks hooks) : context_(conte
 void InspectorDraft::Track(const std::string& rowKey, UField& field, QWidget& row)
 {
     fields_.push_back({rowKey, &field, &row});
-    WaitForFiller(field);
+    InspectorWaitForFiller(field);
     QObject::connect(&field, &QLineEdit::textChanged, &field, [this, &field, rowKey] {
         ExceptionFence::Run(context_, &field, [this, &rowKey] { TextChanged(rowKey); });
     });
@@ -63,7 +63,7 @@ void InspectorDraft::Fill(const std::map<std::string, QString>& texts)
             }
             const auto text = texts.find(tracked.rowKey);
             if (text == texts.end()) {
-                WaitForFiller(*tracked.field);
+                InspectorWaitForFiller(*tracked.field);
             } else {
                 tracked.field->setEnabled(true);
                 tracked.field->setToolTip({});

@@ -26,7 +26,7 @@ namespace {
 
 constexpr char InspectorPrefix[] = "editor.inspector.";
 
-bool OpenAtStart(std::string_view key)
+bool InspectorGroupOpenAtStart(std::string_view key)
 {
     const auto section = std::find_if(EditorSectionKeys.begin(), EditorSectionKeys.end(),
         [key](const EditorSectionKey& candidate) { return candidate.key == key; });
@@ -34,7 +34,7 @@ bool OpenAtStart(std::string_view key)
 }
 
 // The fixed unit of a row; lengths follow the settings (ApplyInspectorUnits).
-QString FixedUnitCaption(InspectorValue value)
+QString InspectorFixedUnitCaption(InspectorValue value)
 {
     switch (value) {
     case InspectorValue::Degrees: return QStringLiteral("°");
@@ -121,7 +121,7 @@ QWidget* TamselShell::BuildInspector()
         bodies[group.key] = rows;
         const QString caption = QString::fromUtf8(group.caption);
         auto* body = context_.Panel(id + ".body", std::string(group.caption), inner, "inspectorBody", QMargins(14, 10, 14, 10));
-        auto* section = new Section(context_, id, caption, body, OpenAtStart(key),
+        auto* section = new Section(context_, id, caption, body, InspectorGroupOpenAtStart(key),
             [this, key](bool open) { KeepSectionOpen(key, open); });
         // Dragged by its header to another place among the groups; the new order is kept.
         new BandDrag(context_, *section->Header(), *section->Root(),
@@ -146,7 +146,7 @@ QWidget* TamselShell::BuildInspector()
         if (spec.value != InspectorValue::Text) {
             UField::Numeric(*field, {{id, std::nullopt, {}}, {}}, false);
         }
-        if (const QString shown = FixedUnitCaption(spec.value); !shown.isEmpty()) {
+        if (const QString shown = InspectorFixedUnitCaption(spec.value); !shown.isEmpty()) {
             unit = context_.Ziver(id + ".unit", shown, "secondary", std::nullopt, "caption");
             if (spec.value == InspectorValue::Length) {
                 lengthUnits_.push_back(unit);
