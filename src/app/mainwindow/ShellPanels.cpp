@@ -1,5 +1,5 @@
 // The main window's regions below the toolbar: the tab row, the left panel with the layers, the
-// editor grid around the workspace, the right panel and the status bar.
+// editor grid around the workspace, the right panel around the inspector and the status bar.
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/CanvasScrollHost.h"
@@ -121,22 +121,16 @@ QWidget* TamselShell::BuildEditorGrid(QWidget* left)
 
 QWidget* TamselShell::BuildRightPanel()
 {
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(8);
-    auto* band = context_.Panel("editor.right.band", "Свойства",
-        context_.Ziver("editor.right.title", QStringLiteral("Свойства"), "", std::nullopt, "caption"), "",
-        QMargins(0, 6, 0, 6));
-    layout->addWidget(band);
-    // The inspector's groups come with the property inspector; until then the panel says so.
-    layout->addWidget(context_.Ziver("editor.right.pending", QStringLiteral("Свойства объектов — В разработке"),
-        "secondary", std::nullopt, "caption"));
-    layout->addStretch(1);
+    auto* column = new QWidget;
+    auto* dock = new DockLayout(column);
+    dock->Add(BuildInspectorHeader(), DockSide::Top);
+    dock->Add(BuildDraftBar(), DockSide::Bottom);
     auto* scroll = new UScroll(context_, "editor.right.scroll");
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
-    scroll->SetContent(body);
-    auto* lane = new SidebarLane(context_, "editor.right", scroll, scroll);
+    scroll->SetContent(BuildInspector());
+    dock->Add(scroll, DockSide::Top);
+    UpdateInspectorDraft();
+    auto* lane = new SidebarLane(context_, "editor.right", column, scroll);
     auto* root = context_.Panel("editor.right.root", "Данные", lane, "");
     rightRoot_ = root;
     return root;

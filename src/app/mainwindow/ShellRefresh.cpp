@@ -2,6 +2,7 @@
 // tab caption, the current tool and which buttons may be used.
 #include "mainwindow/TamselShell.h"
 
+#include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/CommandTable.h"
 #include "mainwindow/LayersList.h"
@@ -17,14 +18,6 @@ namespace {
 QString ShellNumber(double value)
 {
     return QString::number(std::round(value * 100) / 100, 'g', 8).replace('.', ',');
-}
-
-QString UnitCaption(const std::string& units)
-{
-    if (units == "cm") {
-        return QStringLiteral("см");
-    }
-    return units == "in" ? QStringLiteral("дюйм") : QStringLiteral("мм");
 }
 
 // Cleared again however the refresh ends.
@@ -55,7 +48,7 @@ void TamselShell::Refresh()
         const double scale = canvas_->UnitScale();
         status_->SetText(QStringLiteral("%1 × %2 %3 · %4% · %5 объектов")
                 .arg(ShellNumber(label.value("widthMM", 0.0) / scale), ShellNumber(label.value("heightMM", 0.0) / scale),
-                    UnitCaption(settings_.units), QString::number(std::lround(canvas_->Zoom() * 100)),
+                    QString::fromUtf8(LengthUnitCaption(settings_.units)), QString::number(std::lround(canvas_->Zoom() * 100)),
                     QString::number(author_.Elements().size())));
         tabCaption_->SetText(title + (author_.Document()->Dirty() ? QStringLiteral(" •") : QString()));
     } else {

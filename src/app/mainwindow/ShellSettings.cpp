@@ -21,6 +21,7 @@ void TamselShell::SettingsLoad()
     canvas_->SetGrid(settings_.grid);
     canvas_->SetSmartSnapping(settings_.smart);
     canvas_->SetUnitScale(MillimetresPerUnit(settings_.units));
+    ApplyInspectorUnits();
     if (loaded.failure) {
         Error(std::make_exception_ptr(InvalidDataError(loaded.failure->message)));
     }

@@ -11,6 +11,7 @@
 #include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
+#include "mainwindow/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"

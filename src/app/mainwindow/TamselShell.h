@@ -32,6 +32,7 @@ class AppCommands;
 class CanvasScrollHost;
 class DesktopColorScheme;
 class GridLayout;
+class InspectorDraft;
 class InterfaceMenus;
 class LayersList;
 class PaperCanvas;
@@ -117,6 +118,13 @@ public:
     void KeepLayout(const std::function<std::optional<std::string>(EditorLayoutModel&)>& change);
     void KeepSectionOpen(const std::string& key, bool open);
 
+    // --- The property inspector of the right panel ---
+
+    // Its fields with what was filled into them and what was typed since.
+    InspectorDraft& Inspector() const noexcept { return *inspector_; }
+    // The unit labels of the length rows show the units of the settings.
+    void ApplyInspectorUnits();
+
     // --- Theme and on-label hints ---
 
     // Shows the theme asked for in the settings, "System" as the desktop shows.
@@ -163,10 +171,28 @@ private:
     QWidget* BuildEditorGrid(QWidget* left);
     QWidget* BuildToolColumn();
     QWidget* BuildRightPanel();
+    // The right panel's header: the title that folds or unfolds every group, its caption and band.
+    QWidget* BuildInspectorHeader();
+    // The bar of typed but unapplied values.
+    QWidget* BuildDraftBar();
+    // The five groups of property rows, registered as sections, fields and rows.
+    QWidget* BuildInspector();
+    // A panel title band: a disclosure button over its backing.
+    QWidget* TitleBand(const std::string& id, const QString& title, std::function<void()> action);
+    void FoldAllRightSections();
+    // "Свернуть всё" while a right group is open, else "Раскрыть всё".
+    void UpdateFoldAllCaption();
+    void UpdateInspectorDraft();
     QWidget* BuildStatusBar();
     void WireEvents();
     // editor-layout.json read and applied; a damaged file shows once in the status line.
     void LoadLayout();
+    // The keys of the sections of one side panel (the right one: neither "left" nor "nested."), in
+    // the order they stand in their panel.
+    std::vector<std::string> OrderKeys(bool left) const;
+    // Puts the panel's sections in the order given, when it names exactly the sections OrderKeys
+    // gives and they share one holder; otherwise leaves them.
+    void RestoreOrder(const std::vector<std::string>& order, bool left);
     void SettingsLoad();
     void SetupSystemTheme();
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
@@ -206,6 +232,7 @@ private:
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;
+    std::unique_ptr<InspectorDraft> inspector_;
 
     // Registries.
     std::map<std::string, Section*> sections_;
@@ -229,6 +256,13 @@ private:
     GridLayout* editorGrid_ = nullptr;
     QWidget* leftRoot_ = nullptr;
     QWidget* rightRoot_ = nullptr;
+    QWidget* inspectorBody_ = nullptr;
+    UZiver* foldAllCaption_ = nullptr;
+    QWidget* draftBar_ = nullptr;
+    UButton* applyButton_ = nullptr;
+    UZiver* draftStatus_ = nullptr;
+    // The unit labels that follow the settings' units.
+    std::vector<UZiver*> lengthUnits_;
 
     bool busy_ = false;
     bool saving_ = false;

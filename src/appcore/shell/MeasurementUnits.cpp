@@ -16,6 +16,14 @@ double MillimetresPerUnit(std::string_view units)
     return 1;
 }
 
+std::string_view LengthUnitCaption(std::string_view units)
+{
+    if (units == "cm") {
+        return "см";
+    }
+    return units == "in" ? "дюйм" : "мм";
+}
+
 double FromMM(std::string_view units, double millimetres)
 {
     return millimetres / MillimetresPerUnit(units);

@@ -10,21 +10,23 @@ TEST(MeasurementUnits, ShownAndTypedLengths)
 {
     struct Row {
         const char* Units;
+        const char* Caption;
         double PerUnit;
         double Millimetres;
         double Shown;
     };
     const Row rows[] = {
-        {"mm", 1, 15, 15},
-        {"cm", 10, 15, 1.5},
-        {"in", 25.4, 25.4, 1},
-        {"in", 25.4, 50.8, 2},
+        {"mm", "мм", 1, 15, 15},
+        {"cm", "см", 10, 15, 1.5},
+        {"in", "дюйм", 25.4, 25.4, 1},
+        {"in", "дюйм", 25.4, 50.8, 2},
         // Anything else shows millimetres.
-        {"pt", 1, 7, 7},
+        {"pt", "мм", 1, 7, 7},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.Units) + " " + std::to_string(row.Millimetres));
         EXPECT_EQ(MillimetresPerUnit(row.Units), row.PerUnit);
+        EXPECT_EQ(LengthUnitCaption(row.Units), row.Caption);
         EXPECT_DOUBLE_EQ(FromMM(row.Units, row.Millimetres), row.Shown);
         EXPECT_DOUBLE_EQ(ToMM(row.Units, row.Shown), row.Millimetres);
     }

@@ -16,14 +16,6 @@ namespace {
 // The body's link back to its section, which Reveal follows.
 constexpr char SectionOfBody[] = "tamselSection";
 
-UiDescriptor HeaderBackingDescriptor(const std::string& id, const QString& title)
-{
-    UiDescriptor descriptor = UiContext::Describe(id + ".header.backing",
-        (title + " · фон заголовка").toStdString(), "disclosure", "header", std::nullopt, false, true, false);
-    descriptor.Parts = {PartContract::Backing("Фон заголовка", {"normal", "hover"})};
-    return descriptor;
-}
-
 }
 
 Section::Section(UiContext& context, const std::string& id, const QString& title, QWidget* body, bool expanded,
@@ -59,13 +51,21 @@ Section::Section(UiContext& context, const std::string& id, const QString& title
     dragHandle_->setParent(stack);
     dragHandle_->hide();
 
-    stackLayout->addWidget(new UPanel(context, HeaderBackingDescriptor(id, title), headerGrid, {}));
+    stackLayout->addWidget(new UPanel(context, HeaderBacking(id + ".header.backing", title), headerGrid, {}));
     stackLayout->addWidget(body_);
 
     root_ = context.Panel(id + ".root", title.toStdString(), stack, "body");
     setParent(root_);
     body_->setProperty(SectionOfBody, QVariant::fromValue(static_cast<QObject*>(this)));
     Sync();
+}
+
+UiDescriptor Section::HeaderBacking(const std::string& backingId, const QString& title)
+{
+    UiDescriptor descriptor = UiContext::Describe(
+        backingId, (title + " · фон заголовка").toStdString(), "disclosure", "header", std::nullopt, false, true, false);
+    descriptor.Parts = {PartContract::Backing("Фон заголовка", {"normal", "hover"})};
+    return descriptor;
 }
 
 void Section::SetExpanded(bool expanded)

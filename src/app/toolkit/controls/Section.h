@@ -1,6 +1,8 @@
 // A collapsible band of a side panel: a header button over the caller's body.
 #pragma once
 
+#include "appearance/elements/UiDescriptor.h"
+
 #include <QObject>
 #include <QString>
 
@@ -38,6 +40,9 @@ public:
 
     // The body shows exactly when expanded and not suppressed; the chevron tells which.
     void Sync();
+
+    // The backing of a disclosure header: "backing" styled in the states "normal" and "hover".
+    static UiDescriptor HeaderBacking(const std::string& backingId, const QString& title);
 
     // Opens every section the control lies in, so that it can be shown.
     static void Reveal(QWidget& control);

@@ -1,0 +1,87 @@
+// The inspector's five groups and their property rows, top to bottom, as the right panel shows them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace Tamsel {
+
+struct InspectorGroup {
+    // The group's section key in the window's sections and in editor-layout.json.
+    std::string_view key;
+    std::string_view caption;
+};
+
+inline constexpr std::array<InspectorGroup, 5> InspectorGroups {{
+    {"ziver", "Этикетка"},
+    {"transform", "Трансформирование"},
+    {"graphics", "Графика"},
+    {"text", "Текст"},
+    {"barcode", "Штрихкод"},
+}};
+
+// What a row's field holds, and so which unit label it shows.
+enum class InspectorValue {
+    // Free text, no unit.
+    Text,
+    // A number without a unit.
+    Count,
+    // Millimetres stored, shown in the window's units.
+    Length,
+    Degrees,
+    Points,
+};
+
+// A property row, or a separator line between rows where the key is empty.
+struct InspectorRow {
+    std::string_view group;
+    // "ziver" for the label's own properties, "object" for those of the selected objects.
+    std::string_view scope;
+    std::string_view key;
+    std::string_view caption;
+    InspectorValue value;
+
+    bool Separator() const noexcept { return key.empty(); }
+    // The registry key, as "ziver.widthMM" or "object.rotation"; the field's element id is
+    // "editor.inspector." followed by it.
+    std::string RowKey() const { return std::string(scope) + "." + std::string(key); }
+};
+
+inline constexpr std::array<InspectorRow, 33> InspectorRows {{
+    {"ziver", "ziver", "name", "Название этикетки", InspectorValue::Text},
+    {"ziver", "ziver", "", "", InspectorValue::Text},
+    {"ziver", "ziver", "widthMM", "Ширина этикетки", InspectorValue::Length},
+    {"ziver", "ziver", "heightMM", "Высота этикетки", InspectorValue::Length},
+    {"ziver", "ziver", "", "", InspectorValue::Text},
+    {"ziver", "ziver", "columns", "Колонок на листе", InspectorValue::Count},
+    {"ziver", "ziver", "rows", "Рядов на листе", InspectorValue::Count},
+    {"ziver", "ziver", "", "", InspectorValue::Text},
+    {"ziver", "ziver", "marginTopMM", "Поле сверху", InspectorValue::Length},
+    {"ziver", "ziver", "marginLeftMM", "Поле слева", InspectorValue::Length},
+    {"ziver", "ziver", "", "", InspectorValue::Text},
+    {"ziver", "ziver", "horizontalGapMM", "Интервал по горизонтали", InspectorValue::Length},
+    {"ziver", "ziver", "verticalGapMM", "Интервал по вертикали", InspectorValue::Length},
+    {"ziver", "ziver", "", "", InspectorValue::Text},
+    {"ziver", "ziver", "cornerRadiusMM", "Скругление углов", InspectorValue::Length},
+    {"transform", "object", "xMM", "Слева (X)", InspectorValue::Length},
+    {"transform", "object", "yMM", "Сверху (Y)", InspectorValue::Length},
+    {"transform", "object", "widthMM", "Ширина", InspectorValue::Length},
+    {"transform", "object", "heightMM", "Высота", InspectorValue::Length},
+    {"transform", "object", "rotation", "Поворот", InspectorValue::Degrees},
+    {"graphics", "object", "lineWidthMM", "Толщина линии", InspectorValue::Length},
+    {"graphics", "object", "cornerTopLeftMM", "Левый верхний", InspectorValue::Length},
+    {"graphics", "object", "cornerTopRightMM", "Правый верхний", InspectorValue::Length},
+    {"graphics", "object", "cornerBottomRightMM", "Правый нижний", InspectorValue::Length},
+    {"graphics", "object", "cornerBottomLeftMM", "Левый нижний", InspectorValue::Length},
+    {"text", "object", "fontSizePt", "Размер шрифта", InspectorValue::Points},
+    {"text", "object", "lineSpacing", "Интервал", InspectorValue::Points},
+    {"text", "object", "kerningPt", "Кернинг", InspectorValue::Points},
+    {"barcode", "object", "barcodeBarWidthMM", "Ширина штриха", InspectorValue::Length},
+    {"barcode", "object", "barcodeBarHeightMM", "Высота штриха", InspectorValue::Length},
+    {"barcode", "object", "barcodeFitMM", "Подгонка", InspectorValue::Length},
+    {"barcode", "object", "barcodeSpacing", "Промежутки", InspectorValue::Count},
+    {"barcode", "object", "barcodeBottomOffsetMM", "Отступ снизу", InspectorValue::Length},
+}};
+
+}

@@ -1,0 +1,201 @@
+// The right panel's property inspector: the header that folds every group at once, the bar of
+// typed but unapplied values, and the five groups of property rows with their draft tracking.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/shell/MeasurementUnits.h"
+#include "canvas/PaperCanvas.h"
+#include "mainwindow/InspectorDraft.h"
+#include "mainwindow/InspectorRows.h"
+#include "toolkit/controls/BandDrag.h"
+#include "toolkit/controls/Section.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/rows/PropertyRow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Tamsel {
+
+namespace {
+
+constexpr char InspectorPrefix[] = "editor.inspector.";
+
+bool InspectorGroupOpenAtStart(std::string_view key)
+{
+    const auto section = std::find_if(EditorSectionKeys.begin(), EditorSectionKeys.end(),
+        [key](const EditorSectionKey& candidate) { return candidate.key == key; });
+    return section != EditorSectionKeys.end() && section->openAtStart;
+}
+
+// The fixed unit of a row; lengths follow the settings (ApplyInspectorUnits).
+QString InspectorFixedUnitCaption(InspectorValue value)
+{
+    switch (value) {
+    case InspectorValue::Degrees: return QStringLiteral("°");
+    case InspectorValue::Points: return QStringLiteral("пт");
+    case InspectorValue::Length: return QStringLiteral("мм");
+    case InspectorValue::Text:
+    case InspectorValue::Count: break;
+    }
+    return {};
+}
+
+}
+
+QWidget* TamselShell::TitleBand(const std::string& id, const QString& title, std::function<void()> action)
+{
+    UButton* button = context_.Button(id, title, std::move(action), std::nullopt, "disclosure", "headerContent", 36);
+    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
+    return new UPanel(context_, Section::HeaderBacking(id + ".backing", title), button, QMargins(0, 0, 0, 1));
+}
+
+QWidget* TamselShell::BuildInspectorHeader()
+{
+    auto* header = new QWidget;
+    auto* cell = new GridLayout(header);
+    UButton* title = context_.Button("editor.right.title", QStringLiteral("Свойства"), [this] { FoldAllRightSections(); },
+        std::nullopt, "disclosure", "", 32);
+    title->setToolTip(QStringLiteral("Раскрыть или свернуть все разделы"));
+    cell->Add(title);
+    foldAllCaption_ = context_.Ziver("editor.right.title.expand", QStringLiteral("Раскрыть всё"), "secondary",
+        std::nullopt, "caption");
+    foldAllCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    foldAllCaption_->hide();
+    cell->Add(foldAllCaption_, {}, {.Margins = QMargins(0, 0, 12, 0), .Horizontal = ChildAlignment::End,
+        .Vertical = ChildAlignment::Centre});
+    QWidget* band = TitleBand("editor.right.band", QStringLiteral("Свойства"), [this] { FoldAllRightSections(); });
+    band->hide();
+    cell->Add(band);
+    return header;
+}
+
+QWidget* TamselShell::BuildDraftBar()
+{
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    draftStatus_ = context_.Ziver("editor.inspector.draft.status", QStringLiteral("Введённые свойства"), "secondary",
+        std::nullopt, "caption");
+    row->addWidget(draftStatus_, 1);
+    // Not the window's primary button: Enter applies from the inspector's own fields only.
+    applyButton_ = context_.Button("editor.inspector.apply", QStringLiteral("Применить"),
+        [this] { Run([this] { inspector_->Apply(); }); }, std::nullopt, "button", "", 28);
+    row->addWidget(applyButton_);
+    row->addWidget(context_.Button("editor.inspector.cancel", QStringLiteral("Отменить ввод"),
+        [this] { Run([this] { inspector_->Discard(); }); }, std::nullopt, "button", "", 28));
+    auto* root = context_.Panel("editor.inspector.draft.root", "Введённые свойства", bar, "", QMargins(14, 8, 14, 8));
+    draftBar_ = root;
+    root->hide();
+    return root;
+}
+
+QWidget* TamselShell::BuildInspector()
+{
+    inspector_ = std::make_unique<InspectorDraft>(context_, InspectorDraft::Hooks {
+        .filling = filling_,
+        .run = [this](const std::function<void()>& action) { Run(action); },
+        .changed = [this](bool pending) {
+            canvas_->SetInteractionEnabled(!pending);
+            UpdateInspectorDraft();
+        },
+    });
+    auto* stack = new QWidget;
+    auto* groups = new QVBoxLayout(stack);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(0);
+    std::map<std::string_view, QVBoxLayout*> bodies;
+    for (const InspectorGroup& group : InspectorGroups) {
+        const std::string key(group.key);
+        const std::string id = InspectorPrefix + key;
+        auto* inner = new QWidget;
+        auto* rows = new QVBoxLayout(inner);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(8);
+        bodies[group.key] = rows;
+        const QString caption = QString::fromUtf8(group.caption);
+        auto* body = context_.Panel(id + ".body", std::string(group.caption), inner, "inspectorBody", QMargins(14, 10, 14, 10));
+        auto* section = new Section(context_, id, caption, body, InspectorGroupOpenAtStart(key),
+            [this, key](bool open) { KeepSectionOpen(key, open); });
+        // Dragged by its header to another place among the groups; the new order is kept.
+        new BandDrag(context_, *section->Header(), *section->Root(),
+            [this] { KeepLayout([this](EditorLayoutModel& layout) { return layout.SetRightOrder(OrderKeys(false)); }); });
+        sections_[key] = section;
+        groups->addWidget(section->Root());
+    }
+    groups->addStretch(1);
+
+    int separators = 0;
+    for (const InspectorRow& spec : InspectorRows) {
+        QVBoxLayout& rows = *bodies.at(spec.group);
+        if (spec.Separator()) {
+            rows.addWidget(context_.Line(InspectorPrefix + std::string("ziver.separator.") + std::to_string(separators++), false));
+            continue;
+        }
+        const std::string rowKey = spec.RowKey();
+        const std::string id = InspectorPrefix + rowKey;
+        const QString caption = QString::fromUtf8(spec.caption);
+        UField* field = context_.Field(id, std::string(spec.caption), {}, "");
+        UZiver* unit = nullptr;
+        if (spec.value != InspectorValue::Text) {
+            UField::Numeric(*field, {{id, std::nullopt, {}}, {}}, false);
+        }
+        if (const QString shown = InspectorFixedUnitCaption(spec.value); !shown.isEmpty()) {
+            unit = context_.Ziver(id + ".unit", shown, "secondary", std::nullopt, "caption");
+            if (spec.value == InspectorValue::Length) {
+                lengthUnits_.push_back(unit);
+            }
+        }
+        auto* row = new PropertyRow(context_, context_.Ziver(id + ".ziver", caption, "", std::nullopt, "caption"), field,
+            false, unit);
+        rows.addWidget(row);
+        inspector_->Track(rowKey, *field, *row);
+    }
+    inspectorBody_ = stack;
+    return stack;
+}
+
+void TamselShell::ApplyInspectorUnits()
+{
+    const QString caption = QString::fromUtf8(LengthUnitCaption(settings_.units));
+    for (UZiver* unit : lengthUnits_) {
+        unit->SetText(caption);
+    }
+}
+
+void TamselShell::FoldAllRightSections()
+{
+    const bool anyOpen = std::any_of(sections_.begin(), sections_.end(),
+        [](const auto& entry) { return RightPanelSection(entry.first) && entry.second->Expanded(); });
+    for (const auto& [key, section] : sections_) {
+        if (RightPanelSection(key)) {
+            section->SetExpanded(!anyOpen);
+        }
+    }
+    KeepLayout([anyOpen](EditorLayoutModel& layout) { return layout.SetPanelSectionsOpen(PanelSide::Right, !anyOpen); });
+}
+
+void TamselShell::UpdateFoldAllCaption()
+{
+    const bool anyOpen = std::any_of(sections_.begin(), sections_.end(),
+        [](const auto& entry) { return RightPanelSection(entry.first) && entry.second->Expanded(); });
+    foldAllCaption_->SetText(anyOpen ? QStringLiteral("Свернуть всё") : QStringLiteral("Раскрыть всё"));
+}
+
+void TamselShell::UpdateInspectorDraft()
+{
+    const bool pending = inspector_->Pending();
+    draftBar_->setVisible(pending);
+    const bool read = inspector_->NumbersRead();
+    draftStatus_->SetText(read ? QStringLiteral("Введённые свойства") : QStringLiteral("Неверное число. Исправьте значение"));
+    applyButton_->setEnabled(pending && read && inspector_->HasApplier());
+    applyButton_->setToolTip(inspector_->HasApplier() ? QString() : QStringLiteral("Применить — В разработке"));
+}
+
+}
