@@ -4,7 +4,6 @@
 
 #include "core/services/TamselError.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
 
 #include <filesystem>
 
@@ -19,10 +18,7 @@ void TamselShell::LoadLayout()
             section->second->SetExpanded(fold.open);
         }
     }
-    leftRoot_->setVisible(layout_->Values().leftVisible);
-    rightRoot_->setVisible(layout_->Values().rightVisible);
-    toggleButtons_.at("panel.left")->SetSelected(layout_->Values().leftVisible);
-    toggleButtons_.at("panel.right")->SetSelected(layout_->Values().rightVisible);
+    UpdateColumns();
     if (failure) {
         // Shown once; the defaults are in force and the damaged file is set aside.
         Error(std::make_exception_ptr(InvalidDataError(failure->message)));

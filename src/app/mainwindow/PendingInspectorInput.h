@@ -1,0 +1,26 @@
+// Values typed into the inspector and not applied yet, as the window's arrangement asks after them
+// before it takes a drawer or the density away from under the user's typing.
+#pragma once
+
+namespace Tamsel {
+
+class PendingInspectorInput {
+public:
+    virtual ~PendingInspectorInput() = default;
+
+    virtual bool Pending() const = 0;
+    // Applies the typed values as one edit; fails as the edit does.
+    virtual void Apply() = 0;
+    // Drops the typed values and fills the inspector from the selection again.
+    virtual void Discard() = 0;
+};
+
+// While the inspector takes no typed values, nothing is ever pending.
+class NoPendingInspectorInput final : public PendingInspectorInput {
+public:
+    bool Pending() const override { return false; }
+    void Apply() override {}
+    void Discard() override {}
+};
+
+}
