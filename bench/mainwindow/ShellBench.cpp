@@ -21,7 +21,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTest>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -236,7 +236,13 @@ void BM_ResizeArrangedAndPainted(benchmark::State& state)
 {
     auto shell = ShownShell();
     Tamsel::DensityManager& density = shell->Density();
-    const auto settled = [&] { return QTest::qWaitFor([&] { return !density.Pending(*shell); }, 2000); };
+    const auto settled = [&] {
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (density.Pending(*shell) && Clock::now() < until) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+    };
     settled();
     int step = 0;
     std::vector<double> times;
