@@ -1,7 +1,9 @@
 // The main editor window, offscreen: the window built and shown (warm, the first one outside the
 // measure), a label of about 10 MB of pictures opened to its first painted frame, and the window's
 // refresh on the crowded label of 1,000 elements after a drag preview (selection marks only) and
-// after a rename (the layers rebuilt). Each reports its median beside its target.
+// after a rename (the layers rebuilt), the two arrangement passes (editor and toolbar), and a resize
+// across the density threshold arranged and painted once the debounce has run. Each reports its
+// median beside its target.
 // Run: build/bin/bench_mainwindow.
 #include "support/Guids.h"
 #include "support/OffscreenApplication.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -196,5 +199,68 @@ void BM_RenameWithLayersRebuild(benchmark::State& state)
     Report(state, times, 10);
 }
 BENCHMARK(BM_RenameWithLayersRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_ArrangeEditor(benchmark::State& state)
+{
+    auto shell = ShownShell();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        shell->ArrangeEditor();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    Report(state, times, 2);
+}
+BENCHMARK(BM_ArrangeEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ArrangeToolbar(benchmark::State& state)
+{
+    auto shell = ShownShell();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        shell->ArrangeToolbar();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    Report(state, times, 2);
+}
+BENCHMARK(BM_ArrangeToolbar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// From the debounce's evaluation (the level flips between 1000 and 1280 px) to the painted window:
+// the density's metrics, both arrangement passes, the layout and the paint.
+void BM_ResizeArrangedAndPainted(benchmark::State& state)
+{
+    auto shell = ShownShell();
+    Tamsel::DensityManager& density = shell->Density();
+    const auto settled = [&] {
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (density.Pending(*shell) && Clock::now() < until) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+    };
+    settled();
+    int step = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        shell->resize(++step % 2 == 0 ? 1280 : 1000, 800);
+        Settle();
+        const auto start = Clock::now();
+        density.Apply(*shell, false);
+        Settle();
+        shell->repaint();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        // The debounce itself still runs; it finds the level decided.
+        settled();
+    }
+    Report(state, times, 16);
+}
+BENCHMARK(BM_ResizeArrangedAndPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }

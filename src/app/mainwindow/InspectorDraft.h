@@ -2,6 +2,8 @@
 // the window filled in, with Enter applying and Escape dropping them.
 #pragma once
 
+#include "mainwindow/PendingInspectorInput.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -20,7 +22,7 @@ class UiContext;
 
 // A field takes part once something filled it: until then it is disabled and says that filling the
 // inspector is still to come. UI thread only; the context and the hooks' targets must outlive it.
-class InspectorDraft final {
+class InspectorDraft final : public PendingInspectorInput {
 public:
     struct Hooks {
         // The window's flag, set while it fills the inspector: text changes then are its own.
@@ -46,19 +48,19 @@ public:
     const std::map<std::string, QString>& Filled() const noexcept { return filled_; }
 
     // Some shown field holds a text other than the one filled into it.
-    bool Pending() const noexcept { return pending_; }
+    bool Pending() const noexcept override { return pending_; }
     // The typed texts of the shown fields that differ from what was filled, by row key.
     std::map<std::string, QString> Typed() const;
     // Whether every typed text of a number field reads as a finite number.
     bool NumbersRead() const;
 
     // Drops the typed texts: every field shows again what was last filled into it.
-    void Discard();
+    void Discard() override;
     // What turns the typed texts into an edit of the document and fills the inspector again.
     void SetApplier(std::function<void()> applier) { applier_ = std::move(applier); }
     bool HasApplier() const noexcept { return static_cast<bool>(applier_); }
     // Nothing without a draft; without an applier the draft stays and this fails saying so.
-    void Apply();
+    void Apply() override;
 
     UField* Field(const std::string& rowKey) const;
     QWidget* Row(const std::string& rowKey) const;

@@ -6,7 +6,6 @@
 #include "commands/AppCommand.h"
 #include "commands/CommandFailures.h"
 #include "rendering/pdf/CancelledError.h"
-#include "toolkit/controls/UButton.h"
 
 #include <map>
 
@@ -77,7 +76,8 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget*, bool)
         return open;
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
-        || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges";
+        || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
+        || id == "density";
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
@@ -135,6 +135,8 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
         CycleApplicationTheme();
     } else if (id == "badges") {
         SetZiverHints(!canvas_->ShowHints);
+    } else if (id == "density") {
+        co_await RunDensity();
     }
     co_return;
 }
@@ -171,17 +173,6 @@ void TamselShell::EndPanning()
 void TamselShell::CancelGestures()
 {
     canvas_->Cancel();
-}
-
-void TamselShell::TogglePanel(bool left)
-{
-    QWidget* panel = left ? leftRoot_ : rightRoot_;
-    const bool shown = panel->isHidden();
-    panel->setVisible(shown);
-    toggleButtons_.at(left ? "panel.left" : "panel.right")->SetSelected(shown);
-    KeepLayout([left, shown](EditorLayoutModel& layout) {
-        return layout.SetPanelVisible(left ? PanelSide::Left : PanelSide::Right, shown);
-    });
 }
 
 }

@@ -161,6 +161,14 @@ QWidget* TamselShell::BuildInspector()
     return stack;
 }
 
+PendingInspectorInput& TamselShell::InspectorInput() const noexcept
+{
+    if (inspectorInputOverride_) {
+        return *inspectorInputOverride_;
+    }
+    return *inspector_;
+}
+
 void TamselShell::ApplyInspectorUnits()
 {
     const QString caption = QString::fromUtf8(LengthUnitCaption(settings_.units));

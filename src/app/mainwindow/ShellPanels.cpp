@@ -71,6 +71,7 @@ QWidget* TamselShell::BuildLeftPanel()
         });
     }, std::nullopt, "disclosure", "", 36);
     title->hide();
+    dock->Add(DrawerReturn(PanelSide::Left), DockSide::Top);
     dock->Add(title, DockSide::Top);
 
     auto* layersView = new UScroll(context_, "editor.left.layers.viewport");
@@ -100,21 +101,23 @@ QWidget* TamselShell::BuildEditorGrid(QWidget* left)
     editorGrid_->SetColumns("270,1,*,1,370");
     editorGrid_->Add(left, {0, 0});
     editorGrid_->Add(context_.Line("editor.left.divider", true), {0, 1});
-    editorGrid_->Add(new UResize(context_, "editor.left.resize", 1), {0, 1});
+    leftResize_ = new UResize(context_, "editor.left.resize", 1);
+    editorGrid_->Add(leftResize_, {0, 1});
 
     auto* centre = new QWidget;
-    auto* centreGrid = new GridLayout(centre);
-    centreGrid->SetColumns("*,48");
+    centreGrid_ = new GridLayout(centre);
+    centreGrid_->SetColumns("*,48");
     UScroll& view = scrollHost_->View();
     view.SetTransparentBackground(true);
     // The rulers stay at the viewport's edges while the label scrolls under them.
     (new ViewportRulers(context_, *canvas_, &view))->Cover(view);
     auto* workspace = context_.Panel("editor.workspace", "Рабочая область", &view, "");
-    centreGrid->Add(workspace, {0, 0});
-    centreGrid->Add(BuildToolColumn(), {0, 1});
+    centreGrid_->Add(workspace, {0, 0});
+    centreGrid_->Add(BuildToolColumn(), {0, 1});
     editorGrid_->Add(centre, {0, 2});
 
-    editorGrid_->Add(new UResize(context_, "editor.right.resize", 1), {0, 3});
+    rightResize_ = new UResize(context_, "editor.right.resize", 1);
+    editorGrid_->Add(rightResize_, {0, 3});
     editorGrid_->Add(BuildRightPanel(), {0, 4});
     return grid;
 }
@@ -123,6 +126,7 @@ QWidget* TamselShell::BuildRightPanel()
 {
     auto* column = new QWidget;
     auto* dock = new DockLayout(column);
+    dock->Add(DrawerReturn(PanelSide::Right), DockSide::Top);
     dock->Add(BuildInspectorHeader(), DockSide::Top);
     dock->Add(BuildDraftBar(), DockSide::Bottom);
     auto* scroll = new UScroll(context_, "editor.right.scroll");

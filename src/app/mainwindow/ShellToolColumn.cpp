@@ -1,11 +1,13 @@
-// The tool column beside the workspace: the tools, then the alignment and distribution buttons,
-// in a column that scrolls by the wheel without a bar.
+// The tool column beside the workspace: the first tool pinned at the top, then the other tools and
+// the alignment and distribution buttons in a list that scrolls by the wheel without a bar.
 #include "mainwindow/TamselShell.h"
 
 #include "commands/CommandTable.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UScroll.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/WrapLayout.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -58,49 +60,67 @@ QWidget* TamselShell::BuildToolColumn()
     toolScroll_ = new UScroll(context_, "editor.tools.scroll");
     auto* wheel = new ToolColumnWheel(*toolScroll_);
     auto* column = new QWidget;
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(8, 8, 8, 8);
-    stack->setSpacing(4);
-    const auto place = [&](const std::string& key, UButton* button) {
+    toolList_ = new QVBoxLayout(column);
+    toolList_->setContentsMargins(8, 8, 8, 8);
+    toolList_->setSpacing(4);
+    const auto made = [&](const std::string& key, UButton* button) {
         button->setFixedSize(32, 32);
         toggleButtons_[key] = button;
         button->installEventFilter(wheel);
-        stack->addWidget(button, 0, Qt::AlignHCenter);
+        return button;
     };
+    // The first tool stays in reach above the list however far the list scrolls.
+    auto* frame = new QWidget;
+    toolFrame_ = new DockLayout(frame);
     for (const ToolDefinition& tool : CommandTable::Tools()) {
         const bool toggle = tool.Id == "select" || tool.Id == "rotate";
         const bool built = tool.Available && !ToolsInDevelopment().contains(tool.Id);
         const std::string caption = built ? tool.Help() : tool.Title + " — В разработке";
-        UButton* button = context_.Button("editor.tools." + tool.Id, QString::fromStdString(caption),
-            [this, id = tool.Id] { Run([&] { RunTool(id); }); }, tool.Icon, toggle ? "iconToggle" : "icon", "", 32);
+        UButton* button = made(tool.Id, context_.Button("editor.tools." + tool.Id, QString::fromStdString(caption),
+            [this, id = tool.Id] { Run([&] { RunTool(id); }); }, tool.Icon, toggle ? "iconToggle" : "icon", "", 32));
         button->setProperty("inDevelopment", !built);
-        place(tool.Id, button);
+        if (toolFrame_->count() == 0) {
+            toolFrame_->Add(button, DockSide::Top, {.Margins = {8, 4, 8, 4}, .Horizontal = ChildAlignment::Centre});
+        } else {
+            toolList_->addWidget(button, 0, Qt::AlignHCenter);
+        }
     }
     toggleButtons_.at("select")->SetSelected(true);
     UPanel* separator = context_.Line("editor.tools.group-separator", false);
     separator->setFixedSize(36, 1);
-    stack->addWidget(separator, 0, Qt::AlignHCenter);
+    toolList_->addWidget(separator, 0, Qt::AlignHCenter);
+    // One column of buttons, or pairs of narrower ones while the tools show captions.
+    alignPanel_ = new QWidget;
+    auto* alignments = new WrapLayout(alignPanel_);
+    const auto align = [&](const std::string& key, UButton* button) {
+        alignButtons_.push_back(made(key, button));
+        alignments->Add(button);
+    };
     for (const AlignmentDefinition& row : CommandTable::Alignments()) {
         const std::string key = "align" + std::to_string(row.Alignment);
-        place(key, context_.Button("editor.tools." + key, QString::fromStdString(row.Title), [this, mode = row.Alignment] {
+        align(key, context_.Button("editor.tools." + key, QString::fromStdString(row.Title), [this, mode = row.Alignment] {
             Run([&] { author_.Align(static_cast<Orvane::Editor::AlignMode>(mode)); });
         }, row.Icon, "icon", "", 32));
     }
-    place("alignDistributeX", context_.Button("editor.tools.alignDistributeX",
+    align("alignDistributeX", context_.Button("editor.tools.alignDistributeX",
         QStringLiteral("Распределить по горизонтали: равные промежутки"),
         [this] { Run([&] { author_.Distribute(true); }); }, "distribute-x", "icon", "", 32));
-    place("alignDistributeY", context_.Button("editor.tools.alignDistributeY",
+    align("alignDistributeY", context_.Button("editor.tools.alignDistributeY",
         QStringLiteral("Распределить по вертикали: равные промежутки"),
         [this] { Run([&] { author_.Distribute(false); }); }, "distribute-y", "icon", "", 32));
-    stack->addStretch(1);
+    alignPanel_->installEventFilter(wheel);
+    toolList_->addWidget(alignPanel_);
+    toolList_->addStretch(1);
 
     toolScroll_->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     toolScroll_->SetVerticalPolicy(ScrollBarPolicy::Hidden);
     toolScroll_->SetContent(column);
     toolScroll_->viewport()->installEventFilter(wheel);
     column->installEventFilter(wheel);
-    auto* root = context_.Panel("editor.tools.root", "Инструменты", toolScroll_, "");
+    toolFrame_->Add(toolScroll_, DockSide::Top);
+    auto* root = context_.Panel("editor.tools.root", "Инструменты", frame, "");
     root->setFixedWidth(48);
+    toolsRoot_ = root;
     return root;
 }
 

@@ -21,6 +21,7 @@
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/GridLayout.h"
 #include "toolkit/windows/WindowsTitleBar.h"
 #include "toolkit/windows/WindowTooltips.h"
 
@@ -93,12 +94,14 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);
     auto* root = context_.Panel("editor.root", "Главный редактор", column, "body");
-    auto* layout = new DockLayout(this);
-    layout->Add(root, DockSide::Top);
+    // One cell: the overflow panel of the toolbar lies over the whole window.
+    windowGrid_ = new GridLayout(this);
+    windowGrid_->Add(root);
 
     WireEvents();
     LoadLayout();
     SettingsLoad();
+    SetupAdaptive();
     Refresh();
     if (!geometry_.Saved("editor")) {
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -109,6 +112,10 @@ TamselShell::~TamselShell()
 {
     AppFaults::SetSaveWork({});
     AppFaults::SetAfterFault({});
+    density_.Changed.Unsubscribe(densityToken_);
+    styles_.PickerEnded.Unsubscribe(pickerEndedToken_);
+    density_.BusyCheck = {};
+    density_.InputCancel = {};
     // Hidden, its dialogs first, while the command service still hears their deactivation; then
     // the controls and watchers go, as they hold on to the stage, the context, the styles and the
     // commands.

@@ -6,6 +6,7 @@
 #include "appcore/shell/EditorLayoutModel.h"
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
+#include "mainwindow/PendingInspectorInput.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "editor/StageEditor.h"
@@ -23,14 +24,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+class QBoxLayout;
 
 namespace Tamsel {
 
 class AppCommands;
 class CanvasScrollHost;
 class DesktopColorScheme;
+class DockLayout;
 class GridLayout;
 class InspectorDraft;
 class InterfaceMenus;
@@ -40,6 +45,7 @@ class RecycledRowsPanel;
 class Section;
 class UButton;
 class UPanel;
+class UResize;
 class UScroll;
 class UZiver;
 
@@ -105,8 +111,6 @@ public:
     void SettingsSave();
     void ToggleRulers();
     void ToggleGrid();
-    // Shows or hides the left (layers) or the right (properties) panel.
-    void TogglePanel(bool left);
     void ZoomNow(double zoom);
     void FitEditorDocument();
 
@@ -124,6 +128,34 @@ public:
     InspectorDraft& Inspector() const noexcept { return *inspector_; }
     // The unit labels of the length rows show the units of the settings.
     void ApplyInspectorUnits();
+
+    // --- Fitting the editor to the window's size and density ---
+
+    DensityManager& Density() noexcept { return density_; }
+    // Lays the side panels, the tool column and the alignment buttons out for the window's size,
+    // density and the user's wishes.
+    void ArrangeEditor();
+    // Shows the toolbar buttons that fit the row; the rest wait behind "Ещё".
+    void ArrangeToolbar();
+    // Side panels that fit as columns beside the canvas now: 0, 1 or 2.
+    int DockCount() const noexcept { return docks_; }
+    // The side panel shown over the editor as a drawer, none while none is.
+    std::optional<PanelSide> OpenDrawer() const noexcept { return openDrawer_; }
+    // The toolbar buttons' wish: a docked panel shows or hides, one that does not fit opens (or
+    // closes) as a drawer, and with room for one column the panel asked for takes it.
+    void TogglePanel(bool left);
+    // Closes the open drawer; typed inspector values are settled first, or the drawer stays.
+    QCoro::Task<> CloseDrawer();
+    // "Ещё": the toolbar buttons that do not show in the row, as a list over the window.
+    void ShowOverflow();
+    // The density popup: automatic, ordinary or compact, large hit areas, or the whole arrangement
+    // set back.
+    QCoro::Task<> RunDensity();
+    // Where the window learns of inspector values not yet applied.
+    // The inspector's own draft unless a test put another in its place.
+    PendingInspectorInput& InspectorInput() const noexcept;
+    void SetInspectorInput(std::unique_ptr<PendingInspectorInput> input) { inspectorInputOverride_ = std::move(input); }
+    std::set<std::string>& UserHiddenToolbar() noexcept { return userHiddenToolbar_; }
 
     // --- Theme and on-label hints ---
 
@@ -194,6 +226,25 @@ private:
     // gives and they share one holder; otherwise leaves them.
     void RestoreOrder(const std::vector<std::string>& order, bool left);
     void SettingsLoad();
+    // Switches from the fixed arrangement to one that follows the window's size and density.
+    void SetupAdaptive();
+    // The arrangement before the window follows its size; after that, the editor's arrangement.
+    void UpdateColumns();
+    // A side panel in its column, as a drawer over the editor, or hidden; the columns are sized
+    // before.
+    void PlacePanel(PanelSide side, bool docked, bool drawer);
+    // "Вернуться к холсту" at the top of a side panel; shown while the panel is a drawer.
+    UButton* DrawerReturn(PanelSide side);
+    // The splitter of the side released at the panel column's width.
+    void Wanted(PanelSide side, double width);
+    void AddOverflowButton();
+    void WatchEscape();
+    // Asks what to do with typed inspector values, under the dialog id and with the question;
+    // true when none remain (applied or dropped), false when the user chose to stay.
+    QCoro::Task<bool> SettleInspectorInput(const std::string& dialogId, const std::string& question);
+    // "Сбросить расположение" once confirmed: the built-in arrangement, saved once.
+    void ResetArrangement();
+    bool Compact() const;
     void SetupSystemTheme();
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
     void SystemColorsChanged();
@@ -240,6 +291,8 @@ private:
     std::vector<UButton*> documentButtons_;
     std::map<std::string, UButton*> toolbarButtons_;
     std::vector<QWidget*> toolbarStrip_;
+    // Toolbar buttons the user hid (element ids): the arrangement neither counts, shows nor lists them.
+    std::set<std::string> userHiddenToolbar_;
 
     // Controls later code reaches.
     UZiver* status_ = nullptr;
@@ -263,6 +316,31 @@ private:
     UZiver* draftStatus_ = nullptr;
     // The unit labels that follow the settings' units.
     std::vector<UZiver*> lengthUnits_;
+    GridLayout* windowGrid_ = nullptr;
+    GridLayout* centreGrid_ = nullptr;
+    QWidget* toolsRoot_ = nullptr;
+    DockLayout* toolFrame_ = nullptr;
+    QBoxLayout* toolList_ = nullptr;
+    QWidget* alignPanel_ = nullptr;
+    std::vector<UButton*> alignButtons_;
+    UResize* leftResize_ = nullptr;
+    UResize* rightResize_ = nullptr;
+    UButton* leftReturn_ = nullptr;
+    UButton* rightReturn_ = nullptr;
+    UButton* moreButton_ = nullptr;
+    QPointer<QWidget> overflow_;
+
+    // The arrangement's own state.
+    std::unique_ptr<PendingInspectorInput> inspectorInputOverride_;
+    bool adaptive_ = false;
+    int docks_ = 2;
+    // The first evaluation of the docks after the start knows no count before it.
+    bool firstDockEvaluation_ = true;
+    std::optional<PanelSide> openDrawer_;
+    // The panel that takes the one column when only one fits.
+    PanelSide dockedPreference_ = PanelSide::Right;
+    UiEvent<QWidget*, bool>::Token densityToken_ = 0;
+    UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;
     bool saving_ = false;

@@ -37,10 +37,21 @@ protected:
     {
         auto shell = std::make_unique<TamselShell>(theme, profile.Path());
         shell->showNormal();
-        shell->resize(1280, 800);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        Settle();
+        Resize(*shell, 1280, 800);
         return shell;
+    }
+
+    // Sets the window's size (the offscreen screen may be smaller) and waits out the density's
+    // debounce, after which the window is arranged for that size.
+    static void Resize(TamselShell& shell, int width, int height)
+    {
+        shell.resize(width, height);
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([&shell, width, height] {
+            return shell.width() == width && shell.height() == height && !shell.Density().Pending(shell);
+        }, 3000)) << width << "x" << height;
+        Settle();
     }
 
     // A copy of the test label of its own, to edit and save.

@@ -167,6 +167,7 @@ void UResize::mouseReleaseEvent(QMouseEvent* event)
     }
     event->accept();
     PointerCapture::Release();
+    Released.Raise();
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "appearance/elements/IUiBound.h"
 #include "appearance/elements/UiBinding.h"
+#include "toolkit/context/UiEvent.h"
 #include "toolkit/layouts/GridLength.h"
 
 #include <QBrush>
@@ -41,6 +42,9 @@ public:
     // The middle line in the current size.
     QRect LineRect() const;
     QBrush LineBrush() const;
+
+    // Raised when a drag ends with the left button's release, after the last resize it made.
+    UiEvent<> Released;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -91,6 +91,18 @@ public:
         return height;
     }
 
+    // Gives a child new margins and alignment, keeping its place; nothing for a widget that is not a
+    // child.
+    void SetPlacement(const QWidget* widget, ChildPlacement placement)
+    {
+        const auto child = std::find_if(children_.begin(), children_.end(),
+            [widget](const Child& candidate) { return candidate.Item->widget() == widget; });
+        if (child != children_.end()) {
+            child->Placement = placement;
+            invalidate();
+        }
+    }
+
     void invalidate() override
     {
         desired_.reset();

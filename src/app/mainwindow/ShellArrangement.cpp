@@ -1,0 +1,205 @@
+// The editor fitted to the window: the side panels as columns beside the canvas, or one at a time
+// as a drawer over it, the tool column and the alignment buttons sized for the density, and the
+// user's wishes that drive them (the panel toggles and the splitters).
+#include "mainwindow/TamselShell.h"
+
+#include "appearance/builtin/DensityRules.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UResize.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/WrapLayout.h"
+
+#include <QBoxLayout>
+
+#include <algorithm>
+
+namespace Tamsel {
+namespace {
+
+// The canvas keeps at least this much of the window's width beside docked panels.
+constexpr double LeastCentreWidth = 360;
+// A drawer is this wide at most, and leaves this much of the editor uncovered.
+constexpr double DrawerWidth = 320;
+constexpr double DrawerUncovered = 48;
+
+// The panel widths a crowded window falls back to, per density.
+struct FallbackWidths {
+    double left;
+    double right;
+};
+constexpr FallbackWidths OrdinaryFallback {180, 180};
+constexpr FallbackWidths CompactFallback {200, 240};
+
+// The grid's columns: left panel, its separator, the centre, the right separator, the right panel.
+constexpr int LeftPanelColumn = 0;
+constexpr int RightPanelColumn = 4;
+
+std::vector<GridLength> EditorColumns(double left, double right)
+{
+    return {GridLength::Pixels(left), GridLength::Pixels(left > 0 ? 1 : 0), GridLength::Star(),
+        GridLength::Pixels(right > 0 ? 1 : 0), GridLength::Pixels(right)};
+}
+
+// The toolbar toggle of a panel that is not wanted looks switched off.
+void MarkPanelToggle(UButton& toggle, bool wanted)
+{
+    toggle.Binding().SetRole(toggle.Binding().Styles(), wanted ? "" : "toolbarOff");
+    toggle.update();
+}
+
+}
+
+bool TamselShell::Compact() const
+{
+    return density_.WindowCompact(*this).value_or(false);
+}
+
+void TamselShell::UpdateColumns()
+{
+    if (adaptive_) {
+        ArrangeEditor();
+        return;
+    }
+    const EditorLayout& values = layout_->Values();
+    for (const auto& [key, wanted] : {std::pair{"panel.left", values.leftVisible}, {"panel.right", values.rightVisible}}) {
+        UButton& toggle = *toggleButtons_.at(key);
+        toggle.SetSelected(wanted);
+        MarkPanelToggle(toggle, wanted);
+    }
+    editorGrid_->SetColumns(
+        EditorColumns(values.leftVisible ? values.left : 0, values.rightVisible ? values.right : 0));
+    leftRoot_->setMinimumWidth(values.leftVisible ? static_cast<int>(LeftWidthRange.min) : 0);
+    leftRoot_->setMaximumWidth(values.leftVisible ? static_cast<int>(LeftWidthRange.max) : 0);
+    rightRoot_->setMinimumWidth(values.rightVisible ? static_cast<int>(RightWidthRange.min) : 0);
+    rightRoot_->setMaximumWidth(values.rightVisible ? static_cast<int>(RightWidthRange.max) : 0);
+    leftRoot_->setVisible(values.leftVisible);
+    rightRoot_->setVisible(values.rightVisible);
+}
+
+void TamselShell::ArrangeEditor()
+{
+    if (!adaptive_) {
+        return;
+    }
+    const EditorLayout& values = layout_->Values();
+    UButton& leftToggle = *toggleButtons_.at("panel.left");
+    UButton& rightToggle = *toggleButtons_.at("panel.right");
+    if (leftToggle.Selected() != values.leftVisible) {
+        leftToggle.SetSelected(values.leftVisible);
+    }
+    if (rightToggle.Selected() != values.rightVisible) {
+        rightToggle.SetSelected(values.rightVisible);
+    }
+
+    const double windowWidth = width();
+    docks_ = DensityRules::Docks(windowWidth, height(), docks_, firstDockEvaluation_);
+    firstDockEvaluation_ = false;
+
+    const bool compact = Compact();
+    const bool captions = settings_.captions;
+    const double tools = captions ? 68 : density_.LargeHits() ? (compact ? 48 : 56) : (compact ? 40 : 48);
+    toolsRoot_->setFixedWidth(static_cast<int>(tools));
+    centreGrid_->SetColumns({GridLength::Star(), GridLength::Pixels(tools)});
+
+    const int spacing = compact ? 2 : 4;
+    const int side = captions ? 5 : compact ? 4 : 8;
+    toolList_->setSpacing(spacing);
+    toolList_->setContentsMargins(side, spacing, side, compact ? 4 : 8);
+    const int selectGap = compact ? 4 : 8;
+    const int selectSide = captions ? 0 : selectGap;
+    toolFrame_->SetPlacement(toggleButtons_.at("select"),
+        {.Margins = {selectSide, selectGap, selectSide, 0}, .Horizontal = ChildAlignment::Centre});
+
+    // With captions the alignment buttons stand in pairs (the density rules make them 28 wide).
+    alignPanel_->setProperty("tag", captions ? QStringLiteral("align-pairs") : QString());
+    auto& alignments = static_cast<WrapLayout&>(*alignPanel_->layout());
+    for (std::size_t i = 0; i < alignButtons_.size(); ++i) {
+        UButton* button = alignButtons_[i];
+        const bool last = i + 1 == alignButtons_.size();
+        const QMargins margins = captions ? QMargins(0, 0, i % 2 == 0 ? 2 : 0, 2) : QMargins(0, 0, 0, last ? 0 : spacing);
+        alignments.SetPlacement(button, {.Margins = margins});
+        density_.ApplyMetric(*button, compact);
+    }
+
+    const FallbackWidths fallback = compact ? CompactFallback : OrdinaryFallback;
+    double left = compact ? values.compactLeft : values.left;
+    double right = compact ? values.compactRight : values.right;
+    bool dockLeft = values.leftVisible && (docks_ == 2 || (docks_ == 1 && dockedPreference_ == PanelSide::Left));
+    bool dockRight = values.rightVisible && (docks_ == 2 || (docks_ == 1 && dockedPreference_ == PanelSide::Right));
+    const auto centre = [&] { return windowWidth - (dockLeft ? left + 1 : 0) - (dockRight ? right + 1 : 0) - tools; };
+    if (centre() < LeastCentreWidth) {
+        left = fallback.left;
+        right = fallback.right;
+        if (centre() < LeastCentreWidth) {
+            dockLeft = false;
+        }
+        if (centre() < LeastCentreWidth) {
+            dockRight = false;
+        }
+    }
+
+    if ((dockLeft && openDrawer_ == PanelSide::Left) || (dockRight && openDrawer_ == PanelSide::Right)) {
+        openDrawer_.reset();
+    }
+    editorGrid_->SetColumns(EditorColumns(dockLeft ? left : 0, dockRight ? right : 0));
+    PlacePanel(PanelSide::Left, dockLeft, openDrawer_ == PanelSide::Left);
+    PlacePanel(PanelSide::Right, dockRight, openDrawer_ == PanelSide::Right);
+    leftResize_->setVisible(dockLeft);
+    rightResize_->setVisible(dockRight);
+    MarkPanelToggle(leftToggle, values.leftVisible);
+    MarkPanelToggle(rightToggle, values.rightVisible);
+}
+
+void TamselShell::PlacePanel(PanelSide side, bool docked, bool drawer)
+{
+    const bool left = side == PanelSide::Left;
+    QWidget& panel = *(left ? leftRoot_ : rightRoot_);
+    panel.setVisible(docked || drawer);
+    if (drawer) {
+        panel.setFixedWidth(static_cast<int>(std::min(DrawerWidth, std::max(1.0, width() - DrawerUncovered))));
+        editorGrid_->SetCell(&panel, {.Row = 0, .Column = 0, .ColumnSpan = 5});
+        editorGrid_->SetPlacement(&panel, {.Horizontal = left ? ChildAlignment::Start : ChildAlignment::End});
+        panel.raise();
+    } else {
+        panel.setMinimumWidth(0);
+        panel.setMaximumWidth(QWIDGETSIZE_MAX);
+        editorGrid_->SetCell(&panel, {.Row = 0, .Column = left ? LeftPanelColumn : RightPanelColumn});
+        editorGrid_->SetPlacement(&panel, {});
+    }
+    UButton& back = *(left ? leftReturn_ : rightReturn_);
+    back.setVisible(drawer);
+    back.setFixedHeight(density_.LargeHits() ? 40 : 32);
+}
+
+void TamselShell::TogglePanel(bool left)
+{
+    const PanelSide side = left ? PanelSide::Left : PanelSide::Right;
+    if (adaptive_ && docks_ < 2) {
+        // Asking for a panel that does not fit as it is: it takes the one column, or opens as a
+        // drawer (and closes when it was the open one).
+        if (docks_ == 1) {
+            dockedPreference_ = side;
+            openDrawer_.reset();
+        } else {
+            openDrawer_ = openDrawer_ == side ? std::nullopt : std::optional(side);
+        }
+        KeepLayout([side](EditorLayoutModel& layout) { return layout.SetPanelVisible(side, true); });
+        ArrangeEditor();
+        return;
+    }
+    const bool wanted = !(left ? layout_->Values().leftVisible : layout_->Values().rightVisible);
+    KeepLayout([side, wanted](EditorLayoutModel& layout) { return layout.SetPanelVisible(side, wanted); });
+    UpdateColumns();
+}
+
+void TamselShell::Wanted(PanelSide side, double panelWidth)
+{
+    const PanelDensity density = Compact() ? PanelDensity::Compact : PanelDensity::Ordinary;
+    KeepLayout([side, density, panelWidth](EditorLayoutModel& layout) {
+        return layout.SetPanelWidth(side, density, panelWidth);
+    });
+    UpdateColumns();
+}
+
+}

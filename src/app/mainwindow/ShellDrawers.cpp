@@ -1,0 +1,83 @@
+// A side panel shown as a drawer over the editor: its "Вернуться к холсту" button, Escape, and the
+// close that settles typed inspector values first.
+#include "mainwindow/TamselShell.h"
+
+#include "canvas/PaperCanvas.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/input/RoutedInput.h"
+
+#include <QKeyEvent>
+
+namespace Tamsel {
+namespace {
+
+// Not a coroutine itself: the answers' texts are made before the dialog's task starts.
+QCoro::Task<std::string> AskAboutInspectorInput(
+    UiContext& context, QWidget* owner, const std::string& dialogId, const std::string& question)
+{
+    return Dialogs::Choice(context, owner, dialogId, "Введённые свойства", question,
+        {{"apply", "Применить"}, {"discard", "Отменить ввод"}, {"cancel", "Отмена"}});
+}
+
+}
+
+UButton* TamselShell::DrawerReturn(PanelSide side)
+{
+    const std::string id = side == PanelSide::Left ? "editor.left.drawer.return" : "editor.right.drawer.return";
+    UButton* back = context_.Button(id, QStringLiteral("Вернуться к холсту"),
+        [this] { ExceptionFence::Guard(context_, this, CloseDrawer()); }, std::nullopt, "button", "", 32);
+    back->hide();
+    (side == PanelSide::Left ? leftReturn_ : rightReturn_) = back;
+    return back;
+}
+
+QCoro::Task<bool> TamselShell::SettleInspectorInput(const std::string& dialogId, const std::string& question)
+{
+    if (!InspectorInput().Pending()) {
+        co_return true;
+    }
+    const std::string answer = co_await AskAboutInspectorInput(context_, this, dialogId, question);
+    if (answer == "apply") {
+        InspectorInput().Apply();
+    } else if (answer == "discard") {
+        InspectorInput().Discard();
+    }
+    co_return answer == "apply" || answer == "discard";
+}
+
+QCoro::Task<> TamselShell::CloseDrawer()
+{
+    try {
+        const std::string dialogId = "drawer-input";
+        const std::string question = "Применить изменения свойств?";
+        if (!co_await SettleInspectorInput(dialogId, question)) {
+            co_return;
+        }
+        openDrawer_.reset();
+        ArrangeEditor();
+        canvas_->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        Error(std::current_exception());
+    }
+}
+
+void TamselShell::WatchEscape()
+{
+    RoutedInput::Add(context_, *this, RoutedKind::KeyDown, RoutedPhase::Bubble, [this](QEvent& event, RoutedEvent& routed) {
+        if (static_cast<QKeyEvent&>(event).key() != Qt::Key_Escape) {
+            return;
+        }
+        if (openDrawer_) {
+            routed.Handled = true;
+            ExceptionFence::Guard(context_, this, CloseDrawer());
+        } else if (overflow_ && overflow_->isVisible()) {
+            // A hidden panel stays for the next opening; only a shown one takes the key.
+            routed.Handled = true;
+            overflow_->hide();
+        }
+    });
+}
+
+}

@@ -1,0 +1,281 @@
+// The editor fitted to the window: side panels docked or shown as drawers for the window's width,
+// the toolbar buttons that fit and the rest behind "Ещё", the splitters' widths and the density
+// popup's reset. Real clicks and keys offscreen, each size waited out past the density's debounce.
+#include "ShellFixture.h"
+
+#include "../DialogTestSupport.h"
+#include "core/json/Json.h"
+#include "support/Files.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/pickers/ChoicePicker.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+using Element = DialogTestSupport::DialogFixture;
+using Orvane::Core::Json;
+using Tamsel::PanelSide;
+using Tamsel::UButton;
+
+// Typed inspector values a test holds pending, and what became of them.
+class FakeInspectorInput final : public Tamsel::PendingInspectorInput {
+public:
+    bool Pending() const override { return *pending; }
+    void Apply() override
+    {
+        ++*applied;
+        *pending = false;
+    }
+    void Discard() override { *pending = false; }
+
+    std::shared_ptr<bool> pending = std::make_shared<bool>(false);
+    std::shared_ptr<int> applied = std::make_shared<int>(0);
+};
+
+class ShellArrangementTest : public ShellFixture {
+protected:
+    static QWidget& Panel(TamselShell& shell, PanelSide side)
+    {
+        return *Element::Element(shell, side == PanelSide::Left ? "editor.left.root" : "editor.right.root");
+    }
+
+    static QWidget* WaitForWindow(TamselShell& shell, const std::string& id)
+    {
+        QWidget* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shell.Context().VisibleWindow(id)) != nullptr; }, 2000)) << id;
+        return window;
+    }
+
+    static void Answer(TamselShell& shell, const std::string& dialogId, const std::string& answer)
+    {
+        QWidget* dialog = WaitForWindow(shell, dialogId);
+        ASSERT_NE(dialog, nullptr);
+        Click(Element::Button(*dialog, dialogId + ".actions." + answer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow(dialogId) == nullptr; }, 2000));
+        Settle();
+    }
+
+    static std::vector<QWidget*> Separators(TamselShell& shell)
+    {
+        std::vector<QWidget*> separators;
+        for (int n = 0; QWidget* separator = Element::Element(shell, "editor.toolbar.separator" + std::to_string(n)); ++n) {
+            separators.push_back(separator);
+        }
+        return separators;
+    }
+
+    std::string LayoutPath() const { return profile.Path() + "/editor-layout.json"; }
+};
+
+TEST_F(ShellArrangementTest, PanelsDockForTheWidthAndHoldTheirCountNearTheThresholds)
+{
+    const auto shell = Shell();
+    ASSERT_EQ(shell->DockCount(), 2);
+    struct Row {
+        int width;
+        int docks;
+    };
+    // From two docks down and up again: leaving a count needs less than 1024 or 740, coming back
+    // needs 1064 or 780.
+    const Row rows[] = {{1000, 1}, {1024, 1}, {1064, 2}, {740, 1}, {700, 0}, {740, 0}, {780, 1}, {1024, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        Resize(*shell, row.width, 700);
+        EXPECT_EQ(shell->DockCount(), row.docks);
+        EXPECT_EQ(Panel(*shell, PanelSide::Left).isVisible(), row.docks == 2);
+        EXPECT_EQ(Panel(*shell, PanelSide::Right).isVisible(), row.docks >= 1) << "the right panel docks first";
+        EXPECT_FALSE(shell->OpenDrawer().has_value());
+    }
+}
+
+TEST_F(ShellArrangementTest, TogglesHideADockedPanelTakeTheOneColumnOrOpenADrawer)
+{
+    const auto shell = Shell();
+    Click(shell->ToolbarButton("left"));
+    EXPECT_FALSE(shell->Layout().leftVisible);
+    EXPECT_FALSE(Panel(*shell, PanelSide::Left).isVisible());
+    Click(shell->ToolbarButton("left"));
+    EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
+
+    Resize(*shell, 1000, 700);
+    ASSERT_EQ(shell->DockCount(), 1);
+    Click(shell->ToolbarButton("left"));
+    EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
+    EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
+    EXPECT_TRUE(shell->Layout().leftVisible && shell->Layout().rightVisible) << "both are still wanted";
+
+    Resize(*shell, 700, 700);
+    ASSERT_EQ(shell->DockCount(), 0);
+    Click(shell->ToolbarButton("left"));
+    QWidget& drawer = Panel(*shell, PanelSide::Left);
+    EXPECT_EQ(shell->OpenDrawer(), PanelSide::Left);
+    EXPECT_TRUE(drawer.isVisible());
+    EXPECT_EQ(drawer.width(), 320);
+    EXPECT_EQ(drawer.x(), 0);
+    EXPECT_TRUE(Element::Button(*shell, "editor.left.drawer.return")->isVisible());
+    Click(shell->ToolbarButton("right"));
+    EXPECT_EQ(shell->OpenDrawer(), PanelSide::Right) << "one drawer at a time";
+    EXPECT_FALSE(drawer.isVisible());
+    EXPECT_EQ(Panel(*shell, PanelSide::Right).geometry().right(), Panel(*shell, PanelSide::Right).parentWidget()->width() - 1);
+    Click(shell->ToolbarButton("right"));
+    EXPECT_FALSE(shell->OpenDrawer().has_value()) << "the same toggle closes it at once";
+    EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
+}
+
+TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
+{
+    const auto shell = Shell();
+    FakeInspectorInput input;
+    const auto pending = input.pending;
+    const auto applied = input.applied;
+    shell->SetInspectorInput(std::make_unique<FakeInspectorInput>(input));
+    Resize(*shell, 700, 700);
+    Click(shell->ToolbarButton("right"));
+    ASSERT_EQ(shell->OpenDrawer(), PanelSide::Right);
+    // Typed only now: while values wait, a size change waits for the density too.
+    *pending = true;
+
+    Click(Element::Button(*shell, "editor.right.drawer.return"));
+    QWidget* question = WaitForWindow(*shell, "drawer-input");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(Element::Text(*question, "drawer-input.message"), QStringLiteral("Применить изменения свойств?"));
+    Answer(*shell, "drawer-input", "cancel");
+    EXPECT_EQ(shell->OpenDrawer(), PanelSide::Right) << "cancelled: the drawer stays";
+    EXPECT_TRUE(*pending);
+
+    shell->activateWindow();
+    QTest::keyClick(shell.get(), Qt::Key_Escape);
+    Answer(*shell, "drawer-input", "apply");
+    EXPECT_EQ(*applied, 1);
+    EXPECT_FALSE(shell->OpenDrawer().has_value());
+    EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+
+    // Nothing typed: Escape closes at once.
+    Click(shell->ToolbarButton("left"));
+    ASSERT_EQ(shell->OpenDrawer(), PanelSide::Left);
+    QTest::keyClick(shell.get(), Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(shell->OpenDrawer().has_value());
+    EXPECT_EQ(shell->Context().VisibleWindow("drawer-input"), nullptr);
+}
+
+TEST_F(ShellArrangementTest, TheFirstThreeToolbarButtonsStayAndTheRestOverflowInOrder)
+{
+    const auto shell = Shell();
+    const std::vector<QWidget*> strip = shell->ToolbarStrip();
+    UButton* more = Element::Button(*shell, "editor.toolbar.more");
+    ASSERT_NE(more, nullptr);
+    for (QWidget* item : strip) {
+        EXPECT_TRUE(item == nullptr || !item->isHidden()) << "everything fits 1280 px";
+    }
+    for (QWidget* separator : Separators(*shell)) {
+        EXPECT_FALSE(separator->isHidden());
+    }
+    EXPECT_TRUE(more->isHidden());
+
+    // Narrower than the window may be made by hand, to leave no room beside the first three.
+    shell->setMinimumSize(100, 420);
+    Resize(*shell, 150, 800);
+    int shown = 0;
+    for (QWidget* item : strip) {
+        if (item != nullptr) {
+            EXPECT_EQ(!item->isHidden(), shown < 3) << dynamic_cast<UButton*>(item)->Descriptor().Id;
+            ++shown;
+        }
+    }
+    for (QWidget* separator : Separators(*shell)) {
+        EXPECT_TRUE(separator->isHidden());
+    }
+    EXPECT_FALSE(more->isHidden());
+}
+
+TEST_F(ShellArrangementTest, BelowAThousandPixelsNoSeparatorShowsAndCompactListsAllButNewOpenSave)
+{
+    const auto shell = Shell();
+    shell->UserHiddenToolbar().insert("editor.toolbar.grid");
+    Resize(*shell, 900, 800);
+    ASSERT_TRUE(shell->Density().WindowCompact(*shell).value_or(false));
+    for (QWidget* item : shell->ToolbarStrip()) {
+        if (item != nullptr && item != shell->ToolbarButton("grid")) {
+            EXPECT_FALSE(item->isHidden()) << "every button fits";
+        }
+    }
+    EXPECT_TRUE(shell->ToolbarButton("grid")->isHidden()) << "hidden by the user";
+    for (QWidget* separator : Separators(*shell)) {
+        EXPECT_TRUE(separator->isHidden());
+    }
+    UButton* more = Element::Button(*shell, "editor.toolbar.more");
+    EXPECT_FALSE(more->isHidden()) << "compact: always there";
+
+    Click(more);
+    QWidget* overflow = Element::Element(*shell, "editor.toolbar.overflow.root");
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_TRUE(overflow->isVisible());
+    for (const char* id : {"new", "open", "save", "grid"}) {
+        EXPECT_EQ(Element::Element(*shell, std::string("editor.toolbar.overflow.") + id), nullptr) << id;
+    }
+    for (const char* id : {"export", "guides", "rulers", "zoomOut", "fit", "left", "right"}) {
+        EXPECT_NE(Element::Element(*shell, std::string("editor.toolbar.overflow.") + id), nullptr) << id;
+    }
+    QTest::keyClick(shell.get(), Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(overflow->isVisible());
+
+    Click(more);
+    const bool rulers = shell->Canvas().Rulers();
+    Click(Element::Button(*shell, "editor.toolbar.overflow.rulers"));
+    EXPECT_EQ(shell->Canvas().Rulers(), !rulers) << "the entry clicks its toolbar button";
+    EXPECT_FALSE(Element::Element(*shell, "editor.toolbar.overflow.root")->isVisible());
+}
+
+TEST_F(ShellArrangementTest, ASplitterReleasedPastTheLimitStoresTheLargestWidth)
+{
+    const auto shell = Shell();
+    ASSERT_EQ(shell->DockCount(), 2);
+    QWidget* splitter = Element::Element(*shell, "editor.left.resize");
+    ASSERT_NE(splitter, nullptr);
+    const QPoint from = splitter->rect().center();
+    const int moved = 500 - Panel(*shell, PanelSide::Left).width();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, from);
+    const QPoint to = from + QPoint(moved, 0);
+    QMouseEvent move(QEvent::MouseMove, to, splitter->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(splitter, &move);
+    Settle();
+    EXPECT_EQ(Panel(*shell, PanelSide::Left).width(), 500) << "the drag itself is not held back";
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, to);
+    Settle();
+    EXPECT_EQ(shell->Layout().left, 420);
+    EXPECT_EQ(Panel(*shell, PanelSide::Left).width(), 420);
+    EXPECT_EQ(Json::parse(TestSupport::ReadFile(LayoutPath())).at("left").get<double>(), 420);
+}
+
+TEST_F(ShellArrangementTest, ResettingTheArrangementRestoresItAndWritesTheFileOnce)
+{
+    const auto shell = Shell();
+    shell->Density().Set(Tamsel::DensityPolicy::Compact, true);
+    Click(shell->ToolbarButton("left"));
+    Click(Element::Button(*shell, "editor.left.layers.header"));
+    ASSERT_FALSE(shell->Layout().leftVisible);
+    const std::string before = TestSupport::ReadFile(LayoutPath());
+
+    auto task = shell->RunDensity();
+    QWidget* picker = WaitForWindow(*shell, Tamsel::ChoicePicker::WindowId);
+    ASSERT_NE(picker, nullptr);
+    // Its rows are made once it has been laid out.
+    Settle();
+    Click(Element::Button(*picker, Tamsel::ChoicePicker::RowId("density", "reset")));
+    Answer(*shell, "reset-layout", "yes");
+    ASSERT_TRUE(DialogTestSupport::Completes(task));
+
+    EXPECT_EQ(shell->Layout(), Tamsel::EditorLayout{});
+    EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
+    EXPECT_TRUE(Element::Element(*shell, "editor.left.layers.viewport")->isVisible()) << "the layers unfolded";
+    EXPECT_EQ(shell->Density().Policy(), Tamsel::DensityPolicy::Auto);
+    EXPECT_FALSE(shell->Density().LargeHits());
+    EXPECT_EQ(TestSupport::ReadFile(LayoutPath() + ".previous"), before) << "one write: the one before is the previous";
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+}
+
+}
