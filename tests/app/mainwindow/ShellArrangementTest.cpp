@@ -5,8 +5,10 @@
 
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
+#include "mainwindow/InspectorDraft.h"
 #include "support/Files.h"
 #include "toolkit/controls/UButton.h"
+#include "toolkit/fields/UField.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
 #include <QMouseEvent>
@@ -159,6 +161,27 @@ TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
     Settle();
     EXPECT_FALSE(shell->OpenDrawer().has_value());
     EXPECT_EQ(shell->Context().VisibleWindow("drawer-input"), nullptr);
+}
+
+// The same question over the inspector's own draft: "Отменить ввод" puts the filled text back.
+TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCloses)
+{
+    const auto shell = Shell();
+    Resize(*shell, 700, 700);
+    Click(shell->ToolbarButton("right"));
+    ASSERT_EQ(shell->OpenDrawer(), PanelSide::Right);
+    shell->Inspector().Fill({{"object.xMM", "10"}});
+    auto* x = dynamic_cast<Tamsel::UField*>(Element::Element(*shell, "editor.inspector.object.xMM"));
+    ASSERT_NE(x, nullptr);
+    QTest::keyClick(x, Qt::Key_1);
+    Settle();
+    ASSERT_TRUE(shell->Inspector().Pending());
+
+    Click(Element::Button(*shell, "editor.right.drawer.return"));
+    Answer(*shell, "drawer-input", "discard");
+    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_EQ(x->text().toStdString(), "10");
+    EXPECT_FALSE(shell->OpenDrawer().has_value());
 }
 
 TEST_F(ShellArrangementTest, TheFirstThreeToolbarButtonsStayAndTheRestOverflowInOrder)
