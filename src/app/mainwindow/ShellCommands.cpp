@@ -77,7 +77,8 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget*, bool)
         return open;
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
-        || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges";
+        || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
+        || id == "units" || id == "toolbar";
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
@@ -135,6 +136,10 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
         CycleApplicationTheme();
     } else if (id == "badges") {
         SetZiverHints(!canvas_->ShowHints);
+    } else if (id == "units") {
+        co_await SetUnits();
+    } else if (id == "toolbar") {
+        co_await CustomizeToolbar();
     }
     co_return;
 }

@@ -23,6 +23,7 @@ void TamselShell::LoadLayout()
     rightRoot_->setVisible(layout_->Values().rightVisible);
     toggleButtons_.at("panel.left")->SetSelected(layout_->Values().leftVisible);
     toggleButtons_.at("panel.right")->SetSelected(layout_->Values().rightVisible);
+    RestoreToolbar(layout_->Values().toolbar);
     if (failure) {
         // Shown once; the defaults are in force and the damaged file is set aside.
         Error(std::make_exception_ptr(InvalidDataError(failure->message)));

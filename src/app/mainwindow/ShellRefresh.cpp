@@ -2,6 +2,7 @@
 // tab caption, the current tool and which buttons may be used.
 #include "mainwindow/TamselShell.h"
 
+#include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/CommandTable.h"
 #include "mainwindow/LayersList.h"
@@ -52,9 +53,10 @@ void TamselShell::Refresh()
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
     if (open) {
         const auto& label = document->at("ziver");
-        const double scale = canvas_->UnitScale();
+        const std::string& units = settings_.units;
         status_->SetText(QStringLiteral("%1 × %2 %3 · %4% · %5 объектов")
-                .arg(ShellNumber(label.value("widthMM", 0.0) / scale), ShellNumber(label.value("heightMM", 0.0) / scale),
+                .arg(ShellNumber(FromMM(units, label.value("widthMM", 0.0))),
+                    ShellNumber(FromMM(units, label.value("heightMM", 0.0))),
                     UnitCaption(settings_.units), QString::number(std::lround(canvas_->Zoom() * 100)),
                     QString::number(author_.Elements().size())));
         tabCaption_->SetText(title + (author_.Document()->Dirty() ? QStringLiteral(" •") : QString()));

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ public:
     void TogglePanel(bool left);
     void ZoomNow(double zoom);
     void FitEditorDocument();
+    // The units lengths are shown and typed in, chosen in a picker and saved.
+    QCoro::Task<> SetUnits();
 
     // --- The arrangement kept in editor-layout.json ---
 
@@ -116,6 +119,19 @@ public:
     // status line, the change staying in force, and so does the store's backup warning.
     void KeepLayout(const std::function<std::optional<std::string>(EditorLayoutModel&)>& change);
     void KeepSectionOpen(const std::string& key, bool open);
+
+    // --- The toolbar row's order and captions ---
+
+    // The row's buttons in order, the overflow button left out, each shown unless the user hid it.
+    std::vector<ToolbarButtonState> CaptureToolbar() const;
+    // The stored list applied to the row as built (empty: the built-in row stays); a repeated id
+    // fails with "Повторная кнопка панели".
+    void RestoreToolbar(const std::vector<ToolbarButtonState>& stored);
+    // Picks a row button, then shows or hides it or moves it a place, and saves the arrangement.
+    QCoro::Task<> CustomizeToolbar();
+    // Short captions under the toolbar and tool buttons while the "captions" setting is on, none
+    // while it is off; the toolbar grows to make room.
+    void ApplyButtonCaptions();
 
     // --- Theme and on-label hints ---
 
@@ -172,6 +188,13 @@ private:
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
     void SystemColorsChanged();
     void LoadBadges();
+    // Lengths shown in the units from here on, and the choice saved.
+    void ApplyUnits(const std::string& units);
+    // The toolbar row's children in order, separators included.
+    std::vector<QWidget*> ToolbarRowChildren() const;
+    // The row's children put in the order of the element ids, "" for each separator in turn.
+    void PlaceToolbarRow(const std::vector<std::string>& row);
+    void SetToolbarButtonHidden(UButton& button, bool hidden);
     // A failure shows in the status line.
     void SaveBadges();
 
@@ -213,6 +236,8 @@ private:
     std::vector<UButton*> documentButtons_;
     std::map<std::string, UButton*> toolbarButtons_;
     std::vector<QWidget*> toolbarStrip_;
+    // Toolbar buttons the user hid (element ids): the arrangement neither counts, shows nor lists them.
+    std::set<std::string> userHiddenToolbar_;
 
     // Controls later code reaches.
     UZiver* status_ = nullptr;

@@ -1,0 +1,33 @@
+// The units lengths are shown and typed in: chosen in a picker, shown by the canvas and the
+// status line, and kept in settings.json. The document always keeps millimetres.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/shell/MeasurementUnits.h"
+#include "canvas/PaperCanvas.h"
+#include "toolkit/pickers/ChoicePicker.h"
+
+namespace Tamsel {
+
+QCoro::Task<> TamselShell::SetUnits()
+{
+    // The inspector's typed value that has not been taken yet is to be resolved first (the user
+    // may cancel), and inline text editing ended keeping its text; the window has neither yet.
+    std::vector<ChoiceOption> options {{"mm", "Миллиметры (мм)"}, {"cm", "Сантиметры (см)"}, {"in", "Дюймы"}};
+    const std::optional<std::string> units
+        = co_await ChoicePicker::PickValue(context_, this, "units", "Единицы измерения", std::move(options));
+    if (units) {
+        ApplyUnits(*units);
+    }
+}
+
+void TamselShell::ApplyUnits(const std::string& units)
+{
+    settings_.units = units;
+    canvas_->SetUnitScale(MillimetresPerUnit(units));
+    canvas_->update();
+    Refresh();
+    // Saved after it is shown: a failed save leaves the choice in force for the run.
+    SettingsSave();
+}
+
+}
