@@ -136,8 +136,8 @@ QCoro::Task<> TamselShell::CustomizeToolbar()
     if (!chosen) {
         co_return;
     }
-    const auto picked = std::ranges::find_if(
-        snapshot, [&chosen](const QPointer<UButton>& button) { return button && button->Descriptor().Id == *chosen; });
+    const auto picked = std::ranges::find_if(snapshot,
+        [&chosen](const QPointer<UButton>& button) { return button && button->Descriptor().Id == *chosen; });
     if (picked == snapshot.end()) {
         co_return;
     }
@@ -157,7 +157,7 @@ QCoro::Task<> TamselShell::CustomizeToolbar()
         const auto position = static_cast<std::size_t>(std::ranges::find(row, button->Descriptor().Id) - row.begin());
         PlaceToolbarRow(ToolbarOrder::Moved(row, position, *action == "left" ? -1 : 1));
     }
-    // The editor arrangement runs here once it is built: a button shown again may not fit.
+    // The editor arrangement runs here (ArrangeEditor): a button shown again may not fit.
     KeepLayout([this](EditorLayoutModel& layout) { return layout.SetToolbar(CaptureToolbar()); });
 }
 

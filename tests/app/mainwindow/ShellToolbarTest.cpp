@@ -15,7 +15,7 @@ using Element = DialogTestSupport::DialogFixture;
 using Orvane::Core::Json;
 
 // The row as built: "|" for a separator.
-const std::vector<std::string> BuiltInRow = {"new", "open", "save", "export", "|", "ready-templates", "prepare",
+const std::vector<std::string> ShellBuiltInToolbar = {"new", "open", "save", "export", "|", "ready-templates", "prepare",
     "print-window", "print-express", "|", "guides", "rulers", "grid", "|", "zoomOut", "zoomIn", "fit", "|", "left",
     "right"};
 
@@ -99,12 +99,12 @@ TEST_F(ShellToolbarTest, AMovedAndAHiddenButtonSurviveARestart)
     std::vector<Tamsel::ToolbarButtonState> captured;
     {
         const auto shell = Shell();
-        EXPECT_EQ(Row(*shell), BuiltInRow);
+        EXPECT_EQ(Row(*shell), ShellBuiltInToolbar);
         EXPECT_TRUE(InBar(*shell, *shell->ToolbarButton("save")));
         Customize(*shell, "save", QStringLiteral("Переместить влево"));
         Customize(*shell, "rulers", QStringLiteral("Показать / скрыть"));
         EXPECT_FALSE(shell->ToolbarButton("rulers")->isVisibleTo(shell.get()));
-        std::vector<std::string> expected = BuiltInRow;
+        std::vector<std::string> expected = ShellBuiltInToolbar;
         std::swap(expected[1], expected[2]);
         EXPECT_EQ(Row(*shell), expected);
         std::vector<std::string> stored = Buttons(expected);
@@ -120,7 +120,7 @@ TEST_F(ShellToolbarTest, AMovedAndAHiddenButtonSurviveARestart)
         Customize(*shell, "rulers", QStringLiteral("Показать / скрыть"));
         EXPECT_TRUE(shell->ToolbarButton("rulers")->isVisibleTo(shell.get()));
     }
-    std::vector<std::string> shown = Buttons(BuiltInRow);
+    std::vector<std::string> shown = Buttons(ShellBuiltInToolbar);
     std::swap(shown[1], shown[2]);
     EXPECT_EQ(StoredToolbar(), shown);
 }
@@ -130,10 +130,10 @@ TEST_F(ShellToolbarTest, MovesStopAtTheEndsButStillSave)
     const auto shell = Shell();
     ASSERT_FALSE(std::filesystem::exists(LayoutPath()));
     Customize(*shell, "right", QStringLiteral("Переместить вправо"));
-    EXPECT_EQ(Row(*shell), BuiltInRow);
-    EXPECT_EQ(StoredToolbar(), Buttons(BuiltInRow));
+    EXPECT_EQ(Row(*shell), ShellBuiltInToolbar);
+    EXPECT_EQ(StoredToolbar(), Buttons(ShellBuiltInToolbar));
     Customize(*shell, "new", QStringLiteral("Переместить влево"));
-    EXPECT_EQ(Row(*shell), BuiltInRow);
+    EXPECT_EQ(Row(*shell), ShellBuiltInToolbar);
 }
 
 TEST_F(ShellToolbarTest, AButtonMovedPastASeparatorComesBackBesideItsNeighboursAtTheNextStart)
@@ -141,13 +141,13 @@ TEST_F(ShellToolbarTest, AButtonMovedPastASeparatorComesBackBesideItsNeighboursA
     {
         const auto shell = Shell();
         Customize(*shell, "export", QStringLiteral("Переместить вправо"));
-        std::vector<std::string> expected = BuiltInRow;
+        std::vector<std::string> expected = ShellBuiltInToolbar;
         std::swap(expected[3], expected[4]);
         EXPECT_EQ(Row(*shell), expected);
-        EXPECT_EQ(StoredToolbar(), Buttons(BuiltInRow)) << "the buttons' order is unchanged";
+        EXPECT_EQ(StoredToolbar(), Buttons(ShellBuiltInToolbar)) << "the buttons' order is unchanged";
     }
     const auto shell = Shell();
-    EXPECT_EQ(Row(*shell), BuiltInRow);
+    EXPECT_EQ(Row(*shell), ShellBuiltInToolbar);
 }
 
 TEST_F(ShellToolbarTest, AStoredListKeepsFixedButtonsPlacesNewerButtonsAndDropsUnknownIdsAtTheNextSave)

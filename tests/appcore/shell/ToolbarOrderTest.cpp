@@ -10,11 +10,12 @@ namespace Tamsel {
 namespace {
 
 // The built-in row, "" for a separator, with the overflow button at its end.
-const std::vector<std::string> BuiltInRow = {"editor.toolbar.new", "editor.toolbar.open", "editor.toolbar.save", "",
-    "editor.toolbar.guides", "editor.toolbar.rulers", "", "editor.toolbar.zoomOut", "editor.toolbar.zoomIn",
-    "editor.toolbar.fit", "", "editor.toolbar.left", "editor.toolbar.right", "editor.toolbar.more"};
+const std::vector<std::string> ToolbarOrderBuiltInRow = {"editor.toolbar.new", "editor.toolbar.open",
+    "editor.toolbar.save", "", "editor.toolbar.guides", "editor.toolbar.rulers", "", "editor.toolbar.zoomOut",
+    "editor.toolbar.zoomIn", "editor.toolbar.fit", "", "editor.toolbar.left", "editor.toolbar.right",
+    "editor.toolbar.more"};
 
-std::vector<ToolbarButtonState> Shown(const std::vector<std::string>& ids)
+std::vector<ToolbarButtonState> StoredShown(const std::vector<std::string>& ids)
 {
     std::vector<ToolbarButtonState> stored;
     for (const std::string& id : ids) {
@@ -23,13 +24,27 @@ std::vector<ToolbarButtonState> Shown(const std::vector<std::string>& ids)
     return stored;
 }
 
-std::vector<std::string> Row(const std::vector<std::string>& ids)
+std::vector<std::string> ToolbarIds(const std::vector<std::string>& ids)
 {
     std::vector<std::string> row;
     for (const std::string& id : ids) {
         row.push_back(id.empty() || id.starts_with("editor.") ? id : "editor.toolbar." + id);
     }
     return row;
+}
+
+// The built-in row with its first two groups as given; the fixed buttons and the overflow button
+// after them never move.
+std::vector<std::string> RestoredToolbarRow(
+    const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    std::vector<std::string> ids = first;
+    ids.emplace_back();
+    ids.insert(ids.end(), second.begin(), second.end());
+    for (const char* id : {"", "zoomOut", "zoomIn", "fit", "", "left", "right", "editor.toolbar.more"}) {
+        ids.emplace_back(id);
+    }
+    return ToolbarIds(ids);
 }
 
 TEST(ToolbarOrder, RestoreKeepsFixedButtonsAndSlotsAndPlacesNewerButtonsAfterTheirPredecessor)
@@ -39,36 +54,31 @@ TEST(ToolbarOrder, RestoreKeepsFixedButtonsAndSlotsAndPlacesNewerButtonsAfterThe
         std::vector<ToolbarButtonState> stored;
         std::vector<std::string> row;
     } cases[] = {
-        {"nothing stored", {}, BuiltInRow},
-        {"the stored order", Shown({"save", "new", "open", "rulers", "guides"}),
-            Row({"save", "new", "open", "", "rulers", "guides", "", "zoomOut", "zoomIn", "fit", "", "left", "right",
-                "editor.toolbar.more"})},
+        {"nothing stored", {}, ToolbarOrderBuiltInRow},
+        {"the stored order", StoredShown({"save", "new", "open", "rulers", "guides"}),
+            RestoredToolbarRow({"save", "new", "open"}, {"rulers", "guides"})},
         {"a fixed button named first stays after its predecessor",
-            Shown({"zoomIn", "rulers", "guides", "save", "open", "new"}),
-            Row({"rulers", "guides", "save", "", "open", "new", "", "zoomOut", "zoomIn", "fit", "", "left", "right",
-                "editor.toolbar.more"})},
-        {"a newer button follows the nearest placed one before it", Shown({"rulers", "new", "save", "guides"}),
-            Row({"rulers", "new", "open", "", "save", "guides", "", "zoomOut", "zoomIn", "fit", "", "left", "right",
-                "editor.toolbar.more"})},
-        {"a newer button with no placed one before it comes first", Shown({"rulers", "save", "guides"}),
-            Row({"new", "open", "rulers", "", "save", "guides", "", "zoomOut", "zoomIn", "fit", "", "left", "right",
-                "editor.toolbar.more"})},
-        {"ids that name no button are passed over", Shown({"data", "open", "new", "save", "guides", "rulers"}),
-            Row({"open", "new", "save", "", "guides", "rulers", "", "zoomOut", "zoomIn", "fit", "", "left", "right",
-                "editor.toolbar.more"})},
-        {"the overflow button in the list keeps its slot", Shown({"more", "open", "new", "save", "guides", "rulers"}),
-            Row({"open", "new", "save", "", "guides", "rulers", "", "zoomOut", "zoomIn", "fit", "", "left", "right",
-                "editor.toolbar.more"})},
+            StoredShown({"zoomIn", "rulers", "guides", "save", "open", "new"}),
+            RestoredToolbarRow({"rulers", "guides", "save"}, {"open", "new"})},
+        {"a newer button follows the nearest placed one before it", StoredShown({"rulers", "new", "save", "guides"}),
+            RestoredToolbarRow({"rulers", "new", "open"}, {"save", "guides"})},
+        {"a newer button with no placed one before it comes first", StoredShown({"rulers", "save", "guides"}),
+            RestoredToolbarRow({"new", "open", "rulers"}, {"save", "guides"})},
+        {"ids that name no button are passed over", StoredShown({"data", "open", "new", "save", "guides", "rulers"}),
+            RestoredToolbarRow({"open", "new", "save"}, {"guides", "rulers"})},
+        {"the overflow button in the list keeps its slot",
+            StoredShown({"more", "open", "new", "save", "guides", "rulers"}),
+            RestoredToolbarRow({"open", "new", "save"}, {"guides", "rulers"})},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ToolbarOrder::Restore(BuiltInRow, row.stored).row, row.row);
+        EXPECT_EQ(ToolbarOrder::Restore(ToolbarOrderBuiltInRow, row.stored).row, row.row);
     }
 }
 
 TEST(ToolbarOrder, RestoreRemembersTheStoredShownStateOfTheRowsButtonsOnly)
 {
-    const ToolbarOrder::Restored restored = ToolbarOrder::Restore(BuiltInRow,
+    const ToolbarOrder::Restored restored = ToolbarOrder::Restore(ToolbarOrderBuiltInRow,
         {{"editor.toolbar.open", false}, {"editor.toolbar.fit", false}, {"editor.toolbar.new", true},
             {"editor.toolbar.data", false}});
     const std::map<std::string, bool> shown = {
@@ -81,7 +91,7 @@ TEST(ToolbarOrder, ARepeatedIdIsRefused)
     for (const char* id : {"editor.toolbar.save", "editor.toolbar.zoomIn", "editor.toolbar.data"}) {
         SCOPED_TRACE(id);
         try {
-            ToolbarOrder::Restore(BuiltInRow, {{id, true}, {"editor.toolbar.new", true}, {id, false}});
+            ToolbarOrder::Restore(ToolbarOrderBuiltInRow, {{id, true}, {"editor.toolbar.new", true}, {id, false}});
             ADD_FAILURE() << "accepted";
         } catch (const InvalidDataError& failure) {
             EXPECT_STREQ(failure.what(), "Повторная кнопка панели");
@@ -91,15 +101,15 @@ TEST(ToolbarOrder, ARepeatedIdIsRefused)
 
 TEST(ToolbarOrder, AMoveSwapsWithTheNeighbourSeparatorsIncludedAndStopsAtTheEnds)
 {
-    const std::vector<std::string> row = Row({"new", "open", "", "save"});
+    const std::vector<std::string> row = ToolbarIds({"new", "open", "", "save"});
     const struct {
         std::size_t position;
         int step;
         std::vector<std::string> row;
     } cases[] = {
-        {1, 1, Row({"new", "", "open", "save"})},
-        {3, -1, Row({"new", "open", "save", ""})},
-        {1, -1, Row({"open", "new", "", "save"})},
+        {1, 1, ToolbarIds({"new", "", "open", "save"})},
+        {3, -1, ToolbarIds({"new", "open", "save", ""})},
+        {1, -1, ToolbarIds({"open", "new", "", "save"})},
         {0, -1, row},
         {3, 1, row},
     };
@@ -112,9 +122,9 @@ TEST(ToolbarOrder, AMoveSwapsWithTheNeighbourSeparatorsIncludedAndStopsAtTheEnds
 
 TEST(ToolbarOrder, AButtonMovedPastASeparatorComesBackBesideTheSameButtonsAfterARestore)
 {
-    const std::vector<std::string> row = Row({"new", "open", "", "save"});
+    const std::vector<std::string> row = ToolbarIds({"new", "open", "", "save"});
     const std::vector<std::string> moved = ToolbarOrder::Moved(row, 1, 1);
-    ASSERT_EQ(moved, Row({"new", "", "open", "save"}));
+    ASSERT_EQ(moved, ToolbarIds({"new", "", "open", "save"}));
     // What the window stores: the buttons alone, whose order the move did not change.
     std::vector<ToolbarButtonState> stored;
     for (const std::string& id : moved) {
