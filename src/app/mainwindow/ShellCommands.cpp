@@ -77,7 +77,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget*, bool)
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
         || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density";
+        || id == "density" || id == "units" || id == "toolbar";
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
@@ -137,6 +137,10 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
         SetZiverHints(!canvas_->ShowHints);
     } else if (id == "density") {
         co_await RunDensity();
+    } else if (id == "units") {
+        co_await SetUnits();
+    } else if (id == "toolbar") {
+        co_await CustomizeToolbar();
     }
     co_return;
 }

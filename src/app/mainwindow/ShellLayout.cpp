@@ -26,6 +26,7 @@ void TamselShell::LoadLayout()
     }
     RestoreOrder(layout_->Values().rightOrder, false);
     UpdateFoldAllCaption();
+    RestoreToolbar(layout_->Values().toolbar);
     UpdateColumns();
     if (failure) {
         // Shown once; the defaults are in force and the damaged file is set aside.

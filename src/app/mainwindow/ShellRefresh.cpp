@@ -45,10 +45,11 @@ void TamselShell::Refresh()
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
     if (open) {
         const auto& label = document->at("ziver");
-        const double scale = canvas_->UnitScale();
+        const std::string& units = settings_.units;
         status_->SetText(QStringLiteral("%1 × %2 %3 · %4% · %5 объектов")
-                .arg(ShellNumber(label.value("widthMM", 0.0) / scale), ShellNumber(label.value("heightMM", 0.0) / scale),
-                    QString::fromUtf8(LengthUnitCaption(settings_.units)), QString::number(std::lround(canvas_->Zoom() * 100)),
+                .arg(ShellNumber(FromMM(units, label.value("widthMM", 0.0))),
+                    ShellNumber(FromMM(units, label.value("heightMM", 0.0))),
+                    QString::fromUtf8(LengthUnitCaption(units)), QString::number(std::lround(canvas_->Zoom() * 100)),
                     QString::number(author_.Elements().size())));
         tabCaption_->SetText(title + (author_.Document()->Dirty() ? QStringLiteral(" •") : QString()));
     } else {

@@ -6,6 +6,7 @@
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
+#include "toolkit/context/UiDispatcher.h"
 
 #include <filesystem>
 
@@ -28,6 +29,9 @@ void TamselShell::SettingsLoad()
     // The theme shown is the run's, which the host read from this file with "System" resolved
     // by the desktop the same way; from here on the window follows the desktop itself.
     SetupSystemTheme();
+    if (settings_.captions) {
+        styles_.Dispatcher().Post(UiPriority::Normal, context_, this, [this] { ApplyButtonCaptions(); });
+    }
     canvas_->DarkBadges = styles_.Theme() == "Dark";
     if (settings_.language != UiLanguage::Current()) {
         try {

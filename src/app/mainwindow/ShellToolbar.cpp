@@ -89,6 +89,9 @@ QWidget* TamselShell::BuildToolbar()
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Hidden);
     scroll->SetTransparentBackground(true);
     scroll->SetContent(toolbarRow_);
+    // The bar decides the row's height: the viewer's own minimum counts the scroll bars it never
+    // shows, which pushed the buttons below the bar's middle and cut their lower edge.
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     auto* bar = new QWidget;
     auto* dock = new DockLayout(bar);

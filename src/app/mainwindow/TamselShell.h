@@ -113,6 +113,8 @@ public:
     void ToggleGrid();
     void ZoomNow(double zoom);
     void FitEditorDocument();
+    // The units lengths are shown and typed in, chosen in a picker and saved.
+    QCoro::Task<> SetUnits();
 
     // --- The arrangement kept in editor-layout.json ---
 
@@ -156,6 +158,19 @@ public:
     PendingInspectorInput& InspectorInput() const noexcept;
     void SetInspectorInput(std::unique_ptr<PendingInspectorInput> input) { inspectorInputOverride_ = std::move(input); }
     std::set<std::string>& UserHiddenToolbar() noexcept { return userHiddenToolbar_; }
+
+    // --- The toolbar row's order and captions ---
+
+    // The row's buttons in order, the overflow button left out, each shown unless the user hid it.
+    std::vector<ToolbarButtonState> CaptureToolbar() const;
+    // The stored list applied to the row as built (empty: the built-in row stays); a repeated id
+    // fails with "Повторная кнопка панели".
+    void RestoreToolbar(const std::vector<ToolbarButtonState>& stored);
+    // Picks a row button, then shows or hides it or moves it a place, and saves the arrangement.
+    QCoro::Task<> CustomizeToolbar();
+    // Short captions under the toolbar and tool buttons while the "captions" setting is on, none
+    // while it is off; the toolbar grows to make room.
+    void ApplyButtonCaptions();
 
     // --- Theme and on-label hints ---
 
@@ -249,6 +264,13 @@ private:
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
     void SystemColorsChanged();
     void LoadBadges();
+    // Lengths shown in the units from here on, and the choice saved.
+    void ApplyUnits(const std::string& units);
+    // The toolbar row's children in order, separators included.
+    std::vector<QWidget*> ToolbarRowChildren() const;
+    // The row's children put in the order of the element ids, "" for each separator in turn.
+    void PlaceToolbarRow(const std::vector<std::string>& row);
+    void SetToolbarButtonHidden(UButton& button, bool hidden);
     // A failure shows in the status line.
     void SaveBadges();
 

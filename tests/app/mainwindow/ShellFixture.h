@@ -4,16 +4,22 @@
 
 #include "mainwindow/TamselShell.h"
 
+#include "../DialogTestSupport.h"
 #include "appcore/services/ProgramServices.h"
 #include "canvas/PaperCanvas.h"
+#include "commands/CommandTable.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/pickers/ChoicePicker.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
 
 #include <filesystem>
 #include <memory>
@@ -74,6 +80,82 @@ protected:
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         Settle();
+    }
+
+    // The command of the table with the id, as the command service runs it.
+    static const Tamsel::AppCommand& Command(const std::string& id)
+    {
+        static const std::vector<Tamsel::AppCommand> commands = [] {
+            std::vector<Tamsel::AppCommand> table = Tamsel::CommandTable::DefineCommands();
+            Tamsel::CommandTable::AddMenuCommands(table);
+            return table;
+        }();
+        const Tamsel::AppCommand* command = Tamsel::CommandTable::Find(commands, id);
+        if (command == nullptr) {
+            throw std::out_of_range(id);
+        }
+        return *command;
+    }
+
+    // Runs the command to its end; one that asks with a picker is started with StartCommand.
+    static void RunCommand(TamselShell& shell, const std::string& id)
+    {
+        ASSERT_TRUE(shell.CanCommand(Command(id), &shell, false)) << id;
+        QCoro::waitFor(shell.ExecuteCommand(Command(id), &shell));
+        Settle();
+    }
+    static QCoro::Task<> StartCommand(TamselShell& shell, const std::string& id)
+    {
+        EXPECT_TRUE(shell.CanCommand(Command(id), &shell, false)) << id;
+        return shell.ExecuteCommand(Command(id), &shell);
+    }
+
+    // The choice picker with the title once it shows, or none after two seconds.
+    static QWidget* Picker(TamselShell& shell, const QString& title)
+    {
+        QWidget* picker = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            picker = shell.Context().VisibleWindow(Tamsel::ChoicePicker::WindowId);
+            return picker != nullptr && picker->windowTitle() == title;
+        }, 2000);
+        return shown ? picker : nullptr;
+    }
+
+    // Types the text into the open picker's search field and takes the first row left with Enter.
+    static void Choose(TamselShell& shell, const QString& title, const QString& text)
+    {
+        Tamsel::UField* search = PickerSearch(shell, title);
+        ASSERT_NE(search, nullptr) << title.toStdString();
+        Type(search, text);
+        QTest::keyClick(search, Qt::Key_Return);
+        Settle();
+    }
+    // Closes the open picker with Escape, choosing nothing.
+    static void Dismiss(TamselShell& shell, const QString& title)
+    {
+        Tamsel::UField* search = PickerSearch(shell, title);
+        ASSERT_NE(search, nullptr) << title.toStdString();
+        QTest::keyClick(search, Qt::Key_Escape);
+        Settle();
+    }
+    // Key by key; QTest::keyClicks knows only ASCII, so other letters go as key events that carry
+    // their text, as a keyboard layout sends them.
+    static void Type(QWidget* widget, const QString& text)
+    {
+        for (const QChar letter : text) {
+            if (letter.unicode() < 0x80) {
+                QTest::keyClick(widget, static_cast<char>(letter.unicode()));
+            } else {
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+            }
+        }
+        Settle();
+    }
+    static Tamsel::UField* PickerSearch(TamselShell& shell, const QString& title)
+    {
+        QWidget* picker = Picker(shell, title);
+        return picker == nullptr ? nullptr
+            : dynamic_cast<Tamsel::UField*>(DialogTestSupport::DialogFixture::Element(*picker, "author-choice.search"));
     }
 
     // Drags on the canvas between two label points given in millimetres, at zoom 1: fitted into

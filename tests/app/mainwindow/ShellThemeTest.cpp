@@ -4,13 +4,10 @@
 #include "ShellFixture.h"
 
 #include "../host/DesktopPortalStandIn.h"
-#include "commands/CommandTable.h"
 #include "core/json/Json.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
-
-#include <qcoro/qcorotask.h>
 
 #include <cstdlib>
 
@@ -65,17 +62,6 @@ protected:
         profile.Write("settings.json", settings.dump());
     }
     std::string StoredTheme() const { return Json::parse(TempFolder::Read(profile.Path("settings.json"))).at("theme"); }
-
-    static void RunCommand(TamselShell& shell, const std::string& id)
-    {
-        std::vector<Tamsel::AppCommand> commands = Tamsel::CommandTable::DefineCommands();
-        Tamsel::CommandTable::AddMenuCommands(commands);
-        const Tamsel::AppCommand* command = Tamsel::CommandTable::Find(commands, id);
-        ASSERT_NE(command, nullptr) << id;
-        ASSERT_TRUE(shell.CanCommand(*command, &shell, false)) << id;
-        QCoro::waitFor(shell.ExecuteCommand(*command, &shell));
-        Settle();
-    }
 
     static bool ShowsWithin(TamselShell& shell, const std::string& theme)
     {

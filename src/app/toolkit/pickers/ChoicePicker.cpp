@@ -71,6 +71,12 @@ struct ChoiceFill {
 }
 
 QCoro::Task<std::optional<std::string>> ChoicePicker::PickValue(UiContext& context, QWidget* owner,
+    std::string pickerId, std::string title, std::vector<ChoiceOption> options)
+{
+    return PickValue(context, owner, std::move(pickerId), std::move(title), std::move(options), ChoiceEmptyOverride {});
+}
+
+QCoro::Task<std::optional<std::string>> ChoicePicker::PickValue(UiContext& context, QWidget* owner,
     std::string pickerId, std::string title, std::vector<ChoiceOption> options, ChoiceEmptyOverride emptyOverride)
 {
     std::unique_ptr<DialogWindow> dialog = Dialogs::Create(context, WindowId, title, PickerWidth, PickerHeight);

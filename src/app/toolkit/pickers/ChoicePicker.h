@@ -55,7 +55,11 @@ public:
     // value, or none when it was closed without a choice. The options keep their order; their
     // values must differ, as each value names its row.
     static QCoro::Task<std::optional<std::string>> PickValue(UiContext& context, QWidget* owner, std::string pickerId,
-        std::string title, std::vector<ChoiceOption> options, ChoiceEmptyOverride emptyOverride = {});
+        std::string title, std::vector<ChoiceOption> options, ChoiceEmptyOverride emptyOverride);
+    // With the usual empty state. An overload, not a default argument: g++ 12 frees a coroutine's
+    // defaulted class parameter twice.
+    static QCoro::Task<std::optional<std::string>> PickValue(UiContext& context, QWidget* owner, std::string pickerId,
+        std::string title, std::vector<ChoiceOption> options);
 
     // "author-choice.options." and the first 16 hex digits of the SHA-256 of "<picker id>|<value>":
     // the same on every run, whatever the option's place or the search text.

@@ -1,0 +1,37 @@
+// The units lengths are shown and typed in: chosen in a picker, shown by the canvas and the
+// status line, and kept in settings.json. The document always keeps millimetres.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/shell/MeasurementUnits.h"
+#include "canvas/PaperCanvas.h"
+#include "toolkit/pickers/ChoicePicker.h"
+
+namespace Tamsel {
+
+QCoro::Task<> TamselShell::SetUnits()
+{
+    // Typed values were typed in the units in force. Inline text editing, which would end here
+    // keeping its text, does not exist in the window yet.
+    if (!co_await SettleInspectorInput("inspector-draft", "Применить введённые свойства?")) {
+        co_return;
+    }
+    std::vector<ChoiceOption> options {{"mm", "Миллиметры (мм)"}, {"cm", "Сантиметры (см)"}, {"in", "Дюймы"}};
+    const std::optional<std::string> units
+        = co_await ChoicePicker::PickValue(context_, this, "units", "Единицы измерения", std::move(options));
+    if (units) {
+        ApplyUnits(*units);
+    }
+}
+
+void TamselShell::ApplyUnits(const std::string& units)
+{
+    settings_.units = units;
+    canvas_->SetUnitScale(MillimetresPerUnit(units));
+    canvas_->update();
+    ApplyInspectorUnits();
+    Refresh();
+    // Saved after it is shown: a failed save leaves the choice in force for the run.
+    SettingsSave();
+}
+
+}
