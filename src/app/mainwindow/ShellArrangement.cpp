@@ -6,6 +6,7 @@
 #include "appearance/builtin/DensityRules.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UResize.h"
+#include "toolkit/controls/UScroll.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/WrapLayout.h"
@@ -100,6 +101,8 @@ void TamselShell::ArrangeEditor()
     const bool captions = settings_.captions;
     const double tools = captions ? 68 : density_.LargeHits() ? (compact ? 48 : 56) : (compact ? 40 : 48);
     toolsRoot_->setFixedWidth(static_cast<int>(tools));
+    // A scroll area asks for room for bars this one never shows; the list takes the column's width.
+    toolScroll_->setFixedWidth(static_cast<int>(tools));
     centreGrid_->SetColumns({GridLength::Star(), GridLength::Pixels(tools)});
 
     const int spacing = compact ? 2 : 4;

@@ -120,6 +120,8 @@ QWidget* TamselShell::BuildToolColumn()
     toolFrame_->Add(toolScroll_, DockSide::Top);
     auto* root = context_.Panel("editor.tools.root", "Инструменты", frame, "");
     root->setFixedWidth(48);
+    // A scroll area asks for room for bars this one never shows; the list takes the column's width.
+    toolScroll_->setFixedWidth(48);
     toolsRoot_ = root;
     return root;
 }

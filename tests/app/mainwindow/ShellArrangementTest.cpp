@@ -184,6 +184,23 @@ TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCl
     EXPECT_FALSE(shell->OpenDrawer().has_value());
 }
 
+// The scrolling list of tools lines up under the pinned first tool, in ordinary and compact
+// density alike, and stays inside its column.
+TEST_F(ShellArrangementTest, TheToolListLinesUpUnderThePinnedTool)
+{
+    const auto shell = Shell();
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        Resize(*shell, width, 700);
+        QWidget* column = Element::Element(*shell, "editor.tools.root");
+        const int left = column->mapTo(shell.get(), QPoint(0, 0)).x();
+        for (const char* id : {"editor.tools.select", "editor.tools.rectangle", "editor.tools.align0"}) {
+            QWidget* tool = Element::Element(*shell, id);
+            EXPECT_EQ(tool->mapTo(shell.get(), QPoint(0, 0)).x() - left, (column->width() - tool->width()) / 2) << id;
+        }
+    }
+}
+
 TEST_F(ShellArrangementTest, TheFirstThreeToolbarButtonsStayAndTheRestOverflowInOrder)
 {
     const auto shell = Shell();
