@@ -146,8 +146,9 @@ QWidget* TamselShell::BuildInspector()
         if (spec.value != InspectorValue::Text) {
             UField::Numeric(*field, {{id, std::nullopt, {}}, {}}, false);
         }
-        if (const QString shown = InspectorFixedUnitCaption(spec.value); !shown.isEmpty()) {
-            unit = context_.Ziver(id + ".unit", shown, "secondary", std::nullopt, "caption");
+        if (spec.value != InspectorValue::Text) {
+            // Shown empty for a count: its field then lines up with those that have a unit.
+            unit = context_.Ziver(id + ".unit", InspectorFixedUnitCaption(spec.value), "secondary", std::nullopt, "caption");
             if (spec.value == InspectorValue::Length) {
                 lengthUnits_.push_back(unit);
             }

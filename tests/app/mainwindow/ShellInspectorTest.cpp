@@ -108,7 +108,7 @@ TEST_F(ShellInspectorTest, FiveGroupsOfRowsWithTheirCaptionsUnitsAndStartFolds)
     struct Row {
         const char* rowKey;
         const char* caption;
-        // Empty: no unit label.
+        // Empty: a count, or the label's name, which has no unit label.
         const char* inMillimetres;
         const char* inInches;
         bool numeric;
@@ -162,7 +162,8 @@ TEST_F(ShellInspectorTest, FiveGroupsOfRowsWithTheirCaptionsUnitsAndStartFolds)
             EXPECT_EQ(Element::Text(*shell, id + ".ziver").toStdString(), row.caption);
             const std::string unit = units == "mm" ? row.inMillimetres : row.inInches;
             EXPECT_EQ(Element::Text(*shell, id + ".unit").toStdString(), unit);
-            EXPECT_EQ(Element::Element(*shell, id + ".unit") != nullptr, !unit.empty());
+            // A count's label is there and empty, so that every field of a group lines up.
+            EXPECT_EQ(Element::Element(*shell, id + ".unit") != nullptr, row.numeric);
             // Nothing fills the inspector from the selection yet: the field says so and takes no input.
             EXPECT_FALSE(field->isEnabled());
             EXPECT_EQ(field->toolTip().toStdString(), std::string(row.caption) + " — В разработке");
