@@ -112,7 +112,12 @@ bool RunsBack(const Ring& ring)
 // True when no two segments that do not follow each other may meet.
 bool ApartAndSimple(const std::vector<Ring>& rings)
 {
+    std::size_t total = 0;
+    for (const Ring& ring : rings) {
+        total += ring.size();
+    }
     std::vector<Segment> segments;
+    segments.reserve(total);
     for (std::size_t r = 0; r < rings.size(); ++r) {
         if (RunsBack(rings[r])) {
             return false;
@@ -286,6 +291,12 @@ std::optional<Path> SeparateRingsArea(const std::vector<Ring>& rings, FillRule f
         }
     }
 
+    // Room for every point of the outline rings and a close for each.
+    std::size_t points = 0;
+    for (const OutlineRing& ring : outline) {
+        points += rings[ring.ring].size();
+    }
+    path.Reserve(points + outline.size(), points);
     // GEOS turns shells negative and holes positive; AppendRing turns them for the page.
     for (std::size_t s = 0; s < outline.size(); ++s) {
         if (!outline[s].shell) {
