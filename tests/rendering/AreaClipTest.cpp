@@ -36,4 +36,32 @@ TEST(AreaClip, KeepsInsidePathsAndCutsTheRest)
     }
 }
 
+TEST(AreaClip, ARectangularPaperKeepsPathsUpToItsSidesAndCutsAsAnIntersection)
+{
+    // The plain label's paper, started from its bottom-right corner as a document may draw it.
+    Path paper;
+    paper.MoveTo({52, 29.5f});
+    paper.LineTo({0, 29.5f});
+    paper.LineTo({0, 0});
+    paper.LineTo({52, 0});
+    paper.Close();
+    const AreaClip clip(paper);
+
+    for (const Path& kept : {OvalPath({10, 10, 30, 20}), RectanglePath({0, 0, 52, 29.5f}), RectanglePath({51, 1, 52, 2})}) {
+        EXPECT_EQ(clip.Cut(kept), kept);
+    }
+    const struct {
+        const char* name;
+        Path path;
+    } cut[] = {
+        {"across the right side", RectanglePath({50, 10, 70, 20})},
+        {"a hair over the top", OvalPath({10, -0.001f, 30, 20})},
+        {"outside", RectanglePath({60, 0, 70, 10})},
+    };
+    for (const auto& row : cut) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(clip.Cut(row.path), Intersection(row.path, paper));
+    }
+}
+
 }

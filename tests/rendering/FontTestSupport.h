@@ -109,10 +109,11 @@ public:
     std::map<std::string, std::vector<std::optional<SystemTypeface>>> styles;
 
     const std::vector<std::string>& FamilyNames() const override { return families; }
-    std::vector<std::optional<SystemTypeface>> Styles(const std::string& family) const override
+    const std::vector<std::optional<SystemTypeface>>& Styles(const std::string& family) const override
     {
+        static const std::vector<std::optional<SystemTypeface>> None;
         const auto found = styles.find(family);
-        return found == styles.end() ? std::vector<std::optional<SystemTypeface>>{} : found->second;
+        return found == styles.end() ? None : found->second;
     }
 };
 

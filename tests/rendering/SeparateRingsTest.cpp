@@ -61,6 +61,9 @@ TEST(SeparateRings, NestedAndSideBySideRingsGiveWhatGeosGives)
         {"two holes in one shell",
          {Square(0, 0, 30), Square(20, 5, 5, false), Square(5, 5, 5, false), Round(7.5, 20, 3, 9, 0.5)}},
         {"squares in every turn", {Square(0, 0, 10, false), Square(2, 2, 6, false), Square(4, 4, 2)}},
+        // A corner exactly level with a side of another ring, beyond its end, as in many glyphs.
+        {"a corner level with another ring's top", {Square(0, 0, 10), Ring{{11, 0}, {9, -5}, {14, -5}}}},
+        {"a corner in line with another ring's right side", {Square(0, 0, 10), Ring{{10, 11}, {15, 8}, {15, 13}}}},
     };
     for (const FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
         for (const Row& row : rows) {
@@ -82,6 +85,7 @@ TEST(SeparateRings, RingsThatMeetAreLeftToGeos)
     const Row rows[] = {
         {"crossing rings", {Square(0, 0, 10), Square(5, 5, 10)}},
         {"rings touching at a corner", {Square(0, 0, 10), Square(10, 10, 10)}},
+        {"a corner on another ring's side", {Square(0, 0, 10), Ring{{5, 0}, {3, -5}, {8, -5}}}},
         {"rings sharing a side", {Square(0, 0, 10), Square(10, 0, 10)}},
         {"a ring crossing itself", {Ring{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},
         {"a ring touching itself", {Ring{{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}}},

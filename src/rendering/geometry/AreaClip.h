@@ -5,6 +5,7 @@
 #include "rendering/geometry/Path.h"
 
 #include <memory>
+#include <optional>
 
 namespace Orvane::Rendering::Geometry {
 
@@ -13,7 +14,8 @@ namespace Orvane::Rendering::Geometry {
 // it, and fails as Intersection fails.
 class AreaClip {
 public:
-    // Fails like Intersection when the area cannot be converted.
+    // Fails like Intersection when the area cannot be converted; an axis-aligned rectangle is
+    // converted only when a path reaching out of it is cut.
     explicit AreaClip(const Path& area);
     ~AreaClip();
     AreaClip(const AreaClip&) = delete;
@@ -23,9 +25,15 @@ public:
 
 private:
     bool Contains(const RectF& bounds) const;
+    // GEOS's form of the area, converted on the first call for a rectangle.
+    const GEOSGeometry& Area() const;
 
+    Path area_;
+    // The area when it is one axis-aligned rectangle: bounds lie inside it exactly when their sides
+    // do, which GEOS's containment test also finds, so GEOS is left out of that test.
+    std::optional<RectF> rectangle_;
     GeosContext geos_;
-    GeometryPtr area_;
+    mutable GeometryPtr converted_;
     const GEOSPreparedGeometry* prepared_ = nullptr;
 };
 

@@ -109,6 +109,7 @@ std::vector<const GEOSGeometry*> RingsOf(const GeosContext& geos, const GEOSGeom
 std::vector<PointF> RingPoints(const Ring& ring)
 {
     std::vector<PointF> points;
+    points.reserve(ring.size());
     for (const Vec2 coordinate : ring) {
         const PointF p = ToPointF(coordinate);
         if (points.empty() || !(points.back() == p)) {
@@ -228,6 +229,7 @@ void AppendRing(Path& path, const Ring& coordinates, bool shell)
         return;
     }
     Ring ring;
+    ring.reserve(points.size());
     for (const PointF p : points) {
         ring.push_back(ToVec2(p));
     }

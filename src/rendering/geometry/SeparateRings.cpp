@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace Orvane::Rendering::Geometry {
@@ -44,11 +45,45 @@ bool Adjacent(const Segment& s, const Segment& t, const std::vector<Ring>& rings
     return (s.index + 1) % size == t.index || (t.index + 1) % size == s.index;
 }
 
+// Whether the segments meet, when `along` runs exactly along a line of constant x or y and `other`
+// ends on that very line without lying on it: the end is then their only possible common point.
+// Decided by comparisons alone, so a vertex level with another segment's side (common in fonts)
+// is not left to the general way. None for other cases.
+std::optional<bool> MeetOnAxisLine(const Segment& along, const Segment& other)
+{
+    const auto endOn = [](double line, double end, double otherEnd) { return end == line && otherEnd != line; };
+    if (along.a.y == along.b.y) {
+        const double y = along.a.y;
+        if (endOn(y, other.a.y, other.b.y)) {
+            return other.a.x >= along.minX && other.a.x <= along.maxX;
+        }
+        if (endOn(y, other.b.y, other.a.y)) {
+            return other.b.x >= along.minX && other.b.x <= along.maxX;
+        }
+    }
+    if (along.a.x == along.b.x) {
+        const double x = along.a.x;
+        if (endOn(x, other.a.x, other.b.x)) {
+            return other.a.y >= along.minY && other.a.y <= along.maxY;
+        }
+        if (endOn(x, other.b.x, other.a.x)) {
+            return other.b.y >= along.minY && other.b.y <= along.maxY;
+        }
+    }
+    return std::nullopt;
+}
+
 // False only when the two segments are sure to share no point.
 bool MayMeet(const Segment& s, const Segment& t)
 {
     if (s.maxX < t.minX || t.maxX < s.minX || s.maxY < t.minY || t.maxY < s.minY) {
         return false;
+    }
+    if (const std::optional<bool> meet = MeetOnAxisLine(s, t)) {
+        return *meet;
+    }
+    if (const std::optional<bool> meet = MeetOnAxisLine(t, s)) {
+        return *meet;
     }
     const Side ta = SideOf(s.a, s.b, t.a);
     const Side tb = SideOf(s.a, s.b, t.b);
@@ -77,7 +112,12 @@ bool RunsBack(const Ring& ring)
 // True when no two segments that do not follow each other may meet.
 bool ApartAndSimple(const std::vector<Ring>& rings)
 {
+    std::size_t total = 0;
+    for (const Ring& ring : rings) {
+        total += ring.size();
+    }
     std::vector<Segment> segments;
+    segments.reserve(total);
     for (std::size_t r = 0; r < rings.size(); ++r) {
         if (RunsBack(rings[r])) {
             return false;
@@ -251,6 +291,12 @@ std::optional<Path> SeparateRingsArea(const std::vector<Ring>& rings, FillRule f
         }
     }
 
+    // Room for every point of the outline rings and a close for each.
+    std::size_t points = 0;
+    for (const OutlineRing& ring : outline) {
+        points += rings[ring.ring].size();
+    }
+    path.Reserve(points + outline.size(), points);
     // GEOS turns shells negative and holes positive; AppendRing turns them for the page.
     for (std::size_t s = 0; s < outline.size(); ++s) {
         if (!outline[s].shell) {

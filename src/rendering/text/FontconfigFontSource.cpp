@@ -161,12 +161,15 @@ FontconfigFontSource::~FontconfigFontSource()
     FcConfigDestroy(config_);
 }
 
-std::vector<std::optional<SystemTypeface>> FontconfigFontSource::Styles(const std::string& family) const
+const std::vector<std::optional<SystemTypeface>>& FontconfigFontSource::Styles(const std::string& family) const
 {
+    static const StyleList None;
     const std::lock_guard lock(stylesMutex_);
+    // The families are all known from the start: entries are never added, and a list once listed
+    // is never replaced, so the reference stays good without the lock.
     const auto entry = styles_.find(family);
     if (entry == styles_.end()) {
-        return {};
+        return None;
     }
     if (!entry->second) {
         entry->second = ListStyles(family);

@@ -32,7 +32,7 @@ public:
     FontconfigFontSource& operator=(const FontconfigFontSource&) = delete;
 
     const std::vector<std::string>& FamilyNames() const override { return familyNames_; }
-    std::vector<std::optional<SystemTypeface>> Styles(const std::string& family) const override;
+    const std::vector<std::optional<SystemTypeface>>& Styles(const std::string& family) const override;
 
 private:
     using StyleList = std::vector<std::optional<SystemTypeface>>;

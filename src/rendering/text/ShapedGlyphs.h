@@ -26,6 +26,15 @@ public:
     // Every glyph not read yet.
     std::vector<Tamsel::GlyphRecord> Rest();
 
+    // What measuring reads of a glyph, without the texts a record carries (font digest, script,
+    // language, features), which would cost two allocations a glyph.
+    struct Advance {
+        std::uint32_t Cluster = 0;
+        float AdvanceX = 0;
+    };
+    // Every glyph not read yet, as Rest gives them, reduced to their clusters and advances.
+    std::vector<Advance> RestAdvances();
+
 private:
     friend class TextEngine;
 
@@ -38,6 +47,8 @@ private:
 
     ShapedGlyphs(std::u16string text, float size, std::vector<Run> runs, SafeBreaks* safeBreaks, std::string language);
 
+    // Moves to the next glyph and checks it; false after the last.
+    bool Step();
     void ShapeRun(const Run& run);
     void AddSafeBreaks(const Run& run, const hb_glyph_info_t* infos, unsigned int count) const;
 

@@ -30,8 +30,9 @@ public:
     // Every family name the system offers, in the source's order; a font may bring several.
     virtual const std::vector<std::string>& FamilyNames() const = 0;
     // The styles of the family named exactly so, in the source's order; an entry is absent when its
-    // typeface cannot be made. Empty for a family the system does not offer.
-    virtual std::vector<std::optional<SystemTypeface>> Styles(const std::string& family) const = 0;
+    // typeface cannot be made. Empty for a family the system does not offer. The list lives and stays
+    // as it is while the source does: every text layout reads it, so it is not copied out.
+    virtual const std::vector<std::optional<SystemTypeface>>& Styles(const std::string& family) const = 0;
 };
 
 }

@@ -50,6 +50,22 @@ std::vector<Tamsel::GlyphRecord> ShapeLine(const TextEngine& engine, std::u16str
     return glyphs;
 }
 
+// SumOfAdvances(ShapeLine(...)), from the glyphs' advances alone.
+double LineAdvance(const TextEngine& engine, std::u16string_view line, float size,
+                   const std::shared_ptr<const TextEngine::FontBytes>& font, float kerning)
+{
+    const auto advances = engine.Shape(std::u16string(line), size, font, nullptr, std::nullopt).RestAdvances();
+    double sum = 0;
+    for (std::size_t index = 0; index < advances.size(); ++index) {
+        float advance = advances[index].AdvanceX;
+        if (index + 1 < advances.size() && advances[index + 1].Cluster != advances[index].Cluster) {
+            advance = RenderNumbers::Single(advance + kerning);
+        }
+        sum += advance;
+    }
+    return sum;
+}
+
 class EngineLineWidths final : public LineWidths {
 public:
     EngineLineWidths(const TextEngine& engine, std::shared_ptr<const TextEngine::FontBytes> font, float size,
@@ -68,7 +84,7 @@ public:
 
     float LineWidth(std::u16string_view piece) override
     {
-        return RenderNumbers::Single(SumOfAdvances(ShapeLine(engine_, piece, size_, font_, kerning_)));
+        return RenderNumbers::Single(LineAdvance(engine_, piece, size_, font_, kerning_));
     }
 
 private:
@@ -142,11 +158,12 @@ public:
     {
     }
 
-    // Places the line's glyphs from the pen position; returns where the pen ends.
-    float Glyphs(const std::vector<Tamsel::GlyphRecord>& line, std::int32_t lineStart, std::u16string_view lineText,
+    // Places the line's glyphs from the pen position, moving their records into the layout;
+    // returns where the pen ends.
+    float Glyphs(std::vector<Tamsel::GlyphRecord> line, std::int32_t lineStart, std::u16string_view lineText,
                  float pen, float baseline, float extraPerSpace)
     {
-        for (const auto& glyph : line) {
+        for (auto& glyph : line) {
             if (std::ssize(glyphs_) >= glyphLimit_) {
                 throw Tamsel::TamselError("GLYPH_LIMIT", "");
             }
@@ -158,13 +175,14 @@ public:
             if (shape->Outline && Overlaps(shape->PointBounds, x, y)) {
                 AddOutline(*shape->Outline, x, y);
             }
-            auto placed = glyph;
-            placed.Cluster = static_cast<std::uint32_t>(lineStart) + glyph.Cluster;
-            placed.X = pen;
-            placed.Y = baseline;
-            glyphs_.push_back(std::move(placed));
-            pen = RenderNumbers::Single(pen + glyph.AdvanceX);
-            if (glyph.Cluster < lineText.size() && lineText[glyph.Cluster] == u' ') {
+            const std::uint32_t cluster = glyph.Cluster;
+            const float advance = glyph.AdvanceX;
+            glyph.Cluster = static_cast<std::uint32_t>(lineStart) + cluster;
+            glyph.X = pen;
+            glyph.Y = baseline;
+            glyphs_.push_back(std::move(glyph));
+            pen = RenderNumbers::Single(pen + advance);
+            if (cluster < lineText.size() && lineText[cluster] == u' ') {
                 pen = RenderNumbers::Single(pen + extraPerSpace);
             }
         }
@@ -349,7 +367,7 @@ TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, T
         const bool strikethrough = Reads::FlagOr(element, "strikethrough", false);
         for (const auto& line : lines) {
             const auto lineText = LineText(clusters, line);
-            const auto glyphs = ShapeLine(*this, lineText, size, font, kerning);
+            auto glyphs = ShapeLine(*this, lineText, size, font, kerning);
             const float lineWidth = RenderNumbers::Single(SumOfAdvances(glyphs));
             const float spareWidth = frame.width - lineWidth;
             const float startX = horizontal == "center"  ? RenderNumbers::Single(frame.x + spareWidth * 0.5)
@@ -359,8 +377,8 @@ TextLayout TextEngine::LayoutNow(const std::string& id, std::string_view text, T
             const float extraPerSpace = horizontal == "justify" && line.soft && spaces > 0
                                             ? std::max(frame.width - lineWidth, 0.0f) / static_cast<float>(spaces)
                                             : 0.0f;
-            const float penEnd = writer.Glyphs(glyphs, clusters.Start(line.firstCluster), lineText, startX, baseline,
-                                               extraPerSpace);
+            const float penEnd = writer.Glyphs(std::move(glyphs), clusters.Start(line.firstCluster), lineText, startX,
+                                               baseline, extraPerSpace);
             if (underline) {
                 writer.Decoration(baseline, metrics.underlinePosition.value_or(static_cast<float>(size * 0.1)),
                                   metrics.underlineThickness.value_or(static_cast<float>(size * 0.05)), startX, penEnd);

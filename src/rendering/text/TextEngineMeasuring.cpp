@@ -11,7 +11,7 @@
 namespace Orvane::Rendering {
 namespace {
 
-bool ClustersEverDecrease(const std::vector<Tamsel::GlyphRecord>& glyphs)
+bool ClustersEverDecrease(const std::vector<TextEngine::ShapedGlyphs::Advance>& glyphs)
 {
     return std::adjacent_find(glyphs.begin(), glyphs.end(), [](const auto& glyph, const auto& next) {
                return next.Cluster < glyph.Cluster;
@@ -23,7 +23,7 @@ bool ClustersEverDecrease(const std::vector<Tamsel::GlyphRecord>& glyphs)
 TextEngine::TextSize TextEngine::Measure(std::string_view text, float size, const Core::Json* element)
 {
     const auto font = Resolve(element);
-    const auto glyphs = Shape(Core::Utf16::ToUtf16(text), size, font, nullptr, std::nullopt).Rest();
+    const auto glyphs = Shape(Core::Utf16::ToUtf16(text), size, font, nullptr, std::nullopt).RestAdvances();
     const double kerning = TextElementReads::NumberOrZero(element, "kerningPt");
     double width = 0;
     for (const auto& glyph : glyphs) {
@@ -41,7 +41,7 @@ TextEngine::WidthTable TextEngine::FitMetrics(std::u16string_view text, float si
 {
     SafeBreaks safeBreaks;
     const auto glyphs =
-        Shape(std::u16string(text), size, std::move(font), &safeBreaks, LanguageName(languageRank)).Rest();
+        Shape(std::u16string(text), size, std::move(font), &safeBreaks, LanguageName(languageRank)).RestAdvances();
     if (ClustersEverDecrease(glyphs)) {
         safeBreaks.clear();
     }

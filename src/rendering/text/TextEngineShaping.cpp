@@ -96,21 +96,29 @@ TextEngine::ShapedGlyphs::ShapedGlyphs(std::u16string text, float size, std::vec
 {
 }
 
-std::optional<Tamsel::GlyphRecord> TextEngine::ShapedGlyphs::Next()
+bool TextEngine::ShapedGlyphs::Step()
 {
     while (nextGlyph_ >= glyphCount_) {
         if (nextRun_ >= runs_.size()) {
             buffer_.reset();
-            return std::nullopt;
+            return false;
         }
         ShapeRun(runs_[nextRun_++]);
     }
-    const hb_glyph_info_t& info = infos_[nextGlyph_];
-    const hb_glyph_position_t& position = positions_[nextGlyph_];
     ++nextGlyph_;
-    if (info.codepoint == 0) {
+    if (infos_[nextGlyph_ - 1].codepoint == 0) {
         throw Tamsel::TamselError("MISSING_GLYPH", "");
     }
+    return true;
+}
+
+std::optional<Tamsel::GlyphRecord> TextEngine::ShapedGlyphs::Next()
+{
+    if (!Step()) {
+        return std::nullopt;
+    }
+    const hb_glyph_info_t& info = infos_[nextGlyph_ - 1];
+    const hb_glyph_position_t& position = positions_[nextGlyph_ - 1];
     Tamsel::GlyphRecord glyph;
     glyph.FontHash = run_->font->Hash();
     glyph.Glyph = info.codepoint;
@@ -133,6 +141,22 @@ std::vector<Tamsel::GlyphRecord> TextEngine::ShapedGlyphs::Rest()
         glyphs.push_back(std::move(*glyph));
     }
     return glyphs;
+}
+
+std::vector<TextEngine::ShapedGlyphs::Advance> TextEngine::ShapedGlyphs::RestAdvances()
+{
+    std::vector<Advance> advances;
+    while (Step()) {
+        const hb_glyph_info_t& info = infos_[nextGlyph_ - 1];
+        const hb_glyph_position_t& position = positions_[nextGlyph_ - 1];
+        advances.push_back({info.cluster + static_cast<std::uint32_t>(run_->start),
+                            Tamsel::RenderNumbers::Single(static_cast<float>(position.x_advance) * scale_)});
+        // The numbers a record would hold are checked as Next checks them.
+        Tamsel::RenderNumbers::Single(static_cast<float>(position.y_advance) * scale_);
+        Tamsel::RenderNumbers::Single(static_cast<float>(position.x_offset) * scale_);
+        Tamsel::RenderNumbers::Single(static_cast<float>(position.y_offset) * scale_);
+    }
+    return advances;
 }
 
 void TextEngine::ShapedGlyphs::ShapeRun(const Run& run)
