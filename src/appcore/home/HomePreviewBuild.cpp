@@ -23,7 +23,6 @@ struct HomePreviewBytes {
 HomePreviewBytes ReadHomePreviewFile(const std::string& path)
 {
     const Paths::Selection selection(path, false);
-    selection.Revalidate(false);
     HomePreviewBytes read;
     read.Bytes = DocumentTarget::Read(selection.Path());
     read.Hash = Orvane::Core::ValueRules::Hash(read.Bytes);

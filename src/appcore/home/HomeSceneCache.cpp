@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int64_t HomeSceneGlyphBytes = 128;
 
-std::int64_t SaturatingSum(std::int64_t a, std::int64_t b) noexcept
+std::int64_t SaturatingHomeSceneSum(std::int64_t a, std::int64_t b) noexcept
 {
     return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
 }
@@ -27,14 +27,14 @@ std::int64_t HomeSceneCache::EstimateBytes(const Scene& scene)
 {
     std::int64_t bytes = 0;
     for (const ScenePath& path : *scene.Paths()) {
-        bytes = SaturatingSum(bytes, path.HeldBytes());
+        bytes = SaturatingHomeSceneSum(bytes, path.HeldBytes());
     }
     const auto glyphs = static_cast<std::int64_t>(scene.Glyphs()->size());
-    bytes = SaturatingSum(bytes,
+    bytes = SaturatingHomeSceneSum(bytes,
         glyphs > std::numeric_limits<std::int64_t>::max() / HomeSceneGlyphBytes ? std::numeric_limits<std::int64_t>::max()
                                                                               : glyphs * HomeSceneGlyphBytes);
     for (const SceneImage& image : scene.Images()) {
-        bytes = SaturatingSum(bytes, image.Asset->DecodedBytes());
+        bytes = SaturatingHomeSceneSum(bytes, image.Asset->DecodedBytes());
     }
     return bytes;
 }
