@@ -7,15 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace Tamsel {
 namespace {
 
-std::vector<NoticeSection> Sections(std::initializer_list<NoticeSection> sections) { return sections; }
+std::vector<NoticeSection> NoticeSectionList(std::initializer_list<NoticeSection> sections) { return sections; }
 
-void ExpectSections(const std::vector<NoticeSection>& actual, const std::vector<NoticeSection>& expected)
+void ExpectNoticeSections(const std::vector<NoticeSection>& actual, const std::vector<NoticeSection>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -35,26 +36,26 @@ TEST(NoticeSections, TheGrammarGivesSectionsInFileOrder)
     };
     const std::vector<Case> cases = {
         {"name and kind", "### Qt · LGPL-3.0\n~~~~~~~~\nline one\n  line two  \n~~~~~~~~\n",
-            Sections({{"Qt", "LGPL-3.0", {"line one\n  line two  "}}})},
-        {"no separator: all is the name", "### zlib licence\n", Sections({{"zlib licence", "", {}}})},
-        {"two separators: the second stays in the kind", "### A · B · C\n", Sections({{"A", "B · C", {}}})},
+            NoticeSectionList({{"Qt", "LGPL-3.0", {"line one\n  line two  "}}})},
+        {"no separator: all is the name", "### zlib licence\n", NoticeSectionList({{"zlib licence", "", {}}})},
+        {"two separators: the second stays in the kind", "### A · B · C\n", NoticeSectionList({{"A", "B · C", {}}})},
         {"blocks before the first heading go to it",
             "~~~~~~~~\nearly\n~~~~~~~~\n### First\n~~~~~~~~\nown\n~~~~~~~~\n### Second\n",
-            Sections({{"First", "", {"early", "own"}}, {"Second", "", {}}})},
+            NoticeSectionList({{"First", "", {"early", "own"}}, {"Second", "", {}}})},
         {"blocks with no heading at all are dropped", "~~~~~~~~\nlost\n~~~~~~~~\n", {}},
         {"a marker with a trailing space is an ordinary line",
             "### X\n~~~~~~~~\n~~~~~~~~ \n### not a heading inside a block\n~~~~~~~~\n",
-            Sections({{"X", "", {"~~~~~~~~ \n### not a heading inside a block"}}})},
+            NoticeSectionList({{"X", "", {"~~~~~~~~ \n### not a heading inside a block"}}})},
         {"lines outside blocks are comments", "free text\n##  no heading\n###no space\n\n### Y\nmore\n",
-            Sections({{"Y", "", {}}})},
+            NoticeSectionList({{"Y", "", {}}})},
         {"CR, LF and CR LF end lines; a byte-order mark is skipped",
-            "\xef\xbb\xbf### Z\r~~~~~~~~\r\na\r\rb\n~~~~~~~~", Sections({{"Z", "", {"a\n\nb"}}})},
-        {"an empty block is an empty text", "### E\n~~~~~~~~\n~~~~~~~~\n", Sections({{"E", "", {""}}})},
-        {"an empty heading", "### \n", Sections({{"", "", {}}})},
+            "\xef\xbb\xbf### Z\r~~~~~~~~\r\na\r\rb\n~~~~~~~~", NoticeSectionList({{"Z", "", {"a\n\nb"}}})},
+        {"an empty block is an empty text", "### E\n~~~~~~~~\n~~~~~~~~\n", NoticeSectionList({{"E", "", {""}}})},
+        {"an empty heading", "### \n", NoticeSectionList({{"", "", {}}})},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
-        ExpectSections(NoticeSections::Parse(row.text, "n.txt"), row.expected);
+        ExpectNoticeSections(NoticeSections::Parse(row.text, "n.txt"), row.expected);
     }
 }
 
@@ -74,7 +75,7 @@ TEST(NoticeSections, ReadRefusesAMissingFileAndALinkAndNamesTheFileWithoutItsFol
     EXPECT_ANY_THROW(NoticeSections::Read(folder.Path("missing.txt")));
     const std::string real = folder.Write("real.txt", "### A\n");
     EXPECT_ANY_THROW(NoticeSections::Read(folder.Link("link.txt", real)));
-    ExpectSections(NoticeSections::Read(real), Sections({{"A", "", {}}}));
+    ExpectNoticeSections(NoticeSections::Read(real), NoticeSectionList({{"A", "", {}}}));
 
     const std::string unclosed = folder.Write("unclosed.txt", "~~~~~~~~\n");
     try {
