@@ -12,7 +12,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -21,29 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto StartLimit = 20s;
-
-// Xvfb picks a free display number itself and writes it to the descriptor once it listens.
-std::string ReadDisplayNumber(int descriptor)
-{
-    std::string text;
-    const auto until = std::chrono::steady_clock::now() + StartLimit;
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-        pollfd ready {.fd = descriptor, .events = POLLIN, .revents = 0};
-        if (::poll(&ready, 1, 200) <= 0) {
-            continue;
-        }
-        char buffer[32];
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (text.find('\n') == std::string::npos) {
-        throw std::runtime_error("Xvfb gave no display number");
-    }
-    return text.substr(0, text.find('\n'));
-}
 
 struct ToolRun {
     bool Succeeded = false;
@@ -75,14 +51,7 @@ ToolRun RunOn(const std::string& display, const std::vector<std::string>& argume
 
 bool PrivateDisplay::Available()
 {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((folder + "/Xvfb").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return OnPath("Xvfb");
 }
 
 PrivateDisplay::PrivateDisplay()
@@ -97,7 +66,8 @@ PrivateDisplay::PrivateDisplay()
                 "-nolisten", "tcp"},
             SpawnedProgram::Variables {}, std::string {}, numberPipe[1]);
         ::close(numberPipe[1]);
-        name_ = ":" + ReadDisplayNumber(numberPipe[0]);
+        // Xvfb picks a free display number itself and writes it once it listens.
+        name_ = ":" + FirstLineWithin(numberPipe[0], StartLimit, "Xvfb gave no display number");
         ::close(numberPipe[0]);
     } catch (...) {
         ::close(numberPipe[0]);

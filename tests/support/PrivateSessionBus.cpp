@@ -2,14 +2,11 @@
 #include "support/PrivateSessionBus.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -19,41 +16,11 @@ using namespace std::chrono_literals;
 
 constexpr auto StartLimit = 10s;
 
-// The daemon writes its address and a line break to the descriptor once it listens.
-std::string ReadAddress(int descriptor)
-{
-    std::string text;
-    const auto until = std::chrono::steady_clock::now() + StartLimit;
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-        pollfd ready {.fd = descriptor, .events = POLLIN, .revents = 0};
-        if (::poll(&ready, 1, 200) <= 0) {
-            continue;
-        }
-        char buffer[256];
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (text.find('\n') == std::string::npos) {
-        throw std::runtime_error("dbus-daemon gave no address");
-    }
-    return text.substr(0, text.find('\n'));
-}
-
 }
 
 bool PrivateSessionBus::Available()
 {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((folder + "/dbus-daemon").c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return OnPath("dbus-daemon");
 }
 
 PrivateSessionBus::PrivateSessionBus()
@@ -77,7 +44,8 @@ PrivateSessionBus::PrivateSessionBus()
                 "--print-address=" + std::to_string(addressPipe[1])},
             SpawnedProgram::Variables {}, std::string {}, addressPipe[1]);
         ::close(addressPipe[1]);
-        address_ = ReadAddress(addressPipe[0]);
+        // The daemon writes its address and a line break once it listens.
+        address_ = FirstLineWithin(addressPipe[0], StartLimit, "dbus-daemon gave no address");
         ::close(addressPipe[0]);
     } catch (...) {
         ::close(addressPipe[0]);

@@ -4,11 +4,14 @@
 #include "platform/ProgramEnvironment.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +86,40 @@ std::optional<int> SpawnedProgram::WaitFor(std::chrono::milliseconds limit)
         }
     }
     return outcome_;
+}
+
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FirstLineWithin(int descriptor, std::chrono::seconds limit, const std::string& failure)
+{
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd ready {.fd = descriptor, .events = POLLIN, .revents = 0};
+        if (::poll(&ready, 1, 200) <= 0) {
+            continue;
+        }
+        char buffer[256];
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (text.find('\n') == std::string::npos) {
+        throw std::runtime_error(failure);
+    }
+    return text.substr(0, text.find('\n'));
 }
 
 }

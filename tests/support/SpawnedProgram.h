@@ -37,4 +37,12 @@ private:
     std::optional<int> outcome_;
 };
 
+// Whether an executable of the name lies in a folder of PATH.
+bool OnPath(const std::string& program);
+
+// The first line a server started with `kept` writes to the read end of that pipe once it listens,
+// without its line break; std::runtime_error `failure` when none comes within the limit or the
+// pipe closes first.
+std::string FirstLineWithin(int descriptor, std::chrono::seconds limit, const std::string& failure);
+
 }
