@@ -1,11 +1,10 @@
 // Reading and writing editor-layout.json.
 #include "appcore/shell/LayoutFile.h"
 
-#include "appcore/host/faults/AppFaults.h"
 #include "appcore/shell/LayoutContent.h"
+#include "appcore/shell/ProfileFileAside.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "documents/values/ValueFileAside.h"
 #include "platform/FolderCreation.h"
 #include "platform/PathText.h"
 
@@ -30,7 +29,7 @@ LoadedLayout LayoutFile::Load()
     file_.emplace(path_, ByteLimit, ValidateLayout);
     const std::optional<std::string> loadError = file_->LoadError();
     if (loadError) {
-        SetAside();
+        writable_ = ProfileFileAside::SetAsideAndReopen(file_, path_, ByteLimit, ValidateLayout, ValidateLayout);
     }
     // After a set-aside the file is gone, unless only its previous generation was unreadable: then
     // it is still the user's own arrangement, and saving the defaults over it would lose it.
@@ -42,24 +41,6 @@ LoadedLayout LayoutFile::Load()
         loaded.failure = LayoutLoadFailure {std::string(LoadFailedText), *loadError};
     }
     return loaded;
-}
-
-void LayoutFile::SetAside()
-{
-    try {
-        ValueFileAside::SetAside(path_, ByteLimit, ValidateLayout);
-        // Missing now, unless something that is no plain file stands in its place, or the file
-        // was sound and its previous generation alone was unreadable.
-        file_.emplace(path_, ByteLimit, ValidateLayout);
-        writable_ = !file_->LoadError();
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        // Another copy holds the lock, or the folder cannot be changed: the file stays as it is
-        // and nothing is written over it this run.
-        writable_ = false;
-        AppFaults::Remember(std::current_exception());
-    }
 }
 
 std::optional<std::string> LayoutFile::Save(const EditorLayout& layout)

@@ -55,8 +55,6 @@ public:
     bool Writable() const noexcept { return writable_; }
 
 private:
-    void SetAside();
-
     std::string path_;
     std::optional<PrivateValueFile> file_;
     bool writable_ = true;

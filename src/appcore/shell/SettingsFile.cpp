@@ -1,13 +1,12 @@
 // Reading and writing settings.json.
 #include "appcore/shell/SettingsFile.h"
 
-#include "appcore/host/faults/AppFaults.h"
 #include "appcore/hostjson/HostJson.h"
 #include "appcore/hostjson/HostRecords.h"
+#include "appcore/shell/ProfileFileAside.h"
 #include "appcore/shell/SettingsContent.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "documents/values/ValueFileAside.h"
 
 #include <new>
 #include <utility>
@@ -54,28 +53,11 @@ LoadedSettings SettingsFile::Load(const std::string& languageInForce)
     } catch (const std::exception&) {
         // The values set before the failure stay, as the window has already shown them.
         loaded.failure = SettingsLoadFailure {std::string(LoadFailedText), std::current_exception()};
-        SetAside();
+        // The values stay those the load left even when the previous generation alone was
+        // unreadable: the message says the defaults are in use.
+        writable_ = ProfileFileAside::SetAsideAndReopen(file_, path_, ByteLimit, ValidateAndReadSettings, ValidateSettings);
     }
     return loaded;
-}
-
-void SettingsFile::SetAside()
-{
-    try {
-        ValueFileAside::SetAside(path_, ByteLimit, ValidateAndReadSettings);
-        // Missing now, unless something that is no plain file stands in its place. The values
-        // stay those the load left even when the previous generation alone was unreadable: the
-        // message says the defaults are in use.
-        file_.emplace(path_, ByteLimit, ValidateSettings);
-        writable_ = !file_->LoadError();
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        // Another copy holds the lock, or the folder cannot be changed: the file stays as it is
-        // and nothing is written over it this run.
-        writable_ = false;
-        AppFaults::Remember(std::current_exception());
-    }
 }
 
 void SettingsFile::Save(const ProgramSettings& settings)

@@ -54,8 +54,6 @@ public:
     bool Writable() const noexcept { return writable_; }
 
 private:
-    void SetAside();
-
     std::string path_;
     std::optional<PrivateValueFile> file_;
     bool writable_ = true;
