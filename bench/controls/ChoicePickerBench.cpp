@@ -3,7 +3,7 @@
 // rows near the viewport made and painted). Closing is not timed.
 // Goals: open within 50 ms, each keystroke within 16 ms.
 // Run: build/bin/bench_controls --benchmark_filter=ChoicePicker
-#include "support/OffscreenApplication.h"
+#include "support/RoutedApplication.h"
 
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/styles/InterfaceStyles.h"
@@ -11,7 +11,6 @@
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
-#include "toolkit/input/RoutedInput.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
 #include <QCoreApplication>
@@ -20,36 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int PickerBenchOptions = 300;
-
-void PickerBenchSettle()
-{
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-// The application and its routed input, once per program, over a data root of its own.
-QApplication& PickerBenchApplication()
-{
-    static QApplication& application = []() -> QApplication& {
-        char pattern[] = "/tmp/zq-bench-XXXXXX";
-        if (const char* folder = mkdtemp(pattern)) {
-            setenv("XDG_DATA_HOME", folder, 1);
-        }
-        QApplication& made = BenchSupport::OffscreenApplication();
-        Tamsel::RoutedInput::Install();
-        return made;
-    }();
-    return application;
-}
 
 // Font-like captions, so that a typed digit keeps about a tenth of them.
 std::vector<Tamsel::ChoiceOption> PickerBenchFonts()
@@ -68,23 +43,23 @@ struct PickerBenchEditor {
         editor.resize(1200, 800);
         context.Window(editor, "editor");
         editor.show();
-        PickerBenchSettle();
+        BenchSupport::SettleEvents();
     }
 
     Tamsel::DialogWindow* Open(QCoro::Task<std::optional<std::string>>& task)
     {
         task = Tamsel::ChoicePicker::PickValue(context, &editor, "font", "Шрифт", fonts);
-        PickerBenchSettle();
+        BenchSupport::SettleEvents();
         return dynamic_cast<Tamsel::DialogWindow*>(context.VisibleWindow(Tamsel::ChoicePicker::WindowId));
     }
 
     void Close(Tamsel::DialogWindow* dialog)
     {
         dialog->reject();
-        PickerBenchSettle();
+        BenchSupport::SettleEvents();
     }
 
-    QApplication& application = PickerBenchApplication();
+    QApplication& application = BenchSupport::RoutedApplication();
     Tamsel::UiDispatcher dispatcher;
     Tamsel::InterfaceStyles styles {dispatcher, Tamsel::UiDefaults::Program()};
     Tamsel::UiContext context {styles};
@@ -127,7 +102,7 @@ void BM_ChoicePickerKeystroke300(benchmark::State& state)
         QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_1, Qt::NoModifier,
             typed ? QString() : QStringLiteral("1"));
         QCoreApplication::sendEvent(search, &press);
-        PickerBenchSettle();
+        BenchSupport::SettleEvents();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         typed = !typed;

@@ -6,7 +6,7 @@
 // Goals: unchanged and moved within 2 ms, renamed within 10 ms.
 // Run: build/bin/bench_mainwindow
 #include "support/EditorLabels.h"
-#include "support/OffscreenApplication.h"
+#include "support/RoutedApplication.h"
 #include "support/ThousandElementLabel.h"
 
 #include "appearance/builtin/UiDefaults.h"
@@ -17,7 +17,6 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/UScroll.h"
-#include "toolkit/input/RoutedInput.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QCoreApplication>
@@ -26,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,30 +32,6 @@
 namespace {
 
 using Orvane::Core::Json;
-
-void LayersBenchSettle()
-{
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-// The application and its routed input, once per program, over a data root of its own: the
-// window context reads the private root, which is worked out once per process.
-QApplication& LayersBenchApplication()
-{
-    static QApplication& application = []() -> QApplication& {
-        char pattern[] = "/tmp/zq-bench-XXXXXX";
-        if (const char* folder = mkdtemp(pattern)) {
-            setenv("XDG_DATA_HOME", folder, 1);
-        }
-        QApplication& made = BenchSupport::OffscreenApplication();
-        Tamsel::RoutedInput::Install();
-        return made;
-    }();
-    return application;
-}
 
 struct LayersBenchWindow {
     LayersBenchWindow()
@@ -72,7 +46,7 @@ struct LayersBenchWindow {
         list = std::make_unique<Tamsel::LayersList>(
             context, engine, *panel, [](std::function<void()> action) { action(); }, std::function<void()>());
         list->Refresh("tab1");
-        LayersBenchSettle();
+        BenchSupport::SettleEvents();
         // A selection to mark, as while editing.
         engine.Select(TestSupport::Guid(TestSupport::ThousandElementLabelText + 1));
         list->Refresh("tab1");
@@ -89,11 +63,11 @@ struct LayersBenchWindow {
         const bool rebuilt = list->Refresh("tab1");
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         rebuilds += rebuilt ? 1 : 0;
-        LayersBenchSettle();
+        BenchSupport::SettleEvents();
         return elapsed.count();
     }
 
-    QApplication& application = LayersBenchApplication();
+    QApplication& application = BenchSupport::RoutedApplication();
     Tamsel::UiDispatcher dispatcher;
     Tamsel::InterfaceStyles styles {dispatcher, Tamsel::UiDefaults::Program()};
     Tamsel::UiContext context {styles};

@@ -4,7 +4,7 @@
 // the heap in use (glibc's mallinfo2) before and after: the panel with its keys, their set and the
 // offsets table with no row made, then the realised rows (with warm caches), per row and in total.
 // Run: build/bin/bench_rows
-#include "support/OffscreenApplication.h"
+#include "support/RoutedApplication.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "appearance/builtin/UiDefaults.h"
 #include "toolkit/controls/DesignKit.h"
@@ -38,14 +38,6 @@ constexpr int PagesInCycle = 40;
 
 double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
 
-void Settle()
-{
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 struct RecycledList {
     RecycledList()
     {
@@ -71,7 +63,7 @@ struct RecycledList {
     void Show()
     {
         viewer.show();
-        Settle();
+        BenchSupport::SettleEvents();
     }
 
     QApplication& application = BenchSupport::OffscreenApplication();
@@ -99,7 +91,7 @@ void ScrollOnePageOf100000Rows(benchmark::State& state)
         const int place = (turn / 2) % PagesInCycle;
         bar->setValue(place * spread + (turn % 2) * page);
         ++turn;
-        Settle();
+        BenchSupport::SettleEvents();
         list.viewer.render(&image);
         benchmark::ClobberMemory();
     }
@@ -121,7 +113,7 @@ void MemoryOf100000Rows(benchmark::State& state)
         // filled are not counted as the rows' own.
         list->viewer.hide();
         list->Fill();
-        Settle();
+        BenchSupport::SettleEvents();
         const double warmUnmade = HeapInUse();
         list->Show();
         const double shown = HeapInUse();
