@@ -119,11 +119,11 @@ QCoro::Task<AppCommands::Outcome> AppCommands::Invoke(const std::string& id, QWi
     co_return co_await Dispatch(command.Id, owner, std::move(origin), std::move(available), command.Repeat, std::move(action));
 }
 
-QCoro::Task<AppCommands::Outcome> AppCommands::InvokeRecent(std::string path, QWidget* window, std::string origin)
+QCoro::Task<AppCommands::Outcome> AppCommands::InvokeRecent(std::string entryId, QWidget* window, std::string origin)
 {
     QPointer<QWidget> owner(window);
     std::function<bool()> available = [this, owner] { return Can("open", owner.data()); };
-    std::function<QCoro::Task<>()> action = [this, path] { return owner_.ExecuteRecentMenu(path); };
+    std::function<QCoro::Task<>()> action = [this, entryId] { return owner_.ExecuteRecentMenu(entryId); };
     std::string id = "recent-open";
     co_return co_await Dispatch(std::move(id), owner, std::move(origin), std::move(available), false, std::move(action));
 }

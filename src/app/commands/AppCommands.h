@@ -48,8 +48,9 @@ public:
     bool Can(const std::string& id, QWidget* window) const;
     // NotRun at once for an unknown id.
     QCoro::Task<Outcome> Invoke(const std::string& id, QWidget* window, std::string origin);
-    // Opens a recent document as the command "recent-open", available while "open" is.
-    QCoro::Task<Outcome> InvokeRecent(std::string path, QWidget* window, std::string origin);
+    // Opens the recent document with the entry id as the command "recent-open", available while
+    // "open" is.
+    QCoro::Task<Outcome> InvokeRecent(std::string entryId, QWidget* window, std::string origin);
     // Holds a command without Repeat to one run at a time, and shows an ordinary failure once.
     QCoro::Task<Outcome> Dispatch(std::string id, QPointer<QWidget> window, std::string origin,
         std::function<bool()> available, bool repeat, std::function<QCoro::Task<>()> action);

@@ -6,13 +6,11 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/input/RoutedInput.h"
+#include "toolkit/input/TextInputs.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,12 +25,6 @@ std::int64_t HeldKeyOf(const QKeyEvent& event)
         return event.nativeScanCode();
     }
     return (std::int64_t{1} << 32) | static_cast<std::uint32_t>(event.key());
-}
-
-bool TextBox(const QWidget* widget)
-{
-    return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr
-        || qobject_cast<const QTextEdit*>(widget) != nullptr;
 }
 
 bool ComposingField(const QWidget& window)
@@ -227,7 +219,7 @@ void AppCommands::RemoveRecordingWindow(QWidget& window)
 QWidget* AppCommands::Field(const QWidget& window)
 {
     for (QWidget* widget = window.focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
-        if (TextBox(widget)) {
+        if (TextInputs::IsTextBox(widget)) {
             return widget;
         }
         if (widget == &window) {

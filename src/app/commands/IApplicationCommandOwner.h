@@ -21,8 +21,9 @@ public:
     // Runs the command. CommandReportedException: it has shown its failure; CommandRefusedException:
     // another action runs; CancelledError: cancelled; anything else is shown by the dispatcher.
     virtual QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) = 0;
-    // Opens a document chosen in the recent-documents menu.
-    virtual QCoro::Task<> ExecuteRecentMenu(const std::string& path) = 0;
+    // Opens the document of the recent-documents entry with the id; an id no longer listed does
+    // nothing.
+    virtual QCoro::Task<> ExecuteRecentMenu(const std::string& entryId) = 0;
     // Escape: true when something was cancelled (a gesture, an inline edit, a picker).
     virtual bool CancelCommand(QWidget* window) = 0;
     // A chord the owner takes although its command cannot run.

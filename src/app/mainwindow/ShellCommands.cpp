@@ -5,6 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommand.h"
 #include "commands/CommandFailures.h"
+#include "host/NoticesWindow.h"
 #include "rendering/pdf/CancelledError.h"
 
 #include <map>
@@ -52,7 +53,7 @@ const EditorCommand* TamselShell::EditorCommandOf(const std::string& id) const
     return nullptr;
 }
 
-bool TamselShell::CanCommand(const AppCommand& command, QWidget*, bool)
+bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
 {
     const std::string& id = command.Id;
     const bool open = author_.Document()->CurrentShared() != nullptr;
@@ -77,10 +78,10 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget*, bool)
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
         || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density" || id == "units" || id == "toolbar";
+        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || MenuCan136(id, window);
 }
 
-QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
+QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
 {
     const std::string id = command.Id;
     if (ShellDocumentCommand(id)) {
@@ -105,6 +106,9 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
         co_return;
     }
     ShowStatusError({});
+    if (co_await ExecuteMenu136(id, window)) {
+        co_return;
+    }
     if (const EditorCommand* editor = EditorCommandOf(id)) {
         editor->Run();
     } else if (id.starts_with("tool.")) {
@@ -141,13 +145,9 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget*)
         co_await SetUnits();
     } else if (id == "toolbar") {
         co_await CustomizeToolbar();
+    } else if (id == "notices") {
+        co_await NoticesWindow::Show(context_, this);
     }
-    co_return;
-}
-
-QCoro::Task<> TamselShell::ExecuteRecentMenu(const std::string& path)
-{
-    OpenPath(path);
     co_return;
 }
 

@@ -184,10 +184,28 @@ public:
     // Switches the canvas's on-label hints and keeps the switch in the hints file.
     void SetZiverHints(bool on);
 
+    // --- What the menus ask of the window ---
+
+    struct MenuCheck {
+        bool Checkable = false;
+        bool Checked = false;
+    };
+    // The File menu's recent documents: pairs of entry id and title, newest first.
+    std::vector<std::pair<std::string, std::string>> MenuRecentEntries() const;
+    // Opens the document of the entry; an id no longer listed does nothing.
+    QCoro::Task<> OpenMenuRecent(std::string entryId);
+    // "printAll", "preview" and "test-print" stay out of the menus.
+    static bool MenuHidden136(const std::string& id);
+    MenuCheck MenuChecked136(const std::string& id) const;
+    // Whether a command only the menus offer may run now in the window.
+    bool MenuCan136(const std::string& id, QWidget* window) const;
+    // Runs a command only the menus offer: false for any other id.
+    QCoro::Task<bool> ExecuteMenu136(const std::string& id, QWidget* window);
+
     // --- IApplicationCommandOwner ---
     bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
     QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) override;
-    QCoro::Task<> ExecuteRecentMenu(const std::string& path) override;
+    QCoro::Task<> ExecuteRecentMenu(const std::string& entryId) override;
     bool CancelCommand(QWidget* window) override;
     bool ConsumeUnavailableRecordShortcut(const AppCommand& command, QWidget* window) override;
     void EndPanning() override;

@@ -79,10 +79,10 @@ TEST_F(CommandDispatch, OutcomesAndTheOneFailureDialog)
 
 TEST_F(CommandDispatch, RecentDocumentsOpenWhileOpeningMay)
 {
-    EXPECT_EQ(QCoro::waitFor(window.commands.InvokeRecent("/home/u/склад.ov", &window.window, "menu")), Outcome::Ran);
+    EXPECT_EQ(QCoro::waitFor(window.commands.InvokeRecent("8d1c2f0e-4b5a-4c3d-9e8f-0a1b2c3d4e5f", &window.window, "menu")), Outcome::Ran);
     window.owner.Unavailable = {"open"};
-    EXPECT_EQ(QCoro::waitFor(window.commands.InvokeRecent("/home/u/other.ov", &window.window, "menu")), Outcome::NotRun);
-    EXPECT_EQ(window.owner.Ran, std::vector<std::string>{"recent-open /home/u/склад.ov"});
+    EXPECT_EQ(QCoro::waitFor(window.commands.InvokeRecent("0b7e9a41-6c2d-4f8e-a1b3-c5d7e9f0a2b4", &window.window, "menu")), Outcome::NotRun);
+    EXPECT_EQ(window.owner.Ran, std::vector<std::string>{"recent-open 8d1c2f0e-4b5a-4c3d-9e8f-0a1b2c3d4e5f"});
 }
 
 TEST_F(CommandDispatch, ACommandWithoutRepeatRunsOnceAtATime)

@@ -40,9 +40,9 @@ public:
             co_await Action(command);
         }
     }
-    QCoro::Task<> ExecuteRecentMenu(const std::string& path) override
+    QCoro::Task<> ExecuteRecentMenu(const std::string& entryId) override
     {
-        Ran.push_back("recent-open " + path);
+        Ran.push_back("recent-open " + entryId);
         co_return;
     }
     bool CancelCommand(QWidget*) override

@@ -9,13 +9,11 @@
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/input/RoutedInput.h"
+#include "toolkit/input/TextInputs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -43,15 +41,6 @@ int ButtonNumber(Qt::MouseButton button)
 int PointerId(const QPointerEvent& event)
 {
     return event.points().isEmpty() ? 0 : static_cast<int>(event.points().front().id());
-}
-
-// A text input of the window holds the focus: typing there must reach it even while picking.
-bool TextInputFocused(const QWidget& window)
-{
-    QWidget* focused = QApplication::focusWidget();
-    return focused && focused->window() == &window
-        && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused)
-            || qobject_cast<QPlainTextEdit*>(focused));
 }
 
 // The bound control at or around the widget.
@@ -131,7 +120,8 @@ void PickerWindowInput::AddHandlers()
         auto& key = static_cast<QKeyEvent&>(event);
         // A field of the appearance editor keeps its keys, but Escape ends the pick unless an input
         // method is composing there.
-        if (Protected() && TextInputFocused(window_)
+        // Typing in a text box of the window must reach it even while picking.
+        if (Protected() && TextInputs::FocusedIn(window_)
             && (key.key() != Qt::Key_Escape || UField::Composing(QApplication::focusWidget()))) {
             return;
         }

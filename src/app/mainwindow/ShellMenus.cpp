@@ -1,0 +1,128 @@
+// The commands only the menus offer, with what the menus ask of them: whether an item shows, is
+// a check item and checked, may run now; and the recent-documents entries of the File menu.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/recents/RecentDocuments.h"
+#include "canvas/PaperCanvas.h"
+#include "core/document/DocumentValues.h"
+#include "editor/DocumentGuides.h"
+#include "toolkit/input/TextInputs.h"
+#include "toolkit/windows/AdditionalWindows.h"
+
+#include <QApplication>
+
+namespace Tamsel {
+
+std::vector<std::pair<std::string, std::string>> TamselShell::MenuRecentEntries() const
+{
+    return RecentDocuments::MenuRecents(RecentDocuments::ReadClosed(profileFolder_));
+}
+
+QCoro::Task<> TamselShell::ExecuteRecentMenu(const std::string& entryId)
+{
+    ShowStatusError({});
+    try {
+        co_await OpenMenuRecent(entryId);
+    } catch (...) {
+        Error(std::current_exception());
+    }
+}
+
+QCoro::Task<> TamselShell::OpenMenuRecent(std::string entryId)
+{
+    for (const Recent& entry : RecentDocuments::ReadClosed(profileFolder_)) {
+        if (entry.Id == entryId) {
+            OpenPath(entry.Path);
+            break;
+        }
+    }
+    co_return;
+}
+
+bool TamselShell::MenuHidden136(const std::string& id)
+{
+    return id == "printAll" || id == "preview" || id == "test-print";
+}
+
+TamselShell::MenuCheck TamselShell::MenuChecked136(const std::string& id) const
+{
+    const auto& document = author_.Document()->CurrentShared();
+    if (id == "rulers") {
+        return {true, canvas_->Rulers()};
+    }
+    if (id == "grid") {
+        return {true, canvas_->Grid()};
+    }
+    if (id == "guide.smart") {
+        return {true, canvas_->SmartSnapping()};
+    }
+    if (id == "badges") {
+        return {true, canvas_->ShowHints};
+    }
+    if (id == "theme.dark" || id == "theme.light") {
+        return {true, (styles_.Theme() == "Dark") == (id == "theme.dark")};
+    }
+    if (id == "guide.locked") {
+        return {true, document != nullptr && Orvane::Editor::DocumentGuides::Locked(*document)};
+    }
+    if (id == "guide.visible") {
+        return {true, document != nullptr && Orvane::Editor::DocumentGuides::Visible(*document)};
+    }
+    return {};
+}
+
+bool TamselShell::MenuCan136(const std::string& id, QWidget* window) const
+{
+    const bool editor = window == this;
+    const bool open = author_.Document()->CurrentShared() != nullptr;
+    if (id.starts_with("object.")) {
+        // The picture, the QR-by-template and the guide actions come with their tools.
+        const std::string kind = id.substr(7);
+        const bool built = kind == "text" || kind == "line" || kind == "rectangle" || kind == "oval"
+            || Orvane::Core::DocumentValues::Barcode(kind);
+        return built && editor && open && !TextInputs::FocusedIn(*this);
+    }
+    return id == "theme.light" || id == "theme.dark" || id == "window.zoom" || id == "window.front";
+}
+
+QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* window)
+{
+    if (id.starts_with("object.")) {
+        const std::string kind = id.substr(7);
+        if (Orvane::Core::DocumentValues::Barcode(kind)) {
+            author_.AddCentred(kind);
+        } else {
+            RunTool(kind);
+        }
+        co_return true;
+    }
+    if (id == "theme.light" || id == "theme.dark") {
+        settings_.theme = id == "theme.light" ? "Light" : "Dark";
+        ApplyRequestedTheme();
+        SettingsSave();
+        co_return true;
+    }
+    if (id == "window.zoom") {
+        QWidget* target = window != nullptr ? window->window() : this;
+        if (target->isMaximized()) {
+            target->showNormal();
+        } else {
+            target->showMaximized();
+        }
+        co_return true;
+    }
+    if (id == "window.front") {
+        // The editor first, so that the windows over it end in front.
+        raise();
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            const AdditionalWindows::Registration* registration = AdditionalWindows::Find(shown);
+            if (shown != this && shown->isVisible() && registration != nullptr && registration->Context == &context_) {
+                shown->raise();
+            }
+        }
+        co_return true;
+    }
+    co_return false;
+}
+
+}

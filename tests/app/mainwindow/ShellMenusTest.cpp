@@ -1,0 +1,116 @@
+// The commands only the menus offer, and what the menus ask of the main window.
+#include "ShellFixture.h"
+
+#include "appcore/recents/RecentDocuments.h"
+#include "core/document/DocumentValues.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using ShellMenusTest = ShellFixture;
+
+TEST_F(ShellMenusTest, HiddenAndCheckedItemsFollowTheCanvasTheThemeAndTheDocument)
+{
+    for (const char* hidden : {"printAll", "preview", "test-print"}) {
+        EXPECT_TRUE(TamselShell::MenuHidden136(hidden)) << hidden;
+    }
+    EXPECT_FALSE(TamselShell::MenuHidden136("print"));
+
+    auto shell = Shell("Light");
+    // Without a document the guide flags show unchecked, whatever their defaults.
+    for (const char* guide : {"guide.visible", "guide.locked"}) {
+        const TamselShell::MenuCheck check = shell->MenuChecked136(guide);
+        EXPECT_TRUE(check.Checkable && !check.Checked) << guide;
+    }
+    EXPECT_TRUE(shell->MenuChecked136("theme.light").Checked);
+    EXPECT_FALSE(shell->MenuChecked136("theme.dark").Checked);
+    EXPECT_FALSE(shell->MenuChecked136("save").Checkable);
+    EXPECT_EQ(shell->MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
+
+    shell->OpenPath(LabelCopy());
+    Settle();
+    EXPECT_TRUE(shell->MenuChecked136("guide.visible").Checked);
+    EXPECT_FALSE(shell->MenuChecked136("guide.locked").Checked);
+    RunCommand(*shell, "rulers");
+    EXPECT_EQ(shell->MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
+
+    // Dark checks "Тёмная тема" alone; the choice is kept in the settings.
+    RunCommand(*shell, "theme.dark");
+    EXPECT_TRUE(shell->MenuChecked136("theme.dark").Checked);
+    EXPECT_FALSE(shell->MenuChecked136("theme.light").Checked);
+    EXPECT_EQ(shell->Settings().theme, "Dark");
+    RunCommand(*shell, "theme.light");
+    EXPECT_TRUE(shell->MenuChecked136("theme.light").Checked);
+}
+
+TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhatTheyName)
+{
+    auto shell = Shell();
+    EXPECT_FALSE(shell->MenuCan136("object.text", shell.get()));
+    EXPECT_FALSE(shell->MenuCan136("object.code128", shell.get()));
+    EXPECT_TRUE(shell->MenuCan136("window.zoom", shell.get()));
+    EXPECT_FALSE(shell->MenuCan136("no-such-command", shell.get()));
+
+    shell->OpenPath(LabelCopy());
+    Settle();
+    EXPECT_TRUE(shell->MenuCan136("object.rectangle", shell.get()));
+    QWidget other;
+    EXPECT_FALSE(shell->MenuCan136("object.rectangle", &other));
+    // Not built yet: they stay unavailable rather than pretend.
+    for (const char* unbuilt : {"object.image", "object.qrTemplate", "image-import", "guide.new", "guide.visible"}) {
+        EXPECT_FALSE(shell->MenuCan136(unbuilt, shell.get())) << unbuilt;
+    }
+
+    // A barcode kind adds that barcode in the middle of the label and selects it.
+    const std::size_t before = shell->Author().Elements().size();
+    RunCommand(*shell, "object.ean13");
+    ASSERT_EQ(shell->Author().Elements().size(), before + 1);
+    const auto elements = shell->Author().Elements();
+    const Orvane::Core::Json added = elements[elements.size() - 1];
+    EXPECT_EQ(added.value("kind", std::string()), "ean13");
+    EXPECT_EQ(shell->Author().PrimaryId(), added.value("id", std::string()));
+    // A creation kind chooses its tool.
+    RunCommand(*shell, "object.oval");
+    EXPECT_EQ(shell->CurrentTool(), "oval");
+
+    // Typing in a text box of the window holds the object commands back.
+    auto* field = new QLineEdit(shell.get());
+    field->show();
+    shell->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    EXPECT_FALSE(shell->MenuCan136("object.text", shell.get()));
+}
+
+TEST_F(ShellMenusTest, WindowZoomSwitchesBetweenMaximisedAndNormal)
+{
+    auto shell = Shell();
+    ASSERT_FALSE(shell->isMaximized());
+    RunCommand(*shell, "window.zoom");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->isMaximized(); }, 2000));
+    RunCommand(*shell, "window.zoom");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isMaximized(); }, 2000));
+}
+
+TEST_F(ShellMenusTest, RecentEntriesAreOpenedByTheirIdAndAnUnlistedIdDoesNothing)
+{
+    auto shell = Shell();
+    const std::string path = LabelCopy();
+    ASSERT_FALSE(Tamsel::RecentDocuments::RememberClosed(shell->ProfileFolder(), path));
+    const auto entries = shell->MenuRecentEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().second, "Молоко");
+
+    QCoro::waitFor(shell->ExecuteRecentMenu("00000000-0000-4000-8000-000000000000"));
+    Settle();
+    EXPECT_EQ(shell->Author().Document()->CurrentShared(), nullptr);
+    EXPECT_TRUE(shell->ErrorText().isEmpty());
+
+    QCoro::waitFor(shell->ExecuteRecentMenu(entries.front().first));
+    Settle();
+    ASSERT_NE(shell->Author().Document()->CurrentShared(), nullptr);
+    EXPECT_EQ(shell->Author().Document()->CurrentShared()->at("ziver").value("widthMM", 0.0) > 0, true);
+}
+
+}
