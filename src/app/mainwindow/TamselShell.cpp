@@ -11,6 +11,7 @@
 #include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
+#include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
 #include "rendering/session/TextShaper.h"
@@ -77,6 +78,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
 
     auto* column = new QWidget;
     auto* main = new DockLayout(column);
+    SetupTitleRow(*main);
     menus_ = std::make_unique<InterfaceMenus>(context_, *this, "editor");
     QWidget* menuDivider = context_.Line("editor.menu.divider", false);
     // The menus are filled from the command table once it lists them; an empty bar takes no room.
@@ -94,6 +96,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);
     auto* root = context_.Panel("editor.root", "Главный редактор", column, "body");
+    titleRow_->FollowRoot(*root);
     // One cell: the overflow panel of the toolbar lies over the whole window.
     windowGrid_ = new GridLayout(this);
     windowGrid_->Add(root);
@@ -130,6 +133,13 @@ TamselShell::~TamselShell()
         delete children().first();
     }
     author_.Document()->Close();
+}
+
+void TamselShell::SetupTitleRow(DockLayout& column)
+{
+    titleRow_ = new EditorTitleRow(context_, *this);
+    column.Add(&titleRow_->Backdrop(), DockSide::Top);
+    column.Add(context_.Line("editor.title.divider", false), DockSide::Top);
 }
 
 void TamselShell::BuildCanvas()

@@ -36,6 +36,7 @@ class AppCommands;
 class CanvasScrollHost;
 class DesktopColorScheme;
 class DockLayout;
+class EditorTitleRow;
 class GridLayout;
 class InspectorDraft;
 class InterfaceMenus;
@@ -225,6 +226,8 @@ private:
     struct ToolbarItem;
 
     // Construction, in the order the window is built.
+    // The window's own title row and the divider under it, first in the main column.
+    void SetupTitleRow(DockLayout& column);
     void BuildCanvas();
     void BuildCommands();
     void BuildStatusLabels();
@@ -335,6 +338,7 @@ private:
     std::set<std::string> userHiddenToolbar_;
 
     // Controls later code reaches.
+    EditorTitleRow* titleRow_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;
     QWidget* warnIcon_ = nullptr;
