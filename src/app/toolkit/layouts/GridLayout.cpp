@@ -155,8 +155,9 @@ void GridLayout::SetRowSharedSizeGroup(int row, std::string group)
 
 std::map<std::string, int> GridLayout::OwnSharedHeights() const
 {
-    const std::vector<TrackNeed> needs
-        = RowNeeds(arrangedColumns_.empty() ? ColumnWidths(std::nullopt) : arrangedColumns_);
+    // Columns set again since the last arrangement are measured afresh.
+    const bool arranged = arrangedColumns_.size() == columns_.size();
+    const std::vector<TrackNeed> needs = RowNeeds(arranged ? arrangedColumns_ : ColumnWidths(std::nullopt));
     std::map<std::string, int> heights;
     for (const auto& [row, group] : rowGroups_) {
         if (IsAutoTrack(rows_, row)) {

@@ -50,7 +50,7 @@ public:
     void SetRowSharedSizeGroup(int row, std::string group);
     bool HasSharedRows() const noexcept { return !rowGroups_.empty(); }
     // The height each group's Auto rows need from this grid's own children, at the column widths of
-    // the last arrangement (the desired widths before the first).
+    // the last arrangement (the desired widths before the first, or after the columns changed).
     std::map<std::string, int> OwnSharedHeights() const;
 
     void Add(QWidget* widget, GridCell cell = {}, ChildPlacement placement = {});

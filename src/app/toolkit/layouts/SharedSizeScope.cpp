@@ -28,6 +28,8 @@ SharedSizeScope::SharedSizeScope(QWidget& widget) : QObject(&widget), widget_(wi
     widget.installEventFilter(this);
 }
 
+SharedSizeScope::~SharedSizeScope() { widget_.setProperty(SharedSizeScopeProperty, QVariant()); }
+
 SharedSizeScope& SharedSizeScope::Mark(QWidget& widget)
 {
     if (SharedSizeScope* scope = OwnScope(widget)) {

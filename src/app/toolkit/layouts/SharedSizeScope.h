@@ -16,6 +16,9 @@ namespace Tamsel {
 // the scope) does not count.
 class SharedSizeScope final : public QObject {
 public:
+    // The widget forgets it: it may go before its widget's other children.
+    ~SharedSizeScope() override;
+
     // Makes the widget a scope; a widget that already is one keeps its scope.
     static SharedSizeScope& Mark(QWidget& widget);
     // The scope of the widget itself or of its nearest ancestor that has one; none outside any.
