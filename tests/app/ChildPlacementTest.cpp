@@ -63,6 +63,35 @@ TEST_F(ChildPlacementTest, AChildLargerThanItsSlotKeepsItsMinimumFromTheStart)
     EXPECT_EQ(child->geometry(), QRect(10, 0, 150, 20));
 }
 
+TEST_F(ChildPlacementTest, NegativeMarginsLetAChildReachPastItsCellOnEverySide)
+{
+    struct Row {
+        const char* what;
+        const char* tracks;
+        QSize hint;
+        ChildAlignment alignment;
+    };
+    // A hit box 4 larger on every side than its 16 × 16 cell at (20, 20): 24 × 24 at (16, 16).
+    const std::vector<Row> rows = {
+        {"stretched in a fixed cell", "20,16,*", QSize(10, 10), ChildAlignment::Stretch},
+        {"centred in a fixed cell", "20,16,*", QSize(24, 24), ChildAlignment::Centre},
+        {"an Auto cell takes the child less its margins", "20,Auto,*", QSize(24, 24), ChildAlignment::Stretch},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto* grid = new Tamsel::GridLayout(new QWidget);
+        grid->SetColumns(row.tracks);
+        grid->SetRows(row.tracks);
+        auto* child = new HintWidget(row.hint);
+        grid->Add(child, {.Row = 1, .Column = 1},
+            {.Margins = {-4, -4, -4, -4}, .Horizontal = row.alignment, .Vertical = row.alignment});
+        grid->setGeometry(QRect(0, 0, 100, 100));
+        EXPECT_EQ(child->geometry(), QRect(16, 16, 24, 24));
+        EXPECT_EQ(grid->ArrangedColumns()[1], 16);
+        delete grid->parentWidget();
+    }
+}
+
 TEST_F(ChildPlacementTest, DocksAndWrapPanelsPlaceTheirChildrenTheSameWay)
 {
     auto* root = new Tamsel::DockLayout(&window_);

@@ -1,9 +1,10 @@
-// The grid's rows and columns (auto, fixed, star), spans, spacing, nesting and the reading of its
-// track lists.
+// The grid's rows and columns (auto, fixed, star), spans, spacing, nesting, shared-size groups and
+// the reading of its track lists.
 #include "LayoutTestSupport.h"
 
 #include "core/services/TamselError.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/SharedSizeScope.h"
 
 #include <string>
 #include <vector>
@@ -233,6 +234,115 @@ TEST_F(GridLayoutTest, AutoRowsReadTheHeightOfAChildAtItsCellsWidth)
     LayOut(QSize(250, 200));
     EXPECT_EQ(text->geometry(), QRect(100, 0, 150, 20)) << "3000 / 150";
     EXPECT_EQ(below->geometry(), QRect(100, 20, 150, 180));
+}
+
+// Two panels side by side, each a grid of a heading row over a body, their heading rows in one
+// shared-size group.
+class SharedSizeGroupTest : public LayoutTests::LayoutWindowTest {
+protected:
+    struct Panel {
+        QWidget* widget;
+        GridLayout* grid;
+        HintWidget* heading;
+    };
+
+    SharedSizeGroupTest()
+    {
+        grid_->SetColumns("*,*");
+    }
+
+    Panel AddPanel(int column, const char* rows, int headingHeight)
+    {
+        auto* widget = Make<QWidget>();
+        auto* inner = new GridLayout(widget);
+        inner->SetRows(rows);
+        inner->SetRowSharedSizeGroup(0, "HomeHeadings");
+        auto* heading = new HintWidget(QSize(40, headingHeight));
+        inner->Add(heading, {.Row = 0});
+        inner->Add(new HintWidget(QSize(40, 10)), {.Row = 1});
+        grid_->Add(widget, {.Column = column});
+        return {widget, inner, heading};
+    }
+
+    GridLayout* grid_ = new GridLayout(&window_);
+};
+
+TEST_F(SharedSizeGroupTest, InsideAScopeTheRowsOfAGroupFollowTheirTallestShownMember)
+{
+    Tamsel::SharedSizeScope::Mark(window_);
+    const Panel left = AddPanel(0, "Auto,*", 20);
+    const Panel right = AddPanel(1, "Auto,*", 34);
+    LayOut(QSize(400, 200));
+    EXPECT_EQ(left.heading->geometry(), QRect(0, 0, 200, 34)) << "the partner's heading is taller";
+    EXPECT_EQ(right.heading->geometry(), QRect(0, 0, 200, 34));
+
+    left.heading->setMinimumHeight(50);
+    Settle();
+    EXPECT_EQ(left.heading->height(), 50);
+    EXPECT_EQ(right.heading->height(), 50) << "its partner's content grew";
+
+    left.heading->hide();
+    Settle();
+    EXPECT_EQ(right.heading->height(), 34) << "a hidden member does not count";
+    left.heading->show();
+    Settle();
+    EXPECT_EQ(right.heading->height(), 50);
+
+    left.widget->hide();
+    Settle();
+    EXPECT_EQ(right.heading->height(), 34) << "nor does a grid whose panel is hidden";
+    left.widget->show();
+    Settle();
+    EXPECT_EQ(right.heading->height(), 50);
+
+    delete left.widget;
+    Settle();
+    EXPECT_EQ(right.heading->height(), 34) << "the member removed, the other shrinks back";
+}
+
+TEST_F(SharedSizeGroupTest, NothingIsSharedOutsideAScopeNorByFixedOrStarRows)
+{
+    struct Row {
+        const char* what;
+        bool scope;
+        const char* partnerRows;
+        int partnerHeading;
+    };
+    const std::vector<Row> rows = {
+        {"no scope", false, "Auto,*", 34},
+        {"the partner's row is fixed", true, "30,*", 30},
+        {"the partner's row is a star", true, "*,*", 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QWidget host;
+        auto* outer = new GridLayout(&host);
+        outer->SetColumns("*,*");
+        if (row.scope) {
+            Tamsel::SharedSizeScope::Mark(host);
+        }
+        std::vector<HintWidget*> headings;
+        const char* panelRows[] = {"Auto,*", row.partnerRows};
+        const int headingHeights[] = {20, row.partnerHeading};
+        for (int column = 0; column < 2; ++column) {
+            auto* widget = new QWidget(&host);
+            auto* inner = new GridLayout(widget);
+            inner->SetRows(panelRows[column]);
+            inner->SetRowSharedSizeGroup(0, "HomeHeadings");
+            headings.push_back(new HintWidget(QSize(40, headingHeights[column])));
+            inner->Add(headings.back(), {.Row = 0}, {.Vertical = Tamsel::ChildAlignment::Start});
+            inner->Add(new HintWidget(QSize(40, 10)), {.Row = 1});
+            outer->Add(widget, {.Column = column});
+        }
+        host.resize(400, 200);
+        host.show();
+        for (int round = 0; round < 3; ++round) {
+            Settle();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(headings[0]->parentWidget()->layout()->sizeHint().height(), 20 + 10);
+        EXPECT_EQ(static_cast<GridLayout*>(headings[0]->parentWidget()->layout())->ArrangedRows()[0], 20);
+    }
 }
 
 TEST(GridLengthsTest, TheWindowsTrackListsAreRead)

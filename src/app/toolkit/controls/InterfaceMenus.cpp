@@ -7,18 +7,10 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QVariant>
 
 #include <memory>
 
 namespace Tamsel {
-
-namespace {
-
-// The menu the heading opened last.
-constexpr char HeadingMenu[] = "tamselHeadingMenu";
-
-}
 
 InterfaceMenus::InterfaceMenus(UiContext& context, QWidget& /*host*/, std::string idPrefix)
     : context_(context)
@@ -57,12 +49,7 @@ UButton* InterfaceMenus::AddPopup(const QString& heading, MenuFactory factory)
 void InterfaceMenus::Open(UButton& heading, const MenuFactory& factory)
 {
     QMenu* menu = factory();
-    menu->setParent(&heading, menu->windowFlags());
-    if (auto* earlier = heading.property(HeadingMenu).value<QMenu*>()) {
-        earlier->close();
-        earlier->deleteLater();
-    }
-    heading.setProperty(HeadingMenu, QVariant::fromValue(menu));
+    MenuToggle::Attach(heading, *menu);
     MenuToggle::Open(context_, *menu, heading);
 }
 

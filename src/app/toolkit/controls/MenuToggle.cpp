@@ -26,6 +26,8 @@ constexpr milliseconds ReopenBarrier {400};
 
 // The button's record, set only here.
 constexpr char RecordProperty[] = "tamselMenuToggle";
+// Set on the menu attached to its anchor last.
+constexpr char AttachedMenuProperty[] = "tamselAttachedMenu";
 
 // A child of its button, so that it lives exactly as long as the button.
 class ToggleRecord final : public QObject {
@@ -93,6 +95,20 @@ bool MenuToggle::Open(UiContext& context, QMenu& menu, QWidget& anchor)
         Qt::SingleShotConnection);
     PopUpBelow(menu, anchor);
     return true;
+}
+
+void MenuToggle::Attach(QWidget& anchor, QMenu& menu)
+{
+    // Found among the anchor's children, so that a menu deleted elsewhere is simply gone.
+    for (QMenu* earlier : anchor.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (earlier != &menu && earlier->property(AttachedMenuProperty).toBool()) {
+            earlier->setProperty(AttachedMenuProperty, false);
+            earlier->close();
+            earlier->deleteLater();
+        }
+    }
+    menu.setParent(&anchor, menu.windowFlags());
+    menu.setProperty(AttachedMenuProperty, true);
 }
 
 }

@@ -20,6 +20,10 @@ public:
     // once. An anchor that is not a button always opens the menu. Times are on the context's
     // dispatcher clock.
     static bool Open(UiContext& context, QMenu& menu, QWidget& anchor);
+
+    // Makes the menu the anchor's own: the menu attached to it before is closed and deleted later,
+    // and the new one becomes the anchor's child, so that it goes with the anchor.
+    static void Attach(QWidget& anchor, QMenu& menu);
 };
 
 }

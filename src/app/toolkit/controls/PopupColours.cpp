@@ -15,6 +15,8 @@ PopupColours PopupColours::For(const std::string& theme)
         .HoverBack = token("Fill"),
         .HoverText = token("OnFill"),
         .DisabledText = token("Disabled"),
+        .RowHoverBack = token("Soft"),
+        .RowShortcutText = token("TextMuted"),
     };
 }
 

@@ -22,6 +22,10 @@ struct PopupColours {
     QColor HoverText;
     // Text of a menu item that cannot be chosen: "Disabled".
     QColor DisabledText;
+    // Background under the pointer of a menu row whose styled caption keeps its own colour: "Soft".
+    QColor RowHoverBack;
+    // The shortcut text of such a row: "TextMuted".
+    QColor RowShortcutText;
 
     // The dark token values for "Dark", the light ones for every other theme.
     static PopupColours For(const std::string& theme);

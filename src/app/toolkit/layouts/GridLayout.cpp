@@ -2,7 +2,7 @@
 // with each child's height at the width of its cell.
 #include "toolkit/layouts/GridLayout.h"
 
-#include "toolkit/layouts/GridTracks.h"
+#include "toolkit/layouts/SharedSizeScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +47,13 @@ std::vector<int> Starts(const std::vector<int>& sizes, int origin, int spacing)
         origin += size + spacing;
     }
     return starts;
+}
+
+// Only Auto rows take part in shared-size groups; a row beyond the grid takes no part.
+bool IsAutoTrack(const std::vector<GridLength>& tracks, int track)
+{
+    return track >= 0 && static_cast<std::size_t>(track) < tracks.size()
+        && tracks[static_cast<std::size_t>(track)].Sizing == GridLength::Kind::Auto;
 }
 
 // A child of one track sizes it directly. A child across several tracks with no star among them
@@ -134,6 +141,31 @@ void GridLayout::SetRowSpacing(int spacing)
 {
     rowSpacing_ = spacing;
     invalidate();
+}
+
+void GridLayout::SetRowSharedSizeGroup(int row, std::string group)
+{
+    if (group.empty()) {
+        rowGroups_.erase(row);
+    } else {
+        rowGroups_[row] = std::move(group);
+    }
+    invalidate();
+}
+
+std::map<std::string, int> GridLayout::OwnSharedHeights() const
+{
+    // Columns set again since the last arrangement are measured afresh.
+    const bool arranged = arrangedColumns_.size() == columns_.size();
+    const std::vector<TrackNeed> needs = RowNeeds(arranged ? arrangedColumns_ : ColumnWidths(std::nullopt));
+    std::map<std::string, int> heights;
+    for (const auto& [row, group] : rowGroups_) {
+        if (IsAutoTrack(rows_, row)) {
+            int& tallest = heights[group];
+            tallest = std::max(tallest, needs[static_cast<std::size_t>(row)].Desired);
+        }
+    }
+    return heights;
 }
 
 void GridLayout::Add(QWidget* widget, GridCell cell, ChildPlacement placement)
@@ -232,7 +264,7 @@ std::vector<int> GridLayout::ColumnWidths(std::optional<int> trackSpace) const
     return SizeTracks(columns_, Needs(columns_, children, columnSpacing_), trackSpace);
 }
 
-std::vector<int> GridLayout::RowHeights(const std::vector<int>& columnWidths, std::optional<int> trackSpace) const
+std::vector<TrackNeed> GridLayout::RowNeeds(const std::vector<int>& columnWidths) const
 {
     std::vector<ChildNeed> children;
     for (const Child& child : Children()) {
@@ -245,7 +277,23 @@ std::vector<int> GridLayout::RowHeights(const std::vector<int>& columnWidths, st
             {DesiredHeightAt(*child.Item, child.Placement, cellWidth),
                 Demand(*child.Item, child.Placement).Minimum.height()}});
     }
-    return SizeTracks(rows_, Needs(rows_, children, rowSpacing_), trackSpace);
+    return Needs(rows_, children, rowSpacing_);
+}
+
+std::vector<int> GridLayout::RowHeights(const std::vector<int>& columnWidths, std::optional<int> trackSpace) const
+{
+    std::vector<TrackNeed> needs = RowNeeds(columnWidths);
+    // The scope's heights come from the grids' own needs, so a partner grows a row and never
+    // feeds its own growth back.
+    if (const SharedSizeScope* scope = rowGroups_.empty() ? nullptr : SharedSizeScope::Of(parentWidget())) {
+        for (const auto& [row, group] : rowGroups_) {
+            if (IsAutoTrack(rows_, row)) {
+                TrackNeed& need = needs[static_cast<std::size_t>(row)];
+                need.Desired = std::max(need.Desired, scope->Height(group));
+            }
+        }
+    }
+    return SizeTracks(rows_, needs, trackSpace);
 }
 
 QSize GridLayout::Extent(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights) const

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "toolkit/layouts/GridLength.h"
+#include "toolkit/layouts/GridTracks.h"
 #include "toolkit/layouts/PlacedLayout.h"
 
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +43,16 @@ public:
     void SetColumnSpacing(int spacing);
     void SetRowSpacing(int spacing);
 
+    // Names the row as a member of a shared-size group; an empty group takes it out of any. Inside a
+    // SharedSizeScope an Auto row of a group is as tall as the tallest that the scope's grids need
+    // for the group on their own. Fixed and star rows ignore the group, and so does a grid outside
+    // every scope.
+    void SetRowSharedSizeGroup(int row, std::string group);
+    bool HasSharedRows() const noexcept { return !rowGroups_.empty(); }
+    // The height each group's Auto rows need from this grid's own children, at the column widths of
+    // the last arrangement (the desired widths before the first, or after the columns changed).
+    std::map<std::string, int> OwnSharedHeights() const;
+
     void Add(QWidget* widget, GridCell cell = {}, ChildPlacement placement = {});
     // Moves a child to another cell, keeping its placement; nothing for a widget that is not a child.
     void SetCell(const QWidget* widget, GridCell cell);
@@ -65,6 +78,7 @@ private:
 
     TrackLimits Limits(Qt::Orientation axis, int track) const;
     std::vector<int> ColumnWidths(std::optional<int> width) const;
+    std::vector<TrackNeed> RowNeeds(const std::vector<int>& columnWidths) const;
     std::vector<int> RowHeights(const std::vector<int>& columnWidths, std::optional<int> height) const;
     QSize Extent(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights) const;
 
@@ -74,6 +88,7 @@ private:
     int rowSpacing_ = 0;
     std::vector<int> arrangedColumns_;
     std::vector<int> arrangedRows_;
+    std::map<int, std::string> rowGroups_;
 };
 
 }
