@@ -135,12 +135,7 @@ HomeWindow::HomeWindow(HomeOwner& owner, UiContext& context, Clock clock)
     });
 
     recents_.LoadHistory();
-    listLoaded_ = recents_.Usable();
     notice_ = recents_.TakeNotice();
-    clear_->setEnabled(listLoaded_);
-    if (!listLoaded_) {
-        clear_->setToolTip(QStringLiteral("Список недавних документов недоступен"));
-    }
     languageToken_ = UiLanguage::AddChanged([alive = QPointer<HomeWindow>(this)](const std::string&) {
         UiDispatcher::PostToApplication(UiPriority::Normal, [alive] {
             if (alive) {

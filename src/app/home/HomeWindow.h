@@ -158,7 +158,6 @@ private:
     bool previewPending_ = false;
     std::optional<QSizeF> previewSize_;
     std::string previewError_;
-    bool listLoaded_ = true;
     std::optional<std::string> notice_;
 
     std::unique_ptr<InterfaceMenus> menus_;

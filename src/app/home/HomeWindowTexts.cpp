@@ -122,6 +122,10 @@ void HomeWindow::RefreshMetadata()
     error_->SetText(error);
     error_->setVisible(!error.isEmpty());
 
+    // A list that could not be read or written is changed no more until the program starts again.
+    clear_->setEnabled(recents_.Usable());
+    clear_->setToolTip(recents_.Usable() ? QString() : QString::fromStdString(recents_.Error()));
+
     const std::optional<std::string> unavailable = owner_.ChooseFormatUnavailable();
     templates_->setEnabled(!unavailable);
     templates_->setToolTip(unavailable ? QString::fromStdString(*unavailable) : QString());
