@@ -155,27 +155,36 @@ HomeWindow::~HomeWindow()
 
 void HomeWindow::Attach(DialogWindow& dialog)
 {
+    // The dialog's hooks may outlive the content by a moment while the dialog is taken apart.
+    const QPointer<HomeWindow> alive(this);
     FileDrops::Accept(
-        dialog, context_, [this] { return Busy(); },
+        dialog, context_, [alive] { return !alive || alive->Busy(); },
         [](const std::string& path, const QDropEvent&) {
             return std::filesystem::path(path).extension() == ".ov" && Orvane::Platform::FileSystem::FileExists(path);
         },
-        [alive = QPointer<HomeWindow>(this)](std::string path, const QDropEvent&) -> QCoro::Task<> {
+        [alive](std::string path, const QDropEvent&) -> QCoro::Task<> {
             if (alive) {
                 alive->owner_.OpenPath(path);
             }
             co_return;
         });
     RoutedInput::Add(context_, dialog, RoutedKind::KeyDown, RoutedPhase::Preview,
-        [this](QEvent& event, RoutedEvent& routed) { Key(event, routed); });
-    new HomeDialogWatch(dialog, [this](QEvent::Type type) {
-        if (type == QEvent::WindowActivate) {
-            RefreshMetadata();
+        [alive](QEvent& event, RoutedEvent& routed) {
+            if (alive) {
+                alive->Key(event, routed);
+            }
+        });
+    new HomeDialogWatch(dialog, [alive](QEvent::Type type) {
+        if (!alive) {
             return;
         }
-        VisibilityChanged.Raise();
+        if (type == QEvent::WindowActivate) {
+            alive->RefreshMetadata();
+            return;
+        }
+        alive->VisibilityChanged.Raise();
         if (type == QEvent::Show) {
-            Opened.Raise();
+            alive->Opened.Raise();
         }
     });
     QObject::connect(&dialog, &QDialog::finished, this, [this] {
@@ -208,18 +217,16 @@ QWidget* HomeWindow::BuildActions()
     grid->Add(BuildTile("home.actions.new", QStringLiteral("Новая этикетка"), QStringLiteral("Пустой макет"), "add",
                   true, [this] { return owner_.NewZiverManual(); }),
         {0, 0});
-    grid->Add(BuildTile("home.actions.templates", QStringLiteral("Выбрать шаблон"),
-                  QStringLiteral("Готовые и сохранённые шаблоны"), "templates", false,
-                  [this] { return owner_.ChooseFormat(); }),
-        {0, 2});
+    templates_ = BuildTile("home.actions.templates", QStringLiteral("Выбрать шаблон"),
+        QStringLiteral("Готовые и сохранённые шаблоны"), "templates", false, [this] { return owner_.ChooseFormat(); });
+    grid->Add(templates_, {0, 2});
     grid->Add(BuildTile("home.actions.open", QStringLiteral("Открыть файл"), QStringLiteral("Файл на этом компьютере"),
                   "folder-open", false, [this] { return owner_.OpenDocument(); }),
         {0, 4});
-    templates_ = dynamic_cast<UButton*>(grid->itemAt(1)->widget());
     return context_.Panel("home.actions.band", "Главные действия", band, "body");
 }
 
-QWidget* HomeWindow::BuildTile(const std::string& id, const QString& title, const QString& hint,
+UButton* HomeWindow::BuildTile(const std::string& id, const QString& title, const QString& hint,
     const std::string& icon, bool primary, std::function<QCoro::Task<>()> action)
 {
     UButton* tile = context_.Async(id, title, std::move(action), std::nullopt, primary ? "primary" : "welcome", "button");

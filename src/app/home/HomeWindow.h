@@ -111,7 +111,7 @@ private:
 
     // The parts of the window, top to bottom.
     QWidget* BuildActions();
-    QWidget* BuildTile(const std::string& id, const QString& title, const QString& hint, const std::string& icon,
+    UButton* BuildTile(const std::string& id, const QString& title, const QString& hint, const std::string& icon,
         bool primary, std::function<QCoro::Task<>()> action);
     QWidget* BuildCentre();
     QWidget* BuildLeft();

@@ -6,7 +6,9 @@
 #include "support/Files.h"
 #include "toolkit/controls/UButton.h"
 
+#include <QDropEvent>
 #include <QFuture>
+#include <QMimeData>
 #include <QPromise>
 
 #include <qcoro/qcorofuture.h>
@@ -148,9 +150,18 @@ TEST_F(HomeWindowTest, EnterOnARowOpensTheSelectedDocumentAndOnATileRunsTheTile)
 TEST_F(HomeWindowTest, EscapeClosesTheWindowUnlessANativeDialogIsOpen)
 {
     Tamsel::HomeWindow& window = OpenHome();
+    int opened = 0;
+    int visibility = 0;
     int closed = 0;
+    window.Opened.Subscribe([&opened] { ++opened; });
+    window.VisibilityChanged.Subscribe([&visibility] { ++visibility; });
     window.Closed.Subscribe([&closed] { ++closed; });
     QPointer<QWidget> dialog = window.window();
+    dialog->hide();
+    dialog->show();
+    Settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(visibility, 2);
 
     QPromise<void> answer;
     answer.start();
@@ -260,6 +271,29 @@ TEST_F(HomeWindowTest, TheWorkspaceAndTheFileMenuReachTheList)
 
     QCoro::waitFor(window.OpenMenuRecent(menu[1].first));
     QCoro::waitFor(window.OpenMenuRecent("not-there"));
+    EXPECT_EQ(owner.opened, std::vector<std::string> {milk});
+}
+
+TEST_F(HomeWindowTest, ADroppedLabelFileIsOpenedAndAnyOtherIsNotOffered)
+{
+    const std::string milk = LabelFile("Молоко");
+    Tamsel::HomeWindow& window = OpenHome();
+    const auto offered = [&window](const std::string& path) {
+        QMimeData payload;
+        payload.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.window(), &enter);
+        return enter.isAccepted() && enter.dropAction() == Qt::CopyAction;
+    };
+    EXPECT_FALSE(offered(files.Path("gone.ov")));
+    EXPECT_FALSE(offered(files.Write("notes.txt", "text")));
+    ASSERT_TRUE(offered(milk));
+
+    QMimeData payload;
+    payload.setUrls({QUrl::fromLocalFile(QString::fromStdString(milk))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.window(), &drop);
+    Settle();
     EXPECT_EQ(owner.opened, std::vector<std::string> {milk});
 }
 
