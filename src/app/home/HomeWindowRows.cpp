@@ -81,7 +81,6 @@ void HomeWindow::Reload()
 
     for (const Recent& entry : list) {
         rows_->insertWidget(rows_->count() - 1, BuildRow(entry, rebuild_));
-        Request(entry.Path, HomePreviewSize::Thumbnail);
     }
 
     std::optional<Recent> settled;
@@ -93,7 +92,11 @@ void HomeWindow::Reload()
     if (!settled && !list.empty()) {
         settled = list.front();
     }
+    // The selection's preview is asked for first: it is what the user looks at.
     Select(settled);
+    for (const Recent& entry : list) {
+        Request(entry.Path, HomePreviewSize::Thumbnail);
+    }
 }
 
 QWidget* HomeWindow::BuildRow(const Recent& entry, std::uint64_t rebuild)
