@@ -302,9 +302,17 @@ QWidget* HomeWindow::BuildLeft()
     rows_->addStretch(1);
     scroll->SetContent(stack);
     listGrid->Add(scroll);
-    empty_ = DesignKit::EmptyState(context_, "Нет недавних документов", "Здесь появятся этикетки, которые вы открывали.",
-        "home.recents.empty", "document");
-    listGrid->Add(empty_, {}, {{}, ChildAlignment::Centre, ChildAlignment::Centre});
+    // Laid out in a column of its own: its wrapped text is measured at the width it gets.
+    empty_ = new QWidget;
+    QVBoxLayout* emptyColumn = StackLayout(empty_);
+    emptyColumn->addStretch(1);
+    QWidget* state = DesignKit::EmptyState(
+        context_, "Нет недавних документов", "Здесь появятся этикетки, которые вы открывали.", "home.recents.empty", "document");
+    // As high as its text needs at the width it is given.
+    state->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    emptyColumn->addWidget(state, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    listGrid->Add(empty_);
     grid->Add(list, {1, 0});
     return context_.Panel("home.left", "Действия и документы", area, "body");
 }

@@ -35,6 +35,13 @@ TEST_F(HomeWindowTest, AnEmptyListShowsTheEmptyStateAndNothingToOpen)
         EXPECT_NE(Element(id), nullptr) << id;
     }
     EXPECT_TRUE(EmptyShown());
+    // Its icon, title and wrapped explanation one under another, none over the next.
+    const auto* empty = dialog->findChild<QWidget*>(QStringLiteral("home.recents.empty"));
+    const QList<QWidget*> parts = empty->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(parts.size(), 3);
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        EXPECT_GE(parts[i]->geometry().top(), parts[i - 1]->geometry().bottom()) << i;
+    }
     EXPECT_FALSE(window.Selected());
     EXPECT_FALSE(Button("home.preview.open")->isEnabled());
     EXPECT_FALSE(Button("home.preview.reveal")->isEnabled());
