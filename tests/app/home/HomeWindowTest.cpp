@@ -203,8 +203,18 @@ TEST_F(HomeWindowTest, RemovingTheSelectedEntrySelectsTheNextExistingFile)
     EXPECT_EQ(window.History().List().size(), 3u);
     EXPECT_EQ(Tamsel::RecentDocuments::ReadClosed(profile.Path()).size(), 3u) << "written";
 
-    Click(Button("home.recents." + window.History().List()[2].Id + ".remove"));
+    // Pressed just beside the small button: the wider target behind it presses it.
+    Tamsel::UButton* remove = Button("home.recents." + window.History().List()[2].Id + ".remove");
+    ASSERT_NE(remove, nullptr);
+    QWidget* row = remove->parentWidget();
+    const QPoint beside = remove->mapTo(row, QPoint(-2, -2));
+    QWidget* target = row->childAt(beside);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target, remove);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(row, beside));
+    Settle();
     EXPECT_EQ(SelectedPath(), before) << "none after it: the nearest existing one before";
+    EXPECT_EQ(window.History().List().size(), 2u);
 }
 
 TEST_F(HomeWindowTest, ClearingConfirmedAfterARebuildChangesNothing)
