@@ -1,5 +1,5 @@
-// Quitting the real program the ordinary way: its first window closed through the window manager's
-// close request on a display of the test's own. The program runs under gdb, whose breakpoint on the
+// Quitting the real program the ordinary way: the home window it starts on closed, then the editor
+// under it, through the window manager's close requests on a display of the test's own. The program runs under gdb, whose breakpoint on the
 // after-exit step tells that the step ran, and which reports the exit status.
 #include "support/PrivateDisplay.h"
 #include "support/SpawnedProgram.h"
@@ -37,11 +37,12 @@ run
 printf "zq-exit-status %d\n", $_exitcode
 )";
 
-std::vector<std::string> WaitForManagedWindows(const PrivateDisplay& display, SpawnedProgram& program)
+// In the order they were mapped, once there are exactly as many as expected.
+std::vector<std::string> WaitForManagedWindows(const PrivateDisplay& display, SpawnedProgram& program, std::size_t count)
 {
     const auto until = std::chrono::steady_clock::now() + QuitWindowLimit;
     while (std::chrono::steady_clock::now() < until && !program.WaitFor(0ms)) {
-        if (auto windows = display.ManagedWindows(); !windows.empty()) {
+        if (auto windows = display.ManagedWindows(); windows.size() == count) {
             return windows;
         }
         std::this_thread::sleep_for(200ms);
@@ -49,7 +50,7 @@ std::vector<std::string> WaitForManagedWindows(const PrivateDisplay& display, Sp
     return {};
 }
 
-TEST(ProgramQuitProcessTest, ClosingTheFirstWindowEndsWithStatusZeroAfterTheAfterExitStep)
+TEST(ProgramQuitProcessTest, ClosingHomeThenTheEditorEndsWithStatusZeroAfterTheAfterExitStep)
 {
     if (!PrivateDisplay::Available()) {
         GTEST_SKIP() << "Xvfb is not installed";
@@ -66,8 +67,11 @@ TEST(ProgramQuitProcessTest, ClosingTheFirstWindowEndsWithStatusZeroAfterTheAfte
             {{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_DATA_HOME", home.Path("data")},
                 {"XDG_CONFIG_HOME", home.Path("config")}, {"XDG_RUNTIME_DIR", home.Path("runtime")}},
             log);
-        const std::vector<std::string> windows = WaitForManagedWindows(display, program);
-        ASSERT_EQ(windows.size(), 1u) << TempFolder::Read(log);
+        // The editor, then the home window over it, which holds the editor's input until it closes.
+        const std::vector<std::string> windows = WaitForManagedWindows(display, program, 2);
+        ASSERT_EQ(windows.size(), 2u) << TempFolder::Read(log);
+        display.RequestClose(windows.back());
+        ASSERT_EQ(WaitForManagedWindows(display, program, 1), std::vector<std::string>{windows.front()}) << TempFolder::Read(log);
         display.RequestClose(windows.front());
         EXPECT_EQ(program.WaitFor(QuitExitLimit), 0) << TempFolder::Read(log);
     }

@@ -19,6 +19,7 @@
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/SharedSizeScope.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/windows/WindowsTitleBar.h"
 
@@ -40,30 +41,6 @@ constexpr int HomeHeight = 560;
 constexpr int HomeHeadingHeight = 28;
 constexpr int HomeFooterHeight = 56;
 constexpr int HomeTileHeight = 68;
-
-// The left heading row keeps the height of the right heading stack, so that both headings line up
-// whatever the preview's detail and error lines take.
-class HomeHeadingHeightFollow final : public QObject {
-public:
-    HomeHeadingHeightFollow(QWidget& leader, QWidget& follower)
-        : QObject(&leader)
-        , follower_(&follower)
-    {
-        leader.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize && follower_) {
-            follower_->setFixedHeight(std::max(HomeHeadingHeight, static_cast<QWidget*>(watched)->height()));
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> follower_;
-};
 
 // The shown and hidden changes, the activation and the closing of the dialog, told to the window.
 class HomeDialogWatch final : public QObject {
@@ -267,7 +244,8 @@ QWidget* HomeWindow::BuildCentre()
     right->setMinimumWidth(480);
     grid->Add(left, {0, 0});
     grid->Add(right, {0, 2});
-    new HomeHeadingHeightFollow(*rightHeadings_, *leftHeading_);
+    // Both headings take the height of the taller one, so that they line up.
+    SharedSizeScope::Mark(*centre);
     auto* divider = new UResize(context_, "home.divider", 1);
     grid->Add(divider, {0, 1}, {{}, ChildAlignment::Centre, ChildAlignment::Stretch});
     // Drawn above its neighbours.
@@ -289,8 +267,9 @@ QWidget* HomeWindow::BuildLeft()
     headingLine->Add(context_.Ziver("home.recents.heading", QStringLiteral("Недавние документы"), "title", std::nullopt,
                          "caption"),
         {}, {QMargins(20, 0, 0, 0), ChildAlignment::Start, ChildAlignment::Centre});
-    grid->Add(heading, {0, 0});
-    leftHeading_ = heading;
+    grid->SetRowSharedSizeGroup(0, "HomeHeadings");
+    // In the middle of the shared row, as high as its own line.
+    grid->Add(heading, {0, 0}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
 
     auto* list = new QWidget;
     auto* listGrid = new GridLayout(list);
@@ -341,6 +320,7 @@ QWidget* HomeWindow::BuildRight()
     error_->SetWrapping(true);
     context_.Localization().Bind(*error_, QString(), true);
     stack->addWidget(error_);
+    grid->SetRowSharedSizeGroup(0, "HomeHeadings");
     grid->Add(headings, {0, 0});
 
     auto* host = new QWidget;
@@ -352,7 +332,6 @@ QWidget* HomeWindow::BuildRight()
     backing_->setGraphicsEffect(backingOpacity_);
     grid->Add(backing_, {1, 0}, {QMargins(0, 0, 20, 12)});
 
-    rightHeadings_ = headings;
     return context_.Panel("home.right", "Предпросмотр", area, "body");
 }
 

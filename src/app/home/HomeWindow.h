@@ -162,8 +162,6 @@ private:
 
     std::unique_ptr<InterfaceMenus> menus_;
     QVBoxLayout* rows_ = nullptr;
-    QWidget* leftHeading_ = nullptr;
-    QWidget* rightHeadings_ = nullptr;
     QWidget* empty_ = nullptr;
     UZiver* previewTitle_ = nullptr;
     UZiver* previewDetail_ = nullptr;

@@ -9,6 +9,7 @@
 #include "host/StartupErrorWindow.h"
 #include "mainwindow/TamselShell.h"
 #include "output/AutomationTimer.h"
+#include "toolkit/context/ExceptionFence.h"
 
 #include <QMetaObject>
 
@@ -52,15 +53,17 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
         return;
     }
     auto shell = std::make_unique<TamselShell>(theme);
+    TamselShell& editor = *shell;
     handOverWindow_ = std::make_unique<ShellHandOver>(*shell);
     window_ = std::move(shell);
     window_->show();
     // Queued: it runs once the event loop has shown the window.
     QMetaObject::invokeMethod(
         window_.get(),
-        [&handOver, window = handOverWindow_.get(), registerTypes = std::move(registerTypes)] {
+        [&handOver, &editor, window = handOverWindow_.get(), registerTypes = std::move(registerTypes)] {
             handOver.Ready(*window, registerTypes);
             ProgramUpdates::CheckAtStart();
+            ExceptionFence::Guard(editor.Context(), &editor, editor.ShowStart());
         },
         Qt::QueuedConnection);
     automation_ = std::make_unique<AutomationTimer>();

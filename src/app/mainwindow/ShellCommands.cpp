@@ -78,7 +78,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
         || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || MenuCan136(id, window);
+        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || MenuCan136(id, window);
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
@@ -145,6 +145,8 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
         co_await SetUnits();
     } else if (id == "toolbar") {
         co_await CustomizeToolbar();
+    } else if (id == "home") {
+        co_await ShowHome();
     } else if (id == "notices") {
         co_await NoticesWindow::Show(context_, this);
     }

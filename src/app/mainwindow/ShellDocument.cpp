@@ -4,6 +4,7 @@
 
 #include "appcore/recents/RecentDocuments.h"
 #include "canvas/PaperCanvas.h"
+#include "home/HomeWindow.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
 #include "localization/UiLanguage.h"
@@ -58,12 +59,20 @@ void TamselShell::LoadPath(const std::string& path)
     author_.Select(std::nullopt);
     canvas_->ChooseCreation(std::nullopt);
     author_.SetRotateTool(false);
-    if (RecentDocuments::RememberClosed(profileFolder_, selection.Path())) {
-        ShowStatusError(QStringLiteral("Список недавних документов повреждён."));
-    }
+    Remember(selection.Path());
     author_.Notify();
+    ShowEditor();
     // Once the workspace has its size.
     QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
+}
+
+void TamselShell::Remember(const std::string& path)
+{
+    if (home_) {
+        home_->Remember(path);
+    } else if (RecentDocuments::RememberClosed(profileFolder_, path)) {
+        ShowStatusError(QStringLiteral("Список недавних документов повреждён."));
+    }
 }
 
 QCoro::Task<> TamselShell::OpenDocument()
@@ -91,6 +100,7 @@ QCoro::Task<> TamselShell::NewDocument()
     author_.Document()->New(document, true);
     author_.Select(std::nullopt);
     author_.Notify();
+    ShowEditor();
     QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
 }
 
@@ -133,9 +143,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs)
             if (result.Warning) {
                 status_->SetText(QString::fromStdString(*result.Warning));
             }
-            if (RecentDocuments::RememberClosed(profileFolder_, selection.Path())) {
-                ShowStatusError(QStringLiteral("Список недавних документов повреждён."));
-            }
+            Remember(selection.Path());
         }
     } catch (...) {
         failure = std::current_exception();

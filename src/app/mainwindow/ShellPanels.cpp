@@ -97,6 +97,7 @@ QWidget* TamselShell::BuildLeftPanel()
 QWidget* TamselShell::BuildEditorGrid(QWidget* left)
 {
     auto* grid = new QWidget;
+    editorArea_ = grid;
     editorGrid_ = new GridLayout(grid);
     editorGrid_->SetColumns("270,1,*,1,370");
     editorGrid_->Add(left, {0, 0});

@@ -20,6 +20,7 @@
 #include "toolkit/controls/InterfaceMenus.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"

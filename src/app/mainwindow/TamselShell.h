@@ -9,6 +9,7 @@
 #include "mainwindow/PendingInspectorInput.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
+#include "home/HomeOwner.h"
 #include "editor/StageEditor.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/DensityManager.h"
@@ -38,6 +39,8 @@ class DesktopColorScheme;
 class DockLayout;
 class EditorTitleRow;
 class GridLayout;
+class DialogWindow;
+class HomeWindow;
 class InspectorDraft;
 class InterfaceMenus;
 class LayersList;
@@ -50,7 +53,7 @@ class UResize;
 class UScroll;
 class UZiver;
 
-class TamselShell final : public QWidget, public IApplicationCommandOwner {
+class TamselShell final : public QWidget, public IApplicationCommandOwner, public HomeOwner {
 public:
     // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
     // settings. `profileFolder` empty: runtime/profile of the private root. Builds the whole
@@ -61,7 +64,7 @@ public:
     StageEditor& Author() noexcept { return author_; }
     UiContext& Context() noexcept { return context_; }
     PaperCanvas& Canvas() const noexcept { return *canvas_; }
-    const std::string& ProfileFolder() const noexcept { return profileFolder_; }
+    const std::string& ProfileFolder() const noexcept override { return profileFolder_; }
 
     // --- Bringing the window into line, and running user actions ---
 
@@ -81,11 +84,37 @@ public:
     QString ErrorText() const;
     const std::string& LayersKey() const noexcept;
 
+    // --- The start, the home window and the editor ---
+
+    // Once the window has opened: the recovery offer, then the home window unless a document is
+    // open; a failure shows in the status line.
+    QCoro::Task<> ShowStart();
+    // The home window, made on first use; none once it closed.
+    HomeWindow* Home() const noexcept;
+    HomeWindow& CreateHome();
+    // The editor dimmed while the home window stands in for it with no document open: the toolbar
+    // and the editor area disabled, sections shown folded (their flags kept), no active tab.
+    void ApplyStartState();
+    // Shows the home window over the editor, or brings it forward; ends with the recovery offer.
+    QCoro::Task<> ShowHome();
+    // The editor as the primary window, the windows that close on returning to it closed.
+    void ShowEditor();
+    // Starts the offer to restore the last session, once per run.
+    QCoro::Task<> BeginRecoveryOffer();
+    // Sections by key, for the arrangement and its tests.
+    const std::map<std::string, Section*>& Sections() const noexcept { return sections_; }
+
+    // --- HomeOwner ---
+    QCoro::Task<> NewZiverManual() override { return NewDocument(); }
+    std::optional<std::string> ChooseFormatUnavailable() const override;
+    QCoro::Task<> ChooseFormat() override;
+    RecentUnits Units() const override;
+
     // --- The document of the window's one tab ---
 
     // Opens the label file in the tab after settling the one open; fails as reading it does.
-    void OpenPath(const std::string& path);
-    QCoro::Task<> OpenDocument();
+    void OpenPath(const std::string& path) override;
+    QCoro::Task<> OpenDocument() override;
     QCoro::Task<> NewDocument();
     // False when nothing was saved (cancelled, or the failure shown).
     QCoro::Task<bool> SaveDocument(bool saveAs);
@@ -228,6 +257,8 @@ private:
     // Construction, in the order the window is built.
     // The window's own title row and the divider under it, first in the main column.
     void SetupTitleRow(DockLayout& column);
+    // Opens the home window made by CreateHome through the registry, which keeps it until it closes.
+    QCoro::Task<> OpenHome(std::unique_ptr<DialogWindow> window);
     void BuildCanvas();
     void BuildCommands();
     void BuildStatusLabels();
@@ -306,6 +337,8 @@ private:
     QString DocumentTitle() const;
     std::string WorkspaceId() const;
     void LoadPath(const std::string& path);
+    // Puts the document first among the recent ones: in the home window's list while it exists.
+    void Remember(const std::string& path);
     // The editor command of the command id, none for the window's own commands.
     const EditorCommand* EditorCommandOf(const std::string& id) const;
 
@@ -339,6 +372,10 @@ private:
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
+    // Made by CreateHome and held until ShowHome opens it.
+    std::unique_ptr<DialogWindow> pendingHome_;
+    QPointer<HomeWindow> home_;
+    QWidget* editorArea_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;
     QWidget* warnIcon_ = nullptr;

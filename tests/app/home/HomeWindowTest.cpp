@@ -5,6 +5,7 @@
 #include "home/HomePaperPreview.h"
 #include "support/Files.h"
 #include "toolkit/controls/UButton.h"
+#include "toolkit/layouts/GridLayout.h"
 
 #include <QDropEvent>
 #include <QFuture>
@@ -112,6 +113,15 @@ TEST_F(HomeWindowTest, AMissingFirstFileIsSelectedAndCannotBeOpened)
     EXPECT_EQ(window.Paper(), nullptr);
     EXPECT_EQ(window.BackingOpacity(), 0);
     EXPECT_TRUE(window.Thumbnail(window.History().List()[0].Id).isNull());
+
+    // The error line makes the preview's headings taller; the recents heading's row follows them.
+    auto* leftRows = dynamic_cast<Tamsel::GridLayout*>(Element("home.recents.heading")->parentWidget()->parentWidget()->layout());
+    auto* rightRows = dynamic_cast<Tamsel::GridLayout*>(
+        Element("home.preview.title")->parentWidget()->parentWidget()->parentWidget()->layout());
+    ASSERT_TRUE(leftRows != nullptr && rightRows != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !leftRows->ArrangedRows().empty() && !rightRows->ArrangedRows().empty(); }, 2000));
+    EXPECT_GT(rightRows->ArrangedRows()[0], 28 + Element("home.preview.error")->height());
+    EXPECT_EQ(leftRows->ArrangedRows()[0], rightRows->ArrangedRows()[0]);
 }
 
 TEST_F(HomeWindowTest, UpAndDownMoveTheSelectionWithinTheList)
