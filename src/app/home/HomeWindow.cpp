@@ -268,13 +268,14 @@ QWidget* HomeWindow::BuildLeft()
                          "caption"),
         {}, {QMargins(20, 0, 0, 0), ChildAlignment::Start, ChildAlignment::Centre});
     grid->SetRowSharedSizeGroup(0, "HomeHeadings");
-    // In the middle of the shared row, as high as its own line.
-    grid->Add(heading, {0, 0}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
+    // At the top of the shared row, level with the preview's title.
+    grid->Add(heading, {0, 0}, {{}, ChildAlignment::Stretch, ChildAlignment::Start});
 
     auto* list = new QWidget;
     auto* listGrid = new GridLayout(list);
     listGrid->setContentsMargins(20, 0, 12, 12);
     auto* scroll = new UScroll(context_, "home.recents.scroll");
+    scroll_ = scroll;
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     auto* stack = new QWidget;
     rows_ = StackLayout(stack, QMargins(0, 0, 16, 0), 4);

@@ -37,6 +37,7 @@ class HomePaperPreview;
 class InterfaceMenus;
 class UButton;
 class UPanel;
+class UScroll;
 class UiContext;
 class UZiver;
 struct RoutedEvent;
@@ -161,6 +162,7 @@ private:
     std::optional<std::string> notice_;
 
     std::unique_ptr<InterfaceMenus> menus_;
+    UScroll* scroll_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     QWidget* empty_ = nullptr;
     UZiver* previewTitle_ = nullptr;

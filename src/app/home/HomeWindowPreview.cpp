@@ -6,6 +6,7 @@
 #include "localization/R.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UScroll.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
@@ -16,7 +17,12 @@ void HomeWindow::Select(std::optional<Recent> entry)
 {
     selected_ = std::move(entry);
     for (auto& [id, row] : rowButtons_) {
-        row->SetSelected(selected_ && id == selected_->Id);
+        const bool chosen = selected_ && id == selected_->Id;
+        row->SetSelected(chosen);
+        // Up and Down may choose a row out of sight.
+        if (chosen) {
+            scroll_->ensureWidgetVisible(row, 0, 0);
+        }
     }
     delete paper_;
     paper_ = nullptr;

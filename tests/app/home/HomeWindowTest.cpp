@@ -143,6 +143,22 @@ TEST_F(HomeWindowTest, UpAndDownMoveTheSelectionWithinTheList)
     EXPECT_TRUE(Row(2)->Selected());
 }
 
+TEST_F(HomeWindowTest, ARowChosenByKeysIsScrolledIntoSight)
+{
+    std::vector<std::string> paths;
+    for (int n = 0; n < 12; ++n) {
+        paths.push_back(LabelFile("этикетка " + std::to_string(n)));
+    }
+    StoreRecents(paths);
+    OpenHome();
+    ASSERT_TRUE(Row(11)->visibleRegion().isEmpty()) << "the list is longer than its viewport";
+    for (int n = 0; n < 11; ++n) {
+        Key(Row(0), Qt::Key_Down);
+    }
+    EXPECT_EQ(SelectedPath(), paths[11]);
+    EXPECT_EQ(Row(11)->visibleRegion().boundingRect().size(), Row(11)->size());
+}
+
 TEST_F(HomeWindowTest, EnterOnARowOpensTheSelectedDocumentAndOnATileRunsTheTile)
 {
     const std::string milk = LabelFile("Молоко");
