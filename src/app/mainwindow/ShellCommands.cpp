@@ -5,6 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommand.h"
 #include "commands/CommandFailures.h"
+#include "diagnostics/DiagnosticsWindow.h"
 #include "host/NoticesWindow.h"
 #include "rendering/pdf/CancelledError.h"
 
@@ -78,7 +79,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
         || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || MenuCan136(id, window);
+        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || id == "diagnostics" || MenuCan136(id, window);
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
@@ -149,6 +150,8 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
         co_await ShowHome();
     } else if (id == "notices") {
         co_await NoticesWindow::Show(context_, this);
+    } else if (id == "diagnostics") {
+        co_await DiagnosticsWindow::Show(context_, this, author_.Shaper());
     }
     co_return;
 }

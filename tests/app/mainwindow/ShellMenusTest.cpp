@@ -113,4 +113,23 @@ TEST_F(ShellMenusTest, RecentEntriesAreOpenedByTheirIdAndAnUnlistedIdDoesNothing
     EXPECT_EQ(shell->Author().Document()->CurrentShared()->at("ziver").value("widthMM", 0.0) > 0, true);
 }
 
+
+TEST_F(ShellMenusTest, TheHelpCommandsOpenTheirWindowsOverTheEditor)
+{
+    auto shell = Shell();
+    for (const char* id : {"notices", "diagnostics"}) {
+        SCOPED_TRACE(id);
+        QCoro::Task<> running = StartCommand(*shell, id);
+        QWidget* window = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            window = shell->Context().VisibleWindow(id);
+            return window != nullptr;
+        }, 10000));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCoro::waitFor(std::move(running));
+        EXPECT_EQ(shell->Context().VisibleWindow(id), nullptr);
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    }
+}
+
 }
