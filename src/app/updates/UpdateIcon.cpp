@@ -105,6 +105,12 @@ void UpdateIcon::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+void UpdateIcon::hideEvent(QHideEvent* event)
+{
+    hovered_ = false;
+    QWidget::hideEvent(event);
+}
+
 void UpdateIcon::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {

@@ -119,12 +119,16 @@ TEST_F(UpdateIndicatorTest, ALeftPressTogglesThePopoverAndStateZeroShowsNone)
     EXPECT_EQ(shell.Popover()->geometry().top(), under.y());
 
     // At state 0 the next change closes the popover, and a toggle shows nothing.
+    ButtonTestSupport::Hover(*icon);
     service.Change(0);
     Settle();
     EXPECT_TRUE(shell.Popover() == nullptr || !shell.Popover()->isVisible());
     EXPECT_FALSE(icon->isVisible());
     shell.ToggleUpdatePopover();
     EXPECT_EQ(shell.Popover(), nullptr);
+    // Hidden under the pointer, it comes back unhovered.
+    service.Change(1);
+    EXPECT_FALSE(icon->Hovered());
 }
 
 TEST_F(UpdateIndicatorTest, TheSubscriptionEndsWithTheShell)
