@@ -101,10 +101,7 @@ ShellUpdates::~ShellUpdates()
 {
     *alive_ = false;
     service_.Unsubscribe(subscription_);
-    if (flyout_) {
-        flyout_->hide();
-        delete flyout_;
-    }
+    DropFlyout();
 }
 
 UpdateIcon* ShellUpdates::BuildUpdateIcon()
@@ -155,8 +152,7 @@ void ShellUpdates::ShowUpdatePopover()
     if (!icon_ || service_.State() == 0) {
         return;
     }
-    // A closed flyout goes on its own; an open one is replaced.
-    delete flyout_;
+    DropFlyout();
     UiContext& context = owner_.Context();
     auto* stack = new QWidget;
     StackLayout(stack);
@@ -180,6 +176,15 @@ void ShellUpdates::CloseUpdatePopover()
 {
     if (flyout_) {
         flyout_->hide();
+    }
+}
+
+void ShellUpdates::DropFlyout()
+{
+    // Hidden first, so that the indicator hears of the close while the flyout is whole.
+    if (flyout_) {
+        flyout_->hide();
+        delete flyout_;
     }
 }
 
@@ -238,10 +243,8 @@ void ShellUpdates::InstallAtExit()
 {
     service_.SetInstallAtExit(true);
     CloseUpdatePopover();
-    UiContext& context = owner_.Context();
-    const std::string text = "Обновление будет установлено при выходе из программы";
     owner_.ShowStatus(QString::fromStdString(
-        context.Localization().Translation ? context.Localization().Translation(text) : text));
+        owner_.Context().Localization().Translation("Обновление будет установлено при выходе из программы")));
 }
 
 QWidget* ShellUpdates::UpdatesSettings(QWidget& settingsWindow)

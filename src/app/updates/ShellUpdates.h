@@ -57,6 +57,8 @@ public:
 
 private:
     void FillUpdatePopover();
+    // The flyout closed and deleted at once, so that a new one may take its element ids.
+    void DropFlyout();
     void InstallAtExit();
 
     UpdatesOwner& owner_;

@@ -170,7 +170,7 @@ QWidget* UpdatePopover::Content(UpdatesOwner& owner, UpdateService& service, con
     const int state = service.State();
     const bool offer = state == 1;
     const std::optional<UpdateRelease> release = service.Offered();
-    const QString title = PopoverText(release ? ProgramUpdates::Title(*release) : "Ziver Quorin");
+    const std::string title = release ? ProgramUpdates::Title(*release) : "Ziver Quorin";
 
     const int width = offer ? 358 : 400;
     const QMargins margins = offer ? QMargins(16, 16, 16, 12) : QMargins(18, 16, 18, 6);
@@ -191,7 +191,7 @@ QWidget* UpdatePopover::Content(UpdatesOwner& owner, UpdateService& service, con
     PopoverButtonSpec main;
     std::optional<PopoverButtonSpec> second = later;
     if (offer) {
-        std::string line = ProgramUpdates::Title(release.value_or(UpdateRelease {})) + " · установлена " + Program::DisplayVersion();
+        std::string line = title + " · установлена " + Program::DisplayVersion();
         if (release && release->Length > 0) {
             line += " · " + ProgramUpdates::Megabytes(release->Length);
         }
@@ -199,12 +199,12 @@ QWidget* UpdatePopover::Content(UpdatesOwner& owner, UpdateService& service, con
         blocks.Notes(ReleaseNotes::Lines(release ? PopoverText(release->Notes) : QString()));
         main = {"now", QStringLiteral("Обновить сейчас"), true, [&service] { service.Download(); }};
     } else if (state == 2) {
-        blocks.SubLine(title);
+        blocks.SubLine(PopoverText(title));
         blocks.DownloadBar(service.DownloadedBytes(), service.TotalBytes());
         main = {"hide", QStringLiteral("Скрыть"), false, actions.Close};
         second.reset();
     } else if (state == 3) {
-        blocks.SubLine(title);
+        blocks.SubLine(PopoverText(title));
         main = {"restart", QStringLiteral("Установить и перезапустить"), true, actions.Restart};
         second = PopoverButtonSpec {"on-exit", QStringLiteral("Установить при выходе"), false, actions.InstallAtExit};
     } else {

@@ -114,6 +114,12 @@ TEST_F(UpdateIndicatorTest, ALeftPressTogglesThePopoverAndStateZeroShowsNone)
     EXPECT_FALSE(icon->PopoverOpen());
 
     OpenPopover();
+    // Shown again while open (from the settings window), it replaces itself.
+    shell.ShowUpdatePopover();
+    Settle();
+    ASSERT_NE(shell.Popover(), nullptr);
+    EXPECT_TRUE(shell.Popover()->isVisible());
+    EXPECT_TRUE(icon->PopoverOpen());
     // The popover sits under the indicator, its card's box on the indicator's left edge.
     const QPoint under = icon->mapToGlobal(QPoint(0, icon->height()));
     EXPECT_EQ(shell.Popover()->geometry().top(), under.y());

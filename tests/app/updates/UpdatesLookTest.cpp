@@ -5,8 +5,10 @@
 #include "UpdatesTestSupport.h"
 
 #include "toolkit/colours/DesignTokens.h"
+#include "updates/UpdatesSettingsBlock.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -81,6 +83,30 @@ TEST_F(UpdatesLookTest, TheIndicatorAndThePopoverInEachTheme)
             shell.CloseUpdatePopover();
             Settle();
         }
+    }
+}
+
+TEST_F(UpdatesLookTest, TheSettingsBlockAfterAFailedCheckInEachTheme)
+{
+    service.failureText = "Сервер обновлений недоступен.";
+    for (const char* theme : ::ProgramLookFixture::Themes) {
+        SCOPED_TRACE(theme);
+        Theme(theme);
+        const std::string tokens = DesignKit::Theme(context);
+        std::unique_ptr<QWidget> settings(LookSupport::DeskSheet(UpdateLookToken("Panel", tokens)));
+        settings->resize(480, 200);
+        auto* block = static_cast<UpdatesSettingsBlock*>(shell.UpdatesSettings(*settings));
+        (new QVBoxLayout(settings.get()))->addWidget(block);
+        settings->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings.get()));
+        Click(block->CheckButton());
+        ASSERT_EQ(service.checks.size(), 1U);
+        service.checks.front()(2);
+        service.checks.clear();
+        Settle();
+        const QImage picture = settings->grab().toImage();
+        EXPECT_TRUE(ButtonTestSupport::Shows(picture, UpdateLookToken("WarnText", tokens)));
+        LookSupport::Look(picture, QString("update-settings-%1").arg(theme));
     }
 }
 
