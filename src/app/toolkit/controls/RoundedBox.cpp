@@ -44,6 +44,13 @@ void RoundedBox::SetColours(const QColor& fill, const std::optional<QColor>& bor
     update();
 }
 
+void RoundedBox::SetRadius(double radius)
+{
+    radius_ = radius;
+    SyncClip();
+    update();
+}
+
 void RoundedBox::SetPadding(QMargins padding)
 {
     padding_ = padding;

@@ -24,6 +24,7 @@ public:
     void SetColours(const QColor& fill, const std::optional<QColor>& border);
 
     double Radius() const noexcept { return radius_; }
+    void SetRadius(double radius);
     QMargins Padding() const noexcept { return padding_; }
     void SetPadding(QMargins padding);
     QMargins Margin() const noexcept { return margin_; }
