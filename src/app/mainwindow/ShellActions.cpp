@@ -8,6 +8,8 @@
 #include "mainwindow/ReleaseThrottle.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <malloc.h>
 
@@ -115,6 +117,20 @@ void TamselShell::ReleaseMemorySoon()
     }
     // After pending input and drawing: one blocking pass that hands freed pages back.
     UiDispatcher::PostToApplication(UiPriority::Background, [] { malloc_trim(0); });
+}
+
+}
+
+namespace Tamsel {
+
+void TamselShell::ShowStatus(const QString& text)
+{
+    status_->SetText(text);
+}
+
+QWidget* TamselShell::WarnMark()
+{
+    return new DesignKit::TokenIcon(context_, "validation-warning", "WarnIcon", 16);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UScroll.h"
+#include "updates/ShellUpdates.h"
 #include "toolkit/layouts/DockLayout.h"
 
 #include <QHBoxLayout>
@@ -69,8 +70,7 @@ QWidget* TamselShell::BuildToolbar()
     add(ToolbarAction("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { TogglePanel(false); }, false));
     toggleButtons_["panel.left"] = toolbarButtons_["left"];
     toggleButtons_["panel.right"] = toolbarButtons_["right"];
-    // The title row's button; this window keeps the desktop's title bar, so it stays out of the
-    // strip and the commands "theme" and "theme-previous" reach it.
+    // Kept out of the strip: the commands "theme" and "theme-previous" reach it.
     themeButton_ = ToolbarAction("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] { ToggleTheme(); }, false);
     settingsButton_ = Unbuilt("settings", QStringLiteral("Настройки"), "settings");
     toolbarStrip_ = created;
@@ -95,6 +95,12 @@ QWidget* TamselShell::BuildToolbar()
 
     auto* bar = new QWidget;
     auto* dock = new DockLayout(bar);
+    // The update indicator shows only while the update service has something to say.
+    auto* leftCluster = new QWidget;
+    auto* left = new QHBoxLayout(leftCluster);
+    left->setContentsMargins(10, 0, 0, 0);
+    left->addWidget(updates_->BuildUpdateIcon(), 0, Qt::AlignVCenter);
+    dock->Add(leftCluster, DockSide::Left);
     auto* rightCluster = new QWidget;
     auto* right = new QHBoxLayout(rightCluster);
     right->setContentsMargins(4, 6, 8, 6);

@@ -14,6 +14,7 @@
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
+#include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -74,6 +75,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
 
     BuildCanvas();
     BuildCommands();
+    updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
     BuildStatusLabels();
     InstallFaultHooks();
 
@@ -187,6 +189,8 @@ void TamselShell::WireEvents()
 void TamselShell::closeEvent(QCloseEvent* event)
 {
     if (closeAllowed_) {
+        // The indicator hears the update service no more.
+        updates_.reset();
         QWidget::closeEvent(event);
         return;
     }

@@ -10,6 +10,8 @@
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
+#include "updates/UpdateService.h"
+#include "updates/UpdatesOwner.h"
 #include "editor/StageEditor.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/DensityManager.h"
@@ -47,13 +49,14 @@ class LayersList;
 class PaperCanvas;
 class RecycledRowsPanel;
 class Section;
+class ShellUpdates;
 class UButton;
 class UPanel;
 class UResize;
 class UScroll;
 class UZiver;
 
-class TamselShell final : public QWidget, public IApplicationCommandOwner, public HomeOwner {
+class TamselShell final : public QWidget, public IApplicationCommandOwner, public HomeOwner, public UpdatesOwner {
 public:
     // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
     // settings. `profileFolder` empty: runtime/profile of the private root. Builds the whole
@@ -62,7 +65,7 @@ public:
     ~TamselShell() override;
 
     StageEditor& Author() noexcept { return author_; }
-    UiContext& Context() noexcept { return context_; }
+    UiContext& Context() noexcept override { return context_; }
     PaperCanvas& Canvas() const noexcept { return *canvas_; }
     const std::string& ProfileFolder() const noexcept override { return profileFolder_; }
 
@@ -104,6 +107,15 @@ public:
     // Sections by key, for the arrangement and its tests.
     const std::map<std::string, Section*>& Sections() const noexcept { return sections_; }
 
+    // --- The program's updates: the indicator, its popover and the restart ---
+
+    ShellUpdates& Updates() const noexcept { return *updates_; }
+    // No print job runs from this window yet.
+    bool PrintingNow() const override { return false; }
+    bool Closing() const override { return closeAllowed_; }
+    void ShowStatus(const QString& text) override;
+    QWidget* WarnMark() override;
+
     // --- HomeOwner ---
     QCoro::Task<> NewZiverManual() override { return NewDocument(); }
     std::optional<std::string> ChooseFormatUnavailable() const override;
@@ -122,7 +134,7 @@ public:
     // Whether the open document may be dropped: asks to save its changes.
     QCoro::Task<bool> CanDiscard();
     // Settles every open document, then closes the window.
-    QCoro::Task<> RequestQuit();
+    QCoro::Task<> RequestQuit() override;
     // What the fault handler may save; nothing is written yet.
     bool SaveWorkAfterFault();
 
@@ -360,6 +372,9 @@ private:
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;
     std::unique_ptr<InspectorDraft> inspector_;
+    ProgramUpdateService updateService_;
+    // Ends with the window's closing, and with it the subscription to the service.
+    std::unique_ptr<ShellUpdates> updates_;
 
     // Registries.
     std::map<std::string, Section*> sections_;

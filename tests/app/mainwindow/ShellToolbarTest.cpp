@@ -6,6 +6,7 @@
 #include "core/json/Json.h"
 #include "support/Files.h"
 #include "toolkit/controls/UButton.h"
+#include "updates/ShellUpdates.h"
 
 #include <fstream>
 
@@ -235,6 +236,18 @@ TEST_F(ShellToolbarTest, TheChosenUnitsShowLengthsAndAreKept)
     Choose(*shell, QStringLiteral("Единицы измерения"), QStringLiteral("санти"));
     ASSERT_TRUE(DialogTestSupport::Completes(task));
     EXPECT_EQ(shell->Canvas().UnitScale(), 10);
+}
+
+TEST_F(ShellToolbarTest, TheUpdateIndicatorStandsAtTheToolbarsLeftEndAndHidesWithNothingToSay)
+{
+    auto shell = Shell();
+    QWidget* icon = shell->Updates().Icon();
+    ASSERT_NE(icon, nullptr);
+    QWidget* toolbar = Element::Element(*shell, "editor.toolbar.root");
+    EXPECT_TRUE(toolbar->isAncestorOf(icon));
+    EXPECT_FALSE(icon->isVisible()) << "the update service has nothing to say at the start";
+    // Left of the strip's first button.
+    EXPECT_LT(icon->mapTo(toolbar, QPoint()).x(), shell->ToolbarButton("new")->mapTo(toolbar, QPoint()).x());
 }
 
 }
