@@ -88,12 +88,15 @@ void ShortcutSearchKeystroke(benchmark::State& state)
     Tamsel::UField& search = bench.window->SearchField();
     std::vector<double> times;
     std::size_t rows = 0;
+    double fillMs = 0;
     for (auto _ : state) {
         // "о" lists most commands of every section under their headings.
         const auto start = ShortcutBenchClock::now();
         QKeyEvent press(QEvent::KeyPress, 0x41E, Qt::NoModifier, 32, 0, 0, QStringLiteral("о"));
         QApplication::sendEvent(&search, &press);
+        const auto filled = ShortcutBenchClock::now();
         BenchSupport::SettleEvents();
+        fillMs += std::chrono::duration<double, std::milli>(filled - start).count();
         const double seconds = std::chrono::duration<double>(ShortcutBenchClock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
@@ -102,6 +105,8 @@ void ShortcutSearchKeystroke(benchmark::State& state)
         BenchSupport::SettleEvents();
     }
     state.counters["matches"] = static_cast<double>(rows);
+    // The share of the keystroke spent before the posted passes: the list filled and its rows made.
+    state.counters["fill_ms"] = fillMs / static_cast<double>(times.size());
     ShortcutBenchReport(state, times, 16);
     bench.Close();
 }

@@ -228,11 +228,22 @@ void ShortcutWindow::Select(const std::optional<std::string>& key, bool focus)
     const auto [firstMade, endMade] = list_->CreatedRange();
     for (std::ptrdiff_t index = std::max<std::ptrdiff_t>(firstMade, 0); index < endMade; ++index) {
         if (auto* row = dynamic_cast<UButton*>(list_->Row(static_cast<std::size_t>(index)))) {
-            row->SetSelected(key && entries_[static_cast<std::size_t>(index)].Key == *key);
+            ShowSelected(*row, key && entries_[static_cast<std::size_t>(index)].Key == *key);
         }
     }
     if (focus && key) {
         list_->FocusKey(*key);
+    }
+}
+
+void ShortcutWindow::ShowSelected(UButton& row, bool selected)
+{
+    row.SetSelected(selected);
+    for (QWidget* child : row.findChildren<QWidget*>()) {
+        const QVariant token = child->property(RowTokenProperty);
+        if (auto* text = dynamic_cast<DesignKit::TokenText*>(child); text && token.isValid()) {
+            text->SetToken(selected ? "SoftText" : token.toString().toStdString());
+        }
     }
 }
 

@@ -87,6 +87,9 @@ public:
     RecycledRowsPanel& List() const noexcept { return *list_; }
     UScroll& ListScroll() const noexcept { return *scroll_; }
 
+    // The design token a row text is drawn in while its row is not selected.
+    static constexpr const char* RowTokenProperty = "shortcutRowToken";
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,6 +119,8 @@ private:
     QWidget* Heading(const std::string& section, bool first);
     QWidget* Empty();
     int CommandHeight(const AppCommand& command) const;
+    // The row and its texts in the selected colours, or in their own.
+    static void ShowSelected(UButton& row, bool selected);
 
     void KeyPreview(QKeyEvent& event, bool& handled);
     void SearchEdited(const QString& text);

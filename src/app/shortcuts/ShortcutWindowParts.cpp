@@ -60,11 +60,15 @@ protected:
     }
 };
 
-// A styled label that tests and assistive tools find by its element id.
-UZiver* ShortcutLabel(UiContext& context, const std::string& id, const QString& text, const std::string& family)
+// A text of a command row in a design token's colour, found by its element id. Token texts, not
+// styled labels: they measure in a fixed font, so a search can rebuild the list within a frame.
+DesignKit::TokenText* ShortcutLabel(
+    UiContext& context, const std::string& id, const QString& text, const char* token, double size)
 {
-    UZiver* label = context.Ziver(id, text, "rowCaption", std::nullopt, family);
+    auto* label = new DesignKit::TokenText(context, token, text, size);
     label->setObjectName(QString::fromStdString(id));
+    label->setProperty(ShortcutWindow::RowTokenProperty, QString::fromUtf8(token));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -250,7 +254,6 @@ QWidget* ShortcutWindow::CommandLine(const AppCommand& command)
     row->StretchWidth = true;
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setToolTip(context);
-    row->SetSelected(selected_ == key);
 
     auto* cells = new GridLayout(row);
     cells->SetColumns(ShortcutColumns);
@@ -260,9 +263,9 @@ QWidget* ShortcutWindow::CommandLine(const AppCommand& command)
     auto* captionLine = new QHBoxLayout(caption);
     captionLine->setContentsMargins(12, 0, 0, 0);
     captionLine->setSpacing(6);
-    captionLine->addWidget(ShortcutLabel(context_, prefix + ".0", title, "rowCaption"));
+    captionLine->addWidget(ShortcutLabel(context_, prefix + ".0", title, "Text", 13));
     if (commands_.Profile().Customized(command.Id)) {
-        captionLine->addWidget(ShortcutLabel(context_, prefix + ".changed", ShortcutText("(изменено)"), "secondary"));
+        captionLine->addWidget(ShortcutLabel(context_, prefix + ".changed", ShortcutText("(изменено)"), "TextMuted", 12));
     }
     captionLine->addStretch(1);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -282,6 +285,7 @@ QWidget* ShortcutWindow::CommandLine(const AppCommand& command)
         }
     }
     cells->Add(DesignKit::Divider(context_, false), {0, 0, 2, 4}, {{}, ChildAlignment::Stretch, ChildAlignment::End});
+    ShowSelected(*row, selected_ == key);
     return row;
 }
 
@@ -357,11 +361,11 @@ QWidget* ShortcutWindow::ActionButtons(const AppCommand& command)
 QWidget* ShortcutWindow::KeyCapsRow(const AppCommand& command, const std::string& prefix)
 {
     const std::vector<std::string> caps = ShortcutKeyCaps::CommandCaps(command);
-    UZiver* label = caps.empty()
-        ? ShortcutLabel(context_, prefix + ".1", ShortcutText("Не назначено"), "secondary")
-        : ShortcutLabel(context_, prefix + ".1", QString::fromStdString(ShortcutKeyCaps::Joined(caps, "+")), "rowCaption");
+    DesignKit::TokenText* label = caps.empty()
+        ? ShortcutLabel(context_, prefix + ".1", ShortcutText("Не назначено"), "TextMuted", 13)
+        : ShortcutLabel(context_, prefix + ".1", QString::fromStdString(ShortcutKeyCaps::Joined(caps, "+")), "Text", 13);
+    label->SetAlignment(Qt::AlignRight);
     label->setAccessibleName(caps.empty() ? ShortcutText("Не назначено") : QString::fromStdString(command.Display(false)));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 

@@ -114,7 +114,7 @@ protected:
     Tamsel::DesignKit::Banner* Banner() const { return dynamic_cast<Tamsel::DesignKit::Banner*>(Find("shortcuts.banner")); }
     QString Caps(const std::string& commandId) const
     {
-        auto* label = dynamic_cast<Tamsel::UZiver*>(Find("shortcuts.command." + commandId + ".cells.1"));
+        auto* label = dynamic_cast<Tamsel::TruncatingText*>(Find("shortcuts.command." + commandId + ".cells.1"));
         return label ? label->Text() : QStringLiteral("(нет строки)");
     }
     QString Note(const std::string& commandId) const
