@@ -9,7 +9,7 @@
 namespace Tamsel::RecordedChord {
 namespace {
 
-bool ModifierKey(Key key, int qtKey)
+bool RecordedModifierKey(Key key, int qtKey)
 {
     switch (key) {
     case Key::LWin:
@@ -33,7 +33,7 @@ std::optional<CommandKey> Of(const QKeyEvent& event)
     const Key placed = KeyEvents::Physical(event.nativeScanCode());
     const Key logical = KeyEvents::NonLatin(event.key()) ? placed : KeyEvents::Logical(event.key(), event.modifiers());
     const Key key = KeyNames::IsLetter(placed) ? placed : logical;
-    if (ModifierKey(key, event.key()) || ModifierKey(placed, event.key()) || key == Key::None) {
+    if (RecordedModifierKey(key, event.key()) || RecordedModifierKey(placed, event.key()) || key == Key::None) {
         return std::nullopt;
     }
     return CommandKey {key, KeyEvents::Modifiers(event.modifiers())};

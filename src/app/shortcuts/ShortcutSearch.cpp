@@ -12,7 +12,7 @@
 namespace Tamsel::ShortcutSearch {
 namespace {
 
-QString CatalogueText(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
+QString ShortcutCatalogueText(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
 
 std::size_t MetadataPosition(const std::string& referenceId)
 {
@@ -39,8 +39,8 @@ const std::vector<std::string>& Sections()
 
 QString SearchableText(const AppCommand& command)
 {
-    const QString context = command.Context.empty() ? QString() : CatalogueText(command.Context);
-    return CatalogueText(command.Title) + ' ' + QString::fromStdString(command.Display(false)) + ' '
+    const QString context = command.Context.empty() ? QString() : ShortcutCatalogueText(command.Context);
+    return ShortcutCatalogueText(command.Title) + ' ' + QString::fromStdString(command.Display(false)) + ' '
         + QString::fromStdString(ShortcutKeyCaps::Joined(ShortcutKeyCaps::CommandCaps(command), "")) + ' ' + context;
 }
 

@@ -221,6 +221,12 @@ TEST_F(ShortcutWindowTest, AModifierAloneRecordsNothingAndARefusedChordIsNeverAc
     EXPECT_EQ(announced, 0);
     // The command service asked about no command for the keys pressed while recording.
     EXPECT_EQ(owner->owner.KeyTests, 0);
+
+    // A press on the search field ends the recording, and the row shows its chord again.
+    Click(&shortcuts->SearchField());
+    EXPECT_FALSE(shortcuts->RecordingId());
+    EXPECT_EQ(Caps("save"), "Ctrl+S");
+    EXPECT_EQ(announced, 0);
 }
 
 TEST_F(ShortcutWindowTest, ReplacingMovesTheChordAndTheCommandKeepsOnlyIt)
