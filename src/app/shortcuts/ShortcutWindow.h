@@ -9,7 +9,6 @@
 #include "toolkit/controls/DesignKit.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -46,7 +45,8 @@ public:
     // Hands the window over to whoever shows it; this object stays its child. Once only.
     std::unique_ptr<DialogWindow> Release();
     // Shows the window over the owner and completes, once it has closed, with the session to hand
-    // to the next shortcuts window.
+    // to the next shortcuts window. Fails as AdditionalWindows::OpenAdditionalDialog does when a
+    // modal window already stands over the owner.
     static QCoro::Task<ShortcutSessionState> Open(ShortcutWindow* shortcuts, QWidget* owner);
 
     ShortcutSessionState CaptureSession() const;
