@@ -74,6 +74,8 @@ public:
     void AddRecordingWindow(QWidget& window);
     void RemoveRecordingWindow(QWidget& window);
     std::size_t HeldKeys() const noexcept { return held_.size(); }
+    // A window that starts or stops recording a chord lets go of the keys held so far.
+    void ClearHeldKeys() noexcept { held_.clear(); }
 
     // --- Shortcuts ---
     CommandShortcuts& Shortcuts() noexcept { return shortcuts_; }
