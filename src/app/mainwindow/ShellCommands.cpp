@@ -67,6 +67,10 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
     if (id.starts_with("align")) {
         return open && author_.Union(false).has_value();
     }
+    if (id == "find") {
+        // Of the search windows only the shortcuts window is built yet.
+        return !shortcuts_.isNull();
+    }
     if (id == "distribute.x" || id == "distribute.y") {
         return open && author_.AlignmentParticipants().size() > 2;
     }
@@ -79,7 +83,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
         || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || id == "diagnostics" || MenuCan136(id, window);
+        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || id == "diagnostics" || id == "shortcuts" || MenuCan136(id, window);
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
@@ -150,6 +154,10 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
         co_await ShowHome();
     } else if (id == "notices") {
         co_await NoticesWindow::Show(context_, this);
+    } else if (id == "shortcuts") {
+        co_await ShowShortcuts(window);
+    } else if (id == "find") {
+        FocusShortcutSearch();
     } else if (id == "diagnostics") {
         co_await DiagnosticsWindow::Show(context_, this, author_.Shaper());
     }

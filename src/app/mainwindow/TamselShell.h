@@ -10,6 +10,7 @@
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
+#include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
 #include "editor/StageEditor.h"
@@ -50,6 +51,7 @@ class PaperCanvas;
 class RecycledRowsPanel;
 class Section;
 class ShellUpdates;
+class ShortcutWindow;
 class UButton;
 class UPanel;
 class UResize;
@@ -115,6 +117,14 @@ public:
     bool Closing() const override { return closeAllowed_; }
     void ShowStatus(const QString& text) override;
     QWidget* WarnMark() override;
+
+    // --- The shortcuts window ---
+
+    // Opens it over the window when that is shown, else over the editor; brings an open one
+    // forward. Completes when it closed, its session kept for the next one of the run.
+    QCoro::Task<> ShowShortcuts(QWidget* window);
+    // The open shortcuts window's search field takes the focus: false when none is open.
+    bool FocusShortcutSearch();
 
     // --- HomeOwner ---
     QCoro::Task<> NewZiverManual() override { return NewDocument(); }
@@ -390,6 +400,8 @@ private:
     // Made by CreateHome and held until ShowHome opens it.
     std::unique_ptr<DialogWindow> pendingHome_;
     QPointer<HomeWindow> home_;
+    QPointer<ShortcutWindow> shortcuts_;
+    std::optional<ShortcutSessionState> shortcutSession_;
     QWidget* editorArea_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;

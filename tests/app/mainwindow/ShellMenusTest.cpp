@@ -4,11 +4,23 @@
 #include "appcore/recents/RecentDocuments.h"
 #include "core/document/DocumentValues.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace {
 
 using ShellMenusTest = ShellFixture;
+
+// Escape until the window is gone: the first may only end what the search field holds.
+void CloseShortcuts(TamselShell& shell)
+{
+    for (int press = 0; press < 3; ++press) {
+        if (QWidget* window = shell.Context().VisibleWindow("shortcuts")) {
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+    }
+}
 
 TEST_F(ShellMenusTest, HiddenAndCheckedItemsFollowTheCanvasTheThemeAndTheDocument)
 {
@@ -130,6 +142,38 @@ TEST_F(ShellMenusTest, TheHelpCommandsOpenTheirWindowsOverTheEditor)
         EXPECT_EQ(shell->Context().VisibleWindow(id), nullptr);
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
+}
+
+TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTheNext)
+{
+    auto shell = Shell();
+    QCoro::Task<> running = StartCommand(*shell, "shortcuts");
+    QWidget* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        window = shell->Context().VisibleWindow("shortcuts");
+        return window != nullptr;
+    }, 5000));
+    // A second request brings the same window forward.
+    QCoro::Task<> again = StartCommand(*shell, "shortcuts");
+    ASSERT_TRUE(DialogTestSupport::Completes(again));
+    EXPECT_EQ(shell->Context().VisibleWindow("shortcuts"), window);
+
+    RunCommand(*shell, "find");
+    auto* search = dynamic_cast<Tamsel::UField*>(QApplication::focusWidget());
+    ASSERT_NE(search, nullptr);
+    Type(search, QStringLiteral("сохран"));
+    CloseShortcuts(*shell);
+    ASSERT_TRUE(DialogTestSupport::Completes(running));
+    EXPECT_FALSE(shell->CanCommand(Command("find"), shell.get(), false)) << "no search window is open";
+
+    QCoro::Task<> reopened = StartCommand(*shell, "shortcuts");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("shortcuts") != nullptr; }, 5000));
+    RunCommand(*shell, "find");
+    search = dynamic_cast<Tamsel::UField*>(QApplication::focusWidget());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), QStringLiteral("сохран"));
+    CloseShortcuts(*shell);
+    ASSERT_TRUE(DialogTestSupport::Completes(reopened));
 }
 
 }
