@@ -107,6 +107,8 @@ private:
             }
         }, std::nullopt, "button", role, PickSetting::RowHeight);
         *self = button;
+        // The content row's look marks the current value in every theme.
+        button->SetSelected(role == "contentRow");
         button->setProperty(RowIndex, QVariant::fromValue(index));
         button->installEventFilter(this);
         return button;
@@ -191,7 +193,9 @@ QCoro::Task<std::optional<std::string>> PickSetting::Pick(
     }
     std::unique_ptr<DialogWindow> dialog = Dialogs::Create(context, PickDialogId, title, Width, PickFullHeight);
     Dialogs::CloseOnly(*dialog);
-    dialog->setFixedSize(Width, Height(choices.size()));
+    // The program's own title bar takes its room from the top of the window, above the list's height.
+    const QMargins titleRoom = dialog->contentsMargins();
+    dialog->setFixedSize(Width, Height(choices.size()) + titleRoom.top() + titleRoom.bottom());
 
     auto* panel = new RecycledRowsPanel(context, PickRowGap, RowHeight, true);
     auto* scroll = new UScroll(context, PickScrollId);

@@ -34,7 +34,7 @@ public:
     // "_", is not "cancel" and does not start with "items."; otherwise "setting-choice.items.h" + the
     // lower-case hexadecimal SHA-256 of its UTF-8 bytes.
     static std::string SettingChoiceID(const std::string& id);
-    // 36 per choice and 60 more, held to 144..420.
+    // 36 per choice and 60 more, held to 144..420; the program's own title bar comes on top.
     static int Height(std::size_t choices);
 
     // One row per choice and "Отмена" last, modal over the owner; the chosen id, none for "Отмена" or

@@ -121,7 +121,13 @@ void SettingsRows::AddHintsRow(QVBoxLayout& rows)
 {
     hints_ = WindowKit::Check(context_, "settings.hints", QStringLiteral("Значки и подписи объектов"), owner_.Hints(),
         [this] { owner_.SetHints(!owner_.Hints()); });
-    rows.addWidget(SettingsLine(context_, "settings.hints.ziver", QStringLiteral("Подсказки на этикетке"), hints_));
+    // In the value buttons' column, starting where they start.
+    auto* column = new QWidget;
+    column->setFixedWidth(SettingsValueWidth);
+    auto* place = new QHBoxLayout(column);
+    place->setContentsMargins(0, 0, 0, 0);
+    place->addWidget(hints_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    rows.addWidget(SettingsLine(context_, "settings.hints.ziver", QStringLiteral("Подсказки на этикетке"), column));
 }
 
 void SettingsRows::RefreshValues()
