@@ -11,7 +11,6 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 
-#include <QTest>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -48,8 +47,10 @@ struct SettingsBenchWindows {
         window->repaint();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         window->close();
-        QTest::qWaitFor([&shown] { return shown->isReady(); }, 2000);
-        BenchSupport::SettleEvents();
+        // The closed window resumes the showing through posted events.
+        while (!shown->isReady()) {
+            BenchSupport::SettleEvents();
+        }
         return elapsed.count();
     }
 

@@ -34,7 +34,7 @@ constexpr int PickPadding = 12;
 constexpr int PickRowGap = 4;
 constexpr int PickFullHeight = 420;
 
-bool PlainChoiceCharacter(char c)
+bool SettingChoicePlainCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
         || c == '_';
@@ -42,9 +42,9 @@ bool PlainChoiceCharacter(char c)
 
 // The rows of one open list: which row is current, what a press or Enter does, and which dynamic
 // styles stay. Owned by the dialog.
-class PickRows final : public QObject {
+class PickSettingRows final : public QObject {
 public:
-    PickRows(UiContext& context, DialogWindow& dialog, QWidget* owner, RecycledRowsPanel& panel,
+    PickSettingRows(UiContext& context, DialogWindow& dialog, QWidget* owner, RecycledRowsPanel& panel,
         std::vector<PickChoice> choices)
         : QObject(&dialog), context_(context), dialog_(&dialog), owner_(owner), panel_(panel),
           choices_(std::move(choices))
@@ -145,9 +145,9 @@ private:
 };
 
 // Gives the list the focus once the dialog shows; owned by the dialog.
-class PickFirstFocus final : public QObject {
+class PickSettingFirstFocus final : public QObject {
 public:
-    PickFirstFocus(DialogWindow& dialog, PickRows& rows) : QObject(&dialog), rows_(rows)
+    PickSettingFirstFocus(DialogWindow& dialog, PickSettingRows& rows) : QObject(&dialog), rows_(rows)
     {
         dialog.installEventFilter(this);
     }
@@ -162,7 +162,7 @@ protected:
     }
 
 private:
-    PickRows& rows_;
+    PickSettingRows& rows_;
 };
 
 }
@@ -170,7 +170,7 @@ private:
 std::string PickSetting::SettingChoiceID(const std::string& id)
 {
     const bool plain = !id.empty() && id.size() <= 128 && id != "cancel" && !id.starts_with("items.")
-        && std::ranges::all_of(id, PlainChoiceCharacter);
+        && std::ranges::all_of(id, SettingChoicePlainCharacter);
     std::string element = PickIdPrefix;
     element.append(plain ? id : "items.h" + Orvane::Core::ValueRules::Hash(id));
     return element;
@@ -206,8 +206,8 @@ QCoro::Task<std::optional<std::string>> PickSetting::Pick(
         QMargins(PickPadding, PickPadding, PickPadding, PickPadding));
     StackLayout(dialog.get())->addWidget(root);
 
-    auto* rows = new PickRows(context, *dialog, owner, *panel, std::move(choices));
-    new PickFirstFocus(*dialog, *rows);
+    auto* rows = new PickSettingRows(context, *dialog, owner, *panel, std::move(choices));
+    new PickSettingFirstFocus(*dialog, *rows);
     co_return co_await AdditionalWindows::OpenAdditionalDialog(std::move(dialog), owner);
 }
 

@@ -24,7 +24,7 @@ constexpr int SettingsRowHeight = 28;
 constexpr int SettingsCaptionWidth = 180;
 constexpr int SettingsValueWidth = 260;
 
-std::string ThemeText(const std::string& theme)
+std::string SettingsThemeText(const std::string& theme)
 {
     if (theme == "Light") {
         return "Светлая";
@@ -32,7 +32,7 @@ std::string ThemeText(const std::string& theme)
     return theme == "Dark" ? "Тёмная" : "Как в системе";
 }
 
-std::string UnitsText(const std::string& units)
+std::string SettingsUnitsText(const std::string& units)
 {
     if (units == "cm") {
         return "Сантиметры (см)";
@@ -63,10 +63,10 @@ SettingsRows::SettingsRows(UiContext& context, SettingsOwner& owner, DialogWindo
 {
     QVBoxLayout* rows = StackLayout(panel_, QMargins(20, 16, 20, 16), 8);
     const QPointer<SettingsRows> self(this);
-    AddValueRow(*rows, "theme", QStringLiteral("Тема"), [this] { return ThemeText(owner_.Settings().theme); },
+    AddValueRow(*rows, "theme", QStringLiteral("Тема"), [this] { return SettingsThemeText(owner_.Settings().theme); },
         [self](UButton& anchor) { return PickTheme(self, &anchor); });
     AddValueRow(*rows, "units", QStringLiteral("Единицы измерения"),
-        [this] { return UnitsText(owner_.Settings().units); },
+        [this] { return SettingsUnitsText(owner_.Settings().units); },
         [self](UButton& anchor) { return PickUnits(self, &anchor); });
     AddValueRow(*rows, "captions", QStringLiteral("Кнопки на панелях"),
         [this] { return std::string(owner_.Settings().captions ? "Значки и подписи" : "Только значки"); },

@@ -227,6 +227,20 @@ TEST_F(SettingsWindowTest, AChangeMadeElsewhereShowsInTheRowsAtOnce)
     EXPECT_TRUE(Button(*Open("settings"), "settings.hints")->Selected());
 }
 
+TEST_F(SettingsWindowTest, TheValuesAndTheirChoicesShowInTheInterfaceLanguage)
+{
+    context.Localization().Translation = [](const std::string& key) {
+        return key == "Тёмная" ? "Dark" : key == "Светлая" ? "Light" : key;
+    };
+    ShowSettings();
+    EXPECT_EQ(Value("theme"), QStringLiteral("Dark"));
+    QMenu* menu = OpenPopup("theme");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Item(*menu, "settings.theme.options.Light")->text(), QStringLiteral("Light"));
+    Choose(*menu, "settings.theme.options.Light");
+    EXPECT_TRUE(Shows("theme", "Light"));
+}
+
 TEST_F(SettingsWindowTest, TheHintsCheckBoxSwitchesTheCanvasHints)
 {
     Tamsel::DialogWindow& window = ShowSettings();
