@@ -9,6 +9,7 @@
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -56,7 +57,8 @@ public:
         keys.emplace_back(PickCancelId);
         panel_.Set(keys, [this](std::size_t index) { return Row(index); },
             [this](const std::vector<std::string>& made) { KeepStyles(made); });
-        panel_.installEventFilter(this);
+        RoutedInput::Add(context_, panel_, RoutedKind::KeyDown, RoutedPhase::Bubble,
+            [this](QEvent& event, RoutedEvent& routed) { PressOnKey(static_cast<QKeyEvent&>(event), routed); });
         QObject::connect(&dialog, &QDialog::finished, this, [this] { KeepStyles({}); });
     }
 
@@ -74,21 +76,25 @@ protected:
             if (const auto index = watched->property(RowIndex); index.isValid()) {
                 current_ = index.value<std::size_t>();
             }
-        } else if (watched == &panel_ && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
-            if (press && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-                if (auto* row = dynamic_cast<UButton*>(panel_.Row(current_))) {
-                    row->click();
-                }
-                return true;
-            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     static constexpr const char* RowIndex = "settingChoiceRow";
+
+    // Enter or Space on the list itself presses the row it was on.
+    void PressOnKey(const QKeyEvent& key, RoutedEvent& routed)
+    {
+        const bool press = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+        if (!press || routed.Target != &panel_ || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return;
+        }
+        routed.Handled = true;
+        if (auto* row = dynamic_cast<UButton*>(panel_.Row(current_))) {
+            row->click();
+        }
+    }
 
     QWidget* Row(std::size_t index)
     {

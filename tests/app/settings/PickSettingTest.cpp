@@ -5,6 +5,7 @@
 #include "../DialogTestSupport.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QApplication>
 
@@ -130,7 +131,11 @@ TEST_F(PickSettingTest, KeysMoveAlongTheRowsWithinTheFirstAndTheClosingRow)
         Key(key);
         EXPECT_EQ(Focused(), row) << QKeySequence(key).toString().toStdString();
     }
-    Key(Qt::Key_Return);
+    // Space on the list itself presses the row it was on.
+    auto* list = dynamic_cast<Tamsel::RecycledRowsPanel*>(marked->parentWidget());
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Space);
     ASSERT_TRUE(DialogTestSupport::Completes(*picked));
     EXPECT_EQ(failure, nullptr);
     EXPECT_EQ(result, "43x25");

@@ -358,8 +358,8 @@ TEST_F(SettingsWindowTest, ThePrintersRowForgetsOneSizeAtATimeUntilNoneIsLeft)
     Tamsel::DialogWindow* message = Open("message");
     EXPECT_EQ(Text(*message, "message.text"), QStringLiteral("Нет запомненных принтеров"));
     UButton* understood = nullptr;
-    for (UButton* button : message->findChildren<UButton*>()) {
-        if (button->Ziver() == QStringLiteral("Понятно")) {
+    for (QWidget* widget : message->findChildren<QWidget*>()) {
+        if (auto* button = dynamic_cast<UButton*>(widget); button && button->Ziver() == QStringLiteral("Понятно")) {
             understood = button;
         }
     }
