@@ -6,6 +6,8 @@
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/WindowTitleZoom.h"
 
+#include <QVBoxLayout>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +89,22 @@ TEST_F(DialogUtilitiesTest, OnlyAWindowOfFixedSizeIsHeldToTheWorkArea)
     const int limit = fixed.screen()->availableGeometry().height() - 36;
     EXPECT_EQ(fixed.maximumHeight(), limit);
     EXPECT_EQ(resizable.maximumHeight(), QWIDGETSIZE_MAX);
+}
+
+TEST_F(DialogUtilitiesTest, AWindowSizedToItsContentKeepsRoomForItsOwnTitleBar)
+{
+    auto window = Dialogs::Create(context, "sized", "По содержимому", 400, 120);
+    // Where the program's own title bar takes the top of the window.
+    window->setContentsMargins(0, 37, 0, 0);
+    auto* content = new QWidget;
+    content->setFixedHeight(200);
+    auto* stack = new QVBoxLayout(window.get());
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(content);
+    Dialogs::HeightToContent(*window);
+    window->show();
+    EXPECT_EQ(window->height(), 237);
+    EXPECT_EQ(content->height(), 200);
 }
 
 TEST_F(DialogUtilitiesTest, CloseOnlyTakesMinimiseAndZoomAway)

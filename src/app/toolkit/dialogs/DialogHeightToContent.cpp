@@ -44,7 +44,11 @@ private:
             return;
         }
         const int width = window_.width();
-        const int content = layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
+        // The layout keeps inside the window's contents margins, which hold room for its own title bar.
+        const QMargins margins = window_.contentsMargins();
+        const int inner = width - margins.left() - margins.right();
+        const int content = (layout->hasHeightForWidth() ? layout->heightForWidth(inner) : layout->sizeHint().height())
+            + margins.top() + margins.bottom();
         window_.resize(width, std::min(std::max(content, window_.minimumHeight()), window_.maximumHeight()));
     }
 

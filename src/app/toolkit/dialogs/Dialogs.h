@@ -92,8 +92,9 @@ public:
     // once: the minimum height held to it, the maximum height the smaller of it and the given
     // maximum; with the cap, the "settings" window at most 640 high.
     static void FitWorkArea(QWidget& window, const QRect& workArea, double scaling, int maximumHeight, bool settingsCap);
-    // The window's height follows its content's, held to its minimum and maximum heights: when it
-    // opens and after every change of its layout while it is shown.
+    // The window's height follows its content's and the room of its contents margins (the program's
+    // own title bar), held to its minimum and maximum heights: when it opens and after every change
+    // of its layout while it is shown.
     static void HeightToContent(QWidget& window);
     // Only the close button: no minimise, no zoom, and the window class "close-only".
     static void CloseOnly(QWidget& window);
