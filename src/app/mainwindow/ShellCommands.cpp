@@ -83,7 +83,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
     }
     return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
         || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || id == "diagnostics" || id == "shortcuts" || MenuCan136(id, window);
+        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || id == "diagnostics" || id == "shortcuts" || id == "preferences" || MenuCan136(id, window);
 }
 
 QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
@@ -154,6 +154,8 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
         co_await ShowHome();
     } else if (id == "notices") {
         co_await NoticesWindow::Show(context_, this);
+    } else if (id == "preferences") {
+        co_await ShowSettings();
     } else if (id == "shortcuts") {
         co_await ShowShortcuts(window);
     } else if (id == "find") {

@@ -45,6 +45,9 @@ void TamselShell::SettingsLoad()
 
 void TamselShell::SettingsSave()
 {
+    if (settingsRefresh_) {
+        settingsRefresh_();
+    }
     settings_.rulers = canvas_->Rulers();
     settings_.grid = canvas_->Grid();
     settings_.smart = canvas_->SmartSnapping();

@@ -66,6 +66,9 @@ void TamselShell::LoadBadges()
 
 void TamselShell::SetZiverHints(bool on)
 {
+    if (settingsRefresh_) {
+        settingsRefresh_();
+    }
     canvas_->SetHintsShown(on);
     SaveBadges();
 }

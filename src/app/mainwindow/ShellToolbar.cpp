@@ -72,7 +72,9 @@ QWidget* TamselShell::BuildToolbar()
     toggleButtons_["panel.right"] = toolbarButtons_["right"];
     // Kept out of the strip: the commands "theme" and "theme-previous" reach it.
     themeButton_ = ToolbarAction("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] { ToggleTheme(); }, false);
-    settingsButton_ = Unbuilt("settings", QStringLiteral("Настройки"), "settings");
+    settingsButton_ = ToolbarAction("settings", QStringLiteral("Настройки"), "settings", [this] {
+        ExceptionFence::Guard(context_, this, ShowSettings());
+    }, false);
     toolbarStrip_ = created;
     RegroupToolbar();
 

@@ -10,6 +10,7 @@
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
+#include "settings/SettingsOwner.h"
 #include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
@@ -58,7 +59,11 @@ class UResize;
 class UScroll;
 class UZiver;
 
-class TamselShell final : public QWidget, public IApplicationCommandOwner, public HomeOwner, public UpdatesOwner {
+class TamselShell final : public QWidget,
+                          public IApplicationCommandOwner,
+                          public HomeOwner,
+                          public UpdatesOwner,
+                          public SettingsOwner {
 public:
     // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
     // settings. `profileFolder` empty: runtime/profile of the private root. Builds the whole
@@ -118,6 +123,23 @@ public:
     void ShowStatus(const QString& text) override;
     QWidget* WarnMark() override;
 
+    // --- The settings window ---
+
+    // Shows "Настройки" over the editor, or brings the open one forward; completes when it closed.
+    QCoro::Task<> ShowSettings();
+    void ChangeTheme(const std::string& theme) override;
+    void ChangeUnits(const std::string& units) override;
+    void ChangeCaptions(bool on) override;
+    void ChangeOutputWarnings(bool on) override;
+    bool Hints() const override;
+    void SetHints(bool on) override;
+    QCoro::Task<bool> SettleInspectorInput() override;
+    std::string PrintTargetsPath() const override;
+    std::vector<Orvane::Print::PrinterDescription> SystemPrinters() override;
+    void RememberedPrinterForgotten() override;
+    void SetSettingsRefresh(std::function<void()> refresh) override;
+    QWidget* UpdatesSettings(QWidget& settingsWindow) override;
+
     // --- The shortcuts window ---
 
     // Opens it over the window when that is shown, else over the editor; brings an open one
@@ -158,7 +180,7 @@ public:
 
     // --- Settings ---
 
-    const ProgramSettings& Settings() const noexcept { return settings_; }
+    const ProgramSettings& Settings() const noexcept override { return settings_; }
     // Writes the settings held by the window and the canvas.
     void SettingsSave();
     void ToggleRulers();
@@ -402,6 +424,9 @@ private:
     QPointer<HomeWindow> home_;
     QPointer<ShortcutWindow> shortcuts_;
     std::optional<ShortcutSessionState> shortcutSession_;
+    // The open settings window's refresh, run first at every save of the settings and switch of
+    // the hints; empty while none is open.
+    std::function<void()> settingsRefresh_;
     QWidget* editorArea_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;

@@ -14,8 +14,6 @@ class QWidget;
 
 namespace Tamsel {
 
-class UiContext;
-
 // The editor window implements it; tests use a recording owner. UI thread only. Every change puts
 // the new value in force first and then saves the settings; a refused save fails the call and the
 // value stays in force for the run.
@@ -52,9 +50,9 @@ public:
     // the settings and every switch of the hints calls it first.
     virtual void SetSettingsRefresh(std::function<void()> refresh) = 0;
 
-    // The program updates' block for the settings window's rows, made in its context; none while
-    // the program has no updates block.
-    virtual QWidget* UpdatesSettings(UiContext& context) = 0;
+    // The program updates' block for the rows of the settings window, which it follows until the
+    // window closes; none while the program has no updates block.
+    virtual QWidget* UpdatesSettings(QWidget& settingsWindow) = 0;
 };
 
 }

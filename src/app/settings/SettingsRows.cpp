@@ -80,7 +80,7 @@ SettingsRows::SettingsRows(UiContext& context, SettingsOwner& owner, DialogWindo
         [this] { return RememberedPrinters::Summary(PrintTargetMemory::Read(owner_.PrintTargetsPath()).All().size()); },
         [self](UButton& anchor) { return ForgetPrinter(self, &anchor); });
     // The auto-print block, behind its own divider, comes here once the program has it.
-    if (QWidget* updates = owner_.UpdatesSettings(context_)) {
+    if (QWidget* updates = owner_.UpdatesSettings(window)) {
         rows->addWidget(DesignKit::Divider(context_, false));
         rows->addWidget(updates);
     }

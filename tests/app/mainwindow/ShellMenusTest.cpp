@@ -3,12 +3,14 @@
 
 #include "appcore/recents/RecentDocuments.h"
 #include "core/document/DocumentValues.h"
+#include "toolkit/controls/UButton.h"
 
 #include <QApplication>
 #include <QLineEdit>
 
 namespace {
 
+using Element = DialogTestSupport::DialogFixture;
 using ShellMenusTest = ShellFixture;
 
 // Escape until the window is gone: the first may only end what the search field holds.
@@ -174,6 +176,32 @@ TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTh
     EXPECT_EQ(search->text(), QStringLiteral("сохран"));
     CloseShortcuts(*shell);
     ASSERT_TRUE(DialogTestSupport::Completes(reopened));
+}
+
+TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChangesMadeElsewhere)
+{
+    auto shell = Shell("Light");
+    Click(shell->ToolbarButton("settings"));
+    QWidget* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        window = shell->Context().VisibleWindow("settings");
+        return window != nullptr;
+    }, 5000));
+    const auto themeValue = [&] { return dynamic_cast<Tamsel::UButton*>(Element::Element(*window, "settings.theme"))->Ziver(); };
+    // The commands from the menus change the theme; the open window's row follows at once.
+    QCoro::waitFor(shell->ExecuteMenu136("theme.light", shell.get()));
+    EXPECT_EQ(themeValue(), QStringLiteral("Светлая"));
+    QCoro::waitFor(shell->ExecuteMenu136("theme.dark", shell.get()));
+    EXPECT_EQ(themeValue(), QStringLiteral("Тёмная"));
+
+    QCoro::Task<> again = StartCommand(*shell, "preferences");
+    ASSERT_TRUE(DialogTestSupport::Completes(again));
+    EXPECT_EQ(shell->Context().VisibleWindow("settings"), window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("settings") == nullptr; }, 3000));
+    // The closed window's refresh is gone with it.
+    QCoro::waitFor(shell->ExecuteMenu136("theme.light", shell.get()));
+    EXPECT_EQ(shell->Settings().theme, "Light");
 }
 
 }

@@ -65,7 +65,7 @@ public:
 
     void SetSettingsRefresh(std::function<void()> refresh) override { Refresh = std::move(refresh); }
 
-    QWidget* UpdatesSettings(Tamsel::UiContext&) override
+    QWidget* UpdatesSettings(QWidget&) override
     {
         if (!withUpdates) {
             return nullptr;
