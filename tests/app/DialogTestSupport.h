@@ -83,6 +83,22 @@ protected:
     QWidget editor;
 };
 
+// A few turns of the event loop: posted layouts, paints and queued calls run.
+inline void Settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// A left click in the middle of the widget, and what it posted run.
+inline void ClickCentre(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    Settle();
+}
+
 // Qt's own file dialog once it is shown, or none after two seconds.
 inline QFileDialog* OpenFileDialog()
 {

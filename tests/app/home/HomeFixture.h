@@ -154,18 +154,8 @@ protected:
     }
     std::string SelectedPath() const { return home->Selected() ? home->Selected()->Path : std::string(); }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
-    static void Click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        Settle();
-    }
+    static void Settle() { DialogTestSupport::Settle(); }
+    static void Click(QWidget* widget) { DialogTestSupport::ClickCentre(widget); }
     static void Key(QWidget* widget, Qt::Key key)
     {
         ASSERT_NE(widget, nullptr);

@@ -68,19 +68,9 @@ protected:
         return path;
     }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
+    static void Settle() { DialogTestSupport::Settle(); }
 
-    static void Click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        Settle();
-    }
+    static void Click(QWidget* widget) { DialogTestSupport::ClickCentre(widget); }
 
     // The command of the table with the id, as the command service runs it.
     static const Tamsel::AppCommand& Command(const std::string& id)
