@@ -2,12 +2,14 @@
 #include "canvas/CanvasScrollHost.h"
 
 #include "canvas/PaperCanvas.h"
+#include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/UScroll.h"
+
+#include <QCoreApplication>
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@ namespace Tamsel {
 
 CanvasScrollHost::CanvasScrollHost(UiContext& context, const std::string& id, PaperCanvas& canvas, QWidget* parent)
     : QObject(nullptr),
+      context_(context),
       view_(new UScroll(context, id, parent)),
       canvas_(canvas)
 {
@@ -44,8 +47,27 @@ void CanvasScrollHost::Shift(QPointF by)
 {
     pending_ += by;
     if (!std::exchange(applyPosted_, true)) {
-        QTimer::singleShot(0, this, [this] { ApplyShifts(); });
+        // After layout and painting, before input: a burst of shifts is merged into one scroll.
+        UiDispatcher::Application().Post(UiPriority::Render, context_, view_, [this] { ApplyShifts(); });
     }
+}
+
+void CanvasScrollHost::ApplyShiftsNow()
+{
+    if (!applyPosted_) {
+        return;
+    }
+    // The canvas resized itself for the new zoom; the bars' ranges follow once the layout ran.
+    QCoreApplication::sendPostedEvents(view_, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(view_->viewport(), QEvent::LayoutRequest);
+    ApplyShifts();
+    applyPosted_ = true;
+}
+
+void CanvasScrollHost::DropShifts() noexcept
+{
+    pending_ = {};
+    remainder_ = {};
 }
 
 void CanvasScrollHost::ApplyShifts()

@@ -28,6 +28,12 @@ public:
     PaperCanvas& Canvas() const noexcept { return canvas_; }
     // The scroll offset, which is the viewport's origin on the canvas.
     QPointF Offset() const;
+    // Brings the scroll extent up to the canvas's size and applies the shifts raised so far now,
+    // so that a zoom keeps the view steady within the same turn; the posted application then finds
+    // nothing left.
+    void ApplyShiftsNow();
+    // Forgets the shifts not applied yet (a fit places the label itself).
+    void DropShifts() noexcept;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +45,7 @@ private:
     void TellViewport();
     void WatchWindow();
 
+    UiContext& context_;
     UScroll* view_;
     PaperCanvas& canvas_;
     QPointF pending_;

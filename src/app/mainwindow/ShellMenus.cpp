@@ -6,6 +6,8 @@
 #include "canvas/PaperCanvas.h"
 #include "core/document/DocumentValues.h"
 #include "editor/DocumentGuides.h"
+#include "localization/UiLanguage.h"
+#include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/TextInputs.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -89,7 +91,11 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
 {
     if (id.starts_with("object.")) {
         const std::string kind = id.substr(7);
-        if (Orvane::Core::DocumentValues::Barcode(kind)) {
+        if (kind == "opc") {
+            // Refused as the barcode tool refuses it: it cannot be encoded.
+            co_await Dialogs::Message(context_, this, UiLanguage::Text("Этот вид штрихкода пока не поддерживается.\nВыберите другой вид."),
+                UiLanguage::Text("Тип штрихкода"), UiLanguage::Text("Понятно"));
+        } else if (Orvane::Core::DocumentValues::Barcode(kind)) {
             author_.AddCentred(kind);
         } else {
             RunTool(kind);

@@ -2,23 +2,19 @@
 // tab caption, the current tool and which buttons may be used.
 #include "mainwindow/TamselShell.h"
 
-#include "appcore/shell/MeasurementUnits.h"
+#include "appcore/shell/CanvasStatusText.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/CommandTable.h"
+#include "core/json/ValueRules.h"
+#include "localization/UiLanguage.h"
 #include "mainwindow/LayersList.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace Tamsel {
 namespace {
-
-// "58,5" for 58.5: at most two decimals, with the Russian decimal comma.
-QString ShellNumber(double value)
-{
-    return QString::number(std::round(value * 100) / 100, 'g', 8).replace('.', ',');
-}
 
 // Cleared again however the refresh ends.
 class FillingScope {
@@ -43,17 +39,10 @@ void TamselShell::Refresh()
 
     const QString title = DocumentTitle();
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
+    RefreshCanvasStatus();
     if (open) {
-        const auto& label = document->at("ziver");
-        const std::string& units = settings_.units;
-        status_->SetText(QStringLiteral("%1 × %2 %3 · %4% · %5 объектов")
-                .arg(ShellNumber(FromMM(units, label.value("widthMM", 0.0))),
-                    ShellNumber(FromMM(units, label.value("heightMM", 0.0))),
-                    QString::fromUtf8(LengthUnitCaption(units)), QString::number(std::lround(canvas_->Zoom() * 100)),
-                    QString::number(author_.Elements().size())));
         tabCaption_->SetText(title + (author_.Document()->Dirty() ? QStringLiteral(" •") : QString()));
     } else {
-        status_->SetText(QStringLiteral("Нет открытого документа"));
         tabCaption_->SetText(QStringLiteral("Нет документа"));
     }
 
@@ -62,6 +51,19 @@ void TamselShell::Refresh()
         toggleButtons_.at(definition.Id)->SetSelected(definition.Id == tool);
     }
     RefreshEnabled(open);
+}
+
+void TamselShell::RefreshCanvasStatus()
+{
+    const auto& document = author_.Document()->CurrentShared();
+    if (!document) {
+        status_->SetText(QString::fromStdString(UiLanguage::Text("Нет открытого документа")));
+        return;
+    }
+    const auto& label = document->at("ziver");
+    using Orvane::Core::ValueRules;
+    status_->SetText(QString::fromStdString(CanvasStatusText(ValueRules::N(label, "widthMM"), ValueRules::N(label, "heightMM"), settings_.units,
+        canvas_->Zoom(), static_cast<std::int64_t>(author_.Elements().size()))));
 }
 
 void TamselShell::RefreshEnabled(bool documentOpen)

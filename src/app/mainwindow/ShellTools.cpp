@@ -10,13 +10,21 @@ namespace Tamsel {
 
 void TamselShell::RunTool(const std::string& id)
 {
+    if (author_.Document()->CurrentShared() == nullptr) {
+        return;
+    }
+    canvas_->ChooseCreation(std::nullopt);
     if (id == "fill") {
         AddLabelFill();
         return;
     }
-    const bool creation = id == "text" || id == "rectangle" || id == "oval" || id == "line";
-    canvas_->ChooseCreation(creation ? std::optional<std::string>(id) : std::nullopt);
+    const bool creation = id != "select" && id != "rotate";
+    if (creation) {
+        canvas_->ChooseCreation(id);
+    }
     author_.SetRotateTool(id == "rotate");
+    // Keys typed next go to the canvas, which the tool now acts on.
+    canvas_->setFocus(Qt::OtherFocusReason);
     author_.Notify();
 }
 
@@ -53,16 +61,6 @@ void TamselShell::ToggleGrid()
 {
     canvas_->SetGrid(!canvas_->Grid());
     SettingsSave();
-}
-
-void TamselShell::ZoomNow(double zoom)
-{
-    canvas_->SetZoom(zoom);
-}
-
-void TamselShell::FitEditorDocument()
-{
-    canvas_->Fit(QSizeF(scrollHost_->View().viewport()->size()));
 }
 
 }

@@ -11,6 +11,7 @@
 #include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
+#include "localization/UiLanguage.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
@@ -120,6 +121,7 @@ TamselShell::~TamselShell()
     AppFaults::SetAfterFault({});
     density_.Changed.Unsubscribe(densityToken_);
     styles_.PickerEnded.Unsubscribe(pickerEndedToken_);
+    UiLanguage::RemoveChanged(languageToken_);
     density_.BusyCheck = {};
     density_.InputCancel = {};
     // Hidden, its dialogs first, while the command service still hears their deactivation; then
@@ -182,7 +184,8 @@ void TamselShell::WireEvents()
     canvas_->CreationCompleted.Subscribe(
         [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });
     canvas_->DisplayOptionsChanged.Subscribe([this] { SyncDisplayButtons(); });
-    canvas_->ZoomChanged.Subscribe([this] { Refresh(); });
+    canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
+    SetupAuthoring();
     SyncDisplayButtons();
 }
 

@@ -3,7 +3,9 @@
 // after every change, with the user's settings kept in settings.json.
 #pragma once
 
+#include "appcore/printersettings/AutomaticDensity.h"
 #include "appcore/shell/EditorLayoutModel.h"
+#include "localization/ChangedHandlers.h"
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/PendingInspectorInput.h"
@@ -178,6 +180,24 @@ public:
     // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
     std::string CurrentTool() const;
 
+    // --- Canvas navigation, the status line and the automatic density ---
+
+    // Sets the canvas zoom (1 = 100 %) and keeps the point under the viewport's centre in place.
+    void ZoomNow(double zoom);
+    // The label fitted into the workspace and centred.
+    void FitEditorDocument();
+    // Whether the wheel and the pinch may zoom: a document open, no typed inspector input, no
+    // action running, no native dialog and no element picking.
+    bool CanZoom() const;
+    // "58 × 40 мм · 150% · 3 объекта", or "Нет открытого документа".
+    void RefreshCanvasStatus();
+    // The label printer's density for the barcode checks, read at most once in three seconds.
+    std::int32_t AutomaticDpi();
+    // The next AutomaticDpi reads the printer settings again.
+    void ForgetAutomaticDpi() noexcept;
+    // "300" for 300 dpi, "Авто · 203" for 0 (automatic).
+    std::string DpiCaption(std::int32_t dpi);
+
     // --- Settings ---
 
     const ProgramSettings& Settings() const noexcept override { return settings_; }
@@ -185,8 +205,6 @@ public:
     void SettingsSave();
     void ToggleRulers();
     void ToggleGrid();
-    void ZoomNow(double zoom);
-    void FitEditorDocument();
     // The units lengths are shown and typed in, chosen in a picker and saved.
     QCoro::Task<> SetUnits();
 
@@ -328,6 +346,9 @@ private:
     void UpdateInspectorDraft();
     QWidget* BuildStatusBar();
     void WireEvents();
+    // Control + wheel and the pinch over the workspace zoom, the status line follows the
+    // interface language, and the automatic density reads the profile's printer settings.
+    void SetupAuthoring();
     // editor-layout.json read and applied; a damaged file shows once in the status line.
     void LoadLayout();
     // The keys of the sections of one side panel (the right one: neither "left" nor "nested."), in
@@ -481,6 +502,10 @@ private:
     bool closeAllowed_ = false;
     bool quitting_ = false;
     bool filling_ = false;
+    // Made by SetupAuthoring, over the printer settings of the profile folder.
+    std::optional<AutomaticDensity> automaticDpi_;
+    Orvane::Localization::ChangedHandlers::Token languageToken_{};
+
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -20,21 +20,6 @@ using Orvane::Core::Json;
 using Tamsel::PanelSide;
 using Tamsel::UButton;
 
-// Typed inspector values a test holds pending, and what became of them.
-class FakeInspectorInput final : public Tamsel::PendingInspectorInput {
-public:
-    bool Pending() const override { return *pending; }
-    void Apply() override
-    {
-        ++*applied;
-        *pending = false;
-    }
-    void Discard() override { *pending = false; }
-
-    std::shared_ptr<bool> pending = std::make_shared<bool>(false);
-    std::shared_ptr<int> applied = std::make_shared<int>(0);
-};
-
 class ShellArrangementTest : public ShellFixture {
 protected:
     static QWidget& Panel(TamselShell& shell, PanelSide side)

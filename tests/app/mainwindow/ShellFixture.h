@@ -35,6 +35,21 @@ std::string FreshProfile()
     return Tamsel::Paths::At("runtime") + "/shell-test-profile-" + Orvane::Core::GuidText::NewCompact();
 }
 
+// Typed inspector values a test holds pending, and what became of them.
+class FakeInspectorInput final : public Tamsel::PendingInspectorInput {
+public:
+    bool Pending() const override { return *pending; }
+    void Apply() override
+    {
+        ++*applied;
+        *pending = false;
+    }
+    void Discard() override { *pending = false; }
+
+    std::shared_ptr<bool> pending = std::make_shared<bool>(false);
+    std::shared_ptr<int> applied = std::make_shared<int>(0);
+};
+
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::InstallShippedPolicy(); }

@@ -84,7 +84,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Молоко"));
     EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Молоко"));
     const std::size_t before = shell->Author().Elements().size();
-    EXPECT_TRUE(Element::Text(*shell, "editor.status").endsWith(QStringLiteral(" объектов")));
+    EXPECT_TRUE(Element::Text(*shell, "editor.status").endsWith(QStringLiteral(" · 1 объект")));
 
     Click(Element::Button(*shell, "editor.tools.rectangle"));
     EXPECT_EQ(shell->CurrentTool(), "rectangle");

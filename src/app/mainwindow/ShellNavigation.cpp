@@ -1,0 +1,106 @@
+// Zoom and fit of the label canvas inside the workspace: the commands, Control + wheel in whole
+// notches and the touch-pad pinch, each zoom keeping the view steady.
+#include "mainwindow/TamselShell.h"
+
+#include "canvas/CanvasScrollHost.h"
+#include "canvas/PaperCanvas.h"
+#include "canvas/WheelNotches.h"
+#include "localization/UiLanguage.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UScroll.h"
+
+#include <QCoreApplication>
+
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace Tamsel {
+namespace {
+
+constexpr double ZoomInPerNotch = 1.08;
+constexpr double ZoomOutPerNotch = 0.92;
+
+// Sees the wheel and the pinch over the workspace before the scroll area scrolls with them.
+class CanvasZoomInput final : public QObject {
+public:
+    CanvasZoomInput(TamselShell& shell, QObject* parent) : QObject(parent), shell_(shell) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            return Wheel(static_cast<QWheelEvent&>(*event));
+        }
+        if (event->type() == QEvent::NativeGesture) {
+            return Pinch(static_cast<QNativeGestureEvent&>(*event));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool Wheel(const QWheelEvent& wheel)
+    {
+        const int delta = wheel.angleDelta().y();
+        if (!(wheel.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || delta == 0 || !shell_.CanZoom()) {
+            notches_.Reset();
+            return false;
+        }
+        if (const int turned = notches_.Add(delta); turned != 0) {
+            const double factor = std::pow(turned > 0 ? ZoomInPerNotch : ZoomOutPerNotch, std::abs(turned));
+            shell_.ZoomNow(shell_.Canvas().Zoom() * factor);
+        }
+        // A part of a notch is still a zoom turn: it must not scroll.
+        return true;
+    }
+
+    bool Pinch(const QNativeGestureEvent& gesture)
+    {
+        if (gesture.gestureType() != Qt::ZoomNativeGesture || !shell_.CanZoom()) {
+            return false;
+        }
+        shell_.ZoomNow(shell_.Canvas().Zoom() * (1 + gesture.value()));
+        return true;
+    }
+
+    TamselShell& shell_;
+    WheelNotches notches_;
+};
+
+}
+
+void TamselShell::SetupAuthoring()
+{
+    automaticDpi_.emplace(PrinterSettingsStore(profileFolder_ + "/printer-settings.json"));
+    languageToken_ = UiLanguage::AddChanged([this](const std::string&) {
+        UiDispatcher::Application().Post(UiPriority::Normal, context_, this, [this] { RefreshCanvasStatus(); });
+    });
+    auto* input = new CanvasZoomInput(*this, scrollHost_);
+    // The canvas first, as the wheel reaches it before its viewport; what it leaves passes on.
+    canvas_->installEventFilter(input);
+    scrollHost_->View().viewport()->installEventFilter(input);
+}
+
+bool TamselShell::CanZoom() const
+{
+    return author_.Document()->CurrentShared() != nullptr && !InspectorInput().Pending() && !busy_
+        && context_.NativeDialogDepth() == 0 && !styles_.PickerRunning();
+}
+
+void TamselShell::ZoomNow(double zoom)
+{
+    canvas_->SetZoom(zoom);
+    scrollHost_->ApplyShiftsNow();
+}
+
+void TamselShell::FitEditorDocument()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    UScroll& view = scrollHost_->View();
+    canvas_->SetViewport(scrollHost_->Offset(), QSizeF(view.viewport()->size()));
+    scrollHost_->DropShifts();
+    canvas_->Fit(QSizeF(view.viewport()->size()));
+}
+
+}

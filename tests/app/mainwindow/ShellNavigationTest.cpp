@@ -1,0 +1,104 @@
+// Zoom of the canvas by Control + wheel in whole notches, and the status line that follows it.
+#include "ShellFixture.h"
+
+#include "toolkit/controls/UScroll.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+using Element = DialogTestSupport::DialogFixture;
+
+class ShellNavigationTest : public ShellFixture {
+protected:
+    std::unique_ptr<TamselShell> OpenShell()
+    {
+        auto shell = Shell();
+        shell->OpenPath(LabelCopy());
+        Settle();
+        // Large enough that the workspace can scroll both ways.
+        shell->ZoomNow(4);
+        Settle();
+        return shell;
+    }
+
+    static void Wheel(TamselShell& shell, int delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget& canvas = shell.Canvas();
+        const QPointF at(canvas.width() / 2.0, canvas.height() / 2.0);
+        QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&canvas, &wheel);
+        Settle();
+    }
+
+    static int VerticalScroll(TamselShell& shell)
+    {
+        return dynamic_cast<Tamsel::UScroll&>(*Element::Element(shell, "editor.workspace.scroll")).verticalScrollBar()->value();
+    }
+};
+
+TEST_F(ShellNavigationTest, ControlWheelZoomsOneStepPerWholeNotch)
+{
+    const auto shell = OpenShell();
+    Wheel(*shell, 120, Qt::ControlModifier);
+    EXPECT_NEAR(shell->Canvas().Zoom(), 4 * 1.08, 1e-9);
+    Wheel(*shell, -120, Qt::ControlModifier);
+    EXPECT_NEAR(shell->Canvas().Zoom(), 4 * 1.08 * 0.92, 1e-9);
+
+    const double before = shell->Canvas().Zoom();
+    for (int event = 0; event < 7; ++event) {
+        Wheel(*shell, 15, Qt::ControlModifier);
+    }
+    EXPECT_EQ(shell->Canvas().Zoom(), before) << "seven eighths of a notch";
+    Wheel(*shell, 15, Qt::ControlModifier);
+    EXPECT_NEAR(shell->Canvas().Zoom(), before * 1.08, 1e-9) << "the eighth completes the notch";
+
+    // A turn back drops what was left of the other direction.
+    const double turned = shell->Canvas().Zoom();
+    Wheel(*shell, 60, Qt::ControlModifier);
+    Wheel(*shell, -60, Qt::ControlModifier);
+    Wheel(*shell, 60, Qt::ControlModifier);
+    EXPECT_EQ(shell->Canvas().Zoom(), turned);
+}
+
+TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
+{
+    const auto shell = OpenShell();
+    const double zoom = shell->Canvas().Zoom();
+    const int top = VerticalScroll(*shell);
+
+    Wheel(*shell, -120, Qt::NoModifier);
+    EXPECT_EQ(shell->Canvas().Zoom(), zoom);
+    EXPECT_GT(VerticalScroll(*shell), top) << "the plain wheel scrolls down";
+
+    FakeInspectorInput input;
+    *input.pending = true;
+    shell->SetInspectorInput(std::make_unique<FakeInspectorInput>(input));
+    EXPECT_FALSE(shell->CanZoom());
+    Wheel(*shell, 120, Qt::ControlModifier);
+    EXPECT_EQ(shell->Canvas().Zoom(), zoom) << "typed values wait: no zoom";
+}
+
+TEST_F(ShellNavigationTest, TheStatusLineFollowsTheZoomTheUnitsAndTheCount)
+{
+    const auto shell = OpenShell();
+    shell->ZoomNow(1.5);
+    Settle();
+    EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("58,5 × 40 мм · 150% · 1 объект"));
+
+    shell->ChangeUnits("cm");
+    Settle();
+    EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("5,85 × 4 см · 150% · 1 объект"));
+}
+
+TEST_F(ShellNavigationTest, ToolsDoNothingWithoutADocument)
+{
+    const auto shell = Shell();
+    shell->RunTool("rectangle");
+    EXPECT_EQ(shell->CurrentTool(), "select");
+    EXPECT_FALSE(shell->CanZoom());
+}
+
+}
