@@ -67,6 +67,9 @@ TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
 {
     const auto shell = OpenShell();
     const double zoom = shell->Canvas().Zoom();
+    // From the top, so that there is room to scroll down.
+    dynamic_cast<Tamsel::UScroll&>(*Element::Element(*shell, "editor.workspace.scroll")).verticalScrollBar()->setValue(0);
+    Settle();
     const int top = VerticalScroll(*shell);
 
     Wheel(*shell, -120, Qt::NoModifier);
