@@ -53,6 +53,7 @@ public:
     std::map<std::string, QString> Typed() const;
     // Whether every typed text of a number field reads as a finite number.
     bool NumbersRead() const;
+    bool Valid() const override { return NumbersRead(); }
 
     // Drops the typed texts: every field shows again what was last filled into it.
     void Discard() override;

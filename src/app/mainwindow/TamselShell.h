@@ -233,6 +233,15 @@ public:
     void SetInspectorInput(std::unique_ptr<PendingInspectorInput> input) { inspectorInputOverride_ = std::move(input); }
     std::set<std::string>& UserHiddenToolbar() noexcept { return userHiddenToolbar_; }
 
+    // --- Typed inspector values settled before leaving the inspector ---
+
+    // True when nothing is left pending: nothing was, or the user applied or dropped it; false when
+    // the user chose to stay, the question was already open, or showing it or applying failed (the
+    // failure in the error line).
+    QCoro::Task<bool> ResolveInspectorDraft();
+    // The resolve question is on screen.
+    bool Resolving() const noexcept { return resolving_; }
+
     // --- The toolbar row's order and captions ---
 
     // The row's buttons in order, the overflow button left out, each shown unless the user hid it.
@@ -350,9 +359,17 @@ private:
     void Wanted(PanelSide side, double width);
     void AddOverflowButton();
     void WatchEscape();
-    // Asks what to do with typed inspector values, under the dialog id and with the question;
-    // true when none remain (applied or dropped), false when the user chose to stay.
-    QCoro::Task<bool> SettleInspectorInput(const std::string& dialogId, const std::string& question);
+    // Asks what to do with typed inspector values, under the dialog id and with the question, as
+    // ResolveInspectorDraft answers; applying is offered only while every typed number reads.
+    QCoro::Task<bool> SettleInspectorInput(std::string dialogId, std::string question);
+    // The button, focus and canvas guards that settle typed values before the user leaves the
+    // inspector; once, while building.
+    void SetupDraftBoundary();
+    QCoro::Task<bool> DraftButtonGate(std::string elementId);
+    // Queued after focus moved out of the inspector: asks, and on "stay" gives the inspector's first
+    // enabled field the focus back.
+    QCoro::Task<> DraftFocusLeft();
+    QCoro::Task<> DraftCanvasPressed();
     // "Сбросить расположение" once confirmed: the built-in arrangement, saved once.
     void ResetArrangement();
     bool Compact() const;
@@ -481,6 +498,7 @@ private:
     bool closeAllowed_ = false;
     bool quitting_ = false;
     bool filling_ = false;
+    bool resolving_ = false;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

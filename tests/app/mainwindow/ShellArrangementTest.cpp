@@ -24,6 +24,7 @@ using Tamsel::UButton;
 class FakeInspectorInput final : public Tamsel::PendingInspectorInput {
 public:
     bool Pending() const override { return *pending; }
+    bool Valid() const override { return true; }
     void Apply() override
     {
         ++*applied;
@@ -40,22 +41,6 @@ protected:
     static QWidget& Panel(TamselShell& shell, PanelSide side)
     {
         return *Element::Element(shell, side == PanelSide::Left ? "editor.left.root" : "editor.right.root");
-    }
-
-    static QWidget* WaitForWindow(TamselShell& shell, const std::string& id)
-    {
-        QWidget* window = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shell.Context().VisibleWindow(id)) != nullptr; }, 2000)) << id;
-        return window;
-    }
-
-    static void Answer(TamselShell& shell, const std::string& dialogId, const std::string& answer)
-    {
-        QWidget* dialog = WaitForWindow(shell, dialogId);
-        ASSERT_NE(dialog, nullptr);
-        Click(Element::Button(*dialog, dialogId + ".actions." + answer));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow(dialogId) == nullptr; }, 2000));
-        Settle();
     }
 
     static std::vector<QWidget*> Separators(TamselShell& shell)
