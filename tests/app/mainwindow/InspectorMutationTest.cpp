@@ -22,7 +22,8 @@ Json InspectorTestDocument()
         {"id":"a","kind":"rectangle","xMM":10,"yMM":10,"widthMM":10,"heightMM":10,"cornerTopLeftMM":1},
         {"id":"b","kind":"rectangle","xMM":20,"yMM":10,"widthMM":10,"heightMM":20,"cornerRadiiLinked":false},
         {"id":"l","kind":"line","xMM":0,"yMM":5,"widthMM":30,"heightMM":0},
-        {"id":"t","kind":"text","xMM":0,"yMM":0,"widthMM":20,"heightMM":5,"text":"x"}]})");
+        {"id":"t","kind":"text","xMM":0,"yMM":0,"widthMM":20,"heightMM":5,"text":"x"},
+        {"id":"q","kind":"qr","xMM":30,"yMM":20,"widthMM":10,"heightMM":10,"barcodeCaptionFontAuto":true}]})");
 }
 
 class InspectorMutationTest : public ::testing::Test {
@@ -208,6 +209,13 @@ TEST_F(InspectorMutationTest, PropertiesGoToTheKindsTheyApplyToAndLinkedRadiiToE
     EXPECT_EQ(Element("b")["lineWidthMM"], 0.5);
     EXPECT_FALSE(Element("t").contains("lineWidthMM"));
     EXPECT_FALSE(Element("t").contains("cornerTopLeftMM"));
+
+    // A barcode's caption keeps a typed font size instead of sizing itself.
+    Write(Input({{"object.fontSizePt", "10"}}, {"t", "q"}, {0, 0, 40, 30}));
+    EXPECT_EQ(Element("t")["fontSizePt"], 10);
+    EXPECT_EQ(Element("q")["fontSizePt"], 10);
+    EXPECT_EQ(Element("q")["barcodeCaptionFontAuto"], false);
+    EXPECT_FALSE(Element("t").contains("barcodeCaptionFontAuto"));
 }
 
 TEST_F(InspectorMutationTest, SeveralElementsScaleWithinTheFrameTheyHadWhenTheValuesWereTyped)

@@ -209,11 +209,19 @@ TEST_F(ShellInspectorFillTest, EnterAppliesOneUndoStepAndARefusedValueWaitsUnder
     EXPECT_FALSE(shell->Inspector().Pending());
     EXPECT_EQ(Field("object.widthMM")->text().toStdString(), "10");
 
+    // Moved off the label: applied, and the error line says it will not print.
+    TypeInto("object.xMM", QStringLiteral("100"));
+    QTest::keyClick(Field("object.xMM"), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Stored(a).at("xMM"), 100);
+    EXPECT_EQ(shell->ErrorText().toStdString(), "Объект целиком за пределами этикетки: на печати его не будет.");
+
     // A label value the document could not open with.
+    const Json moved = *shell->Author().Document()->CurrentShared();
     TypeInto("ziver.widthMM", QStringLiteral("1001"));
     QTest::keyClick(Field("ziver.widthMM"), Qt::Key_Return);
     Settle();
-    EXPECT_EQ(*shell->Author().Document()->CurrentShared(), before);
+    EXPECT_EQ(*shell->Author().Document()->CurrentShared(), moved);
     EXPECT_EQ(shell->ErrorText().toStdString(), "Ширина этикетки: больше 0 и не больше 1000 мм.");
     EXPECT_NE(shell->findChild<QWidget*>("editor.inspector.ziver.widthMM.problem"), nullptr);
 }
