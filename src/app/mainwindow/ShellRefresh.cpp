@@ -5,6 +5,7 @@
 #include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/CommandTable.h"
+#include "mainwindow/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -62,6 +63,10 @@ void TamselShell::Refresh()
         toggleButtons_.at(definition.Id)->SetSelected(definition.Id == tool);
     }
     RefreshEnabled(open);
+    // Typed values wait to be applied; only the next fill after them replaces them.
+    if (!inspector_->Pending()) {
+        FillProperties();
+    }
 }
 
 void TamselShell::RefreshEnabled(bool documentOpen)

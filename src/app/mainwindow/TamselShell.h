@@ -205,6 +205,19 @@ public:
     // The unit labels of the length rows show the units of the settings.
     void ApplyInspectorUnits();
 
+    // --- The inspector filled from the label and the selection, and what was typed applied ---
+
+    // Every typed row from the document and the selection; no input is pending afterwards.
+    void FillProperties();
+    // The typed values as one edit, then filled again; fails, the document unchanged and the input
+    // still pending, when a value is refused or the selection changed since typing began.
+    void ApplyFields();
+    // What writes the typed values into a document; reading them fails as ApplyFields says.
+    std::function<void(Orvane::Core::Json& document)> InspectorMutation();
+    // A problem shown under a row, its field marked invalid, until typing or the next problem.
+    void FieldProblem(const std::string& rowKey, const QString& message);
+    void ClearFieldProblem(const std::string& rowKey);
+
     // --- Fitting the editor to the window's size and density ---
 
     DensityManager& Density() noexcept { return density_; }
@@ -499,6 +512,9 @@ private:
     bool quitting_ = false;
     bool filling_ = false;
     bool resolving_ = false;
+    // The inspector's field problems by row key, and the authoring context typing began in.
+    std::map<std::string, QWidget*> fieldProblems_;
+    std::optional<std::string> draftContext_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
