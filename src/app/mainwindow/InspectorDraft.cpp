@@ -18,15 +18,10 @@ namespace Tamsel {
 
 namespace {
 
-// Filling the inspector from the selection, and applying what was typed, come with the authoring
-// panels; until then a field says so.
-const QString InspectorUnbuiltSuffix = QStringLiteral(" — В разработке");
-constexpr char InspectorApplyUnbuilt[] = "Применение введённых свойств — В разработке";
-
-void InspectorWaitForFiller(UField& field)
+// A field nothing filled has nothing to edit.
+void InspectorLeaveUnfilled(UField& field)
 {
     field.setEnabled(false);
-    field.setToolTip(QString::fromStdString(field.Descriptor().Name) + InspectorUnbuiltSuffix);
 }
 
 }
@@ -36,7 +31,7 @@ InspectorDraft::InspectorDraft(UiContext& context, Hooks hooks) : context_(conte
 void InspectorDraft::Track(const std::string& rowKey, UField& field, QWidget& row)
 {
     fields_.push_back({rowKey, &field, &row});
-    InspectorWaitForFiller(field);
+    InspectorLeaveUnfilled(field);
     QObject::connect(&field, &QLineEdit::textChanged, &field, [this, &field, rowKey] {
         ExceptionFence::Run(context_, &field, [this, &rowKey] { TextChanged(rowKey); });
     });
@@ -63,10 +58,9 @@ void InspectorDraft::Fill(const std::map<std::string, QString>& texts)
             }
             const auto text = texts.find(tracked.rowKey);
             if (text == texts.end()) {
-                InspectorWaitForFiller(*tracked.field);
+                InspectorLeaveUnfilled(*tracked.field);
             } else {
                 tracked.field->setEnabled(true);
-                tracked.field->setToolTip({});
             }
             const QString shown = text == texts.end() ? QString() : text->second;
             // Only a changed text is set, so that the caret stays where it is.
@@ -111,7 +105,7 @@ void InspectorDraft::Apply()
         return;
     }
     if (!applier_) {
-        throw InvalidOperationError(InspectorApplyUnbuilt);
+        throw InvalidOperationError("inspector draft applied without an applier");
     }
     applier_();
 }

@@ -20,8 +20,8 @@ namespace Tamsel {
 class UField;
 class UiContext;
 
-// A field takes part once something filled it: until then it is disabled and says that filling the
-// inspector is still to come. UI thread only; the context and the hooks' targets must outlive it.
+// A field takes part once something filled it: until then it is disabled. UI thread only; the
+// context and the hooks' targets must outlive it.
 class InspectorDraft final : public PendingInspectorInput {
 public:
     struct Hooks {
@@ -53,13 +53,13 @@ public:
     std::map<std::string, QString> Typed() const;
     // Whether every typed text of a number field reads as a finite number.
     bool NumbersRead() const;
+    bool Valid() const override { return NumbersRead(); }
 
     // Drops the typed texts: every field shows again what was last filled into it.
     void Discard() override;
     // What turns the typed texts into an edit of the document and fills the inspector again.
     void SetApplier(std::function<void()> applier) { applier_ = std::move(applier); }
-    bool HasApplier() const noexcept { return static_cast<bool>(applier_); }
-    // Nothing without a draft; without an applier the draft stays and this fails saying so.
+    // Nothing without a draft; an applier must have been given.
     void Apply() override;
 
     UField* Field(const std::string& rowKey) const;

@@ -112,9 +112,7 @@ void TamselShell::SetupAdaptive()
 
 QCoro::Task<> TamselShell::RunDensity()
 {
-    const std::string dialogId = "inspector-draft";
-    const std::string question = "Применить введённые свойства?";
-    if (!co_await SettleInspectorInput(dialogId, question)) {
+    if (!co_await ResolveInspectorDraft()) {
         co_return;
     }
     const std::optional<std::string> choice = co_await PickDensity(context_, this, density_.LargeHits());

@@ -5,23 +5,14 @@
 #include "canvas/PaperCanvas.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/UButton.h"
-#include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/RoutedInput.h"
 
 #include <QKeyEvent>
 
+#include <string>
+#include <utility>
+
 namespace Tamsel {
-namespace {
-
-// Not a coroutine itself: the answers' texts are made before the dialog's task starts.
-QCoro::Task<std::string> AskAboutInspectorInput(
-    UiContext& context, QWidget* owner, const std::string& dialogId, const std::string& question)
-{
-    return Dialogs::Choice(context, owner, dialogId, "Введённые свойства", question,
-        {{"apply", "Применить"}, {"discard", "Отменить ввод"}, {"cancel", "Отмена"}});
-}
-
-}
 
 UButton* TamselShell::DrawerReturn(PanelSide side)
 {
@@ -33,26 +24,13 @@ UButton* TamselShell::DrawerReturn(PanelSide side)
     return back;
 }
 
-QCoro::Task<bool> TamselShell::SettleInspectorInput(const std::string& dialogId, const std::string& question)
-{
-    if (!InspectorInput().Pending()) {
-        co_return true;
-    }
-    const std::string answer = co_await AskAboutInspectorInput(context_, this, dialogId, question);
-    if (answer == "apply") {
-        InspectorInput().Apply();
-    } else if (answer == "discard") {
-        InspectorInput().Discard();
-    }
-    co_return answer == "apply" || answer == "discard";
-}
-
 QCoro::Task<> TamselShell::CloseDrawer()
 {
     try {
-        const std::string dialogId = "drawer-input";
-        const std::string question = "Применить изменения свойств?";
-        if (!co_await SettleInspectorInput(dialogId, question)) {
+        // Named: g++ 12 mishandles string temporaries made inside a co_await's call.
+        std::string dialogId = "drawer-input";
+        std::string question = "Применить изменения свойств?";
+        if (!co_await SettleInspectorInput(std::move(dialogId), std::move(question))) {
             co_return;
         }
         openDrawer_.reset();

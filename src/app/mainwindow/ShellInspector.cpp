@@ -102,6 +102,12 @@ QWidget* TamselShell::BuildInspector()
         .filling = filling_,
         .run = [this](const std::function<void()>& action) { Run(action); },
         .changed = [this](bool pending) {
+            // Typed values belong to the document and selection they were typed for.
+            if (!pending) {
+                draftContext_.reset();
+            } else if (!draftContext_) {
+                draftContext_ = author_.Context();
+            }
             canvas_->SetInteractionEnabled(!pending);
             UpdateInspectorDraft();
         },
@@ -157,7 +163,9 @@ QWidget* TamselShell::BuildInspector()
             false, unit);
         rows.addWidget(row);
         inspector_->Track(rowKey, *field, *row);
+        QObject::connect(field, &QLineEdit::textEdited, field, [this, rowKey] { ClearFieldProblem(rowKey); });
     }
+    inspector_->SetApplier([this] { ApplyFields(); });
     inspectorBody_ = stack;
     return stack;
 }
@@ -203,8 +211,7 @@ void TamselShell::UpdateInspectorDraft()
     draftBar_->setVisible(pending);
     const bool read = inspector_->NumbersRead();
     draftStatus_->SetText(read ? QStringLiteral("Введённые свойства") : QStringLiteral("Неверное число. Исправьте значение"));
-    applyButton_->setEnabled(pending && read && inspector_->HasApplier());
-    applyButton_->setToolTip(inspector_->HasApplier() ? QString() : QStringLiteral("Применить — В разработке"));
+    applyButton_->setEnabled(pending && read);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "commands/CommandTable.h"
 #include "core/json/ValueRules.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -51,6 +52,10 @@ void TamselShell::Refresh()
         toggleButtons_.at(definition.Id)->SetSelected(definition.Id == tool);
     }
     RefreshEnabled(open);
+    // Typed values wait to be applied; only the next fill after them replaces them.
+    if (!inspector_->Pending()) {
+        FillProperties();
+    }
 }
 
 void TamselShell::RefreshCanvasStatus()

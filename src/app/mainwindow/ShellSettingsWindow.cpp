@@ -52,7 +52,7 @@ void TamselShell::SetHints(bool on)
 
 QCoro::Task<bool> TamselShell::SettleInspectorInput()
 {
-    return SettleInspectorInput("inspector-draft", "Применить введённые свойства?");
+    return ResolveInspectorDraft();
 }
 
 std::string TamselShell::PrintTargetsPath() const

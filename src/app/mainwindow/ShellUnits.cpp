@@ -12,7 +12,7 @@ QCoro::Task<> TamselShell::SetUnits()
 {
     // Typed values were typed in the units in force. Inline text editing, which would end here
     // keeping its text, does not exist in the window yet.
-    if (!co_await SettleInspectorInput("inspector-draft", "Применить введённые свойства?")) {
+    if (!co_await ResolveInspectorDraft()) {
         co_return;
     }
     std::vector<ChoiceOption> options {{"mm", "Миллиметры (мм)"}, {"cm", "Сантиметры (см)"}, {"in", "Дюймы"}};

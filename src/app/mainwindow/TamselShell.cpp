@@ -106,6 +106,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     windowGrid_->Add(root);
 
     WireEvents();
+    SetupDraftBoundary();
     LoadLayout();
     SettingsLoad();
     SetupAdaptive();

@@ -223,6 +223,19 @@ public:
     // The unit labels of the length rows show the units of the settings.
     void ApplyInspectorUnits();
 
+    // --- The inspector filled from the label and the selection, and what was typed applied ---
+
+    // Every typed row from the document and the selection; no input is pending afterwards.
+    void FillProperties();
+    // The typed values as one edit, then filled again; fails, the document unchanged and the input
+    // still pending, when a value is refused or the selection changed since typing began.
+    void ApplyFields();
+    // What writes the typed values into a document; reading them fails as ApplyFields says.
+    std::function<void(Orvane::Core::Json& document)> InspectorMutation();
+    // A problem shown under a row, its field marked invalid, until typing or the next problem.
+    void FieldProblem(const std::string& rowKey, const QString& message);
+    void ClearFieldProblem(const std::string& rowKey);
+
     // --- Fitting the editor to the window's size and density ---
 
     DensityManager& Density() noexcept { return density_; }
@@ -250,6 +263,15 @@ public:
     PendingInspectorInput& InspectorInput() const noexcept;
     void SetInspectorInput(std::unique_ptr<PendingInspectorInput> input) { inspectorInputOverride_ = std::move(input); }
     std::set<std::string>& UserHiddenToolbar() noexcept { return userHiddenToolbar_; }
+
+    // --- Typed inspector values settled before leaving the inspector ---
+
+    // True when nothing is left pending: nothing was, or the user applied or dropped it; false when
+    // the user chose to stay, the question was already open, or showing it or applying failed (the
+    // failure in the error line).
+    QCoro::Task<bool> ResolveInspectorDraft();
+    // The resolve question is on screen.
+    bool Resolving() const noexcept { return resolving_; }
 
     // --- The toolbar row's order and captions ---
 
@@ -371,9 +393,17 @@ private:
     void Wanted(PanelSide side, double width);
     void AddOverflowButton();
     void WatchEscape();
-    // Asks what to do with typed inspector values, under the dialog id and with the question;
-    // true when none remain (applied or dropped), false when the user chose to stay.
-    QCoro::Task<bool> SettleInspectorInput(const std::string& dialogId, const std::string& question);
+    // Asks what to do with typed inspector values, under the dialog id and with the question, as
+    // ResolveInspectorDraft answers; applying is offered only while every typed number reads.
+    QCoro::Task<bool> SettleInspectorInput(std::string dialogId, std::string question);
+    // The button, focus and canvas guards that settle typed values before the user leaves the
+    // inspector; once, while building.
+    void SetupDraftBoundary();
+    QCoro::Task<bool> DraftButtonGate(std::string elementId);
+    // Queued after focus moved out of the inspector: asks, and on "stay" gives the inspector's first
+    // enabled field the focus back.
+    QCoro::Task<> DraftFocusLeft();
+    QCoro::Task<> DraftCanvasPressed();
     // "Сбросить расположение" once confirmed: the built-in arrangement, saved once.
     void ResetArrangement();
     bool Compact() const;
@@ -506,6 +536,10 @@ private:
     std::optional<AutomaticDensity> automaticDpi_;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
 
+    bool resolving_ = false;
+    // The inspector's field problems by row key, and the authoring context typing began in.
+    std::map<std::string, QWidget*> fieldProblems_;
+    std::optional<std::string> draftContext_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -27,22 +27,6 @@ protected:
         return *Element::Element(shell, side == PanelSide::Left ? "editor.left.root" : "editor.right.root");
     }
 
-    static QWidget* WaitForWindow(TamselShell& shell, const std::string& id)
-    {
-        QWidget* window = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shell.Context().VisibleWindow(id)) != nullptr; }, 2000)) << id;
-        return window;
-    }
-
-    static void Answer(TamselShell& shell, const std::string& dialogId, const std::string& answer)
-    {
-        QWidget* dialog = WaitForWindow(shell, dialogId);
-        ASSERT_NE(dialog, nullptr);
-        Click(Element::Button(*dialog, dialogId + ".actions." + answer));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow(dialogId) == nullptr; }, 2000));
-        Settle();
-    }
-
     static std::vector<QWidget*> Separators(TamselShell& shell)
     {
         std::vector<QWidget*> separators;

@@ -39,6 +39,7 @@ std::string FreshProfile()
 class FakeInspectorInput final : public Tamsel::PendingInspectorInput {
 public:
     bool Pending() const override { return *pending; }
+    bool Valid() const override { return true; }
     void Apply() override
     {
         ++*applied;
@@ -86,6 +87,23 @@ protected:
     static void Settle() { DialogTestSupport::Settle(); }
 
     static void Click(QWidget* widget) { DialogTestSupport::ClickCentre(widget); }
+
+    // The window of the context with the id once it shows, or none after two seconds.
+    static QWidget* WaitForWindow(TamselShell& shell, const std::string& id)
+    {
+        QWidget* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (window = shell.Context().VisibleWindow(id)) != nullptr; }, 2000)) << id;
+        return window;
+    }
+    // Clicks the answer's button of the open dialog and waits until it has closed.
+    static void Answer(TamselShell& shell, const std::string& dialogId, const std::string& answer)
+    {
+        QWidget* dialog = WaitForWindow(shell, dialogId);
+        ASSERT_NE(dialog, nullptr);
+        Click(DialogTestSupport::DialogFixture::Button(*dialog, dialogId + ".actions." + answer));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow(dialogId) == nullptr; }, 2000));
+        Settle();
+    }
 
     // The command of the table with the id, as the command service runs it.
     static const Tamsel::AppCommand& Command(const std::string& id)

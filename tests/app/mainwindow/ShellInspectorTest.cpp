@@ -164,9 +164,8 @@ TEST_F(ShellInspectorTest, FiveGroupsOfRowsWithTheirCaptionsUnitsAndStartFolds)
             EXPECT_EQ(Element::Text(*shell, id + ".unit").toStdString(), unit);
             // A count's label is there and empty, so that every field of a group lines up.
             EXPECT_EQ(Element::Element(*shell, id + ".unit") != nullptr, row.numeric);
-            // Nothing fills the inspector from the selection yet: the field says so and takes no input.
+            // With no document open no row has anything to edit.
             EXPECT_FALSE(field->isEnabled());
-            EXPECT_EQ(field->toolTip().toStdString(), std::string(row.caption) + " — В разработке");
         }
         for (int n = 0; n < 5; ++n) {
             EXPECT_NE(Element::Element(*shell, "editor.inspector.ziver.separator." + std::to_string(n)), nullptr) << n;
@@ -266,12 +265,11 @@ TEST_F(ShellInspectorTest, TypingMakesADraftThatTheFilledTextOrTheBarTakesBack)
     EXPECT_TRUE(shell->Canvas().InteractionEnabled());
     EXPECT_TRUE(bar->isHidden());
 
-    // A text that reads as no number says so; applying is still to come.
+    // A text that reads as no number says so and cannot be applied.
     Type(*x, Qt::Key_A);
     EXPECT_EQ(Element::Text(*shell, "editor.inspector.draft.status").toStdString(), "Неверное число. Исправьте значение");
     UButton* apply = Element::Button(*shell, "editor.inspector.apply");
     EXPECT_FALSE(apply->isEnabled());
-    EXPECT_EQ(apply->toolTip().toStdString(), "Применить — В разработке");
 
     // Filling again is no typing, and clears the draft.
     draft.Fill({{"object.xMM", "12"}, {"object.yMM", "5"}});

@@ -23,20 +23,25 @@ protected:
         return shell;
     }
 
+    // Over the canvas, which sees the wheel first. A sent wheel event is not passed on to the
+    // parents as a real one is, so the plain wheel goes to the viewport it would reach.
     static void Wheel(TamselShell& shell, int delta, Qt::KeyboardModifiers modifiers)
     {
         QWidget& canvas = shell.Canvas();
-        const QPointF at(canvas.width() / 2.0, canvas.height() / 2.0);
-        QWheelEvent wheel(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+        QWidget& target = modifiers == Qt::NoModifier ? *Scroll(shell).viewport() : canvas;
+        const QPointF at(target.width() / 2.0, target.height() / 2.0);
+        QWheelEvent wheel(at, target.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
             Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&canvas, &wheel);
+        QCoreApplication::sendEvent(&target, &wheel);
         Settle();
     }
 
-    static int VerticalScroll(TamselShell& shell)
+    static Tamsel::UScroll& Scroll(TamselShell& shell)
     {
-        return dynamic_cast<Tamsel::UScroll&>(*Element::Element(shell, "editor.workspace.scroll")).verticalScrollBar()->value();
+        return dynamic_cast<Tamsel::UScroll&>(*Element::Element(shell, "editor.workspace.scroll"));
     }
+
+    static int VerticalScroll(TamselShell& shell) { return Scroll(shell).verticalScrollBar()->value(); }
 };
 
 TEST_F(ShellNavigationTest, ControlWheelZoomsOneStepPerWholeNotch)
@@ -68,7 +73,7 @@ TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
     const auto shell = OpenShell();
     const double zoom = shell->Canvas().Zoom();
     // From the top, so that there is room to scroll down.
-    dynamic_cast<Tamsel::UScroll&>(*Element::Element(*shell, "editor.workspace.scroll")).verticalScrollBar()->setValue(0);
+    Scroll(*shell).verticalScrollBar()->setValue(0);
     Settle();
     const int top = VerticalScroll(*shell);
 
