@@ -7,7 +7,7 @@
 #include "commands/CommandTable.h"
 #include "core/json/ValueRules.h"
 #include "localization/UiLanguage.h"
-#include "mainwindow/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"

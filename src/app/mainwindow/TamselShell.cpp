@@ -13,7 +13,7 @@
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/EditorTitleRow.h"
-#include "mainwindow/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"

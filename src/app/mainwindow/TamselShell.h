@@ -8,7 +8,7 @@
 #include "localization/ChangedHandlers.h"
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "mainwindow/PendingInspectorInput.h"
+#include "mainwindow/inspector/PendingInspectorInput.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"

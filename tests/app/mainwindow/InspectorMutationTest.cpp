@@ -2,7 +2,7 @@
 // before anything is written, and written as one mutation of the document.
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "mainwindow/InspectorMutation.h"
+#include "mainwindow/inspector/InspectorMutation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
-#include "mainwindow/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 #include "support/Files.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"

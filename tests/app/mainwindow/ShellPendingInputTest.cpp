@@ -3,8 +3,8 @@
 // clicks and keys offscreen.
 #include "ShellFixture.h"
 
-#include "mainwindow/DraftBoundary.h"
-#include "mainwindow/InspectorDraft.h"
+#include "mainwindow/inspector/DraftBoundary.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
 #include "toolkit/fields/UField.h"

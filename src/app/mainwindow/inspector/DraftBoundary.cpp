@@ -1,5 +1,5 @@
 // The element ids that settle typed inspector values before they act.
-#include "mainwindow/DraftBoundary.h"
+#include "mainwindow/inspector/DraftBoundary.h"
 
 #include "appearance/elements/IUiBound.h"
 #include "appearance/elements/UiBinding.h"

@@ -1,5 +1,5 @@
 // The values typed into the inspector read and checked, and the one edit that writes them.
-#include "mainwindow/InspectorMutation.h"
+#include "mainwindow/inspector/InspectorMutation.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/shell/MeasurementUnits.h"
@@ -7,8 +7,8 @@
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "editor/InspectorTransform.h"
-#include "mainwindow/InspectorRows.h"
-#include "mainwindow/InspectorValues.h"
+#include "mainwindow/inspector/InspectorRows.h"
+#include "mainwindow/inspector/InspectorValues.h"
 #include "toolkit/fields/NumericStep.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the window filled in, with Enter applying and Escape dropping them.
 #pragma once
 
-#include "mainwindow/PendingInspectorInput.h"
+#include "mainwindow/inspector/PendingInspectorInput.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
-#include "mainwindow/DraftBoundary.h"
-#include "mainwindow/InspectorDraft.h"
-#include "mainwindow/InspectorRows.h"
+#include "mainwindow/inspector/DraftBoundary.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorRows.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/Dialogs.h"

@@ -1,5 +1,5 @@
 // Which inspector rows apply to an element, and the numbers and texts the rows show.
-#include "mainwindow/InspectorValues.h"
+#include "mainwindow/inspector/InspectorValues.h"
 
 #include "core/document/AuthoringValues.h"
 #include "core/json/Json.h"

@@ -1,12 +1,12 @@
 // What each typed inspector row shows for the label and the selection.
-#include "mainwindow/InspectorFill.h"
+#include "mainwindow/inspector/InspectorFill.h"
 
 #include "appcore/shell/MeasurementUnits.h"
 #include "core/document/AuthoringValues.h"
 #include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
-#include "mainwindow/InspectorRows.h"
-#include "mainwindow/InspectorValues.h"
+#include "mainwindow/inspector/InspectorRows.h"
+#include "mainwindow/inspector/InspectorValues.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 
 #include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
-#include "mainwindow/InspectorDraft.h"
-#include "mainwindow/InspectorRows.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorRows.h"
 #include "toolkit/controls/BandDrag.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/UButton.h"

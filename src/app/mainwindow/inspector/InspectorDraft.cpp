@@ -1,5 +1,5 @@
 // The inspector's typed but unapplied texts, and the keys that apply or drop them.
-#include "mainwindow/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 
 #include "core/services/TamselError.h"
 #include "toolkit/context/ExceptionFence.h"

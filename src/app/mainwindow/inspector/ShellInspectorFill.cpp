@@ -4,9 +4,9 @@
 
 #include "core/services/TamselError.h"
 #include "editor/EditorGeometry.h"
-#include "mainwindow/InspectorDraft.h"
-#include "mainwindow/InspectorFill.h"
-#include "mainwindow/InspectorMutation.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorFill.h"
+#include "mainwindow/inspector/InspectorMutation.h"
 #include "toolkit/controls/DesignKit.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
