@@ -198,6 +198,9 @@ std::string EditorEngine::Context() const
     context += '|';
     context += document_->DocumentID().value_or("");
     context += '|';
+    // Setting the selection again, even to the same elements, is another context.
+    context += std::to_string(selectionVersion_);
+    context += '|';
     std::vector<std::string_view> ids(selection_.begin(), selection_.end());
     std::sort(ids.begin(), ids.end(),
         [](std::string_view a, std::string_view b) { return Core::Utf16::CompareOrdinal(a, b) < 0; });

@@ -70,7 +70,8 @@ public:
     // The paint preview while it still matches what is shown, else the gesture preview, else the
     // document's scene; may be null. Valid until the next change.
     const Tamsel::Scene* VisibleScene() const;
-    // Document generation, "|", document id, "|", the selected ids sorted and joined with "|".
+    // Document generation, "|", document id, "|", selection generation, "|", the selected ids sorted
+    // and joined with "|": edits keep it, a new document, tab or selection changes it.
     std::string Context() const;
     std::optional<std::string> PrimaryId() const { return primary_; }
 

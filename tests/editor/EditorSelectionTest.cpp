@@ -126,9 +126,12 @@ TEST(EditorSelection, TheContextKeyFollowsTheSelectionAndTheLoadedDocumentNotEdi
     TestEngine engine(FiveElements());
     engine->SelectSet(Ids({5, 1}));
     const std::string context = engine->Context();
-    EXPECT_EQ(context, std::to_string(engine.session->LoadGeneration()) + "|" + Guid(900) + "|" + Guid(1) + "|" + Guid(5));
+    EXPECT_EQ(context, std::to_string(engine.session->LoadGeneration()) + "|" + Guid(900) + "|"
+            + std::to_string(engine->SelectionVersion()) + "|" + Guid(1) + "|" + Guid(5));
     engine->Property("name", Json("Новое имя"));
     EXPECT_EQ(engine->Context(), context);
+    engine->SelectSet(Ids({5, 1}));
+    EXPECT_NE(engine->Context(), context) << "the same elements selected again";
     engine->SelectSet(Ids({5}));
     EXPECT_NE(engine->Context(), context);
     const std::string single = engine->Context();
