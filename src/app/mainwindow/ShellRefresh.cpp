@@ -56,6 +56,7 @@ void TamselShell::Refresh()
     if (!inspector_->Pending()) {
         FillProperties();
     }
+    RefreshAuthoringControls();
 }
 
 void TamselShell::RefreshCanvasStatus()

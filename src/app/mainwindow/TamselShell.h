@@ -53,6 +53,7 @@ class LayersList;
 class PaperCanvas;
 class RecycledRowsPanel;
 class Section;
+struct InspectorRow;
 class ShellUpdates;
 class ShortcutWindow;
 class UButton;
@@ -236,6 +237,16 @@ public:
     void FieldProblem(const std::string& rowKey, const QString& message);
     void ClearFieldProblem(const std::string& rowKey);
 
+    // --- The inspector's authoring controls, which change the selection at once ---
+
+    // The authoring context: what the panels are pointed at (document, its generation, the selection).
+    std::string AuthoringContext() const { return author_.Context(); }
+    // The command's title with its first key chord in brackets: "Полужирный (Ctrl+B)".
+    std::string CommandTitle(const std::string& id) const;
+    // Brings every authoring control into line with the selection; runs at every refresh, also
+    // while typed values wait.
+    void RefreshAuthoringControls();
+
     // --- Fitting the editor to the window's size and density ---
 
     DensityManager& Density() noexcept { return density_; }
@@ -360,6 +371,18 @@ private:
     QWidget* BuildDraftBar();
     // The five groups of property rows, registered as sections, fields and rows.
     QWidget* BuildInspector();
+    // One authoring control's row, its refresh added to the authoring refreshes.
+    QWidget* BuildAuthoringControl(const InspectorRow& row);
+    QWidget* AuthoringToggle(const InspectorRow& row);
+    QWidget* AuthoringChoice(const InspectorRow& row);
+    QWidget* AuthoringColour(const InspectorRow& row);
+    QWidget* AuthoringSegments(const InspectorRow& row);
+    QWidget* AuthoringFont(const InspectorRow& row);
+    QWidget* AuthoringStyles();
+    void PressAuthoringToggle(const std::string& key);
+    QCoro::Task<> PickAuthoringChoice(std::string key, QPointer<UButton> button);
+    QCoro::Task<> PickFontFamily();
+    QCoro::Task<> PickFontFace();
     // A panel title band: a disclosure button over its backing.
     QWidget* TitleBand(const std::string& id, const QString& title, std::function<void()> action);
     void FoldAllRightSections();
@@ -540,6 +563,7 @@ private:
     // The inspector's field problems by row key, and the authoring context typing began in.
     std::map<std::string, QWidget*> fieldProblems_;
     std::optional<std::string> draftContext_;
+    std::vector<std::function<void()>> authoringRefreshes_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

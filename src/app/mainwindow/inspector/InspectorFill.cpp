@@ -177,7 +177,7 @@ std::map<std::string, InspectorRowFill> InspectorFill(const InspectorFillInput& 
 {
     std::map<std::string, InspectorRowFill> rows;
     for (const InspectorRow& row : InspectorRows) {
-        if (!row.Separator()) {
+        if (row.Typed()) {
             rows.emplace(row.RowKey(), InspectorFillRow(input, row));
         }
     }

@@ -56,7 +56,7 @@ void InspectorCheckZiver(const InspectorInput& input, const std::map<std::string
         }
         const std::string property = rowKey.substr(6);
         const auto row = std::find_if(InspectorRows.begin(), InspectorRows.end(),
-            [&rowKey](const InspectorRow& candidate) { return !candidate.Separator() && candidate.RowKey() == rowKey; });
+            [&rowKey](const InspectorRow& candidate) { return candidate.Typed() && candidate.RowKey() == rowKey; });
         const QString caption = QString::fromUtf8(row->caption);
         const double number = value.get<double>();
         if (property == "widthMM" || property == "heightMM") {
@@ -102,7 +102,7 @@ std::map<std::string, Json> InspectorReadValues(const InspectorInput& input)
 {
     std::map<std::string, Json> values;
     for (const InspectorRow& row : InspectorRows) {
-        if (row.Separator()) {
+        if (!row.Typed()) {
             continue;
         }
         const std::string rowKey = row.RowKey();

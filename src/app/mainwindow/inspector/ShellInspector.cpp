@@ -144,6 +144,10 @@ QWidget* TamselShell::BuildInspector()
             rows.addWidget(context_.Line(InspectorPrefix + std::string("ziver.separator.") + std::to_string(separators++), false));
             continue;
         }
+        if (!spec.Typed()) {
+            rows.addWidget(BuildAuthoringControl(spec));
+            continue;
+        }
         const std::string rowKey = spec.RowKey();
         const std::string id = InspectorPrefix + rowKey;
         const QString caption = QString::fromUtf8(spec.caption);

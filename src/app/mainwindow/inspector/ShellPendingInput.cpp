@@ -131,7 +131,7 @@ QCoro::Task<> TamselShell::DraftFocusLeft()
         co_return;
     }
     for (const InspectorRow& row : InspectorRows) {
-        if (row.Separator()) {
+        if (!row.Typed()) {
             continue;
         }
         UField* field = inspector_->Field(row.RowKey());

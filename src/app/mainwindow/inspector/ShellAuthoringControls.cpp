@@ -1,0 +1,392 @@
+// The inspector's authoring controls: toggles, line choices, colours, text alignment, the font
+// pickers and the text style toggles. Each changes the selection at once, as one undo step, after
+// the typed values waiting in the inspector are applied.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/barcodes/BarcodePolicy.h"
+#include "commands/AppCommands.h"
+#include "core/document/DocumentValues.h"
+#include "core/document/MediaRules.h"
+#include "core/json/Json.h"
+#include "mainwindow/inspector/InspectorControls.h"
+#include "mainwindow/inspector/InspectorFill.h"
+#include "mainwindow/inspector/InspectorRows.h"
+#include "mainwindow/inspector/InspectorValues.h"
+#include "rendering/session/TextShaper.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/controls/UButton.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/DataWindowChrome.h"
+#include "toolkit/pickers/ChoicePicker.h"
+#include "toolkit/rows/PropertyRow.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+#include <array>
+
+namespace Tamsel {
+
+namespace {
+
+using Orvane::Core::Json;
+
+constexpr char AuthoringPrefix[] = "editor.property.";
+constexpr double AuthoringDisabledCaptionOpacity = 0.55;
+
+struct AuthoringStyleToggle {
+    const char* key;
+    const char* text;
+    const char* icon;
+};
+
+constexpr std::array<AuthoringStyleToggle, 4> AuthoringStyleToggles {{
+    {"bold", "B", "bold"}, {"italic", "I", "italic"}, {"underline", "U", "underline"}, {"strikethrough", "S", "strike"}}};
+
+// Releasing the pointer on a toggle's caption presses the toggle, as on a check box's own text.
+class AuthoringCaptionPress final : public QObject {
+public:
+    AuthoringCaptionPress(UButton& toggle, QObject* parent) : QObject(parent), toggle_(&toggle) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && toggle_ && toggle_->isEnabled()
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            toggle_->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<UButton> toggle_;
+};
+
+QCoro::Task<> InvokeAuthoringCommand(AppCommands& commands, std::string id, QPointer<QWidget> window)
+{
+    co_await commands.Invoke(id, window, "route");
+}
+
+// The kind a colour row edits besides its key: the text colour only texts', the code colour only
+// codes'.
+bool AuthoringColourTarget(const Json& element, const std::string& controlId)
+{
+    const std::string kind = element.value("kind", std::string());
+    if (controlId == "text.foreground") {
+        return kind == "text";
+    }
+    if (controlId == "foreground") {
+        return Orvane::Core::DocumentValues::Barcode(kind);
+    }
+    return true;
+}
+
+}
+
+std::string TamselShell::CommandTitle(const std::string& id) const
+{
+    return commands_->Caption(id);
+}
+
+void TamselShell::RefreshAuthoringControls()
+{
+    for (const auto& refresh : authoringRefreshes_) {
+        refresh();
+    }
+}
+
+QWidget* TamselShell::BuildAuthoringControl(const InspectorRow& row)
+{
+    switch (row.control) {
+    case InspectorControl::Toggle:
+    case InspectorControl::HiddenToggle: return AuthoringToggle(row);
+    case InspectorControl::Choice: return AuthoringChoice(row);
+    case InspectorControl::Colour: return AuthoringColour(row);
+    case InspectorControl::Segments: return AuthoringSegments(row);
+    case InspectorControl::FontFamily:
+    case InspectorControl::FontFace: return AuthoringFont(row);
+    case InspectorControl::Styles: return AuthoringStyles();
+    case InspectorControl::Typed: break;
+    }
+    throw std::logic_error("typed row");
+}
+
+QWidget* TamselShell::AuthoringToggle(const InspectorRow& row)
+{
+    const std::string key(row.key);
+    const std::string id = AuthoringPrefix + key;
+    UButton* toggle = context_.Button(id, QString(), [this, key] { Run([&] { PressAuthoringToggle(key); }); },
+        std::nullopt, "toggle", "checkbox", 32);
+    toggle->CheckBox = true;
+    const QString title = QString::fromUtf8(row.title.empty() ? row.caption : row.title);
+    toggle->setToolTip(title);
+    toggle->setAccessibleName(title);
+    UZiver* caption = context_.Ziver(id + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption");
+    caption->installEventFilter(new AuthoringCaptionPress(*toggle, caption));
+    auto* faded = new QGraphicsOpacityEffect(caption);
+    caption->setGraphicsEffect(faded);
+    auto* line = new PropertyRow(context_, caption, toggle, false);
+    if (row.control == InspectorControl::HiddenToggle) {
+        line->hide();
+    }
+    const bool wholeSelection = key == "locked" || key == "hidden";
+    authoringRefreshes_.push_back([this, key, toggle, faded, wholeSelection] {
+        const auto elements = wholeSelection ? author_.Selection() : author_.Eligible();
+        const InspectorToggleState state = InspectorToggleShown(InspectorControlTargets(elements.Pointers(), key), key);
+        toggle->setEnabled(state.enabled);
+        toggle->SetSelected(state.on);
+        toggle->SetMixed(state.mixed);
+        faded->setOpacity(state.enabled ? 1.0 : AuthoringDisabledCaptionOpacity);
+    });
+    return line;
+}
+
+void TamselShell::PressAuthoringToggle(const std::string& key)
+{
+    ApplyFields();
+    const bool wholeSelection = key == "locked" || key == "hidden";
+    const auto elements = wholeSelection ? author_.Selection() : author_.Eligible();
+    const auto targets = InspectorControlTargets(elements.Pointers(), key);
+    if (targets.empty()) {
+        return;
+    }
+    const bool value = InspectorToggleNext(targets, key);
+    if (wholeSelection) {
+        author_.Flag(key, value);
+        return;
+    }
+    author_.EditSelected([&key, value](Json& element) {
+        if (InspectorControlTargets({&element}, key).empty()) {
+            return;
+        }
+        const std::string kind = element.value("kind", std::string());
+        if (key == "keepAspect" && (kind == "text" || kind == "line")) {
+            return;
+        }
+        if (key == "barcodeUseCustomSize") {
+            BarcodePolicy::SynchronizeCustom(element, value);
+            BarcodePolicy::CustomFrame(element);
+            return;
+        }
+        element[key] = value;
+    });
+}
+
+QWidget* TamselShell::AuthoringChoice(const InspectorRow& row)
+{
+    const std::string key(row.key);
+    const std::string id = AuthoringPrefix + key;
+    // The button's own pointer, for the menu that opens under it.
+    auto anchor = std::make_shared<QPointer<UButton>>();
+    auto* button = context_.Button(id, QStringLiteral("—"),
+        [this, key, anchor] {
+            ExceptionFence::Guard(context_, this, Execute([this, key, anchor] { return PickAuthoringChoice(key, *anchor); }));
+        },
+        std::nullopt, "button", "", 32);
+    *anchor = button;
+    button->Dropdown = true;
+    authoringRefreshes_.push_back([this, key, button] {
+        const auto eligible = author_.Eligible();
+        const auto targets = InspectorControlTargets(eligible.Pointers(), key);
+        button->setEnabled(!targets.empty());
+        button->SetZiver(InspectorChoiceText(targets, key));
+    });
+    return new PropertyRow(context_, context_.Ziver(id + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption"),
+        button, false);
+}
+
+QCoro::Task<> TamselShell::PickAuthoringChoice(std::string key, QPointer<UButton> button)
+{
+    ApplyFields();
+    if (!button) {
+        co_return;
+    }
+    const std::string context = AuthoringContext();
+    std::vector<DataWindowChrome::PickEntry> entries;
+    for (const InspectorOption& option : InspectorOptions(key)) {
+        entries.emplace_back(option.value, option.caption);
+    }
+    const QPointer<TamselShell> alive(this);
+    const std::optional<std::string> chosen
+        = co_await DataWindowChrome::Pick(*this, *button, context_, AuthoringPrefix + key + ".menu", std::move(entries));
+    // A choice made for another document or selection is dropped.
+    if (!alive || !chosen || AuthoringContext() != context) {
+        co_return;
+    }
+    author_.Property(key, Json(*chosen));
+}
+
+QWidget* TamselShell::AuthoringColour(const InspectorRow& row)
+{
+    const std::string key(row.key);
+    const std::string controlId = row.ControlId();
+    const std::string id = AuthoringPrefix + controlId;
+    const QString caption = QString::fromUtf8(row.caption);
+    // Shows the colour; choosing another comes with the colour picker.
+    auto* button = context_.Button(id, caption, nullptr, std::nullopt, "button", "", 32);
+    button->setEnabled(false);
+    const std::uint32_t drawn = key == "fill" ? 0xFFFFFFFFU : 0xFF000000U;
+    authoringRefreshes_.push_back([this, key, controlId, button, caption, drawn] {
+        const auto eligible = author_.Eligible();
+        std::vector<const Json*> targets;
+        for (const Json* element : InspectorControlTargets(eligible.Pointers(), key)) {
+            if (AuthoringColourTarget(*element, controlId)) {
+                targets.push_back(element);
+            }
+        }
+        const auto colourOf = [&key, drawn](const Json& element) { return Orvane::Rendering::MediaRules::Color(element, key, drawn); };
+        const std::uint32_t first = targets.empty() ? 0xFFFFFFFFU : colourOf(*targets.front());
+        button->Swatch = QBrush(QColor::fromRgba(first));
+        const bool same = !targets.empty()
+            && std::all_of(targets.begin(), targets.end(), [&](const Json* element) { return colourOf(*element) == first; });
+        button->setToolTip(caption + (same ? QString() : QStringLiteral(" · Разные значения"))
+            + QStringLiteral(" · Выбор цвета пока недоступен"));
+        button->update();
+    });
+    return new PropertyRow(context_, context_.Ziver(id + ".ziver", caption, "", std::nullopt, "caption"), button, false);
+}
+
+QWidget* TamselShell::AuthoringSegments(const InspectorRow& row)
+{
+    const std::string key(row.key);
+    const auto options = InspectorOptions(key);
+    const double width = options.size() == 4 ? 33.25 : 33.33;
+    auto* strip = new QWidget;
+    auto* line = new QHBoxLayout(strip);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    std::vector<std::pair<std::string, UButton*>> segments;
+    for (const InspectorOption& option : options) {
+        const std::string value(option.value);
+        UButton* segment = context_.Button(AuthoringPrefix + key + "." + value, QString(),
+            [this, key, value] {
+                Run([&] {
+                    ApplyFields();
+                    author_.Property(key, Json(value), "text");
+                });
+            },
+            std::string(option.icon), "iconToggle", "", 30);
+        segment->setToolTip(QString::fromUtf8(option.caption));
+        segment->setFixedWidth(static_cast<int>(std::round(width)));
+        line->addWidget(segment);
+        segments.emplace_back(value, segment);
+    }
+    line->addStretch(1);
+    authoringRefreshes_.push_back([this, key, segments] {
+        const auto eligible = author_.Eligible();
+        const auto targets = InspectorControlTargets(eligible.Pointers(), key);
+        const std::optional<std::string> shown = InspectorSegmentValue(targets, key);
+        for (const auto& [value, segment] : segments) {
+            segment->setEnabled(!targets.empty());
+            segment->SetSelected(shown == value);
+        }
+    });
+    return new PropertyRow(context_,
+        context_.Ziver(AuthoringPrefix + key + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption"), strip, false);
+}
+
+QWidget* TamselShell::AuthoringFont(const InspectorRow& row)
+{
+    const std::string key(row.key);
+    const std::string id = AuthoringPrefix + key;
+    const bool family = row.control == InspectorControl::FontFamily;
+    auto* button = context_.Button(id, QStringLiteral("—"),
+        [this, family] {
+            ExceptionFence::Guard(context_, this, Execute([this, family] { return family ? PickFontFamily() : PickFontFace(); }));
+        },
+        std::nullopt, "button", "", 32);
+    button->Dropdown = true;
+    authoringRefreshes_.push_back([this, key, family, button] {
+        const auto eligible = author_.Eligible();
+        const auto targets = InspectorControlTargets(eligible.Pointers(), key);
+        // Faces belong to one family: with several families there is nothing to offer.
+        button->setEnabled(!targets.empty() && (family || InspectorSame(targets, "fontFamily")));
+        button->SetZiver(InspectorChoiceText(targets, key));
+    });
+    return new PropertyRow(context_, context_.Ziver(id + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption"),
+        button, false);
+}
+
+QCoro::Task<> TamselShell::PickFontFamily()
+{
+    ApplyFields();
+    const std::string context = AuthoringContext();
+    std::vector<ChoiceOption> options;
+    for (std::string& family : TextShaper::Families()) {
+        options.push_back({family, family});
+    }
+    const QPointer<TamselShell> alive(this);
+    const std::optional<std::string> chosen = co_await ChoicePicker::PickValue(context_, this, "font", "Шрифт", std::move(options));
+    if (!alive || !chosen || AuthoringContext() != context) {
+        co_return;
+    }
+    std::vector<std::string> faces;
+    for (const auto& face : TextShaper::Faces(*chosen)) {
+        faces.push_back(face.face);
+    }
+    const std::string face = InspectorStartingFace(faces, *chosen);
+    const std::string& family = *chosen;
+    author_.EditSelected([&family, &face](Json& element) {
+        if (InspectorApplies(element.value("kind", std::string()), "fontFamily")) {
+            element["fontFamily"] = family;
+            element["fontName"] = face;
+        }
+    });
+}
+
+QCoro::Task<> TamselShell::PickFontFace()
+{
+    ApplyFields();
+    std::string family;
+    {
+        const auto eligible = author_.Eligible();
+        const auto targets = InspectorControlTargets(eligible.Pointers(), "fontFamily");
+        if (!InspectorSame(targets, "fontFamily")) {
+            co_return;
+        }
+        family = targets.front()->value("fontFamily", std::string());
+    }
+    const std::string context = AuthoringContext();
+    std::vector<ChoiceOption> options;
+    for (const auto& face : TextShaper::Faces(family)) {
+        options.push_back({face.face, face.face});
+    }
+    const QPointer<TamselShell> alive(this);
+    const std::optional<std::string> chosen
+        = co_await ChoicePicker::PickValue(context_, this, "font-face", "Начертание", std::move(options));
+    if (!alive || !chosen || AuthoringContext() != context) {
+        co_return;
+    }
+    author_.Property("fontName", Json(*chosen));
+}
+
+QWidget* TamselShell::AuthoringStyles()
+{
+    auto* strip = new QWidget;
+    auto* line = new QHBoxLayout(strip);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    for (const AuthoringStyleToggle& style : AuthoringStyleToggles) {
+        const std::string key = style.key;
+        UButton* toggle = context_.Button(AuthoringPrefix + key, QString::fromUtf8(style.text),
+            [this, key] { ExceptionFence::Guard(context_, this, InvokeAuthoringCommand(*commands_, key, this)); },
+            std::string(style.icon), "iconToggle", "", 32);
+        toggle->setFixedWidth(33);
+        line->addWidget(toggle);
+        authoringRefreshes_.push_back([this, key, toggle] {
+            // The chord follows the user's shortcuts.
+            toggle->setToolTip(QString::fromStdString(CommandTitle(key) + " · если начертания нет в шрифте, используется имитация"));
+            const auto eligible = author_.Eligible();
+            const auto targets = InspectorControlTargets(eligible.Pointers(), key);
+            toggle->setEnabled(!targets.empty());
+            toggle->SetSelected(!targets.empty()
+                && std::all_of(targets.begin(), targets.end(), [&key](const Json* element) { return InspectorToggleValue(*element, key); }));
+        });
+    }
+    line->addStretch(1);
+    return new PropertyRow(context_, context_.Ziver("editor.property.styles.ziver", QString(), "", std::nullopt, "caption"), strip, false);
+}
+
+}
