@@ -14,13 +14,6 @@
 namespace Tamsel {
 namespace {
 
-// The tools that work now; the others wait for later parts of the program.
-bool ShellToolBuilt(const std::string& id)
-{
-    return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "fill"
-        || id == "rotate";
-}
-
 struct Nudge {
     double Dx;
     double Dy;
@@ -62,7 +55,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
         return editor->Can();
     }
     if (id.starts_with("tool.")) {
-        return open && ShellToolBuilt(id.substr(5));
+        return open && ToolBuilt(id.substr(5));
     }
     if (id.starts_with("align")) {
         return open && author_.Union(false).has_value();

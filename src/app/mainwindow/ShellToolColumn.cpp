@@ -14,17 +14,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <set>
 
 namespace Tamsel {
 namespace {
-
-// Tools whose work comes with a later part of the program stay disabled until then.
-const std::set<std::string>& ToolsInDevelopment()
-{
-    static const std::set<std::string> tools = {"barcode", "image", "symbols"};
-    return tools;
-}
 
 // A wheel notch moves the column 40 units, heard before anything inside it, and taken only when
 // the column is taller than its viewport.
@@ -74,7 +66,7 @@ QWidget* TamselShell::BuildToolColumn()
     toolFrame_ = new DockLayout(frame);
     for (const ToolDefinition& tool : CommandTable::Tools()) {
         const bool toggle = tool.Id == "select" || tool.Id == "rotate";
-        const bool built = tool.Available && !ToolsInDevelopment().contains(tool.Id);
+        const bool built = tool.Available && ToolBuilt(tool.Id);
         const std::string caption = built ? tool.Help() : tool.Title + " — В разработке";
         UButton* button = made(tool.Id, context_.Button("editor.tools." + tool.Id, QString::fromStdString(caption),
             [this, id = tool.Id] { Run([&] { RunTool(id); }); }, tool.Icon, toggle ? "iconToggle" : "icon", "", 32));

@@ -8,16 +8,18 @@
 
 namespace Tamsel {
 
+bool TamselShell::ToolBuilt(const std::string& id)
+{
+    // The barcode, picture, label fill and symbol tools open windows that come later.
+    return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "rotate";
+}
+
 void TamselShell::RunTool(const std::string& id)
 {
-    if (author_.Document()->CurrentShared() == nullptr) {
+    if (author_.Document()->CurrentShared() == nullptr || !ToolBuilt(id)) {
         return;
     }
     canvas_->ChooseCreation(std::nullopt);
-    if (id == "fill") {
-        AddLabelFill();
-        return;
-    }
     const bool creation = id != "select" && id != "rotate";
     if (creation) {
         canvas_->ChooseCreation(id);
@@ -26,22 +28,6 @@ void TamselShell::RunTool(const std::string& id)
     // Keys typed next go to the canvas, which the tool now acts on.
     canvas_->setFocus(Qt::OtherFocusReason);
     author_.Notify();
-}
-
-void TamselShell::AddLabelFill()
-{
-    Orvane::Core::Json fill = author_.NewElement("ziverFill");
-    const auto& label = author_.Document()->CurrentShared()->at("ziver");
-    fill["xMM"] = 0;
-    fill["yMM"] = 0;
-    fill["widthMM"] = label.value("widthMM", 0.0);
-    fill["heightMM"] = label.value("heightMM", 0.0);
-    // Beneath everything already on the label.
-    author_.Edit([&fill](Orvane::Core::Json& document) {
-        auto& elements = document["elements"];
-        elements.insert(elements.begin(), fill);
-    });
-    author_.Select(fill["id"].get<std::string>());
 }
 
 void TamselShell::AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle)

@@ -176,8 +176,9 @@ public:
     // --- Tools ---
 
     // The tool of the tool table with the id: a creation kind of the canvas, rotation or selection;
-    // "fill" adds the label's fill.
+    // nothing without a document or for a tool not built yet.
     void RunTool(const std::string& id);
+    static bool ToolBuilt(const std::string& id);
     // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
     std::string CurrentTool() const;
 
@@ -447,7 +448,6 @@ private:
     UButton* ToolbarAction(const std::string& id, const QString& title, const std::string& icon,
         std::function<void()> action, bool document);
     UButton* Unbuilt(const std::string& id, const QString& title, const std::string& icon);
-    void AddLabelFill();
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
     void ShowStatusError(const QString& text);
     void SyncDisplayButtons();

@@ -101,12 +101,25 @@ TEST_F(ShellNavigationTest, TheStatusLineFollowsTheZoomTheUnitsAndTheCount)
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("5,85 × 4 см · 150% · 1 объект"));
 }
 
-TEST_F(ShellNavigationTest, ToolsDoNothingWithoutADocument)
+TEST_F(ShellNavigationTest, ToolsNeedADocumentAndThoseWhoseWindowsComeLaterDoNothing)
 {
     const auto shell = Shell();
     shell->RunTool("rectangle");
     EXPECT_EQ(shell->CurrentTool(), "select");
     EXPECT_FALSE(shell->CanZoom());
+
+    shell->OpenPath(LabelCopy());
+    Settle();
+    const std::size_t elements = shell->Author().Elements().size();
+    for (const std::string tool : {"barcode", "fill", "image", "symbols"}) {
+        SCOPED_TRACE(tool);
+        shell->RunTool(tool);
+        EXPECT_EQ(shell->CurrentTool(), "select");
+        EXPECT_EQ(shell->Author().Elements().size(), elements);
+        EXPECT_FALSE(Element::Button(*shell, "editor.tools." + tool)->isEnabled());
+    }
+    shell->RunTool("rectangle");
+    EXPECT_EQ(shell->CurrentTool(), "rectangle");
 }
 
 }
