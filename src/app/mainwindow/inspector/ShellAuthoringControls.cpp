@@ -20,7 +20,6 @@
 #include "toolkit/pickers/ChoicePicker.h"
 #include "toolkit/rows/PropertyRow.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
@@ -125,20 +124,19 @@ QWidget* TamselShell::AuthoringToggle(const InspectorRow& row)
     toggle->setAccessibleName(title);
     UZiver* caption = context_.Ziver(id + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption");
     caption->installEventFilter(new AuthoringCaptionPress(*toggle, caption));
-    auto* faded = new QGraphicsOpacityEffect(caption);
-    caption->setGraphicsEffect(faded);
     auto* line = new PropertyRow(context_, caption, toggle, false);
     if (row.control == InspectorControl::HiddenToggle) {
         line->hide();
     }
     const bool wholeSelection = key == "locked" || key == "hidden";
-    authoringRefreshes_.push_back([this, key, toggle, faded, wholeSelection] {
+    authoringRefreshes_.push_back([this, key, toggle, caption, wholeSelection] {
         const auto elements = wholeSelection ? author_.Selection() : author_.Eligible();
         const InspectorToggleState state = InspectorToggleShown(InspectorControlTargets(elements.Pointers(), key), key);
         toggle->setEnabled(state.enabled);
         toggle->SetSelected(state.on);
         toggle->SetMixed(state.mixed);
-        faded->setOpacity(state.enabled ? 1.0 : AuthoringDisabledCaptionOpacity);
+        caption->Opacity = state.enabled ? 1.0 : AuthoringDisabledCaptionOpacity;
+        caption->update();
     });
     return line;
 }
@@ -224,8 +222,10 @@ QWidget* TamselShell::AuthoringColour(const InspectorRow& row)
     const std::string controlId = row.ControlId();
     const std::string id = AuthoringPrefix + controlId;
     const QString caption = QString::fromUtf8(row.caption);
-    // Shows the colour; choosing another comes with the colour picker.
+    // A colour well beside its caption; choosing another colour comes with the colour picker.
     auto* button = context_.Button(id, caption, nullptr, std::nullopt, "button", "", 32);
+    button->ShowCaption = false;
+    button->setAccessibleName(caption);
     button->setEnabled(false);
     const std::uint32_t drawn = key == "fill" ? 0xFFFFFFFFU : 0xFF000000U;
     authoringRefreshes_.push_back([this, key, controlId, button, caption, drawn] {

@@ -83,7 +83,9 @@ QColor UZiver::TextColour() const
         const char* palette = styles.Theme() == "Dark" ? "Dark" : "Light";
         return UiDefaults::Brush(PaintValue::Color(DesignTokens::Rgba("Disabled", palette, 1))).color();
     }
-    return UiDefaults::Brush(styles.Resolve(binding_.Descriptor(), "text", TextState(), "color").first).color();
+    QColor colour = UiDefaults::Brush(styles.Resolve(binding_.Descriptor(), "text", TextState(), "color").first).color();
+    colour.setAlphaF(colour.alphaF() * Opacity);
+    return colour;
 }
 
 QFont UZiver::TextFont() const

@@ -38,6 +38,9 @@ public:
 
     QSize minimumSizeHint() const override;
 
+    // The text is drawn at this opacity (a caption of an unavailable control); repaint after a change.
+    double Opacity = 1;
+
 protected:
     QFont ShownFont() const override { return TextFont(); }
     QColor ShownColour() const override { return TextColour(); }
