@@ -22,13 +22,14 @@ protected:
 
     std::unique_ptr<TamselShell> shell;
 
-    void Start(const std::string& units)
+    void Start(const std::string& units, const std::string& theme = "Light")
     {
         Json settings = Json::parse(R"({"version":1,"theme":"Light","language":"ru","units":"mm","qualityDPI":0,)"
                                     R"("outputWarnings":true})");
         settings["units"] = units;
+        settings["theme"] = theme;
         profile.Write("settings.json", settings.dump());
-        shell = Shell();
+        shell = Shell(theme);
         shell->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
         // New elements take their defaults from an open document.
