@@ -30,11 +30,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Wheel) {
-            return Wheel(static_cast<QWheelEvent&>(*event));
+        // A taken event is marked accepted too: the application passes an unaccepted gesture on to
+        // the viewport, which would zoom again.
+        if (event->type() == QEvent::Wheel && Wheel(static_cast<QWheelEvent&>(*event))) {
+            event->accept();
+            return true;
         }
-        if (event->type() == QEvent::NativeGesture) {
-            return Pinch(static_cast<QNativeGestureEvent&>(*event));
+        if (event->type() == QEvent::NativeGesture && Pinch(static_cast<QNativeGestureEvent&>(*event))) {
+            event->accept();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }

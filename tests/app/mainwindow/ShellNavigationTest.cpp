@@ -4,6 +4,8 @@
 #include "toolkit/controls/UScroll.h"
 
 #include <QScrollBar>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 namespace {
@@ -66,6 +68,23 @@ TEST_F(ShellNavigationTest, ControlWheelZoomsOneStepPerWholeNotch)
     Wheel(*shell, -60, Qt::ControlModifier);
     Wheel(*shell, 60, Qt::ControlModifier);
     EXPECT_EQ(shell->Canvas().Zoom(), turned);
+}
+
+TEST_F(ShellNavigationTest, APinchZoomsByItsValueAndOtherGesturesPassOn)
+{
+    const auto shell = OpenShell();
+    QWidget& canvas = shell->Canvas();
+    const QPointF at(canvas.width() / 2.0, canvas.height() / 2.0);
+    const auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, canvas.mapToGlobal(at), value, {});
+        QCoreApplication::sendEvent(&canvas, &event);
+        Settle();
+    };
+    const double zoom = shell->Canvas().Zoom();
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    EXPECT_NEAR(shell->Canvas().Zoom(), zoom * 1.25, 1e-9);
+    gesture(Qt::RotateNativeGesture, 30);
+    EXPECT_NEAR(shell->Canvas().Zoom(), zoom * 1.25, 1e-9);
 }
 
 TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
