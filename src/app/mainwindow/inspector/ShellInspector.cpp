@@ -5,6 +5,7 @@
 #include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/InspectorDraftBar.h"
 #include "mainwindow/inspector/InspectorRows.h"
 #include "toolkit/controls/BandDrag.h"
 #include "toolkit/controls/Section.h"
@@ -77,19 +78,19 @@ QWidget* TamselShell::BuildInspectorHeader()
 
 QWidget* TamselShell::BuildDraftBar()
 {
-    auto* bar = new QWidget;
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
     draftStatus_ = context_.Ziver("editor.inspector.draft.status", QStringLiteral("Введённые свойства"), "secondary",
         std::nullopt, "caption");
-    row->addWidget(draftStatus_, 1);
+    auto* group = new QWidget;
+    auto* buttons = new QHBoxLayout(group);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(4);
     // Not the window's primary button: Enter applies from the inspector's own fields only.
     applyButton_ = context_.Button("editor.inspector.apply", QStringLiteral("Применить"),
         [this] { Run([this] { inspector_->Apply(); }); }, std::nullopt, "button", "", 28);
-    row->addWidget(applyButton_);
-    row->addWidget(context_.Button("editor.inspector.cancel", QStringLiteral("Отменить ввод"),
+    buttons->addWidget(applyButton_);
+    buttons->addWidget(context_.Button("editor.inspector.cancel", QStringLiteral("Отменить ввод"),
         [this] { Run([this] { inspector_->Discard(); }); }, std::nullopt, "button", "", 28));
+    auto* bar = new InspectorDraftBar(draftStatus_, group);
     auto* root = context_.Panel("editor.inspector.draft.root", "Введённые свойства", bar, "", QMargins(14, 8, 14, 8));
     draftBar_ = root;
     root->hide();
