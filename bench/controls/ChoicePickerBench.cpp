@@ -3,18 +3,7 @@
 // rows near the viewport made and painted). Closing is not timed.
 // Goals: open within 50 ms, each keystroke within 16 ms.
 // Run: build/bin/bench_controls --benchmark_filter=ChoicePicker
-#include "support/RoutedApplication.h"
-
-#include "appearance/builtin/UiDefaults.h"
-#include "appearance/styles/InterfaceStyles.h"
-#include "toolkit/context/UiContext.h"
-#include "toolkit/context/UiDispatcher.h"
-#include "toolkit/dialogs/DialogWindow.h"
-#include "toolkit/fields/UField.h"
-#include "toolkit/pickers/ChoicePicker.h"
-
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include "support/PickerHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,39 +26,9 @@ std::vector<Tamsel::ChoiceOption> PickerBenchFonts()
     return options;
 }
 
-struct PickerBenchEditor {
-    PickerBenchEditor()
-    {
-        editor.resize(1200, 800);
-        context.Window(editor, "editor");
-        editor.show();
-        BenchSupport::SettleEvents();
-    }
-
-    Tamsel::DialogWindow* Open(QCoro::Task<std::optional<std::string>>& task)
-    {
-        task = Tamsel::ChoicePicker::PickValue(context, &editor, "font", "Шрифт", fonts);
-        BenchSupport::SettleEvents();
-        return dynamic_cast<Tamsel::DialogWindow*>(context.VisibleWindow(Tamsel::ChoicePicker::WindowId));
-    }
-
-    void Close(Tamsel::DialogWindow* dialog)
-    {
-        dialog->reject();
-        BenchSupport::SettleEvents();
-    }
-
-    QApplication& application = BenchSupport::RoutedApplication();
-    Tamsel::UiDispatcher dispatcher;
-    Tamsel::InterfaceStyles styles {dispatcher, Tamsel::UiDefaults::Program()};
-    Tamsel::UiContext context {styles};
-    QWidget editor;
-    const std::vector<Tamsel::ChoiceOption> fonts = PickerBenchFonts();
-};
-
 void BM_ChoicePickerOpen300(benchmark::State& state)
 {
-    PickerBenchEditor bench;
+    BenchSupport::PickerHost bench("font", "Шрифт", PickerBenchFonts());
     for (auto _ : state) {
         QCoro::Task<std::optional<std::string>> task;
         const auto start = std::chrono::steady_clock::now();
@@ -80,17 +39,17 @@ void BM_ChoicePickerOpen300(benchmark::State& state)
             state.SkipWithError("the picker did not open");
             break;
         }
-        bench.Close(dialog);
+        BenchSupport::PickerHost::Close(dialog);
     }
 }
 BENCHMARK(BM_ChoicePickerOpen300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ChoicePickerKeystroke300(benchmark::State& state)
 {
-    PickerBenchEditor bench;
+    BenchSupport::PickerHost bench("font", "Шрифт", PickerBenchFonts());
     QCoro::Task<std::optional<std::string>> task;
     Tamsel::DialogWindow* dialog = bench.Open(task);
-    auto* search = dialog ? dialog->findChild<Tamsel::UField*>() : nullptr;
+    Tamsel::UField* search = BenchSupport::PickerHost::Search(dialog);
     if (!search) {
         state.SkipWithError("the picker did not open");
         return;
@@ -99,15 +58,13 @@ void BM_ChoicePickerKeystroke300(benchmark::State& state)
     bool typed = false;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QKeyEvent press(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_1, Qt::NoModifier,
-            typed ? QString() : QStringLiteral("1"));
-        QCoreApplication::sendEvent(search, &press);
-        BenchSupport::SettleEvents();
+        BenchSupport::PickerHost::Keystroke(
+            *search, typed ? Qt::Key_Backspace : Qt::Key_1, typed ? QString() : QStringLiteral("1"));
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         typed = !typed;
     }
-    bench.Close(dialog);
+    BenchSupport::PickerHost::Close(dialog);
 }
 BENCHMARK(BM_ChoicePickerKeystroke300)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -6,16 +6,13 @@
 // median beside its target.
 // Run: build/bin/bench_mainwindow.
 #include "support/Guids.h"
-#include "support/OffscreenApplication.h"
+#include "support/ShownShell.h"
+#include "support/TargetReport.h"
 #include "support/ThousandElementLabel.h"
 
-#include "appcore/host/start/Program.h"
-#include "appcore/services/ProgramServices.h"
 #include "canvas/PaperCanvas.h"
 #include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
-#include "mainwindow/TamselShell.h"
-#include "toolkit/input/RoutedInput.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,65 +22,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Prepared {
-    Prepared()
-    {
-        char pattern[] = "/tmp/zq-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        BenchSupport::OffscreenApplication();
-        Tamsel::RoutedInput::Install();
-        services = std::make_unique<Tamsel::ProgramServices>();
-        Tamsel::Program::LoadCoreDefinitions(Tamsel::Program::CoreDefinitionsPath());
-    }
-    std::filesystem::path folder;
-    std::unique_ptr<Tamsel::ProgramServices> services;
-};
-
-Prepared& Setup()
-{
-    static Prepared* const prepared = new Prepared;
-    return *prepared;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
-
-std::unique_ptr<Tamsel::TamselShell> ShownShell()
-{
-    auto shell = std::make_unique<Tamsel::TamselShell>("Light", (Setup().folder / "profile").string());
-    shell->showNormal();
-    shell->resize(1280, 800);
-    Settle();
-    return shell;
-}
-
-void Report(benchmark::State& state, std::vector<double> times, double targetMs)
-{
-    std::ranges::sort(times);
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["target_ms"] = targetMs;
-}
+using BenchSupport::ReportAgainstTarget;
+using BenchSupport::SettleEvents;
+using BenchSupport::ShownShell;
 
 void BM_ShellBuiltAndShown(benchmark::State& state)
 {
-    Setup();
     ShownShell();
     std::vector<double> times;
     for (auto _ : state) {
@@ -93,14 +45,14 @@ void BM_ShellBuiltAndShown(benchmark::State& state)
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    Report(state, times, 500);
+    ReportAgainstTarget(state, times, 500);
 }
 BENCHMARK(BM_ShellBuiltAndShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Four noisy pictures, about 10 MB of PNG in all, imported as a user would and saved.
 std::string PictureLabel(Tamsel::TamselShell& shell)
 {
-    const std::string path = (Setup().folder / "pictures.ov").string();
+    const std::string path = (BenchSupport::PrivateDataRoot() / "pictures.ov").string();
     auto& author = shell.Author();
     author.Document()->New(Orvane::Editor::EditorEngine::Blank(100, 60), false);
     for (int n = 0; n < 4; ++n) {
@@ -132,32 +84,31 @@ void BM_PictureLabelToFirstFrame(benchmark::State& state)
     for (auto _ : state) {
         shell->Author().Document()->Close();
         shell->Author().Notify();
-        Settle();
+        SettleEvents();
         const auto start = Clock::now();
         shell->OpenPath(path);
-        Settle();
+        SettleEvents();
         shell->Canvas().repaint();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    Report(state, times, 1000);
+    ReportAgainstTarget(state, times, 1000);
 }
 BENCHMARK(BM_PictureLabelToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-struct CrowdedShell {
-    CrowdedShell() : shell(ShownShell())
+struct CrowdedWindow {
+    CrowdedWindow() : shell(BenchSupport::CrowdedShell())
     {
-        shell->Author().Document()->New(TestSupport::ThousandElementLabel(), false);
         shell->Author().Select(TestSupport::Guid(TestSupport::ThousandElementLabelText + 1));
-        Settle();
+        SettleEvents();
     }
     std::unique_ptr<Tamsel::TamselShell> shell;
 };
 
-CrowdedShell& Crowded()
+CrowdedWindow& Crowded()
 {
-    static CrowdedShell* const crowded = new CrowdedShell;
+    static CrowdedWindow* const crowded = new CrowdedWindow;
     return *crowded;
 }
 
@@ -177,7 +128,7 @@ void BM_RefreshAfterDragPreview(benchmark::State& state)
         times.push_back(seconds * 1000);
     }
     author.CancelGesture(true);
-    Report(state, times, 2);
+    ReportAgainstTarget(state, times, 2);
 }
 BENCHMARK(BM_RefreshAfterDragPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -196,7 +147,7 @@ void BM_RenameWithLayersRebuild(benchmark::State& state)
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    Report(state, times, 10);
+    ReportAgainstTarget(state, times, 10);
 }
 BENCHMARK(BM_RenameWithLayersRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -211,7 +162,7 @@ void BM_ArrangeEditor(benchmark::State& state)
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    Report(state, times, 2);
+    ReportAgainstTarget(state, times, 2);
 }
 BENCHMARK(BM_ArrangeEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -226,7 +177,7 @@ void BM_ArrangeToolbar(benchmark::State& state)
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    Report(state, times, 2);
+    ReportAgainstTarget(state, times, 2);
 }
 BENCHMARK(BM_ArrangeToolbar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -248,10 +199,10 @@ void BM_ResizeArrangedAndPainted(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         shell->resize(++step % 2 == 0 ? 1280 : 1000, 800);
-        Settle();
+        SettleEvents();
         const auto start = Clock::now();
         density.Apply(*shell, false);
-        Settle();
+        SettleEvents();
         shell->repaint();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
@@ -259,7 +210,7 @@ void BM_ResizeArrangedAndPainted(benchmark::State& state)
         // The debounce itself still runs; it finds the level decided.
         settled();
     }
-    Report(state, times, 16);
+    ReportAgainstTarget(state, times, 16);
 }
 BENCHMARK(BM_ResizeArrangedAndPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

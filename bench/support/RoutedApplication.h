@@ -9,18 +9,31 @@
 #include <QEvent>
 
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 
 namespace BenchSupport {
 
-// Once per program: the window context reads the private root, which is worked out once per
-// process, so the root is set before the application.
+// Once per program, set as XDG_DATA_HOME: the window context reads the private root, which is
+// worked out once per process, so the root is set before the application.
+inline const std::filesystem::path& PrivateDataRoot()
+{
+    static const std::filesystem::path root = [] {
+        char pattern[] = "/tmp/zq-bench-XXXXXX";
+        const char* folder = mkdtemp(pattern);
+        if (!folder) {
+            throw std::runtime_error("no private data root for the benchmark");
+        }
+        setenv("XDG_DATA_HOME", folder, 1);
+        return std::filesystem::path(folder);
+    }();
+    return root;
+}
+
 inline QApplication& RoutedApplication()
 {
     static QApplication& application = []() -> QApplication& {
-        char pattern[] = "/tmp/zq-bench-XXXXXX";
-        if (const char* folder = mkdtemp(pattern)) {
-            setenv("XDG_DATA_HOME", folder, 1);
-        }
+        PrivateDataRoot();
         QApplication& made = OffscreenApplication();
         Tamsel::RoutedInput::Install();
         return made;

@@ -342,8 +342,10 @@ private:
     CanvasCursors cursors_;
     std::unique_ptr<Scene> rowScene_;
     LabelRaster raster_;
-    // The next frame may show the raster of the previous zoom, scaled; a sharp one follows.
+    // The frames until the next turn of the event loop may show the raster of the previous zoom,
+    // scaled; a sharp one follows on that turn, once asked for.
     bool zoomStandIn_ = false;
+    bool sharpFrameAsked_ = false;
     // Where the gesture's press was on the screen.
     QPointF pressGlobal_;
     // The last press, for the double-press action.

@@ -114,14 +114,24 @@ void PaperCanvas::paintEvent(QPaintEvent* event)
     const LabelLayer layer = LayerFor(*scene);
     const QRect visible = VisibleDeviceRect(event->rect());
     if (!raster_.Covers(layer, visible)) {
-        if (std::exchange(zoomStandIn_, false) && !raster_.Empty()) {
-            // The previous zoom's pixels, scaled, until the sharp frame of the next turn.
-            QTimer::singleShot(0, this, [this] { update(); });
+        if (zoomStandIn_ && !raster_.Empty()) {
+            // The previous zoom's pixels, scaled, until the sharp frame of the next turn: in every frame
+            // of this one, as the ruler layer over the canvas repaints it at once on each zoom and
+            // scroll step of a notch.
+            if (!std::exchange(sharpFrameAsked_, true)) {
+                QTimer::singleShot(0, this, [this] {
+                    sharpFrameAsked_ = false;
+                    zoomStandIn_ = false;
+                    update();
+                });
+            }
         } else {
             raster_.Prepare(layer, visible);
         }
     }
-    zoomStandIn_ = false;
+    if (!sharpFrameAsked_) {
+        zoomStandIn_ = false;
+    }
     raster_.Paint(painter, QRectF(event->rect()), layer);
     painter.setRenderHint(QPainter::Antialiasing);
     // The overlays ask queries the main window installs; a failing one must not end the program

@@ -29,13 +29,15 @@ protected:
         Open(Label(60, 30, {Text(1, 3, 3, 28, 6, "Этикетка 123"), Rectangle(2, 45, 18, 12, 9), code, turned}));
     }
 
-    // The visible part of the paper, compared with the export's raster; returns the pixels compared.
-    int CompareAt(double zoom)
+    struct Compared {
+        int compared = 0;
+        int differing = 0;
+    };
+
+    // The visible part of the paper as a frame painted now, compared with the export's raster at the
+    // zoom.
+    Compared FrameAgainstExport(double zoom)
     {
-        canvas->Fit(QSizeF(view->viewport()->size()));
-        Settle();
-        canvas->SetZoom(zoom);
-        Settle();
         const Tamsel::Scene& scene = *engine.VisibleScene();
         const double ratio = canvas->devicePixelRatioF();
         const QRectF paper = canvas->ScreenFrame({0, 0, 60, 30});
@@ -50,8 +52,7 @@ protected:
         // Device pixels of the label's origin within the grabbed frame.
         const QPoint origin(static_cast<int>(std::lround((canvas->PaperOffset().x() - area.x()) * ratio)),
             static_cast<int>(std::lround((canvas->PaperOffset().y() - area.y()) * ratio)));
-        int compared = 0;
-        int differing = 0;
+        Compared result;
         for (int y = 0; y < frame.height(); ++y) {
             for (int x = 0; x < frame.width(); ++x) {
                 const QPoint at = QPoint(x, y) - origin;
@@ -59,14 +60,32 @@ protected:
                 if (at.x() < 1 || at.y() < 1 || at.x() >= expected.width() - 1 || at.y() >= expected.height() - 1) {
                     continue;
                 }
-                ++compared;
+                ++result.compared;
                 if (frame.pixel(x, y) != expected.pixel(at)) {
-                    ++differing;
+                    ++result.differing;
                 }
             }
         }
-        EXPECT_EQ(differing, 0) << "of " << compared << " pixels at zoom " << zoom << ", ratio " << ratio;
-        return compared;
+        return result;
+    }
+
+    // The label fitted and drawn sharp.
+    void Fitted()
+    {
+        canvas->Fit(QSizeF(view->viewport()->size()));
+        Settle();
+    }
+
+    // The sharp frame at the zoom, compared with the export's raster; returns the pixels compared.
+    int CompareAt(double zoom)
+    {
+        Fitted();
+        canvas->SetZoom(zoom);
+        Settle();
+        const Compared frame = FrameAgainstExport(zoom);
+        EXPECT_EQ(frame.differing, 0) << "of " << frame.compared << " pixels at zoom " << zoom << ", ratio "
+                                      << canvas->devicePixelRatioF();
+        return frame.compared;
     }
 };
 
@@ -79,6 +98,21 @@ TEST_F(CanvasPixelTest, TheCanvasShowsTheExportsPixelsAtEveryZoom)
         SCOPED_TRACE(zoom);
         EXPECT_GT(CompareAt(zoom), 10000);
     }
+}
+
+// The ruler layer over the canvas repaints it at once on each zoom and scroll step of a notch: all
+// those frames show the previous zoom's raster scaled, and the next turn draws the sharp one.
+TEST_F(CanvasPixelTest, EveryFrameOfAZoomsTurnShowsTheStandInAndTheNextTurnTheSharpRaster)
+{
+    OpenSample();
+    Fitted();
+    canvas->SetZoom(2.5);
+    canvas->repaint();
+    const Compared second = FrameAgainstExport(2.5);
+    EXPECT_GT(second.differing, second.compared / 100) << "of " << second.compared << " pixels";
+    Settle();
+    const Compared sharp = FrameAgainstExport(2.5);
+    EXPECT_EQ(sharp.differing, 0) << "of " << sharp.compared << " pixels";
 }
 
 // The pixels a raster paints of the whole layer.
