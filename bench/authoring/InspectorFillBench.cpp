@@ -1,7 +1,7 @@
 // The property inspector of the main window filled for 100 selected elements of the crowded label,
 // offscreen: FillProperties after the selection changed, the fields still showing the values of the
 // selection before.
-// Goal: within 2 ms.
+// Goal: within 2 ms; the authoring controls brought into line with the same selection within 2 ms.
 // Run: build/bin/bench_authoring --benchmark_filter=FillProperties
 #include "support/Guids.h"
 #include "support/ShownShell.h"
@@ -72,5 +72,27 @@ void BM_FillPropertiesHundredSelected(benchmark::State& state)
     BenchSupport::ReportAgainstTarget(state, times, 2);
 }
 BENCHMARK(BM_FillPropertiesHundredSelected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+
+// The toggles, choices, colours, segments and font buttons over the same 100 elements, which every
+// refresh runs, also while typed values wait.
+void BM_AuthoringControlsRefreshHundredSelected(benchmark::State& state)
+{
+    Tamsel::TamselShell& shell = BenchSupport::KeptCrowdedShell();
+    shell.Author().SelectSet(InspectorBenchSelection(1));
+    BenchSupport::SettleEvents();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        shell.RefreshAuthoringControls();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    shell.Author().Select(std::nullopt);
+    BenchSupport::SettleEvents();
+    BenchSupport::ReportAgainstTarget(state, times, 2);
+}
+BENCHMARK(BM_AuthoringControlsRefreshHundredSelected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }
