@@ -162,6 +162,7 @@ public:
 
     // --- Guides ---
     const std::optional<std::string>& SelectedGuide() const noexcept { return selectedGuide_; }
+    void DeselectGuide();
     // Selects the guide under the point (locked ones too) and clears the element selection.
     bool SelectGuideAt(QPointF point);
     // A press on a ruler band makes a new guide, one on a guide takes it; the corner does nothing.

@@ -205,4 +205,11 @@ void PaperCanvas::DeleteGuide()
     }
 }
 
+void PaperCanvas::DeselectGuide()
+{
+    if (std::exchange(selectedGuide_, std::nullopt)) {
+        update();
+    }
+}
+
 }

@@ -89,7 +89,7 @@ public:
 private:
     struct WindowWatch;
 
-    void KeyDown(QWidget& window, QKeyEvent& event, bool& handled);
+    void KeyDown(QWidget& window, QKeyEvent& event, const QWidget* receiver, bool& handled);
     void KeyUp(QKeyEvent& event);
     void Activated(QWidget& window);
     void Deactivated();

@@ -27,9 +27,11 @@ std::int64_t HeldKeyOf(const QKeyEvent& event)
     return (std::int64_t{1} << 32) | static_cast<std::uint32_t>(event.key());
 }
 
-bool ComposingField(const QWidget& window)
+// The key's receiver is the focused widget, or the window's focus when it has none.
+bool ComposingField(const QWidget& window, const QWidget* receiver)
 {
-    for (const QWidget* widget = window.focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+    const QWidget* start = receiver ? receiver : window.focusWidget();
+    for (const QWidget* widget = start; widget != nullptr; widget = widget->parentWidget()) {
         if (UField::Composing(widget)) {
             return true;
         }
@@ -78,7 +80,7 @@ void AppCommands::Attach(QWidget& window)
     RoutedInput::Add(context_, window, RoutedKind::KeyDown, RoutedPhase::Preview,
         [this, target](QEvent& event, RoutedEvent& routed) {
             if (target) {
-                KeyDown(*target, static_cast<QKeyEvent&>(event), routed.Handled);
+                KeyDown(*target, static_cast<QKeyEvent&>(event), routed.Target, routed.Handled);
             }
         },
         HandledEvents::Heard);
@@ -86,7 +88,7 @@ void AppCommands::Attach(QWidget& window)
         [this](QEvent& event, RoutedEvent&) { KeyUp(static_cast<QKeyEvent&>(event)); }, HandledEvents::Heard);
 }
 
-void AppCommands::KeyDown(QWidget& window, QKeyEvent& event, bool& handled)
+void AppCommands::KeyDown(QWidget& window, QKeyEvent& event, const QWidget* receiver, bool& handled)
 {
     if (handled || !window.isActiveWindow()) {
         return;
@@ -103,7 +105,7 @@ void AppCommands::KeyDown(QWidget& window, QKeyEvent& event, bool& handled)
     const Key physical = placed != Key::None ? placed : logical;
     const std::int32_t modifiers = KeyEvents::Modifiers(event.modifiers());
 
-    if (logical == Key::Escape && modifiers == 0 && !ComposingField(window) && owner_.CancelCommand(&window)) {
+    if (logical == Key::Escape && modifiers == 0 && !ComposingField(window, receiver) && owner_.CancelCommand(&window)) {
         handled = true;
         return;
     }

@@ -1,38 +1,50 @@
-// The command context the command table asks the main window for: which commands may run now,
-// and what each of the window's commands does.
+// Which commands may run now, in which window: the moment the rules ask about, gathered from the
+// window that asks, the object commands' state tests, and the commands still waiting for the part of
+// the program that carries them out.
 #include "mainwindow/TamselShell.h"
 
+#include "canvas/NativeObjectClipboard.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommand.h"
-#include "commands/CommandFailures.h"
-#include "diagnostics/DiagnosticsWindow.h"
-#include "host/NoticesWindow.h"
-#include "rendering/pdf/CancelledError.h"
+#include "commands/AppCommands.h"
+#include "appearance/elements/IUiBound.h"
+#include "commands/CommandRules.h"
+#include "core/document/AuthoringValues.h"
+#include "core/json/Json.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/windows/AdditionalWindows.h"
 
-#include <map>
+#include <array>
+#include <algorithm>
 
 namespace Tamsel {
 namespace {
 
-struct Nudge {
-    double Dx;
-    double Dy;
-};
+// Commands whose windows or operations come with later parts of the program: unavailable until then,
+// dimmed in the menus, their keys passed on.
+constexpr std::array<std::string_view, 24> CommandsAwaitingTheirPart {
+    // The label wizard and the ready templates.
+    "wizard", "templates", "choose-format",
+    // Printing, export and their checks.
+    "print", "test-print", "export", "preview", "express", "barcode-export", "barcode-sequence", "printers",
+    // Sheets, the data panel, marking codes and the marketplaces.
+    "sheets", "template-save", "data", "honest-codes", "integrations",
+    // Tabs, version history, guides and the symbols window.
+    "tab-duplicate", "history", "guides", "symbols",
+    // Objects copied between labels.
+    "copy", "cut", "paste",
+    // Quitting that keeps the windows.
+    "quit-keep"};
 
-const std::map<std::string, Nudge, std::less<>>& Nudges()
+bool CommandAwaitsItsPart(std::string_view id)
 {
-    static const std::map<std::string, Nudge, std::less<>> nudges = {
-        {"nudge.left", {-0.1, 0}}, {"nudge.right", {0.1, 0}}, {"nudge.up", {0, -0.1}}, {"nudge.down", {0, 0.1}},
-        {"nudge.left.large", {-1, 0}}, {"nudge.right.large", {1, 0}}, {"nudge.up.large", {0, -1}},
-        {"nudge.down.large", {0, 1}},
-    };
-    return nudges;
+    return std::find(CommandsAwaitingTheirPart.begin(), CommandsAwaitingTheirPart.end(), id) != CommandsAwaitingTheirPart.end();
 }
 
-bool ShellDocumentCommand(const std::string& id)
+std::string CommandElementIdOf(QWidget& widget)
 {
-    return id == "new" || id == "wizard" || id == "open" || id == "save" || id == "saveas" || id == "close"
-        || id == "quit";
+    auto* bound = dynamic_cast<IUiBound*>(&widget);
+    return bound ? bound->Binding().Descriptor().Id : std::string();
 }
 
 }
@@ -47,129 +59,98 @@ const EditorCommand* TamselShell::EditorCommandOf(const std::string& id) const
     return nullptr;
 }
 
-bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool)
+bool TamselShell::CommandModalBlocked(const QWidget& window) const
 {
-    const std::string& id = command.Id;
-    const bool open = author_.Document()->CurrentShared() != nullptr;
-    if (const EditorCommand* editor = EditorCommandOf(id)) {
-        return editor->Can();
-    }
-    if (id.starts_with("tool.")) {
-        return open && ToolBuilt(id.substr(5));
-    }
-    if (id.starts_with("align")) {
-        return open && author_.Union(false).has_value();
-    }
-    if (id == "find") {
-        // Of the search windows only the shortcuts window is built yet.
-        return !shortcuts_.isNull();
-    }
-    if (id == "distribute.x" || id == "distribute.y") {
-        return open && author_.AlignmentParticipants().size() > 2;
-    }
-    if (Nudges().contains(id) || id == "delete" || id == "delete-key") {
-        return open && !author_.Selection().empty();
-    }
-    if (id == "save" || id == "saveas" || id == "close" || id == "zoom-in" || id == "zoom-out" || id == "fit"
-        || id == "actual") {
-        return open;
-    }
-    return id == "new" || id == "wizard" || id == "open" || id == "quit" || id == "rulers" || id == "grid"
-        || id == "panel.left" || id == "panel.right" || id == "theme" || id == "theme-previous" || id == "badges"
-        || id == "density" || id == "units" || id == "toolbar" || id == "notices" || id == "home" || id == "diagnostics" || id == "shortcuts" || id == "preferences" || MenuCan136(id, window);
-}
-
-QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
-{
-    const std::string id = command.Id;
-    if (ShellDocumentCommand(id)) {
-        if (busy_) {
-            throw CommandRefusedException();
-        }
-        if (id == "save" || id == "saveas") {
-            bool saved = false;
-            co_await Execute([this, &saved, saveAs = id == "saveas"]() -> QCoro::Task<> { saved = co_await SaveDocument(saveAs); });
-            if (!saved) {
-                throw CancelledError();
-            }
-        } else if (id == "new" || id == "wizard") {
-            co_await Execute([this] { return NewDocument(); });
-        } else if (id == "open") {
-            co_await Execute([this] { return OpenDocument(); });
-        } else if (id == "close") {
-            co_await Execute([this] { return CloseDocument(); });
-        } else {
-            co_await RequestQuit();
-        }
-        co_return;
-    }
-    ShowStatusError({});
-    if (co_await ExecuteMenu136(id, window)) {
-        co_return;
-    }
-    if (const EditorCommand* editor = EditorCommandOf(id)) {
-        editor->Run();
-    } else if (id.starts_with("tool.")) {
-        RunTool(id.substr(5));
-    } else if (id == "distribute.x" || id == "distribute.y") {
-        author_.Distribute(id == "distribute.x");
-    } else if (id.starts_with("align")) {
-        author_.Align(static_cast<Orvane::Editor::AlignMode>(std::stoi(id.substr(5))));
-    } else if (const auto nudge = Nudges().find(id); nudge != Nudges().end()) {
-        author_.Nudge(nudge->second.Dx, nudge->second.Dy);
-    } else if (id == "delete" || id == "delete-key") {
-        author_.Delete();
-    } else if (id == "zoom-in") {
-        ZoomNow(canvas_->Zoom() * 1.2);
-    } else if (id == "zoom-out") {
-        ZoomNow(canvas_->Zoom() / 1.2);
-    } else if (id == "fit") {
-        FitEditorDocument();
-    } else if (id == "actual") {
-        ZoomNow(1);
-    } else if (id == "rulers") {
-        ToggleRulers();
-    } else if (id == "grid") {
-        ToggleGrid();
-    } else if (id == "panel.left" || id == "panel.right") {
-        TogglePanel(id == "panel.left");
-    } else if (id == "theme" || id == "theme-previous") {
-        CycleApplicationTheme();
-    } else if (id == "badges") {
-        SetZiverHints(!canvas_->ShowHints);
-    } else if (id == "density") {
-        co_await RunDensity();
-    } else if (id == "units") {
-        co_await SetUnits();
-    } else if (id == "toolbar") {
-        co_await CustomizeToolbar();
-    } else if (id == "home") {
-        co_await ShowHome();
-    } else if (id == "notices") {
-        co_await NoticesWindow::Show(context_, this);
-    } else if (id == "preferences") {
-        co_await ShowSettings();
-    } else if (id == "shortcuts") {
-        co_await ShowShortcuts(window);
-    } else if (id == "find") {
-        FocusShortcutSearch();
-    } else if (id == "diagnostics") {
-        co_await DiagnosticsWindow::Show(context_, this, author_.Shaper());
-    }
-    co_return;
-}
-
-bool TamselShell::CancelCommand(QWidget*)
-{
-    if (canvas_->InputGestureActive()) {
-        canvas_->Cancel();
+    if (AdditionalWindows::HasMacModalChild(window)) {
         return true;
     }
-    if (CurrentTool() != "select") {
-        RunTool("select");
-        return true;
+    for (QWidget* owned : context_.Windows()) {
+        if (owned != &window && owned->isVisible() && AdditionalWindows::OwnerOf(*owned) == &window
+            && (owned->isModal() || CommandModalBlocked(*owned))) {
+            return true;
+        }
     }
     return false;
+}
+
+bool TamselShell::ObjectContext(QWidget* focused) const
+{
+    if (focused == nullptr) {
+        return false;
+    }
+    for (QWidget* at = focused; at != nullptr; at = at->parentWidget()) {
+        if (at == canvas_ || CommandElementIdOf(*at).starts_with("editor.layers.")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TamselShell::ObjectCommandState(const std::string& id) const
+{
+    if (id.starts_with("tool.")) {
+        return ToolBuilt(id.substr(5));
+    }
+    if (id.starts_with("distribute.")) {
+        return author_.AlignmentParticipants().size() >= 3;
+    }
+    if (id.starts_with("align")) {
+        return author_.Union(true).has_value();
+    }
+    if (id == "pan") {
+        return true;
+    }
+    if (id.starts_with("nudge.")) {
+        return !author_.Eligible().empty();
+    }
+    if (id == "paste") {
+        return NativeObjectClipboard::Has();
+    }
+    if (id == "copy") {
+        return !author_.Selection().empty();
+    }
+    if (id == "cut" || id == "delete" || id == "delete-key") {
+        const auto& document = author_.Document()->CurrentShared();
+        if (canvas_->SelectedGuide() && !Orvane::Core::AuthoringValues::Flag(document->at("ziver"), "guidesLocked", false)) {
+            return true;
+        }
+        const Orvane::Editor::ElementList selection = author_.Selection();
+        return !selection.empty() && std::none_of(selection.begin(), selection.end(), [](const Orvane::Core::Json& element) {
+            return Orvane::Core::AuthoringValues::Flag(element, "locked", false);
+        });
+    }
+    const EditorCommand* editor = EditorCommandOf(id);
+    return editor != nullptr && editor->Can();
+}
+
+bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool fromKey)
+{
+    if (window == nullptr) {
+        return false;
+    }
+    QWidget* field = AppCommands::Field(*window);
+    const CommandMoment moment {
+        .Window = {.Id = UiContext::WindowId(*window), .Main = window == this},
+        .Blocked = !window->isVisible() || CommandModalBlocked(*window) || context_.NativeDialogDepth() > 0
+            || styles_.PickerRunning() || (field != nullptr && UField::Composing(field))
+            || AdditionalWindows::BlocksWindowCommand(*window, command.Id),
+        .Idle = !busy_,
+        .DocumentOpen = author_.Document()->CurrentShared() != nullptr,
+        .FocusedField = field != nullptr,
+        .FromKey = fromKey,
+        .ObjectContext = [this] { return ObjectContext(focusWidget()); },
+        .MenuCan = [this, window](const std::string& id) { return MenuCan136(id, window); },
+        // No sheet grid, template or sheet window exists yet.
+        .GridRouting = [] { return false; },
+        .TemplateWindowCan = [](const std::string&) { return std::optional<bool>(); },
+        .SheetWindowCanRoute = [](const std::string&) { return std::optional<bool>(); },
+        .ObjectState = [this](const std::string& id) { return ObjectCommandState(id); },
+    };
+    if (!CommandRules::Available(command, moment)) {
+        return false;
+    }
+    // A focused text box answers its own commands; the rest need their part of the program.
+    return (command.Object && moment.FocusedField) || !CommandAwaitsItsPart(command.Id);
 }
 
 bool TamselShell::ConsumeUnavailableRecordShortcut(const AppCommand&, QWidget*)

@@ -460,6 +460,27 @@ private:
     // The editor command of the command id, none for the window's own commands.
     const EditorCommand* EditorCommandOf(const std::string& id) const;
 
+    // --- Commands: where they may run and what they do (ShellCommands.cpp, ShellCommandRuns.cpp) ---
+
+    // A window owned by it is open modally, or is itself blocked so.
+    bool CommandModalBlocked(const QWidget& window) const;
+    // The focus is on the canvas or in the layers list, where bare keys act on objects.
+    bool ObjectContext(QWidget* focused) const;
+    // The state test of an object command that reached the object rules.
+    bool ObjectCommandState(const std::string& id) const;
+    // One command action at a time: a second one fails with CommandRefusedException; the busy flag
+    // is cleared after a failure too.
+    QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action);
+    // From the home window: closes it and waits at most 50 × 40 ms for a running action first.
+    QCoro::Task<> QuitFrom(QPointer<QWidget> window);
+    QCoro::Task<> CloseFrom(QWidget& window);
+    QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
+    QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
+    void RunObjectCommand(const std::string& id);
+    // The commands added to the table for the windows they open or the switches they turn: false
+    // for any other id.
+    QCoro::Task<bool> ExecuteComplete(std::string id, QPointer<QWidget> window);
+
     // Owned services, in the order they are made.
     std::string profileFolder_;
     InterfaceStyles styles_;

@@ -149,28 +149,35 @@ TEST_F(ShellMenusTest, TheHelpCommandsOpenTheirWindowsOverTheEditor)
 TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTheNext)
 {
     auto shell = Shell();
+    shell->OpenPath(LabelCopy());
+    Settle();
     QCoro::Task<> running = StartCommand(*shell, "shortcuts");
     QWidget* window = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         window = shell->Context().VisibleWindow("shortcuts");
         return window != nullptr;
     }, 5000));
-    // A second request brings the same window forward.
-    QCoro::Task<> again = StartCommand(*shell, "shortcuts");
+    EXPECT_FALSE(shell->CanCommand(Command("shortcuts"), shell.get(), false)) << "the editor waits behind it";
+    // A second request, from the window itself, brings the same window forward.
+    ASSERT_TRUE(shell->CanCommand(Command("shortcuts"), window, false));
+    QCoro::Task<> again = shell->ExecuteCommand(Command("shortcuts"), window);
     ASSERT_TRUE(DialogTestSupport::Completes(again));
     EXPECT_EQ(shell->Context().VisibleWindow("shortcuts"), window);
 
-    RunCommand(*shell, "find");
+    EXPECT_FALSE(shell->CanCommand(Command("find"), shell.get(), false)) << "the editor has no search";
+    ASSERT_TRUE(shell->CanCommand(Command("find"), window, false));
+    QCoro::waitFor(shell->ExecuteCommand(Command("find"), window));
+    Settle();
     auto* search = dynamic_cast<Tamsel::UField*>(QApplication::focusWidget());
     ASSERT_NE(search, nullptr);
     Type(search, QStringLiteral("сохран"));
     CloseShortcuts(*shell);
     ASSERT_TRUE(DialogTestSupport::Completes(running));
-    EXPECT_FALSE(shell->CanCommand(Command("find"), shell.get(), false)) << "no search window is open";
 
     QCoro::Task<> reopened = StartCommand(*shell, "shortcuts");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("shortcuts") != nullptr; }, 5000));
-    RunCommand(*shell, "find");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shell->Context().VisibleWindow("shortcuts")) != nullptr; }, 5000));
+    QCoro::waitFor(shell->ExecuteCommand(Command("find"), window));
+    Settle();
     search = dynamic_cast<Tamsel::UField*>(QApplication::focusWidget());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->text(), QStringLiteral("сохран"));
@@ -181,6 +188,8 @@ TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTh
 TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChangesMadeElsewhere)
 {
     auto shell = Shell("Light");
+    shell->OpenPath(LabelCopy());
+    Settle();
     Click(shell->ToolbarButton("settings"));
     QWidget* window = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -194,7 +203,9 @@ TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChanges
     QCoro::waitFor(shell->ExecuteMenu136("theme.dark", shell.get()));
     EXPECT_EQ(themeValue(), QStringLiteral("Тёмная"));
 
-    QCoro::Task<> again = StartCommand(*shell, "preferences");
+    EXPECT_FALSE(shell->CanCommand(Command("preferences"), shell.get(), false)) << "the editor waits behind it";
+    ASSERT_TRUE(shell->CanCommand(Command("preferences"), window, false));
+    QCoro::Task<> again = shell->ExecuteCommand(Command("preferences"), window);
     ASSERT_TRUE(DialogTestSupport::Completes(again));
     EXPECT_EQ(shell->Context().VisibleWindow("settings"), window);
     QTest::keyClick(window, Qt::Key_Escape);

@@ -117,6 +117,8 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
 {
     {
         const auto shell = Shell();
+        shell->OpenPath(LabelCopy());
+        Settle();
         EXPECT_TRUE(shell->Canvas().ShowHints);
         RunCommand(*shell, "badges");
         EXPECT_FALSE(shell->Canvas().ShowHints);
@@ -125,6 +127,8 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
     {
         const auto shell = Shell();
         EXPECT_FALSE(shell->Canvas().ShowHints) << "read back at the next start";
+        shell->OpenPath(LabelCopy());
+        Settle();
         RunCommand(*shell, "badges");
         EXPECT_TRUE(shell->Canvas().ShowHints);
     }
@@ -138,6 +142,8 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
 TEST_F(ShellThemeTest, AHintsSwitchThatCannotBeKeptIsSaid)
 {
     const auto shell = Shell();
+    shell->OpenPath(LabelCopy());
+    Settle();
     std::filesystem::create_directories(profile.Path("view-badges.json/in-the-way"));
     RunCommand(*shell, "badges");
     EXPECT_FALSE(shell->Canvas().ShowHints) << "the switch holds for the run";

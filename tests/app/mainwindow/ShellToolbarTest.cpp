@@ -232,6 +232,8 @@ TEST_F(ShellToolbarTest, TheChosenUnitsShowLengthsAndAreKept)
     }
     const auto shell = Shell();
     EXPECT_EQ(shell->Canvas().UnitScale(), 25.4);
+    shell->OpenPath(path);
+    Settle();
     QCoro::Task<> task = StartCommand(*shell, "units");
     Choose(*shell, QStringLiteral("Единицы измерения"), QStringLiteral("санти"));
     ASSERT_TRUE(DialogTestSupport::Completes(task));

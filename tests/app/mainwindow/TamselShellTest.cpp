@@ -278,6 +278,8 @@ TEST_F(TamselShellTest, RulersAndGridSurviveANewWindow)
 {
     {
         const auto shell = Shell();
+        shell->OpenPath(LabelCopy());
+        Settle();
         EXPECT_TRUE(shell->Canvas().Rulers());
         EXPECT_TRUE(shell->ToolbarButton("rulers")->Selected());
         Click(shell->ToolbarButton("rulers"));
@@ -305,6 +307,8 @@ TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
     const auto aside = std::ranges::find_if(names, [](const std::string& name) { return name.starts_with("settings.json.unreadable-"); });
     ASSERT_NE(aside, names.end());
     EXPECT_EQ(TempFolder::Read(profile.Path(*aside)), damaged) << "the user's bytes are kept";
+    shell->OpenPath(LabelCopy());
+    Settle();
     Click(shell->ToolbarButton("grid"));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     EXPECT_TRUE(Orvane::Core::Json::parse(TempFolder::Read(profile.Path("settings.json"))).at("grid").get<bool>());
