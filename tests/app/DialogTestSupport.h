@@ -135,4 +135,21 @@ QCoro::Task<> Capture(QCoro::Task<T>& task, T& result, std::exception_ptr& failu
     }
 }
 
+inline QCoro::Task<> CaptureFailure(QCoro::Task<> task, std::exception_ptr& failure)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+// Waits for a task that gives nothing back; its failure, none when it succeeded.
+inline std::exception_ptr FailureOf(QCoro::Task<> task)
+{
+    std::exception_ptr failure;
+    QCoro::waitFor(CaptureFailure(std::move(task), failure));
+    return failure;
+}
+
 }

@@ -1,0 +1,106 @@
+// The main window's commands as a person reaches them: keys in a text box stay the box's, Escape
+// takes back one thing at a time, and one command action runs at a time.
+#include "InspectorFixture.h"
+
+#include "commands/CommandFailures.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+class ShellCommandsTest : public InspectorFixture {
+protected:
+    // Two rectangles, the first selected.
+    std::string Prepared()
+    {
+        Start("mm");
+        Json document = *shell->Author().Document()->Current();
+        const std::string first = Add(document, "rectangle", {{"xMM", 10}});
+        Add(document, "rectangle", {{"xMM", 30}});
+        Load(document);
+        Select({first});
+        return first;
+    }
+
+    // Whether the key went unhandled all the way up.
+    static bool Unconsumed(QWidget& target, Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&target, &press);
+        Settle();
+        return !press.isAccepted();
+    }
+};
+
+TEST_F(ShellCommandsTest, KeysInATextBoxActOnItsTextNotOnTheLabel)
+{
+    Prepared();
+    Tamsel::UField* x = Field("object.xMM");
+    ASSERT_NE(x, nullptr);
+    x->setFocus();
+    Settle();
+    const QString filled = x->text();
+    ASSERT_FALSE(filled.isEmpty());
+
+    QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(x->selectedText(), filled) << "the box's text is selected";
+    EXPECT_EQ(shell->Author().Selection().size(), 1U) << "and not every element";
+
+    x->setCursorPosition(static_cast<int>(filled.size()));
+    QTest::keyClick(x, Qt::Key_Backspace);
+    Settle();
+    EXPECT_EQ(x->text(), filled.chopped(1));
+    EXPECT_EQ(shell->Author().Elements().size(), 2U) << "the delete key stays the box's";
+
+    // From a menu the delete key also reaches the box.
+    ASSERT_TRUE(shell->CanCommand(Command("delete-key"), shell.get(), false));
+    QCoro::waitFor(shell->ExecuteCommand(Command("delete-key"), shell.get()));
+    EXPECT_EQ(x->text(), filled.chopped(2));
+    EXPECT_EQ(shell->Author().Elements().size(), 2U);
+    EXPECT_FALSE(shell->CanCommand(Command("align1"), shell.get(), true)) << "object commands wait outside the box";
+
+    QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(x->text(), filled.chopped(1)) << "the box's own undo";
+    EXPECT_EQ(shell->Author().Elements().size(), 2U);
+}
+
+TEST_F(ShellCommandsTest, EscapeTakesBackOneThingAtATime)
+{
+    const std::string first = Prepared();
+    Click(Element::Button(*shell, "editor.tools.rectangle"));
+    ASSERT_TRUE(shell->Canvas().CreationKind());
+    TypeInto("object.xMM", QStringLiteral("12"));
+    ASSERT_TRUE(shell->Inspector().Pending());
+    Tamsel::UField* x = Field("object.xMM");
+
+    EXPECT_FALSE(Unconsumed(*x, Qt::Key_Escape));
+    EXPECT_FALSE(shell->Canvas().CreationKind()) << "first the chosen kind";
+    EXPECT_TRUE(shell->Inspector().Pending());
+
+    EXPECT_FALSE(Unconsumed(*x, Qt::Key_Escape));
+    EXPECT_FALSE(shell->Inspector().Pending()) << "then the typed values";
+    EXPECT_EQ(x->text(), QStringLiteral("10"));
+    EXPECT_EQ(Stored(first)["xMM"], 10);
+
+    EXPECT_TRUE(Unconsumed(*x, Qt::Key_Escape)) << "nothing left to take back";
+}
+
+TEST_F(ShellCommandsTest, OneCommandActionRunsAtATime)
+{
+    Prepared();
+    QCoro::Task<> units = StartCommand(*shell, "units");
+    ASSERT_NE(Picker(*shell, QStringLiteral("Единицы измерения")), nullptr);
+    EXPECT_FALSE(shell->CanCommand(Command("save"), shell.get(), false)) << "the editor waits for it";
+    EXPECT_THROW(std::rethrow_exception(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get()))),
+        Tamsel::CommandRefusedException);
+
+    Dismiss(*shell, QStringLiteral("Единицы измерения"));
+    ASSERT_TRUE(DialogTestSupport::Completes(units));
+    EXPECT_TRUE(shell->CanCommand(Command("save"), shell.get(), false));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get())));
+}
+
+}
