@@ -2,6 +2,7 @@
 #include "toolkit/controls/InterfaceMenus.h"
 
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/MenuCommandTable.h"
 #include "toolkit/controls/MenuToggle.h"
 #include "toolkit/controls/UButton.h"
 
@@ -23,7 +24,14 @@ InterfaceMenus::InterfaceMenus(UiContext& context, QWidget& /*host*/, std::strin
     row->addStretch(1);
 }
 
+// The headings go first: their menus ask the table.
 InterfaceMenus::~InterfaceMenus() { delete bar_.data(); }
+
+MenuCommandTable& InterfaceMenus::Keep(std::unique_ptr<MenuCommandTable> table)
+{
+    table_ = std::move(table);
+    return *table_;
+}
 
 UButton* InterfaceMenus::AddPopup(const QString& heading, MenuFactory factory)
 {
