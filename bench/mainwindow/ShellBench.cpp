@@ -2,8 +2,8 @@
 // measure), a label of about 10 MB of pictures opened to its first painted frame, and the window's
 // refresh on the crowded label of 1,000 elements after a drag preview (selection marks only) and
 // after a rename (the layers rebuilt), the two arrangement passes (editor and toolbar), and a resize
-// across the density threshold arranged and painted once the debounce has run. Each reports its
-// median beside its target.
+// across the density threshold arranged and painted once the debounce has run, and the "Файл" menu
+// opened from its heading. Each reports its median beside its target.
 // Run: build/bin/bench_mainwindow.
 #include "support/Guids.h"
 #include "support/ShownShell.h"
@@ -13,10 +13,13 @@
 #include "canvas/PaperCanvas.h"
 #include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
+#include "toolkit/controls/UButton.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -213,5 +216,39 @@ void BM_ResizeArrangedAndPainted(benchmark::State& state)
     ReportAgainstTarget(state, times, 16);
 }
 BENCHMARK(BM_ResizeArrangedAndPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The "Файл" heading clicked: its menu built afresh, every item asked whether its command can run,
+// whether it is checked and which chord it shows, and the menu shown and painted; then closed.
+void BM_FileMenuOpened(benchmark::State& state)
+{
+    auto shell = ShownShell();
+    const Tamsel::UiBinding* binding = shell->Context().Styles().Find("editor.menu.0.heading");
+    auto* heading = binding == nullptr ? nullptr : dynamic_cast<Tamsel::UButton*>(binding->View());
+    if (heading == nullptr) {
+        state.SkipWithError("no \"Файл\" heading");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        // A click without a press: the second-click rule of menu buttons does not apply.
+        heading->click();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr) {
+            menu->repaint();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+        if (menu == nullptr) {
+            state.SkipWithError("the menu did not open");
+            return;
+        }
+        menu->close();
+        SettleEvents();
+    }
+    ReportAgainstTarget(state, times, 10);
+}
+BENCHMARK(BM_FileMenuOpened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }

@@ -1,5 +1,6 @@
 // Menu buttons: a click opens the menu, a click while it shows closes it for good, and the menu
 // bar's headings open menus built from the command table.
+#include "FakeMenuTable.h"
 #include "StyleEngineFixture.h"
 
 #include "toolkit/context/UiContext.h"
@@ -163,29 +164,18 @@ TEST_F(MenuToggleTest, AnAnchorThatIsNoButtonAlwaysOpensTheMenu)
     }
 }
 
-// A command table as a window would have it: two menus, one command unavailable.
-class TestTable final : public Tamsel::MenuCommandTable {
-public:
-    std::vector<MenuNode> Menus() const override
-    {
-        ++asked;
-        return {
-            {"", "Файл", {{"file.open", "Открыть…", {}}, {}, {"file.save", "Сохранить", {}}}},
-            {"", "Вид", {{"", "Масштаб", {{"view.zoom-in", "Крупнее", {}}}}}},
-        };
-    }
-    bool CanRun(const std::string& id) const override { return id != "file.save"; }
-    void Run(const std::string& id) override { ran.push_back(id); }
-
-    mutable int asked = 0;
-    std::vector<std::string> ran;
-};
-
 TEST_F(MenuToggleTest, TheMenuBarHasAHeadingPerMenuOfTheTableAndBuildsItsItemsAtEachOpening)
 {
-    TestTable table;
+    // Two menus, one command unavailable.
+    auto made = std::make_unique<FakeMenuTable::FakeMenuTable>();
+    FakeMenuTable::FakeMenuTable& table = *made;
+    table.menus = {
+        MenuNode::Submenu("Файл", {MenuNode::Item("file.open", "Открыть…"), MenuNode::Line(), MenuNode::Item("file.save", "Сохранить")}),
+        MenuNode::Submenu("Вид", {MenuNode::Submenu("Масштаб", {MenuNode::Item("view.zoom-in", "Крупнее")})}),
+    };
+    table.unavailable = {"file.save"};
     InterfaceMenus menus(context, window, "editor");
-    Tamsel::CommandMenus::Fill(context, menus, table);
+    Tamsel::CommandMenus::Fill(context, menus, std::move(made), "editor");
     QWidget* bar = menus.Bar();
     bar->setParent(&window);
     bar->setGeometry(0, 0, 400, 24);
@@ -219,7 +209,7 @@ TEST_F(MenuToggleTest, TheMenuBarHasAHeadingPerMenuOfTheTableAndBuildsItsItemsAt
     EXPECT_EQ(open->pos(), headings[0]->mapToGlobal(QPoint(0, 24)));
     const QList<QAction*> items = open->actions();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0]->text(), "Открыть…");
+    EXPECT_EQ(items[0]->text(), "Открыть") << "named without its ellipsis";
     EXPECT_TRUE(items[0]->isEnabled());
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_FALSE(items[2]->isEnabled()) << "the table says it cannot run now";

@@ -12,6 +12,7 @@
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
@@ -19,6 +20,7 @@
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/CommandMenus.h"
 #include "toolkit/controls/InterfaceMenus.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
@@ -84,12 +86,9 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     auto* main = new DockLayout(column);
     SetupTitleRow(*main);
     menus_ = std::make_unique<InterfaceMenus>(context_, *this, "editor");
-    QWidget* menuDivider = context_.Line("editor.menu.divider", false);
-    // The menus are filled from the command table once it lists them; an empty bar takes no room.
-    menus_->Bar()->hide();
-    menuDivider->hide();
+    CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*this, *commands_, context_, "editor"), "editor");
     main->Add(menus_->Bar(), DockSide::Top);
-    main->Add(menuDivider, DockSide::Top);
+    main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
     main->Add(BuildTabRow(), DockSide::Top);

@@ -328,6 +328,11 @@ public:
     // Runs a command only the menus offer: false for any other id.
     QCoro::Task<bool> ExecuteMenu136(const std::string& id, QWidget* window);
 
+    // --- The menu row (EditorMenuTable) ---
+
+    // The command service the menu row runs its items through.
+    AppCommands& Commands() const noexcept { return *commands_; }
+
     // --- IApplicationCommandOwner ---
     bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
     QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) override;

@@ -1,58 +1,127 @@
-// The menu bar's headings and items from the command table.
+// The menu bar's headings and menus from the command table.
 #include "toolkit/controls/CommandMenus.h"
 
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/controls/InterfaceMenus.h"
+#include "toolkit/controls/LocalMenuRow.h"
+#include "toolkit/controls/MenuCaptions136.h"
 #include "toolkit/controls/MenuCommandTable.h"
+#include "toolkit/controls/MenuLook.h"
+#include "toolkit/controls/UZiver.h"
 
 #include <QMenu>
+#include <QWidgetAction>
 
 #include <cstddef>
+#include <functional>
 
 namespace Tamsel::CommandMenus {
 
 namespace {
 
-void AddItems(UiContext& context, QMenu& menu, const std::vector<MenuNode>& items, const InterfaceMenus& menus,
-    MenuCommandTable& table)
+// Every row keeps the tick's column, so that captions line up in every menu and submenu.
+constexpr bool CommandMenuTickColumn = true;
+
+QMenu* NewCommandMenu(QWidget* parent)
 {
-    for (const MenuNode& item : items) {
-        if (!item.Children.empty()) {
-            AddItems(context, *menu.addMenu(item.Caption), item.Children, menus, table);
-        } else if (item.Id.empty()) {
+    auto* menu = new QMenu(parent);
+    MenuLook::Follow(*menu);
+    return menu;
+}
+
+// A row over the caption; its text and accessible name are the caption's shown text without "…",
+// the chord after a tab as Qt's own menus keep it.
+QWidgetAction* AddCommandMenuRow(QMenu& menu, UZiver* caption, const QString& chord)
+{
+    auto* action = new QWidgetAction(&menu);
+    QString name = caption->Text();
+    name.remove(QChar(0x2026));
+    action->setText(chord.isEmpty() ? name : name + '\t' + chord);
+    auto* row = new LocalMenuRow(*action, caption, chord, CommandMenuTickColumn);
+    row->setAccessibleName(name);
+    action->setDefaultWidget(row);
+    menu.addAction(action);
+    return action;
+}
+
+void OnCommandMenuChosen(UiContext& context, QWidgetAction& action, std::function<void()> run)
+{
+    QObject::connect(&action, &QAction::triggered, &action,
+        [&context, run = std::move(run)] { ExceptionFence::Run(context, nullptr, run); });
+}
+
+void AddRecentMenuRows(UiContext& context, QMenu& menu, MenuCommandTable& table, const std::string& prefix)
+{
+    const bool available = table.CanOpenRecent();
+    for (const MenuRecentEntry& entry : table.Recents()) {
+        // A document's title is data: it stays as it is in every interface language.
+        UZiver* caption = context.Ziver(prefix + ".recent." + entry.Id, entry.Title, "", std::nullopt, "rowCaption");
+        QWidgetAction* action = AddCommandMenuRow(menu, caption, {});
+        action->setEnabled(available);
+        OnCommandMenuChosen(context, *action, [&table, id = entry.Id] { table.OpenRecent(id); });
+    }
+}
+
+void AddCommandMenuRows(
+    UiContext& context, QMenu& menu, MenuCommandTable& table, const std::vector<MenuNode>& nodes, const std::string& prefix)
+{
+    std::size_t row = 0;
+    for (const MenuNode& node : nodes) {
+        const bool item = !node.Separator && !node.Children;
+        if (item && table.Hidden(node.Command)) {
+            continue;
+        }
+        const std::string id = prefix + "." + std::to_string(row++);
+        if (node.Separator) {
             menu.addSeparator();
+        } else if (node.Children) {
+            QMenu* submenu = NewCommandMenu(&menu);
+            if (node.Command == RecentMenuCommand) {
+                AddRecentMenuRows(context, *submenu, table, id);
+            } else {
+                AddCommandMenuRows(context, *submenu, table, *node.Children, id);
+            }
+            AddCommandMenuRow(menu, MenuCaptions136::Ziver(context, id, node.Title), {})->setMenu(submenu);
         } else {
-            QAction* action = menu.addAction(item.Caption);
-            action->setEnabled(menus.Available(item.Id));
-            QObject::connect(action, &QAction::triggered, &menu, [&context, &table, id = item.Id] {
-                ExceptionFence::Run(context, nullptr, [&table, &id] { table.Run(id); });
-            });
+            const MenuCheckState check = table.Check(node.Command);
+            QWidgetAction* action = AddCommandMenuRow(menu, MenuCaptions136::Ziver(context, id, node.Title), table.Chord(node.Command));
+            action->setCheckable(check.Checkable);
+            action->setChecked(check.Checked);
+            action->setEnabled(table.CanRun(node.Command));
+            OnCommandMenuChosen(context, *action, [&table, command = node.Command] { table.Run(command); });
         }
     }
 }
 
 // The top-level menu at the index as the table has it now; none when it has fewer.
-const MenuNode* MenuAt(const std::vector<MenuNode>& top, std::size_t index)
+const MenuNode* CommandMenuAt(const std::vector<MenuNode>& top, std::size_t index)
 {
     return index < top.size() ? &top[index] : nullptr;
 }
 
 }
 
-void Fill(UiContext& context, InterfaceMenus& menus, MenuCommandTable& table)
+void Fill(UiContext& context, InterfaceMenus& menus, std::unique_ptr<MenuCommandTable> kept, const std::string& windowKey)
 {
+    MenuCommandTable& table = menus.Keep(std::move(kept));
     const std::vector<MenuNode> top = table.Menus();
     for (std::size_t i = 0; i < top.size(); ++i) {
-        menus.AddPopup(top[i].Caption, [&context, &menus, &table, i] {
-            auto* menu = new QMenu;
+        menus.AddPopup(top[i].Title, [&context, &table, windowKey, i] {
+            QMenu* menu = NewCommandMenu(nullptr);
+            if (!table.Shown()) {
+                return menu;
+            }
             const std::vector<MenuNode> now = table.Menus();
-            if (const MenuNode* node = MenuAt(now, i)) {
-                AddItems(context, *menu, node->Children, menus, table);
+            const MenuNode* node = CommandMenuAt(now, i);
+            if (node != nullptr && node->Children) {
+                AddCommandMenuRows(context, *menu, table, *node->Children,
+                    "menu." + windowKey + "." + node->Title.toStdString());
             }
             return menu;
         });
     }
-    menus.SetAvailability([&table](const std::string& id) { return table.CanRun(id); });
+    menus.SetAvailability([&table](const std::string& command) { return table.CanRun(command); });
 }
 
 }

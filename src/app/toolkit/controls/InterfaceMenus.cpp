@@ -2,6 +2,7 @@
 #include "toolkit/controls/InterfaceMenus.h"
 
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/MenuCommandTable.h"
 #include "toolkit/controls/MenuToggle.h"
 #include "toolkit/controls/UButton.h"
 
@@ -23,7 +24,14 @@ InterfaceMenus::InterfaceMenus(UiContext& context, QWidget& /*host*/, std::strin
     row->addStretch(1);
 }
 
+// The headings go first: their menus ask the table.
 InterfaceMenus::~InterfaceMenus() { delete bar_.data(); }
+
+MenuCommandTable& InterfaceMenus::Keep(std::unique_ptr<MenuCommandTable> table)
+{
+    table_ = std::move(table);
+    return *table_;
+}
 
 UButton* InterfaceMenus::AddPopup(const QString& heading, MenuFactory factory)
 {
@@ -40,6 +48,9 @@ UButton* InterfaceMenus::AddPopup(const QString& heading, MenuFactory factory)
         },
         std::nullopt, "button", "menuHeading", 24);
     *self = button;
+    // A heading never takes the focus: the menu's commands act where the user was, a text box's
+    // copy and paste on its text.
+    button->setFocusPolicy(Qt::NoFocus);
     button->PadX = 8;
     button->SidePad = 8;
     row->insertWidget(n, button);

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QMenu;
@@ -11,6 +12,7 @@ class QWidget;
 
 namespace Tamsel {
 
+class MenuCommandTable;
 class UButton;
 class UiContext;
 
@@ -40,6 +42,9 @@ public:
     void SetAvailability(Availability availability) { availability_ = std::move(availability); }
     bool Available(const std::string& commandId) const { return !availability_ || availability_(commandId); }
 
+    // The table the headings' menus are made from, kept as long as the bar.
+    MenuCommandTable& Keep(std::unique_ptr<MenuCommandTable> table);
+
 private:
     void Open(UButton& heading, const MenuFactory& factory);
 
@@ -47,6 +52,7 @@ private:
     std::string idPrefix_;
     QPointer<QWidget> bar_;
     Availability availability_;
+    std::unique_ptr<MenuCommandTable> table_;
 };
 
 }

@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
 
 namespace Tamsel {
 namespace {
@@ -23,13 +26,23 @@ constexpr int LocalRowRadius = 4;
 constexpr int LocalTickWidth = 18;
 // Between the caption and the shortcut text.
 constexpr int LocalShortcutGap = 24;
+// A longer caption, such as a recent document's title, is cut with "…".
+constexpr int LocalCaptionMaxWidth = 420;
+// The chevron of an item that opens a submenu: its width and its gap from the caption.
+constexpr int LocalArrowWidth = 6;
+constexpr int LocalArrowGap = 16;
 
 }
 
 LocalMenuRow::LocalMenuRow(UiContext& context, QAction& action, const std::string& captionId, const QString& title,
     QString shortcut, bool tickColumn)
+    : LocalMenuRow(action, MenuCaptions136::Ziver(context, captionId, title), std::move(shortcut), tickColumn)
+{
+}
+
+LocalMenuRow::LocalMenuRow(QAction& action, UZiver* caption, QString shortcut, bool tickColumn)
     : action_(action)
-    , caption_(MenuCaptions136::Ziver(context, captionId, title))
+    , caption_(caption)
     , shortcut_(std::move(shortcut))
     , tickColumn_(tickColumn)
 {
@@ -37,22 +50,25 @@ LocalMenuRow::LocalMenuRow(UiContext& context, QAction& action, const std::strin
     caption_->setParent(this);
 }
 
-int LocalMenuRow::ShortcutWidth() const
+int LocalMenuRow::TrailingWidth() const
 {
+    if (action_.menu() != nullptr) {
+        return LocalArrowGap + LocalArrowWidth;
+    }
     return shortcut_.isEmpty() ? 0 : LocalShortcutGap + QFontMetrics(caption_->TextFont()).horizontalAdvance(shortcut_);
 }
 
 QSize LocalMenuRow::sizeHint() const
 {
     const int tick = tickColumn_ ? LocalTickWidth : 0;
-    return {2 * (LocalRowInset + LocalRowPadding) + tick + caption_->sizeHint().width() + ShortcutWidth(),
-        LocalRowHeight};
+    const int caption = std::min(caption_->sizeHint().width(), LocalCaptionMaxWidth);
+    return {2 * (LocalRowInset + LocalRowPadding) + tick + caption + TrailingWidth(), LocalRowHeight};
 }
 
 void LocalMenuRow::resizeEvent(QResizeEvent* /*event*/)
 {
     const int left = LocalRowInset + LocalRowPadding + (tickColumn_ ? LocalTickWidth : 0);
-    const int right = LocalRowInset + LocalRowPadding + ShortcutWidth();
+    const int right = LocalRowInset + LocalRowPadding + TrailingWidth();
     caption_->setGeometry(left, 0, std::max(0, width() - left - right), height());
 }
 
@@ -79,9 +95,18 @@ void LocalMenuRow::paintEvent(QPaintEvent* /*event*/)
         painter.setPen(QPen(colours.Text, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(tick);
     }
-    if (!shortcut_.isEmpty()) {
+    if (action_.menu() != nullptr) {
+        const double right = width() - (LocalRowInset + LocalRowPadding);
+        const double middle = height() / 2.0;
+        QPainterPath arrow;
+        arrow.moveTo(right - LocalArrowWidth + 2, middle - 4);
+        arrow.lineTo(right - 2, middle);
+        arrow.lineTo(right - LocalArrowWidth + 2, middle + 4);
+        painter.setPen(QPen(colours.RowShortcutText, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(arrow);
+    } else if (!shortcut_.isEmpty()) {
         painter.setFont(caption_->TextFont());
-        painter.setPen(colours.RowShortcutText);
+        painter.setPen(action_.isEnabled() ? colours.RowShortcutText : colours.DisabledText);
         painter.drawText(
             rect().adjusted(0, 0, -(LocalRowInset + LocalRowPadding), 0), Qt::AlignRight | Qt::AlignVCenter, shortcut_);
     }

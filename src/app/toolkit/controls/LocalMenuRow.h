@@ -1,5 +1,5 @@
 // One item of a pop-up menu drawn as the program's own row: a styled caption, an optional tick and
-// shortcut text, and its own background under the pointer.
+// shortcut text (or the arrow of a submenu), and its own background under the pointer.
 #pragma once
 
 #include <QString>
@@ -22,6 +22,8 @@ public:
     // the tick that a checked action shows.
     LocalMenuRow(UiContext& context, QAction& action, const std::string& captionId, const QString& title,
         QString shortcut, bool tickColumn);
+    // Over a caption the caller made, which the row takes.
+    LocalMenuRow(QAction& action, UZiver* caption, QString shortcut, bool tickColumn);
 
     UZiver& Caption() const noexcept { return *caption_; }
     const QString& Shortcut() const noexcept { return shortcut_; }
@@ -34,7 +36,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int ShortcutWidth() const;
+    // The shortcut text's, or the submenu arrow's, room at the right.
+    int TrailingWidth() const;
 
     QAction& action_;
     UZiver* caption_;
