@@ -48,7 +48,8 @@ QWidget* TamselShell::BuildToolbar()
     };
     std::vector<QWidget*> created;
     const auto add = [&created](QWidget* item) { created.push_back(item); };
-    add(ToolbarAction("new", QStringLiteral("Шаблоны"), "file-new", async(&TamselShell::NewDocument), false));
+    // Its command, the label wizard over the ready templates, comes later; "new" makes a blank label.
+    add(Unbuilt("new", QStringLiteral("Шаблоны"), "file-new"));
     add(ToolbarAction("open", QStringLiteral("Открыть файл"), "folder-open", async(&TamselShell::OpenDocument), false));
     add(ToolbarAction("save", QStringLiteral("Сохранить"), "save", [this] {
         ExceptionFence::Guard(context_, this, Execute([this]() -> QCoro::Task<> { co_await SaveDocument(false); }));
@@ -61,8 +62,8 @@ QWidget* TamselShell::BuildToolbar()
     add(Unbuilt("print-express", QStringLiteral("Печать"), "print-express"));
     add(nullptr);
     add(Unbuilt("guides", QStringLiteral("Направляющие"), "guides"));
-    add(ToolbarAction("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, false));
-    add(ToolbarAction("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, false));
+    add(ToolbarAction("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, true));
+    add(ToolbarAction("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, true));
     add(ToolbarAction("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));
     add(ToolbarAction("zoomIn", QStringLiteral("Увеличить"), "zoom-in", [this] { ZoomNow(canvas_->Zoom() * 1.2); }, true));
     add(ToolbarAction("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { FitEditorDocument(); }, true));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -171,6 +172,52 @@ INSTANTIATE_TEST_SUITE_P(Rules, CommandRulesTest,
             },
             false}),
     [](const ::testing::TestParamInfo<RuleCase>& param) { return "Case" + std::to_string(param.index); });
+
+
+std::set<std::string> AvailableEverywhereIn(const CommandMoment& moment)
+{
+    static const auto table = [] {
+        auto commands = CommandTable::DefineCommands();
+        CommandTable::AddMenuCommands(commands);
+        return commands;
+    }();
+    std::set<std::string> available;
+    for (const AppCommand& command : table) {
+        if (CommandRules::Available(command, moment)) {
+            available.insert(command.Id);
+        }
+    }
+    return available;
+}
+
+TEST(CommandRulesSweepTest, EveryCommandOfTheTableIsHeldBackWhereNoRuleOffersIt)
+{
+    CommandMoment blocked = MainWindowMoment();
+    blocked.Blocked = true;
+    EXPECT_TRUE(AvailableEverywhereIn(blocked).empty()) << "behind a modal window nothing runs";
+
+    CommandMoment untagged = MainWindowMoment();
+    untagged.Window = In("");
+    EXPECT_EQ(AvailableEverywhereIn(untagged), (std::set<std::string> {"close", "theme", "theme-previous"}));
+
+    CommandMoment symbols = MainWindowMoment();
+    symbols.Window = In("symbols");
+    EXPECT_EQ(AvailableEverywhereIn(symbols),
+        (std::set<std::string> {"close", "find", "fullscreen", "minimize", "quit", "quit-keep", "theme", "theme-previous"}));
+
+    CommandMoment home = MainWindowMoment();
+    home.Window = In("home");
+    home.DocumentOpen = false;
+    for (const std::string& id : AvailableEverywhereIn(home)) {
+        EXPECT_FALSE(RuleCommand(id).Object) << id << ": objects live in the editor";
+    }
+
+    CommandMoment busy = MainWindowMoment();
+    busy.Idle = false;
+    for (const std::string& id : AvailableEverywhereIn(busy)) {
+        EXPECT_FALSE(RuleCommand(id).Object) << id << ": objects wait for the running action";
+    }
+}
 
 }
 }
