@@ -9,6 +9,7 @@
 
 #include "appcore/host/start/Program.h"
 #include "appcore/services/ProgramServices.h"
+#include "documents/paths/Paths.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/TamselShell.h"
 
@@ -36,7 +37,8 @@ inline ShellProgram& ShellSetup()
 inline std::unique_ptr<Tamsel::TamselShell> ShownShell()
 {
     ShellSetup();
-    auto shell = std::make_unique<Tamsel::TamselShell>("Light", (PrivateDataRoot() / "profile").string());
+    // Inside the private store, where the window keeps its settings and its placement.
+    auto shell = std::make_unique<Tamsel::TamselShell>("Light", Tamsel::Paths::At("runtime/profile"));
     shell->showNormal();
     shell->resize(1280, 800);
     SettleEvents();
