@@ -131,6 +131,7 @@ TEST_F(CommandMenusTest, AnUnavailableCommandShowsDimmedAndAClickRunsOnlyAnAvail
     EXPECT_TRUE(save->isEnabled());
     EXPECT_FALSE(exportRow->isEnabled());
     EXPECT_FALSE(Row(exportRow).isEnabled()) << "its caption draws in the disabled colour";
+    EXPECT_EQ(Row(exportRow).accessibleDescription(), QStringLiteral("why not export")) << "and says why";
     EXPECT_TRUE(menus.Available("save"));
     EXPECT_FALSE(menus.Available("export"));
 

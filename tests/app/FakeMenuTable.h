@@ -21,6 +21,7 @@ public:
     bool Shown() const override { return shown; }
     bool Hidden(const std::string& command) const override { return hidden.contains(command); }
     bool CanRun(const std::string& command) const override { return !unavailable.contains(command); }
+    QString Why(const std::string& command) const override { return QString::fromStdString("why not " + command); }
     Tamsel::MenuCheckState Check(const std::string& command) const override
     {
         const auto found = checks.find(command);

@@ -52,6 +52,11 @@ bool EditorMenuTable::CanRun(const std::string& command) const
     return window != nullptr && commands_.Can(command, window);
 }
 
+QString EditorMenuTable::Why(const std::string& command) const
+{
+    return QString::fromStdString(shell_.CommandUnavailableReason(command));
+}
+
 MenuCheckState EditorMenuTable::Check(const std::string& command) const
 {
     const TamselShell::MenuCheck check = shell_.MenuChecked136(command);

@@ -25,6 +25,7 @@ public:
     bool Hidden(const std::string& command) const override;
     // Asked by command id, for the window with the key (shown or not), not from a key.
     bool CanRun(const std::string& command) const override;
+    QString Why(const std::string& command) const override;
     MenuCheckState Check(const std::string& command) const override;
     // The first chord of this platform's list.
     QString Chord(const std::string& command) const override;

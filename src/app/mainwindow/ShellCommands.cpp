@@ -11,6 +11,7 @@
 #include "commands/CommandRules.h"
 #include "core/document/AuthoringValues.h"
 #include "core/json/Json.h"
+#include "localization/UiLanguage.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -151,6 +152,19 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool fr
     }
     // A focused text box answers its own commands; the rest need their part of the program.
     return (command.Object && moment.FocusedField) || !CommandAwaitsItsPart(command.Id);
+}
+
+std::string TamselShell::CommandUnavailableReason(const std::string& id) const
+{
+    const bool unbuilt = CommandAwaitsItsPart(id) || (id.starts_with("object.") && !MenuObjectBuilt(id.substr(7)))
+        || (id.starts_with("tool.") && !ToolBuilt(id.substr(5)));
+    if (unbuilt) {
+        return UiLanguage::Text("В разработке");
+    }
+    if (author_.Document()->CurrentShared() == nullptr) {
+        return UiLanguage::Text("Нет открытой этикетки");
+    }
+    return {};
 }
 
 bool TamselShell::ConsumeUnavailableRecordShortcut(const AppCommand&, QWidget*)

@@ -78,13 +78,15 @@ bool TamselShell::MenuCan136(const std::string& id, QWidget* window) const
     const bool editor = window == this;
     const bool open = author_.Document()->CurrentShared() != nullptr;
     if (id.starts_with("object.")) {
-        // The picture, the QR-by-template and the guide actions come with their tools.
-        const std::string kind = id.substr(7);
-        const bool built = kind == "text" || kind == "line" || kind == "rectangle" || kind == "oval"
-            || Orvane::Core::DocumentValues::Barcode(kind);
-        return built && editor && open && !TextInputs::FocusedIn(*this);
+        return MenuObjectBuilt(id.substr(7)) && editor && open && !TextInputs::FocusedIn(*this);
     }
     return id == "theme.light" || id == "theme.dark" || id == "window.zoom" || id == "window.front";
+}
+
+bool TamselShell::MenuObjectBuilt(const std::string& kind)
+{
+    // The picture, the QR-by-template and the guide actions come with their tools.
+    return kind == "text" || kind == "line" || kind == "rectangle" || kind == "oval" || Orvane::Core::DocumentValues::Barcode(kind);
 }
 
 QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* window)

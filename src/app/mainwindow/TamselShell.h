@@ -325,6 +325,11 @@ public:
     MenuCheck MenuChecked136(const std::string& id) const;
     // Whether a command only the menus offer may run now in the window.
     bool MenuCan136(const std::string& id, QWidget* window) const;
+    // Whether the menus' "object.<kind>" adds an element of a kind the program makes yet.
+    static bool MenuObjectBuilt(const std::string& kind);
+    // Why a dimmed menu item's command cannot run: it comes with a later part of the
+    // program, or no label is open; empty otherwise.
+    std::string CommandUnavailableReason(const std::string& id) const;
     // Runs a command only the menus offer: false for any other id.
     QCoro::Task<bool> ExecuteMenu136(const std::string& id, QWidget* window);
 

@@ -118,6 +118,8 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     EXPECT_FALSE(Item(*file, "Сохранить")->isEnabled());
     EXPECT_FALSE(Item(*file, "Экспорт этикетки")->isEnabled());
     EXPECT_FALSE(Row(*Item(*file, "Сохранить")).isEnabled()) << "its caption is drawn dimmed";
+    EXPECT_EQ(Row(*Item(*file, "Сохранить")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
+    EXPECT_EQ(Row(*Item(*file, "Экспорт этикетки")).accessibleDescription(), QStringLiteral("В разработке"));
 
     shell->OpenPath(LabelCopy());
     Settle();
@@ -126,6 +128,7 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(Item(*object, "Прямоугольник")->isEnabled());
     EXPECT_FALSE(Item(*object, "Изображение")->isEnabled()) << "pictures come with their tool";
+    EXPECT_EQ(Row(*Item(*object, "Изображение")).accessibleDescription(), QStringLiteral("В разработке"));
 }
 
 TEST_F(ShellMenuBar, OnOffCommandsShowTheirCheckMarksAndAClickRunsTheCommand)

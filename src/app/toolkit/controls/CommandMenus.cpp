@@ -89,6 +89,10 @@ void AddCommandMenuRows(
             action->setCheckable(check.Checkable);
             action->setChecked(check.Checked);
             action->setEnabled(table.CanRun(node.Command));
+            if (!action->isEnabled()) {
+                // Read out with the row: menus, popups as they are, open no tooltips.
+                action->defaultWidget()->setAccessibleDescription(table.Why(node.Command));
+            }
             OnCommandMenuChosen(context, *action, [&table, command = node.Command] { table.Run(command); });
         }
     }

@@ -54,6 +54,8 @@ public:
     // Commands the menus leave out.
     virtual bool Hidden(const std::string& command) const = 0;
     virtual bool CanRun(const std::string& command) const = 0;
+    // Why the command cannot run now, told with its dimmed item; empty when no reason is known.
+    virtual QString Why(const std::string& command) const = 0;
     virtual MenuCheckState Check(const std::string& command) const = 0;
     // The command's first chord as the menus show it; empty without one.
     virtual QString Chord(const std::string& command) const = 0;
