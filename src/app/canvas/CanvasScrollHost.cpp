@@ -28,9 +28,12 @@ CanvasScrollHost::CanvasScrollHost(UiContext& context, const std::string& id, Pa
     canvas.Pan.Subscribe([this](QPointF by) {
         const QPointF offset = Offset() - by;
         ScrollTo({std::max(0.0, offset.x()), std::max(0.0, offset.y())});
+        emit UserScrolled();
     });
     for (QScrollBar* bar : {view_->horizontalScrollBar(), view_->verticalScrollBar()}) {
         connect(bar, &QScrollBar::valueChanged, this, [this] { TellViewport(); });
+        // The wheel and the bar's own steps come as actions; a programmed offset does not.
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { emit UserScrolled(); });
     }
     canvas.installEventFilter(this);
     view_->installEventFilter(this);
@@ -137,6 +140,7 @@ bool CanvasScrollHost::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
         if (watched == view_->viewport()) {
             TellViewport();
+            emit ViewportResized();
         }
         break;
     default:

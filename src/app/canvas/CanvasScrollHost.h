@@ -35,6 +35,12 @@ public:
     // Forgets the shifts not applied yet (a fit places the label itself).
     void DropShifts() noexcept;
 
+signals:
+    // The viewport took a new size, after the canvas was told.
+    void ViewportResized();
+    // The user scrolled: with the wheel, a scroll bar's steps, or panning the canvas.
+    void UserScrolled();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -94,6 +94,7 @@ bool TamselShell::CanZoom() const
 
 void TamselShell::ZoomNow(double zoom)
 {
+    fitHolds_ = false;
     canvas_->SetZoom(zoom);
     scrollHost_->ApplyShiftsNow();
 }
@@ -105,6 +106,7 @@ void TamselShell::FitEditorDocument()
     canvas_->SetViewport(scrollHost_->Offset(), QSizeF(view.viewport()->size()));
     scrollHost_->DropShifts();
     canvas_->Fit(QSizeF(view.viewport()->size()));
+    fitHolds_ = true;
 }
 
 }

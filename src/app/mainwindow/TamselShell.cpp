@@ -151,6 +151,14 @@ void TamselShell::BuildCanvas()
 {
     canvas_ = new PaperCanvas(author_, [this](std::exception_ptr failure) { Error(failure); }, context_);
     scrollHost_ = new CanvasScrollHost(context_, "editor.workspace.scroll", *canvas_, this);
+    // A label opened before the window took its final size (the density's arrangement comes after a
+    // pause) would otherwise stay fitted to the size it had.
+    connect(scrollHost_, &CanvasScrollHost::ViewportResized, this, [this] {
+        if (fitHolds_ && author_.Document()->CurrentShared()) {
+            FitEditorDocument();
+        }
+    });
+    connect(scrollHost_, &CanvasScrollHost::UserScrolled, this, [this] { fitHolds_ = false; });
 }
 
 void TamselShell::BuildCommands()

@@ -186,7 +186,8 @@ public:
 
     // Sets the canvas zoom (1 = 100 %) and keeps the point under the viewport's centre in place.
     void ZoomNow(double zoom);
-    // The label fitted into the workspace and centred.
+    // The label fitted into the workspace and centred; the fit holds, and is made again when the
+    // workspace changes its size, until the user zooms or scrolls.
     void FitEditorDocument();
     // Whether the wheel and the pinch may zoom: a document open, no typed inspector input, no
     // action running, no native dialog and no element picking.
@@ -500,6 +501,7 @@ private:
     StageEditor author_;
     PaperCanvas* canvas_ = nullptr;
     CanvasScrollHost* scrollHost_ = nullptr;
+    bool fitHolds_ = false;
     std::vector<EditorCommand> editorCommands_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;

@@ -87,6 +87,29 @@ TEST_F(ShellNavigationTest, APinchZoomsByItsValueAndOtherGesturesPassOn)
     EXPECT_NEAR(shell->Canvas().Zoom(), zoom * 1.25, 1e-9);
 }
 
+TEST_F(ShellNavigationTest, AFitHoldsWhileTheWindowChangesSizeUntilTheUserZoomsOrScrolls)
+{
+    auto shell = Shell();
+    shell->OpenPath(LabelCopy());
+    Settle();
+    const double fitted = shell->Canvas().Zoom();
+    Resize(*shell, 1000, 640);
+    const double refitted = shell->Canvas().Zoom();
+    EXPECT_NE(refitted, fitted);
+    RunCommand(*shell, "fit");
+    EXPECT_EQ(shell->Canvas().Zoom(), refitted) << "fitted again to the workspace as it stands";
+
+    shell->ZoomNow(2);
+    Resize(*shell, 1280, 800);
+    EXPECT_EQ(shell->Canvas().Zoom(), 2) << "a zoom of the user's own stays";
+
+    RunCommand(*shell, "fit");
+    Wheel(*shell, -120, Qt::NoModifier);
+    const double scrolled = shell->Canvas().Zoom();
+    Resize(*shell, 1000, 640);
+    EXPECT_EQ(shell->Canvas().Zoom(), scrolled) << "so does the place the user scrolled to";
+}
+
 TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
 {
     const auto shell = OpenShell();
