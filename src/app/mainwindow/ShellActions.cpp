@@ -75,20 +75,14 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     if (busy_) {
         co_return;
     }
-    busy_ = true;
-    ShowStatusError({});
     const std::weak_ptr<const bool> alive = alive_;
     std::exception_ptr failure;
     try {
-        co_await action();
+        co_await ExecuteCommandAction(std::move(action));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive.expired()) {
-        co_return;
-    }
-    busy_ = false;
-    if (failure && !(quitting_ && IsCancellation(failure))) {
+    if (!alive.expired() && failure && !(quitting_ && IsCancellation(failure))) {
         Error(failure);
     }
 }
