@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <filesystem>
+
 namespace {
 
 class ShellCommandsTest : public InspectorFixture {
@@ -100,6 +102,28 @@ TEST_F(ShellCommandsTest, OneCommandActionRunsAtATime)
     Dismiss(*shell, QStringLiteral("Единицы измерения"));
     ASSERT_TRUE(DialogTestSupport::Completes(units));
     EXPECT_TRUE(shell->CanCommand(Command("save"), shell.get(), false));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get())));
+}
+
+TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
+{
+    shell = Shell();
+    const std::string path = LabelCopy();
+    shell->OpenPath(path);
+    Settle();
+    // The label's file gives way to a folder of the same name: saving over it fails.
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/in-the-way");
+
+    const std::exception_ptr failed = DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("save"), shell.get()));
+    ASSERT_TRUE(failed);
+    try {
+        std::rethrow_exception(failed);
+    } catch (const Tamsel::CommandRefusedException&) {
+        ADD_FAILURE() << "refused, where the save itself should fail";
+    } catch (...) {
+    }
+    EXPECT_TRUE(shell->CanCommand(Command("save"), shell.get(), false)) << "the busy flag went with the failure";
     EXPECT_FALSE(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get())));
 }
 
