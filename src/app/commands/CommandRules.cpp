@@ -12,41 +12,41 @@ template <std::size_t N> bool RuleListHas(const std::array<std::string_view, N>&
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-constexpr std::array<std::string_view, 12> ApplicationCommands {"new", "open", "home", "theme", "about", "wizard",
+constexpr std::array<std::string_view, 12> RuleApplicationCommands {"new", "open", "home", "theme", "about", "wizard",
     "notices", "shortcuts", "preferences", "diagnostics", "introduction", "theme-previous"};
-constexpr std::array<std::string_view, 10> ApplicationWindows {"data", "home", "sheets", "notices", "printers", "settings",
+constexpr std::array<std::string_view, 10> RuleApplicationWindows {"data", "home", "sheets", "notices", "printers", "settings",
     "shortcuts", "appearance", "honest-codes", "integrations"};
-constexpr std::array<std::string_view, 11> QuitWindows {"data", "sheets", "notices", "symbols", "printers", "settings",
+constexpr std::array<std::string_view, 11> RuleQuitWindows {"data", "sheets", "notices", "symbols", "printers", "settings",
     "shortcuts", "appearance", "honest-codes", "integrations", "document-templates"};
-constexpr std::array<std::string_view, 12> PlacementWindows {"home", "editor", "appearance", "symbols", "templates", "data",
+constexpr std::array<std::string_view, 12> RulePlacementWindows {"home", "editor", "appearance", "symbols", "templates", "data",
     "data-columns", "imported-data", "sheets", "shortcuts", "notices", "data-shop-fields"};
-constexpr std::array<std::string_view, 7> SearchWindows {
+constexpr std::array<std::string_view, 7> RuleSearchWindows {
     "data", "notices", "symbols", "shortcuts", "templates", "appearance", "document-templates"};
-constexpr std::array<std::string_view, 12> StartCommands {"new", "open", "home", "theme", "about", "wizard", "notices",
+constexpr std::array<std::string_view, 12> RuleStartCommands {"new", "open", "home", "theme", "about", "wizard", "notices",
     "density", "shortcuts", "new-manual", "choose-format", "theme-previous"};
-constexpr std::array<std::string_view, 9> DocumentViewCommands {
+constexpr std::array<std::string_view, 9> RuleDocumentViewCommands {
     "fit", "save", "actual", "export", "saveas", "preview", "symbols", "zoom-in", "zoom-out"};
-constexpr std::array<std::string_view, 6> TextFieldCommands {"undo", "redo", "copy", "cut", "paste", "all"};
-constexpr std::array<std::string_view, 7> OutputCommands {
+constexpr std::array<std::string_view, 6> RuleTextFieldCommands {"undo", "redo", "copy", "cut", "paste", "all"};
+constexpr std::array<std::string_view, 7> RuleOutputCommands {
     "print", "export", "preview", "test-print", "template-save", "barcode-export", "barcode-sequence"};
-constexpr std::array<std::string_view, 9> GridRoutedCommands {
+constexpr std::array<std::string_view, 9> RuleGridRoutedCommands {
     "cut", "all", "undo", "redo", "copy", "paste", "delete", "delete-key", "sheet.resetSelection"};
 // The windows these open are offered in the main and home windows only.
-constexpr std::array<std::string_view, 5> OwnerSetA {"printers", "integrations", "honest-codes", "support-report", "feedback"};
+constexpr std::array<std::string_view, 5> RuleOwnerSetA {"printers", "integrations", "honest-codes", "support-report", "feedback"};
 // Offered also while a command runs.
-constexpr std::array<std::string_view, 8> OwnerSetB {
+constexpr std::array<std::string_view, 8> RuleOwnerSetB {
     "data", "toolbar", "templates", "panel.left", "panel.right", "diagnostics", "preferences", "introduction"};
 // These need a document.
-constexpr std::array<std::string_view, 14> OwnerSetC {"grid", "print", "units", "badges", "guides", "rulers", "sheets",
+constexpr std::array<std::string_view, 14> RuleOwnerSetC {"grid", "print", "units", "badges", "guides", "rulers", "sheets",
     "express", "history", "test-print", "tab-duplicate", "template-save", "barcode-export", "barcode-sequence"};
 
-bool HomeWindow(const CommandWindow& window)
+bool InHomeWindow(const RuleWindow& window)
 {
     return !window.Main && window.Id == "home";
 }
 
 // Rule 13: object commands act on the main window's label.
-bool ObjectRulesAllow(const AppCommand& command, const CommandMoment& moment)
+bool RuleObjectCommandAllowed(const AppCommand& command, const CommandMoment& moment)
 {
     if (!moment.Window.Main || !moment.DocumentOpen || !moment.Idle) {
         return false;
@@ -59,62 +59,62 @@ bool ObjectRulesAllow(const AppCommand& command, const CommandMoment& moment)
 }
 
 // Rule 14: the rest, in the main or home window only.
-bool OtherRulesAllow(const AppCommand& command, const CommandMoment& moment)
+bool RuleOtherCommandAllowed(const AppCommand& command, const CommandMoment& moment)
 {
-    const CommandWindow& window = moment.Window;
-    if (!window.Main && !HomeWindow(window)) {
+    const RuleWindow& window = moment.Window;
+    if (!window.Main && !InHomeWindow(window)) {
         return false;
     }
     if (!moment.Idle) {
         return false;
     }
-    if (RuleListHas(StartCommands, command.Id)) {
+    if (RuleListHas(RuleStartCommands, command.Id)) {
         return true;
     }
-    return RuleListHas(DocumentViewCommands, command.Id) && window.Main && moment.DocumentOpen;
+    return RuleListHas(RuleDocumentViewCommands, command.Id) && window.Main && moment.DocumentOpen;
 }
 
 }
 
 bool CommandRules::ApplicationCommand(std::string_view id)
 {
-    return RuleListHas(ApplicationCommands, id);
+    return RuleListHas(RuleApplicationCommands, id);
 }
 
-bool CommandRules::ApplicationWindow(const CommandWindow& window)
+bool CommandRules::ApplicationWindow(const RuleWindow& window)
 {
-    return window.Main || RuleListHas(ApplicationWindows, window.Id);
+    return window.Main || RuleListHas(RuleApplicationWindows, window.Id);
 }
 
-bool CommandRules::MainOrHome(const CommandWindow& window)
+bool CommandRules::MainOrHome(const RuleWindow& window)
 {
-    return window.Main || HomeWindow(window);
+    return window.Main || InHomeWindow(window);
 }
 
 bool CommandRules::OutputCommand(std::string_view id)
 {
-    return RuleListHas(OutputCommands, id);
+    return RuleListHas(RuleOutputCommands, id);
 }
 
 bool CommandRules::TextFieldCommand(std::string_view id)
 {
-    return RuleListHas(TextFieldCommands, id);
+    return RuleListHas(RuleTextFieldCommands, id);
 }
 
 bool CommandRules::GridRouted(std::string_view id)
 {
-    return id.starts_with("grid.") || RuleListHas(GridRoutedCommands, id);
+    return id.starts_with("grid.") || RuleListHas(RuleGridRoutedCommands, id);
 }
 
 bool CommandRules::SearchWindow(std::string_view windowId)
 {
-    return RuleListHas(SearchWindows, windowId);
+    return RuleListHas(RuleSearchWindows, windowId);
 }
 
 bool CommandRules::Available(const AppCommand& command, const CommandMoment& moment)
 {
     const std::string& id = command.Id;
-    const CommandWindow& window = moment.Window;
+    const RuleWindow& window = moment.Window;
     if (moment.Blocked) {
         return false;
     }
@@ -128,13 +128,13 @@ bool CommandRules::Available(const AppCommand& command, const CommandMoment& mom
         return !MainOrHome(window) || moment.Idle;
     }
     if (id == "quit" || id == "quit-keep") {
-        if (HomeWindow(window)) {
+        if (InHomeWindow(window)) {
             return true;
         }
-        return moment.Idle && (window.Main || RuleListHas(QuitWindows, window.Id));
+        return moment.Idle && (window.Main || RuleListHas(RuleQuitWindows, window.Id));
     }
     if (id == "minimize" || id == "fullscreen") {
-        return moment.Idle && RuleListHas(PlacementWindows, window.Id);
+        return moment.Idle && RuleListHas(RulePlacementWindows, window.Id);
     }
     if (id == "find") {
         return SearchWindow(window.Id);
@@ -156,15 +156,15 @@ bool CommandRules::Available(const AppCommand& command, const CommandMoment& mom
         return true;
     }
     if (command.Object) {
-        return ObjectRulesAllow(command, moment);
+        return RuleObjectCommandAllowed(command, moment);
     }
-    return OtherRulesAllow(command, moment);
+    return RuleOtherCommandAllowed(command, moment);
 }
 
 bool CommandRules::CompleteAvailable(const AppCommand& command, const CommandMoment& moment)
 {
     const std::string& id = command.Id;
-    const CommandWindow& window = moment.Window;
+    const RuleWindow& window = moment.Window;
     if (window.Main && !moment.FocusedField && GridRouted(id) && moment.GridRouting()) {
         return true;
     }
@@ -175,16 +175,16 @@ bool CommandRules::CompleteAvailable(const AppCommand& command, const CommandMom
         return *routed;
     }
     const bool mainOrHome = MainOrHome(window);
-    if (mainOrHome && RuleListHas(OwnerSetA, id)) {
+    if (mainOrHome && RuleListHas(RuleOwnerSetA, id)) {
         return true;
     }
     if (!mainOrHome) {
         return false;
     }
-    if (RuleListHas(OwnerSetB, id)) {
+    if (RuleListHas(RuleOwnerSetB, id)) {
         return true;
     }
-    return moment.DocumentOpen && RuleListHas(OwnerSetC, id);
+    return moment.DocumentOpen && RuleListHas(RuleOwnerSetC, id);
 }
 
 }

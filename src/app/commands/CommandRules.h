@@ -13,14 +13,14 @@ namespace Tamsel {
 
 // The window a command is asked for: its tag ("editor" for the main window, "" for a window without
 // one), and whether it is the main window itself.
-struct CommandWindow {
+struct RuleWindow {
     std::string Id;
     bool Main = false;
 };
 
 // What the rules ask about the moment. The questions are asked only when a rule needs them.
 struct CommandMoment {
-    CommandWindow Window;
+    RuleWindow Window;
     // The common checks failed: the window hidden or blocked by a modal one, an operating-system
     // dialog or the element picker open, an input-method composition in a field, or the registry of
     // secondary windows holding the command back.
@@ -53,8 +53,8 @@ bool CompleteAvailable(const AppCommand& command, const CommandMoment& moment);
 
 // "new", "open", "home" and the other commands every application window offers.
 bool ApplicationCommand(std::string_view id);
-bool ApplicationWindow(const CommandWindow& window);
-bool MainOrHome(const CommandWindow& window);
+bool ApplicationWindow(const RuleWindow& window);
+bool MainOrHome(const RuleWindow& window);
 // "print", "export" and the other commands that write output.
 bool OutputCommand(std::string_view id);
 // The commands a focused text box answers itself.

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct DeleteCase {
+struct FieldDeleteCase {
     const char* Name;
     QString Text;
     int Caret;
@@ -22,7 +22,7 @@ TEST(FieldCommandsTest, TheDeleteKeyTakesTheSelectionOrTheWholeCharacterBeforeTh
 {
     const QString accented = QStringLiteral("a") + QChar(u'e') + QChar(0x0301);
     const QString flag = QStringLiteral("a") + QString::fromUtf8("\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA");
-    const DeleteCase cases[] = {
+    const FieldDeleteCase cases[] = {
         {"an accent made of two code points", accented, 3, -1, 0, false, QStringLiteral("a")},
         {"a flag of two surrogate pairs", flag, 5, -1, 0, false, QStringLiteral("a")},
         {"a plain letter in the middle", QStringLiteral("abc"), 2, -1, 0, false, QStringLiteral("ac")},
@@ -30,7 +30,7 @@ TEST(FieldCommandsTest, TheDeleteKeyTakesTheSelectionOrTheWholeCharacterBeforeTh
         {"nothing before the caret", QStringLiteral("abc"), 0, -1, 0, false, QStringLiteral("abc")},
         {"a read-only box", QStringLiteral("abc"), 3, -1, 0, true, QStringLiteral("abc")},
     };
-    for (const DeleteCase& row : cases) {
+    for (const FieldDeleteCase& row : cases) {
         SCOPED_TRACE(row.Name);
         QLineEdit line(row.Text);
         line.setReadOnly(row.ReadOnly);
