@@ -177,4 +177,9 @@ TEST(PathsSelection, SameDocumentPath)
     EXPECT_TRUE(Paths::SameDocumentPath(folder.Path("linked/Label.ov"), file));
     EXPECT_TRUE(Paths::SameDocumentPath(folder.Path("Real/../Real/Label.ov"), file));
     EXPECT_FALSE(Paths::SameDocumentPath(folder.Path("Real/Label2.ov"), file));
+    // A hard link is the same file under another name; a copy is another file.
+    std::filesystem::create_hard_link(file, folder.Path("hard.ov"));
+    EXPECT_TRUE(Paths::SameDocumentPath(folder.Path("hard.ov"), file));
+    std::filesystem::copy_file(file, folder.Path("copy.ov"));
+    EXPECT_FALSE(Paths::SameDocumentPath(folder.Path("copy.ov"), file));
 }

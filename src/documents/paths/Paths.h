@@ -72,6 +72,8 @@ public:
 
     // The real path of a path the user chose, for reading or for writing; see Selection.
     static std::string ValidateSelected(const std::string& path, bool forWriting);
+    // The two name one file: the same real path (letters as they are: Linux tells "A" from "a"), or
+    // the same file under another name (a hard link).
     static bool SameDocumentPath(const std::optional<std::string>& a, const std::string& b);
 
     // Replaces the target whole with the bytes; "OUTPUT_LIMIT" before anything is touched when

@@ -95,7 +95,21 @@ bool Paths::SameDocumentPath(const std::optional<std::string>& a, const std::str
     if (!a) {
         return false;
     }
-    return RealPath(*a, 0) == RealPath(b, 0);
+    const std::string first = RealPath(*a, 0);
+    const std::string second = RealPath(b, 0);
+    if (first == second) {
+        return true;
+    }
+    // Two names of one file, as hard links are: the same entry on the same device.
+    try {
+        const auto one = FileSystem::Status(first);
+        const auto other = FileSystem::Status(second);
+        return one.Kind == FileSystem::EntryKind::File && one.Device == other.Device
+            && one.Inode == other.Inode;
+    } catch (const Orvane::Platform::IoError&) {
+        // A name that does not exist (yet) is no other name of an existing file.
+        return false;
+    }
 }
 
 }
