@@ -185,7 +185,11 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
         if (!co_await ResolveInspectorDraft() || !alive) {
             co_return;
         }
-        RunObjectCommand(id);
+        if (id == "copy" || id == "cut" || id == "paste") {
+            co_await ClipboardObjects(id == "paste", id == "cut");
+        } else {
+            RunObjectCommand(id);
+        }
         co_return;
     }
     const bool settlesTypedValues = id == "new" || id == "open" || id == "home" || id == "new-manual";

@@ -23,7 +23,7 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 24> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 21> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
     // Printing, export and their checks.
@@ -32,8 +32,6 @@ constexpr std::array<std::string_view, 24> CommandsAwaitingTheirPart {
     "sheets", "template-save", "data", "honest-codes", "integrations",
     // Tabs, version history, guides and the symbols window.
     "tab-duplicate", "history", "guides", "symbols",
-    // Objects copied between labels.
-    "copy", "cut", "paste",
     // Quitting that keeps the windows.
     "quit-keep"};
 

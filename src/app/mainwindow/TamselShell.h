@@ -488,6 +488,9 @@ private:
     QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
     QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
     void RunObjectCommand(const std::string& id);
+    // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
+    // the same data pasted again lands 2 mm further each time.
+    QCoro::Task<> ClipboardObjects(bool paste, bool cut);
     // The commands added to the table for the windows they open or the switches they turn: false
     // for any other id.
     QCoro::Task<bool> ExecuteComplete(std::string id, QPointer<QWidget> window);
@@ -502,6 +505,8 @@ private:
     PaperCanvas* canvas_ = nullptr;
     CanvasScrollHost* scrollHost_ = nullptr;
     bool fitHolds_ = false;
+    std::optional<std::string> lastPasted_;
+    int pasteCount_ = 0;
     std::vector<EditorCommand> editorCommands_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;

@@ -5,6 +5,7 @@
 #include "commands/CommandFailures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 
 #include <filesystem>
@@ -125,6 +126,45 @@ TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
     }
     EXPECT_TRUE(shell->CanCommand(Command("save"), shell.get(), false)) << "the busy flag went with the failure";
     EXPECT_FALSE(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get())));
+}
+
+TEST_F(ShellCommandsTest, ObjectsCopiedCutAndPastedWithTheKeysOnTheCanvas)
+{
+    const std::string first = Prepared();
+    QApplication::clipboard()->setText(QStringLiteral("артикул"));
+    shell->Canvas().setFocus();
+    const auto key = [this](Qt::Key pressed) {
+        QTest::keyClick(&shell->Canvas(), pressed, Qt::ControlModifier);
+        Settle();
+    };
+    key(Qt::Key_V);
+    EXPECT_EQ(shell->Author().Elements().size(), 2U) << "text is no label objects";
+    EXPECT_EQ(shell->Context().VisibleWindow("message"), nullptr);
+
+    key(Qt::Key_C);
+    key(Qt::Key_V);
+    ASSERT_EQ(shell->Author().Elements().size(), 3U);
+    const auto pasted = [this] { return shell->Author().Selection()[0]; };
+    EXPECT_NE(pasted()["id"], first) << "the copy is selected, with an id of its own";
+    EXPECT_EQ(pasted()["xMM"], 12);
+    key(Qt::Key_V);
+    EXPECT_EQ(pasted()["xMM"], 14) << "the same data again lands further on";
+    key(Qt::Key_Z);
+    EXPECT_EQ(shell->Author().Elements().size(), 3U) << "each paste is one undo step";
+
+    Select({first});
+    key(Qt::Key_X);
+    EXPECT_EQ(shell->Author().Elements().size(), 2U);
+    key(Qt::Key_V);
+    EXPECT_EQ(shell->Author().Elements().size(), 3U);
+    EXPECT_EQ(pasted()["xMM"], 12) << "a cut starts the offsets afresh";
+
+    // A cut of a locked element leaves it, and the clipboard, as they were.
+    shell->Author().Edit([&](Json& document) { document["elements"].back()["locked"] = true; });
+    const auto& elements = shell->Author().Elements();
+    Select({elements[elements.size() - 1]["id"].get<std::string>()});
+    key(Qt::Key_X);
+    EXPECT_EQ(shell->Author().Elements().size(), 3U);
 }
 
 }
