@@ -187,6 +187,8 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
         }
         if (id == "copy" || id == "cut" || id == "paste") {
             co_await ClipboardObjects(id == "paste", id == "cut");
+        } else if (id == "tool.image") {
+            co_await InsertEditorImage();
         } else {
             RunObjectCommand(id);
         }

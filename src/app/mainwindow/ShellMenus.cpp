@@ -80,17 +80,25 @@ bool TamselShell::MenuCan136(const std::string& id, QWidget* window) const
     if (id.starts_with("object.")) {
         return MenuObjectBuilt(id.substr(7)) && editor && open && !TextInputs::FocusedIn(*this);
     }
+    if (id == "image-import") {
+        return editor && open && !TextInputs::FocusedIn(*this);
+    }
     return id == "theme.light" || id == "theme.dark" || id == "window.zoom" || id == "window.front";
 }
 
 bool TamselShell::MenuObjectBuilt(const std::string& kind)
 {
-    // The picture, the QR-by-template and the guide actions come with their tools.
-    return kind == "text" || kind == "line" || kind == "rectangle" || kind == "oval" || Orvane::Core::DocumentValues::Barcode(kind);
+    // The QR-by-template and the guide actions come with their tools.
+    return kind == "text" || kind == "image" || kind == "line" || kind == "rectangle" || kind == "oval"
+        || Orvane::Core::DocumentValues::Barcode(kind);
 }
 
 QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* window)
 {
+    if (id == "image-import") {
+        co_await InsertEditorImage();
+        co_return true;
+    }
     if (id.starts_with("object.")) {
         const std::string kind = id.substr(7);
         if (kind == "opc") {
@@ -99,6 +107,8 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
                 UiLanguage::Text("Тип штрихкода"), UiLanguage::Text("Понятно"));
         } else if (Orvane::Core::DocumentValues::Barcode(kind)) {
             author_.AddCentred(kind);
+        } else if (kind == "image") {
+            co_await InsertEditorImage();
         } else {
             RunTool(kind);
         }

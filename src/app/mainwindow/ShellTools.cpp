@@ -4,14 +4,16 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/CreatedElement.h"
+#include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/UScroll.h"
 
 namespace Tamsel {
 
 bool TamselShell::ToolBuilt(const std::string& id)
 {
-    // The barcode, picture, label fill and symbol tools open windows that come later.
-    return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "rotate";
+    // The barcode, label fill and symbol tools open windows that come later.
+    return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "rotate"
+        || id == "image";
 }
 
 void TamselShell::RunTool(const std::string& id)
@@ -20,6 +22,11 @@ void TamselShell::RunTool(const std::string& id)
         return;
     }
     canvas_->ChooseCreation(std::nullopt);
+    if (id == "image") {
+        // The picker, then the picture: no creation drag.
+        ExceptionFence::Guard(context_, this, Execute([this] { return InsertEditorImage(); }));
+        return;
+    }
     const bool creation = id != "select" && id != "rotate";
     if (creation) {
         canvas_->ChooseCreation(id);

@@ -68,15 +68,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             [this](const std::string& asked) { return geometry_.Saved(asked).has_value(); });
     };
     context_.Window(*this, "editor");
-    FileDrops::Accept(
-        *this, context_, [] { return false; },
-        [](const std::string& path, const QDropEvent&) { return std::filesystem::path(path).extension() == ".ov"; },
-        [this](std::string path, const QDropEvent&) -> QCoro::Task<> {
-            OpenPath(path);
-            co_return;
-        });
-
     BuildCanvas();
+    SetupFileDrops();
     BuildCommands();
     updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
     BuildStatusLabels();

@@ -488,6 +488,13 @@ private:
     QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
     QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
     void RunObjectCommand(const std::string& id);
+    // Pictures (ShellPictures.cpp): the file picker, then the picture fitted into the label; a
+    // picture or label file dropped on the window.
+    QCoro::Task<> InsertEditorImage();
+    // Nothing when the authoring context is no longer the one the request was made in.
+    void InsertImageFile(const std::string& path, const std::string& context, const std::optional<Orvane::Core::MmPoint>& point);
+    bool OverWorkspace(const QPoint& at) const;
+    void SetupFileDrops();
     // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
     // the same data pasted again lands 2 mm further each time.
     QCoro::Task<> ClipboardObjects(bool paste, bool cut);

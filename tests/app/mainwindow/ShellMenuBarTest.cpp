@@ -127,8 +127,7 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     QMenu* object = Open(*shell, 3);
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(Item(*object, "Прямоугольник")->isEnabled());
-    EXPECT_FALSE(Item(*object, "Изображение")->isEnabled()) << "pictures come with their tool";
-    EXPECT_EQ(Row(*Item(*object, "Изображение")).accessibleDescription(), QStringLiteral("В разработке"));
+    EXPECT_TRUE(Item(*object, "Изображение")->isEnabled());
 }
 
 TEST_F(ShellMenuBar, OnOffCommandsShowTheirCheckMarksAndAClickRunsTheCommand)

@@ -72,7 +72,9 @@ TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhat
     QWidget other;
     EXPECT_FALSE(shell->MenuCan136("object.rectangle", &other));
     // Not built yet: they stay unavailable rather than pretend.
-    for (const char* unbuilt : {"object.image", "object.qrTemplate", "image-import", "guide.new", "guide.visible"}) {
+    EXPECT_TRUE(shell->MenuCan136("image-import", shell.get()));
+    EXPECT_TRUE(shell->MenuCan136("object.image", shell.get()));
+    for (const char* unbuilt : {"object.qrTemplate", "guide.new", "guide.visible"}) {
         EXPECT_FALSE(shell->MenuCan136(unbuilt, shell.get())) << unbuilt;
     }
 
