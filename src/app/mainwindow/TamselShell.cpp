@@ -12,7 +12,7 @@
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
-#include "mainwindow/EditorMenuTable.h"
+#include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"

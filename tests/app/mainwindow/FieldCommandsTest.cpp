@@ -1,5 +1,5 @@
 // The commands a focused text box answers itself, on the boxes themselves.
-#include "mainwindow/FieldCommands.h"
+#include "mainwindow/commands/FieldCommands.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -8,7 +8,7 @@
 #include "appcore/recents/RecentDocuments.h"
 #include "barcode/kinds/BarcodeKindGroups.h"
 #include "commands/AppCommands.h"
-#include "mainwindow/EditorMenuTree.h"
+#include "mainwindow/commands/EditorMenuTree.h"
 #include "toolkit/controls/UButton.h"
 
 #include <QApplication>

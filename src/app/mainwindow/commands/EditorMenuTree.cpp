@@ -1,5 +1,5 @@
 // The editor's menu tree, in the order the menus show it.
-#include "mainwindow/EditorMenuTree.h"
+#include "mainwindow/commands/EditorMenuTree.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "barcode/kinds/BarcodeKindGroups.h"

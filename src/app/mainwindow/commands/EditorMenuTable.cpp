@@ -1,8 +1,8 @@
 // The editor's menu row over the command service and the main window.
-#include "mainwindow/EditorMenuTable.h"
+#include "mainwindow/commands/EditorMenuTable.h"
 
 #include "commands/AppCommands.h"
-#include "mainwindow/EditorMenuTree.h"
+#include "mainwindow/commands/EditorMenuTree.h"
 #include "mainwindow/TamselShell.h"
 #include "toolkit/context/ExceptionFence.h"
 

@@ -13,7 +13,7 @@
 #include "host/FeedbackWindow.h"
 #include "host/NoticesWindow.h"
 #include "host/PlatformAbout.h"
-#include "mainwindow/FieldCommands.h"
+#include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"

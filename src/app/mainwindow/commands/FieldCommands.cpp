@@ -1,4 +1,4 @@
-#include "mainwindow/FieldCommands.h"
+#include "mainwindow/commands/FieldCommands.h"
 
 #include "rendering/text/GraphemeClusters.h"
 
