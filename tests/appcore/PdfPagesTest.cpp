@@ -27,19 +27,19 @@ using PdfPageFixtures::PageSize;
 using Tamsel::PdfPages;
 using Tamsel::MacPdfPages::PageImage;
 using Tamsel::MacPdfPages::PageInfo;
-using Clock = std::chrono::steady_clock;
+using PdfTestClock = std::chrono::steady_clock;
 
-const std::string PageCountText = "PDF должен содержать от 1 до 256 страниц.";
-const std::string TooLargeText = "Файл слишком большой";
-const std::string NotPdfText = "Файл не является PDF.";
-const std::string TimedOutText = "Не удалось прочитать страницу PDF. Сохраните документ как новый PDF и повторите импорт.";
-const std::string FailedText = "Не удалось обработать PDF.";
+const std::string PdfPageCountText = "PDF должен содержать от 1 до 256 страниц.";
+const std::string PdfTooLargeText = "Файл слишком большой";
+const std::string PdfNotPdfText = "Файл не является PDF.";
+const std::string PdfTimedOutText = "Не удалось прочитать страницу PDF. Сохраните документ как новый PDF и повторите импорт.";
+const std::string PdfFailedText = "Не удалось обработать PDF.";
 
-Tamsel::Paths::Selection Chosen(const std::string& path) { return Tamsel::Paths::Selection(path, false); }
+Tamsel::Paths::Selection ChosenPdf(const std::string& path) { return Tamsel::Paths::Selection(path, false); }
 
 // The message of the InvalidDataError the call fails with; "" when it does not fail that way.
 template <typename Call>
-std::string RefusalOf(Call call)
+std::string PdfRefusalOf(Call call)
 {
     try {
         call();
@@ -49,14 +49,14 @@ std::string RefusalOf(Call call)
     return "";
 }
 
-struct DecodedPng {
+struct DecodedPdfPng {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint32_t> Pixels;
     std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
 };
 
-DecodedPng DecodePng(const std::vector<unsigned char>& png)
+DecodedPdfPng DecodePdfPng(const std::vector<unsigned char>& png)
 {
     struct Cursor {
         const std::vector<unsigned char>* bytes;
@@ -73,7 +73,7 @@ DecodedPng DecodePng(const std::vector<unsigned char>& png)
             return CAIRO_STATUS_SUCCESS;
         },
         &cursor);
-    DecodedPng decoded;
+    DecodedPdfPng decoded;
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
         decoded.Width = cairo_image_surface_get_width(surface);
         decoded.Height = cairo_image_surface_get_height(surface);
@@ -118,19 +118,19 @@ protected:
 TEST_F(PdfPagesTest, InspectReportsThePageCountAndTheMediaBoxInPoints)
 {
     const std::string letterAndA4 = Cairo("two.pdf", {{612, 792}, {595, 842}});
-    EXPECT_EQ(PdfPages::Inspect(Chosen(letterAndA4), 1, {}), (PageInfo {2, 1, 0, 0, 612, 792, 0}));
-    EXPECT_EQ(PdfPages::Inspect(Chosen(letterAndA4), 2, {}), (PageInfo {2, 2, 0, 0, 595, 842, 0}));
+    EXPECT_EQ(PdfPages::Inspect(ChosenPdf(letterAndA4), 1, {}), (PageInfo {2, 1, 0, 0, 612, 792, 0}));
+    EXPECT_EQ(PdfPages::Inspect(ChosenPdf(letterAndA4), 2, {}), (PageInfo {2, 2, 0, 0, 595, 842, 0}));
 
     HandPdf shifted;
     shifted.Pages = {HandPage {10, -20, 300, 150, 270}};
-    EXPECT_EQ(PdfPages::Inspect(Chosen(Hand("shifted.pdf", shifted)), 1, {}), (PageInfo {1, 1, 10, -20, 300, 150, 270}));
+    EXPECT_EQ(PdfPages::Inspect(ChosenPdf(Hand("shifted.pdf", shifted)), 1, {}), (PageInfo {1, 1, 10, -20, 300, 150, 270}));
 }
 
 TEST_F(PdfPagesTest, PageCountLimitsAndPageNumbers)
 {
     std::vector<PageSize> pages(256, PageSize {100, 100});
     const std::string full = Cairo("256.pdf", pages);
-    EXPECT_EQ(PdfPages::Inspect(Chosen(full), 256, {}).Count, 256);
+    EXPECT_EQ(PdfPages::Inspect(ChosenPdf(full), 256, {}).Count, 256);
     pages.push_back({100, 100});
     const std::string over = Cairo("257.pdf", pages);
 
@@ -140,7 +140,7 @@ TEST_F(PdfPagesTest, PageCountLimitsAndPageNumbers)
         int page;
     } refused[] = {{over, 1}, {three, 0}, {three, 4}, {three, -1}};
     for (const auto& [file, page] : refused) {
-        EXPECT_EQ(RefusalOf([&] { PdfPages::Inspect(Chosen(file), page, {}); }), PageCountText) << file << " page " << page;
+        EXPECT_EQ(PdfRefusalOf([&] { PdfPages::Inspect(ChosenPdf(file), page, {}); }), PdfPageCountText) << file << " page " << page;
     }
 }
 
@@ -157,9 +157,9 @@ TEST_F(PdfPagesTest, FilesThatAreNotPdfsAreRefusedWithTheirText)
         std::string content;
         std::string text;
     } cases[] = {
-        {"empty.pdf", "", NotPdfText},
-        {"four.pdf", "%PDF", NotPdfText},
-        {"text.pdf", "Hello, this is plain text and no PDF at all.\n", NotPdfText},
+        {"empty.pdf", "", PdfNotPdfText},
+        {"four.pdf", "%PDF", PdfNotPdfText},
+        {"text.pdf", "Hello, this is plain text and no PDF at all.\n", PdfNotPdfText},
         {"broken.pdf", "%PDF-1.7\nnothing a reader could use\n",
             "Не удалось открыть этот PDF. Сохраните его заново (например, «Печать → Сохранить как PDF») и попробуйте "
             "ещё раз."},
@@ -169,8 +169,8 @@ TEST_F(PdfPagesTest, FilesThatAreNotPdfsAreRefusedWithTheirText)
     };
     for (const auto& [name, content, text] : cases) {
         const std::string path = folder.Write(name, content);
-        EXPECT_EQ(RefusalOf([&] { PdfPages::Inspect(Chosen(path), 1, {}); }), text) << name;
-        EXPECT_EQ(RefusalOf([&] { PdfPages::Render(Chosen(path), 1, 100, {}); }), text) << name;
+        EXPECT_EQ(PdfRefusalOf([&] { PdfPages::Inspect(ChosenPdf(path), 1, {}); }), text) << name;
+        EXPECT_EQ(PdfRefusalOf([&] { PdfPages::Render(ChosenPdf(path), 1, 100, {}); }), text) << name;
     }
 }
 
@@ -181,15 +181,15 @@ TEST_F(PdfPagesTest, SixteenMebibytesIsTheLargestFileAccepted)
     largest.Length = Limit;
     const std::string accepted = Hand("largest.pdf", largest);
     ASSERT_EQ(std::filesystem::file_size(accepted), static_cast<std::uintmax_t>(Limit));
-    EXPECT_EQ(PdfPages::Inspect(Chosen(accepted), 1, {}).WidthPt, 200);
+    EXPECT_EQ(PdfPages::Inspect(ChosenPdf(accepted), 1, {}).WidthPt, 200);
 
     // Refused before it is opened: the page program would hang, and the time limit is not reached.
     PdfPages::Use({FakeProgram("exec sleep 30"), std::chrono::milliseconds(20000)});
     largest.Length = Limit + 1;
     const std::string refused = Hand("larger.pdf", largest);
-    const auto started = Clock::now();
-    EXPECT_EQ(RefusalOf([&] { PdfPages::Inspect(Chosen(refused), 1, {}); }), TooLargeText);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    const auto started = PdfTestClock::now();
+    EXPECT_EQ(PdfRefusalOf([&] { PdfPages::Inspect(ChosenPdf(refused), 1, {}); }), PdfTooLargeText);
+    EXPECT_LT(PdfTestClock::now() - started, std::chrono::seconds(5));
 }
 
 TEST_F(PdfPagesTest, RenderGivesThePictureAtTheSizeAskedFor)
@@ -215,35 +215,35 @@ TEST_F(PdfPagesTest, RenderGivesThePictureAtTheSizeAskedFor)
         {square, 2048, 2048, 2048},
     };
     for (const auto& [file, longest, width, height] : cases) {
-        const PageImage image = PdfPages::Render(Chosen(file), 1, longest, {});
+        const PageImage image = PdfPages::Render(ChosenPdf(file), 1, longest, {});
         EXPECT_EQ(image.Width, width) << file << " at " << longest;
         EXPECT_EQ(image.Height, height) << file << " at " << longest;
-        const DecodedPng decoded = DecodePng(*image.Png);
+        const DecodedPdfPng decoded = DecodePdfPng(*image.Png);
         EXPECT_EQ(decoded.Width, width) << file << " at " << longest;
         EXPECT_EQ(decoded.Height, height) << file << " at " << longest;
     }
     // The description stays the unturned page's.
-    EXPECT_EQ(PdfPages::Render(Chosen(turned), 1, 9, {}).Page, (PageInfo {1, 1, 0, 0, 200, 100, 90}));
+    EXPECT_EQ(PdfPages::Render(ChosenPdf(turned), 1, 9, {}).Page, (PageInfo {1, 1, 0, 0, 200, 100, 90}));
 }
 
 TEST_F(PdfPagesTest, WhatThePageDoesNotPaintIsTransparent)
 {
     const std::string half = Cairo("half.pdf", {{200, 100}}, true);
-    const PageImage image = PdfPages::Render(Chosen(half), 1, 200, {});
-    const DecodedPng decoded = DecodePng(*image.Png);
+    const PageImage image = PdfPages::Render(ChosenPdf(half), 1, 200, {});
+    const DecodedPdfPng decoded = DecodePdfPng(*image.Png);
     ASSERT_EQ(decoded.Width, 200);
     EXPECT_EQ(decoded.At(20, 50), 0xFFFF0000U);
     EXPECT_EQ(decoded.At(180, 50) >> 24, 0U);
 
     // Two renders are two pictures, even of one page.
-    EXPECT_NE(PdfPages::Render(Chosen(half), 1, 200, {}), image);
+    EXPECT_NE(PdfPages::Render(ChosenPdf(half), 1, 200, {}), image);
     EXPECT_EQ(image, image);
 }
 
 TEST_F(PdfPagesTest, LongestOutsideItsRangeIsRefusedBeforeTheFileIsTouched)
 {
     const std::string path = Cairo("gone.pdf", {{100, 100}});
-    const Tamsel::Paths::Selection chosen = Chosen(path);
+    const Tamsel::Paths::Selection chosen = ChosenPdf(path);
     std::filesystem::remove(path);
     for (const int longest : {0, -5, 2049}) {
         try {
@@ -262,17 +262,17 @@ TEST_F(PdfPagesTest, ThePageProgramIsEndedWhenItMisbehaves)
         std::string body;
         std::string text;
     } cases[] = {
-        {"exec sleep 30", TimedOutText},
-        {"head -c 3000000 /dev/zero", TooLargeText},
-        {"kill -SEGV $$", FailedText},
-        {"echo facts 1 1 0 0 100", FailedText},
-        {"exit 0", FailedText},
+        {"exec sleep 30", PdfTimedOutText},
+        {"head -c 3000000 /dev/zero", PdfTooLargeText},
+        {"kill -SEGV $$", PdfFailedText},
+        {"echo facts 1 1 0 0 100", PdfFailedText},
+        {"exit 0", PdfFailedText},
     };
     for (const auto& [body, text] : cases) {
         PdfPages::Use({FakeProgram(body), std::chrono::milliseconds(300)});
-        const auto started = Clock::now();
-        EXPECT_EQ(RefusalOf([&] { PdfPages::Render(Chosen(page), 1, 100, {}); }), text) << body;
-        EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << body;
+        const auto started = PdfTestClock::now();
+        EXPECT_EQ(PdfRefusalOf([&] { PdfPages::Render(ChosenPdf(page), 1, 100, {}); }), text) << body;
+        EXPECT_LT(PdfTestClock::now() - started, std::chrono::seconds(5)) << body;
     }
 }
 
@@ -281,26 +281,26 @@ TEST_F(PdfPagesTest, AStopEndsAWaitForTheGateAndARunningChild)
     const std::string page = Cairo("page.pdf", {{100, 100}});
     PdfPages::Use({FakeProgram("exec sleep 30"), std::chrono::milliseconds(20000)});
     std::stop_source holderStop;
-    auto holder = std::async(std::launch::async, [&] { PdfPages::Inspect(Chosen(page), 1, holderStop.get_token()); });
+    auto holder = std::async(std::launch::async, [&] { PdfPages::Inspect(ChosenPdf(page), 1, holderStop.get_token()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     std::stop_source waiterStop;
-    auto waiter = std::async(std::launch::async, [&] { PdfPages::Render(Chosen(page), 1, 100, waiterStop.get_token()); });
+    auto waiter = std::async(std::launch::async, [&] { PdfPages::Render(ChosenPdf(page), 1, 100, waiterStop.get_token()); });
     EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     waiterStop.request_stop();
     ASSERT_EQ(waiter.wait_for(std::chrono::seconds(2)), std::future_status::ready);
     EXPECT_THROW(waiter.get(), Tamsel::CancelledError);
     EXPECT_EQ(holder.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
-    const auto stopped = Clock::now();
+    const auto stopped = PdfTestClock::now();
     holderStop.request_stop();
     ASSERT_EQ(holder.wait_for(std::chrono::seconds(2)), std::future_status::ready);
     EXPECT_THROW(holder.get(), Tamsel::CancelledError);
-    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(2));
+    EXPECT_LT(PdfTestClock::now() - stopped, std::chrono::seconds(2));
 
     // The gate is free again.
     PdfPages::Use({});
-    EXPECT_EQ(PdfPages::Inspect(Chosen(page), 1, {}).Count, 1);
+    EXPECT_EQ(PdfPages::Inspect(ChosenPdf(page), 1, {}).Count, 1);
 }
 
 }
