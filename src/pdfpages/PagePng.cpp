@@ -120,6 +120,8 @@ std::vector<unsigned char> ToRequestedSize(const std::vector<unsigned char>& png
             static_cast<double>(height) / cairo_image_surface_get_height(decoded.get()));
         cairo_set_source_surface(context.get(), decoded.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(context.get()), CAIRO_FILTER_GOOD);
+        // Without padding the filter blends the picture's edge with the nothing around it.
+        cairo_pattern_set_extend(cairo_get_source(context.get()), CAIRO_EXTEND_PAD);
         cairo_paint(context.get());
     }
     std::vector<unsigned char> resized;
