@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,13 +86,17 @@ private:
 };
 
 // Reads whatever the open pipes hold until both are at their end, the child has been reaped and
-// its pipes drained, or the deadline passes.
-void Collect(std::array<FileDescriptor*, 2> pipes, std::array<std::string*, 2> sinks, Clock::time_point deadline,
-    const std::function<bool()>& reaped)
+// its pipes drained, or the deadline passes. Answers why it stopped early when the caller stopped
+// the run or a stream outgrew the limit; the child is still running then.
+std::optional<ProgramResult::Ending> Collect(std::array<FileDescriptor*, 2> pipes, std::array<std::string*, 2> sinks,
+    Clock::time_point deadline, const ProgramRequest& request, const std::function<bool()>& reaped)
 {
     constexpr auto Slice = std::chrono::milliseconds(20);
     std::array<char, 4096> buffer {};
     while (Clock::now() < deadline) {
+        if (request.Stop.stop_requested()) {
+            return ProgramResult::Ending::Cancelled;
+        }
         std::array<pollfd, 2> watched {};
         nfds_t count = 0;
         std::array<std::size_t, 2> which {};
@@ -102,7 +107,7 @@ void Collect(std::array<FileDescriptor*, 2> pipes, std::array<std::string*, 2> s
             }
         }
         if (count == 0) {
-            return;
+            return std::nullopt;
         }
         const int ready = ::poll(watched.data(), count, static_cast<int>(Slice.count()));
         if (ready < 0 && errno != EINTR) {
@@ -117,15 +122,19 @@ void Collect(std::array<FileDescriptor*, 2> pipes, std::array<std::string*, 2> s
             const ssize_t length = ::read(watched[k].fd, buffer.data(), buffer.size());
             if (length > 0) {
                 sinks[which[k]]->append(buffer.data(), static_cast<std::size_t>(length));
+                if (request.OutputLimit > 0 && sinks[which[k]]->size() > request.OutputLimit) {
+                    return ProgramResult::Ending::OutputTooLarge;
+                }
             } else if (length == 0 || errno != EINTR) {
                 pipes[which[k]]->Close();
             }
         }
         // A grandchild may keep a pipe open after the child has gone; what it has written so far is kept.
         if (drained && reaped()) {
-            return;
+            return std::nullopt;
         }
     }
+    return std::nullopt;
 }
 
 }
@@ -200,19 +209,32 @@ ProgramResult RunProgram(const ProgramRequest& request)
         }
         return ended;
     };
+    const auto killed = [&](ProgramResult::Ending why) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &waitStatus, 0);
+        result.End = why;
+        return result;
+    };
     if (request.CaptureOutput) {
         output->write.Close();
         errors->write.Close();
-        Collect({&output->read, &errors->read}, {&result.Output, &result.Errors}, deadline, reap);
+        if (const auto early = Collect({&output->read, &errors->read}, {&result.Output, &result.Errors}, deadline,
+                request, reap);
+            early && !ended) {
+            return killed(*early);
+        } else if (early) {
+            result.End = *early;
+            return result;
+        }
     }
     while (!reap() && Clock::now() < deadline) {
+        if (request.Stop.stop_requested()) {
+            return killed(ProgramResult::Ending::Cancelled);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &waitStatus, 0);
-        result.End = ProgramResult::Ending::TimedOut;
-        return result;
+        return killed(ProgramResult::Ending::TimedOut);
     }
     if (WIFSIGNALED(waitStatus)) {
         result.End = ProgramResult::Ending::Signalled;

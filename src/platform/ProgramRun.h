@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +20,15 @@ struct ProgramRequest {
     std::chrono::milliseconds TimeLimit {10000};
     // Otherwise the child's standard output and error go to /dev/null.
     bool CaptureOutput = false;
+    // A stop requested while the child runs kills it (Ending::Cancelled).
+    std::stop_token Stop {};
+    // Above 0: a child that writes more than this many bytes to either captured stream is killed
+    // (Ending::OutputTooLarge), so a runaway child cannot fill our memory.
+    std::size_t OutputLimit = 0;
 };
 
 struct ProgramResult {
-    enum class Ending { Exited, Signalled, TimedOut };
+    enum class Ending { Exited, Signalled, TimedOut, Cancelled, OutputTooLarge };
 
     Ending End = Ending::Exited;
     // The exit status when it exited, the signal number when it was signalled.
@@ -37,7 +44,7 @@ struct ProgramResult {
 std::optional<std::string> FindProgram(const std::string& name);
 
 // Runs the program with standard input from /dev/null and waits for it. A child still running at
-// the time limit is killed (Ending::TimedOut). Fails with IoError when it cannot be started
+// the time limit is killed (Ending::TimedOut), as is one stopped or writing past the output limit. Fails with IoError when it cannot be started
 // (ENOENT when FindProgram finds nothing).
 ProgramResult RunProgram(const ProgramRequest& request);
 

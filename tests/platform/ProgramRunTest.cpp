@@ -1,5 +1,5 @@
 // Running programs by argument vector: arguments reach the child unchanged (no shell reads them),
-// PATH lookup, the environment given, exit statuses, signals and the time limit.
+// PATH lookup, the environment given, exit statuses, signals, the time limit, stops and the output cap.
 #include "platform/ProgramRun.h"
 
 #include "platform/IoError.h"
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -82,6 +84,38 @@ TEST(ProgramRun, ChildOutlivingItsLimitIsKilled)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(RunProgram(request).End, ProgramResult::Ending::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST(ProgramRun, AStopOrAFloodOfOutputKillsTheChild)
+{
+    // Captured and not: the stop is looked at while reading the pipes and while only waiting.
+    for (const bool captured : {true, false}) {
+        std::stop_source stop;
+        ProgramRequest request;
+        request.Arguments = {"sleep", "30"};
+        request.TimeLimit = std::chrono::seconds(20);
+        request.CaptureOutput = captured;
+        request.Stop = stop.get_token();
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop.request_stop();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunProgram(request).End, ProgramResult::Ending::Cancelled) << captured;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << captured;
+        stopper.join();
+    }
+
+    ProgramRequest flood;
+    flood.Arguments = {"sh", "-c", "head -c 1000000 /dev/zero; sleep 30"};
+    flood.CaptureOutput = true;
+    flood.OutputLimit = 65536;
+    const ProgramResult ended = RunProgram(flood);
+    EXPECT_EQ(ended.End, ProgramResult::Ending::OutputTooLarge);
+    EXPECT_LE(ended.Output.size(), 65536U + 4096U);
+
+    flood.Arguments = {"head", "-c", "65536", "/dev/zero"};
+    EXPECT_TRUE(RunProgram(flood).Succeeded());
 }
 
 TEST(ProgramRun, ProgramsAreFoundOnPathOrByTheirPath)

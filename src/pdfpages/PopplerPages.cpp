@@ -1,0 +1,102 @@
+#include "PopplerPages.h"
+
+#include "PagePng.h"
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include <memory>
+
+namespace Orvane::PdfPages {
+
+namespace {
+
+using Platform::PdfPageError;
+using Platform::PdfPageFacts;
+using Platform::PdfRefusal;
+
+std::int32_t PopplerRotationDegrees(poppler::page::orientation_enum orientation)
+{
+    switch (orientation) {
+    case poppler::page::landscape:
+        return 90;
+    case poppler::page::upside_down:
+        return 180;
+    case poppler::page::seascape:
+        return 270;
+    case poppler::page::portrait:
+        break;
+    }
+    return 0;
+}
+
+}
+
+DrawnPage ReadPopplerPage(const std::string& file, std::int32_t number, std::int32_t longest)
+{
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(file));
+    if (!document) {
+        throw PdfPageError(PdfRefusal::Unreadable);
+    }
+    if (document->is_locked()) {
+        throw PdfPageError(PdfRefusal::Encrypted);
+    }
+    DrawnPage drawn;
+    PdfPageFacts& facts = drawn.Facts;
+    facts.Count = document->pages();
+    facts.Page = number;
+    if (facts.Count < 1 || facts.Count > Platform::PdfMaximumPages || number < 1 || number > facts.Count) {
+        throw PdfPageError(PdfRefusal::PageCount);
+    }
+    const std::unique_ptr<poppler::page> page(document->create_page(number - 1));
+    if (!page) {
+        throw PdfPageError(PdfRefusal::Unreadable);
+    }
+    const poppler::rectf box = page->page_rect(poppler::media_box);
+    facts.X = box.x();
+    facts.Y = box.y();
+    facts.Width = box.width();
+    facts.Height = box.height();
+    facts.Rotation = PopplerRotationDegrees(page->orientation());
+    Platform::CheckPdfPageFacts(facts);
+    if (longest <= 0) {
+        return drawn;
+    }
+
+    const auto [width, height] = Platform::PdfPictureSize(facts, longest);
+    const bool quarterTurn = facts.Rotation % 180 == 90;
+    const double shownWidth = quarterTurn ? facts.Height : facts.Width;
+    const double shownHeight = quarterTurn ? facts.Width : facts.Height;
+    // Poppler paints its paper opaque; the page drawn once on white and once on black paper tells
+    // how much of each pixel the page covers.
+    const auto render = [&](poppler::argb paper) {
+        poppler::page_renderer renderer;
+        renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
+        renderer.set_image_format(poppler::image::format_argb32);
+        renderer.set_paper_color(paper);
+        // The slice is cut to the exact size, so rounding inside the renderer cannot add a row.
+        poppler::image image = renderer.render_page(page.get(), width * 72.0 / shownWidth,
+            height * 72.0 / shownHeight, 0, 0, width, height);
+        if (!image.is_valid() || image.width() <= 0 || image.height() <= 0) {
+            throw PdfPageError(PdfRefusal::BadImage);
+        }
+        return image;
+    };
+    const poppler::image onWhite = render(0xFFFFFFFF);
+    const poppler::image onBlack = render(0xFF000000);
+    if (onWhite.width() != onBlack.width() || onWhite.height() != onBlack.height()) {
+        throw PdfPageError(PdfRefusal::BadImage);
+    }
+    drawn.Png = ToRequestedSize(EncodeFromPapers(reinterpret_cast<const unsigned char*>(onWhite.const_data()),
+                                    reinterpret_cast<const unsigned char*>(onBlack.const_data()), onWhite.width(),
+                                    onWhite.height(), onWhite.bytes_per_row()),
+        width, height);
+    if (static_cast<std::int64_t>(drawn.Png.size()) > Platform::PdfMaximumPngBytes) {
+        throw PdfPageError(PdfRefusal::TooLarge);
+    }
+    return drawn;
+}
+
+}

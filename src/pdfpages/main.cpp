@@ -1,0 +1,53 @@
+// The page program: describes or draws one page of one PDF and writes its reply to standard output.
+// It runs as a child of the program, one page per run, so that a file that hangs or crashes Poppler
+// ends only this process. Arguments: the file, the page number, the longest side (0: facts only).
+#include "PopplerPages.h"
+
+#include "platform/pdf/PdfPageReply.h"
+
+#include <poppler/cpp/poppler-global.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::optional<std::int32_t> PageProgramNumber(const char* text)
+{
+    std::int32_t value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
+}
+
+void IgnorePopplerMessage(const std::string&, void*) {}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fputs("usage: ziver-quorin-pdf FILE PAGE LONGEST\n", stderr);
+        return 2;
+    }
+    const auto page = PageProgramNumber(argv[2]);
+    const auto longest = PageProgramNumber(argv[3]);
+    if (!page || !longest) {
+        std::fputs("ziver-quorin-pdf: PAGE and LONGEST are whole numbers\n", stderr);
+        return 2;
+    }
+    // A broken file can make Poppler talk a great deal; none of it is for the user.
+    poppler::set_debug_error_function(IgnorePopplerMessage, nullptr);
+    std::string reply;
+    try {
+        const Orvane::PdfPages::DrawnPage drawn = Orvane::PdfPages::ReadPopplerPage(argv[1], *page, *longest);
+        reply = Orvane::Platform::WritePdfPageReply({drawn.Facts, drawn.Png});
+    } catch (const Orvane::Platform::PdfPageError& refused) {
+        reply = Orvane::Platform::WritePdfPageRefusal(refused.Refusal());
+    }
+    const bool written = std::fwrite(reply.data(), 1, reply.size(), stdout) == reply.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}

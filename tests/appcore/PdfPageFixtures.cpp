@@ -1,0 +1,108 @@
+#include "PdfPageFixtures.h"
+
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace PdfPageFixtures {
+
+namespace {
+
+std::string PdfFixtureNumber(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+std::string HandPdfBody(const HandPdf& given, std::int64_t padding)
+{
+    HandPdf pdf = given;
+    if (pdf.Pages.empty()) {
+        pdf.Pages.push_back(HandPage {});
+    }
+    std::string text = "%PDF-1.4\n";
+    if (padding > 0) {
+        text += "%" + std::string(static_cast<std::size_t>(padding), 'x') + "\n";
+    }
+    std::vector<std::size_t> offsets;
+    const auto object = [&](const std::string& body) {
+        offsets.push_back(text.size());
+        text += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (std::size_t i = 0; i < pdf.Pages.size(); ++i) {
+        kids += std::to_string(3 + i) + " 0 R ";
+    }
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pdf.Pages.size()) + " >>");
+    for (const HandPage& page : pdf.Pages) {
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [" + PdfFixtureNumber(page.X) + " " + PdfFixtureNumber(page.Y)
+            + " " + PdfFixtureNumber(page.X + page.Width) + " " + PdfFixtureNumber(page.Y + page.Height)
+            + "] /Rotate " + std::to_string(page.Rotation) + " >>");
+    }
+    std::string trailerExtra;
+    if (pdf.Encrypted) {
+        const std::string hash(64, 'a');
+        object("<< /Filter /Standard /V 1 /R 2 /O <" + hash + "> /U <" + hash + "> /P -4 >>");
+        trailerExtra = " /Encrypt " + std::to_string(offsets.size()) + " 0 R /ID [<0123456789abcdef0123456789abcdef>"
+            "<0123456789abcdef0123456789abcdef>]";
+    }
+    const std::size_t xref = text.size();
+    text += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        text += entry;
+    }
+    text += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R" + trailerExtra
+        + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return text;
+}
+
+}
+
+void WriteCairoPdf(const std::string& path, const std::vector<PageSize>& pages, bool paintLeftHalf)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), pages.front().Width, pages.front().Height);
+    cairo_t* context = cairo_create(surface);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        cairo_pdf_surface_set_size(surface, pages[i].Width, pages[i].Height);
+        if (i == 0 && paintLeftHalf) {
+            cairo_set_source_rgb(context, 1, 0, 0);
+            cairo_rectangle(context, 0, 0, pages[i].Width / 2, pages[i].Height);
+            cairo_fill(context);
+        }
+        cairo_show_page(context);
+    }
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("Cairo could not write " + path);
+    }
+}
+
+std::string WriteHandPdf(const HandPdf& pdf)
+{
+    if (pdf.Length <= 0) {
+        return HandPdfBody(pdf, 0);
+    }
+    // The padding moves every offset, and a longer offset may take another digit: settle in a few rounds.
+    std::int64_t padding = pdf.Length - static_cast<std::int64_t>(HandPdfBody(pdf, 0).size()) - 2;
+    for (int round = 0; round < 4; ++round) {
+        const std::string text = HandPdfBody(pdf, padding);
+        const std::int64_t difference = pdf.Length - static_cast<std::int64_t>(text.size());
+        if (difference == 0) {
+            return text;
+        }
+        padding += difference;
+    }
+    throw std::runtime_error("no padding gives the length asked for");
+}
+
+}

@@ -1,0 +1,40 @@
+// Small PDFs for the page service's tests: drawn with Cairo, or written object by object where
+// Cairo cannot say it (a page's rotation, a password, an exact file length).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PdfPageFixtures {
+
+struct PageSize {
+    double Width = 0;
+    double Height = 0;
+};
+
+// One Cairo page per size; with `paintLeftHalf` the first page's left half is opaque red and its
+// right half left unpainted.
+void WriteCairoPdf(const std::string& path, const std::vector<PageSize>& pages, bool paintLeftHalf = false);
+
+struct HandPage {
+    // The media box as written: x, y, x + width, y + height.
+    double X = 0;
+    double Y = 0;
+    double Width = 200;
+    double Height = 100;
+    int Rotation = 0;
+};
+
+struct HandPdf {
+    // None: one page of 200 × 100 points.
+    std::vector<HandPage> Pages;
+    // Needs a password no one knows.
+    bool Encrypted = false;
+    // Above 0: a comment after the header makes the file exactly this long.
+    std::int64_t Length = 0;
+};
+
+std::string WriteHandPdf(const HandPdf& pdf);
+
+}
