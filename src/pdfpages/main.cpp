@@ -3,11 +3,13 @@
 // ends only this process. Arguments: the file, the page number, the longest side (0: facts only).
 #include "PopplerPages.h"
 
+#include "platform/ProcessLimits.h"
 #include "platform/pdf/PdfPageReply.h"
 
 #include <poppler/cpp/poppler-global.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -39,6 +41,10 @@ int main(int argc, char** argv)
         std::fputs("ziver-quorin-pdf: PAGE and LONGEST are whole numbers\n", stderr);
         return 2;
     }
+    // A hostile file may ask Poppler for any amount of memory: past this the allocation fails here
+    // (and the child ends) instead of pressing the editor. Two pictures of 2048 × 2048 need 32 MiB.
+    constexpr std::uint64_t PageProgramAddressSpace = 2ULL * 1024 * 1024 * 1024;
+    Orvane::Platform::LimitOwnAddressSpace(PageProgramAddressSpace);
     // A broken file can make Poppler talk a great deal; none of it is for the user.
     poppler::set_debug_error_function(IgnorePopplerMessage, nullptr);
     std::string reply;
