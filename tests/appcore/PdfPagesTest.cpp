@@ -1,6 +1,6 @@
 // The PDF page service end to end through the real page program: what a page is, its picture at
 // the size asked for, every refusal with its text, and the child's time limit, stops and caps.
-#include "PdfPageFixtures.h"
+#include "support/PdfPageFixtures.h"
 
 #include "appcore/pdf/PdfPages.h"
 #include "core/services/TamselError.h"

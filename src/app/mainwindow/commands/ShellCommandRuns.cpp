@@ -17,12 +17,8 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
-#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/context/UiPause.h"
 #include "toolkit/windows/AdditionalWindows.h"
-
-#include <QPromise>
-
-#include <qcoro/qcorofuture.h>
 
 #include <chrono>
 #include <string>
@@ -33,16 +29,6 @@ namespace {
 
 constexpr auto QuitWaitStep = std::chrono::milliseconds(40);
 constexpr int QuitWaitSteps = 50;
-
-// Completes once the dispatcher's clock has moved on by the delay.
-QCoro::Task<> CommandPause(std::chrono::milliseconds delay)
-{
-    QPromise<void> promise;
-    QFuture<void> passed = promise.future();
-    promise.start();
-    const UiTimer timer = UiDispatcher::Application().After(delay, UiPriority::Normal, [&promise] { promise.finish(); });
-    co_await passed;
-}
 
 // A window the command opens and does not wait for: the command ends while the window stands, so it
 // holds no command action and the windows behind stay usable.
@@ -131,7 +117,7 @@ QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window)
         window->close();
         const QPointer<TamselShell> alive(this);
         for (int step = 0; step < QuitWaitSteps && alive && busy_; ++step) {
-            co_await CommandPause(QuitWaitStep);
+            co_await UiPause(QuitWaitStep);
         }
         if (!alive) {
             co_return;

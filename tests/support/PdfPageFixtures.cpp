@@ -1,4 +1,4 @@
-#include "PdfPageFixtures.h"
+#include "support/PdfPageFixtures.h"
 
 
 #include <cairo-pdf.h>
