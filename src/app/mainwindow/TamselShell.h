@@ -74,6 +74,32 @@ public:
     explicit TamselShell(const std::string& theme, const std::string& profileFolder = {});
     ~TamselShell() override;
 
+    // The label a symbols window was opened for: its editing session and that session's document
+    // generation then. Insertions are refused once the editor holds another label (ShellSymbols.cpp).
+    class SymbolInsertionSession {
+    public:
+        explicit SymbolInsertionSession(TamselShell& shell);
+        // The editor still edits that label: the same session, holding a document, not reloaded.
+        bool IsCurrent() const;
+        // The canvas takes the keyboard focus while the label is still the editor's.
+        void FocusEditor() const;
+        const std::shared_ptr<DocumentSession>& Session() const noexcept { return session_; }
+        std::uint64_t Generation() const noexcept { return generation_; }
+
+    private:
+        QPointer<TamselShell> shell_;
+        std::shared_ptr<DocumentSession> session_;
+        std::uint64_t generation_;
+    };
+
+    // The symbol's picture as an image object on the label of that session and generation, fitted
+    // into the label, its smaller side at least 5 mm with `minimumSize`; one undo step, selected,
+    // the canvas focused. Fails with "Исходная этикетка закрыта или заменена." when the label is no
+    // longer the editor's, "Этикетка изменилась." when it was replaced while the inspector's typed
+    // values were being resolved; completes without inserting when the user kept those values.
+    QCoro::Task<> InsertSymbol(std::vector<unsigned char> bytes, std::string mediaType, std::string name,
+        bool minimumSize, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
+
     StageEditor& Author() noexcept { return author_; }
     UiContext& Context() noexcept override { return context_; }
     PaperCanvas& Canvas() const noexcept { return *canvas_; }
