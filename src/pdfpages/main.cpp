@@ -43,8 +43,11 @@ int main(int argc, char** argv)
     }
     // A hostile file may ask Poppler for any amount of memory: past this the allocation fails here
     // (and the child ends) instead of pressing the editor. Two pictures of 2048 × 2048 need 32 MiB.
+    // AddressSanitizer reserves terabytes of shadow address space up front, so its builds go uncapped.
+#if !defined(__SANITIZE_ADDRESS__)
     constexpr std::uint64_t PageProgramAddressSpace = 2ULL * 1024 * 1024 * 1024;
     Orvane::Platform::LimitOwnAddressSpace(PageProgramAddressSpace);
+#endif
     // A broken file can make Poppler talk a great deal; none of it is for the user.
     poppler::set_debug_error_function(IgnorePopplerMessage, nullptr);
     std::string reply;
