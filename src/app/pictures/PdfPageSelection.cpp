@@ -174,10 +174,15 @@ private:
         for (PdfPageTile* tile : tiles_) {
             tile->SetSelected(tile->Page() == page);
         }
-        const bool damaged = damaged_.contains(page);
-        import_->setEnabled(page >= 1 && !damaged);
-        import_->setToolTip(damaged ? QString::fromStdString(UiLanguage::Text("Эта страница повреждена, её нельзя импортировать."))
-                                    : QString());
+        // The dimmed button says why.
+        std::string refusal;
+        if (page < 1) {
+            refusal = "В файле нет страниц.";
+        } else if (damaged_.contains(page)) {
+            refusal = "Эта страница повреждена, её нельзя импортировать.";
+        }
+        import_->setEnabled(refusal.empty());
+        import_->setToolTip(refusal.empty() ? QString() : QString::fromStdString(UiLanguage::Text(refusal)));
     }
 
     void Choose(std::int32_t page)

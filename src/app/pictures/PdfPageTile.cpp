@@ -28,7 +28,7 @@ QString PageCaption(std::int32_t page)
     return QString::fromStdString(UiLanguage::Text("Страница")) + ' ' + QString::number(page);
 }
 
-void Dim(QWidget& widget)
+void DimDamaged(QWidget& widget)
 {
     auto* effect = new QGraphicsOpacityEffect(&widget);
     effect->setOpacity(PdfPageTile::DamagedOpacity);
@@ -102,8 +102,8 @@ void PdfPageTile::MarkDamaged(const std::string& message)
     button_->setToolTip(QString::fromStdString(message));
     damaged_->show();
     if (!face_->graphicsEffect()) {
-        Dim(*face_);
-        Dim(*button_);
+        DimDamaged(*face_);
+        DimDamaged(*button_);
     }
 }
 

@@ -40,7 +40,7 @@ ThumbnailOutcome DrawThumbnail(const PdfPageSelection::Renderer& render, const P
     }
 }
 
-bool IsCancellation(const std::exception_ptr& failure)
+bool IsThumbnailStop(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -130,7 +130,7 @@ void PdfThumbnailLoads::Finished(std::int32_t page, std::exception_ptr failure, 
         return;
     }
     if (failure) {
-        if (!IsCancellation(failure) && Failed) {
+        if (!IsThumbnailStop(failure) && Failed) {
             Failed(page, R::Error(failure));
         }
     } else if (shown_.contains(page)) {

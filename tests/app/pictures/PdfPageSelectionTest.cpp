@@ -41,6 +41,22 @@ TEST_F(PdfPageSelectionTest, OpensOnPageOneWithTheWindowLaidOut)
     EXPECT_EQ(Result(task), 1);
 }
 
+TEST_F(PdfPageSelectionTest, AFileWithoutPagesHasNothingToImport)
+{
+    ShowTask task;
+    Tamsel::DialogWindow* dialog = OpenChooser(task, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(Import(*dialog).isEnabled());
+    EXPECT_EQ(Import(*dialog).toolTip(), QStringLiteral("В файле нет страниц."));
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Down, Qt::Key_Return}) {
+        Press(*dialog, key);
+    }
+    ASSERT_FALSE(task.isReady());
+    EXPECT_TRUE(pages->Started().empty());
+    Press(*dialog, Qt::Key_Escape);
+    EXPECT_EQ(Result(task), std::nullopt);
+}
+
 TEST_F(PdfPageSelectionTest, PageTwoIsChosenByClickAndImportByDoubleClickOrByEnter)
 {
     const std::vector<std::pair<std::string, std::function<void(QWidget&)>>> ways = {
