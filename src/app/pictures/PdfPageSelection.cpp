@@ -68,7 +68,7 @@ public:
         , window_(&window)
         , count_(std::max<std::int32_t>(count, 0))
         , current_(count_ >= 1 ? 1 : 0)
-        , loads_(new PdfThumbnailLoads(std::move(render), std::move(file), std::move(stop), this))
+        , loads_(new PdfThumbnailLoads(context, window, std::move(render), std::move(file), std::move(stop), this))
     {
         auto* body = new QWidget;
         auto* dock = new DockLayout(body);
@@ -79,18 +79,10 @@ public:
         dock->Add(Flow(), DockSide::Top);
 
         loads_->Drawn = [this](std::int32_t page, const QImage& picture) { TileOf(page).SetPicture(picture); };
-        loads_->Failed = [this](std::int32_t page, const std::string& message) {
-            ExceptionFence::Run(context_, window_, [&] { Damage(page, message); });
-        };
+        loads_->Failed = [this](std::int32_t page, const std::string& message) { Damage(page, message); };
         std::vector<QWidget*> tiles(tiles_.begin(), tiles_.end());
         new TilesInView(*scroll_, std::move(tiles), [this](std::size_t index, bool inView) {
-            const std::int32_t page = tiles_[index]->Page();
-            if (inView) {
-                loads_->InView(page);
-            } else {
-                loads_->OutOfView(page);
-                tiles_[index]->SetPicture(QImage());
-            }
+            ExceptionFence::Run(context_, window_, [&] { InViewChanged(*tiles_[index], inView); });
         });
 
         Select(current_);
@@ -106,11 +98,21 @@ public:
     }
 
 private:
+    void InViewChanged(PdfPageTile& tile, bool inView)
+    {
+        if (inView) {
+            loads_->InView(tile.Page());
+        } else {
+            loads_->OutOfView(tile.Page());
+            tile.SetPicture(QImage());
+        }
+    }
+
     PdfPageTile& TileOf(std::int32_t page) const { return *tiles_.at(static_cast<std::size_t>(page - 1)); }
 
     QWidget* Footer()
     {
-        cancel_ = context_.Button(ChooserId + ".cancel", QStringLiteral("Отмена"),
+        UButton* cancel = context_.Button(ChooserId + ".cancel", QStringLiteral("Отмена"),
             [window = window_] {
                 if (window) {
                     window->close();
@@ -119,13 +121,13 @@ private:
             std::nullopt, "button", "productDialogSecondary", ChooserActionHeight);
         import_ = context_.Button(ChooserId + ".import", QStringLiteral("Импортировать"), [this] { Choose(current_); },
             std::nullopt, "button", "primary", ChooserActionHeight);
-        for (UButton* action : {cancel_, import_}) {
+        for (UButton* action : {cancel, import_}) {
             Dialogs::FitAction(*action);
         }
         auto* footer = new QWidget;
         QVBoxLayout* stack = StackLayout(footer);
         stack->addWidget(DesignKit::Divider(context_, false));
-        stack->addWidget(DesignKit::Footer(nullptr, cancel_, import_, true));
+        stack->addWidget(DesignKit::Footer(nullptr, cancel, import_, true));
         return footer;
     }
 
@@ -220,7 +222,6 @@ private:
     std::vector<PdfPageTile*> tiles_;
     UScroll* scroll_ = nullptr;
     DesignKit::Banner* banner_ = nullptr;
-    UButton* cancel_ = nullptr;
     UButton* import_ = nullptr;
 };
 

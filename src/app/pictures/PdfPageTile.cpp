@@ -67,15 +67,15 @@ PdfPageTile::PdfPageTile(UiContext& context, const std::string& windowId, std::i
     auto* layers = new GridLayout(thumbnail);
     layers->Add(picture_);
     layers->Add(mark, {}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
-    RoundedBox* card = DesignKit::ZiverOnDesk(thumbnail, PageCardRadius);
-    card->setFixedSize(PageThumbnailBox, PageThumbnailBox);
+    card_ = DesignKit::ZiverOnDesk(thumbnail, PageCardRadius);
+    card_->setFixedSize(PageThumbnailBox, PageThumbnailBox);
 
     auto* caption = new DesignKit::TokenText(context, "Text", PageCaption(page), 12);
     caption->SetAlignment(Qt::AlignHCenter);
     auto* content = new QWidget;
     QVBoxLayout* stack = StackLayout(content,
         QMargins(PageFaceMargin, PageFaceMargin, PageFaceMargin, PageFaceMargin), PageFaceSpacing);
-    stack->addWidget(card, 0, Qt::AlignHCenter);
+    stack->addWidget(card_, 0, Qt::AlignHCenter);
     stack->addWidget(caption);
     face_ = new SymbolFace(context, *button_, true, content);
     face_->Texts.push_back({caption, "Text", false});
@@ -102,6 +102,9 @@ void PdfPageTile::MarkDamaged(const std::string& message)
     button_->setToolTip(QString::fromStdString(message));
     damaged_->show();
     if (!face_->graphicsEffect()) {
+        // Qt draws a widget's effect out of place inside an ancestor's effect: the dimmed card goes
+        // without its shadow.
+        card_->setGraphicsEffect(nullptr);
         DimDamaged(*face_);
         DimDamaged(*button_);
     }

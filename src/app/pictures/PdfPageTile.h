@@ -12,6 +12,7 @@
 namespace Tamsel {
 
 class FittedPicture;
+class RoundedBox;
 class SymbolFace;
 class UButton;
 class UiContext;
@@ -34,6 +35,8 @@ public:
     std::int32_t Page() const noexcept { return page_; }
     UButton& Button() const noexcept { return *button_; }
     SymbolFace& Face() const noexcept { return *face_; }
+    // The white card the thumbnail lies on.
+    RoundedBox& Card() const noexcept { return *card_; }
     const QImage& Picture() const;
 
     void SetSelected(bool selected);
@@ -47,6 +50,7 @@ private:
     std::int32_t page_;
     UButton* button_;
     SymbolFace* face_;
+    RoundedBox* card_;
     FittedPicture* picture_;
     QWidget* damaged_;
 };

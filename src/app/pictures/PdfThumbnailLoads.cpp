@@ -3,6 +3,7 @@
 #include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "rendering/pdf/CancelledError.h"
+#include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/OnWorker.h"
 
 #include <QFutureWatcher>
@@ -53,9 +54,11 @@ bool IsThumbnailStop(const std::exception_ptr& failure)
 
 }
 
-PdfThumbnailLoads::PdfThumbnailLoads(
-    PdfPageSelection::Renderer render, Paths::Selection file, std::stop_token callerStop, QObject* parent)
+PdfThumbnailLoads::PdfThumbnailLoads(UiContext& context, QWidget& owner, PdfPageSelection::Renderer render,
+    Paths::Selection file, std::stop_token callerStop, QObject* parent)
     : QObject(parent)
+    , context_(context)
+    , owner_(&owner)
     , render_(std::move(render))
     , file_(std::move(file))
     , callerStop_(std::move(callerStop), std::function<void()>([this] { stop_.request_stop(); }))
@@ -114,12 +117,20 @@ void PdfThumbnailLoads::Start(std::int32_t page)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, page] {
         ThumbnailOutcome outcome = watcher->result();
         watcher->deleteLater();
-        Finished(page, std::move(outcome.Failure), std::move(outcome.Picture));
+        ExceptionFence::Run(context_, owner_, [&] { Finished(page, std::move(outcome.Failure), std::move(outcome.Picture)); });
     });
-    watcher->setFuture(OnWorker(
-        [render = render_, file = file_, page, stop = stop_.get_token()](std::stop_token workerStop) {
-            return DrawThumbnail(render, file, page, stop, std::move(workerStop));
-        }));
+    try {
+        watcher->setFuture(OnWorker(
+            [render = render_, file = file_, page, stop = stop_.get_token()](std::stop_token workerStop) {
+                return DrawThumbnail(render, file, page, stop, std::move(workerStop));
+            }));
+    } catch (...) {
+        // The workers refuse work once the program shuts down: the slot and the page are free again.
+        delete watcher;
+        --running_;
+        loading_.erase(page);
+        throw;
+    }
 }
 
 void PdfThumbnailLoads::Finished(std::int32_t page, std::exception_ptr failure, QImage picture)

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <deque>
@@ -17,15 +19,18 @@
 
 namespace Tamsel {
 
+class UiContext;
+
 // UI thread only; results come back on it. Nothing is reported once Stop has run or the object is gone.
 class PdfThumbnailLoads final : public QObject {
 public:
     // Loads past the gate at a time.
     static constexpr int Slots = 2;
 
-    // The caller's stop cancels every load, as Stop does.
-    PdfThumbnailLoads(PdfPageSelection::Renderer render, Paths::Selection file, std::stop_token callerStop,
-        QObject* parent);
+    // The caller's stop cancels every load, as Stop does. A failure of the handlers, or of starting
+    // a load, goes to the exception fence over the owner.
+    PdfThumbnailLoads(UiContext& context, QWidget& owner, PdfPageSelection::Renderer render, Paths::Selection file,
+        std::stop_token callerStop, QObject* parent);
     ~PdfThumbnailLoads() override;
     PdfThumbnailLoads(const PdfThumbnailLoads&) = delete;
     PdfThumbnailLoads& operator=(const PdfThumbnailLoads&) = delete;
@@ -51,6 +56,8 @@ private:
     void Start(std::int32_t page);
     void Finished(std::int32_t page, std::exception_ptr failure, QImage picture);
 
+    UiContext& context_;
+    QPointer<QWidget> owner_;
     PdfPageSelection::Renderer render_;
     Paths::Selection file_;
     std::stop_source stop_;

@@ -126,6 +126,12 @@ TEST_F(PdfPageSelectionTest, ADamagedPageIsMarkedNamedInTheBannerAndCannotBeImpo
     EXPECT_EQ(damaged.Button().toolTip(), QStringLiteral("Некорректный размер страницы PDF."));
     EXPECT_DOUBLE_EQ(Opacity(damaged.Face()), 0.6);
     EXPECT_DOUBLE_EQ(Opacity(damaged.Button()), 0.6);
+    // The dimmed card is drawn where it lies, edge to edge.
+    const QImage drawn = damaged.grab().toImage();
+    const QRect card(damaged.Card().mapTo(&damaged, QPoint()), damaged.Card().size());
+    for (const QPoint inside : {card.topLeft() + QPoint(4, 60), card.topRight() + QPoint(-4, 60)}) {
+        EXPECT_GT(drawn.pixelColor(inside).lightness(), 120) << inside.x() << "," << inside.y();
+    }
     PdfPageTile& whole = *Tile(*dialog, 3);
     EXPECT_FALSE(whole.DamagedShown());
     EXPECT_DOUBLE_EQ(Opacity(whole.Face()), 1.0);
