@@ -82,7 +82,7 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.expired() && failure && !(quitting_ && IsCancellation(failure))) {
+    if (!alive.expired() && failure && !((quitting_ || pdfStopping_) && IsCancellation(failure))) {
         Error(failure);
     }
 }

@@ -183,6 +183,7 @@ QCoro::Task<> TamselShell::CloseDocument()
 
 QCoro::Task<> TamselShell::RequestQuit()
 {
+    co_await StopPdfForQuit();
     if (busy_ || quitInProgress_) {
         co_return;
     }

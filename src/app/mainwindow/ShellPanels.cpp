@@ -145,6 +145,7 @@ QWidget* TamselShell::BuildStatusBar()
 {
     auto* cell = new QWidget;
     auto* stack = new QVBoxLayout(cell);
+    statusStack_ = stack;
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(status_);

@@ -1,5 +1,5 @@
-// Pictures put on the label: a PNG or JPEG chosen in the file picker or dropped on the canvas, where
-// it lands centred on the drop point; a label file dropped anywhere on the window opens.
+// Pictures put on the label: a PNG, a JPEG or a page of a PDF chosen in the file picker or dropped on
+// the canvas, where it lands centred on the drop point; a label file dropped anywhere on the window opens.
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/CanvasScrollHost.h"
@@ -26,10 +26,15 @@ std::string LowerExtensionOf(const std::string& path)
     return extension;
 }
 
+bool PdfFile(const std::string& path)
+{
+    return LowerExtensionOf(path) == ".pdf";
+}
+
 bool PictureFile(const std::string& path)
 {
     const std::string extension = LowerExtensionOf(path);
-    return extension == ".png" || extension == ".jpg" || extension == ".jpeg";
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || PdfFile(path);
 }
 
 bool LabelFile(const std::string& path)
@@ -45,24 +50,28 @@ QCoro::Task<> TamselShell::InsertEditorImage()
     // Named, not a temporary of the awaited call: g++ 12 destroys those twice in a coroutine.
     std::function<QCoro::Task<QString>()> picker = [this]() -> QCoro::Task<QString> {
         co_return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Изображение: PNG или JPEG"), QString(), QStringLiteral("PNG / JPEG (*.png *.jpg *.jpeg)"));
+            this, QStringLiteral("Изображение: PNG, JPEG или страница PDF"), QString(),
+            QStringLiteral("PNG / JPEG / PDF (*.png *.jpg *.jpeg *.pdf)"));
     };
     const QString chosen = co_await context_.NativeDialog<QString>(std::move(picker));
     if (chosen.isEmpty()) {
         co_return;
     }
-    const std::string path = chosen.toStdString();
-    InsertImageFile(path, context, std::nullopt);
+    co_await InsertImageFile(chosen.toStdString(), context, std::nullopt);
 }
 
-void TamselShell::InsertImageFile(
-    const std::string& path, const std::string& context, const std::optional<Orvane::Core::MmPoint>& point)
+QCoro::Task<> TamselShell::InsertImageFile(std::string path, std::string context, std::optional<Orvane::Core::MmPoint> point)
 {
     // Another label, tab or mode meanwhile: the picture was meant for the one that is gone.
     if (author_.Context() != context) {
-        return;
+        co_return;
     }
-    author_.Import(Paths::Selection(path, false), point);
+    const Paths::Selection file(path, false);
+    if (PdfFile(path)) {
+        co_await InsertPdfPage(file, std::filesystem::path(path).filename().string(), context, point);
+        co_return;
+    }
+    author_.Import(file, point);
     canvas_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -93,8 +102,10 @@ void TamselShell::SetupFileDrops()
             }
             const Orvane::Core::MmPoint point = canvas_->ToMM(canvas_->mapFrom(this, event.position()));
             const std::string context = author_.Context();
-            Run([&] { InsertImageFile(path, context, point); });
-            co_return;
+            std::function<QCoro::Task<>()> insert = [this, path, context, point] {
+                return InsertImageFile(path, context, point);
+            };
+            co_await Execute(std::move(insert));
         });
 }
 

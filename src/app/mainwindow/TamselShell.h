@@ -32,10 +32,12 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 class QBoxLayout;
+class QVBoxLayout;
 
 namespace Tamsel {
 
@@ -518,9 +520,21 @@ private:
     // picture or label file dropped on the window.
     QCoro::Task<> InsertEditorImage();
     // Nothing when the authoring context is no longer the one the request was made in.
-    void InsertImageFile(const std::string& path, const std::string& context, const std::optional<Orvane::Core::MmPoint>& point);
+    QCoro::Task<> InsertImageFile(std::string path, std::string context, std::optional<Orvane::Core::MmPoint> point);
     bool OverWorkspace(const QPoint& at) const;
     void SetupFileDrops();
+    // A page of a PDF as a picture (ShellPdfPages.cpp): named after the file and the page; "PDF
+    // изменился во время выбора страницы" when the file changed while the page was being chosen.
+    QCoro::Task<> InsertPdfPage(const Paths::Selection& file, std::string name, std::string context,
+        std::optional<Orvane::Core::MmPoint> point);
+    QCoro::Task<std::optional<std::int32_t>> ChooseEditorPdfPage(
+        const Paths::Selection& file, std::int32_t count, std::stop_token stop);
+    // One PDF step on a worker, the busy line shown when it takes longer than 350 ms.
+    template <typename Result>
+    QCoro::Task<Result> WithPdfWait(std::function<Result(std::stop_token)> step, std::shared_ptr<std::stop_source> stop);
+    void ShowPdfWait(bool shown);
+    // Before quitting: the PDF step under way is stopped and waited for, at most 2 s.
+    QCoro::Task<> StopPdfForQuit();
     // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
     // the same data pasted again lands 2 mm further each time.
     QCoro::Task<> ClipboardObjects(bool paste, bool cut);
@@ -621,6 +635,12 @@ private:
     UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;
+    // The PDF insertion under way, stopped by a quit; while the stop runs its cancellation is no error.
+    std::shared_ptr<std::stop_source> pdfStop_;
+    bool pdfStopping_ = false;
+    // Made on the first PDF step that takes long, then kept hidden between steps.
+    QWidget* pdfWait_ = nullptr;
+    QVBoxLayout* statusStack_ = nullptr;
     bool saving_ = false;
     bool quitInProgress_ = false;
     bool closeAllowed_ = false;
