@@ -12,7 +12,9 @@
 #include "toolkit/controls/UButton.h"
 #include "toolkit/fields/UField.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -36,7 +38,8 @@ protected:
 
     static QLineEdit* NameField(QFileDialog& picker) { return picker.findChild<QLineEdit*>("fileNameEdit"); }
 
-    // Types the text into the picker's name field in place of what it shows and presses Return.
+    // Types the text into the picker's name field in place of what it shows and clicks its accept
+    // button (Return could go to the completer's list of names instead).
     static void TypeIntoPicker(QFileDialog& picker, const std::string& text)
     {
         QLineEdit* field = NameField(picker);
@@ -44,7 +47,16 @@ protected:
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
         Type(field, QString::fromStdString(text));
-        QTest::keyClick(field, Qt::Key_Return);
+        Accept(picker);
+    }
+    static void Accept(QFileDialog& picker)
+    {
+        auto* buttons = picker.findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* accept = buttons->button(
+            picker.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+        ASSERT_NE(accept, nullptr);
+        QTest::mouseClick(accept, Qt::LeftButton);
         Settle();
     }
 
@@ -99,7 +111,7 @@ TEST_F(ShellSaveTest, AnOlderFormOpenedFromThePickerIsSavedUnderAName)
     EXPECT_EQ(saving->nameFilters(), QStringList{QStringLiteral("Этикетка .ov (*.ov)")});
     EXPECT_FALSE(saving->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(NameField(*saving)->text(), QStringLiteral("Сыр.ov"));
-    QTest::keyClick(NameField(*saving), Qt::Key_Return);
+    Accept(*saving);
 
     const std::string saved = files.Path("Сыр.ov");
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -124,6 +136,21 @@ TEST_F(ShellSaveTest, ANameWithoutOvIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(std::filesystem::is_empty(files.Path()));
     EXPECT_TRUE(shell->Author().Document()->Dirty());
     EXPECT_FALSE(shell->Author().Document()->Target());
+}
+
+TEST_F(ShellSaveTest, ALabelChangedWhileThePickerWaitsIsNotWritten)
+{
+    const auto shell = ShellWithNewLabel();
+    Click(shell->ToolbarButton("save"));
+    QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+    ASSERT_NE(picker, nullptr);
+    AddRectangle(*shell);
+    TypeIntoPicker(*picker, files.Path("Склад.ov"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->ErrorText().isEmpty(); }, 3000));
+    EXPECT_EQ(shell->ErrorText(), QStringLiteral("Этикетка изменилась. Повторите сохранение"));
+    EXPECT_TRUE(std::filesystem::is_empty(files.Path()));
+    EXPECT_TRUE(shell->Author().Document()->Dirty());
 }
 
 TEST_F(ShellSaveTest, AnUntitledLabelTakesItsFileNameAndCarriesItsPicture)
@@ -227,7 +254,7 @@ TEST_F(ShellSaveTest, AFileRewrittenElsewhereAsksWhetherToSaveACopyOrOverwrite)
             QFileDialog* picker = DialogTestSupport::OpenFileDialog();
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Молоко (копия).ov"));
-            QTest::keyClick(NameField(*picker), Qt::Key_Return);
+            Accept(*picker);
             ASSERT_TRUE(SavedOnce(*shell)) << shell->ErrorText().toStdString();
             EXPECT_EQ(ReadLabel(files.Path("Молоко (копия).ov"))["elements"].size(), 2u);
             EXPECT_EQ(TempFolder::Read(path), theirs);
