@@ -5,10 +5,29 @@
 #include "core/text/Utf16.h"
 #include "platform/IoError.h"
 
+#include <exception>
 #include <filesystem>
 #include <typeinfo>
 
 namespace Orvane::Localization {
+
+namespace {
+
+    // The kind std::throw_with_nested throws for InvalidDataError: the same finished text, with
+    // the failure it came from kept as its cause.
+    const std::type_info& NestedInvalidDataType()
+    {
+        static const std::type_info& type = []() -> const std::type_info& {
+            try {
+                std::throw_with_nested(Tamsel::InvalidDataError(""));
+            } catch (const Tamsel::InvalidDataError& thrown) {
+                return typeid(thrown);
+            }
+        }();
+        return type;
+    }
+
+}
 
 TextCatalogue::TextCatalogue(TextSection texts)
     : texts_(std::move(texts))
@@ -44,7 +63,7 @@ std::string TextCatalogue::Error(const std::exception_ptr& failure) const
 std::string TextCatalogue::Error(const std::exception& failure) const
 {
     // Exactly these kinds: a kind derived from them may carry a message not meant for the user.
-    if (typeid(failure) == typeid(Tamsel::InvalidDataError)) {
+    if (typeid(failure) == typeid(Tamsel::InvalidDataError) || typeid(failure) == NestedInvalidDataType()) {
         return failure.what();
     }
     if (typeid(failure) == typeid(Tamsel::TamselError)) {

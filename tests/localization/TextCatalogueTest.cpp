@@ -38,6 +38,20 @@ public:
     using TamselError::TamselError;
 };
 
+// The failure thrown with std::throw_with_nested while another one is handled, which it keeps.
+template <typename Kind> std::exception_ptr WithCause(const char* message)
+{
+    try {
+        try {
+            throw std::runtime_error("cause");
+        } catch (...) {
+            std::throw_with_nested(Kind(message));
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
 TEST(TextCatalogueTest, GetGivesTheTextTheKeyOnlyForAnEmptyCatalogueAndFailsOtherwise)
 {
     const TextCatalogue catalogue(Texts);
@@ -66,6 +80,10 @@ TEST(TextCatalogueTest, ErrorTextForEachKindOfFailure)
         {"invalid data keeps its message",
             std::make_exception_ptr(Tamsel::InvalidDataError("Слишком длинный запрос на открытие файла")),
             "Слишком длинный запрос на открытие файла"},
+        {"invalid data with its cause kept keeps its message", WithCause<Tamsel::InvalidDataError>("Файл изменён"),
+            "Файл изменён"},
+        {"derived invalid data with its cause kept is a general failure", WithCause<DerivedInvalidData>("внутреннее"),
+            "Что-то пошло не так"},
         {"derived invalid data is a general failure", std::make_exception_ptr(DerivedInvalidData("внутреннее")),
             "Что-то пошло не так"},
         {"coded error with a JSON key as field", std::make_exception_ptr(Tamsel::TamselError("INPUT_LIMIT", "widthMM")),

@@ -1,28 +1,58 @@
-// The document of the window's one tab: opened from a file or made new, saved back, closed, and
-// settled before the window may close.
+// The document of the window's one tab: opened from a file or made new, saved back with its preview
+// picture, closed, and settled before the window may close.
 #include "mainwindow/TamselShell.h"
 
 #include "appcore/recents/RecentDocuments.h"
+#include "appcore/scenes/FilePicture.h"
 #include "canvas/PaperCanvas.h"
-#include "home/HomeWindow.h"
+#include "commands/CommandFailures.h"
+#include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
+#include "documents/publication/DocumentTarget.h"
+#include "documents/publication/FileChangedElsewhere.h"
+#include "editor/DocumentSession.h"
+#include "home/HomeWindow.h"
+#include "localization/R.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "platform/IoError.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/OnWorker.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/UField.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <system_error>
 
 namespace Tamsel {
 namespace {
 
+using Orvane::Core::Json;
+
 // The size of a label made new until the new-label wizard chooses one.
 constexpr double NewLabelWidthMM = 58;
 constexpr double NewLabelHeightMM = 40;
+
+constexpr const char* LabelChangedWhileSaving = "Этикетка изменилась. Повторите сохранение";
+constexpr const char* LabelExtensionRequired = "Сохраните этикетку с расширением .ov";
+constexpr const char* SavedButRecordsFailed = "Этикетка сохранена, но не удалось обновить данные о документе. Если ошибка "
+                                              "повторится, сохраните отчёт для поддержки.";
+constexpr const char* MissingGlyphReason = "в тексте этикетки есть служебный знак, который нельзя напечатать. Файл "
+                                           "повреждён или создан другой программой.";
 
 // Not a coroutine itself: the answers' texts are made before the dialog's task starts.
 QCoro::Task<std::string> AskToSave(UiContext& context, QWidget* owner, const std::string& name)
@@ -31,39 +61,177 @@ QCoro::Task<std::string> AskToSave(UiContext& context, QWidget* owner, const std
         {{"save", "Сохранить"}, {"discard", "Не сохранять"}, {"cancel", "Отмена"}});
 }
 
-std::string FileStem(const std::string& path)
+QCoro::Task<std::string> AskAfterChangeElsewhere(UiContext& context, QWidget* owner, const FileChangedElsewhere& changed)
+{
+    const auto written = std::chrono::duration_cast<std::chrono::milliseconds>(changed.LastWriteTime().time_since_epoch());
+    const std::string time
+        = QDateTime::fromMSecsSinceEpoch(written.count()).toLocalTime().toString(QStringLiteral("HH:mm")).toStdString();
+    const std::string name = std::filesystem::path(changed.Path()).filename().string();
+    return Dialogs::Choice(context, owner, "file-changed", "Сохранение",
+        "Файл изменён на другом компьютере\nФайл «" + name + "» сохранён в " + time + " после того, как вы его открыли.",
+        {{"copy", "Сохранить как копию"}, {"overwrite", "Перезаписать"}, {"cancel", "Отмена"}});
+}
+
+std::string DocumentFileStem(const std::string& path)
 {
     return std::filesystem::path(path).stem().string();
+}
+
+// Labels are written only as ".ov", in any letter case.
+bool HasLabelExtension(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
+    return extension == ".ov";
+}
+
+// The cause the publication attaches when the file on disk is another program's.
+std::optional<FileChangedElsewhere> ChangedElsewhereCause(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvalidDataError& refused) {
+        try {
+            std::rethrow_if_nested(refused);
+        } catch (const FileChangedElsewhere& changed) {
+            return changed;
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Called inside a handler: the failure being handled becomes the cause.
+[[noreturn]] void ThrowOpenFailure(const std::string& fileName, const std::string& reason)
+{
+    std::throw_with_nested(InvalidDataError("Не удалось открыть «" + fileName + "»: " + reason));
+}
+
+// Runs the step of opening; the failures of reading a file come out as one message naming the file.
+template <typename Step> void WithOpenFailure(const std::string& path, const Step& step)
+{
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    try {
+        step();
+    } catch (const TamselError& coded) {
+        ThrowOpenFailure(fileName, coded.Code() == "MISSING_GLYPH" ? MissingGlyphReason : R::Error(coded));
+    } catch (const InvalidDataError&) {
+        ThrowOpenFailure(fileName, R::Error(std::current_exception()));
+    } catch (const Orvane::Platform::IoError& io) {
+        ThrowOpenFailure(fileName, R::Error(io));
+    } catch (const std::system_error& system) {
+        ThrowOpenFailure(fileName, R::Error(system));
+    } catch (const JsonParseError& json) {
+        ThrowOpenFailure(fileName, R::Error(json));
+    }
+}
+
+// The window-modal picker, awaited without a nested event loop: the chosen item, none when cancelled.
+QCoro::Task<std::optional<QUrl>> ChooseFile(QPointer<QFileDialog> dialog)
+{
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog) {
+        co_return std::nullopt;
+    }
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || dialog->selectedUrls().isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return dialog->selectedUrls().constFirst();
+}
+
+QPointer<QFileDialog> OpenLabelDialog(QWidget* owner)
+{
+    auto* dialog = new QFileDialog(owner, QStringLiteral("Открыть этикетки"));
+    dialog->setObjectName("editor.open-file");
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov *.qdzm *.orvane)"));
+    return dialog;
+}
+
+// Asks before replacing a file, as the picker does by default.
+QPointer<QFileDialog> SaveLabelDialog(QWidget* owner, const std::string& folder, const std::string& name)
+{
+    auto* dialog = new QFileDialog(owner, QStringLiteral("Сохранить этикетку .ov"));
+    dialog->setObjectName("editor.save-file");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("ov"));
+    dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov)"));
+    if (!folder.empty()) {
+        dialog->setDirectory(QString::fromStdString(folder));
+    }
+    dialog->selectFile(QString::fromStdString(name));
+    return dialog;
+}
+
+// The path as the user or a caller gave it, made absolute and checked for reading.
+Paths::Selection ReadableSelection(const std::string& path)
+{
+    return Paths::Selection(std::filesystem::absolute(path).string(), false);
+}
+
+bool SessionHolds(const EditableDocument& session, const Paths::Selection& selection)
+{
+    return session.Target() && Paths::SameDocumentPath(session.Target()->Path(), selection.Path());
+}
+
+std::string LocalFilePath(const QUrl& chosen)
+{
+    if (!chosen.isLocalFile()) {
+        throw TamselError("LOCAL_FILE_REQUIRED", "");
+    }
+    return chosen.toLocalFile().toStdString();
 }
 
 }
 
 void TamselShell::OpenPath(const std::string& path)
 {
-    if (!author_.Document()->Dirty()) {
+    bool held = false;
+    WithOpenFailure(path, [&] { held = SessionHolds(*author_.Document(), ReadableSelection(path)); });
+    if (held || !author_.Document()->Dirty()) {
         LoadPath(path);
         return;
     }
     // The changes of the open label are settled first, which asks the user.
-    ExceptionFence::Guard(context_, this, Execute([this, path]() -> QCoro::Task<> {
-        if (co_await CanDiscard()) {
-            LoadPath(path);
-        }
-    }));
+    ExceptionFence::Guard(context_, this, Execute([this, path]() -> QCoro::Task<> { co_await OpenLabel(path); }));
+}
+
+QCoro::Task<> TamselShell::OpenLabel(std::string path)
+{
+    bool held = false;
+    WithOpenFailure(path, [&] { held = SessionHolds(*author_.Document(), ReadableSelection(path)); });
+    if (!held && !co_await CanDiscard()) {
+        co_return;
+    }
+    LoadPath(path);
 }
 
 void TamselShell::LoadPath(const std::string& path)
 {
-    const Paths::Selection selection(path, false);
-    author_.Document()->Load(selection);
-    author_.Select(std::nullopt);
-    canvas_->ChooseCreation(std::nullopt);
-    author_.SetRotateTool(false);
-    Remember(selection.Path());
-    author_.Notify();
-    ShowEditor();
-    // Once the workspace has its size.
-    QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
+    WithOpenFailure(path, [&] {
+        const Paths::Selection selection = ReadableSelection(path);
+        if (SessionHolds(*author_.Document(), selection)) {
+            // The window holds this file already: shown, not read again.
+            Remember(selection.Path());
+            ShowEditor();
+            return;
+        }
+        author_.Document()->Load(selection);
+        author_.Select(std::nullopt);
+        canvas_->ChooseCreation(std::nullopt);
+        author_.SetRotateTool(false);
+        Remember(selection.Path());
+        author_.Notify();
+        ShowEditor();
+        // Once the workspace has its size.
+        QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
+    });
 }
 
 void TamselShell::Remember(const std::string& path)
@@ -77,17 +245,23 @@ void TamselShell::Remember(const std::string& path)
 
 QCoro::Task<> TamselShell::OpenDocument()
 {
-    if (!co_await CanDiscard()) {
+    QWidget* owner = home_ && home_->isVisible() ? static_cast<QWidget*>(home_.data()) : this;
+    const std::weak_ptr<const bool> alive = alive_;
+    // One file: the window holds one document.
+    // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
+    std::function<QCoro::Task<std::optional<QUrl>>()> ask = [owner] { return ChooseFile(OpenLabelDialog(owner)); };
+    const std::optional<QUrl> chosen = co_await context_.NativeDialog<std::optional<QUrl>>(std::move(ask));
+    if (!chosen || alive.expired()) {
         co_return;
     }
-    const QString chosen = co_await context_.NativeDialog<QString>([this]() -> QCoro::Task<QString> {
-        co_return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть этикетку"), QString(),
-            QStringLiteral("Этикетка .ov (*.ov)"));
-    });
-    if (chosen.isEmpty()) {
-        co_return;
+    try {
+        std::string path = LocalFilePath(*chosen);
+        co_await OpenLabel(std::move(path));
+    } catch (...) {
+        if (!alive.expired()) {
+            Error(std::current_exception());
+        }
     }
-    LoadPath(chosen.toStdString());
 }
 
 QCoro::Task<> TamselShell::NewDocument()
@@ -104,46 +278,111 @@ QCoro::Task<> TamselShell::NewDocument()
     QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
 }
 
-QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs)
+Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
 {
-    if (saving_ || !author_.Document()->CurrentShared()) {
+    const auto& session = author_.Document();
+    std::optional<Json> copy = session->Current();
+    if (!copy) {
+        throw TamselError("NO_DOCUMENT", "");
+    }
+    if (inspector_->Pending()) {
+        InspectorMutation()(*copy);
+    }
+    session->CheckChangedBarcodes(*copy);
+    auto shared = std::make_shared<const Json>(std::move(*copy));
+    std::unique_ptr<Scene> built = session->BuildLabelScene(shared);
+    if (scene) {
+        *scene = std::move(built);
+    }
+    return *shared;
+}
+
+std::string TamselShell::SaveContext() const
+{
+    // Every field the inspector filled, with the text it shows now, typed or not.
+    Json texts = Json::object();
+    for (const auto& [rowKey, filled] : inspector_->Filled()) {
+        if (const UField* field = inspector_->Field(rowKey)) {
+            texts["editor.inspector." + rowKey] = field->text().toStdString();
+        }
+    }
+    // The last two parts name the text edited in place on the canvas, which no editor does yet.
+    return AuthoringContext() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "||";
+}
+
+QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::optional<std::string> suggested, bool overwrite)
+{
+    if (saving_) {
         co_return false;
     }
     saving_ = true;
     const std::weak_ptr<const bool> alive = alive_;
     std::exception_ptr failure;
-    bool saved = false;
+    std::optional<std::string> written;
+    bool cancelled = false;
     try {
-        const auto& bound = author_.Document()->Target();
-        std::string target = bound ? bound->Path() : std::string();
-        if (saveAs || target.empty() || std::filesystem::path(target).extension() != ".ov") {
-            const QString suggested = QString::fromStdString(bound ? std::filesystem::path(target).filename().string()
-                                                                   : std::string("Этикетка.ov"));
-            const QString chosen = co_await context_.NativeDialog<QString>([this, suggested]() -> QCoro::Task<QString> {
-                co_return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить этикетку .ov"), suggested,
-                    QStringLiteral("Этикетка .ov (*.ov)"));
-            });
-            target = chosen.toStdString();
-        }
-        if (alive.expired()) {
-            co_return false;
-        }
-        if (!target.empty()) {
-            if (std::filesystem::path(target).extension() != ".ov") {
-                throw InvalidDataError("Сохраните этикетку с расширением .ov");
+        const std::shared_ptr<DocumentSession> session = author_.Document();
+        std::unique_ptr<Scene> scene;
+        Json document = PrepareSaveDraft(&scene);
+        const std::string context = SaveContext();
+        const auto stillTheSame = [&] {
+            if (author_.Document() != session || SaveContext() != context) {
+                throw InvalidDataError(LabelChangedWhileSaving);
             }
-            auto document = *author_.Document()->Current();
+        };
+
+        const auto& bound = session->Target();
+        std::string target = bound ? bound->Path() : std::string();
+        const bool dialog = saveAs || target.empty() || !HasLabelExtension(target);
+        std::optional<DocumentTarget> captured;
+        if (dialog) {
+            const std::string folder = bound ? std::filesystem::path(target).parent_path().string() : std::string();
+            // A file of an older form is offered under its name with ".ov", the only form written.
+            const std::string name = suggested ? *suggested
+                : bound                        ? DocumentFileStem(target) + ".ov"
+                                               : std::string("Этикетка.ov");
+            // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
+            std::function<QCoro::Task<std::optional<QUrl>>()> ask
+                = [this, folder, name] { return ChooseFile(SaveLabelDialog(this, folder, name)); };
+            const std::optional<QUrl> chosen = co_await context_.NativeDialog<std::optional<QUrl>>(std::move(ask));
+            if (alive.expired()) {
+                co_return false;
+            }
+            cancelled = !chosen;
+            if (chosen) {
+                target = LocalFilePath(*chosen);
+                captured = DocumentTarget::Capture(Paths::Selection(target, true));
+            }
+        }
+        if (!cancelled) {
+            stillTheSame();
+            if (!HasLabelExtension(target)) {
+                throw InvalidDataError(LabelExtensionRequired);
+            }
             if (document.value("title", std::string()) == UiLanguage::Text("Без названия")) {
-                document["title"] = FileStem(target);
+                document["title"] = DocumentFileStem(target);
+            }
+            // Drawn away from the UI thread from the scene the preparation built; the worker shares it
+            // so that it outlives this call should the window go first.
+            const std::shared_ptr<const Scene> drawn = std::move(scene);
+            auto drawing = OnWorker([drawn] { return FilePicture::Base64(*drawn); });
+            document["previewPNGBase64"] = co_await drawing;
+            if (alive.expired()) {
+                co_return false;
+            }
+            stillTheSame();
+            if (overwrite && !dialog) {
+                session->AcceptFileOnDisk();
             }
             const Paths::Selection selection(target, true);
-            const auto result = author_.Document()->Save(selection, document);
-            saved = true;
+            const PublicationResult result = session->Save(selection, document, captured);
+            written = selection.Path();
+            // The typed values are in the saved document now.
+            FillProperties();
             author_.Notify();
             if (result.Warning) {
                 status_->SetText(QString::fromStdString(*result.Warning));
             }
-            Remember(selection.Path());
         }
     } catch (...) {
         failure = std::current_exception();
@@ -152,15 +391,47 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs)
         co_return false;
     }
     saving_ = false;
-    if (failure) {
-        Error(failure);
+    if (written) {
+        try {
+            Remember(*written);
+        } catch (...) {
+            try {
+                std::throw_with_nested(InvalidDataError(SavedButRecordsFailed));
+            } catch (...) {
+                Error(std::current_exception());
+            }
+        }
+        co_return true;
     }
-    co_return saved;
+    if (!failure) {
+        co_return false;
+    }
+    if (!saveAs && !overwrite) {
+        if (const std::optional<FileChangedElsewhere> changed = ChangedElsewhereCause(failure)) {
+            const std::string answer = co_await AskAfterChangeElsewhere(context_, this, *changed);
+            if (alive.expired()) {
+                co_return false;
+            }
+            if (answer == "copy") {
+                std::optional<std::string> copyName = DocumentFileStem(changed->Path()) + " (копия).ov";
+                co_return co_await SaveDocument(true, reported, std::move(copyName), false);
+            }
+            if (answer == "overwrite") {
+                co_return co_await SaveDocument(false, reported, std::nullopt, true);
+            }
+            co_return false;
+        }
+    }
+    Error(failure);
+    if (reported) {
+        throw CommandReportedException(failure);
+    }
+    co_return false;
 }
 
 QCoro::Task<bool> TamselShell::CanDiscard()
 {
-    if (!author_.Document()->CurrentShared() || !author_.Document()->Dirty()) {
+    if (!author_.Document()->CurrentShared() || (!author_.Document()->Dirty() && !InspectorInput().Pending())) {
         co_return true;
     }
     const std::string name = DocumentTitle().toStdString();
@@ -168,7 +439,11 @@ QCoro::Task<bool> TamselShell::CanDiscard()
     if (answer == "save") {
         co_return co_await SaveDocument(false);
     }
-    co_return answer == "discard";
+    if (answer != "discard") {
+        co_return false;
+    }
+    InspectorInput().Discard();
+    co_return true;
 }
 
 QCoro::Task<> TamselShell::CloseDocument()

@@ -54,6 +54,7 @@ class InterfaceMenus;
 class LayersList;
 class PaperCanvas;
 class RecycledRowsPanel;
+class Scene;
 class Section;
 struct InspectorRow;
 class ShellUpdates;
@@ -187,12 +188,26 @@ public:
 
     // --- The document of the window's one tab ---
 
-    // Opens the label file in the tab after settling the one open; fails as reading it does.
+    // Opens the label file; a file the window already holds is shown again, not read. An open
+    // label with changes is settled first, which asks. A failure of reading passes to the caller
+    // as "Не удалось открыть «name»: reason" with the failure as its cause.
     void OpenPath(const std::string& path) override;
+    // The picker "Открыть этикетки", then the chosen file opened; its failure in the error line.
     QCoro::Task<> OpenDocument() override;
+    // OpenPath for callers that wait: the open label settled, then the file in its place.
+    QCoro::Task<> OpenLabel(std::string path);
     QCoro::Task<> NewDocument();
-    // False when nothing was saved (cancelled, or the failure shown).
-    QCoro::Task<bool> SaveDocument(bool saveAs);
+    // The document as a save writes it, the session unchanged: a copy with the typed inspector
+    // input applied, its changed barcodes encoded and its scene built (given `scene`, handed over,
+    // otherwise dropped). "NO_DOCUMENT" without one; fails as applying, encoding or building does.
+    Orvane::Core::Json PrepareSaveDraft(std::unique_ptr<Scene>* scene = nullptr);
+    // One text that changes whenever the document, the selection or any typed input changes.
+    std::string SaveContext() const;
+    // The bound file, or a file chosen in the save picker, written with the preview picture; after
+    // a change by another program, the question of how to go on. True when written. A failure is
+    // shown here; with `reported` it then fails with CommandReportedException.
+    QCoro::Task<bool> SaveDocument(bool saveAs, bool reported = false, std::optional<std::string> suggested = std::nullopt,
+        bool overwrite = false);
     QCoro::Task<> CloseDocument();
     // Whether the open document may be dropped: asks to save its changes.
     QCoro::Task<bool> CanDiscard();

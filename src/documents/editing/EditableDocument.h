@@ -91,6 +91,10 @@ public:
     // Lets the mutator change a copy of the current document; rapid edits under one key become
     // one undo step. NO_DOCUMENT without a document.
     void Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey = std::nullopt);
+    // Encodes, as shown, every barcode of `next` whose encoding keys differ from those of the current
+    // document's element of the same "id", as an edit to `next` would; fails with the encoder's
+    // failure. A document saved from a copy is checked as the edit would have checked it.
+    void CheckChangedBarcodes(const Json& next) const;
     // The element of the document with the given element's "id", as it will be shown: variables
     // filled at the local current time, without counter values.
     static Json Shown(const Json& document, const Json& element);
@@ -125,7 +129,6 @@ private:
     void Start(DocumentPtr document, std::unique_ptr<DocumentScene> scene, const std::optional<Paths::Selection>& target,
         const std::optional<std::string>& boundHash, bool dirty, bool isBaseline);
     void MakeCurrent(DocumentPtr document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene);
-    void CheckChangedBarcodes(const Json& next) const;
     // Whether the push forced older steps out, which the caller announces once the change is made.
     bool PushUndo(Snapshot snapshot);
     void Step(History& from, History& to);

@@ -199,7 +199,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
     } else if (id == "home") {
         StartUnwaited(context_, this, ShowHome());
     } else if (id == "save" || id == "saveas") {
-        if (!co_await SaveDocument(id == "saveas")) {
+        if (!co_await SaveDocument(id == "saveas", true)) {
             // Nothing saved: the command ends as cancelled, with no failure shown.
             throw CancelledError();
         }

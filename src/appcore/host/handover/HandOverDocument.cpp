@@ -2,12 +2,14 @@
 #include "appcore/host/handover/HandOverDocument.h"
 
 #include "appcore/host/handover/ExternalOpen.h"
+#include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string_view>
 
 namespace Tamsel::HandOverDocument {
@@ -61,7 +63,19 @@ std::string NotOpened(const std::string& path, const std::string& reason)
 
 std::string NotOpened(const std::string& path, const std::exception_ptr& failure)
 {
-    return NotOpened(path, R::Error(failure));
+    // The window's opening names the file in its failure and keeps the failure of reading as the
+    // cause; this text names the file itself, so it gives the cause's reason.
+    std::exception_ptr reason = failure;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvalidDataError& named) {
+        const auto* nested = dynamic_cast<const std::nested_exception*>(&named);
+        if (nested != nullptr && nested->nested_ptr()) {
+            reason = nested->nested_ptr();
+        }
+    } catch (...) {
+    }
+    return NotOpened(path, R::Error(reason));
 }
 
 }
