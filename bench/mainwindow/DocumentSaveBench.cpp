@@ -11,8 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTimer>
+
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -29,12 +32,26 @@ void BM_SaveCrowdedLabelWithPreview(benchmark::State& state)
     session.Save(Tamsel::Paths::Selection(path, true));
     int step = 0;
     std::vector<double> times;
+    // The longest time the UI thread went without running its event loop during a save: a timer
+    // that fires whenever the loop turns measures the gaps between its turns.
+    double longestStallMs = 0;
+    SaveClock::time_point lastTurn;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const auto now = SaveClock::now();
+        longestStallMs = std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - lastTurn).count());
+        lastTurn = now;
+    });
     for (auto _ : state) {
         const std::string name = "Сохранение " + std::to_string(++step);
         session.Edit([&name](Orvane::Core::Json& document) { document["elements"][0]["name"] = name; });
         BenchSupport::SettleEvents();
         const auto start = SaveClock::now();
+        lastTurn = start;
+        heartbeat.start();
         const bool saved = QCoro::waitFor(shell.SaveDocument(false));
+        heartbeat.stop();
         const double seconds = std::chrono::duration<double>(SaveClock::now() - start).count();
         if (!saved) {
             state.SkipWithError("not saved");
@@ -44,6 +61,8 @@ void BM_SaveCrowdedLabelWithPreview(benchmark::State& state)
         times.push_back(seconds * 1000);
     }
     BenchSupport::ReportAgainstTarget(state, times, 300);
+    state.counters["longest_stall_ms"] = longestStallMs;
+    state.counters["stall_target_ms"] = 50;
 }
 BENCHMARK(BM_SaveCrowdedLabelWithPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
