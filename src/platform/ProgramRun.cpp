@@ -109,6 +109,10 @@ std::optional<ProgramResult::Ending> Collect(std::array<FileDescriptor*, 2> pipe
         if (count == 0) {
             return std::nullopt;
         }
+        // Asked before the poll: a child that had ended by then has written all it will, so a poll
+        // that then finds nothing to read means its output is all read. Asked after, a child that
+        // wrote and ended between the two would lose what is still in the pipe.
+        const bool ended = reaped();
         const int ready = ::poll(watched.data(), count, static_cast<int>(Slice.count()));
         if (ready < 0 && errno != EINTR) {
             throw IoError::FromErrno(errno, "poll", "");
@@ -130,7 +134,7 @@ std::optional<ProgramResult::Ending> Collect(std::array<FileDescriptor*, 2> pipe
             }
         }
         // A grandchild may keep a pipe open after the child has gone; what it has written so far is kept.
-        if (drained && reaped()) {
+        if (drained && ended) {
             return std::nullopt;
         }
     }
