@@ -1,13 +1,13 @@
 // The PDF page service end to end through the real page program: what a page is, its picture at
 // the size asked for, every refusal with its text, and the child's time limit, stops and caps.
 #include "support/PdfPageFixtures.h"
+#include "support/PngPixels.h"
 
 #include "appcore/pdf/PdfPages.h"
 #include "core/services/TamselError.h"
 #include "rendering/pdf/CancelledError.h"
 #include "support/TempFolder.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -47,48 +47,6 @@ std::string PdfRefusalOf(Call call)
         return refused.what();
     }
     return "";
-}
-
-struct DecodedPdfPng {
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint32_t> Pixels;
-    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
-};
-
-DecodedPdfPng DecodePdfPng(const std::vector<unsigned char>& png)
-{
-    struct Cursor {
-        const std::vector<unsigned char>* bytes;
-        std::size_t offset;
-    } cursor {&png, 0};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(
-        [](void* closure, unsigned char* data, unsigned int length) {
-            auto* read = static_cast<Cursor*>(closure);
-            if (read->bytes->size() - read->offset < length) {
-                return CAIRO_STATUS_READ_ERROR;
-            }
-            std::memcpy(data, read->bytes->data() + read->offset, length);
-            read->offset += length;
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &cursor);
-    DecodedPdfPng decoded;
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        decoded.Width = cairo_image_surface_get_width(surface);
-        decoded.Height = cairo_image_surface_get_height(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int y = 0; y < decoded.Height; ++y) {
-            for (int x = 0; x < decoded.Width; ++x) {
-                std::uint32_t pixel = 0;
-                std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-                decoded.Pixels.push_back(pixel);
-            }
-        }
-    }
-    cairo_surface_destroy(surface);
-    return decoded;
 }
 
 class PdfPagesTest : public ::testing::Test {
@@ -218,7 +176,7 @@ TEST_F(PdfPagesTest, RenderGivesThePictureAtTheSizeAskedFor)
         const PageImage image = PdfPages::Render(ChosenPdf(file), 1, longest, {});
         EXPECT_EQ(image.Width, width) << file << " at " << longest;
         EXPECT_EQ(image.Height, height) << file << " at " << longest;
-        const DecodedPdfPng decoded = DecodePdfPng(*image.Png);
+        const PngPixels::Decoded decoded = PngPixels::Decode(*image.Png);
         EXPECT_EQ(decoded.Width, width) << file << " at " << longest;
         EXPECT_EQ(decoded.Height, height) << file << " at " << longest;
     }
@@ -230,7 +188,7 @@ TEST_F(PdfPagesTest, WhatThePageDoesNotPaintIsTransparent)
 {
     const std::string half = Cairo("half.pdf", {{200, 100}}, true);
     const PageImage image = PdfPages::Render(ChosenPdf(half), 1, 200, {});
-    const DecodedPdfPng decoded = DecodePdfPng(*image.Png);
+    const PngPixels::Decoded decoded = PngPixels::Decode(*image.Png);
     ASSERT_EQ(decoded.Width, 200);
     EXPECT_EQ(decoded.At(20, 50), 0xFFFF0000U);
     EXPECT_EQ(decoded.At(180, 50) >> 24, 0U);

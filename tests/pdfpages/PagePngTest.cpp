@@ -3,8 +3,8 @@
 #include "PagePng.h"
 
 #include "platform/pdf/PdfPageFacts.h"
+#include "support/PngPixels.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,46 +16,6 @@ namespace {
 
 using Orvane::PdfPages::EncodeFromPapers;
 using Orvane::PdfPages::ToRequestedSize;
-
-struct PagePngPicture {
-    int Width = 0;
-    int Height = 0;
-    // Premultiplied native-endian ARGB, as Cairo holds it.
-    std::vector<std::uint32_t> Pixels;
-};
-
-PagePngPicture DecodePagePng(const std::vector<unsigned char>& png)
-{
-    struct Cursor {
-        const std::vector<unsigned char>* bytes;
-        std::size_t offset;
-    } cursor {&png, 0};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(
-        [](void* closure, unsigned char* data, unsigned int length) {
-            auto* read = static_cast<Cursor*>(closure);
-            if (read->bytes->size() - read->offset < length) {
-                return CAIRO_STATUS_READ_ERROR;
-            }
-            std::memcpy(data, read->bytes->data() + read->offset, length);
-            read->offset += length;
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &cursor);
-    PagePngPicture picture;
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        picture.Width = cairo_image_surface_get_width(surface);
-        picture.Height = cairo_image_surface_get_height(surface);
-        for (int y = 0; y < picture.Height; ++y) {
-            for (int x = 0; x < picture.Width; ++x) {
-                std::uint32_t pixel = 0;
-                std::memcpy(&pixel, cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + x * 4, 4);
-                picture.Pixels.push_back(pixel);
-            }
-        }
-    }
-    cairo_surface_destroy(surface);
-    return picture;
-}
 
 std::vector<unsigned char> PapersPng(const std::vector<std::uint32_t>& onWhite, const std::vector<std::uint32_t>& onBlack, int width)
 {
@@ -69,7 +29,7 @@ TEST(PagePng, CoverageComesFromTheDifferenceBetweenThePapers)
     // Opaque red; nothing painted; red at half coverage; black at full coverage.
     const std::vector<std::uint32_t> onWhite {0xFFFF0000, 0xFFFFFFFF, 0xFFFF7F7F, 0xFF000000};
     const std::vector<std::uint32_t> onBlack {0xFFFF0000, 0xFF000000, 0xFF800000, 0xFF000000};
-    const PagePngPicture picture = DecodePagePng(PapersPng(onWhite, onBlack, 4));
+    const PngPixels::Decoded picture = PngPixels::Decode(PapersPng(onWhite, onBlack, 4));
     ASSERT_EQ(picture.Width, 4);
     ASSERT_EQ(picture.Height, 1);
     EXPECT_EQ(picture.Pixels[0], 0xFFFF0000U);
@@ -90,7 +50,7 @@ TEST(PagePng, APictureOfTheRightSizeIsKeptAndAnotherIsScaledToIt)
     const std::vector<unsigned char> png = PapersPng(onWhite, onBlack, 4);
     EXPECT_EQ(ToRequestedSize(png, 4, 2), png);
 
-    const PagePngPicture larger = DecodePagePng(ToRequestedSize(png, 40, 20));
+    const PngPixels::Decoded larger = PngPixels::Decode(ToRequestedSize(png, 40, 20));
     ASSERT_EQ(larger.Width, 40);
     ASSERT_EQ(larger.Height, 20);
     EXPECT_EQ(larger.Pixels[10 * 40 + 2], 0xFF0000FFU);

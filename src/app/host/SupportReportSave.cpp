@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
 
 
 namespace Tamsel {
@@ -32,16 +31,7 @@ QCoro::Task<std::optional<QUrl>> AskForFile(QWidget* owner)
     dialog->setDefaultSuffix("txt");
     dialog->selectFile(QString::fromStdString(
         "Ziver Quorin — отчёт для поддержки " + SupportReportClock::Today() + ".txt"));
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) {
-        co_return std::nullopt;
-    }
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || dialog->selectedUrls().isEmpty()) {
-        co_return std::nullopt;
-    }
-    co_return dialog->selectedUrls().constFirst();
+    return Dialogs::ChosenFile(dialog);
 }
 
 }

@@ -24,17 +24,6 @@ bool HasCyrillicLetter(const std::string& text)
     return std::ranges::any_of(decoded, [](QChar c) { return c.unicode() >= 0x0410 && c.unicode() <= 0x044F; });
 }
 
-bool IsCancellation(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancelledError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // What the error line shows, and whether the failure is one of large input rather than a fault.
 struct ShownFailure {
     std::string Text;

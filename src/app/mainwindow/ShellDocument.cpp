@@ -30,7 +30,6 @@
 #include <QUrl>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -126,21 +125,6 @@ template <typename Step> void WithOpenFailure(const std::string& path, const Ste
     } catch (const JsonParseError& json) {
         ThrowOpenFailure(fileName, R::Error(json));
     }
-}
-
-// The window-modal picker, awaited without a nested event loop: the chosen item, none when cancelled.
-QCoro::Task<std::optional<QUrl>> ChooseFile(QPointer<QFileDialog> dialog)
-{
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) {
-        co_return std::nullopt;
-    }
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || dialog->selectedUrls().isEmpty()) {
-        co_return std::nullopt;
-    }
-    co_return dialog->selectedUrls().constFirst();
 }
 
 QPointer<QFileDialog> OpenLabelDialog(QWidget* owner)
@@ -249,7 +233,7 @@ QCoro::Task<> TamselShell::OpenDocument()
     const std::weak_ptr<const bool> alive = alive_;
     // One file: the window holds one document.
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-    std::function<QCoro::Task<std::optional<QUrl>>()> ask = [owner] { return ChooseFile(OpenLabelDialog(owner)); };
+    std::function<QCoro::Task<std::optional<QUrl>>()> ask = [owner] { return Dialogs::ChosenFile(OpenLabelDialog(owner)); };
     const std::optional<QUrl> chosen = co_await context_.NativeDialog<std::optional<QUrl>>(std::move(ask));
     if (!chosen || alive.expired()) {
         co_return;
@@ -343,7 +327,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                                                : std::string("Этикетка.ov");
             // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
             std::function<QCoro::Task<std::optional<QUrl>>()> ask
-                = [this, folder, name] { return ChooseFile(SaveLabelDialog(this, folder, name)); };
+                = [this, folder, name] { return Dialogs::ChosenFile(SaveLabelDialog(this, folder, name)); };
             const std::optional<QUrl> chosen = co_await context_.NativeDialog<std::optional<QUrl>>(std::move(ask));
             if (alive.expired()) {
                 co_return false;

@@ -41,17 +41,6 @@ ThumbnailOutcome DrawThumbnail(const PdfPageSelection::Renderer& render, const P
     }
 }
 
-bool IsThumbnailStop(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancelledError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }
 
 PdfThumbnailLoads::PdfThumbnailLoads(UiContext& context, QWidget& owner, PdfPageSelection::Renderer render,
@@ -141,7 +130,7 @@ void PdfThumbnailLoads::Finished(std::int32_t page, std::exception_ptr failure, 
         return;
     }
     if (failure) {
-        if (!IsThumbnailStop(failure) && Failed) {
+        if (!IsCancellation(failure) && Failed) {
             Failed(page, R::Error(failure));
         }
     } else if (shown_.contains(page)) {

@@ -8,4 +8,15 @@ CancelledError::CancelledError()
 {
 }
 
+bool IsCancellation(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancelledError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }

@@ -1,6 +1,7 @@
 // The failure that ends an operation whose caller asked it to stop.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 
 namespace Tamsel {
@@ -10,5 +11,8 @@ class CancelledError : public std::runtime_error {
 public:
     CancelledError();
 };
+
+// Whether the failure is a CancelledError.
+bool IsCancellation(const std::exception_ptr& failure);
 
 }

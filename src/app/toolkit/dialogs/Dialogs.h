@@ -5,9 +5,12 @@
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/QuietMessages.h"
 
+#include <QFileDialog>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -140,6 +143,9 @@ public:
     // answer's id, or "cancel".
     static QCoro::Task<std::string> Careful(UiContext& context, QWidget* owner, std::string id, std::string title,
         std::string message, DialogAnswer answer, std::string cancelCaption, QuietMessages* quiet = nullptr);
+    // A file picker the caller has set up, opened window-modal and awaited without a nested event
+    // loop: the chosen item, none when cancelled or when the picker went away. It deletes itself.
+    static QCoro::Task<std::optional<QUrl>> ChosenFile(QPointer<QFileDialog> picker);
     // Asks to go ahead with the yes button beside "Отмена" (title "Подтверждение" unless given; the
     // careful form when careful); true only when the yes answer was chosen.
     static QCoro::Task<bool> Confirm(UiContext& context, QWidget* owner, std::string id, std::string message,
