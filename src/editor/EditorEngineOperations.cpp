@@ -7,9 +7,9 @@
 #include "core/text/GuidText.h"
 #include "core/text/Utf16.h"
 #include "editor/EditorRounding.h"
+#include "editor/GroupRenumbering.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 namespace Orvane::Editor {
@@ -122,7 +122,7 @@ void EditorEngine::Duplicate()
         return;
     }
     std::vector<Json> copies;
-    std::map<std::string, std::string> newGroups;
+    Tamsel::GroupRenumbering groups;
     std::vector<std::string> copyIds;
     for (const Json& element : selected) {
         Json copy = element;
@@ -130,15 +130,7 @@ void EditorEngine::Duplicate()
         copy["name"] = ValueRules::S(element, "name") + " копия";
         copy["xMM"] = ValueRules::N(element, "xMM") + 2;
         copy["yMM"] = ValueRules::N(element, "yMM") + 2;
-        // Copied groups become groups of their own.
-        const auto group = element.find("groupID");
-        if (group != element.end() && !group->is_null()) {
-            auto [entry, added] = newGroups.try_emplace(ValueRules::S(element, "groupID"));
-            if (added) {
-                entry->second = Core::GuidText::New();
-            }
-            copy["groupID"] = entry->second;
-        }
+        groups.Renumber(copy);
         copyIds.push_back(copy["id"].get<std::string>());
         copies.push_back(std::move(copy));
     }

@@ -12,8 +12,8 @@
 #include "core/text/Utf16.h"
 #include "core/text/WhiteSpaceText.h"
 #include "editor/EditorEngine.h"
+#include "editor/GroupRenumbering.h"
 
-#include <map>
 #include <set>
 
 namespace Tamsel {
@@ -184,7 +184,7 @@ std::vector<Json> ObjectClipboard::Plan(std::string_view bytes, Json& target, do
         }
     }
 
-    std::map<std::string, std::string> groups;
+    GroupRenumbering groups;
     std::vector<Json> elements;
     // The variables are planned: the clipboard's elements are not needed any more and are moved.
     for (Json& element : pasted) {
@@ -196,13 +196,7 @@ std::vector<Json> ObjectClipboard::Plan(std::string_view bytes, Json& target, do
         element["id"] = GuidText::New();
         element["xMM"] = ValueRules::N(element, "xMM") + offsetMM;
         element["yMM"] = ValueRules::N(element, "yMM") + offsetMM;
-        if (const auto group = element.find("groupID"); group != element.end() && !group->is_null()) {
-            const auto [entry, added] = groups.try_emplace(group->dump(), std::string());
-            if (added) {
-                entry->second = GuidText::New();
-            }
-            *group = entry->second;
-        }
+        groups.Renumber(element);
         elements.push_back(std::move(element));
     }
     return elements;
