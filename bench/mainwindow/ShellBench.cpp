@@ -57,7 +57,7 @@ std::string PictureLabel(Tamsel::TamselShell& shell)
 {
     const std::string path = (BenchSupport::PrivateDataRoot() / "pictures.ov").string();
     auto& author = shell.Author();
-    author.Document()->New(Orvane::Editor::EditorEngine::Blank(100, 60), false);
+    QCoro::waitFor(shell.AddDocument(Orvane::Editor::EditorEngine::Blank(100, 60), std::nullopt, true));
     for (int n = 0; n < 4; ++n) {
         QImage image(900, 900, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y) {
@@ -74,7 +74,7 @@ std::string PictureLabel(Tamsel::TamselShell& shell)
         author.ImportBytes(bytes, "image/png", "Картинка " + std::to_string(n + 1), false);
     }
     author.Document()->Save(Tamsel::Paths::Selection(path, true));
-    author.Document()->Close();
+    QCoro::waitFor(shell.CloseWorkspace(shell.ActiveTab()));
     return path;
 }
 
@@ -85,8 +85,9 @@ void BM_PictureLabelToFirstFrame(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::vector<double> times;
     for (auto _ : state) {
-        shell->Author().Document()->Close();
-        shell->Author().Notify();
+        if (shell->ActiveTab()) {
+            QCoro::waitFor(shell->CloseWorkspace(shell->ActiveTab()));
+        }
         SettleEvents();
         const auto start = Clock::now();
         shell->OpenPath(path);

@@ -13,7 +13,10 @@
 #include "editor/StageEditor.h"
 #include "mainwindow/TamselShell.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
+#include <optional>
 
 namespace BenchSupport {
 
@@ -49,7 +52,7 @@ inline std::unique_ptr<Tamsel::TamselShell> ShownShell()
 inline std::unique_ptr<Tamsel::TamselShell> CrowdedShell()
 {
     auto shell = ShownShell();
-    shell->Author().Document()->New(TestSupport::ThousandElementLabel(), false);
+    QCoro::waitFor(shell->AddDocument(TestSupport::ThousandElementLabel(), std::nullopt, true));
     SettleEvents();
     return shell;
 }

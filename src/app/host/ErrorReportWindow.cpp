@@ -7,7 +7,7 @@
 #include "appcore/support/SupportReport.h"
 #include "core/text/WhiteSpaceText.h"
 #include "host/ConsentLine.h"
-#include "host/OpenWindowMark.h"
+#include "core/services/ScopedFlag.h"
 #include "host/SupportBanner.h"
 #include "host/SupportReportSave.h"
 #include "host/SupportTextArea.h"
@@ -159,7 +159,7 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
     if (windowOpen) {
         co_return;
     }
-    const OpenWindowMark open(windowOpen);
+    const Orvane::Core::ScopedFlag open(windowOpen);
     const std::string title = afterFault ? "Произошла ошибка" : "Отчёт для поддержки";
     auto window = Dialogs::Create(context, "error-report.window", title, 560, 300);
     auto state = std::make_shared<ReportState>();

@@ -5,7 +5,7 @@
 #include "host/ConsentLine.h"
 #include "host/FeedbackAttachmentList.h"
 #include "toolkit/context/OnWorker.h"
-#include "host/OpenWindowMark.h"
+#include "core/services/ScopedFlag.h"
 #include "host/SupportBanner.h"
 #include "host/SupportTextArea.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -185,7 +185,7 @@ QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
     if (feedbackWindowOpen) {
         co_return;
     }
-    const OpenWindowMark open(feedbackWindowOpen);
+    const Orvane::Core::ScopedFlag open(feedbackWindowOpen);
     const std::string title = "Отзывы и предложения";
     auto window = Dialogs::Create(context, "feedback.window", title, 560, 360);
     const QPointer<DialogWindow> dialog = window.get();

@@ -16,6 +16,7 @@
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
 #include "platform/IoError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/OnWorker.h"
@@ -127,12 +128,12 @@ template <typename Step> void WithOpenFailure(const std::string& path, const Ste
     }
 }
 
-QPointer<QFileDialog> OpenLabelDialog(QWidget* owner)
+QPointer<QFileDialog> OpenLabelDialog(QWidget* owner, bool several)
 {
     auto* dialog = new QFileDialog(owner, QStringLiteral("Открыть этикетки"));
     dialog->setObjectName("editor.open-file");
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov *.qdzm *.orvane)"));
     return dialog;
 }
@@ -174,48 +175,47 @@ std::string LocalFilePath(const QUrl& chosen)
 
 }
 
+TamselShell::Workspace TamselShell::TabHolding(const Paths::Selection& file) const
+{
+    const auto found = std::ranges::find_if(tabs_, [&file](const Workspace& tab) { return SessionHolds(*tab->Session, file); });
+    return found != tabs_.end() ? *found : nullptr;
+}
+
+TamselShell::OpenedFile TamselShell::ReadForTab(const std::string& path)
+{
+    OpenedFile opened;
+    WithOpenFailure(path, [&] {
+        const Paths::Selection selection = ReadableSelection(path);
+        opened.Path = selection.Path();
+        opened.Held = TabHolding(selection);
+        if (!opened.Held) {
+            opened.Read = PrepareWorkspace(std::nullopt, selection, false);
+        }
+    });
+    return opened;
+}
+
+QCoro::Task<> TamselShell::ShowOpened(OpenedFile opened)
+{
+    if (opened.Read) {
+        co_await AddWorkspace(std::move(opened.Read), std::move(opened.Path));
+    } else if (co_await SwitchWorkspace(opened.Held)) {
+        Remember(opened.Path);
+        ShowEditor();
+    }
+}
+
 void TamselShell::OpenPath(const std::string& path)
 {
-    bool held = false;
-    WithOpenFailure(path, [&] { held = SessionHolds(*author_.Document(), ReadableSelection(path)); });
-    if (held || !author_.Document()->Dirty()) {
-        LoadPath(path);
-        return;
-    }
-    // The changes of the open label are settled first, which asks the user.
-    ExceptionFence::Guard(context_, this, Execute([this, path]() -> QCoro::Task<> { co_await OpenLabel(path); }));
+    // Read here, so that a failure reaches the caller; the switch, which may ask, runs on.
+    OpenedFile opened = ReadForTab(path);
+    ExceptionFence::Guard(context_, this, ShowOpened(std::move(opened)));
 }
 
 QCoro::Task<> TamselShell::OpenLabel(std::string path)
 {
-    bool held = false;
-    WithOpenFailure(path, [&] { held = SessionHolds(*author_.Document(), ReadableSelection(path)); });
-    if (!held && !co_await CanDiscard()) {
-        co_return;
-    }
-    LoadPath(path);
-}
-
-void TamselShell::LoadPath(const std::string& path)
-{
-    WithOpenFailure(path, [&] {
-        const Paths::Selection selection = ReadableSelection(path);
-        if (SessionHolds(*author_.Document(), selection)) {
-            // The window holds this file already: shown, not read again.
-            Remember(selection.Path());
-            ShowEditor();
-            return;
-        }
-        author_.Document()->Load(selection);
-        author_.Select(std::nullopt);
-        canvas_->ChooseCreation(std::nullopt);
-        author_.SetRotateTool(false);
-        Remember(selection.Path());
-        author_.Notify();
-        ShowEditor();
-        // Once the workspace has its size.
-        QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
-    });
+    OpenedFile opened = ReadForTab(path);
+    co_await ShowOpened(std::move(opened));
 }
 
 void TamselShell::Remember(const std::string& path)
@@ -229,37 +229,34 @@ void TamselShell::Remember(const std::string& path)
 
 QCoro::Task<> TamselShell::OpenDocument()
 {
-    QWidget* owner = home_ && home_->isVisible() ? static_cast<QWidget*>(home_.data()) : this;
+    const bool fromHome = home_ && home_->isVisible();
+    QWidget* owner = fromHome ? static_cast<QWidget*>(home_.data()) : this;
     const std::weak_ptr<const bool> alive = alive_;
-    // One file: the window holds one document.
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-    std::function<QCoro::Task<std::optional<QUrl>>()> ask = [owner] { return Dialogs::ChosenFile(OpenLabelDialog(owner)); };
-    const std::optional<QUrl> chosen = co_await context_.NativeDialog<std::optional<QUrl>>(std::move(ask));
-    if (!chosen || alive.expired()) {
-        co_return;
-    }
-    try {
-        std::string path = LocalFilePath(*chosen);
-        co_await OpenLabel(std::move(path));
-    } catch (...) {
-        if (!alive.expired()) {
-            Error(std::current_exception());
+    std::function<QCoro::Task<std::vector<QUrl>>()> ask
+        = [owner, fromHome] { return Dialogs::ChosenFiles(OpenLabelDialog(owner, !fromHome)); };
+    const std::vector<QUrl> chosen = co_await context_.NativeDialog<std::vector<QUrl>>(std::move(ask));
+    for (const QUrl& file : chosen) {
+        if (alive.expired()) {
+            co_return;
+        }
+        try {
+            std::string path = LocalFilePath(file);
+            co_await OpenLabel(std::move(path));
+        } catch (...) {
+            if (!alive.expired()) {
+                Error(std::current_exception());
+            }
         }
     }
 }
 
 QCoro::Task<> TamselShell::NewDocument()
 {
-    if (!co_await CanDiscard()) {
-        co_return;
-    }
     auto document = Orvane::Editor::EditorEngine::Blank(NewLabelWidthMM, NewLabelHeightMM);
     document["title"] = UiLanguage::Text("Без названия");
-    author_.Document()->New(document, true);
-    author_.Select(std::nullopt);
-    author_.Notify();
-    ShowEditor();
-    QTimer::singleShot(0, this, [this] { FitEditorDocument(); });
+    // An empty label is its own saved state: closing it untouched asks nothing.
+    co_await AddDocument(std::move(document), std::nullopt, true);
 }
 
 Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
@@ -418,7 +415,7 @@ QCoro::Task<bool> TamselShell::CanDiscard()
     if (!author_.Document()->CurrentShared() || (!author_.Document()->Dirty() && !InspectorInput().Pending())) {
         co_return true;
     }
-    const std::string name = DocumentTitle().toStdString();
+    const std::string name = active_ ? TabName(*active_) : DocumentTitle().toStdString();
     const std::string answer = co_await AskToSave(context_, this, name);
     if (answer == "save") {
         co_return co_await SaveDocument(false);
@@ -432,6 +429,10 @@ QCoro::Task<bool> TamselShell::CanDiscard()
 
 QCoro::Task<> TamselShell::CloseDocument()
 {
+    if (active_) {
+        co_await CloseWorkspace(active_);
+        co_return;
+    }
     if (!author_.Document()->CurrentShared() || !co_await CanDiscard()) {
         co_return;
     }
@@ -448,7 +449,7 @@ QCoro::Task<> TamselShell::RequestQuit()
     }
     quitInProgress_ = true;
     const std::weak_ptr<const bool> alive = alive_;
-    const bool settled = co_await CanDiscard();
+    const bool settled = co_await ResolveAllDocuments();
     if (alive.expired()) {
         co_return;
     }

@@ -71,7 +71,6 @@ void TamselShell::ApplyStartState()
     const bool homeShowing = home_ && home_->window()->isVisible() && !open;
     editorArea_->setEnabled(!homeShowing);
     toolbarRoot_->setEnabled(!homeShowing);
-    activeTab_->setVisible(open);
     foldAllCaption_->hide();
     // The expanded flags, and so the saved arrangement, stay as they are.
     for (const auto& [key, section] : sections_) {

@@ -23,35 +23,6 @@
 
 namespace Tamsel {
 
-QWidget* TamselShell::BuildTabRow()
-{
-    auto* row = new QWidget;
-    auto* grid = new GridLayout(row);
-    grid->SetColumns("*,3,16");
-    tabCaption_ = context_.Ziver("editor.tab.caption", QStringLiteral("Нет документа"), "tabText", std::nullopt, "caption");
-    grid->Add(tabCaption_, {0, 0}, {.Vertical = ChildAlignment::Centre});
-    UButton* close = context_.Button("editor.tab.close", QStringLiteral("Закрыть"), [this] {
-        ExceptionFence::Guard(context_, this, Execute([this] { return CloseDocument(); }));
-    }, "close", "icon", "", 16);
-    close->setFixedSize(16, 16);
-    documentButtons_.push_back(close);
-    grid->Add(close, {0, 2}, {.Vertical = ChildAlignment::Centre});
-    activeTab_ = new UPanel(context_,
-        UiContext::Describe("editor.tab.active", "Активная этикетка", "tab", "activeTab", std::nullopt), row,
-        QMargins(12, 0, 8, 0));
-    activeTab_->setFixedHeight(30);
-    activeTab_->setMinimumWidth(140);
-    activeTab_->setMaximumWidth(400);
-    auto* strip = new QWidget;
-    auto* layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(activeTab_);
-    layout->addStretch(1);
-    auto* root = context_.Panel("editor.tab.root", "Вкладки", strip, "");
-    root->setFixedHeight(38);
-    return root;
-}
-
 QWidget* TamselShell::BuildLeftPanel()
 {
     auto* column = new QWidget;

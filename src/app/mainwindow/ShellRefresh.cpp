@@ -6,34 +6,21 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/CommandTable.h"
 #include "core/json/ValueRules.h"
+#include "core/services/ScopedFlag.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <cstdint>
 
 namespace Tamsel {
-namespace {
-
-// Cleared again however the refresh ends.
-class FillingScope {
-public:
-    explicit FillingScope(bool& filling) : filling_(filling) { filling_ = true; }
-    FillingScope(const FillingScope&) = delete;
-    FillingScope& operator=(const FillingScope&) = delete;
-    ~FillingScope() { filling_ = false; }
-
-private:
-    bool& filling_;
-};
-
-}
 
 void TamselShell::Refresh()
 {
-    const FillingScope filling(filling_);
+    const Orvane::Core::ScopedFlag filling(filling_);
     const auto& document = author_.Document()->CurrentShared();
     const bool open = document != nullptr;
     layers_->Refresh(WorkspaceId());
@@ -41,11 +28,7 @@ void TamselShell::Refresh()
     const QString title = DocumentTitle();
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
     RefreshCanvasStatus();
-    if (open) {
-        tabCaption_->SetText(title + (author_.Document()->Dirty() ? QStringLiteral(" •") : QString()));
-    } else {
-        tabCaption_->SetText(QStringLiteral("Нет документа"));
-    }
+    RefreshTabs();
 
     const std::string tool = CurrentTool();
     for (const ToolDefinition& definition : CommandTable::Tools()) {
@@ -102,8 +85,8 @@ void TamselShell::RefreshEnabled(bool documentOpen)
 
 std::string TamselShell::WorkspaceId() const
 {
-    // One tab: each opening of a document is a workspace of its own.
-    return "tab" + std::to_string(author_.Document()->LoadGeneration());
+    // A tab's label read again is another workspace too.
+    return (active_ ? active_->Id : std::string("none")) + ":" + std::to_string(author_.Document()->LoadGeneration());
 }
 
 std::string TamselShell::CurrentTool() const

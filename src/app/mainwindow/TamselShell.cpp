@@ -16,6 +16,8 @@
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabPointer.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -130,6 +132,9 @@ TamselShell::~TamselShell()
     while (!children().isEmpty()) {
         delete children().first();
     }
+    for (const Workspace& tab : tabs_) {
+        tab->Session->Close();
+    }
     author_.Document()->Close();
 }
 
@@ -180,7 +185,11 @@ void TamselShell::InstallFaultHooks()
 
 void TamselShell::WireEvents()
 {
-    author_.Changed.Subscribe([this] { Refresh(); });
+    author_.Changed.Subscribe([this] {
+        if (!holdRefresh_) {
+            Refresh();
+        }
+    });
     author_.Failed.Subscribe([this](std::exception_ptr failure) { Error(failure); });
     canvas_->CreationCompleted.Subscribe(
         [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });

@@ -37,6 +37,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace Tamsel {
@@ -45,6 +46,7 @@ class AppCommands;
 class CanvasScrollHost;
 class DesktopColorScheme;
 class DockLayout;
+struct EditorWorkspace;
 class EditorTitleRow;
 class GridLayout;
 class DialogWindow;
@@ -59,6 +61,7 @@ class Section;
 struct InspectorRow;
 class ShellUpdates;
 class ShortcutWindow;
+class TabPointer;
 class UButton;
 class UPanel;
 class UResize;
@@ -186,16 +189,50 @@ public:
     QCoro::Task<> ChooseFormat() override;
     RecentUnits Units() const override;
 
-    // --- The document of the window's one tab ---
+    // --- Tabs: one label each (tabs/ShellTabs.cpp, tabs/ShellTabStrip.cpp) ---
 
-    // Opens the label file; a file the window already holds is shown again, not read. An open
-    // label with changes is settled first, which asks. A failure of reading passes to the caller
-    // as "Не удалось открыть «name»: reason" with the failure as its cause.
+    using Workspace = std::shared_ptr<EditorWorkspace>;
+    // In the strip's order.
+    const std::vector<Workspace>& Tabs() const noexcept { return tabs_; }
+    // The tab whose label the editor edits; none while no tab is open.
+    const Workspace& ActiveTab() const noexcept { return active_; }
+    // A tab, added last and made active, for the label file at `path` or else for a copy of the
+    // document (`pristine`: it is its own saved state, so closing it asks nothing). Reading fails
+    // as the session's Load fails, leaving no tab; false when the switch to it was refused (the tab
+    // then goes). With a path the file is put first among the recent documents.
+    QCoro::Task<bool> AddDocument(std::optional<Orvane::Core::Json> document, std::optional<std::string> path, bool pristine);
+    // The editor and the canvas handed to the tab, the leaving tab keeping its selection and zoom;
+    // typed inspector values are settled first. False when that was refused or the tab is gone.
+    QCoro::Task<bool> SwitchWorkspace(Workspace tab);
+    // The label's title, told apart from other tabs of the same title.
+    std::string TabName(const EditorWorkspace& tab) const;
+    // The tab strip rebuilt when what it shows changed.
+    void RefreshTabs();
+    // The tab moved by `offset` places, kept within the strip.
+    void MoveTab(const Workspace& tab, int offset);
+    // The active label copied into a new unsaved tab: new ids, its title followed by " копия".
+    QCoro::Task<> DuplicateTab();
+    // Made active, its changes settled (the save prompt), closed; the tab now at its place, else the
+    // last, becomes active, and without tabs the window holds no label.
+    QCoro::Task<> CloseWorkspace(Workspace tab);
+    // A copy of the tab's label: the active one as a save would write it, another as it stands.
+    // "Исходная вкладка закрыта; выберите шаблон заново" for a closed or empty tab.
+    Orvane::Core::Json WorkspaceSnapshot(const Workspace& tab);
+    // Every tab settled with the save prompt, the active one first; false at the first refusal.
+    QCoro::Task<bool> ResolveAllDocuments();
+
+    // --- The documents of the tabs ---
+
+    // Opens the label file in a tab of its own; a file a tab already holds (by its identity on
+    // disk) switches to that tab, not read again. A failure of reading passes to the caller as "Не
+    // удалось открыть «name»: reason" with the failure as its cause; the switch runs on.
     void OpenPath(const std::string& path) override;
-    // The picker "Открыть этикетки", then the chosen file opened; its failure in the error line.
+    // The picker "Открыть этикетки" (several files unless the home window asks), each chosen file
+    // opened in turn; a file's failure in the error line, the next file then follows.
     QCoro::Task<> OpenDocument() override;
-    // OpenPath for callers that wait: the open label settled, then the file in its place.
+    // OpenPath for callers that wait for the switch too.
     QCoro::Task<> OpenLabel(std::string path);
+    // A blank label in a tab of its own, until the new-label wizard comes.
     QCoro::Task<> NewDocument();
     // The document as a save writes it, the session unchanged: a copy with the typed inspector
     // input applied, its changed barcodes encoded and its scene built (given `scene`, handed over,
@@ -503,12 +540,42 @@ private:
         std::function<void()> action, bool document);
     UButton* Unbuilt(const std::string& id, const QString& title, const std::string& icon);
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
+    // Tabs (tabs/ShellTabs.cpp, tabs/ShellTabStrip.cpp).
+    // A session for the tab to come, with the file read or the document in it.
+    Workspace PrepareWorkspace(const std::optional<Orvane::Core::Json>& document,
+        const std::optional<Paths::Selection>& file, bool pristine);
+    QCoro::Task<bool> AddWorkspace(Workspace tab, std::optional<std::string> path);
+    // A file to open: the tab that holds it already, or a new tab that has read it.
+    struct OpenedFile {
+        Workspace Held;
+        Workspace Read;
+        std::string Path;
+    };
+    // Fails as OpenPath says.
+    OpenedFile ReadForTab(const std::string& path);
+    QCoro::Task<> ShowOpened(OpenedFile opened);
+    // The open tab bound to the file, or none.
+    Workspace TabHolding(const Paths::Selection& file) const;
+    Workspace TabOf(const std::string& id) const;
+    // The editor on an empty session: no label shows.
+    void LeaveNoDocument();
+    // A tab's button and the name on it.
+    struct TabButton {
+        QPointer<UButton> Button;
+        QPointer<UZiver> Title;
+    };
+    TabButton BuildTabButton(const Workspace& tab);
+    // The button shows the tab's name, unsaved mark and whether it is active.
+    void ShowTab(const EditorWorkspace& tab, const TabButton& shown);
+    // A dragged tab released at `x` of the row takes the place of the nearest tab.
+    void DropTab(const std::string& tabId, double x);
+    QCoro::Task<> ShowTabMenu(Workspace tab);
+    QCoro::Task<> RenameTab(Workspace tab);
     void ShowStatusError(const QString& text);
     void SyncDisplayButtons();
     void RefreshEnabled(bool documentOpen);
     QString DocumentTitle() const;
     std::string WorkspaceId() const;
-    void LoadPath(const std::string& path);
     // Puts the document first among the recent ones: in the home window's list while it exists.
     void Remember(const std::string& path);
     // The editor command of the command id, none for the window's own commands.
@@ -605,8 +672,19 @@ private:
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;
     QWidget* warnIcon_ = nullptr;
-    UZiver* tabCaption_ = nullptr;
-    UPanel* activeTab_ = nullptr;
+    // The tabs.
+    std::vector<Workspace> tabs_;
+    Workspace active_;
+    // What the strip shows as last built.
+    std::string tabSignature_;
+    UScroll* tabScroll_ = nullptr;
+    QWidget* tabRow_ = nullptr;
+    QHBoxLayout* tabLayout_ = nullptr;
+    // By tab id.
+    std::map<std::string, TabButton> tabButtons_;
+    std::unique_ptr<TabPointer> tabPointer_;
+    // Set while a switch hands the editor over: its steps' notices refresh nothing.
+    bool holdRefresh_ = false;
     QWidget* toolbarRoot_ = nullptr;
     QWidget* toolbarRow_ = nullptr;
     UButton* themeButton_ = nullptr;

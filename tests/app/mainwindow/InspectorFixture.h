@@ -33,7 +33,7 @@ protected:
         shell->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
         // New elements take their defaults from an open document.
-        shell->Author().New(58, 40);
+        AddLabel(*shell, Orvane::Editor::EditorEngine::Blank(58, 40));
     }
 
     // A new element of the kind with the given keys changed; its id comes back.

@@ -67,20 +67,21 @@ protected:
         return QTest::qWaitFor([&] { return !shell.Author().Document()->Dirty(); }, 5000);
     }
 
-    // A new label with nothing saved yet, as the command "new" makes it.
-    std::unique_ptr<TamselShell> ShellWithNewLabel()
-    {
-        auto shell = Shell();
-        QCoro::waitFor(shell->NewDocument());
-        Settle();
-        return shell;
-    }
-
     static void AddRectangle(TamselShell& shell)
     {
         auto& author = shell.Author();
         author.Edit([&](Json& document) { document["elements"].push_back(author.NewElement("rectangle")); });
         Settle();
+    }
+
+    // A new label, as the command "new" makes it, with a rectangle drawn and nothing saved yet.
+    std::unique_ptr<TamselShell> ShellWithNewLabel()
+    {
+        auto shell = Shell();
+        QCoro::waitFor(shell->NewDocument());
+        Settle();
+        AddRectangle(*shell);
+        return shell;
     }
 };
 
@@ -96,7 +97,7 @@ TEST_F(ShellSaveTest, AnOlderFormOpenedFromThePickerIsSavedUnderAName)
     ASSERT_NE(opening, nullptr);
     EXPECT_EQ(opening->windowTitle(), QStringLiteral("Открыть этикетки"));
     EXPECT_EQ(opening->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(opening->fileMode(), QFileDialog::ExistingFile) << "one document at a time";
+    EXPECT_EQ(opening->fileMode(), QFileDialog::ExistingFiles) << "several labels at a time from the editor";
     EXPECT_EQ(opening->nameFilters(), QStringList{QStringLiteral("Этикетка .ov (*.ov *.qdzm *.orvane)")});
     TypeIntoPicker(*opening, older);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Author().Document()->CurrentShared() != nullptr; }, 3000))

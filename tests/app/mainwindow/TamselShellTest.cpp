@@ -63,9 +63,9 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
     EXPECT_EQ(shell->ToolbarButton("export")->Ziver(), QStringLiteral("Экспорт — В разработке"));
 
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
-    EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Нет документа"));
+    EXPECT_TRUE(shell->Tabs().empty());
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Нет открытого документа"));
-    EXPECT_EQ(shell->LayersKey(), "tab0|none|");
+    EXPECT_EQ(shell->LayersKey(), "none:0|none|");
     for (const char* id : {"save", "zoomIn", "zoomOut", "fit"}) {
         EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
     }
@@ -82,7 +82,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     shell->OpenPath(path);
     Settle();
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Молоко"));
-    EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Молоко"));
+    EXPECT_EQ(ActiveTabText(*shell), QStringLiteral("Молоко"));
     const std::size_t before = shell->Author().Elements().size();
     EXPECT_TRUE(Element::Text(*shell, "editor.status").endsWith(QStringLiteral(" · 1 объект")));
 
@@ -92,7 +92,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     EXPECT_FALSE(shell->ToggleButtons().at("select")->Selected());
     DragOnCanvas(shell->Canvas(), {15, 12}, {35, 22});
     ASSERT_EQ(shell->Author().Elements().size(), before + 1);
-    EXPECT_TRUE(Element::Text(*shell, "editor.tab.caption").endsWith(QStringLiteral(" •"))) << "unsaved mark";
+    EXPECT_EQ(ActiveTabText(*shell), QStringLiteral("• Молоко")) << "unsaved mark";
 
     QTest::keyClick(shell.get(), Qt::Key_Z, Qt::ControlModifier);
     Settle();
@@ -103,7 +103,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
 
     Click(shell->ToolbarButton("save"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Author().Document()->Dirty(); }, 3000)) << shell->ErrorText().toStdString();
-    EXPECT_EQ(Element::Text(*shell, "editor.tab.caption"), QStringLiteral("Молоко"));
+    EXPECT_EQ(ActiveTabText(*shell), QStringLiteral("Молоко"));
     const auto saved = *shell->Author().Document()->Current();
 
     const auto reopened = Shell();
@@ -320,13 +320,12 @@ TEST_F(TamselShellTest, TheCrowdedLabelShowsInEachTheme)
         SCOPED_TRACE(theme);
         const auto shell = Shell(theme);
         EXPECT_EQ(shell->Context().Styles().Theme(), theme);
-        shell->Author().Document()->New(TestSupport::ThousandElementLabel(), true);
-        shell->Author().Notify();
+        AddLabel(*shell, TestSupport::ThousandElementLabel());
         shell->Author().Select(shell->Author().Elements()[999]["id"].get<std::string>());
         shell->FitEditorDocument();
         shell->Error(std::make_exception_ptr(Tamsel::InvalidDataError("Этикетка не сохранена: диск заполнен")));
         Settle();
-        EXPECT_TRUE(Element::Text(*shell, "editor.tab.caption").endsWith(QStringLiteral(" •")));
+        EXPECT_TRUE(ActiveTabText(*shell).startsWith(QStringLiteral("• ")));
         LookSupport::Look(*shell, QString::fromStdString("main-window-" + theme));
     }
 }

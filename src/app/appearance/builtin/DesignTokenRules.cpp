@@ -57,11 +57,8 @@ Token EditorChrome(const UiDescriptor& e, std::string_view part, std::string_vie
     if (e.Id == "editor.barcode.info.surface" && backing) {
         return "Field";
     }
-    if (backing && Question::In(e.Id, {"editor.toolbar.root", "editor.toolbar.scroll", "editor.tab.root"})) {
+    if (backing && Question::In(e.Id, {"editor.toolbar.root", "editor.toolbar.scroll", "editor.tabs.root"})) {
         return "Panel";
-    }
-    if (e.Id == "editor.tab.active" && backing) {
-        return state == "hover" ? "Hover" : "Soft";
     }
     if (Question::In(e.Id, {"editor.toolbar.rulers", "editor.toolbar.grid", "editor.toolbar.left", "editor.toolbar.right"})
         && SelectedOrInactive(state)) {

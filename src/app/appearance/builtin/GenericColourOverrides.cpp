@@ -106,7 +106,7 @@ PaintValue OverriddenColour(const Question& q, PaintValue colour)
     if (TakesDarkStockText(q)) {
         colour = DarkStockText(q);
     }
-    if ((e.Role == "tabText" && q.Part == "text") || (e.Id == "editor.tab.close" && q.Part == "icon")) {
+    if (e.Role == "tabText" && q.Part == "text") {
         colour = Hex("#FFFFFF");
     }
     if (e.Role == "activeTab" && q.Part == "backing") {

@@ -198,6 +198,8 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
         co_await OpenDocument();
     } else if (id == "home") {
         StartUnwaited(context_, this, ShowHome());
+    } else if (id == "tab-duplicate") {
+        co_await DuplicateTab();
     } else if (id == "save" || id == "saveas") {
         if (!co_await SaveDocument(id == "saveas", true)) {
             // Nothing saved: the command ends as cancelled, with no failure shown.

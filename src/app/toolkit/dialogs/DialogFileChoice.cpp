@@ -5,18 +5,28 @@
 
 namespace Tamsel {
 
-QCoro::Task<std::optional<QUrl>> Dialogs::ChosenFile(QPointer<QFileDialog> picker)
+QCoro::Task<std::vector<QUrl>> Dialogs::ChosenFiles(QPointer<QFileDialog> picker)
 {
     picker->open();
     const int result = co_await qCoro(picker.data(), &QDialog::finished);
     if (!picker) {
-        co_return std::nullopt;
+        co_return {};
     }
     picker->deleteLater();
-    if (result != QDialog::Accepted || picker->selectedUrls().isEmpty()) {
+    if (result != QDialog::Accepted) {
+        co_return {};
+    }
+    const QList<QUrl> urls = picker->selectedUrls();
+    co_return std::vector<QUrl>(urls.begin(), urls.end());
+}
+
+QCoro::Task<std::optional<QUrl>> Dialogs::ChosenFile(QPointer<QFileDialog> picker)
+{
+    const std::vector<QUrl> chosen = co_await ChosenFiles(std::move(picker));
+    if (chosen.empty()) {
         co_return std::nullopt;
     }
-    co_return picker->selectedUrls().constFirst();
+    co_return chosen.front();
 }
 
 }

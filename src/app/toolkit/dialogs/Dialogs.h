@@ -146,6 +146,8 @@ public:
     // A file picker the caller has set up, opened window-modal and awaited without a nested event
     // loop: the chosen item, none when cancelled or when the picker went away. It deletes itself.
     static QCoro::Task<std::optional<QUrl>> ChosenFile(QPointer<QFileDialog> picker);
+    // The same for a picker of several files: every chosen item, none when cancelled.
+    static QCoro::Task<std::vector<QUrl>> ChosenFiles(QPointer<QFileDialog> picker);
     // Asks to go ahead with the yes button beside "Отмена" (title "Подтверждение" unless given; the
     // careful form when careful); true only when the yes answer was chosen.
     static QCoro::Task<bool> Confirm(UiContext& context, QWidget* owner, std::string id, std::string message,

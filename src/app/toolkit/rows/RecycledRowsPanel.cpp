@@ -2,6 +2,7 @@
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include "appearance/styles/InterfaceStyles.h"
+#include "core/services/ScopedFlag.h"
 #include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -32,18 +33,6 @@ double MeasuredHeightOf(const QWidget& row, int width)
 {
     return row.hasHeightForWidth() ? row.heightForWidth(width) : row.sizeHint().height();
 }
-
-// Clears a flag when the step that set it ends, however it ends.
-class Running {
-public:
-    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    ~Running() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
 
 }
 
@@ -177,7 +166,7 @@ void RecycledRowsPanel::Update()
     if (range == CreatedRange() && !focusRequest_) {
         return;
     }
-    const Running running(updating_);
+    const Orvane::Core::ScopedFlag running(updating_);
     first_ = range.first;
     end_ = range.second;
     bool changed = false;

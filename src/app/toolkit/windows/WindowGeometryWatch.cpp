@@ -4,6 +4,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
+#include "core/services/ScopedFlag.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -36,22 +37,6 @@ struct GeometryErrorRecord {
     std::string kind;
     std::string id;
     std::string message;
-};
-
-// Clears the flag however the fit ends.
-class FittingScope {
-public:
-    explicit FittingScope(bool& flag)
-        : flag_(flag)
-    {
-        flag_ = true;
-    }
-    FittingScope(const FittingScope&) = delete;
-    FittingScope& operator=(const FittingScope&) = delete;
-    ~FittingScope() { flag_ = false; }
-
-private:
-    bool& flag_;
 };
 
 // Qt sizes are whole units: rounding down keeps a fitted window inside its work area.
@@ -224,7 +209,7 @@ void WindowGeometryWatch::Fit(bool savedSize)
     if (closed_ || !window_.isVisible() || !Normal()) {
         return;
     }
-    const FittingScope fitting(fitting_);
+    const Orvane::Core::ScopedFlag fitting(fitting_);
     const QSize client = window_.size();
     WindowPlacement start {.Width = static_cast<double>(client.width()),
         .Height = static_cast<double>(client.height()),
