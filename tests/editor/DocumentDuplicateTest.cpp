@@ -28,8 +28,8 @@ TEST(DocumentDuplicate, GroupsStayTogetherUnderNewIdsAndBindingsFollowTheCopies)
     Json source = Label(58, 40, {Grouped(Text(1, 0, 0, 5, 5), Guid(100)), Grouped(Rectangle(2, 6, 0, 5, 5), Guid(100)),
         Grouped(Text(3, 0, 10, 20, 5), Guid(200)), Grouped(Rectangle(4, 0, 20, 5, 5), nullptr), Rectangle(5, 10, 20, 5, 5)});
     source["title"] = "Молоко";
-    source["dataColumnBindings"] = Json::array({{{"elementID", Guid(3)}, {"column", "Цена"}},
-        {{"elementID", Guid(99)}, {"column", "Нет такого"}}});
+    source["dataColumnBindings"] = Json::array({{{"tableID", Guid(700)}, {"elementID", Guid(3)}, {"columnName", "Цена"}},
+        {{"tableID", Guid(700)}, {"elementID", Guid(99)}, {"columnName", "Нет такого"}}});
     const Json before = source;
 
     const Json copy = DocumentDuplicate(source);
@@ -64,7 +64,7 @@ TEST(DocumentDuplicate, GroupsStayTogetherUnderNewIdsAndBindingsFollowTheCopies)
     EXPECT_EQ(elements[4].value("groupID", Json()), source["elements"][4].value("groupID", Json()));
 
     EXPECT_EQ(copy["dataColumnBindings"][0]["elementID"], elements[2]["id"]);
-    EXPECT_EQ(copy["dataColumnBindings"][0]["column"], "Цена");
+    EXPECT_EQ(copy["dataColumnBindings"][0]["columnName"], "Цена");
     // A binding of no element stays as it was.
     EXPECT_EQ(copy["dataColumnBindings"][1]["elementID"], Guid(99));
 }

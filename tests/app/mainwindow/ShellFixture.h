@@ -17,6 +17,10 @@
 #include "toolkit/pickers/ChoicePicker.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -197,6 +201,33 @@ protected:
 
     // Drags on the canvas between two label points given in millimetres, at zoom 1: fitted into
     // the small offscreen screen the label would be too small to miss its guides.
+    // The pickers as Qt's own widgets, which a test can type into.
+    static void UseTypeablePickers() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
+    static QLineEdit* NameField(QFileDialog& picker) { return picker.findChild<QLineEdit*>("fileNameEdit"); }
+
+    // Types the text into the picker's name field in place of what it shows and clicks its accept
+    // button (Return could go to the completer's list of names instead).
+    static void TypeIntoPicker(QFileDialog& picker, const std::string& text)
+    {
+        QLineEdit* field = NameField(picker);
+        ASSERT_NE(field, nullptr);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        Type(field, QString::fromStdString(text));
+        Accept(picker);
+    }
+    static void Accept(QFileDialog& picker)
+    {
+        auto* buttons = picker.findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* accept = buttons->button(
+            picker.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+        ASSERT_NE(accept, nullptr);
+        QTest::mouseClick(accept, Qt::LeftButton);
+        Settle();
+    }
+
     static void DragOnCanvas(Tamsel::PaperCanvas& canvas, QPointF fromMM, QPointF toMM)
     {
         canvas.SetZoom(1);

@@ -32,32 +32,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        // The pickers as Qt's own widgets, which the test can type into.
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    }
-
-    static QLineEdit* NameField(QFileDialog& picker) { return picker.findChild<QLineEdit*>("fileNameEdit"); }
-
-    // Types the text into the picker's name field in place of what it shows and clicks its accept
-    // button (Return could go to the completer's list of names instead).
-    static void TypeIntoPicker(QFileDialog& picker, const std::string& text)
-    {
-        QLineEdit* field = NameField(picker);
-        ASSERT_NE(field, nullptr);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        Type(field, QString::fromStdString(text));
-        Accept(picker);
-    }
-    static void Accept(QFileDialog& picker)
-    {
-        auto* buttons = picker.findChild<QDialogButtonBox*>("buttonBox");
-        ASSERT_NE(buttons, nullptr);
-        QPushButton* accept = buttons->button(
-            picker.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
-        ASSERT_NE(accept, nullptr);
-        QTest::mouseClick(accept, Qt::LeftButton);
-        Settle();
+        UseTypeablePickers();
     }
 
     static Json ReadLabel(const std::string& path) { return Json::parse(TempFolder::Read(path)); }
