@@ -225,8 +225,14 @@ void EditorEngine::Select(const std::optional<std::string>& id)
 
 void EditorEngine::SelectSet(std::span<const std::string> ids, const std::optional<std::string>& primary)
 {
-    ++selectionVersion_;
     CancelGesture(false);
+    Reselect(ids, primary);
+    Changed.Raise();
+}
+
+void EditorEngine::Reselect(std::span<const std::string> ids, const std::optional<std::string>& primary)
+{
+    ++selectionVersion_;
     const ElementIndex& index = Current();
     selection_.clear();
     for (const std::string& id : ids) {
@@ -240,7 +246,6 @@ void EditorEngine::SelectSet(std::span<const std::string> ids, const std::option
     } else if (const std::vector<std::size_t> positions = SelectedPositions(index); !positions.empty()) {
         primary_ = Core::ValueRules::S(*index.Elements()[positions.back()], "id");
     }
-    Changed.Raise();
 }
 
 void EditorEngine::Choose(const std::optional<std::string>& id, bool additive, bool single)
@@ -302,7 +307,7 @@ void EditorEngine::Prune()
     }
 }
 
-void EditorEngine::Activate(std::shared_ptr<Tamsel::DocumentSession> document)
+void EditorEngine::Activate(std::shared_ptr<Tamsel::DocumentSession> document, std::span<const std::string> selection)
 {
     if (!document) {
         throw std::invalid_argument("document");
@@ -310,9 +315,7 @@ void EditorEngine::Activate(std::shared_ptr<Tamsel::DocumentSession> document)
     CancelGesture(false);
     document_ = std::move(document);
     currentIndex_.reset();
-    selection_.clear();
-    primary_.reset();
-    ++selectionVersion_;
+    Reselect(selection, std::nullopt);
     Changed.Raise();
 }
 

@@ -82,7 +82,8 @@ public:
     void Choose(const std::optional<std::string>& id, bool additive, bool single);
     void SelectAll();
     void Prune();
-    void Activate(std::shared_ptr<Tamsel::DocumentSession> document);
+    // Another session takes the engine (a tab switch) with those of the ids it holds selected; one notice.
+    void Activate(std::shared_ptr<Tamsel::DocumentSession> document, std::span<const std::string> selection = {});
     void Notify();
 
     // Editing: each call one undo step (none when nothing changed).
@@ -167,6 +168,8 @@ private:
     void ApplyOffsets(const std::vector<AlignmentParticipant>& units, const std::vector<Core::MmPoint>& offsets);
     std::string MergeKeyOfNudge(const std::vector<std::string>& ids) const;
     bool GestureIsCurrent(std::uint64_t token) const;
+    // The selection set to those of the ids the document holds, without a notice.
+    void Reselect(std::span<const std::string> ids, const std::optional<std::string>& primary);
 
     std::shared_ptr<Tamsel::DocumentSession> document_;
     GetText getText_;

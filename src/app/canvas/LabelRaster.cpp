@@ -126,6 +126,8 @@ LabelRaster::LabelRaster(Orvane::Rendering::CoverageMaskCache* masks)
 }
 
 LabelRaster::~LabelRaster() = default;
+LabelRaster::LabelRaster(LabelRaster&&) noexcept = default;
+LabelRaster& LabelRaster::operator=(LabelRaster&&) noexcept = default;
 
 bool LabelRaster::Covers(const LabelLayer& layer, const QRect& visible) const
 {

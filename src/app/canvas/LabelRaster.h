@@ -60,6 +60,9 @@ public:
     ~LabelRaster();
     LabelRaster(const LabelRaster&) = delete;
     LabelRaster& operator=(const LabelRaster&) = delete;
+    // A tab not shown keeps its pixels for its return.
+    LabelRaster(LabelRaster&&) noexcept;
+    LabelRaster& operator=(LabelRaster&&) noexcept;
 
     // True when the kept raster shows `layer` and covers `visible` (device pixels of the canvas).
     bool Covers(const LabelLayer& layer, const QRect& visible) const;

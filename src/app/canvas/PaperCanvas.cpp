@@ -184,6 +184,11 @@ bool PaperCanvas::WindowActive() const
     return window() && window()->isActiveWindow();
 }
 
+LabelRaster PaperCanvas::BlankRaster() const
+{
+    return LabelRaster(MasksOf(engine_));
+}
+
 void PaperCanvas::EngineChanged()
 {
     ResizeSurface();

@@ -103,6 +103,12 @@ public:
     void SetViewport(QPointF origin, QSizeF size);
     // Clamped to [the zoom at which 800 mm fill the smaller free side, 16]; NaN and infinities are ignored.
     void SetZoom(double zoom);
+    // Another label takes the canvas (a tab switch), shown at `zoom`: `arriving` holds its pixels as
+    // it was last shown (BlankRaster when never), and the leaving label's come back for its tab to
+    // keep, so that returning to an unchanged tab draws nothing again. The leaving label's pixels
+    // never stand in for the arriving one's.
+    LabelRaster SwapDocumentView(LabelRaster arriving, double zoom);
+    LabelRaster BlankRaster() const;
     // Zooms so that the label fits the size and centres it; nothing without a document.
     void Fit(QSizeF viewport);
     MmRect NavigationBoundsMM() const;
@@ -288,6 +294,8 @@ private:
     bool PickerActive() const;
     bool WindowActive() const;
     void EngineChanged();
+    // The zoom clamped and set, the point at the viewport's centre kept in place; whether it changed.
+    bool ApplyZoom(double zoom);
     QPointF SnappedOffset(QPointF offset) const;
     double DeviceRatio() const;
 

@@ -161,6 +161,30 @@ void PaperCanvas::SetZoom(double zoom)
         return;
     }
     Cancel();
+    if (ApplyZoom(zoom)) {
+        zoomStandIn_ = true;
+    }
+    RulerFrameMoved.Raise();
+    ZoomChanged.Raise();
+}
+
+LabelRaster PaperCanvas::SwapDocumentView(LabelRaster arriving, double zoom)
+{
+    Cancel();
+    std::swap(raster_, arriving);
+    if (std::isfinite(zoom) && zoom != zoom_) {
+        ApplyZoom(zoom);
+    }
+    // The leaving label's pixels never stand in for the arriving one's; the rulers follow with the
+    // next paint, which draws the label once.
+    zoomStandIn_ = false;
+    RulerFrameChanged.Raise();
+    ZoomChanged.Raise();
+    return arriving;
+}
+
+bool PaperCanvas::ApplyZoom(double zoom)
+{
     const MmPoint c = ToMM(viewportOrigin_ + QPointF(viewportSize_.width() / 2, viewportSize_.height() / 2));
     const double band = rulers_ ? RulerBand : 0;
     const double freeSide
@@ -169,14 +193,10 @@ void PaperCanvas::SetZoom(double zoom)
     const double lower = std::min(MaxZoom, std::max(1e-4, freeSide / LowerZoomSpanPixels));
     const double old = zoom_;
     zoom_ = std::clamp(zoom, lower, MaxZoom);
-    if (zoom_ != old) {
-        zoomStandIn_ = true;
-    }
     ResizeSurface();
     NavigationShift.Raise({(zoom_ - old) * PixelsPerMM * c.x, (zoom_ - old) * PixelsPerMM * c.y});
     update();
-    RulerFrameMoved.Raise();
-    ZoomChanged.Raise();
+    return zoom_ != old;
 }
 
 void PaperCanvas::Fit(QSizeF viewport)

@@ -2,7 +2,10 @@
 // another tab is active.
 #pragma once
 
+#include "canvas/LabelRaster.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ struct EditorWorkspace {
     // Taken in when the tab is left, given back when it is active again.
     std::vector<std::string> Selection;
     double Zoom = 1.0;
+    // The canvas's pixels of the label as it was left; only the tab left last keeps them.
+    std::optional<LabelRaster> Pixels;
 };
 
 }

@@ -19,6 +19,8 @@
 #include "toolkit/dialogs/Dialogs.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -38,7 +40,7 @@ TamselShell::Workspace TamselShell::PrepareWorkspace(
         // A document that is not its own saved state counts as unsaved from the start.
         session->New(*document, !pristine);
     }
-    return std::make_shared<EditorWorkspace>(EditorWorkspace {Orvane::Core::GuidText::New(), std::move(session), {}, 1.0});
+    return std::make_shared<EditorWorkspace>(EditorWorkspace {Orvane::Core::GuidText::New(), std::move(session), {}, 1.0, std::nullopt});
 }
 
 QCoro::Task<bool> TamselShell::AddDocument(std::optional<Json> document, std::optional<std::string> path, bool pristine)
@@ -106,17 +108,26 @@ QCoro::Task<bool> TamselShell::SwitchWorkspace(Workspace tab)
     canvas_->Cancel();
     tabPointer_->Cancel();
     author_.CancelGesture(false);
-    if (active_) {
-        active_->Selection = author_.Selection().Ids();
-        active_->Zoom = canvas_->Zoom();
+    const Workspace leaving = active_;
+    if (leaving) {
+        leaving->Selection = author_.Selection().Ids();
+        leaving->Zoom = canvas_->Zoom();
     }
     active_ = tab;
     {
         // One refresh for the whole change, not one for each of its steps.
         const ScopedFlag held(holdRefresh_);
-        author_.Activate(tab->Session);
-        author_.SelectSet(tab->Selection);
-        canvas_->SetZoom(tab->Zoom);
+        author_.Activate(tab->Session, tab->Selection);
+        std::optional<LabelRaster> arriving = std::exchange(tab->Pixels, std::nullopt);
+        LabelRaster left = canvas_->SwapDocumentView(arriving ? std::move(*arriving) : canvas_->BlankRaster(), tab->Zoom);
+        // Going back and forth between two tabs draws neither again; the pixels of tabs left
+        // earlier are given back to the system.
+        for (const Workspace& other : tabs_) {
+            other->Pixels.reset();
+        }
+        if (leaving) {
+            leaving->Pixels.emplace(std::move(left));
+        }
     }
     fitHolds_ = false;
     Refresh();
