@@ -142,6 +142,32 @@ TEST_F(ShellTabsTest, ATabKeepsItsSelectionAndZoomWhileAnotherIsActive)
     EXPECT_TRUE(shell->Author().Selection().empty());
 }
 
+TEST_F(ShellTabsTest, TheFirstFrameAfterASwitchShowsTheArrivingLabelNeverTheLeavingOnesPixels)
+{
+    AddTitled("Пустая");
+    AddTitled("Чёрная");
+    Json cover = shell->Author().NewElement("rectangle");
+    cover.merge_patch(Json {{"xMM", 0}, {"yMM", 0}, {"widthMM", 58}, {"heightMM", 40}, {"fillEnabled", true},
+        {"fill", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 1}}}});
+    shell->Author().Edit([&](Json& document) { document["elements"].push_back(cover); });
+    Settle();
+    const auto centre = [this] {
+        Tamsel::PaperCanvas& canvas = shell->Canvas();
+        const QPoint at = canvas.ToScreen(29, 20).toPoint();
+        return canvas.grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0).lightness();
+    };
+    ASSERT_LT(centre(), 40) << "the black label is drawn";
+    for (const double zoom : {2.0, 1.0}) {
+        SCOPED_TRACE(zoom);
+        // The empty tab at another zoom: no stand-in of the black label scaled.
+        shell->ZoomNow(zoom);
+        Click(TabButton(0));
+        EXPECT_GT(centre(), 200);
+        Click(TabButton(1));
+        EXPECT_LT(centre(), 40);
+    }
+}
+
 TEST_F(ShellTabsTest, ClosingATabActivatesTheOneAtItsPlaceOrTheNewLastAndTheLastLeavesNoLabel)
 {
     for (const char* title : {"A", "B", "C"}) {
