@@ -4,6 +4,8 @@
 // another name, several files from the picker, and quitting that settles every tab.
 #include "ShellFixture.h"
 
+#include "../LookSupport.h"
+
 #include "canvas/PaperCanvas.h"
 #include "core/json/Json.h"
 #include "core/text/GuidText.h"
@@ -92,6 +94,10 @@ protected:
     }
 
     std::unique_ptr<TamselShell> shell;
+};
+
+// Made for each theme: no window of the fixture's.
+class ShellTabsLookTest : public ShellFixture {
 };
 
 TEST_F(ShellTabsTest, TabsOfOneTitleAreToldApartAndTheUnsavedMarkFollowsTheSavedState)
@@ -401,6 +407,36 @@ TEST_F(ShellTabsTest, ASwitchWaitsForTypedInspectorValuesAndStayingKeepsTheTab)
     EXPECT_FALSE(QCoro::waitFor(switching));
     EXPECT_EQ(ActiveIndex(), 1U);
     EXPECT_TRUE(shell->Inspector().Pending()) << "the typed value waits on";
+}
+
+TEST_F(ShellTabsLookTest, TheStripWithLongEqualAndUnsavedTitlesAndManyTabsScrolled)
+{
+    for (const std::string theme : {"Light", "Dark", "Gray"}) {
+        SCOPED_TRACE(theme);
+        const auto shell = Shell(theme);
+        Resize(*shell, 900, 600);
+        for (const char* title : {"Молоко", "Молоко", "Этикетка для коробок с очень длинным названием товара и поставщика",
+                 "Сыр", "Кефир", "Творог", "Масло", "Йогурт"}) {
+            Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
+            document["title"] = title;
+            AddLabel(*shell, document, std::string_view(title) != "Сыр");
+        }
+        const std::string last = "editor.tabs.items." + shell->Tabs().back()->Id + ".select";
+        QWidget* strip = Element::Element(*shell, "editor.tabs.root");
+        ASSERT_NE(strip, nullptr);
+        // The active tab, the last, is scrolled into sight.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QWidget* button = Element::Element(*shell, last);
+            return button != nullptr && strip->rect().contains(QRect(button->mapTo(strip, QPoint()), button->size()));
+        }, 2000));
+        // Each tab within its bounds: the long title is cut, not the other tabs.
+        for (std::size_t index = 0; index < shell->Tabs().size(); ++index) {
+            const QWidget* button = Element::Element(*shell, "editor.tabs.items." + shell->Tabs()[index]->Id + ".select");
+            EXPECT_GE(button->width(), 120);
+            EXPECT_LE(button->width(), 380);
+        }
+        LookSupport::Look(*strip, QString::fromStdString("tab-strip-" + theme));
+    }
 }
 
 }

@@ -19,6 +19,7 @@
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/GridLayout.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -173,11 +174,15 @@ void TamselShell::RefreshTabs()
         ShowTab(*tab, found->second);
         tabLayout_->removeWidget(found->second.Button);
         tabLayout_->insertWidget(static_cast<int>(index), found->second.Button);
+        // At once, not with the layout's queued show, so that the scroll below finds it shown.
+        found->second.Button->show();
         if (tab == active_) {
             // Once the row has laid the buttons out.
             styles_.Dispatcher().Post(UiPriority::Loaded, context_, found->second.Button,
                 [this, shown = QPointer<UButton>(found->second.Button)] {
                     if (shown && shown->parentWidget() == tabRow_ && shown->isVisible()) {
+                        // The row takes its new width first, which the scroller follows.
+                        QCoreApplication::sendPostedEvents(tabRow_, QEvent::LayoutRequest);
                         tabScroll_->ensureWidgetVisible(shown, 0, 0);
                     }
                 });
@@ -212,6 +217,7 @@ TamselShell::TabButton TamselShell::BuildTabButton(const Workspace& tab)
     }, std::string("close"), "icon", "icon");
     close->SetHeight(16);
     close->setFixedSize(16, 16);
+    close->IconSize = 8;
     content->Add(close, {0, 2}, {.Vertical = ChildAlignment::Centre});
     tabPointer_->Wire(*button, tab->Id);
     return {button, title};
