@@ -314,6 +314,27 @@ TEST_F(ShellTabsTest, TheTabMenuRenamesWithoutTheSpacesAroundAndDuplicatesIntoAN
     EXPECT_NE(copy["id"], (*shell->Tabs()[0]->Session->Current())["id"]);
 }
 
+TEST_F(ShellTabsTest, ObjectsCopiedInOneTabArePastedIntoAnother)
+{
+    shell->OpenPath(LabelFile("Молоко.ov", "Молоко"));
+    Settle();
+    AddTitled("Сыр");
+    const std::string copied = shell->Tabs()[0]->Session->CurrentShared()->at("elements")[0]["name"].get<std::string>();
+    Click(TabButton(0));
+    shell->Author().SelectAll();
+    shell->Canvas().setFocus();
+    QTest::keyClick(&shell->Canvas(), Qt::Key_C, Qt::ControlModifier);
+    Settle();
+    Click(TabButton(1));
+    shell->Canvas().setFocus();
+    QTest::keyClick(&shell->Canvas(), Qt::Key_V, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(shell->Author().Elements().size(), 1U) << shell->ErrorText().toStdString();
+    EXPECT_EQ(shell->Author().Elements()[0]["name"], copied);
+    EXPECT_EQ(Shown(1), QStringLiteral("• Сыр"));
+    EXPECT_EQ(shell->Tabs()[0]->Session->CurrentShared()->at("elements").size(), 1U) << "the source tab is unchanged";
+}
+
 TEST_F(ShellTabsTest, AFileOpenTwiceOrByAnotherNameIsOneTabAndOneDifferingInCaseIsAnother)
 {
     const std::string path = LabelFile("Молоко.ov", "Молоко");
