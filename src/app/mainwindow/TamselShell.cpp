@@ -196,6 +196,7 @@ void TamselShell::WireEvents()
     canvas_->DisplayOptionsChanged.Subscribe([this] { SyncDisplayButtons(); });
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     SetupAuthoring();
+    SetupTextFrames();
     SyncDisplayButtons();
 }
 

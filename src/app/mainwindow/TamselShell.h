@@ -262,6 +262,14 @@ public:
     // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
     std::string CurrentTool() const;
 
+    // --- Text frames (ShellTextFrames.cpp) ---
+
+    // The frame mode of the visible element: true when it follows its text, false when fixed,
+    // none for an element that is not a text or not there.
+    std::optional<bool> FrameAuto(const std::string& id) const;
+    // The selected texts that may be changed made automatic or fixed, in one edit.
+    void SetFrameMode(bool automatic);
+
     // --- Canvas navigation, the status line and the automatic density ---
 
     // Sets the canvas zoom (1 = 100 %) and keeps the point under the viewport's centre in place.
@@ -486,6 +494,8 @@ private:
     // Control + wheel and the pinch over the workspace zoom, the status line follows the
     // interface language, and the automatic density reads the profile's printer settings.
     void SetupAuthoring();
+    // The frame fitting in every edit, and the frame mode the canvas asks for.
+    void SetupTextFrames();
     // editor-layout.json read and applied; a damaged file shows once in the status line.
     void LoadLayout();
     // The keys of the sections of one side panel (the right one: neither "left" nor "nested."), in

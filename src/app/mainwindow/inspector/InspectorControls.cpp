@@ -42,6 +42,10 @@ bool InspectorControlAppliesTo(const Json& element, std::string_view key)
     if (key == "wraps" && kind != "text") {
         return false;
     }
+    // Only a fixed frame shrinks its text: an automatic one takes the text's size.
+    if (key == "shrinkToFit") {
+        return kind == "text" && !Orvane::Core::AuthoringValues::Flag(element, "frameAuto", false);
+    }
     return key == "locked" || key == "hidden" || key == "keepAspect" || InspectorApplies(kind, key);
 }
 

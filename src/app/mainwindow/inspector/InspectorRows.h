@@ -71,7 +71,7 @@ struct InspectorRow {
     std::string RowKey() const { return std::string(scope) + "." + std::string(key); }
 };
 
-inline constexpr std::array<InspectorRow, 54> InspectorRows {{
+inline constexpr std::array<InspectorRow, 55> InspectorRows {{
     {"ziver", "ziver", "name", "Название этикетки", InspectorValue::Text},
     {"ziver", "ziver", "", "", InspectorValue::Text},
     {"ziver", "ziver", "widthMM", "Ширина этикетки", InspectorValue::Length},
@@ -110,6 +110,8 @@ inline constexpr std::array<InspectorRow, 54> InspectorRows {{
     {"graphics", "object", "cornerBottomLeftMM", "Левый нижний", InspectorValue::Length},
     {"text", "object", "foreground", "Цвет текста", InspectorValue::Text, InspectorControl::Colour, "", "text.foreground"},
     {"text", "object", "fontSizePt", "Размер шрифта", InspectorValue::Points},
+    {"text", "object", "shrinkToFit", "Автоподбор размера шрифта", InspectorValue::Text, InspectorControl::Toggle,
+        "Автоподбор размера шрифта"},
     {"text", "object", "lineSpacing", "Интервал", InspectorValue::Points},
     {"text", "object", "kerningPt", "Кернинг", InspectorValue::Points},
     {"text", "object", "fontFamily", "Шрифт", InspectorValue::Text, InspectorControl::FontFamily},

@@ -168,6 +168,11 @@ void TamselShell::PressAuthoringToggle(const std::string& key)
             BarcodePolicy::CustomFrame(element);
             return;
         }
+        // Off is the flag's absence.
+        if (key == "shrinkToFit" && !value) {
+            element.erase(key);
+            return;
+        }
         element[key] = value;
     });
 }
