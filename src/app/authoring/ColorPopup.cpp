@@ -329,21 +329,33 @@ private:
     UButton* apply_ = nullptr;
 };
 
-}
-
-QCoro::Task<std::optional<Orvane::Core::Json>> ColorPopup::Edit(UiContext& context, QWidget* owner, std::string title,
-    Orvane::Core::Json color, QWidget* anchor, ChangeCallback changed, MyColorStore& saved)
+// The window, not yet shown, showing the starting colour and placed beside the anchor when there is
+// one; "Готово" leaves the colour in the result.
+std::unique_ptr<DialogWindow> MakePopup(UiContext& context, QWidget* owner, const std::string& title,
+    const ColorFractions& start, QWidget* anchor, ColorPopup::ChangeCallback changed, MyColorStore& saved,
+    std::shared_ptr<std::optional<ColorFractions>> result)
 {
-    const ColorFractions start = ReadColorValue(color);
-    std::unique_ptr<DialogWindow> window = Dialogs::Create(context, WindowId, title, PopupWidth, PopupHeight);
-    const auto chosen = std::make_shared<std::optional<ColorFractions>>();
-    auto* editing = new ColorEditing(context, *window, owner, title, saved, chosen);
+    std::unique_ptr<DialogWindow> window
+        = Dialogs::Create(context, ColorPopup::WindowId, title, PopupWidth, PopupHeight);
+    auto* editing = new ColorEditing(context, *window, owner, title, saved, std::move(result));
     editing->Apply(start, ColorSource::Start);
     editing->ShowLoadProblem();
     editing->Follow(std::move(changed));
     if (anchor) {
         ColorPopupPlacement::PlaceBeside(*window, *anchor);
     }
+    return window;
+}
+
+}
+
+QCoro::Task<std::optional<Orvane::Core::Json>> ColorPopup::Edit(UiContext& context, QWidget* owner, std::string title,
+    Orvane::Core::Json color, QWidget* anchor, ChangeCallback changed, MyColorStore& saved)
+{
+    const ColorFractions start = ReadColorValue(color);
+    const auto chosen = std::make_shared<std::optional<ColorFractions>>();
+    std::unique_ptr<DialogWindow> window
+        = MakePopup(context, owner, title, start, anchor, std::move(changed), saved, chosen);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
     if (!*chosen) {
         co_return std::nullopt;
