@@ -27,7 +27,7 @@ QString OwnLineBreaks(QString text)
     return text;
 }
 
-QBrush TokenBrush(const char* token, const std::string& theme)
+QBrush ThemeTokenBrush(const char* token, const std::string& theme)
 {
     return UiDefaults::Brush(PaintValue::Color(DesignTokens::Rgba(token, theme == "Dark" ? "Dark" : "Light", 1)));
 }
@@ -56,17 +56,20 @@ void InlineTextEditor::Apply()
     const InterfaceStyles& styles = binding_.Styles();
     const UiDescriptor& d = Descriptor();
     const std::string state = !isEnabled() ? "disabled" : hasFocus() ? "focus" : "normal";
-    const auto value = [&](const char* part, const char* property) { return styles.Resolve(d, part, state, property).first; };
+    const auto value = [&](const char* part, const char* property) {
+        return styles.Resolve(d, part, state, property).first;
+    };
     if (elementColour_) {
         textColour_ = *elementColour_;
         backing_ = Qt::transparent;
     } else {
         textColour_ = UiDefaults::Brush(value("text", "color"));
-        backing_ = value("backing", "visible").Flag() == false ? QBrush(Qt::transparent) : UiDefaults::Brush(value("backing", "color"));
+        const bool backed = value("backing", "visible").Flag() != false;
+        backing_ = backed ? UiDefaults::Brush(value("backing", "color")) : QBrush(Qt::transparent);
     }
     // The theme's selection colours, as the window palette's highlight.
-    selectionBacking_ = TokenBrush("Fill", styles.Theme());
-    selectionText_ = TokenBrush("OnFill", styles.Theme());
+    selectionBacking_ = ThemeTokenBrush("Fill", styles.Theme());
+    selectionText_ = ThemeTokenBrush("OnFill", styles.Theme());
     Relayout();
 }
 
@@ -187,7 +190,10 @@ void InlineTextEditor::TakeChange(const TextSelection& selection)
     }
 }
 
-void InlineTextEditor::Insert(const QString& text) { Replace(SelectionStart(), SelectionEnd(), text, TextChangeKind::Other); }
+void InlineTextEditor::Insert(const QString& text)
+{
+    Replace(SelectionStart(), SelectionEnd(), text, TextChangeKind::Other);
+}
 
 void InlineTextEditor::SelectAll() { Select(0, static_cast<int>(text_.size())); }
 

@@ -21,21 +21,21 @@ namespace Tamsel {
 namespace {
 
 // The modifiers that change what a key means; the keypad's flag does not.
-Qt::KeyboardModifiers Chord(const QKeyEvent& key)
+Qt::KeyboardModifiers MeaningfulModifiers(const QKeyEvent& key)
 {
     return key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-bool Is(const QKeyEvent& key, Qt::Key code, Qt::KeyboardModifiers modifiers)
+bool IsChord(const QKeyEvent& key, Qt::Key code, Qt::KeyboardModifiers modifiers)
 {
-    return key.key() == code && Chord(key) == modifiers;
+    return key.key() == code && MeaningfulModifiers(key) == modifiers;
 }
 
 // Characters that typing may put into the text: none of the control characters.
-bool Typed(const QKeyEvent& key)
+bool TypesText(const QKeyEvent& key)
 {
     const QString text = key.text();
-    if (text.isEmpty() || (Chord(key) & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (text.isEmpty() || (MeaningfulModifiers(key) & (Qt::ControlModifier | Qt::MetaModifier))) {
         return false;
     }
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
@@ -81,27 +81,27 @@ bool InlineTextEditor::EditKey(const QKeyEvent& key)
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
         // Ctrl+Enter and Meta+Enter end the editing, which the window takes before the editor.
-        if (Chord(key) & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) {
+        if (MeaningfulModifiers(key) & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) {
             return false;
         }
         Replace(SelectionStart(), SelectionEnd(), QStringLiteral("\n"), TextChangeKind::Typing);
-    } else if (Is(key, Qt::Key_Backspace, {}) || Is(key, Qt::Key_Backspace, Qt::ShiftModifier)) {
+    } else if (IsChord(key, Qt::Key_Backspace, {}) || IsChord(key, Qt::Key_Backspace, Qt::ShiftModifier)) {
         DeleteBackward();
-    } else if (Is(key, Qt::Key_Delete, {})) {
+    } else if (IsChord(key, Qt::Key_Delete, {})) {
         DeleteForward();
-    } else if (Is(key, Qt::Key_A, ctrl)) {
+    } else if (IsChord(key, Qt::Key_A, ctrl)) {
         SelectAll();
-    } else if (Is(key, Qt::Key_C, ctrl) || Is(key, Qt::Key_Insert, ctrl)) {
+    } else if (IsChord(key, Qt::Key_C, ctrl) || IsChord(key, Qt::Key_Insert, ctrl)) {
         Copy();
-    } else if (Is(key, Qt::Key_X, ctrl) || Is(key, Qt::Key_Delete, Qt::ShiftModifier)) {
+    } else if (IsChord(key, Qt::Key_X, ctrl) || IsChord(key, Qt::Key_Delete, Qt::ShiftModifier)) {
         Cut();
-    } else if (Is(key, Qt::Key_V, ctrl) || Is(key, Qt::Key_Insert, Qt::ShiftModifier)) {
+    } else if (IsChord(key, Qt::Key_V, ctrl) || IsChord(key, Qt::Key_Insert, Qt::ShiftModifier)) {
         Paste();
-    } else if (Is(key, Qt::Key_Z, ctrl)) {
+    } else if (IsChord(key, Qt::Key_Z, ctrl)) {
         Undo();
-    } else if (Is(key, Qt::Key_Z, ctrlShift) || Is(key, Qt::Key_Y, ctrl)) {
+    } else if (IsChord(key, Qt::Key_Z, ctrlShift) || IsChord(key, Qt::Key_Y, ctrl)) {
         Redo();
-    } else if (Typed(key)) {
+    } else if (TypesText(key)) {
         Replace(SelectionStart(), SelectionEnd(), key.text(), TextChangeKind::Typing);
     } else {
         return false;
@@ -111,7 +111,7 @@ bool InlineTextEditor::EditKey(const QKeyEvent& key)
 
 bool InlineTextEditor::MoveKey(const QKeyEvent& key)
 {
-    const Qt::KeyboardModifiers chord = Chord(key);
+    const Qt::KeyboardModifiers chord = MeaningfulModifiers(key);
     const bool extend = chord.testFlag(Qt::ShiftModifier);
     const bool words = chord.testFlag(Qt::ControlModifier);
     if (chord & ~Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)) {

@@ -8,17 +8,17 @@
 namespace Tamsel {
 namespace {
 
-int Held(const QString& text, int position) { return std::clamp(position, 0, static_cast<int>(text.size())); }
+int HeldInText(const QString& text, int position) { return std::clamp(position, 0, static_cast<int>(text.size())); }
 
 // The finder at the position, which need not be a boundary.
 QTextBoundaryFinder FinderAt(QTextBoundaryFinder::BoundaryType type, const QString& text, int position)
 {
     QTextBoundaryFinder finder(type, text);
-    finder.setPosition(Held(text, position));
+    finder.setPosition(HeldInText(text, position));
     return finder;
 }
 
-bool WordStart(const QTextBoundaryFinder& finder)
+bool AtWordStart(const QTextBoundaryFinder& finder)
 {
     return finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
 }
@@ -43,7 +43,7 @@ int TextBoundaries::NextWordStart(const QString& text, int position)
 {
     QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Word, text, position);
     while (finder.toNextBoundary() >= 0) {
-        if (WordStart(finder)) {
+        if (AtWordStart(finder)) {
             return static_cast<int>(finder.position());
         }
     }
@@ -54,7 +54,7 @@ int TextBoundaries::PreviousWordStart(const QString& text, int position)
 {
     QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Word, text, position);
     while (finder.toPreviousBoundary() >= 0) {
-        if (WordStart(finder)) {
+        if (AtWordStart(finder)) {
             return static_cast<int>(finder.position());
         }
     }
@@ -68,7 +68,7 @@ std::pair<int, int> TextBoundaries::PieceAt(const QString& text, int index)
         return {0, 0};
     }
     // The character at the index; at the end, the one before it.
-    const int inside = std::min(Held(text, index), length - 1);
+    const int inside = std::min(HeldInText(text, index), length - 1);
     QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Word, text, inside);
     const int from = finder.isAtBoundary() ? inside : std::max(0, static_cast<int>(finder.toPreviousBoundary()));
     finder.setPosition(inside);
