@@ -8,6 +8,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QStyleHints>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace InlineTextEditorTests {
@@ -40,7 +43,17 @@ bool Taken(QWidget& editor, Qt::Key key, Qt::KeyboardModifiers modifiers, const 
     return press.isAccepted();
 }
 
-class InlineTextEditorTest : public InlineEditorFixture::InlineEditorFixture {};
+class InlineTextEditorTest : public InlineEditorFixture::InlineEditorFixture {
+protected:
+    // Whether the caret's column shows in black, the colour the test gives the text.
+    bool CaretShows(InlineTextEditor& editor)
+    {
+        QCoreApplication::processEvents();
+        const QPointF centre = editor.TextToWidget().map(editor.CaretRect().center());
+        const QPoint middle(static_cast<int>(std::floor(centre.x())), static_cast<int>(std::floor(centre.y())));
+        return editor.grab().toImage().pixelColor(middle) == Qt::black;
+    }
+};
 
 TEST_F(InlineTextEditorTest, TypingAndEnterEditTheTextButTheWindowsEntersInsertNothing)
 {
@@ -284,6 +297,24 @@ TEST_F(InlineTextEditorTest, PressPlacesTheCaretShiftExtendsDragSelectsAndDouble
 
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, BeforeCharacter(*editor, 12));
     EXPECT_EQ(editor->SelectedText(), "пастеризованное");
+}
+
+TEST_F(InlineTextEditorTest, TheCaretBlinksAtTheFlashTimeWhileFocusedAndShowsAfterEveryMove)
+{
+    const auto half = std::chrono::milliseconds(QGuiApplication::styleHints()->cursorFlashTime() / 2);
+    ASSERT_GT(half.count(), 0);
+    InlineTextEditor* editor = Editor("Сыр");
+    editor->SetElementColour(QColor(Qt::black));
+    EXPECT_TRUE(CaretShows(*editor));
+    clock->Pass(half);
+    EXPECT_FALSE(CaretShows(*editor));
+    clock->Pass(half);
+    EXPECT_TRUE(CaretShows(*editor));
+    clock->Pass(half);
+    QTest::keyClick(editor, Qt::Key_Left);
+    EXPECT_TRUE(CaretShows(*editor)) << "a move shows it at once";
+    editor->clearFocus();
+    EXPECT_FALSE(CaretShows(*editor)) << "no caret without the focus";
 }
 
 TEST_F(InlineTextEditorTest, APreeditComposesAtTheCaretUntilItsCommit)
