@@ -1,6 +1,11 @@
 // The commands a focused text box answers itself, on the boxes themselves.
-#include "mainwindow/commands/FieldCommands.h"
+#include "../StyleEngineFixture.h"
 
+#include "mainwindow/commands/FieldCommands.h"
+#include "toolkit/fields/InlineTextEditor.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -62,6 +67,35 @@ TEST(FieldCommandsTest, ARemovalIsOneUndoStepAndTheOtherCommandsAreTheBoxs)
     plain.setTextCursor(end);
     Tamsel::FieldCommands::Run(plain, "delete-key");
     EXPECT_EQ(plain.toPlainText(), QStringLiteral("y"));
+}
+
+class FieldCommandsOnTheInlineEditor : public StyleEngineFixture::StyleEngineFixture {};
+
+TEST_F(FieldCommandsOnTheInlineEditor, TheCommandsActOnItAsOnALineEdit)
+{
+    Tamsel::InlineTextEditor editor(context,
+        Tamsel::UiContext::Describe("editor.inline.doc.text", "Текст на этикетке", "field", "", std::nullopt),
+        QStringLiteral("ye") + QChar(0x0301), &window);
+    Tamsel::FieldCommands::Run(editor, "delete-key");
+    EXPECT_EQ(editor.Text(), QStringLiteral("y")) << "the whole character before the caret";
+    Tamsel::FieldCommands::Run(editor, "undo");
+    EXPECT_EQ(editor.Text(), QStringLiteral("ye") + QChar(0x0301));
+    Tamsel::FieldCommands::Run(editor, "redo");
+    EXPECT_EQ(editor.Text(), QStringLiteral("y"));
+
+    editor.SetText(QStringLiteral("Кефир\n1%"));
+    Tamsel::FieldCommands::Run(editor, "all");
+    EXPECT_EQ(editor.SelectedText(), QStringLiteral("Кефир\n1%"));
+    Tamsel::FieldCommands::Run(editor, "copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Кефир\n1%"));
+    Tamsel::FieldCommands::Run(editor, "cut");
+    EXPECT_EQ(editor.Text(), QString());
+    Tamsel::FieldCommands::Run(editor, "paste");
+    Tamsel::FieldCommands::Run(editor, "paste");
+    EXPECT_EQ(editor.Text(), QStringLiteral("Кефир\n1%Кефир\n1%"));
+    editor.SetSelection(0, 6);
+    Tamsel::FieldCommands::Run(editor, "delete-key");
+    EXPECT_EQ(editor.Text(), QStringLiteral("1%Кефир\n1%")) << "the selection, not a character";
 }
 
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/commands/FieldCommands.h"
 
 #include "rendering/text/GraphemeClusters.h"
+#include "toolkit/fields/InlineTextEditor.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,6 +78,26 @@ template <typename Edit> void RunOnTextEdit(Edit& edit, std::string_view id)
     }
 }
 
+void RunOnInline(InlineTextEditor& editor, std::string_view id)
+{
+    if (id == "all") {
+        editor.SelectAll();
+    } else if (id == "cut") {
+        editor.Cut();
+    } else if (id == "copy") {
+        editor.Copy();
+    } else if (id == "paste") {
+        editor.Paste();
+    } else if (id == "undo") {
+        editor.Undo();
+    } else if (id == "redo") {
+        editor.Redo();
+    } else if (id == "delete-key") {
+        // Backspace's own step: the selection, else the whole character before the caret.
+        editor.DeleteBackward();
+    }
+}
+
 }
 
 void FieldCommands::Run(QWidget& field, std::string_view id)
@@ -87,6 +108,8 @@ void FieldCommands::Run(QWidget& field, std::string_view id)
         RunOnTextEdit(*text, id);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(&field)) {
         RunOnTextEdit(*plain, id);
+    } else if (auto* editor = qobject_cast<InlineTextEditor*>(&field)) {
+        RunOnInline(*editor, id);
     }
 }
 

@@ -10,7 +10,7 @@ namespace Tamsel {
 
 namespace FieldCommands {
 
-// On a line or text edit; any other id, or any other widget, does nothing.
+// On a line or text edit or the inline text editor; any other id, or any other widget, does nothing.
 void Run(QWidget& field, std::string_view id);
 
 }

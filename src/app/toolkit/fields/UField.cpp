@@ -77,12 +77,6 @@ void UField::SetPlaceholder(const QString& text)
 
 bool UField::ImeActive() const noexcept { return imeGuard_->Active(); }
 
-bool UField::Composing(const QWidget* widget)
-{
-    const auto* field = dynamic_cast<const UField*>(widget);
-    return field && field->ImeActive();
-}
-
 std::string UField::FieldState() const
 {
     if (!isEnabled()) {

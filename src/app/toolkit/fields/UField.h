@@ -7,6 +7,7 @@
 #include "appearance/elements/UiDescriptor.h"
 #include "core/json/Json.h"
 #include "toolkit/fields/FieldFrame.h"
+#include "toolkit/fields/ImeComposing.h"
 #include "toolkit/fields/NumericStep.h"
 
 #include <QLineEdit>
@@ -32,7 +33,7 @@ class UZiver;
 // changes, and when the style engine asks. The plain members below are read by Apply; set them
 // before the field is first shown or call Apply(true) after. UI thread only; the context and its
 // style engine must outlive the field.
-class UField final : public QLineEdit, public IUiBound {
+class UField final : public QLineEdit, public IUiBound, public ImeComposing {
 public:
     static constexpr double Unset = std::numeric_limits<double>::quiet_NaN();
 
@@ -81,8 +82,10 @@ public:
 
     // An input method shows a non-empty pre-edit text: Enter and Escape belong to it.
     bool ImeActive() const noexcept;
-    // Whether the widget is a field with a composition in progress.
-    static bool Composing(const QWidget* widget);
+    bool Composing() const noexcept override { return ImeActive(); }
+    // Whether the widget is a text control (this field, the inline editor) with a composition in
+    // progress.
+    static bool Composing(const QWidget* widget) { return ImeComposing::In(widget); }
 
     // "disabled", else "focus" with the keyboard focus, else "normal".
     std::string FieldState() const;

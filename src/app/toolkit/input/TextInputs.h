@@ -8,7 +8,7 @@ namespace Tamsel {
 struct TextInputs {
     TextInputs() = delete;
 
-    // A line, plain-text or rich-text edit.
+    // A line, plain-text or rich-text edit, or the inline text editor.
     static bool IsTextBox(const QWidget* widget);
     // The application's focus is on a text box of the window.
     static bool FocusedIn(const QWidget& window);
