@@ -2,6 +2,7 @@
 // picture, closed, and settled before the window may close.
 #include "mainwindow/TamselShell.h"
 
+#include "appcore/fields/InlineFields.h"
 #include "appcore/recents/RecentDocuments.h"
 #include "appcore/scenes/FilePicture.h"
 #include "canvas/PaperCanvas.h"
@@ -22,6 +23,7 @@
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/fields/UField.h"
 
 #include <QDateTime>
@@ -266,6 +268,16 @@ Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
     if (!copy) {
         throw TamselError("NO_DOCUMENT", "");
     }
+    if (inline_) {
+        if (inline_->Composing()) {
+            throw TamselError("TEXT_COMPOSITION", "");
+        }
+        if (session->LoadGeneration() != inlineGeneration_ || session->DocumentID().value_or("") != inlineDocumentId_) {
+            throw TamselError("STALE_TEXT", "");
+        }
+        const std::string text = inline_->Text().toStdString();
+        ApplyInlineDraft(*copy, *inlineElementId_, text, InlineFieldsKept(pendingFields_, text));
+    }
     if (inspector_->Pending()) {
         InspectorMutation()(*copy);
     }
@@ -287,8 +299,9 @@ std::string TamselShell::SaveContext() const
             texts["editor.inspector." + rowKey] = field->text().toStdString();
         }
     }
-    // The last two parts name the text edited in place on the canvas, which no editor does yet.
-    return AuthoringContext() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "||";
+    // The last two name the text typed on the label and what it holds now.
+    return AuthoringContext() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "|"
+        + inlineElementId_.value_or("") + "|" + (inline_ ? inline_->Text().toStdString() : std::string());
 }
 
 QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::optional<std::string> suggested, bool overwrite)
@@ -358,7 +371,8 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
             const Paths::Selection selection(target, true);
             const PublicationResult result = session->Save(selection, document, captured);
             written = selection.Path();
-            // The typed values are in the saved document now.
+            // The typed text and values are in the saved document now.
+            EndInline(true);
             FillProperties();
             author_.Notify();
             if (result.Warning) {
@@ -412,7 +426,11 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
 
 QCoro::Task<bool> TamselShell::CanDiscard()
 {
-    if (!author_.Document()->CurrentShared() || (!author_.Document()->Dirty() && !InspectorInput().Pending())) {
+    if (inline_ && inline_->Composing()) {
+        co_return false;
+    }
+    if (!author_.Document()->CurrentShared()
+        || (!author_.Document()->Dirty() && !InspectorInput().Pending() && !inline_)) {
         co_return true;
     }
     const std::string name = active_ ? TabName(*active_) : DocumentTitle().toStdString();
@@ -423,6 +441,7 @@ QCoro::Task<bool> TamselShell::CanDiscard()
     if (answer != "discard") {
         co_return false;
     }
+    EndInline(true);
     InspectorInput().Discard();
     co_return true;
 }

@@ -39,9 +39,15 @@ void TamselShell::RunTool(const std::string& id)
 
 void TamselShell::AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle)
 {
-    const Orvane::Core::Json element = CreatedElement(author_, kind, rectangle, canvas_->CreatedLineRises());
+    Orvane::Core::Json element = CreatedElement(author_, kind, rectangle, canvas_->CreatedLineRises());
+    ApplyWorkingColors(element);
     author_.Edit([&element](Orvane::Core::Json& document) { document["elements"].push_back(element); });
-    author_.Select(element["id"].get<std::string>());
+    const std::string id = element["id"].get<std::string>();
+    author_.Select(id);
+    if (kind == "text") {
+        BeginInline(id);
+        inlineNewText_ = inline_ != nullptr;
+    }
 }
 
 void TamselShell::ToggleRulers()

@@ -10,9 +10,8 @@ namespace Tamsel {
 
 QCoro::Task<> TamselShell::SetUnits()
 {
-    // Typed values were typed in the units in force. Inline text editing, which would end here
-    // keeping its text, does not exist in the window yet.
-    if (!co_await ResolveInspectorDraft()) {
+    // Typed values were typed in the units in force; a text typed on the label keeps its text.
+    if (!EndInline(false) || !co_await ResolveInspectorDraft()) {
         co_return;
     }
     std::vector<ChoiceOption> options {{"mm", "Миллиметры (мм)"}, {"cm", "Сантиметры (см)"}, {"in", "Дюймы"}};

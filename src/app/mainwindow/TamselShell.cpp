@@ -16,6 +16,8 @@
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/LayersList.h"
+#include "mainwindow/inline/InlineChipLayer.h"
+#include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "updates/ShellUpdates.h"
@@ -197,6 +199,7 @@ void TamselShell::WireEvents()
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     SetupAuthoring();
     SetupTextFrames();
+    SetupCanvasAuthoring();
     SyncDisplayButtons();
 }
 

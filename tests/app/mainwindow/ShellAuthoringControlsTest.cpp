@@ -223,21 +223,4 @@ TEST_F(ShellAuthoringControlsTest, StyleTogglesRunTheirCommandAndShowOnWhenEvery
     EXPECT_FALSE(Control("underline")->isEnabled()) << "a code's caption is never underlined";
 }
 
-TEST_F(ShellAuthoringControlsTest, ColourButtonsShowTheColourAndSayThatChoosingOneIsNotYetPossible)
-{
-    Start("mm");
-    Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
-    const std::string red = Add(document, "rectangle", {{"stroke", {{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}}});
-    const std::string plain = Add(document, "rectangle");
-    Load(document);
-    Select({red, plain});
-
-    UButton* stroke = Control("stroke");
-    EXPECT_FALSE(stroke->isEnabled());
-    ASSERT_TRUE(stroke->Swatch.has_value());
-    EXPECT_EQ(stroke->Swatch->color(), QColor(255, 0, 0));
-    EXPECT_EQ(stroke->toolTip().toStdString(), "Цвет линии · Разные значения · Выбор цвета пока недоступен");
-    EXPECT_NE(Control("text.foreground"), nullptr);
-}
-
 }

@@ -11,6 +11,7 @@
 #include "core/text/GuidText.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "support/Guids.h"
 #include "toolkit/controls/UButton.h"

@@ -279,6 +279,11 @@ bool TamselShell::CancelCommand(QWidget* window)
     if (window != this) {
         return false;
     }
+    if (inline_) {
+        Run([this] { EscapeInlineText(); });
+        canvas_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     if (canvas_->CreationKind()) {
         canvas_->DeselectGuide();
         canvas_->ChooseCreation(std::nullopt);

@@ -8,6 +8,7 @@
 #include "core/document/DocumentValues.h"
 #include "core/document/MediaRules.h"
 #include "core/json/Json.h"
+#include "mainwindow/inspector/InspectorColours.h"
 #include "mainwindow/inspector/InspectorControls.h"
 #include "mainwindow/inspector/InspectorFill.h"
 #include "mainwindow/inspector/InspectorRows.h"
@@ -66,20 +67,6 @@ private:
 QCoro::Task<> InvokeAuthoringCommand(AppCommands& commands, std::string id, QPointer<QWidget> window)
 {
     co_await commands.Invoke(id, window, "route");
-}
-
-// The kind a colour row edits besides its key: the text colour only texts', the code colour only
-// codes'.
-bool AuthoringColourTarget(const Json& element, const std::string& controlId)
-{
-    const std::string kind = element.value("kind", std::string());
-    if (controlId == "text.foreground") {
-        return kind == "text";
-    }
-    if (controlId == "foreground") {
-        return Orvane::Core::DocumentValues::Barcode(kind);
-    }
-    return true;
 }
 
 }
@@ -223,31 +210,41 @@ QCoro::Task<> TamselShell::PickAuthoringChoice(std::string key, QPointer<UButton
 
 QWidget* TamselShell::AuthoringColour(const InspectorRow& row)
 {
-    const std::string key(row.key);
     const std::string controlId = row.ControlId();
     const std::string id = AuthoringPrefix + controlId;
     const QString caption = QString::fromUtf8(row.caption);
-    // A colour well beside its caption; choosing another colour comes with the colour picker.
-    auto* button = context_.Button(id, caption, nullptr, std::nullopt, "button", "", 32);
+    // A colour well beside its caption; its popup paints the selection or sets the working colour.
+    auto anchor = std::make_shared<QPointer<UButton>>();
+    auto* button = context_.Button(id, caption, [this, controlId, caption, anchor] {
+        ExceptionFence::Guard(context_, this, Execute([this, controlId, caption, anchor] {
+            return EditInspectorColor(controlId, caption.toStdString(), QPointer<QWidget>(anchor->data()));
+        }));
+    }, std::nullopt, "button", "", 32);
+    *anchor = button;
     button->ShowCaption = false;
     button->setAccessibleName(caption);
-    button->setEnabled(false);
-    const std::uint32_t drawn = key == "fill" ? 0xFFFFFFFFU : 0xFF000000U;
-    authoringRefreshes_.push_back([this, key, controlId, button, caption, drawn] {
-        const auto eligible = author_.Eligible();
-        std::vector<const Json*> targets;
-        for (const Json* element : InspectorControlTargets(eligible.Pointers(), key)) {
-            if (AuthoringColourTarget(*element, controlId)) {
-                targets.push_back(element);
-            }
+    authoringRefreshes_.push_back([this, controlId, button, caption] {
+        const auto selection = author_.Selection();
+        const std::vector<const Json*> targets = DocumentColorTargets(selection.Pointers(), controlId);
+        const bool working = UsesWorkingColor(controlId);
+        const auto colourOf = [&controlId](const Json& element) {
+            const std::string field = InspectorColorField(element, controlId);
+            const std::uint32_t drawn = field == "fill" ? 0x00FFFFFFU : 0xFF000000U;
+            return Orvane::Rendering::MediaRules::Color(element, element.contains(field) ? field : "foreground", drawn);
+        };
+        std::uint32_t shown = 0xFFFFFFFFU;
+        if (working) {
+            Json probe = Json::object();
+            probe[controlId] = WorkingColor(controlId);
+            shown = Orvane::Rendering::MediaRules::Color(probe, controlId, 0xFF000000U);
+        } else if (!targets.empty()) {
+            shown = colourOf(*targets.front());
         }
-        const auto colourOf = [&key, drawn](const Json& element) { return Orvane::Rendering::MediaRules::Color(element, key, drawn); };
-        const std::uint32_t first = targets.empty() ? 0xFFFFFFFFU : colourOf(*targets.front());
-        button->Swatch = QBrush(QColor::fromRgba(first));
-        const bool same = !targets.empty()
-            && std::all_of(targets.begin(), targets.end(), [&](const Json* element) { return colourOf(*element) == first; });
-        button->setToolTip(caption + (same ? QString() : QStringLiteral(" · Разные значения"))
-            + QStringLiteral(" · Выбор цвета пока недоступен"));
+        button->Swatch = QBrush(QColor::fromRgba(shown));
+        const bool same = working || targets.empty()
+            || std::all_of(targets.begin(), targets.end(), [&](const Json* element) { return colourOf(*element) == shown; });
+        button->setEnabled(working || !targets.empty());
+        button->setToolTip(caption + (same ? QString() : QStringLiteral(" · Разные значения")));
         button->update();
     });
     return new PropertyRow(context_, context_.Ziver(id + ".ziver", caption, "", std::nullopt, "caption"), button, false);

@@ -76,6 +76,9 @@ std::function<void(Orvane::Core::Json& document)> TamselShell::InspectorMutation
 
 void TamselShell::ApplyFields()
 {
+    if (!EndInline(false)) {
+        throw TamselError("TEXT_COMPOSITION", "");
+    }
     if (!inspector_->Pending()) {
         return;
     }

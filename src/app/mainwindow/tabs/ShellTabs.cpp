@@ -98,6 +98,9 @@ QCoro::Task<bool> TamselShell::SwitchWorkspace(Workspace tab)
     if (!tab || tab == active_) {
         co_return tab != nullptr;
     }
+    if (!EndInline(false)) {
+        co_return false;
+    }
     const QPointer<TamselShell> alive(this);
     if (!co_await ResolveInspectorDraft() || !alive || std::ranges::find(tabs_, tab) == tabs_.end()) {
         co_return false;

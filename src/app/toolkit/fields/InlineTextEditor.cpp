@@ -134,7 +134,7 @@ void InlineTextEditor::SetSelection(int start, int end) { Select(start, end); }
 void InlineTextEditor::Select(int anchor, int caret, bool keepGoal)
 {
     const int length = static_cast<int>(text_.size());
-    const TextSelection next {std::clamp(anchor, 0, length), std::clamp(caret, 0, length)};
+    const CaretSelection next {std::clamp(anchor, 0, length), std::clamp(caret, 0, length)};
     if (!keepGoal) {
         goalX_.reset();
     }
@@ -177,9 +177,9 @@ void InlineTextEditor::Replay(const TextChange& change, bool back)
     TakeChange(back ? change.Before : change.After);
 }
 
-void InlineTextEditor::TakeChange(const TextSelection& selection)
+void InlineTextEditor::TakeChange(const CaretSelection& selection)
 {
-    const TextSelection before = selection_;
+    const CaretSelection before = selection_;
     selection_ = selection;
     goalX_.reset();
     Relayout();

@@ -176,7 +176,7 @@ private:
     // Undoes (true) or redoes one change.
     void Replay(const TextChange& change, bool back);
     // After the text changed: the selection it leaves, the layout, and the news.
-    void TakeChange(const TextSelection& selection);
+    void TakeChange(const CaretSelection& selection);
     // Sets the selection; keepGoal keeps the x that Up and Down aim at.
     void Select(int anchor, int caret, bool keepGoal = false);
     void Relayout();
@@ -191,7 +191,7 @@ private:
     bool wrapping_ = true;
     std::optional<QColor> elementColour_;
     QString text_;
-    TextSelection selection_;
+    CaretSelection selection_;
     InlineTextLayout::Preedit preedit_;
     // Where the input method puts its cursor in the pre-edit text, and whether it shows one.
     int preeditCursor_ = 0;

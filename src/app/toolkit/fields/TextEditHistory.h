@@ -12,11 +12,11 @@
 namespace Tamsel {
 
 // The selection as a caret and the anchor it was extended from; equal when nothing is selected.
-struct TextSelection {
+struct CaretSelection {
     int Anchor = 0;
     int Caret = 0;
 
-    friend bool operator==(const TextSelection&, const TextSelection&) = default;
+    friend bool operator==(const CaretSelection&, const CaretSelection&) = default;
 };
 
 // One change: the text from Position that Removed held became Inserted.
@@ -24,8 +24,8 @@ struct TextChange {
     int Position = 0;
     QString Removed;
     QString Inserted;
-    TextSelection Before;
-    TextSelection After;
+    CaretSelection Before;
+    CaretSelection After;
 };
 
 // What made a change; runs of typing and of removals by key merge into one step each.

@@ -1,0 +1,222 @@
+// A text typed straight on the label, with real clicks and keys: the editor over the element where
+// it was double-clicked, Control + Enter writing one undo step, Escape keeping or dropping, the
+// writing refused for a text gone or a composing input method, nothing written into a reloaded
+// label, a growing frame previewed, fields as chips stepped over, and drawing with the tools.
+#include "InspectorFixture.h"
+
+#include "canvas/PaperCanvas.h"
+#include "core/json/ValueRules.h"
+#include "support/Guids.h"
+#include "toolkit/fields/InlineTextEditor.h"
+
+#include <QInputMethodEvent>
+
+#include <cmath>
+
+namespace {
+
+using Orvane::Core::ValueRules;
+using Tamsel::InlineTextEditor;
+
+class ShellInlineTest : public InspectorFixture {
+protected:
+    // A label with one text, its frame fixed unless `automatic`, at 10, 10 mm.
+    std::string LabelWithText(const std::string& text, bool automatic = false, double rotation = 0)
+    {
+        Start("mm");
+        Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
+        const std::string id = Add(document, "text",
+            {{"text", text}, {"xMM", 10}, {"yMM", 10}, {"widthMM", 30}, {"heightMM", 8}, {"frameAuto", automatic},
+                {"rotation", rotation}});
+        Load(document);
+        return id;
+    }
+
+    InlineTextEditor* DoubleClickAt(double xMM, double yMM)
+    {
+        Tamsel::PaperCanvas& canvas = shell->Canvas();
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, canvas.ToScreen(xMM, yMM).toPoint());
+        Settle();
+        InlineTextEditor* editor = shell->InlineEditor();
+        if (editor != nullptr) {
+            EXPECT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 2000));
+        }
+        return editor;
+    }
+
+    Json ElementOf(const std::string& id) const
+    {
+        for (const Json& element : shell->Author().Elements()) {
+            if (element["id"] == id) {
+                return element;
+            }
+        }
+        return {};
+    }
+
+    std::size_t Steps() const { return shell->Author().Document()->UndoCount(); }
+};
+
+TEST_F(ShellInlineTest, ADoubleClickOpensTheEditorAndControlEnterWritesOneStep)
+{
+    const std::string id = LabelWithText("Сыр");
+    const std::size_t before = Steps();
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Text(), QStringLiteral("Сыр"));
+    EXPECT_EQ(editor->Caret(), 3) << "the caret at the end";
+    EXPECT_EQ(shell->Canvas().InlineEditId, id);
+    Type(editor, QStringLiteral(" плавленый"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Type(editor, QStringLiteral("45%"));
+    EXPECT_EQ(Steps(), before) << "typing writes nothing yet";
+
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(ElementOf(id)["text"], "Сыр плавленый\n45%");
+    EXPECT_EQ(Steps(), before + 1);
+    EXPECT_TRUE(shell->Canvas().hasFocus());
+    EXPECT_FALSE(shell->Canvas().InlineEditId);
+}
+
+TEST_F(ShellInlineTest, EscapeKeepsTheTextOfATextThatWasThereAndDropsAJustDrawnEmptyOne)
+{
+    const std::string id = LabelWithText("Сыр");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(ElementOf(id)["text"], "Сыр!");
+
+    // A text drawn with the tool starts typing at once; left empty, Escape takes it back in one undo.
+    const std::size_t elements = shell->Author().Elements().size();
+    const std::size_t before = Steps();
+    shell->RunTool("text");
+    DragOnCanvas(shell->Canvas(), {20, 20}, {45, 30});
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    ASSERT_EQ(shell->Author().Elements().size(), elements + 1);
+    QTest::keyClick(shell->InlineEditor(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(shell->Author().Elements().size(), elements);
+    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(Steps(), before) << "drawn and taken back";
+}
+
+TEST_F(ShellInlineTest, ATextGoneMeanwhileIsSaidAndTheEditorStaysAReloadedLabelGetsNothing)
+{
+    const std::string id = LabelWithText("Сыр");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("!"));
+    shell->Author().Edit([](Json& document) { document["elements"] = Json::array(); });
+    EXPECT_FALSE(shell->EndInline(false));
+    EXPECT_EQ(shell->InlineEditor(), editor) << "the typing stays";
+    EXPECT_FALSE(shell->ErrorText().isEmpty());
+    EXPECT_TRUE(shell->EndInline(true));
+
+    const std::string again = LabelWithText("Кефир");
+    editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("!"));
+    Json replaced = *shell->Author().Document()->Current();
+    shell->Author().Document()->New(replaced, true);
+    const std::size_t before = Steps();
+    EXPECT_TRUE(shell->EndInline(false));
+    EXPECT_EQ(Steps(), before);
+    EXPECT_EQ(ElementOf(again)["text"], "Кефир") << "written into no other label";
+}
+
+TEST_F(ShellInlineTest, AComposingInputMethodKeepsTheEditingUntilItCommits)
+{
+    const std::string id = LabelWithText("Сыр");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    QInputMethodEvent preedit(QStringLiteral("ni"), {});
+    QCoreApplication::sendEvent(editor, &preedit);
+    ASSERT_TRUE(editor->Composing());
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(shell->InlineEditor(), editor);
+    EXPECT_FALSE(shell->EndInline(false));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("你"));
+    QCoreApplication::sendEvent(editor, &commit);
+    const std::size_t before = Steps();
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(ElementOf(id)["text"], "Сыр你");
+    EXPECT_EQ(Steps(), before + 1);
+}
+
+TEST_F(ShellInlineTest, AnAutomaticFrameGrowsWithTheTypedTextWhileTheLabelWaits)
+{
+    const std::string id = LabelWithText("Сыр", true);
+    const double stored = ValueRules::N(ElementOf(id), "widthMM");
+    InlineTextEditor* editor = DoubleClickAt(12, 11);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral(" твёрдый выдержанный"));
+    ASSERT_TRUE(shell->Canvas().InlineEditElement);
+    EXPECT_GT(ValueRules::N(*shell->Canvas().InlineEditElement, "widthMM"), stored);
+    EXPECT_EQ(ValueRules::N(ElementOf(id), "widthMM"), stored) << "the label itself waits for the end";
+    const auto ink = shell->InlineInk();
+    ASSERT_TRUE(ink);
+    EXPECT_GT(ink->width(), 0);
+}
+
+TEST_F(ShellInlineTest, FieldTokensAreSteppedOverAndRemovedWhole)
+{
+    Start("mm");
+    Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
+    document["variables"] = Json::array({{{"id", TestSupport::Guid(600)}, {"name", "X"}, {"kind", "column"},
+        {"column", "X"}, {"sample", "1"}}});
+    const std::string id = Add(document, "text",
+        {{"text", "a{X}b"}, {"xMM", 10}, {"yMM", 10}, {"widthMM", 30}, {"heightMM", 8}, {"frameAuto", false}});
+    Load(document);
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    editor->SetCaret(4);
+    QTest::keyClick(editor, Qt::Key_Left);
+    EXPECT_EQ(editor->Caret(), 1) << "over the token";
+    QTest::keyClick(editor, Qt::Key_Right);
+    EXPECT_EQ(editor->Caret(), 4);
+    // A caret put inside the token moves to its nearer boundary.
+    editor->SetCaret(2);
+    Settle();
+    EXPECT_EQ(editor->Caret(), 1);
+    editor->SetCaret(4);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor->Text(), QStringLiteral("ab"));
+    EXPECT_EQ(editor->Caret(), 1);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->Text(), QStringLiteral("a{X}b")) << "one step of the editor";
+    EXPECT_TRUE(shell->EndInline(false));
+    EXPECT_EQ(ElementOf(id)["text"], "a{X}b");
+}
+
+TEST_F(ShellInlineTest, ALineDrawnRisingIsALevelLineTurnedAboutItsMiddle)
+{
+    Start("mm");
+    shell->RunTool("line");
+    DragOnCanvas(shell->Canvas(), {10, 30}, {40, 10});
+    const Json& line = shell->Author().Selection()[0];
+    EXPECT_EQ(line["kind"], "line");
+    EXPECT_NEAR(ValueRules::N(line, "widthMM"), 36.06, 1e-9);
+    EXPECT_NEAR(ValueRules::N(line, "rotation"), 326.31, 1e-9);
+    EXPECT_NEAR(ValueRules::N(line, "xMM") + ValueRules::N(line, "widthMM") / 2, 25, 0.01);
+    EXPECT_NEAR(ValueRules::N(line, "yMM"), 20, 0.01);
+
+    // A text dragged smaller than 5 × 3 mm keeps a new text's size.
+    shell->RunTool("text");
+    DragOnCanvas(shell->Canvas(), {5, 5}, {8, 7});
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    const Json& text = shell->Author().Selection()[0];
+    EXPECT_EQ(text["widthMM"], shell->Author().NewElement("text")["widthMM"]);
+    EXPECT_TRUE(shell->EndInline(true));
+}
+
+}
