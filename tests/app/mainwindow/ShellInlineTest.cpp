@@ -219,4 +219,39 @@ TEST_F(ShellInlineTest, ALineDrawnRisingIsALevelLineTurnedAboutItsMiddle)
     EXPECT_TRUE(shell->EndInline(true));
 }
 
+TEST_F(ShellInlineTest, AFieldDroppedOnTheTextGoesToATokenBoundaryAndIsKeptOnlyWhileItsTokenStays)
+{
+    const std::string id = LabelWithText("Цена: руб.");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(shell->InlineDropIndex(editor->mapToGlobal(QPoint(-50, -50)))) << "outside the editor";
+    // As the data panel's drag does: the index under the pointer, its mark, the token put there.
+    const QPointF afterColon = editor->MapFromText(editor->PositionRect(6).center(), *editor);
+    const std::optional<int> index = shell->InlineDropIndex(editor->mapToGlobal(afterColon.toPoint()));
+    ASSERT_TRUE(index);
+    EXPECT_EQ(*index, 6);
+    shell->SetInlineInsertion(index);
+    EXPECT_EQ(editor->Insertion(), index);
+    const std::optional<std::string> token = shell->InlineTokenFor("Цена за штуку", "199,90");
+    ASSERT_EQ(token, "{Цена за штуку}");
+    shell->InsertInlineToken(*token, index);
+    shell->SetInlineInsertion(std::nullopt);
+    EXPECT_EQ(editor->Text(), QStringLiteral("Цена: {Цена за штуку}руб."));
+    EXPECT_EQ(shell->InlineTokenFor("Цена за штуку", "199,90"), token) << "the same column again is the same field";
+
+    // A field whose token is deleted again stays out of the label; a kept one goes in.
+    const std::optional<std::string> dropped = shell->InlineTokenFor("Артикул", "A-1");
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(shell->InsertPickedInline(id, "Вес", "1 кг"));
+    EXPECT_FALSE(shell->InsertPickedInline("другой", "Вес", "1 кг")) << "not the element typed on";
+    EXPECT_TRUE(shell->EndInline(false));
+    const Json document = *shell->Author().Document()->Current();
+    std::vector<std::string> names;
+    for (const Json& variable : document["variables"]) {
+        names.push_back(variable["name"].get<std::string>());
+    }
+    EXPECT_EQ(names, (std::vector<std::string> {"Цена за штуку", "Вес"}));
+    EXPECT_EQ(ElementOf(id)["text"], "Цена: {Цена за штуку}{Вес}руб.") << "a picked field goes in at the caret";
+}
+
 }
