@@ -173,8 +173,13 @@ ElementList EditorEngine::VisibleElements() const
 
 ElementRef EditorEngine::VisibleElement() const
 {
+    return primary_ ? VisibleElement(*primary_) : nullptr;
+}
+
+ElementRef EditorEngine::VisibleElement(std::string_view id) const
+{
     const ElementIndex& index = Visible();
-    const auto position = primary_ ? index.Position(*primary_) : std::nullopt;
+    const auto position = index.Position(id);
     if (!position) {
         return nullptr;
     }
@@ -194,9 +199,17 @@ const Tamsel::Scene* EditorEngine::VisibleScene() const
 
 std::string EditorEngine::Context() const
 {
-    std::string context = std::to_string(document_->LoadGeneration());
+    // Asked several times a frame: the sorted ids are made again only when something they come from changed.
+    const std::uint64_t generation = document_->LoadGeneration();
+    std::string documentId = document_->DocumentID().value_or("");
+    if (contextCache_ && contextCache_->Session == document_.get() && contextCache_->Generation == generation
+        && contextCache_->SelectionVersion == selectionVersion_ && contextCache_->Selected == selection_.size()
+        && contextCache_->DocumentId == documentId) {
+        return contextCache_->Text;
+    }
+    std::string context = std::to_string(generation);
     context += '|';
-    context += document_->DocumentID().value_or("");
+    context += documentId;
     context += '|';
     // Setting the selection again, even to the same elements, is another context.
     context += std::to_string(selectionVersion_);
@@ -210,6 +223,7 @@ std::string EditorEngine::Context() const
         }
         context += ids[i];
     }
+    contextCache_ = ContextCache {document_.get(), generation, std::move(documentId), selectionVersion_, selection_.size(), context};
     return context;
 }
 

@@ -67,6 +67,8 @@ public:
     // With a gesture preview, its elements; else the document's.
     ElementList VisibleElements() const;
     ElementRef VisibleElement() const;
+    // The visible element with the id, looked up in the snapshot's index; null when there is none.
+    ElementRef VisibleElement(std::string_view id) const;
     // The paint preview while it still matches what is shown, else the gesture preview, else the
     // document's scene; may be null. Valid until the next change.
     const Tamsel::Scene* VisibleScene() const;
@@ -186,6 +188,16 @@ private:
     std::optional<Gesture> gesture_;
     std::optional<Paint> paint_;
 
+    // The last context and what it was made from.
+    struct ContextCache {
+        const Tamsel::DocumentSession* Session = nullptr;
+        std::uint64_t Generation = 0;
+        std::string DocumentId;
+        std::uint64_t SelectionVersion = 0;
+        std::size_t Selected = 0;
+        std::string Text;
+    };
+    mutable std::optional<ContextCache> contextCache_;
     mutable std::shared_ptr<const ElementIndex> currentIndex_;
     mutable std::shared_ptr<const ElementIndex> previewIndex_;
 };

@@ -27,15 +27,11 @@ void TamselShell::SetupTextFrames()
 
 std::optional<bool> TamselShell::FrameAuto(const std::string& id) const
 {
-    for (const Json& element : author_.VisibleElements()) {
-        if (ValueRules::S(element, "id") == id) {
-            if (ValueRules::S(element, "kind") != "text") {
-                return std::nullopt;
-            }
-            return AuthoringValues::Flag(element, "frameAuto", false);
-        }
+    const Orvane::Editor::ElementRef element = author_.VisibleElement(id);
+    if (!element || ValueRules::S(*element, "kind") != "text") {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return AuthoringValues::Flag(*element, "frameAuto", false);
 }
 
 void TamselShell::SetFrameMode(bool automatic)
