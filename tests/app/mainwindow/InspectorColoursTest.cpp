@@ -36,7 +36,7 @@ TEST(InspectorColoursTest, TheTextColourRowPaintsTextsAndTheCaptionsOfLinearCode
 
     const std::vector<const Json*> selected {&text, &code, &qr, &locked, &hidden, &shape};
     EXPECT_EQ(DocumentColorTargets(selected, "text.foreground"), (std::vector<const Json*> {&text, &code}));
-    EXPECT_EQ(DocumentColorTargets(selected, "foreground"), (std::vector<const Json*> {&text, &code, &qr}));
+    EXPECT_EQ(DocumentColorTargets(selected, "foreground"), (std::vector<const Json*> {&code, &qr})) << "the bars";
     EXPECT_EQ(DocumentColorTargets(selected, "fill"), (std::vector<const Json*> {&shape}));
     EXPECT_EQ(DocumentColorTargets(selected, "stroke"), (std::vector<const Json*> {&shape}));
 }

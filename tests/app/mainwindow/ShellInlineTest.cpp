@@ -4,6 +4,8 @@
 // label, a growing frame previewed, fields as chips stepped over, and drawing with the tools.
 #include "InspectorFixture.h"
 
+#include "../LookSupport.h"
+
 #include "canvas/PaperCanvas.h"
 #include "core/json/ValueRules.h"
 #include "support/Guids.h"
@@ -252,6 +254,36 @@ TEST_F(ShellInlineTest, AFieldDroppedOnTheTextGoesToATokenBoundaryAndIsKeptOnlyW
     }
     EXPECT_EQ(names, (std::vector<std::string> {"Цена за штуку", "Вес"}));
     EXPECT_EQ(ElementOf(id)["text"], "Цена: {Цена за штуку}{Вес}руб.") << "a picked field goes in at the caret";
+}
+
+TEST_F(ShellInlineTest, LookOfChipsTheInsertionMarkAndATurnedTextInTheThreeLooks)
+{
+    for (const std::string theme : {"Light", "Dark", "Gray"}) {
+        SCOPED_TRACE(theme);
+        Start("mm", theme);
+        Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
+        document["variables"] = Json::array({{{"id", TestSupport::Guid(600)}, {"name", "Цена"}, {"kind", "column"},
+            {"column", "Цена"}, {"sample", "199,90"}}, {{"id", TestSupport::Guid(601)}, {"name", "Вес"}, {"kind", "column"},
+            {"column", "Вес"}, {"sample", "1 кг"}}});
+        const std::string straight = Add(document, "text", {{"text", "Сыр {Цена} руб. за {Вес}"}, {"xMM", 3}, {"yMM", 4},
+            {"widthMM", 40}, {"heightMM", 6}, {"frameAuto", false}, {"fontSizePt", 9}});
+        Add(document, "text", {{"text", "Под углом"}, {"xMM", 20}, {"yMM", 20}, {"widthMM", 24}, {"heightMM", 6},
+            {"rotation", 30}, {"fontSizePt", 9}});
+        Load(document);
+        shell->ZoomNow(4);
+        Settle();
+        shell->BeginInline(straight);
+        Settle();
+        InlineTextEditor* editor = shell->InlineEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 2000));
+        // The first chip selected, a drop's mark before the second.
+        editor->SetSelection(4, 10);
+        shell->SetInlineInsertion(19);
+        Settle();
+        LookSupport::Look(shell->Canvas().parentWidget()->grab().toImage(), QString::fromStdString("inline-chips-" + theme));
+        EXPECT_TRUE(shell->EndInline(true));
+    }
 }
 
 }

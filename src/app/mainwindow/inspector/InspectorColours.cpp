@@ -30,6 +30,10 @@ std::vector<const Json*> DocumentColorTargets(const std::vector<const Json*>& el
             continue;
         }
         const std::string kind = ValueRules::S(*element, "kind");
+        // The barcode group's colour is the bars'; a text's colour has a row of its own.
+        if (key == "foreground" && !DocumentValues::Barcode(kind)) {
+            continue;
+        }
         const std::string field = InspectorColorField(*element, key);
         const auto fields = AuthoringValues::Fields(kind);
         if (std::find(fields.begin(), fields.end(), field) == fields.end()) {

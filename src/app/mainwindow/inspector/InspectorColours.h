@@ -15,7 +15,8 @@ namespace Tamsel {
 std::string InspectorColorField(const Orvane::Core::Json& element, std::string_view key);
 
 // Of the elements, those the row paints: neither locked nor hidden, of a kind that has the element
-// key, and for a barcode's text colour no two-dimensional code (it has no text line).
+// key, for a barcode's text colour no two-dimensional code (it has no text line), and for the
+// barcode group's "foreground" barcodes only.
 std::vector<const Orvane::Core::Json*> DocumentColorTargets(
     const std::vector<const Orvane::Core::Json*>& elements, std::string_view key);
 
