@@ -24,8 +24,6 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 using Orvane::Editor::EditorRounding;
 
-// Wide enough that no line of a label wraps: the text's natural, unwrapped size.
-constexpr double NaturalWidthMM = 10000.0;
 // Frames this close to their text's size are left alone, so repeated passes do not churn.
 constexpr double FittedToleranceMM = 0.05;
 
@@ -152,7 +150,7 @@ void TextFrameFitting::operator()(Json& next, const Json& before) const
             if (text.empty()) {
                 continue;
             }
-            const auto size = TextFit::Size(*shaper_, element, text, NaturalWidthMM);
+            const auto size = TextFit::Size(*shaper_, element, text, TextFit::UnwrappedWidthMM);
             const double width = ValueRules::N(element, "widthMM");
             const double height = ValueRules::N(element, "heightMM");
             if (std::abs(size.width - width) < FittedToleranceMM && std::abs(size.height - height) < FittedToleranceMM) {

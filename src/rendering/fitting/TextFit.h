@@ -48,6 +48,8 @@ public:
         double height = 0;
     };
 
+    // Wide enough that no line of a label wraps: Size at it gives a text's natural size.
+    static constexpr double UnwrappedWidthMM = 10000.0;
     static constexpr double MinimumFontSizePt = 5.0;
     static constexpr double ShrinkStepPt = 0.5;
 

@@ -17,9 +17,6 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 namespace Reads = Orvane::Rendering::TextElementReads;
 
-// Wide enough that no line of a label wraps: the text's natural, unwrapped size.
-constexpr double UnwrappedWidthMM = 10000.0;
-
 // How much of the growth the frame's corner moves back: half about the centre, all of it from the
 // far edge, none from the near edge.
 double AnchorShare(bool rotated, const std::string& alignment, std::string_view centre, std::string_view far)
@@ -32,7 +29,7 @@ double AnchorShare(bool rotated, const std::string& alignment, std::string_view 
 
 void Grow(Json& element, TextShaper& shaper)
 {
-    const auto natural = TextFit::Size(shaper, element, ValueRules::S(element, "text"), UnwrappedWidthMM);
+    const auto natural = TextFit::Size(shaper, element, ValueRules::S(element, "text"), TextFit::UnwrappedWidthMM);
     const double oldWidth = ValueRules::N(element, "widthMM");
     const double oldHeight = ValueRules::N(element, "heightMM");
     const double width = std::max(natural.width, oldWidth);

@@ -37,8 +37,6 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-// Wide enough that no line wraps: the text's natural size.
-constexpr double NaturalWidthMM = 10000.0;
 constexpr double PixelsPerInch = 96.0;
 
 double PixelsOf(double millimetres, double zoom)
@@ -225,7 +223,7 @@ void TamselShell::PlaceInline()
     double height = ValueRules::N(*element, "heightMM");
     const std::string raw = inline_->Text().toStdString();
     if (AuthoringValues::Flag(*element, "frameAuto", false) && !raw.empty() && HasToken(raw)) {
-        const auto size = TextFit::Size(*author_.Shaper(), *element, raw, NaturalWidthMM);
+        const auto size = TextFit::Size(*author_.Shaper(), *element, raw, TextFit::UnwrappedWidthMM);
         width = std::max(width, size.width);
         height = std::max(height, size.height);
     }
@@ -259,9 +257,9 @@ void TamselShell::FollowTypedText()
         filled = DocumentFields::Fill(raw, values);
     }
     if (!filled.empty() || HasToken(raw)) {
-        auto size = filled.empty() ? TextFit::SizeMM {0, 0} : TextFit::Size(*author_.Shaper(), preview, filled, NaturalWidthMM);
+        auto size = filled.empty() ? TextFit::SizeMM {0, 0} : TextFit::Size(*author_.Shaper(), preview, filled, TextFit::UnwrappedWidthMM);
         if (HasToken(raw)) {
-            const auto tokens = TextFit::Size(*author_.Shaper(), preview, raw, NaturalWidthMM);
+            const auto tokens = TextFit::Size(*author_.Shaper(), preview, raw, TextFit::UnwrappedWidthMM);
             size.width = std::max(size.width, tokens.width);
             size.height = std::max(size.height, tokens.height);
         }
