@@ -168,6 +168,17 @@ TEST_F(ShellInlineTest, AnAutomaticFrameGrowsWithTheTypedTextWhileTheLabelWaits)
     const auto ink = shell->InlineInk();
     ASSERT_TRUE(ink);
     EXPECT_GT(ink->width(), 0);
+
+    // A growing frame never wraps its text, and its box holds every line the editor lays out.
+    EXPECT_FALSE(editor->Wrapping());
+    QTest::keyClick(editor, Qt::Key_Return);
+    Type(editor, QStringLiteral("вторая строка подлиннее первой"));
+    const QList<QRectF> lines = editor->RangeRects(0, static_cast<int>(editor->Text().size()));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QRectF& line : lines) {
+        EXPECT_LE(line.right() + 2 * InlineTextEditor::Padding, editor->Placement().Box().width() + 0.5);
+        EXPECT_LE(line.bottom(), editor->Placement().Box().height());
+    }
 }
 
 TEST_F(ShellInlineTest, FieldTokensAreSteppedOverAndRemovedWhole)

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tamsel {
 namespace {
@@ -147,7 +148,8 @@ void TamselShell::BeginInline(const std::string& elementId)
     font.Bold = AuthoringValues::Flag(*element, "bold", false);
     font.Italic = AuthoringValues::Flag(*element, "italic", false);
     field->SetTextFont(font);
-    field->SetWrapping(AuthoringValues::Flag(*element, "wraps", true));
+    // A frame that grows with its text never wraps it: each paragraph is one line.
+    field->SetWrapping(AuthoringValues::Flag(*element, "wraps", true) && !AuthoringValues::Flag(*element, "frameAuto", false));
     field->SetElementColour(QColor::fromRgba(Orvane::Rendering::MediaRules::Color(*element, "foreground", 0xFF000000U)));
 
     field->TextChanged.Subscribe([this] { TrackInlineChanges(); });
@@ -227,13 +229,24 @@ void TamselShell::PlaceInline()
         width = std::max(width, size.width);
         height = std::max(height, size.height);
     }
-    const QRectF box(corner, QSizeF(std::max(20.0, PixelsOf(width, zoom)), std::max(18.0, PixelsOf(height, zoom))));
     InlineTextEditor::TextFont font;
     font.Family = inline_->Font().family();
     font.Bold = inline_->Font().bold();
     font.Italic = inline_->Font().italic();
     font.PixelSize = ValueRules::N(*element, "fontSizePt") * PixelsPerInch / 72.0 * zoom;
     inline_->SetTextFont(font);
+    QSizeF size(std::max(20.0, PixelsOf(width, zoom)), std::max(18.0, PixelsOf(height, zoom)));
+    if (AuthoringValues::Flag(*element, "frameAuto", false)) {
+        // The screen's font may set a line a little wider than the label's shaping measured it:
+        // a growing frame holds every line the editor lays out.
+        QRectF lines;
+        for (const QRectF& line : inline_->RangeRects(0, static_cast<int>(inline_->Text().size()))) {
+            lines = lines.united(line);
+        }
+        const double padding = 2 * InlineTextEditor::Padding;
+        size = size.expandedTo(QSizeF(std::ceil(lines.right() + padding + 1), std::ceil(lines.bottom() + padding)));
+    }
+    const QRectF box(corner, size);
     const auto rotation = element->find("rotation");
     inline_->SetPlacement(box, rotation != element->end() && rotation->is_number() ? rotation->get<double>() : 0.0);
 }
