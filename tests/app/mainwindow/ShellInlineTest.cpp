@@ -82,6 +82,19 @@ TEST_F(ShellInlineTest, ADoubleClickOpensTheEditorAndControlEnterWritesOneStep)
     EXPECT_FALSE(shell->Canvas().InlineEditId);
 }
 
+TEST_F(ShellInlineTest, APressOnTheCanvasBesideTheEditorWritesTheText)
+{
+    const std::string id = LabelWithText("Сыр");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("!"));
+    Tamsel::PaperCanvas& canvas = shell->Canvas();
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.ToScreen(50, 35).toPoint());
+    Settle();
+    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(ElementOf(id)["text"], "Сыр!");
+}
+
 TEST_F(ShellInlineTest, EscapeKeepsTheTextOfATextThatWasThereAndDropsAJustDrawnEmptyOne)
 {
     const std::string id = LabelWithText("Сыр");
