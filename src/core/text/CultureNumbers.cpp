@@ -57,6 +57,17 @@ std::string Fixed(double value, int decimals)
     return IcuNumberText(formatter.formatDouble(value, status), status);
 }
 
+std::string AtMost(double value, int decimals)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const auto formatter = Plain()
+                               .precision(icu::number::Precision::maxFraction(decimals))
+                               .roundingMode(UNUM_ROUND_HALFUP)
+                               .sign(UNUM_SIGN_NEGATIVE);
+    std::string text = IcuNumberText(formatter.formatDouble(value, status), status);
+    return text == "-0" ? "0" : text;
+}
+
 std::string Integer(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
