@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -114,7 +115,7 @@ std::vector<std::string> CardLines(std::string_view text)
     return lines;
 }
 
-std::string Joined(const std::vector<std::string>& lines)
+std::string JoinedLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines) {
@@ -123,7 +124,7 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-Values Read(std::size_t card)
+Values ReadCorpus(std::size_t card)
 {
     const auto [templateKey, values] = QrTemplates::Parse(CardText(Corpus[card]));
     EXPECT_EQ(templateKey, "contact") << Corpus[card].name;
@@ -253,7 +254,7 @@ TEST(QrCardParse, TheCorpusReadsIntoValues)
     };
     for (const Entry& entry : entries) {
         SCOPED_TRACE(std::string(Corpus[entry.card].name) + " " + entry.key);
-        const Values values = Read(entry.card);
+        const Values values = ReadCorpus(entry.card);
         const auto found = values.find(entry.key);
         ASSERT_EQ(found != values.end(), entry.value.has_value());
         if (entry.value) {
@@ -262,7 +263,7 @@ TEST(QrCardParse, TheCorpusReadsIntoValues)
     }
 
     std::vector<std::string> titles;
-    for (const QrTemplates::Field& field : QrTemplates::PhoneFields(Read(4))) {
+    for (const QrTemplates::Field& field : QrTemplates::PhoneFields(ReadCorpus(4))) {
         titles.push_back(field.Title);
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Телефон · мобильный", "Телефон · рабочий", "Телефон · домашний", "Телефон"}));
@@ -275,7 +276,7 @@ TEST(QrCardBuild, TheCorpusComesBackUnchanged)
     for (std::size_t card = 0; card < std::size(Corpus); ++card) {
         SCOPED_TRACE(Corpus[card].name);
         const std::string x = CardText(Corpus[card]);
-        const Values read = Read(card);
+        const Values read = ReadCorpus(card);
         const std::string y = QrTemplates::Build("contact", read);
         if (Corpus[card].settled) {
             EXPECT_EQ(y, x);
@@ -294,10 +295,10 @@ TEST(QrCardBuild, TheCorpusComesBackUnchanged)
 
 TEST(QrCardBuild, UnsettledCardsSettleAsExpected)
 {
-    EXPECT_EQ(QrTemplates::Build("contact", Read(1)), Read(1).at("card"));
-    EXPECT_EQ(QrTemplates::Build("contact", Read(6)), "BEGIN:VCARD\r\nN:Орлов;Олег\r\nFN:Олег Орлов\r\nEND:VCARD");
+    EXPECT_EQ(QrTemplates::Build("contact", ReadCorpus(1)), ReadCorpus(1).at("card"));
+    EXPECT_EQ(QrTemplates::Build("contact", ReadCorpus(6)), "BEGIN:VCARD\r\nN:Орлов;Олег\r\nFN:Олег Орлов\r\nEND:VCARD");
     // A card without an FN line gets one even when nothing changed.
-    EXPECT_EQ(QrTemplates::Build("contact", Read(7)), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Иванов;Иван;;;\r\nFN:Иван Иванов\r\nEND:VCARD");
+    EXPECT_EQ(QrTemplates::Build("contact", ReadCorpus(7)), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Иванов;Иван;;;\r\nFN:Иван Иванов\r\nEND:VCARD");
 }
 
 // One changed field rewrites its own line, keeping that line's property part, and no other.
@@ -337,7 +338,7 @@ TEST(QrCardBuild, AChangedFieldRewritesOnlyItsLine)
     for (std::size_t row = 0; row < std::size(cases); ++row) {
         const Case& change = cases[row];
         SCOPED_TRACE("i:" + std::to_string(row) + " " + change.key);
-        Values values = Read(change.card);
+        Values values = ReadCorpus(change.card);
         values[change.key] = change.value;
 
         std::vector<std::string> lines = CardLines(CardText(Corpus[change.card]));
@@ -352,27 +353,27 @@ TEST(QrCardBuild, AChangedFieldRewritesOnlyItsLine)
                 *old = change.newLine;
             }
         }
-        EXPECT_EQ(QrTemplates::Build("contact", values), Joined(lines));
+        EXPECT_EQ(QrTemplates::Build("contact", values), JoinedLines(lines));
     }
 }
 
 // A changed name rewrites the N line and the FN line that names it, in the N line's language.
 TEST(QrCardBuild, ANameChangeRewritesItsNAndFnLines)
 {
-    Values values = Read(0);
+    Values values = ReadCorpus(0);
     values["last"] = "Петров";
     std::vector<std::string> lines = CardLines(CardText(Corpus[0]));
     lines[2] = "N:Петров;Иван Петрович;;;";
     lines[3] = "FN:Иван Петрович Петров";
-    EXPECT_EQ(QrTemplates::Build("contact", values), Joined(lines));
+    EXPECT_EQ(QrTemplates::Build("contact", values), JoinedLines(lines));
 
-    values = Read(3);
+    values = ReadCorpus(3);
     values["first"] = "Jane";
     EXPECT_EQ(QrTemplates::Build("contact", values),
         "BEGIN:VCARD\r\nVERSION:4.0\r\nN;LANGUAGE=en:Smith;Jane;;;\r\nFN;LANGUAGE=ru:Джон Смит\r\n"
         "FN;LANGUAGE=EN:Jane Smith\r\nFN:J. Smith\r\nEND:VCARD");
 
-    values = Read(10);
+    values = ReadCorpus(10);
     values["last"] = "Schmidt";
     EXPECT_EQ(QrTemplates::Build("contact", values),
         "BEGIN:VCARD\r\nN;LANGUAGE=de:Schmidt;Hans\r\nFN;LANGUAGE=en:Hans M.\r\nFN:Hans Schmidt\r\n"
@@ -381,14 +382,14 @@ TEST(QrCardBuild, ANameChangeRewritesItsNAndFnLines)
 
 TEST(QrCardBuild, ANewNameGetsAnFnLineInTheNameLinesGroupAndLanguage)
 {
-    Values values = Read(2);
+    Values values = ReadCorpus(2);
     values["last"] = "Сидоров";
     EXPECT_EQ(QrTemplates::Build("contact", values),
         "BEGIN:VCARD\r\nVERSION:3.0\r\nitem1.N;LANGUAGE=ru:Сидоров;Пётр;;;\r\nitem2.FN:Peter Petrov\r\n"
         "item1.X-ABLabel:метка\r\nitem1.FN;LANGUAGE=ru:Пётр Сидоров\r\nEND:VCARD");
 
     // Named by FN alone, a card gets no N line for a new first name, nor for a cleared one.
-    values = Read(8);
+    values = ReadCorpus(8);
     values["first"] = "";
     values["org"] = "Склад";
     EXPECT_EQ(QrTemplates::Build("contact", values), "BEGIN:VCARD\r\nFN:Склад\r\nORG:Склад\r\nEND:VCARD");
@@ -436,12 +437,12 @@ TEST(QrCardBuild, LineEntriesThatNameNoLineAddALine)
     const std::string original = CardText(Corpus[0]);
     for (const std::string entry : {"abc", "13", "99999999999999999999999", "-1", "", "+5", " 5", "5 ", "1e1", "0x5"}) {
         SCOPED_TRACE("[" + entry + "]");
-        Values values = Read(0);
+        Values values = ReadCorpus(0);
         values["title"] = "Бухгалтер";
         values["title.line"] = entry;
         std::vector<std::string> lines = CardLines(original);
         lines.insert(lines.end() - 1, "TITLE:Бухгалтер");
-        EXPECT_EQ(QrTemplates::Build("contact", values), Joined(lines));
+        EXPECT_EQ(QrTemplates::Build("contact", values), JoinedLines(lines));
     }
     // Without a card the entries name nothing either.
     EXPECT_EQ(QrTemplates::Build("contact", {{"org", "X"}, {"org.line", "1"}, {"structured.line", "0"}}),
