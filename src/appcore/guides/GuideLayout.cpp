@@ -232,8 +232,9 @@ Json GuideLayout::Build(const Json& label, const Json& settings)
 
 bool GuideLayout::SameLine(const Json& a, const Json& b)
 {
-    return Orvane::Core::ValueRules::S(a, "orientation") == Orvane::Core::ValueRules::S(b, "orientation")
-        && GuideLines::SamePosition(Orvane::Core::ValueRules::N(a, "positionMM"), Orvane::Core::ValueRules::N(b, "positionMM"));
+    using Orvane::Core::ValueRules;
+    return ValueRules::S(a, "orientation") == ValueRules::S(b, "orientation")
+        && GuideLines::SamePosition(ValueRules::N(a, "positionMM"), ValueRules::N(b, "positionMM"));
 }
 
 Json GuideLayout::Merge(const Json& existingGuides, const Json& built, bool replace)

@@ -55,7 +55,8 @@ public:
     // The document's guides (none for null, none at all with `replace`) followed by each built guide
     // that is not on the line of one already in the list. More than MaximumGuides fails with
     // InvalidDataError (FullText) and the caller changes nothing.
-    static Orvane::Core::Json Merge(const Orvane::Core::Json& existingGuides, const Orvane::Core::Json& built, bool replace);
+    static Orvane::Core::Json Merge(
+        const Orvane::Core::Json& existingGuides, const Orvane::Core::Json& built, bool replace);
     // The document's guides (none for null) with the guide at the end; refused as Merge when the
     // document already holds MaximumGuides.
     static Orvane::Core::Json Append(const Orvane::Core::Json& existingGuides, Orvane::Core::Json guide);
