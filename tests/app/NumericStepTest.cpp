@@ -1,4 +1,4 @@
-// The numbers of stepper buttons: reading a field's text, the step of a key, rounding and the text shown.
+// The numbers of stepper buttons: the step of a key, rounding and the text shown.
 #include "toolkit/fields/NumericStep.h"
 
 #include <gtest/gtest.h>
@@ -11,38 +11,6 @@ namespace {
 
 using Tamsel::NumericStep;
 using Tamsel::StepChoice;
-
-TEST(NumericStepTest, ReadsInvariantNumbersWithEitherDecimalMark)
-{
-    struct Case {
-        const char* text;
-        std::optional<double> value;
-    };
-    const std::vector<Case> cases {
-        {"1,5", 1.5},
-        {"1.5", 1.5},
-        {" \t-2,5e1\r\n", -25},
-        {"+.5", 0.5},
-        {"5.", 5},
-        {"1E-3", 0.001},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"abc", std::nullopt},
-        {"1,000.5", std::nullopt},
-        {"1 000", std::nullopt},
-        {"e5", std::nullopt},
-        {"1e", std::nullopt},
-        {"-", std::nullopt},
-        {"0x10", std::nullopt},
-        {"Infinity", std::nullopt},
-        {"NaN", std::nullopt},
-        {"1e400", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(NumericStep::Parse(c.text), c.value);
-    }
-}
 
 TEST(NumericStepTest, StepsRoundToSixDecimalsAndShowTheDecimalComma)
 {

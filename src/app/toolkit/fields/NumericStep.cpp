@@ -2,66 +2,15 @@
 #include "toolkit/fields/NumericStep.h"
 
 #include "core/text/IcuNumberText.h"
+#include "core/text/TypedNumbers.h"
 #include "localization/LanguageRules.h"
 
 #include <unicode/numberformatter.h>
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace Tamsel {
 namespace {
-
-// The invariant culture's white space: tab to carriage return, and the space.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// [sign] digits [. digits] or [sign] . digits, then [e [sign] digits]: at least one mantissa digit.
-bool IsFloatText(std::string_view text)
-{
-    std::size_t at = 0;
-    const auto digits = [&] {
-        const std::size_t start = at;
-        while (at < text.size() && IsDigit(text[at])) {
-            ++at;
-        }
-        return at - start;
-    };
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    std::size_t mantissa = digits();
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        mantissa += digits();
-    }
-    if (mantissa == 0) {
-        return false;
-    }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        if (digits() == 0) {
-            return false;
-        }
-    }
-    return at == text.size();
-}
 
 const icu::number::LocalizedNumberFormatter& DisplayFormatter()
 {
@@ -76,22 +25,7 @@ const icu::number::LocalizedNumberFormatter& DisplayFormatter()
 
 }
 
-std::optional<double> NumericStep::Parse(std::string_view text)
-{
-    std::string number(Trimmed(text));
-    std::replace(number.begin(), number.end(), ',', '.');
-    if (!IsFloatText(number)) {
-        return std::nullopt;
-    }
-    // from_chars takes no plus sign.
-    const std::size_t start = number.front() == '+' ? 1 : 0;
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data() + start, number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
+std::optional<double> NumericStep::Parse(std::string_view text) { return Orvane::Core::TypedNumbers::Read(text); }
 
 double NumericStep::DefaultStep(std::string_view key)
 {

@@ -20,9 +20,8 @@ class NumericStep {
 public:
     NumericStep() = delete;
 
-    // The text with every "," read as "." as an invariant floating-point number: white space around
-    // it, a leading sign, a decimal point and an exponent allowed. None for anything else, and for a
-    // number too large for a double (it would step as infinity).
+    // The typed number of the text (Orvane::Core::TypedNumbers::Read): none for a number too large
+    // for a double, as it would step as infinity.
     static std::optional<double> Parse(std::string_view text);
 
     // 0.1 for keys ending in "lineWidthMM", "barcodeBarWidthMM" or "kerningPt", else 1.
