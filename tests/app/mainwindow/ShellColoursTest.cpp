@@ -13,6 +13,7 @@
 
 namespace {
 
+using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 using Tamsel::UButton;
 
