@@ -211,6 +211,33 @@ TEST(SupportReportRedaction, ReplacesAddressesNamesAndCodes)
     EXPECT_EQ(SupportReport::Redacted(std::nullopt), "?");
 }
 
+// Wi-Fi passwords live in label documents only: in a report the P entry of a QR text goes, up to
+// its first unescaped ";", and the rest of the text stays readable.
+TEST(SupportReportRedaction, WifiPasswordsGo)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"WIFI:T:WPA;S:Склад;P:secret;;", "WIFI:T:WPA;S:Склад;P:…;;"},
+        // An escaped ";" neither ends the password nor starts an entry inside the name.
+        {R"(значение WIFI:S:a\;P:b;P:se\;cr\\et;H:true;; сохранено)", R"(значение WIFI:S:a\;P:b;P:…;H:true;; сохранено)"},
+        {"barcodeValue=wifi:s:Сеть;p:пароль с пробелами", "barcodeValue=wifi:s:Сеть;p:…"},
+        {"WIFI:P:one;;\nWIFI:T:WEP;P:two\nдальше", "WIFI:P:…;;\nWIFI:T:WEP;P:…\nдальше"},
+        // The address patterns come after: a password shaped like a host or a code is gone whole.
+        {"WIFI:S:n;P:printer.example.ru;;", "WIFI:S:n;P:…;;"},
+        {"WIFI:S:n;P:0104600000000003215abc;;", "WIFI:S:n;P:…;;"},
+        // Nothing to hide: no password, an empty one, a P entry outside a Wi-Fi text.
+        {"WIFI:T:nopass;S:Net;;", "WIFI:T:nopass;S:Net;;"},
+        {"WIFI:S:x;P:;;", "WIFI:S:x;P:;;"},
+        {"P:secret; S:x", "P:secret; S:x"},
+    };
+    for (const auto& [input, redacted] : cases) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(SupportReport::Redacted(input), redacted);
+    }
+    const std::string report = SupportReport::Build({}, {}, {}, std::string("Ошибка печати WIFI:S:n;P:secret;;"));
+    EXPECT_EQ(report.find("secret"), std::string::npos);
+    EXPECT_NE(report.find("WIFI:S:n;P:…;;"), std::string::npos);
+}
+
 // What the report promises to remove must not survive in any disguise, and the words around it stay.
 TEST(SupportReportRedaction, CodesAndNamesInDisguiseDoNotSurvive)
 {

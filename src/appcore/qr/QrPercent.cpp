@@ -14,7 +14,7 @@ bool Unreserved(unsigned char c)
         || c == '_' || c == '~';
 }
 
-std::optional<int> HexDigit(char c)
+std::optional<int> PercentHexDigit(char c)
 {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -34,8 +34,8 @@ std::optional<unsigned char> EscapedByte(std::string_view text, std::size_t at)
     if (at + 2 >= text.size() || text[at] != '%') {
         return std::nullopt;
     }
-    const auto high = HexDigit(text[at + 1]);
-    const auto low = HexDigit(text[at + 2]);
+    const auto high = PercentHexDigit(text[at + 1]);
+    const auto low = PercentHexDigit(text[at + 2]);
     if (!high || !low) {
         return std::nullopt;
     }

@@ -31,11 +31,6 @@ std::string CardDisplayName(const QrTemplates::Values& values);
 
 // The value exactly as stored, or nullptr when the key is absent.
 const std::string* Raw(const QrTemplates::Values& values, const std::string& key);
-std::string Joined(const std::vector<std::string>& parts, std::string_view separator);
-
-// The group prefix of a vCard property name, up to and including its last "."; empty without one.
-std::string_view CardGroup(std::string_view name);
-
 // The value exactly as stored, or the fallback when the key is absent.
 std::string RawOr(const QrTemplates::Values& values, const std::string& key, std::string_view fallback = {});
 

@@ -46,7 +46,10 @@ public:
     static std::string NoNetworkAddress(std::string_view text);
     // Every marking code (GTIN and serial, or any run holding a group separator) becomes "…".
     static std::string NoMarkingCode(std::string_view text);
-    // NoAddress, then NoMarkingCode.
+    // The password of every Wi-Fi QR text ("WIFI:…;P:secret;…") becomes "…": label documents
+    // keep them by design, nothing else may.
+    static std::string NoWifiPassword(std::string_view text);
+    // NoWifiPassword, NoAddress, then NoMarkingCode; an absent text becomes "?".
     static std::string Redacted(const std::optional<std::string>& text);
 
     // A journal time in local time "yyyy-MM-dd HH:mm:ss" (no zone: UTC); a text that is no date

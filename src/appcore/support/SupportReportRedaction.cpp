@@ -1,4 +1,5 @@
-// The redactions of the support report: network addresses, host names and marking codes become "…".
+// The redactions of the support report: network addresses, host names, marking codes and Wi-Fi
+// passwords become "…".
 #include "appcore/support/SupportReport.h"
 
 #include "core/text/TextPattern.h"
@@ -34,6 +35,10 @@ struct Patterns {
     // (PCRE2 writes it \x{1d}, it has no \u escape). No word boundary before "01": a code glued to
     // a word ("Склад_01…", "ЧЗ01…") or behind a scanner's prefix ("]d201…") is still a code.
     TextPattern markingCode{R"re((\(01\)|01)\d{14}(\(21\)|21)\S*|\S*\x{1d}\S*)re", Ellipsis};
+    // The P entry of a Wi-Fi QR text, up to the next ";" that no backslash escapes (or the line's
+    // end); \K keeps "WIFI:" and the entries before it. Entries are read without letter case.
+    TextPattern wifiPassword{
+        R"re(WIFI:(?:(?:[^;\\\r\n]|\\[^\r\n])*;)*?P:\K(?:[^;\\\r\n]|\\[^\r\n])+)re", Ellipsis, LetterCase::Ignored};
 };
 
 // Compiled once for the process.
@@ -73,9 +78,18 @@ std::string SupportReport::NoMarkingCode(std::string_view text)
     return Compiled().markingCode.ReplaceAll(text);
 }
 
+std::string SupportReport::NoWifiPassword(std::string_view text)
+{
+    return Compiled().wifiPassword.ReplaceAll(text);
+}
+
 std::string SupportReport::Redacted(const std::optional<std::string>& text)
 {
-    return NoMarkingCode(NoAddress(text));
+    if (!text) {
+        return "?";
+    }
+    // The password first, while the address patterns have not yet cut into the QR text.
+    return NoMarkingCode(NoAddress(NoWifiPassword(*text)));
 }
 
 }

@@ -137,7 +137,8 @@ std::string FaultText(const std::optional<std::string>& lastFault)
     }
     // Redacted whole before the cut: a cut inside an address or a code would leave its tail unmatched.
     return Orvane::Core::Utf16::Suffix(
-        SupportReport::NoMarkingCode(SupportReport::NoNetworkAddress(*lastFault)), SupportReport::FaultTail);
+        SupportReport::NoMarkingCode(SupportReport::NoNetworkAddress(SupportReport::NoWifiPassword(*lastFault))),
+        SupportReport::FaultTail);
 }
 
 }
