@@ -25,14 +25,14 @@
 namespace Tamsel {
 namespace {
 
-constexpr int ActionHeight = 28;
+constexpr int QrActionHeight = 28;
 constexpr int SecurityWidth = 260;
 constexpr int FormRowSpacing = 8;
 constexpr int TextAreaHeight = 120;
 constexpr int OtherAreaHeight = 70;
 constexpr int SecurityTitleWidth = 130;
 
-QString Interface(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
+QString FormText(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
 
 // A missing value's message as a note shows it: without its full stop, translated.
 QString NoteMessage(std::string message)
@@ -40,7 +40,7 @@ QString NoteMessage(std::string message)
     if (message.ends_with('.')) {
         message.pop_back();
     }
-    return Interface(message);
+    return FormText(message);
 }
 
 }
@@ -122,9 +122,9 @@ QWidget* QrTemplateEditing::FooterRow(const std::string& confirmText)
                 window->close();
             }
         },
-        std::nullopt, "button", "", ActionHeight);
+        std::nullopt, "button", "", QrActionHeight);
     confirm_ = context_.Button("qr-template.insert", QString::fromStdString(confirmText), [this] { Confirm(); },
-        std::nullopt, "button", "primary", ActionHeight);
+        std::nullopt, "button", "primary", QrActionHeight);
     for (UButton* action : {cancel, confirm_}) {
         Dialogs::FitAction(*action);
     }
@@ -138,8 +138,8 @@ void QrTemplateEditing::Redraw()
     tiles_.Select(current_);
     fields_.Clear();
     const QrTemplates::Template& shown = QrTemplates::Find(current_);
-    title_->SetText(Interface(shown.Title));
-    action_->SetText(shown.Action.empty() ? QString() : Interface(shown.Action));
+    title_->SetText(FormText(shown.Title));
+    action_->SetText(shown.Action.empty() ? QString() : FormText(shown.Action));
     action_->setVisible(!shown.Action.empty());
     WindowKit::Swap(*formHost_, [this, &shown] { return Form(shown); });
     DrawPreview();
@@ -230,8 +230,8 @@ QWidget* QrTemplateEditing::PasswordWarning()
 {
     auto* warning = new DesignKit::FieldNote(context_);
     warning->setObjectName(QStringLiteral("qr-template.wifi.warning"));
-    warning->Warning(Interface("Пароль хранится в файле открытым текстом"));
-    warning->setToolTip(Interface("Пароль будет виден в файле этикетки и в QR-коде"));
+    warning->Warning(FormText("Пароль хранится в файле открытым текстом"));
+    warning->setToolTip(FormText("Пароль будет виден в файле этикетки и в QR-коде"));
     return warning;
 }
 

@@ -15,7 +15,7 @@ constexpr int CodeFramePadding = 10;
 constexpr double StandInRadius = 4;
 constexpr int PayloadLines = 6;
 
-QString Interface(const char* text) { return QString::fromStdString(UiLanguage::Text(text)); }
+QString PreviewText(const char* text) { return QString::fromStdString(UiLanguage::Text(text)); }
 
 // A box in place of the code: the message centred on the box's colours.
 DesignKit::TokenBox* StandIn(UiContext& context, const char* fill, const char* line, const char* textToken,
@@ -23,7 +23,7 @@ DesignKit::TokenBox* StandIn(UiContext& context, const char* fill, const char* l
 {
     auto* box = new DesignKit::TokenBox(context, fill, std::string(line), StandInRadius);
     box->setFixedSize(QrTemplatePreview::CodeSide, QrTemplatePreview::CodeSide);
-    auto* message = new DesignKit::TokenText(context, textToken, Interface(text), 12);
+    auto* message = new DesignKit::TokenText(context, textToken, PreviewText(text), 12);
     message->SetWeight(600);
     message->SetWrapping(true);
     message->SetAlignment(Qt::AlignHCenter);
@@ -38,7 +38,7 @@ QrTemplatePreview::QrTemplatePreview(UiContext& context)
 {
     auto* grid = new GridLayout(this);
     grid->SetRows("Auto,Auto,Auto,*");
-    auto* heading = new DesignKit::TokenText(context, "TextMuted", Interface("Как будет выглядеть"), 13);
+    auto* heading = new DesignKit::TokenText(context, "TextMuted", PreviewText("Как будет выглядеть"), 13);
     grid->Add(heading, {0, 0}, {QMargins(20, 16, 20, 12)});
 
     auto* desk = new DesignKit::TokenBox(context, "Desk", std::nullopt, PreviewDeskRadius);
