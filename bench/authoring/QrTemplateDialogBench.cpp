@@ -111,9 +111,14 @@ void BM_QrTemplateEncode1000(benchmark::State& state)
 {
     const Orvane::Core::Json element = TestSupport::NewElement("qr");
     const std::string text = QrBenchText().toStdString();
+    std::optional<Tamsel::BarcodeRecord> symbol;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Tamsel::QrTemplateSymbol::Encode(element, text));
+        symbol = Tamsel::QrTemplateSymbol::Encode(element, text);
+        benchmark::DoNotOptimize(symbol);
     }
+    // zint merges the rows' rectangles pairwise, so its time grows with their square.
+    state.counters["rectangles"] = symbol ? static_cast<double>(symbol->Rects()->size()) : 0;
+    state.counters["modules"] = symbol ? symbol->Modules() : 0;
 }
 BENCHMARK(BM_QrTemplateEncode1000)->Unit(benchmark::kMillisecond)->Iterations(60);
 
