@@ -99,6 +99,20 @@ inline void ClickCentre(QWidget* widget)
     Settle();
 }
 
+// Key by key; QTest::keyClicks knows only ASCII, so other letters go as key events that carry
+// their text, as a keyboard layout sends them. What the keys posted runs.
+inline void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar letter : text) {
+        if (letter.unicode() < 0x80) {
+            QTest::keyClick(widget, static_cast<char>(letter.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        }
+    }
+    Settle();
+}
+
 // Qt's own file dialog once it is shown, or none after two seconds.
 inline QFileDialog* OpenFileDialog()
 {

@@ -7,8 +7,8 @@
 
 #include "core/services/ScopedServices.h"
 #include "host/SupportBanner.h"
-#include "host/SupportTextArea.h"
 #include "toolkit/controls/TruncatingText.h"
+#include "toolkit/fields/UTextArea.h"
 
 #include "support/SupportEndpoint.h"
 #include "support/TempFolder.h"

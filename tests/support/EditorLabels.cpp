@@ -1,12 +1,16 @@
-// Small labels made of numbered elements, and the process's one text shaper.
+// Small labels made of numbered elements, new elements as the editor makes them, and the process's one text shaper.
 #include "support/EditorLabels.h"
 
 #include "support/ShippedPolicy.h"
 
+#include "appcore/barcodes/BarcodePolicy.h"
 #include "barcode/BarcodeRules.h"
 #include "core/document/DocumentValues.h"
 #include "core/json/ValueRules.h"
+#include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
+#include "localization/R.h"
+#include "rendering/scene/model/OperationBudget.h"
 #include "rendering/session/TextShaper.h"
 
 namespace TestSupport {
@@ -65,6 +69,17 @@ Json Label(double width, double height, const std::vector<Json>& elements)
     document["modifiedAt"] = "2026-01-01T00:00:00Z";
     document["elements"] = Json(elements);
     return document;
+}
+
+Json NewElement(const std::string& kind)
+{
+    auto session = std::make_shared<Tamsel::DocumentSession>(SharedShaper());
+    session->New(Label(58, 40, {}), false);
+    const Orvane::Editor::EditorEngine engine(
+        session, [](std::string_view key) { return Tamsel::R::Get(key); },
+        [](Json& element) { Tamsel::BarcodePolicy::MetricsToFrame(element); },
+        [] { return std::make_unique<Tamsel::OperationBudget>(); });
+    return engine.NewElement(kind);
 }
 
 }

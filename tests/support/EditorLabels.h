@@ -30,5 +30,7 @@ Json Barcode(int n, const std::string& kind, double x, double y, double width, d
 Json Rectangle(int n, double x, double y, double width, double height);
 // A label of the size with these elements, created at a fixed time.
 Json Label(double width, double height, const std::vector<Json>& elements);
+// A new element of the kind as the editor makes it on an empty 58 × 40 mm label.
+Json NewElement(const std::string& kind);
 
 }

@@ -10,12 +10,12 @@
 #include "core/services/ScopedFlag.h"
 #include "host/SupportBanner.h"
 #include "host/SupportReportSave.h"
-#include "host/SupportTextArea.h"
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/DesignKit.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/UTextArea.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -41,7 +41,7 @@ bool windowOpen = false;
 // What the buttons of one open window work on.
 struct ReportState {
     std::string Report;
-    QPointer<SupportTextArea> Comment;
+    QPointer<UTextArea> Comment;
     QPointer<DesignKit::TokenText> Status;
     QPointer<SupportBanner> Banner;
     QPointer<UButton> Close;
@@ -173,8 +173,8 @@ QCoro::Task<> ErrorReportWindow::Show(UiContext& context, QWidget* owner, bool a
         AddContents(context, *stack);
     }
     stack->addWidget(Words(context, "TextMuted", "Отправьте отчёт об ошибке в поддержку.", 13, 400));
-    state->Comment = new SupportTextArea(
-        context, "error-report.comment", QStringLiteral("Что вы делали перед ошибкой (необязательно)"), CommentLimit, 76);
+    state->Comment = new UTextArea(
+        context, "error-report.comment", QStringLiteral("Что вы делали перед ошибкой (необязательно)"), 76, CommentLimit);
     stack->addSpacing(4);
     stack->addWidget(state->Comment);
     UButton* preview = context.Async(

@@ -7,10 +7,10 @@
 #include "toolkit/context/OnWorker.h"
 #include "core/services/ScopedFlag.h"
 #include "host/SupportBanner.h"
-#include "host/SupportTextArea.h"
 #include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/controls/DesignKit.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/UTextArea.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/context/UiContext.h"
@@ -39,7 +39,7 @@ bool feedbackWindowOpen = false;
 struct FeedbackState {
     std::string Kind = "idea";
     std::vector<QPointer<UButton>> Kinds;
-    QPointer<SupportTextArea> Text;
+    QPointer<UTextArea> Text;
     QPointer<DesignKit::TokenText> TextError;
     QPointer<UButton> Attach;
     QPointer<FeedbackAttachmentList> Files;
@@ -194,8 +194,8 @@ QCoro::Task<> FeedbackWindow::Show(UiContext& context, QWidget* owner)
     auto* content = new QWidget;
     auto* stack = StackLayout(content, {}, 10);
     stack->addWidget(KindRow(context, state));
-    state->Text = new SupportTextArea(context, "feedback.text", QStringLiteral("Введите текст отзыва"),
-        static_cast<int>(FeedbackForm::TextLimit), 120);
+    state->Text = new UTextArea(context, "feedback.text", QStringLiteral("Введите текст отзыва"), 120,
+        static_cast<int>(FeedbackForm::TextLimit));
     stack->addWidget(state->Text);
     state->TextError = Words(context, "feedback.text.error", "ErrorText", FeedbackForm::BlankMessage, 12, true);
     stack->addWidget(state->TextError);

@@ -179,19 +179,7 @@ protected:
         QTest::keyClick(search, Qt::Key_Escape);
         Settle();
     }
-    // Key by key; QTest::keyClicks knows only ASCII, so other letters go as key events that carry
-    // their text, as a keyboard layout sends them.
-    static void Type(QWidget* widget, const QString& text)
-    {
-        for (const QChar letter : text) {
-            if (letter.unicode() < 0x80) {
-                QTest::keyClick(widget, static_cast<char>(letter.unicode()));
-            } else {
-                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
-            }
-        }
-        Settle();
-    }
+    static void Type(QWidget* widget, const QString& text) { DialogTestSupport::Type(widget, text); }
     static Tamsel::UField* PickerSearch(TamselShell& shell, const QString& title)
     {
         QWidget* picker = Picker(shell, title);

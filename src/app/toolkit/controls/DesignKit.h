@@ -40,6 +40,8 @@ public:
         TokenBox(UiContext& context, std::string fill, std::optional<std::string> line, double radius);
         const std::string& FillToken() const noexcept { return fill_; }
         const std::optional<std::string>& LineToken() const noexcept { return line_; }
+        // Another border token, or none for no border; painted at once.
+        void SetLineToken(std::optional<std::string> line);
         // Reads the token colours of the context's theme again.
         void Paint();
 

@@ -36,6 +36,12 @@ DesignKit::TokenBox::TokenBox(UiContext& context, std::string fill, std::optiona
     new TokenWatch(context.Styles(), *this, [this] { Paint(); });
 }
 
+void DesignKit::TokenBox::SetLineToken(std::optional<std::string> line)
+{
+    line_ = std::move(line);
+    Paint();
+}
+
 void DesignKit::TokenBox::Paint()
 {
     SetColours(TokenColour(context_, fill_),
