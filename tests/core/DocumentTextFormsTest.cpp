@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,20 @@ TEST(GuidText, EightFourFourFourTwelve)
              "3f2b8c1e-6a4d-4e0f-9b7a-2c5d8e1f4a6 "}) {
         EXPECT_FALSE(GuidText::IsValid(bad)) << bad;
     }
+}
+
+TEST(GuidText, ManyAtOnceAreVersionFourAndDistinct)
+{
+    EXPECT_TRUE(GuidText::NewMany(0).empty());
+    const std::vector<std::string> guids = GuidText::NewMany(500);
+    ASSERT_EQ(guids.size(), 500U);
+    for (const std::string& guid : guids) {
+        ASSERT_TRUE(GuidText::IsValid(guid)) << guid;
+        EXPECT_EQ(guid[14], '4') << guid;
+        EXPECT_NE(std::string("89ab").find(guid[19]), std::string::npos) << guid;
+        EXPECT_EQ(guid.find_first_of("ABCDEF"), std::string::npos) << guid;
+    }
+    EXPECT_EQ(std::set<std::string>(guids.begin(), guids.end()).size(), guids.size());
 }
 
 TEST(DateTimeText, LenientCultureFreeForms)

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Tamsel {
 
@@ -84,7 +85,7 @@ int WholeCellCount(double count)
     return static_cast<int>(std::clamp(std::trunc(count), Smallest, Largest));
 }
 
-// The guides built so far and the lines they stand on.
+// The guides built so far and the lines they stand on; their ids are drawn all at once at the end.
 class BuiltGuides {
 public:
     void Add(const char* orientation, double positionMM)
@@ -93,18 +94,31 @@ public:
             return;
         }
         lines_.Add(orientation, positionMM);
-        Json guide = Json::object();
-        guide["id"] = Orvane::Core::GuidText::New();
-        guide["orientation"] = orientation;
-        guide["positionMM"] = positionMM;
-        guides_.push_back(std::move(guide));
+        made_.push_back({orientation, positionMM});
     }
 
-    Json Take() { return std::move(guides_); }
+    Json Take() const
+    {
+        const std::vector<std::string> ids = Orvane::Core::GuidText::NewMany(made_.size());
+        Json guides = Json::array();
+        for (std::size_t i = 0; i < made_.size(); ++i) {
+            Json guide = Json::object();
+            guide["id"] = ids[i];
+            guide["orientation"] = made_[i].Orientation;
+            guide["positionMM"] = made_[i].PositionMM;
+            guides.push_back(std::move(guide));
+        }
+        return guides;
+    }
 
 private:
+    struct Made {
+        const char* Orientation;
+        double PositionMM;
+    };
+
     GuideLines lines_;
-    Json guides_ = Json::array();
+    std::vector<Made> made_;
 };
 
 // The orientation and position of a guide of the document, none for one that lacks either.

@@ -4,20 +4,26 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <span>
 #include <stdexcept>
 
 namespace Orvane::Core {
 
 namespace {
 
-// 16 random bytes marked as a version 4, RFC 4122 variant GUID, in hexadecimal digits, with or
-// without the hyphens of the 8-4-4-4-12 form.
-std::string RandomGuid(bool hyphens)
+constexpr std::size_t GuidBytes = 16;
+
+void RandomBytes(std::span<unsigned char> bytes)
 {
-    std::array<unsigned char, 16> bytes {};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("The random generator failed");
     }
+}
+
+// 16 random bytes marked as a version 4, RFC 4122 variant GUID, in hexadecimal digits, with or
+// without the hyphens of the 8-4-4-4-12 form.
+std::string GuidOf(std::span<unsigned char, GuidBytes> bytes, bool hyphens)
+{
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static constexpr char Digits[] = "0123456789abcdef";
@@ -31,6 +37,13 @@ std::string RandomGuid(bool hyphens)
         text.push_back(Digits[bytes[i] & 0x0F]);
     }
     return text;
+}
+
+std::string RandomGuid(bool hyphens)
+{
+    std::array<unsigned char, GuidBytes> bytes {};
+    RandomBytes(bytes);
+    return GuidOf(bytes, hyphens);
 }
 
 }
@@ -61,6 +74,21 @@ std::string GuidText::New()
 std::string GuidText::NewCompact()
 {
     return RandomGuid(false);
+}
+
+std::vector<std::string> GuidText::NewMany(std::size_t count)
+{
+    if (count == 0) {
+        return {};
+    }
+    std::vector<unsigned char> bytes(count * GuidBytes);
+    RandomBytes(bytes);
+    std::vector<std::string> guids;
+    guids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        guids.push_back(GuidOf(std::span<unsigned char, GuidBytes>(bytes.data() + i * GuidBytes, GuidBytes), true));
+    }
+    return guids;
 }
 
 }

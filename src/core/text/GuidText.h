@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orvane::Core {
 
@@ -21,6 +22,9 @@ public:
     static std::string New();
     // The same as 32 lower-case hexadecimal digits, for file names.
     static std::string NewCompact();
+    // As many as New would make one by one, from a single draw of the generator, whose every call
+    // costs more than the formatting (a layout of guides makes thousands at once).
+    static std::vector<std::string> NewMany(std::size_t count);
 };
 
 }
