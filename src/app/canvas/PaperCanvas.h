@@ -15,6 +15,8 @@
 #include "toolkit/controls/RulerCanvas.h"
 
 #include <QBrush>
+#include <QLineF>
+#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QWindow>
@@ -169,6 +171,8 @@ public:
     // --- Guides ---
     const std::optional<std::string>& SelectedGuide() const noexcept { return selectedGuide_; }
     void DeselectGuide();
+    // The guide becomes the selected one (a dialog has just placed it).
+    void SelectGuide(const std::string& id);
     // Selects the guide under the point (locked ones too) and clears the element selection.
     bool SelectGuideAt(QPointF point);
     // A press on a ruler band makes a new guide, one on a guide takes it; the corner does nothing.
@@ -306,7 +310,9 @@ private:
     // The grid the label layer draws now, if any.
     std::optional<GridLines> GridLayer() const;
     void RenderServices(QPainter& painter) const;
-    void DrawGuide(QPainter& painter, bool vertical, double positionMM, bool selected, bool smart) const;
+    QLineF GuideLineOnScreen(bool vertical, double positionMM) const;
+    // The lines in the look of plain, selected or smart guides.
+    void DrawGuides(QPainter& painter, const QList<QLineF>& lines, bool selected, bool smart) const;
     void DrawFrameMode(QPainter& painter) const;
     void DrawHintBadges(QPainter& painter);
     void DrawTextOverflow(QPainter& painter);

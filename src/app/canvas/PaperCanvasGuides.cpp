@@ -89,9 +89,14 @@ bool PaperCanvas::SelectGuideAt(QPointF point)
         return false;
     }
     engine_.SelectSet({});
+    SelectGuide(*id);
+    return true;
+}
+
+void PaperCanvas::SelectGuide(const std::string& id)
+{
     selectedGuide_ = id;
     update();
-    return true;
 }
 
 bool PaperCanvas::GuidePress(QPointF point)

@@ -12,6 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QImage>
 #include <QPainterPath>
 
 namespace Tamsel {
@@ -79,23 +80,48 @@ std::optional<GridLines> PaperCanvas::GridLayer() const
     return GridLines {stepMM, ServiceBrush("grid").color()};
 }
 
-void PaperCanvas::DrawGuide(QPainter& painter, bool vertical, double positionMM, bool selected, bool smart) const
+QLineF PaperCanvas::GuideLineOnScreen(bool vertical, double positionMM) const
 {
-    const std::string key = smart ? "smart" : "guide";
-    if (!Visible(key)) {
-        return;
-    }
-    painter.save();
-    painter.setPen(ServicePen(ServiceBrush(key), selected && !smart ? 1.5 : 1));
-    painter.setOpacity(selected ? 1 : 0.78);
     if (vertical) {
         const double x = ToScreen(positionMM, 0).x();
-        painter.drawLine(QPointF(x, 0), QPointF(x, height()));
-    } else {
-        const double y = ToScreen(0, positionMM).y();
-        painter.drawLine(QPointF(0, y), QPointF(width(), y));
+        return {QPointF(x, 0), QPointF(x, height())};
     }
-    painter.restore();
+    const double y = ToScreen(0, positionMM).y();
+    return {QPointF(0, y), QPointF(width(), y)};
+}
+
+void PaperCanvas::DrawGuides(QPainter& painter, const QList<QLineF>& lines, bool selected, bool smart) const
+{
+    const std::string key = smart ? "smart" : "guide";
+    if (lines.isEmpty() || !Visible(key)) {
+        return;
+    }
+    QColor colour = ServiceBrush(key).color();
+    colour.setAlphaF(colour.alphaF() * (selected ? 1 : 0.78));
+    const double thickness = selected && !smart ? 1.5 : 1;
+    // The raster engine pays for every row a fill covers, so a thousand full-height lines cost it
+    // most of a second. The vertical ones are drawn once into a single row, which is then stretched
+    // over the height; the horizontal ones are a row or two each.
+    const double ratio = painter.device()->devicePixelRatioF();
+    QImage row(std::max(1, static_cast<int>(std::ceil(width() * ratio))), 1, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    bool anyVertical = false;
+    {
+        QPainter rowPainter(&row);
+        rowPainter.setRenderHint(QPainter::Antialiasing);
+        rowPainter.scale(ratio, 1);
+        for (const QLineF& line : lines) {
+            if (line.x1() == line.x2()) {
+                rowPainter.fillRect(QRectF(line.x1() - thickness / 2, 0, thickness, 1), colour);
+                anyVertical = true;
+            } else {
+                painter.fillRect(QRectF(line.x1(), line.y1() - thickness / 2, line.length(), thickness), colour);
+            }
+        }
+    }
+    if (anyVertical) {
+        painter.drawImage(QRectF(0, 0, row.width() / ratio, height()), row);
+    }
 }
 
 void PaperCanvas::RenderServices(QPainter& painter) const
@@ -105,24 +131,30 @@ void PaperCanvas::RenderServices(QPainter& painter) const
         return;
     }
     using Orvane::Editor::DocumentGuides;
+    QList<QLineF> plain;
+    QList<QLineF> selected;
     if (DocumentGuides::Visible(*document)) {
         for (const auto& guide : DocumentGuides::Of(*document)) {
-            const bool selected = selectedGuide_ == guide.Id;
+            const bool isSelected = selectedGuide_ == guide.Id;
             // The dragged one is drawn where the pointer has it.
-            if (!(guideDrag_ && selected)) {
-                DrawGuide(painter, guide.Vertical, guide.PositionMM, selected, false);
+            if (!(guideDrag_ && isSelected)) {
+                (isSelected ? selected : plain).append(GuideLineOnScreen(guide.Vertical, guide.PositionMM));
             }
         }
     }
     if (guideDrag_) {
-        DrawGuide(painter, guideDrag_->Vertical, guideDrag_->Position, true, false);
+        selected.append(GuideLineOnScreen(guideDrag_->Vertical, guideDrag_->Position));
     }
+    DrawGuides(painter, plain, false, false);
+    DrawGuides(painter, selected, true, false);
+    QList<QLineF> smart;
     if (smartX_) {
-        DrawGuide(painter, true, *smartX_, true, true);
+        smart.append(GuideLineOnScreen(true, *smartX_));
     }
     if (smartY_) {
-        DrawGuide(painter, false, *smartY_, true, true);
+        smart.append(GuideLineOnScreen(false, *smartY_));
     }
+    DrawGuides(painter, smart, true, true);
 }
 
 void PaperCanvas::DrawFrameMode(QPainter& painter) const
