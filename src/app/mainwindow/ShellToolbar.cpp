@@ -61,7 +61,7 @@ QWidget* TamselShell::BuildToolbar()
     add(Unbuilt("print-window", QStringLiteral("Печать по списку"), "print"));
     add(Unbuilt("print-express", QStringLiteral("Печать"), "print-express"));
     add(nullptr);
-    add(Unbuilt("guides", QStringLiteral("Направляющие"), "guides"));
+    add(ToolbarAction("guides", QStringLiteral("Направляющие"), "guides", async(&TamselShell::GuideMenu), true));
     add(ToolbarAction("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, true));
     add(ToolbarAction("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, true));
     add(ToolbarAction("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));

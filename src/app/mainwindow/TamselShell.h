@@ -330,6 +330,28 @@ public:
     // label, the selection, the tool or a working colour changed while the popup stood.
     QCoro::Task<> EditInspectorColor(std::string key, std::string title, QPointer<QWidget> anchor);
 
+    // --- Guides (ShellGuides.cpp) ---
+
+    // The toolbar's guides menu: show, lock, smart guides, a new guide, a layout, delete, clear.
+    QCoro::Task<> GuideMenu();
+    // "visible", "locked", "smart", "new", "layout", "delete" or "clear" on the open label; any
+    // other action does nothing.
+    QCoro::Task<> ExecuteGuideAction136(std::string action);
+    // One guide added, or the canvas's selected guide edited, in the guide dialog.
+    QCoro::Task<> GuideDialog(bool edit);
+    // Guides laid out from columns, rows and margins and merged into the label's.
+    QCoro::Task<> GuideLayoutDialog();
+
+    // --- QR codes by template (ShellQrTemplates.cpp) ---
+
+    // The template dialog; the text it built, or none when it was cancelled.
+    QCoro::Task<std::optional<std::string>> EditQrTemplate(std::optional<std::string> initial, std::string confirm);
+    // A new QR code made in the dialog, put on the label and selected.
+    QCoro::Task<> AddQrFromTemplate();
+    // The text of the QR code made again in the dialog; nothing for a locked or hidden code, for
+    // another kind, or when the code or the label changed while the dialog stood.
+    QCoro::Task<> EditQrByTemplate(std::string elementId);
+
     // --- Text frames (ShellTextFrames.cpp) ---
 
     // The frame mode of the visible element: true when it follows its text, false when fixed,

@@ -71,12 +71,13 @@ TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhat
     EXPECT_TRUE(shell->MenuCan136("object.rectangle", shell.get()));
     QWidget other;
     EXPECT_FALSE(shell->MenuCan136("object.rectangle", &other));
-    // Not built yet: they stay unavailable rather than pretend.
     EXPECT_TRUE(shell->MenuCan136("image-import", shell.get()));
     EXPECT_TRUE(shell->MenuCan136("object.image", shell.get()));
-    for (const char* unbuilt : {"object.qrTemplate", "guide.new", "guide.visible"}) {
-        EXPECT_FALSE(shell->MenuCan136(unbuilt, shell.get())) << unbuilt;
+    for (const char* guide : {"object.qrTemplate", "guide.new", "guide.visible", "guide.layout", "guide.smart"}) {
+        EXPECT_TRUE(shell->MenuCan136(guide, shell.get())) << guide;
+        EXPECT_FALSE(shell->MenuCan136(guide, &other)) << guide;
     }
+    EXPECT_FALSE(shell->MenuCan136("guide.delete", shell.get())) << "no guide is selected";
 
     // A barcode kind adds that barcode in the middle of the label and selects it.
     const std::size_t before = shell->Author().Elements().size();

@@ -249,6 +249,8 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
         ToggleRulers();
     } else if (id == "badges") {
         SetZiverHints(!canvas_->ShowHints);
+    } else if (id == "guides") {
+        co_await GuideMenu();
     } else if (id == "units") {
         co_await SetUnits();
     } else if (id == "toolbar") {

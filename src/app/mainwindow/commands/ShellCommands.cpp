@@ -11,6 +11,7 @@
 #include "commands/CommandRules.h"
 #include "core/document/AuthoringValues.h"
 #include "core/json/Json.h"
+#include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -23,15 +24,15 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 20> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 19> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
     // Printing, export and their checks.
     "print", "test-print", "export", "preview", "express", "barcode-export", "barcode-sequence", "printers",
     // Sheets, the data panel, marking codes and the marketplaces.
     "sheets", "template-save", "data", "honest-codes", "integrations",
-    // Version history, guides and the symbols window.
-    "history", "guides", "symbols",
+    // Version history and the symbols window.
+    "history", "symbols",
     // Quitting that keeps the windows.
     "quit-keep"};
 
@@ -110,7 +111,7 @@ bool TamselShell::ObjectCommandState(const std::string& id) const
     }
     if (id == "cut" || id == "delete" || id == "delete-key") {
         const auto& document = author_.Document()->CurrentShared();
-        if (canvas_->SelectedGuide() && !Orvane::Core::AuthoringValues::Flag(document->at("ziver"), "guidesLocked", false)) {
+        if (canvas_->SelectedGuide() && !Orvane::Editor::DocumentGuides::Locked(*document)) {
             return true;
         }
         const Orvane::Editor::ElementList selection = author_.Selection();

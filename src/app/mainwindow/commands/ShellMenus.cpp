@@ -83,13 +83,26 @@ bool TamselShell::MenuCan136(const std::string& id, QWidget* window) const
     if (id == "image-import") {
         return editor && open && !TextInputs::FocusedIn(*this);
     }
+    if (id.starts_with("guide.")) {
+        if (!editor || !open) {
+            return false;
+        }
+        const auto& document = *author_.Document()->CurrentShared();
+        const bool locked = Orvane::Editor::DocumentGuides::Locked(document);
+        if (id == "guide.delete") {
+            return !locked && canvas_->SelectedGuide().has_value();
+        }
+        if (id == "guide.clear") {
+            return !locked && !Orvane::Editor::DocumentGuides::Of(document).empty();
+        }
+        return true;
+    }
     return id == "theme.light" || id == "theme.dark" || id == "window.zoom" || id == "window.front";
 }
 
 bool TamselShell::MenuObjectBuilt(const std::string& kind)
 {
-    // The QR-by-template and the guide actions come with their tools.
-    return kind == "text" || kind == "image" || kind == "line" || kind == "rectangle" || kind == "oval"
+    return kind == "text" || kind == "qrTemplate" || kind == "image" || kind == "line" || kind == "rectangle" || kind == "oval"
         || Orvane::Core::DocumentValues::Barcode(kind);
 }
 
@@ -101,7 +114,9 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
     }
     if (id.starts_with("object.")) {
         const std::string kind = id.substr(7);
-        if (kind == "opc") {
+        if (kind == "qrTemplate") {
+            co_await AddQrFromTemplate();
+        } else if (kind == "opc") {
             // Refused as the barcode tool refuses it: it cannot be encoded.
             co_await Dialogs::Message(context_, this, UiLanguage::Text("Этот вид штрихкода пока не поддерживается.\nВыберите другой вид."),
                 UiLanguage::Text("Тип штрихкода"), UiLanguage::Text("Понятно"));
@@ -112,6 +127,12 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
         } else {
             RunTool(kind);
         }
+        co_return true;
+    }
+    if (id.starts_with("guide.")) {
+        // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
+        std::string action = id.substr(6);
+        co_await ExecuteGuideAction136(action);
         co_return true;
     }
     if (id == "theme.light" || id == "theme.dark") {
