@@ -2,7 +2,7 @@
 // interaction from its input to the painted frame: a pointer move of a move drag (the engine's
 // preview and snapping included), a pointer move of a handle resize with its snapping and corrections,
 // the start of a gesture with its snap targets, the first frame after a zoom step and the sharp one after it, a redraw after
-// a scroll, a repaint of the overlays alone, and the hit tests and cursor choice of a pointer move.
+// a scroll, a repaint of the overlays alone (also over a thousand guides), and the hit tests and cursor choice of a pointer move.
 // Each reports its median and 95th percentile beside the 16 ms frame.
 // Run: build/bin/bench_canvas, and QT_SCALE_FACTOR=2 build/bin/bench_canvas for pixel ratio 2.
 #include "support/Guids.h"
@@ -13,6 +13,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
+#include "core/json/Json.h"
 #include "editor/StageEditor.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/UiContext.h"
@@ -228,6 +229,29 @@ void BM_OverlayOnlyRepaint(benchmark::State& state)
     w.engine->Select(w.selected);
 }
 BENCHMARK(BM_OverlayOnlyRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The same repaint with the label's limit of a thousand guides across it, half of them vertical.
+void BM_OverlayRepaintWithThousandGuides(benchmark::State& state)
+{
+    CanvasWindow& w = Window();
+    w.engine->Edit([](Orvane::Core::Json& document) {
+        Orvane::Core::Json guides = Orvane::Core::Json::array();
+        for (int index = 0; index < 1000; ++index) {
+            guides.push_back({{"id", TestSupport::Guid(900000 + index)}, {"orientation", index % 2 == 0 ? "vertical" : "horizontal"},
+                {"positionMM", 0.05 * index}});
+        }
+        document["guides"] = std::move(guides);
+    });
+    const std::string other = TestSupport::Guid(TestSupport::ThousandElementLabelText + 3);
+    int step = 0;
+    Timed(state, [&] {
+        w.engine->Select(++step % 2 == 0 ? w.selected : other);
+        w.Frame();
+    });
+    w.engine->Edit([](Orvane::Core::Json& document) { document.erase("guides"); });
+    w.engine->Select(w.selected);
+}
+BENCHMARK(BM_OverlayRepaintWithThousandGuides)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_HitTestAndCursorPerMove(benchmark::State& state)
 {

@@ -191,7 +191,7 @@ QWidget* QrTemplateEditing::Form(const QrTemplates::Template& shown)
     if (wifi) {
         rows->addWidget(HiddenCheck(), 0, Qt::AlignLeft);
         if (!WithoutPassword()) {
-            rows->addWidget(PasswordWarning());
+            AddPasswordWarning(*rows);
         }
     }
     rows->addStretch(1);
@@ -226,13 +226,14 @@ QWidget* QrTemplateEditing::HiddenCheck()
         });
 }
 
-QWidget* QrTemplateEditing::PasswordWarning()
+void QrTemplateEditing::AddPasswordWarning(QVBoxLayout& rows)
 {
     auto* warning = new DesignKit::FieldNote(context_);
     warning->setObjectName(QStringLiteral("qr-template.wifi.warning"));
+    // In its row first: a note shown before it has a parent would be hidden again by the move.
+    rows.addWidget(warning);
     warning->Warning(FormText("Пароль хранится в файле открытым текстом"));
     warning->setToolTip(FormText("Пароль будет виден в файле этикетки и в QR-коде"));
-    return warning;
 }
 
 void QrTemplateEditing::Choose(const std::string& templateKey)

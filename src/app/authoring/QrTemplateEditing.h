@@ -43,7 +43,7 @@ private:
     std::vector<QrTemplates::Field> FormFields(const QrTemplates::Template& shown) const;
     QWidget* SecurityRow();
     QWidget* HiddenCheck();
-    QWidget* PasswordWarning();
+    void AddPasswordWarning(QVBoxLayout& rows);
 
     void Choose(const std::string& templateKey);
     void Typed(const std::string& key, const std::string& text);
