@@ -11,6 +11,7 @@
 #include "localization/UiLanguage.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/DesignKit.h"
+#include "toolkit/controls/CaptionToggle.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UScroll.h"
 #include "toolkit/controls/UZiver.h"
@@ -21,7 +22,6 @@
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -63,35 +63,6 @@ const std::vector<GuideLayoutSection>& GuideLayoutSections()
     };
     return sections;
 }
-
-// A press released on the text beside a toggle clicks the toggle.
-class ToggleByItsText final : public QObject {
-public:
-    ToggleByItsText(QWidget& text, UButton& toggle)
-        : QObject(&text)
-        , toggle_(&toggle)
-    {
-        text.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease || !toggle_) {
-            return false;
-        }
-        const auto* release = static_cast<QMouseEvent*>(event);
-        const auto* text = static_cast<QWidget*>(watched);
-        if (release->button() != Qt::LeftButton || !text->rect().contains(release->position().toPoint())) {
-            return false;
-        }
-        toggle_->click();
-        return true;
-    }
-
-private:
-    QPointer<UButton> toggle_;
-};
 
 // One open layout form. Lives as long as the longest of its controls and the caller's wait.
 class GuideLayoutEditing final : public std::enable_shared_from_this<GuideLayoutEditing> {
@@ -203,7 +174,7 @@ private:
         UZiver* text = context_.Ziver(GuideLayoutId + ".replace.ziver", QStringLiteral("Удалить существующие направляющие"),
             "", std::nullopt, "caption");
         text->SetWrapping(true);
-        new ToggleByItsText(*text, *toggle);
+        CaptionToggle::Attach(*text, *toggle);
         auto* row = new QWidget;
         auto* grid = new GridLayout(row);
         grid->SetColumns("Auto,*");

@@ -15,6 +15,7 @@
 #include "mainwindow/inspector/InspectorValues.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/controls/CaptionToggle.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
@@ -22,7 +23,6 @@
 #include "toolkit/rows/PropertyRow.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 
 #include <array>
 
@@ -43,26 +43,6 @@ struct AuthoringStyleToggle {
 
 constexpr std::array<AuthoringStyleToggle, 4> AuthoringStyleToggles {{
     {"bold", "B", "bold"}, {"italic", "I", "italic"}, {"underline", "U", "underline"}, {"strikethrough", "S", "strike"}}};
-
-// Releasing the pointer on a toggle's caption presses the toggle, as on a check box's own text.
-class AuthoringCaptionPress final : public QObject {
-public:
-    AuthoringCaptionPress(UButton& toggle, QObject* parent) : QObject(parent), toggle_(&toggle) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && toggle_ && toggle_->isEnabled()
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            toggle_->click();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<UButton> toggle_;
-};
 
 QCoro::Task<> InvokeAuthoringCommand(AppCommands& commands, std::string id, QPointer<QWidget> window)
 {
@@ -110,7 +90,7 @@ QWidget* TamselShell::AuthoringToggle(const InspectorRow& row)
     toggle->setToolTip(title);
     toggle->setAccessibleName(title);
     UZiver* caption = context_.Ziver(id + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption");
-    caption->installEventFilter(new AuthoringCaptionPress(*toggle, caption));
+    CaptionToggle::Attach(*caption, *toggle);
     auto* line = new PropertyRow(context_, caption, toggle, false);
     if (row.control == InspectorControl::HiddenToggle) {
         line->hide();
