@@ -41,6 +41,12 @@ std::vector<GuideLine> DocumentGuides::Of(const Json& document)
     return lines;
 }
 
+bool DocumentGuides::Any(const Json& document)
+{
+    const auto guides = document.find("guides");
+    return guides != document.end() && guides->is_array() && !guides->empty();
+}
+
 bool DocumentGuides::Visible(const Json& document)
 {
     return Core::AuthoringValues::Flag(document, "guidesVisible", true);

@@ -22,6 +22,8 @@ public:
 
     // In document order; none when "guides" is not an array.
     static std::vector<GuideLine> Of(const Core::Json& document);
+    // "guides" holds at least one guide.
+    static bool Any(const Core::Json& document);
     static bool Visible(const Core::Json& document);
     static bool Locked(const Core::Json& document);
 

@@ -93,7 +93,7 @@ bool TamselShell::MenuCan136(const std::string& id, QWidget* window) const
             return !locked && canvas_->SelectedGuide().has_value();
         }
         if (id == "guide.clear") {
-            return !locked && !Orvane::Editor::DocumentGuides::Of(document).empty();
+            return !locked && Orvane::Editor::DocumentGuides::Any(document);
         }
         return true;
     }

@@ -30,12 +30,6 @@ namespace {
 using Orvane::Core::Json;
 using Orvane::Editor::DocumentGuides;
 
-bool HoldsGuides(const Json& document)
-{
-    const auto guides = document.find("guides");
-    return guides != document.end() && guides->is_array() && !guides->empty();
-}
-
 Json GuideColorOf(const Json& document)
 {
     const auto color = document.find("guideColor");
@@ -56,7 +50,7 @@ QCoro::Task<> TamselShell::GuideMenu()
     const bool smart = canvas_->SmartSnapping();
     const DocumentMark mark = DocumentMark::Of(author_);
     const auto current = [this, mark] { return mark.Current(author_) && isVisible(); };
-    const auto item = [this, current](const char* action, const char* title, bool enabled) {
+    const auto item = [this, current](const char* action, const char* title) {
         return LocalMenuItem {action, QString::fromStdString(UiLanguage::Text(title)), [this, current, action = std::string(action)] {
             // The action runs after the menu has closed, on the label it was opened for.
             styles_.Dispatcher().Post(UiPriority::Normal, context_, this, [this, current, action] {
@@ -64,19 +58,18 @@ QCoro::Task<> TamselShell::GuideMenu()
                     ExceptionFence::Guard(context_, this, Execute([this, action] { return ExecuteGuideAction136(action); }));
                 }
             });
-        }, enabled};
+        }, MenuCan136(std::string("guide.") + action, this)};
     };
-    const bool deletable = !locked && canvas_->SelectedGuide().has_value();
     std::vector<LocalMenuItem> items {
-        item("visible", "Показать направляющие", true),
-        item("locked", "Закрепить направляющие", true),
-        item("smart", "Умные направляющие", true),
+        item("visible", "Показать направляющие"),
+        item("locked", "Закрепить направляющие"),
+        item("smart", "Умные направляющие"),
         {"-", {}, {}},
-        item("new", "Новая направляющая", true),
-        item("layout", "Новый макет направляющих", true),
+        item("new", "Новая направляющая"),
+        item("layout", "Новый макет направляющих"),
         {"-", {}, {}},
-        item("delete", "Удалить выбранную направляющую", deletable),
-        item("clear", "Удалить все направляющие", !locked && HoldsGuides(*document)),
+        item("delete", "Удалить выбранную направляющую"),
+        item("clear", "Удалить все направляющие"),
     };
     const QPointer<UButton> button = found->second;
     styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this, button, current, items = std::move(items), visible,
