@@ -15,8 +15,6 @@
 #include "toolkit/controls/RulerCanvas.h"
 
 #include <QBrush>
-#include <QLineF>
-#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QWindow>
@@ -310,9 +308,14 @@ private:
     // The grid the label layer draws now, if any.
     std::optional<GridLines> GridLayer() const;
     void RenderServices(QPainter& painter) const;
-    QLineF GuideLineOnScreen(bool vertical, double positionMM) const;
-    // The lines in the look of plain, selected or smart guides.
-    void DrawGuides(QPainter& painter, const QList<QLineF>& lines, bool selected, bool smart) const;
+    // Guides on the screen: the x of each vertical one, the y of each horizontal one.
+    struct GuideMarks {
+        std::vector<double> Xs;
+        std::vector<double> Ys;
+        void Add(const PaperCanvas& canvas, bool vertical, double positionMM);
+    };
+    // The guides in the look of plain, selected or smart ones.
+    void DrawGuides(QPainter& painter, const GuideMarks& marks, bool selected, bool smart) const;
     void DrawFrameMode(QPainter& painter) const;
     void DrawHintBadges(QPainter& painter);
     void DrawTextOverflow(QPainter& painter);

@@ -13,7 +13,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QImage>
-#include <QPainterPath>
 
 namespace Tamsel {
 
@@ -80,48 +79,45 @@ std::optional<GridLines> PaperCanvas::GridLayer() const
     return GridLines {stepMM, ServiceBrush("grid").color()};
 }
 
-QLineF PaperCanvas::GuideLineOnScreen(bool vertical, double positionMM) const
+void PaperCanvas::GuideMarks::Add(const PaperCanvas& canvas, bool vertical, double positionMM)
 {
     if (vertical) {
-        const double x = ToScreen(positionMM, 0).x();
-        return {QPointF(x, 0), QPointF(x, height())};
+        Xs.push_back(canvas.ToScreen(positionMM, 0).x());
+    } else {
+        Ys.push_back(canvas.ToScreen(0, positionMM).y());
     }
-    const double y = ToScreen(0, positionMM).y();
-    return {QPointF(0, y), QPointF(width(), y)};
 }
 
-void PaperCanvas::DrawGuides(QPainter& painter, const QList<QLineF>& lines, bool selected, bool smart) const
+void PaperCanvas::DrawGuides(QPainter& painter, const GuideMarks& marks, bool selected, bool smart) const
 {
     const std::string key = smart ? "smart" : "guide";
-    if (lines.isEmpty() || !Visible(key)) {
+    if ((marks.Xs.empty() && marks.Ys.empty()) || !Visible(key)) {
         return;
     }
     QColor colour = ServiceBrush(key).color();
     colour.setAlphaF(colour.alphaF() * (selected ? 1 : 0.78));
     const double thickness = selected && !smart ? 1.5 : 1;
+    for (const double y : marks.Ys) {
+        painter.fillRect(QRectF(0, y - thickness / 2, width(), thickness), colour);
+    }
+    if (marks.Xs.empty()) {
+        return;
+    }
     // The raster engine pays for every row a fill covers, so a thousand full-height lines cost it
     // most of a second. The vertical ones are drawn once into a single row, which is then stretched
-    // over the height; the horizontal ones are a row or two each.
+    // over the height.
     const double ratio = painter.device()->devicePixelRatioF();
     QImage row(std::max(1, static_cast<int>(std::ceil(width() * ratio))), 1, QImage::Format_ARGB32_Premultiplied);
     row.fill(Qt::transparent);
-    bool anyVertical = false;
     {
         QPainter rowPainter(&row);
         rowPainter.setRenderHint(QPainter::Antialiasing);
         rowPainter.scale(ratio, 1);
-        for (const QLineF& line : lines) {
-            if (line.x1() == line.x2()) {
-                rowPainter.fillRect(QRectF(line.x1() - thickness / 2, 0, thickness, 1), colour);
-                anyVertical = true;
-            } else {
-                painter.fillRect(QRectF(line.x1(), line.y1() - thickness / 2, line.length(), thickness), colour);
-            }
+        for (const double x : marks.Xs) {
+            rowPainter.fillRect(QRectF(x - thickness / 2, 0, thickness, 1), colour);
         }
     }
-    if (anyVertical) {
-        painter.drawImage(QRectF(0, 0, row.width() / ratio, height()), row);
-    }
+    painter.drawImage(QRectF(0, 0, row.width() / ratio, height()), row);
 }
 
 void PaperCanvas::RenderServices(QPainter& painter) const
@@ -131,28 +127,28 @@ void PaperCanvas::RenderServices(QPainter& painter) const
         return;
     }
     using Orvane::Editor::DocumentGuides;
-    QList<QLineF> plain;
-    QList<QLineF> selected;
+    GuideMarks plain;
+    GuideMarks selected;
     if (DocumentGuides::Visible(*document)) {
         for (const auto& guide : DocumentGuides::Of(*document)) {
             const bool isSelected = selectedGuide_ == guide.Id;
             // The dragged one is drawn where the pointer has it.
             if (!(guideDrag_ && isSelected)) {
-                (isSelected ? selected : plain).append(GuideLineOnScreen(guide.Vertical, guide.PositionMM));
+                (isSelected ? selected : plain).Add(*this, guide.Vertical, guide.PositionMM);
             }
         }
     }
     if (guideDrag_) {
-        selected.append(GuideLineOnScreen(guideDrag_->Vertical, guideDrag_->Position));
+        selected.Add(*this, guideDrag_->Vertical, guideDrag_->Position);
     }
     DrawGuides(painter, plain, false, false);
     DrawGuides(painter, selected, true, false);
-    QList<QLineF> smart;
+    GuideMarks smart;
     if (smartX_) {
-        smart.append(GuideLineOnScreen(true, *smartX_));
+        smart.Add(*this, true, *smartX_);
     }
     if (smartY_) {
-        smart.append(GuideLineOnScreen(false, *smartY_));
+        smart.Add(*this, false, *smartY_);
     }
     DrawGuides(painter, smart, true, true);
 }
