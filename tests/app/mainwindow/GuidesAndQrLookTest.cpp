@@ -25,22 +25,6 @@ protected:
         LookSupport::Look(window, QString::fromStdString(name + "-" + GetParam()));
     }
 
-    void Fill(QWidget& dialog, const std::string& id, const QString& text) const
-    {
-        QWidget* field = Element::Element(dialog, id);
-        ASSERT_NE(field, nullptr) << id;
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        Type(field, text);
-        Settle();
-    }
-
-    void Close(QWidget& dialog, const std::string& cancel, const std::string& id) const
-    {
-        Click(Element::Button(dialog, cancel));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow(id) == nullptr; }, 2000));
-        Settle();
-    }
 };
 
 TEST_P(GuidesAndQrLookTest, TheGuideWindowsAndTheQrTemplateDialog)
@@ -61,30 +45,30 @@ TEST_P(GuidesAndQrLookTest, TheGuideWindowsAndTheQrTemplateDialog)
     QWidget* guide = WaitForWindow(*shell, "guide-dialog");
     ASSERT_NE(guide, nullptr);
     Look(*guide, "guide-new");
-    Fill(*guide, "guide-dialog.position", QStringLiteral("abc"));
+    Retype(*guide, "guide-dialog.position", QStringLiteral("abc"));
     Click(Element::Button(*guide, "guide-dialog.apply"));
     Look(*guide, "guide-error");
-    Close(*guide, "guide-dialog.cancel", "guide-dialog");
+    ClickAndWaitClosed(*shell, *guide, "guide-dialog.cancel", "guide-dialog");
     QCoro::waitFor(std::move(adding));
 
     auto laying = StartCommand(*shell, "guide.layout");
     QWidget* layout = WaitForWindow(*shell, "guide-layout");
     ASSERT_NE(layout, nullptr);
-    Fill(*layout, "guide-layout.fields.columns", QStringLiteral("3"));
+    Retype(*layout, "guide-layout.fields.columns", QStringLiteral("3"));
     Look(*layout, "guide-layout");
-    Fill(*layout, "guide-layout.fields.columnWidthMM", QStringLiteral("3"));
+    Retype(*layout, "guide-layout.fields.columnWidthMM", QStringLiteral("3"));
     Look(*layout, "guide-layout-error");
-    Close(*layout, "guide-layout.cancel", "guide-layout");
+    ClickAndWaitClosed(*shell, *layout, "guide-layout.cancel", "guide-layout");
     QCoro::waitFor(std::move(laying));
 
     auto making = StartCommand(*shell, "object.qrTemplate");
     QWidget* qr = WaitForWindow(*shell, "qr-template");
     ASSERT_NE(qr, nullptr);
     Look(*qr, "qr-empty");
-    Fill(*qr, "qr-template.field.link.url", QStringLiteral("ozon.ru/t/moloko"));
+    Retype(*qr, "qr-template.field.link.url", QStringLiteral("ozon.ru/t/moloko"));
     Look(*qr, "qr-link");
     Click(Element::Button(*qr, "qr-template.templates.wifi"));
-    Fill(*qr, "qr-template.field.wifi.ssid", QStringLiteral("Склад"));
+    Retype(*qr, "qr-template.field.wifi.ssid", QStringLiteral("Склад"));
     Look(*qr, "qr-wifi");
     Click(Element::Button(*qr, "qr-template.templates.text"));
     Tamsel::UTextArea* text = nullptr;
@@ -97,7 +81,7 @@ TEST_P(GuidesAndQrLookTest, TheGuideWindowsAndTheQrTemplateDialog)
     ASSERT_NE(text, nullptr);
     text->Editor().setPlainText(QString(3200, QChar('x')));
     Look(*qr, "qr-too-long");
-    Close(*qr, "qr-template.cancel", "qr-template");
+    ClickAndWaitClosed(*shell, *qr, "qr-template.cancel", "qr-template");
     QCoro::waitFor(std::move(making));
 
     auto editing = shell->EditQrByTemplate(card);
@@ -105,7 +89,7 @@ TEST_P(GuidesAndQrLookTest, TheGuideWindowsAndTheQrTemplateDialog)
     ASSERT_NE(qr, nullptr);
     EXPECT_NE(Element::Element(*qr, "qr-template.field.contact.phone2"), nullptr) << "a row per telephone";
     Look(*qr, "qr-card");
-    Close(*qr, "qr-template.cancel", "qr-template");
+    ClickAndWaitClosed(*shell, *qr, "qr-template.cancel", "qr-template");
     QCoro::waitFor(std::move(editing));
 }
 

@@ -118,8 +118,23 @@ protected:
     {
         QWidget* dialog = WaitForWindow(shell, dialogId);
         ASSERT_NE(dialog, nullptr);
-        Click(DialogTestSupport::DialogFixture::Button(*dialog, dialogId + ".actions." + answer));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow(dialogId) == nullptr; }, 2000));
+        ClickAndWaitClosed(shell, *dialog, dialogId + ".actions." + answer, dialogId);
+    }
+    // Clicks the window's button and waits until the window with the id has closed.
+    static void ClickAndWaitClosed(TamselShell& shell, QWidget& window, const std::string& buttonId, const std::string& windowId)
+    {
+        Click(DialogTestSupport::DialogFixture::Button(window, buttonId));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow(windowId) == nullptr; }, 2000)) << windowId;
+        Settle();
+    }
+    // Types the text over all of the window's field with the id.
+    static void Retype(QWidget& window, const std::string& id, const QString& text)
+    {
+        QWidget* field = DialogTestSupport::DialogFixture::Element(window, id);
+        ASSERT_NE(field, nullptr) << id;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        Type(field, text);
         Settle();
     }
 

@@ -73,22 +73,6 @@ protected:
 
     QWidget* Dialog(const std::string& id) const { return WaitForWindow(*shell, id); }
 
-    void TypeIntoDialog(QWidget& dialog, const std::string& id, const QString& text) const
-    {
-        auto* field = Element::Element(dialog, id);
-        ASSERT_NE(field, nullptr) << id;
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        Type(field, text);
-        Settle();
-    }
-
-    void Press(QWidget& dialog, const std::string& id, const std::string& closes) const
-    {
-        Click(Element::Button(dialog, id));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow(closes) == nullptr; }, 2000)) << closes;
-        Settle();
-    }
 };
 
 TEST_F(ShellGuidesTest, TheGuidesMenuShowsTheLabelsStateAndEachActionIsOneStep)
@@ -151,8 +135,8 @@ TEST_F(ShellGuidesTest, ANewGuideIsTypedInTheWindowsUnitsAndAnUntouchedEditKeeps
     QWidget* dialog = Dialog("guide-dialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Новая направляющая"));
-    TypeIntoDialog(*dialog, "guide-dialog.position", QStringLiteral("12,5"));
-    Press(*dialog, "guide-dialog.apply", "guide-dialog");
+    Retype(*dialog, "guide-dialog.position", QStringLiteral("12,5"));
+    ClickAndWaitClosed(*shell, *dialog, "guide-dialog.apply", "guide-dialog");
     QCoro::waitFor(std::move(adding));
     ASSERT_EQ(Document()["guides"].size(), 1U);
     const Json guide = Document()["guides"][0];
@@ -172,7 +156,7 @@ TEST_F(ShellGuidesTest, ANewGuideIsTypedInTheWindowsUnitsAndAnUntouchedEditKeeps
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Изменить направляющую"));
     Click(Element::Button(*dialog, "guide-dialog.orientation.horizontal"));
-    Press(*dialog, "guide-dialog.apply", "guide-dialog");
+    ClickAndWaitClosed(*shell, *dialog, "guide-dialog.apply", "guide-dialog");
     QCoro::waitFor(std::move(editing));
     EXPECT_EQ(Document()["guides"][0]["positionMM"].get<double>(), 12.345678);
     EXPECT_EQ(Document()["guides"][0]["orientation"], "horizontal");
@@ -185,9 +169,9 @@ TEST_F(ShellGuidesTest, AGuideDialogsResultIsDroppedWhenTheLabelWasReplacedMeanw
     auto adding = StartCommand(*shell, "guide.new");
     QWidget* dialog = Dialog("guide-dialog");
     ASSERT_NE(dialog, nullptr);
-    TypeIntoDialog(*dialog, "guide-dialog.position", QStringLiteral("7"));
+    Retype(*dialog, "guide-dialog.position", QStringLiteral("7"));
     Load(Orvane::Editor::EditorEngine::Blank(40, 30));
-    Press(*dialog, "guide-dialog.apply", "guide-dialog");
+    ClickAndWaitClosed(*shell, *dialog, "guide-dialog.apply", "guide-dialog");
     QCoro::waitFor(std::move(adding));
     EXPECT_TRUE(Document().value("guides", Json::array()).empty()) << "the label loaded meanwhile is left alone";
 }
@@ -200,7 +184,7 @@ TEST_F(ShellGuidesTest, ALayoutIsMergedAsOneStepWithoutDoublingALineAndTheCapRef
         auto laying = StartCommand(*shell, "guide.layout");
         QWidget* dialog = Dialog("guide-layout");
         ASSERT_NE(dialog, nullptr);
-        Press(*dialog, "guide-layout.apply", "guide-layout");
+        ClickAndWaitClosed(*shell, *dialog, "guide-layout.apply", "guide-layout");
         QCoro::waitFor(std::move(laying));
     }
     const Json guides = Document()["guides"];
@@ -222,15 +206,15 @@ TEST_F(ShellGuidesTest, ALayoutIsMergedAsOneStepWithoutDoublingALineAndTheCapRef
     auto laying = StartCommand(*shell, "guide.layout");
     QWidget* dialog = Dialog("guide-layout");
     ASSERT_NE(dialog, nullptr);
-    Press(*dialog, "guide-layout.apply", "guide-layout");
+    ClickAndWaitClosed(*shell, *dialog, "guide-layout.apply", "guide-layout");
     EXPECT_EQ(Failure(std::move(laying)), cap);
     EXPECT_EQ(Document()["guides"].size(), 1000U);
 
     auto adding = StartCommand(*shell, "guide.new");
     dialog = Dialog("guide-dialog");
     ASSERT_NE(dialog, nullptr);
-    TypeIntoDialog(*dialog, "guide-dialog.position", QStringLiteral("30"));
-    Press(*dialog, "guide-dialog.apply", "guide-dialog");
+    Retype(*dialog, "guide-dialog.position", QStringLiteral("30"));
+    ClickAndWaitClosed(*shell, *dialog, "guide-dialog.apply", "guide-dialog");
     EXPECT_EQ(Failure(std::move(adding)), cap);
     EXPECT_EQ(Document()["guides"].size(), 1000U);
 }

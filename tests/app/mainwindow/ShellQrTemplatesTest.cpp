@@ -18,23 +18,6 @@ protected:
 
     QWidget* Dialog() const { return WaitForWindow(*shell, "qr-template"); }
 
-    void TypeInto(QWidget& dialog, const std::string& id, const QString& text) const
-    {
-        QWidget* field = Element::Element(dialog, id);
-        ASSERT_NE(field, nullptr) << id;
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        Type(field, text);
-        Settle();
-    }
-
-    void Confirm(QWidget& dialog) const
-    {
-        Click(Element::Button(dialog, "qr-template.insert"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return shell->Context().VisibleWindow("qr-template") == nullptr; }, 2000));
-        Settle();
-    }
-
     // Opens the dialog on the code, lets `change` act on it and confirms.
     void EditByTemplate(const std::string& id, const std::function<void(QWidget&)>& change)
     {
@@ -42,7 +25,7 @@ protected:
         QWidget* dialog = Dialog();
         ASSERT_NE(dialog, nullptr);
         change(*dialog);
-        Confirm(*dialog);
+        ClickAndWaitClosed(*shell, *dialog, "qr-template.insert", "qr-template");
         QCoro::waitFor(std::move(editing));
     }
 };
@@ -57,8 +40,8 @@ TEST_F(ShellQrTemplatesTest, ACodeMadeFromATemplateGoesOnTheLabelSelectedWithThe
     QWidget* dialog = Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Element::Button(*dialog, "qr-template.insert")->Ziver(), "Вставить на этикетку");
-    TypeInto(*dialog, "qr-template.field.link.url", QStringLiteral("example.ru/молоко"));
-    Confirm(*dialog);
+    Retype(*dialog, "qr-template.field.link.url", QStringLiteral("example.ru/молоко"));
+    ClickAndWaitClosed(*shell, *dialog, "qr-template.insert", "qr-template");
     QCoro::waitFor(std::move(adding));
 
     const auto elements = shell->Author().Elements();
@@ -86,7 +69,7 @@ TEST_F(ShellQrTemplatesTest, ACardMadeElsewhereIsEditedKeepingWhatTheFormDoesNot
     EXPECT_EQ(Stored(id)["barcodeValue"], Card) << "confirming unchanged gives the card back";
     EXPECT_EQ(Steps(), steps) << "and changes nothing";
 
-    EditByTemplate(id, [this](QWidget& dialog) { TypeInto(dialog, "qr-template.field.contact.title", QStringLiteral("Директор")); });
+    EditByTemplate(id, [this](QWidget& dialog) { Retype(dialog, "qr-template.field.contact.title", QStringLiteral("Директор")); });
     std::string changed = Card;
     changed.replace(changed.find("TITLE:Технолог"), std::string("TITLE:Технолог").size(), "TITLE:Директор");
     EXPECT_EQ(Stored(id)["barcodeValue"], changed) << "only the title's line is written again";
@@ -103,7 +86,7 @@ TEST_F(ShellQrTemplatesTest, NothingChangesWhenTheCodeChangedMeanwhileOrMayNotBe
     Load(document);
 
     EditByTemplate(id, [this, &id](QWidget& dialog) {
-        TypeInto(dialog, "qr-template.field.link.url", QStringLiteral("example.org"));
+        Retype(dialog, "qr-template.field.link.url", QStringLiteral("example.org"));
         shell->Author().Edit([&id](Json& edited) {
             for (Json& element : edited["elements"]) {
                 if (element["id"] == id) {
