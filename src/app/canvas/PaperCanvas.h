@@ -66,6 +66,13 @@ public:
     ~PaperCanvas() override;
 
     // --- Notifications ---
+    // A context menu asked for over the canvas: by the pointer at its point, or by the Menu key at
+    // KeyboardContextPoint.
+    struct ContextRequest {
+        QPointF Point;
+        bool FromPointer = true;
+    };
+    UiEvent<ContextRequest> ContextRequested;
     UiEvent<std::string, MmRect> CreationCompleted;
     UiEvent<std::string> TextEditRequested;
     UiEvent<std::string> BarcodeEditRequested;
@@ -138,6 +145,9 @@ public:
     bool RotationCornerAt(QPointF point) const;
     ElementRef HitElementAt(QPointF point) const;
     void SelectMarquee();
+    // Where a menu asked for from the keyboard opens: the centre of the selection's bounds, else
+    // the view's centre, kept inside the view.
+    QPointF KeyboardContextPoint() const;
 
     // --- Gestures ---
     const std::optional<std::string>& CreationKind() const noexcept { return creationKind_; }
@@ -243,6 +253,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Gesture {

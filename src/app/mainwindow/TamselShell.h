@@ -533,6 +533,35 @@ public:
     std::vector<QWidget*> ToolbarStrip() const;
     UButton* ToolbarButton(const std::string& id) const;
 
+    // --- The canvas object menu and the canvas context request (commands/ShellObjectMenu.cpp,
+    // commands/ShellCanvasContext.cpp, commands/ShellFieldRemoval.cpp) ---
+
+    // Whose menu a context request opens: the object under the point, selected alone unless it
+    // is already selected, or the selection as it stands (the Menu key).
+    enum class ObjectMenuTarget { Pointed, Selection };
+    // The canvas asked for a context menu: the guide menu over a guide under the pointer, else
+    // the object menu.
+    void CanvasContextMenu(QPointF point, ObjectMenuTarget target);
+    // The object menu "editor.objects.context" at the canvas point: the object's own actions,
+    // then the clipboard, order and lock commands. Nothing without a document, while typed
+    // inspector values hold the canvas or while typing on the label stays open. Its entries do
+    // nothing once the label or the selection changed.
+    void OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target = ObjectMenuTarget::Pointed);
+    // The barcode's value edited in its dialog.
+    QCoro::Task<> EditBarcodeValue(std::string id);
+    // Tests hear the object menu's barcode value edits here instead of the dialog.
+    void SetBarcodeValueEditor(std::function<QCoro::Task<>(std::string)> editor) { barcodeValueEditor_ = std::move(editor); }
+    // The variable's token taken out of the element's value as one edit (a barcode keeps the
+    // variable's value in its place), the variable dropped when no object uses it any more, and
+    // the status line says so. Nothing without a document, for a variable not there, or when
+    // typing on the label cannot end; "STALE_TEXT" when the element is gone.
+    void RemoveTokenFromObject(const std::string& elementId, const std::string& variableId);
+
+private:
+    // The guide menu "editor.guides.context" for the canvas's selected guide.
+    void OpenGuideContextMenu(QPointF point);
+    std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -94,6 +94,9 @@ void TamselShell::SetupCanvasAuthoring()
     overlay_ = new OverlayLayer(*scrollHost_->View().viewport());
     canvas_->TextEditRequested.Subscribe([this](const std::string& id) { EditCanvasValue(id); });
     canvas_->BarcodeEditRequested.Subscribe([this](const std::string& id) { EditCanvasValue(id); });
+    canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
+        Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
+    });
     canvas_->InlineInk = [this] { return InlineInk(); };
     connect(scrollHost_, &CanvasScrollHost::ViewportResized, this, [this] { PlaceInline(); });
     canvas_->ZoomChanged.Subscribe([this] { PlaceInline(); });

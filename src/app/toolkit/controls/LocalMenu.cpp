@@ -73,7 +73,7 @@ std::string LocalMenu::CaptionId(const std::string& captionPrefix, const std::st
 
 QMenu* LocalMenu::Open(UiContext& context, QWidget& owner, QWidget& target, const std::string& captionPrefix,
     std::vector<LocalMenuItem> items, std::function<bool()> guard, bool below, LocalMenuShortcut shortcuts,
-    LocalMenuChecked checked)
+    LocalMenuChecked checked, std::optional<QPoint> at)
 {
     auto* menu = new QMenu;
     // The earlier menu closes before the new rows register their captions under the same ids.
@@ -111,7 +111,7 @@ QMenu* LocalMenu::Open(UiContext& context, QWidget& owner, QWidget& target, cons
         menu->setMinimumWidth(LocalMenuWidthWithShortcuts);
     }
     if (!below) {
-        menu->popup(QCursor::pos());
+        menu->popup(at.value_or(QCursor::pos()));
     } else if (!MenuToggle::Open(context, *menu, target)) {
         // The press that closed the target's menu asked for it again.
         menu->deleteLater();

@@ -2,9 +2,11 @@
 // pointer, each replacing the one its control had before.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,9 @@ public:
     LocalMenu() = delete;
 
     // Opens the menu below the target (a second press on a button target closes it) or at the
-    // pointer, and answers it: the target owns it until its next menu replaces it. None when this
-    // is the click that follows the press that closed the target's menu (MenuToggle).
+    // pointer, or at the global point `at` when one is given, and answers it: the target owns it
+    // until its next menu replaces it. None when this is the click that follows the press that
+    // closed the target's menu (MenuToggle).
     // Each row's caption is the styled element "<captionPrefix>.<id without its leading '#'s>".
     // With a shortcut provider (asked only for items that are not dimmed) the menu is at least 240
     // wide; with a checked test an item it says yes to is a checked check item.
@@ -47,7 +50,7 @@ public:
     // shown.
     static QMenu* Open(UiContext& context, QWidget& owner, QWidget& target, const std::string& captionPrefix,
         std::vector<LocalMenuItem> items, std::function<bool()> guard, bool below, LocalMenuShortcut shortcuts = {},
-        LocalMenuChecked checked = {});
+        LocalMenuChecked checked = {}, std::optional<QPoint> at = std::nullopt);
 
     // The caption element id of an item.
     static std::string CaptionId(const std::string& captionPrefix, const std::string& itemId);

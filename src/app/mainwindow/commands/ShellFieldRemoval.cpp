@@ -1,0 +1,49 @@
+// One variable taken out of one label object, as the object menu and the data panel ask: typing
+// and typed inspector values settled first, then one edit, then a word in the status line.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/fields/FieldRemoval.h"
+#include "appcore/output/FieldCounterStore.h"
+#include "appcore/printing/PrintClock.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "editor/DocumentSession.h"
+#include "localization/UiLanguage.h"
+
+namespace Tamsel {
+
+using Orvane::Core::DocumentFields;
+using Orvane::Core::Json;
+using Orvane::Core::ValueRules;
+
+void TamselShell::RemoveTokenFromObject(const std::string& elementId, const std::string& variableId)
+{
+    if (!author_.Document()->CurrentShared() || !EndInline(false)) {
+        return;
+    }
+    ApplyFields();
+    const auto document = author_.Document()->CurrentShared();
+    std::optional<Json> field;
+    for (const Json& variable : DocumentFields::List(*document)) {
+        if (ValueRules::S(variable, "id") == variableId) {
+            field = variable;
+            break;
+        }
+    }
+    if (!field) {
+        return;
+    }
+    // What the barcode shows in the token's place from now on: the value the label shows today.
+    const DocumentFields::ValueMap values = DocumentFields::Values(*document, PrintClock::Now(), FieldCounterStore::ShownInProfile);
+    const auto found = values.find(ValueRules::S(*field, "name"));
+    std::string value = found == values.end() ? std::string() : found->second;
+    if (value.empty() && DocumentFields::IsColumn(*field)) {
+        value = ValueRules::S(*field, "sample");
+    }
+    author_.Edit([&](Json& edited) { RemoveFieldFromObject(edited, elementId, *field, value); });
+    ShowStatus(QString::fromStdString(UiLanguage::Text("Поле «") + FieldShownName(*field) + UiLanguage::Text("» убрано с этикетки")
+        + UiLanguage::Text(". Отменить — Ctrl+Z.")));
+}
+
+}

@@ -1,0 +1,120 @@
+// The canvas object menu: the object under the pointer selected first, then its own actions and
+// the clipboard, order and lock commands, each run only while the label and the selection are
+// those the menu was opened for.
+#include "mainwindow/TamselShell.h"
+
+#include "canvas/PaperCanvas.h"
+#include "commands/AppCommand.h"
+#include "commands/AppCommands.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "editor/DocumentSession.h"
+#include "mainwindow/commands/ObjectMenuEntries.h"
+#include "mainwindow/placing/DocumentMark.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/LocalMenu.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::ValueRules;
+
+constexpr char ObjectMenuId[] = "editor.objects.context";
+
+std::vector<std::string> SortedSelectedIds(const StageEditor& author)
+{
+    std::vector<std::string> ids;
+    for (const Orvane::Core::Json& element : author.Selection()) {
+        ids.push_back(ValueRules::S(element, "id"));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// An action that finishes at once, as one the window's Execute can run.
+QCoro::Task<> ObjectMenuStep(std::function<void()> step)
+{
+    step();
+    co_return;
+}
+
+// Named, not temporaries of the awaited call: g++ 12 destroys those twice in a coroutine.
+QCoro::Task<> InvokeFromObjectMenu(AppCommands& commands, std::string id, QPointer<QWidget> window)
+{
+    std::string origin = "route";
+    co_await commands.Invoke(id, window.data(), std::move(origin));
+}
+
+}
+
+void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
+{
+    if (!author_.Document()->CurrentShared() || !canvas_->InteractionEnabled() || inline_) {
+        return;
+    }
+    canvas_->setFocus(Qt::OtherFocusReason);
+    if (target == ObjectMenuTarget::Pointed) {
+        const Orvane::Editor::ElementRef hit = canvas_->HitElementAt(point);
+        const std::vector<std::string> selected = SortedSelectedIds(author_);
+        if (hit && !std::binary_search(selected.begin(), selected.end(), ValueRules::S(*hit, "id"))) {
+            author_.Select(ValueRules::S(*hit, "id"));
+        }
+    }
+    const DocumentMark mark = DocumentMark::Of(author_);
+    const std::vector<std::string> selectedIds = SortedSelectedIds(author_);
+    const auto current = [this, mark, selectedIds] { return mark.Current(author_) && SortedSelectedIds(author_) == selectedIds; };
+    ObjectMenuEntries menu = ObjectMenuEntries::For(*author_.Document()->CurrentShared(), author_.Selection());
+
+    // Every action runs after the menu has closed, and only on what the menu was opened for.
+    const auto later = [this, current](std::function<void()> run) {
+        return [this, current, run = std::move(run)] {
+            styles_.Dispatcher().Post(UiPriority::Normal, context_, this, [current, run] {
+                if (current()) {
+                    run();
+                }
+            });
+        };
+    };
+    const auto executed = [this, later](std::function<QCoro::Task<>()> action) {
+        return later([this, action = std::move(action)] { ExceptionFence::Guard(context_, this, Execute(action)); });
+    };
+    const std::string elementId = menu.ElementId;
+    std::vector<LocalMenuItem> items;
+    for (const ObjectMenuEntry& entry : menu.Entries) {
+        std::function<void()> action;
+        if (entry.Id == "barcode-value") {
+            action = executed([this, elementId] {
+                return barcodeValueEditor_ ? barcodeValueEditor_(elementId) : EditBarcodeValue(elementId);
+            });
+        } else if (entry.Id == "qr-template") {
+            action = executed([this, elementId] { return EditQrByTemplate(elementId); });
+        } else if (entry.Id == "frame-auto" || entry.Id == "frame-fixed") {
+            const bool automatic = entry.Id == "frame-auto";
+            action = executed([this, automatic] { return ObjectMenuStep([this, automatic] { SetFrameMode(automatic); }); });
+        } else if (entry.Id.starts_with("unbind.")) {
+            action = executed([this, elementId, variableId = entry.VariableId] {
+                return ObjectMenuStep([this, elementId, variableId] { RemoveTokenFromObject(elementId, variableId); });
+            });
+        } else if (entry.Id != "-") {
+            action = later([this, id = entry.Id] { ExceptionFence::Guard(context_, this, InvokeFromObjectMenu(*commands_, id, this)); });
+        }
+        items.push_back({entry.Id, QString::fromStdString(entry.Caption), std::move(action), entry.Enabled});
+    }
+    const LocalMenuShortcut hints = [this](const std::string& id) {
+        const AppCommand* command = ObjectMenuEntries::KeyHinted(id) ? commands_->Find(id) : nullptr;
+        return command == nullptr ? QString() : QString::fromStdString(command->Display(false));
+    };
+    LocalMenuChecked checked;
+    if (std::any_of(menu.Entries.begin(), menu.Entries.end(), [](const ObjectMenuEntry& entry) { return entry.Id == "frame-auto"; })) {
+        checked = [marked = menu.Checked](const std::string& id) { return marked.contains(id); };
+    }
+    LocalMenu::Open(context_, *this, *canvas_, ObjectMenuId, std::move(items), current, false, hints, checked,
+        canvas_->mapToGlobal(point.toPoint()));
+}
+
+}

@@ -1,0 +1,85 @@
+// One field taken out of one label object.
+#include "appcore/fields/FieldRemoval.h"
+
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/WhiteSpaceText.h"
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::DocumentFields;
+using Orvane::Core::Json;
+using Orvane::Core::ValueRules;
+
+Json* RemovalElement(Json& document, std::string_view elementId)
+{
+    const auto elements = document.find("elements");
+    if (elements == document.end() || !elements->is_array()) {
+        return nullptr;
+    }
+    for (Json& element : *elements) {
+        if (element.is_object() && ValueRules::S(element, "id") == elementId) {
+            return &element;
+        }
+    }
+    return nullptr;
+}
+
+std::string ReplacedEverywhere(std::string text, const std::string& token, std::string_view replacement)
+{
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + replacement.size())) {
+        text.replace(at, token.size(), replacement);
+    }
+    return text;
+}
+
+void DropFieldWhenUnused(Json& document, const std::string& id, const std::string& name)
+{
+    const auto variables = document.find("variables");
+    if (variables == document.end() || !variables->is_array() || DocumentFields::Uses(document, name)) {
+        return;
+    }
+    for (auto it = variables->begin(); it != variables->end(); ++it) {
+        if (it->is_object() && ValueRules::S(*it, "id") == id) {
+            variables->erase(it);
+            break;
+        }
+    }
+    if (variables->empty()) {
+        document.erase("variables");
+    }
+}
+
+}
+
+std::string FieldShownName(const Json& field)
+{
+    return ValueRules::S(field, DocumentFields::IsColumn(field) ? "column" : "name");
+}
+
+void RemoveFieldFromObject(Json& document, std::string_view elementId, const Json& field, std::string_view value)
+{
+    // Copied first: `field` may be an entry of the document's own variables.
+    const std::string id = ValueRules::S(field, "id");
+    const std::string name = ValueRules::S(field, "name");
+    const std::string shown = FieldShownName(field);
+    Json* element = RemovalElement(document, elementId);
+    if (element == nullptr) {
+        throw TamselError("STALE_TEXT", "");
+    }
+    if (const auto slot = DocumentFields::Slot(*element)) {
+        const bool text = ValueRules::S(*element, "kind") == "text";
+        std::string changed = std::string(WhiteSpaceText::Trim(
+            ReplacedEverywhere(ValueRules::S(*element, *slot), DocumentFields::Token(name), text ? std::string_view() : value)));
+        if (text && changed.empty()) {
+            changed = shown;
+        }
+        (*element)[std::string(*slot)] = changed;
+    }
+    DropFieldWhenUnused(document, id, name);
+}
+
+}
