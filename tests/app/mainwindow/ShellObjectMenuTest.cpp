@@ -170,11 +170,12 @@ TEST_F(ShellObjectMenuTest, ARightClickSelectsAnUnselectedObjectAloneAndKeepsAMu
     EXPECT_EQ(SelectedIds(), Sorted({left, right})) << "empty label space keeps it too";
 }
 
-TEST_F(ShellObjectMenuTest, OnEmptyLabelWithNothingSelectedOnlyPasteIsOfferedAndNoMenuWhileTypedValuesWait)
+TEST_F(ShellObjectMenuTest, OnEmptyLabelWithNothingSelectedOnlyPasteIsOfferedAndNothingOpensWhileTypedValuesWait)
 {
     Start("mm");
     Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
     const std::string box = Add(document, "rectangle", Frame(4, 4, 14, 10));
+    document["guides"] = Json::array({{{"id", Orvane::Core::GuidText::New()}, {"orientation", "vertical"}, {"positionMM", 10}}});
     Load(document);
 
     QMenu* menu = RightClick(40, 30);
@@ -187,7 +188,8 @@ TEST_F(ShellObjectMenuTest, OnEmptyLabelWithNothingSelectedOnlyPasteIsOfferedAnd
     TypeInto("object.xMM", QString("9"));
     ASSERT_TRUE(shell->Inspector().Pending());
     EXPECT_EQ(RightClick(10, 8), nullptr) << "the canvas takes no input while typed values wait";
-    EXPECT_EQ(SelectedIds(), std::vector<std::string>{box});
+    EXPECT_EQ(SelectedIds(), std::vector<std::string>{box}) << "nor does the guide there take the selection";
+    EXPECT_FALSE(shell->Canvas().SelectedGuide().has_value());
 }
 
 TEST_F(ShellObjectMenuTest, TheFrameEntriesShowTheTextsCommonModeAndSetIt)

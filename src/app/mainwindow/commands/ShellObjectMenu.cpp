@@ -68,7 +68,7 @@ void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
     const DocumentMark mark = DocumentMark::Of(author_);
     const std::vector<std::string> selectedIds = SortedSelectedIds(author_);
     const auto current = [this, mark, selectedIds] { return mark.Current(author_) && SortedSelectedIds(author_) == selectedIds; };
-    ObjectMenuEntries menu = ObjectMenuEntries::For(*author_.Document()->CurrentShared(), author_.Selection());
+    const ObjectMenuEntries menu = ObjectMenuEntries::For(*author_.Document()->CurrentShared(), author_.Selection());
 
     // Every action runs after the menu has closed, and only on what the menu was opened for.
     const auto later = [this, current](std::function<void()> run) {
