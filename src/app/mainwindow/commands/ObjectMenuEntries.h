@@ -1,5 +1,5 @@
-// What the canvas object menu offers for a selection: the entries in their order with their
-// enabled state, the checked frame entry and the key hints it may show. No Qt.
+// What the canvas object menu offers for a selection: the entries in their order with their enabled
+// state, the checked frame entry and which entries show a key, as plain data for the window.
 #pragma once
 
 #include "core/json/JsonFwd.h"
