@@ -269,12 +269,14 @@ TEST_F(ShellZiverControlsTest, CancellingTheFillLeavesTheLabelAndEndsThePreview)
     EXPECT_EQ(*shell->Author().Document()->CurrentShared(), before);
     EXPECT_EQ(shell->Author().VisibleScene(), shell->Author().Document()->LabelScene()) << "the preview went with the popup";
 
-    // A colour chosen after the label was replaced paints nothing.
-    popup = OpenFill();
+    // From the command this time; a colour chosen after the label was replaced paints nothing.
+    auto filling = StartCommand(*shell, "tool.fill");
+    popup = WaitForWindow(*shell, Tamsel::ColorPopup::WindowId);
     ASSERT_NE(popup, nullptr);
     TypeCode(*popup, QStringLiteral("#FF0000"));
     LoadZiver(30, 20);
     ClosePopup(*popup, "apply");
+    QCoro::waitFor(std::move(filling));
     EXPECT_TRUE(shell->Author().Elements().empty());
 }
 
