@@ -151,8 +151,16 @@ TEST_F(ShellZiverControlsTest, TypedSidesShowAtOnceAndAPickAppliesThemBeforeSwap
     // A text that does not read leaves the label's own orientation.
     TypeSide("heightMM", QStringLiteral("abc"));
     EXPECT_EQ(Marked(), "portrait");
-    shell->Inspector().Discard();
-    Settle();
+
+    // Dropping the typed sides from the question shows the label again, in place of the segment
+    // that was clicked, and leaves the label as it was.
+    TypeSide("heightMM", QStringLiteral("50"));
+    EXPECT_EQ(Marked(), "landscape");
+    Click(Segment("portrait"));
+    Answer(*shell, "inspector-draft", "discard");
+    EXPECT_EQ(Marked(), "portrait");
+    EXPECT_EQ(ValueRules::N(Ziver(), "widthMM"), 58);
+    EXPECT_EQ(ValueRules::N(Ziver(), "heightMM"), 58.5);
 }
 
 TEST_F(ShellZiverControlsTest, PickingTheShownOrientationOnlyAppliesTheTypedSides)

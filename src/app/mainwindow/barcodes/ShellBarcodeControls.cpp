@@ -19,8 +19,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <array>
 #include <chrono>
+#include <stdexcept>
+#include <vector>
 
 namespace Tamsel {
 
