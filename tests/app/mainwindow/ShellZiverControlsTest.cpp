@@ -148,9 +148,12 @@ TEST_F(ShellZiverControlsTest, TypedSidesShowAtOnceAndAPickAppliesThemBeforeSwap
     EXPECT_EQ(ValueRules::N(Ziver(), "heightMM"), 58.5);
     EXPECT_EQ(Marked(), "portrait");
 
-    // A text that does not read leaves the label's own orientation.
-    TypeSide("heightMM", QStringLiteral("abc"));
-    EXPECT_EQ(Marked(), "portrait");
+    // A side that does not read as a length above 0 leaves the label's own orientation.
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-70"), QStringLiteral("1e999")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TypeSide("heightMM", typed);
+        EXPECT_EQ(Marked(), "portrait");
+    }
 
     // Dropping the typed sides from the question shows the label again, in place of the segment
     // that was clicked, and leaves the label as it was.
