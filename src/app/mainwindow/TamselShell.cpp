@@ -200,6 +200,9 @@ void TamselShell::WireEvents()
     SetupAuthoring();
     SetupTextFrames();
     SetupCanvasAuthoring();
+    // Into the stacks of rows the inspector built for the label and the barcode sections.
+    BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
+    BuildBarcodeControls(inspector_->Row("object.barcodeBarWidthMM")->parentWidget());
     SyncDisplayButtons();
 }
 

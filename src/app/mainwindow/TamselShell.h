@@ -909,6 +909,46 @@ private:
     std::optional<std::string> draftContext_;
     std::vector<std::function<void()>> authoringRefreshes_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+
+    // --- Label orientation, shape and fill; the barcode kind and size controls ---
+public:
+    // What the kind chooser asks in place of PickBarcodeKind once a test set it.
+    using BarcodeKindPicker = std::function<QCoro::Task<std::optional<std::string>>(std::optional<std::string> current)>;
+
+    // The orientation choice and the shape row put at the top of the label section's rows
+    // (inspector/ShellZiverControls.cpp); the orientation follows the typed width and height.
+    void BuildZiverControls(QWidget* container);
+    // The orientation the label section shows: "portrait", "landscape", empty without a label.
+    const std::string& ShownOrientation() const noexcept { return shownOrientation_; }
+    // The label fill's colour popup "Фон макета", previewed live and painted as one edit; dropped
+    // when the editor holds another label by then (inspector/ShellZiverFill.cpp).
+    QCoro::Task<> EditZiverFill();
+
+    // A property row of the barcode section: the caption "editor.barcode.<key>.caption" beside the
+    // control (barcodes/ShellBarcodeControls.cpp).
+    QWidget* BarcodePopupRow(const std::string& key, const QString& caption, QWidget* control);
+    // The kind row and "Сбросить" added and the barcode section's rows put in their order, the
+    // status rows to follow last.
+    void BuildBarcodeControls(QWidget* container);
+    // The barcode with the id made a code of the kind as one edit; nothing for a missing, locked or
+    // non-barcode element. Fails as the frame of the new kind does.
+    void ChangeBarcodeKind(const std::string& id, const std::string& kind);
+    // "Сбросить": the primary barcode's custom sizes back to their defaults, as one edit.
+    void ResetBarcodeSizes();
+    void SetBarcodeKindPicker(BarcodeKindPicker picker) { barcodeKindPicker_ = std::move(picker); }
+
+private:
+    // Shows the orientation the label or the typed sides give, when it changed.
+    void UpdateOrientation();
+    // A new choice showing the orientation ("portrait" for none), enabled when there is one.
+    void ShowOrientation(const std::string& orientation);
+    void PickOrientation(const std::string& orientation);
+    QCoro::Task<> ChooseZiverShape(QPointer<UButton> button);
+    QCoro::Task<> ChooseBarcodeKind();
+
+    std::string shownOrientation_;
+    QWidget* orientationHost_ = nullptr;
+    BarcodeKindPicker barcodeKindPicker_;
 };
 
 }

@@ -175,6 +175,8 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
             co_await ClipboardObjects(id == "paste", id == "cut");
         } else if (id == "tool.image") {
             co_await InsertEditorImage();
+        } else if (id == "tool.fill") {
+            co_await EditZiverFill();
         } else {
             RunObjectCommand(id);
         }
