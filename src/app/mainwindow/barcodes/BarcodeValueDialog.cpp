@@ -119,6 +119,7 @@ QCoro::Task<BarcodeValueOutcome> BarcodeValueDialog::Edit(UiContext& context, QW
     std::unique_ptr<DialogWindow> window
         = Dialogs::Create(context, WindowId, "Изменить штрихкод", ValueDialogWidth, ValueDialogHeight);
     window->setFixedWidth(ValueDialogWidth);
+    Dialogs::CloseOnly(*window);
     Dialogs::HeightToContent(*window);
     auto outcome = std::make_shared<BarcodeValueOutcome>();
     // The window owns the editing.
@@ -231,7 +232,7 @@ QWidget* BarcodeValueDialog::Chip()
     const QString name = QString::fromStdString(ValueRules::S(bound.Variable, "name"));
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(8, 0, 4, 0);
+    row->setContentsMargins(8, 1, 4, 1);
     row->setSpacing(6);
     row->addWidget(new ValueChipIcon(context_, theme), 0, Qt::AlignVCenter);
     const QString text = name + QStringLiteral(" ·") + (bound.Counter ? QString() : QStringLiteral(" ") + QString::fromStdString(bound.Shown));

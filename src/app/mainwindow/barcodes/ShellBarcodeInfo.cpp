@@ -58,10 +58,11 @@ private:
     QPointer<UButton> button_;
 };
 
-// Under the button with the card's right edge at the button's, kept on its screen.
-QPoint BarcodeInfoPlace(const QWidget& button, QSize size)
+// Under the button with the card's box ending where the button ends, kept on its screen.
+QPoint BarcodeInfoPlace(const QWidget& button, const DesignKit::TokenBox& card, QSize size)
 {
-    QPoint place = button.mapToGlobal(QPoint(button.width(), button.height())) - QPoint(size.width(), 0);
+    QPoint place = button.mapToGlobal(QPoint(button.width(), button.height()))
+        - QPoint(size.width() - card.Margin().right(), 0);
     if (const QScreen* screen = button.screen()) {
         const QRect room = screen->availableGeometry();
         place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())));
@@ -89,7 +90,7 @@ void TamselShell::ToggleBarcodeInfo()
         "", std::nullopt, "secondary");
     body->SetWrapping(true);
     stack->addWidget(body);
-    UPanel* surface = context_.Panel("editor.barcode.info.surface", "О проверке штрихкода", content, "");
+    UPanel* surface = context_.Panel("editor.barcode.info.surface", "О проверке штрихкода", content, "", QMargins(12, 10, 12, 12));
     surface->setFixedWidth(BarcodeInfoWidth);
     surface->setFocusPolicy(Qt::StrongFocus);
     DesignKit::TokenBox* card = DesignKit::PopoverCard(context_, surface);
@@ -99,7 +100,7 @@ void TamselShell::ToggleBarcodeInfo()
     flyout->SetContent(card);
     new BarcodeInfoWatch(*flyout, *surface, *barcodeInfoButton_);
     barcodeInfo_ = flyout;
-    flyout->ShowAt(BarcodeInfoPlace(*barcodeInfoButton_, flyout->sizeHint()));
+    flyout->ShowAt(BarcodeInfoPlace(*barcodeInfoButton_, *card, flyout->sizeHint()));
     surface->setFocus(Qt::PopupFocusReason);
 }
 
