@@ -186,4 +186,16 @@ TEST_F(ShellBarcodeStatusTest, TheInfoOpensWithEnterTakesTheFocusAndEscapeGivesI
     EXPECT_EQ(shell->BarcodeInfo(), nullptr) << "a second press on the button closes it";
 }
 
+TEST_F(ShellBarcodeStatusTest, ABarcodeWhoseValueDoesNotEncodeIsNeverShownAsPassed)
+{
+    Start("mm");
+    Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
+    const std::string broken = Add(document, "ean13", {{"barcodeValue", "40063813"}, {"xMM", 2}, {"yMM", 2}});
+    Load(document);
+    Select({broken});
+    EXPECT_EQ(Title(), "Штрихкод некорректен");
+    EXPECT_EQ(Disclosure()->Ziver(), "1 ошибка");
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+}
+
 }

@@ -10,6 +10,9 @@
 
 #include <QApplication>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 constexpr const char* ValueCounterId = "6c1f0b7e-2d4a-4f58-9a3e-51b7c0d2e946";
@@ -221,6 +224,22 @@ TEST_F(ShellBarcodeValueTest, NothingIsAppliedWhenTheBarcodeOrTheLabelChangedMea
     Save(*dialog);
     EXPECT_EQ(Counter()["start"], 5) << "the label was loaded again";
     EXPECT_EQ(Tamsel::FieldCounterStore::ShownInProfile(Counter()), 5);
+}
+
+TEST_F(ShellBarcodeValueTest, ACounterStoreThatCannotBeWrittenLeavesTheLabelsStartAsItWas)
+{
+    const std::string id = StartWith("code128", "{Номер}");
+    const std::string damaged = R"({"version":2,"counters":{}})";
+    const std::string path = Tamsel::Paths::At("runtime/profile/field-counters.json");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << damaged;
+    QWidget* dialog = Open(id);
+    ASSERT_NE(dialog, nullptr);
+    Retype(*dialog, "barcode-value.counter", QStringLiteral("9"));
+    Save(*dialog);
+    EXPECT_EQ(Counter()["start"], 5);
+    EXPECT_EQ(shell->ErrorText().toStdString(), "Файл памяти счётчиков повреждён: " + path);
+    EXPECT_EQ(TempFolder::Read(path), damaged);
 }
 
 }

@@ -15,11 +15,14 @@
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -31,18 +34,31 @@ constexpr std::array<std::int32_t, 4> BarcodeStatusResolutions {0, 203, 300, 600
 
 QString BarcodeStatusShown(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
 
-// Ends the strip's language subscription with the window's controls.
-class BarcodeLanguageWatch final : public QObject {
+// Ends the strip's language subscription with the window's controls, and closes the info popover
+// when the window goes.
+class BarcodeStatusWatch final : public QObject {
 public:
-    BarcodeLanguageWatch(QObject& owner, UiLanguage::HandlerToken token)
+    BarcodeStatusWatch(QObject& owner, QWidget& window, UiLanguage::HandlerToken token, std::function<void()> closeInfo)
         : QObject(&owner)
         , token_(token)
+        , closeInfo_(std::move(closeInfo))
     {
+        window.installEventFilter(this);
     }
-    ~BarcodeLanguageWatch() override { UiLanguage::RemoveChanged(token_); }
+    ~BarcodeStatusWatch() override { UiLanguage::RemoveChanged(token_); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+            closeInfo_();
+        }
+        return false;
+    }
 
 private:
     UiLanguage::HandlerToken token_;
+    std::function<void()> closeInfo_;
 };
 
 }
@@ -107,7 +123,7 @@ void TamselShell::BuildBarcodeStatus(QWidget* container)
     const UiLanguage::HandlerToken token = UiLanguage::AddChanged([this](const std::string&) {
         UiDispatcher::Application().Post(UiPriority::Normal, context_, this, [this] { RefreshBarcodeStatus(); });
     });
-    new BarcodeLanguageWatch(*strip, token);
+    new BarcodeStatusWatch(*strip, *this, token, [this] { CloseBarcodeInfo(); });
     // Shown by the first refresh, once the window's services exist.
     strip->hide();
 }
