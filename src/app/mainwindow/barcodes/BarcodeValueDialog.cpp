@@ -45,6 +45,8 @@ constexpr int ValueErrorWidth = 280;
 constexpr int ValueTextLines = 3;
 constexpr int ValueChipHeight = 26;
 constexpr int ValueChipTextWidth = 230;
+constexpr int ValueCounterWidth = 92;
+constexpr int ValueCounterHeight = 22;
 constexpr std::size_t ValueCounterDigits = 12;
 
 QString ValueText(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
@@ -152,6 +154,7 @@ BarcodeValueDialog::BarcodeValueDialog(UiContext& context, DialogWindow& window,
 
     value_ = context_.Field("barcode-value.value", "Данные", QString::fromStdString(ValueRules::S(opening_.Element, "barcodeValue")), "");
     value_->SetPlaceholder(ValueText("Данные штрихкода"));
+    value_->HeightOverride = ValueRowHeight;
     value_->setFixedHeight(ValueRowHeight);
     auto* data = new QWidget;
     auto* dataRow = new QHBoxLayout(data);
@@ -242,7 +245,8 @@ QWidget* BarcodeValueDialog::Chip()
     if (bound.Counter) {
         counter_ = context_.Field("barcode-value.counter", "Номер счётчика", QString::fromStdString(bound.Shown), "");
         counter_->SetPlaceholder(ValueText("Номер счётчика"));
-        counter_->setFixedSize(92, 22);
+        counter_->HeightOverride = ValueCounterHeight;
+        counter_->setFixedSize(ValueCounterWidth, ValueCounterHeight);
         counter_->setToolTip(ValueText("С этого номера начнёт счётчик «") + name + QStringLiteral("»"));
         row->addWidget(counter_, 0, Qt::AlignVCenter);
     }
