@@ -1,4 +1,5 @@
-// The numbers counters show next, read from the counter file without ever changing it.
+// The numbers counters show next, read from the counter file without changing it, and set anew
+// keeping every other counter, reservation and recorded output of the file.
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterStore.h"
 
@@ -204,6 +205,38 @@ TEST_F(FieldCounterStoreTest, TheFileIsReadOnlyOnceAnotherCopyReleasesItsLock)
     other.join();
     EXPECT_EQ(shown, 2);
     EXPECT_GE(waited, std::chrono::milliseconds(250));
+}
+
+TEST_F(FieldCounterStoreTest, SettingANumberDropsOnlyThatCountersReservationsAndKeepsTheRest)
+{
+    FieldCounterStore(path).Set({{StoreCounterId, 12}});
+    EXPECT_EQ(TempFolder::Read(path), CounterFileText(std::string("{\"") + StoreCounterId + "\":12}"))
+        << "a missing file is made";
+
+    const std::string output = std::string(R"(,"outputs":{")") + OtherJob + R"(":{"file":"/data/out/Молоко.pdf","stage":"/data/out/.tamsel-)"
+        + "0123456789abcdef0123456789abcdef" + R"(.tmp","digest":")" + std::string(64, 'A') + R"(","returning":false}})";
+    // The other counter in the one-reservation form read back, this one with two reservations.
+    Write(CounterFileText(std::string("{\"") + StoreCounterId + R"(":{"next":9,"pending":[{"export":")" + Job
+            + R"(","previous":3},{"export":")" + OtherJob + R"(","previous":7}]},")" + OtherId
+            + R"(":{"next":4,"previous":null,"export":")" + Job + R"("}})",
+        output));
+    FieldCounterStore(path).Set({{StoreCounterId, 3}});
+    const std::string escapedOutput = std::string(R"(,"outputs":{")") + OtherJob
+        + R"(":{"file":"/data/out/\u041c\u043e\u043b\u043e\u043a\u043e.pdf","stage":"/data/out/.tamsel-)"
+        + "0123456789abcdef0123456789abcdef" + R"(.tmp","digest":")" + std::string(64, 'A') + R"(","returning":false}})";
+    EXPECT_EQ(TempFolder::Read(path),
+        CounterFileText(std::string("{\"") + OtherId + R"(":{"next":4,"pending":[{"export":")" + Job
+                + R"(","previous":null}]},")" + StoreCounterId + R"(":3})",
+            escapedOutput))
+        << "sorted by id, the other counter's reservation and the output kept";
+    EXPECT_EQ(Shown(), 3);
+
+    const std::string damaged = CounterFileText(std::string("{\"") + OtherId + "\":-1}");
+    Write(damaged);
+    EXPECT_THROW(FieldCounterStore(path).Set({{StoreCounterId, 4}}), Tamsel::InvalidDataError);
+    EXPECT_THROW(FieldCounterStore(path).Set({{"not-a-guid", 4}}), std::invalid_argument);
+    EXPECT_THROW(FieldCounterStore(path).Set({{StoreCounterId, 2'000'000'000'000}}), std::invalid_argument);
+    EXPECT_EQ(TempFolder::Read(path), damaged) << "a damaged file is never overwritten";
 }
 
 }

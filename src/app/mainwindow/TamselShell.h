@@ -561,6 +561,47 @@ private:
     // The guide menu "editor.guides.context" for the canvas's selected guide.
     void OpenGuideContextMenu(QPointF point);
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
+    // --- Barcode status and value editing (barcodes/) ---
+
+    // The resolution row and the status strip of the selected barcode, appended to the barcode
+    // section's container (a vertical box); refreshed with the window and when the interface
+    // language changes.
+    void BuildBarcodeStatus(QWidget* container);
+    // The printing note of a barcode on the document: an angle that is no multiple of 90°, coloured
+    // bars, or bars as light as what they print on; none otherwise. An interface text, untranslated.
+    static std::optional<std::string> BarcodePrintNote(const Orvane::Core::Json& element, const Orvane::Core::Json& document);
+    // The value dialog "Изменить штрихкод" for the barcode with the id, then its outcome: the bound
+    // counter's next number, then the value, each one edit, dropped when the label or the barcode
+    // changed while the dialog stood. Nothing for a barcode that may not be edited.
+    QCoro::Task<> EditBarcodeValue(std::string id);
+    // True at once when `next` is not below `current`; otherwise the answer to "counter-back".
+    QCoro::Task<bool> CounterBackAllowed(Orvane::Core::Json counter, std::int64_t next, std::int64_t current);
+    // The strip's info popover while it is open.
+    QWidget* BarcodeInfo() const { return barcodeInfo_ && barcodeInfo_->isVisible() ? barcodeInfo_.data() : nullptr; }
+
+private:
+    void RefreshBarcodeStatus();
+    void UpdateBarcodeDisclosure();
+    void ToggleBarcodeInfo();
+    void CloseBarcodeInfo();
+    void ShowBarcodeDpiMenu();
+    void SetQualityDpi(std::int32_t dpi);
+
+    UButton* barcodeDpi_ = nullptr;
+    QWidget* barcodeStrip_ = nullptr;
+    UButton* barcodeIcon_ = nullptr;
+    UZiver* barcodeTitle_ = nullptr;
+    UButton* barcodeInfoButton_ = nullptr;
+    UButton* barcodeDisclosure_ = nullptr;
+    QWidget* barcodeIssues_ = nullptr;
+    UZiver* barcodePrintNote_ = nullptr;
+    QPointer<QWidget> barcodeInfo_;
+    // The tab and load generation of the label (WorkspaceId), "/" and the barcode's id; none
+    // without a selected barcode.
+    std::optional<std::string> barcodeKey_;
+    std::int64_t barcodeShown_ = 0;
+    bool barcodeErrors_ = false;
+    bool barcodeExpanded_ = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -138,6 +140,29 @@ NextNumbers Check(const Json& root)
     return numbers;
 }
 
+Json WrittenReservation(const Json& reservation)
+{
+    return Json {{"export", reservation.at("export")}, {"previous", reservation.at("previous")}};
+}
+
+// A checked counter in the form written: the one-reservation form of three members becomes "next"
+// with a "pending" list of one.
+Json WrittenCounter(const Json& counter)
+{
+    if (!counter.is_object()) {
+        return counter;
+    }
+    Json pending = Json::array();
+    if (const auto listed = counter.find("pending"); listed != counter.end()) {
+        for (const Json& reservation : *listed) {
+            pending.push_back(WrittenReservation(reservation));
+        }
+    } else {
+        pending.push_back(WrittenReservation(counter));
+    }
+    return Json {{"next", counter.at("next")}, {"pending", std::move(pending)}};
+}
+
 InvalidDataError DamagedFile(const std::string& path)
 {
     return InvalidDataError("Файл памяти счётчиков повреждён: " + path);
@@ -156,7 +181,7 @@ bool ValidExportId(std::string_view text)
     return false;
 }
 
-NextNumbers Read(const std::string& path)
+Json ReadRoot(const std::string& path)
 {
     const auto damaged = [&path] { return std::make_exception_ptr(DamagedFile(path)); };
     const auto tooLarge = [&path] {
@@ -165,7 +190,7 @@ NextNumbers Read(const std::string& path)
     };
     const auto bytes = Paths::ReadBounded(path, ByteLimit, tooLarge, damaged, damaged, true);
     if (!bytes) {
-        return {};
+        return Json {{"version", 1}, {"counters", Json::object()}};
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     try {
@@ -174,7 +199,9 @@ NextNumbers Read(const std::string& path)
             .repeatedName = [&damaged](const std::string&) { return damaged(); },
             .notAnObject = damaged,
         };
-        return Check(Orvane::Core::StrictJson::ParseObject(text, ByteLimit, failures));
+        Json root = Orvane::Core::StrictJson::ParseObject(text, ByteLimit, failures);
+        Check(root);
+        return root;
     } catch (const Damaged&) {
         throw DamagedFile(path);
     } catch (const JsonParseError&) {
@@ -182,6 +209,40 @@ NextNumbers Read(const std::string& path)
     } catch (const Json::exception&) {
         throw DamagedFile(path);
     }
+}
+
+NextNumbers Read(const std::string& path)
+{
+    return Check(ReadRoot(path));
+}
+
+void Write(const std::string& path, const Json& root)
+{
+    const Json& counters = root.at("counters");
+    if (counters.size() > CounterLimit) {
+        throw InvalidDataError("В файле сохранено " + std::to_string(counters.size())
+            + " счётчиков при пределе 10 000. Обратитесь в поддержку, чтобы сохранить нумерацию.");
+    }
+    Json written {{"version", 1}, {"counters", Json::object()}};
+    const std::map<std::string, const Json*> sorted = [&counters] {
+        std::map<std::string, const Json*> byId;
+        for (const auto& [id, counter] : counters.items()) {
+            byId.emplace(id, &counter);
+        }
+        return byId;
+    }();
+    for (const auto& [id, counter] : sorted) {
+        written["counters"][id] = WrittenCounter(*counter);
+    }
+    if (const auto outputs = root.find("outputs"); outputs != root.end() && !outputs->empty()) {
+        Json& kept = written["outputs"] = Json::object();
+        for (const auto& [job, output] : outputs->items()) {
+            kept[job] = Json {{"file", output.at("file")}, {"stage", output.at("stage")}, {"digest", output.at("digest")},
+                {"returning", output.at("returning")}};
+        }
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    Paths::Atomic(path, written.dump(-1, ' ', true), static_cast<std::int32_t>(ByteLimit));
 }
 
 }

@@ -2,6 +2,8 @@
 // with the whole file checked, so that a damaged file is never taken for one without numbers.
 #pragma once
 
+#include "core/json/JsonFwd.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +16,8 @@ namespace Tamsel::FieldCounterFile {
 inline constexpr std::int64_t ByteLimit = 1'048'576;
 // The largest number the file may hold.
 inline constexpr std::int64_t LargestNumber = 1'999'999'999'998;
+// The most counters a write keeps.
+inline constexpr std::size_t CounterLimit = 10'000;
 
 // Counter id (a hyphenated GUID) → the number the counter shows next; ids compared ordinally.
 using NextNumbers = std::map<std::string, std::int64_t, std::less<>>;
@@ -24,6 +28,15 @@ using NextNumbers = std::map<std::string, std::int64_t, std::less<>>;
 // and the size message above 1 MiB; a link on the path is refused as the path rules refuse it.
 // Takes no lock: the caller holds the store's.
 NextNumbers Read(const std::string& path);
+
+// The whole file, read and checked as Read does: {"version":1,"counters":{}} for a missing file.
+Orvane::Core::Json ReadRoot(const std::string& path);
+
+// Replaces the file whole with the root (as ReadRoot gives it, changed): counters sorted by id, a
+// counter without reservations as a bare number and any other as "next" then "pending", outputs in
+// their order; compact ASCII text, at most 1 MiB. Over CounterLimit counters it fails with
+// InvalidDataError and writes nothing. Takes no lock.
+void Write(const std::string& path, const Orvane::Core::Json& root);
 
 // "print-" or "market-" followed by 32 hexadecimal digits.
 bool ValidExportId(std::string_view text);

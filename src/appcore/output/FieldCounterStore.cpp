@@ -4,12 +4,15 @@
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterLock.h"
 #include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "platform/IoError.h"
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace Tamsel {
@@ -54,6 +57,22 @@ std::int64_t FieldCounterStore::Shown(const Orvane::Core::Json& counterVariable)
     } catch (const TamselError&) {
     }
     return stored ? *stored : Orvane::Core::DocumentFields::Start(counterVariable);
+}
+
+void FieldCounterStore::Set(const std::map<std::string, std::int64_t>& nextNumbers) const
+{
+    // Refused before the file is touched: either would leave a file that no longer reads.
+    for (const auto& [id, number] : nextNumbers) {
+        if (!Orvane::Core::GuidText::IsValid(id) || number < 0 || number > FieldCounterFile::LargestNumber) {
+            throw std::invalid_argument("counter " + id + " " + std::to_string(number));
+        }
+    }
+    const FieldCounterLock lock(path_);
+    Orvane::Core::Json root = FieldCounterFile::ReadRoot(path_);
+    for (const auto& [id, number] : nextNumbers) {
+        root["counters"][id] = number;
+    }
+    FieldCounterFile::Write(path_, root);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "core/json/JsonFwd.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace Tamsel {
@@ -27,6 +28,12 @@ public:
     // damaged or unreadable file, or a lock held elsewhere too long, also gives the start, so that
     // labels still display. Never changes the file.
     std::int64_t Shown(const Orvane::Core::Json& counterVariable) const;
+
+    // Makes each number the next number of the counter with the id, dropping the counter's pending
+    // reservations, under the store's lock; every other counter and recorded output is kept as it
+    // is. A damaged, oversized or locked file fails as reading it fails and is left untouched; an id
+    // that is no GUID or a number outside 0..FieldCounterFile::LargestNumber is std::invalid_argument.
+    void Set(const std::map<std::string, std::int64_t>& nextNumbers) const;
 
 private:
     std::string path_;

@@ -9,6 +9,7 @@
 #include "canvas/PaperCanvas.h"
 #include "core/document/AuthoringValues.h"
 #include "core/document/DocumentFields.h"
+#include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/ScopedFlag.h"
@@ -35,6 +36,7 @@ namespace {
 
 using Orvane::Core::AuthoringValues;
 using Orvane::Core::DocumentFields;
+using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
@@ -117,10 +119,12 @@ void TamselShell::EditCanvasValue(const std::string& elementId)
     if (!element || ValueRules::S(*element, "id") != elementId || !DocumentFields::Slot(*element)) {
         return;
     }
-    // A barcode's value is edited in its own dialog, and the bound fields of a text in the data
-    // panel's editor; until they exist a text goes straight to typing on the label.
+    // A barcode's value is edited in its own dialog. The bound fields of a text belong in the data
+    // panel's editor; until it exists a text goes straight to typing on the label.
     if (ValueRules::S(*element, "kind") == "text") {
         Run([&] { BeginInline(elementId); });
+    } else if (DocumentValues::Barcode(ValueRules::S(*element, "kind"))) {
+        ExceptionFence::Guard(context_, this, Execute([this, elementId] { return EditBarcodeValue(elementId); }));
     }
 }
 
