@@ -103,6 +103,7 @@ void TamselShell::BuildBarcodeControls(QWidget* container)
         kind->SetZiver(barcode ? QString::fromStdString(BarcodePolicy::Title((*element)["kind"].get<std::string>()))
                                : QStringLiteral("—"));
     });
+    BuildBarcodeStatus(container);
 }
 
 QCoro::Task<> TamselShell::ChooseBarcodeKind()

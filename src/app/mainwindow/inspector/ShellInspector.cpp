@@ -171,7 +171,6 @@ QWidget* TamselShell::BuildInspector()
         QObject::connect(field, &QLineEdit::textEdited, field, [this, rowKey] { ClearFieldProblem(rowKey); });
     }
     inspector_->SetApplier([this] { ApplyFields(); });
-    BuildBarcodeStatus(bodies.at("barcode")->parentWidget());
     inspectorBody_ = stack;
     return stack;
 }
