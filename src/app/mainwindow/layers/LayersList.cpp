@@ -1,6 +1,7 @@
 // The layers key, the rebuild of the rows, their selection marks and the row actions.
-#include "mainwindow/LayersList.h"
+#include "mainwindow/layers/LayersList.h"
 
+#include "mainwindow/layers/LayerRowDrag.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "core/document/AuthoringValues.h"
 #include "core/json/Json.h"
@@ -361,6 +362,7 @@ QWidget* LayersList::MakeRow(std::size_t index)
             }
         },
         HandledEvents::Heard);
+    new LayerRowDrag(context_, *button, row.ElementId, *this);
 
     button->SetSelected(SelectedIds().contains(row.ElementId));
     return button.release();
@@ -407,7 +409,7 @@ bool LayersList::RowIsCurrent(std::uint64_t generation, std::size_t index) const
     if (generation != generation_ || index >= rows_.size()) {
         return false;
     }
-    if ((activeWorkspace_ ? activeWorkspace_() : keyWorkspace_) != builtWorkspace_) {
+    if (ActiveWorkspace() != builtWorkspace_) {
         return false;
     }
     // A tab switch hands the engine the other tab's session before the window refreshes.
@@ -417,6 +419,11 @@ bool LayersList::RowIsCurrent(std::uint64_t generation, std::size_t index) const
     }
     const std::shared_ptr<const Json>& document = session->CurrentShared();
     return (document ? session->DocumentID().value_or("") : "none") == documentId_;
+}
+
+std::string LayersList::ActiveWorkspace() const
+{
+    return activeWorkspace_ ? activeWorkspace_() : keyWorkspace_;
 }
 
 void LayersList::Run(std::function<void()> action)
