@@ -74,7 +74,8 @@ TEST_F(LayerRowDragTest, ADropPutsTheSelectionAtTheFrontOrDirectlyBelowTheTarget
     } cases[] = {
         {"onto the upper half of the top row", 2, {150, 5}, "2,5,4,3,1"},
         {"onto the lower half of the top row", 2, {150, 22}, "5,2,4,3,1"},
-        {"onto a row further down", 5, {150, 98}, "4,3,2,5,1"},
+        {"onto the upper half of a row further down", 5, {150, 88}, "4,3,2,5,1"},
+        {"onto the lower half of a row further down", 5, {150, 108}, "4,3,2,5,1"},
         {"onto the boundary of two rows, which is the upper one's", 1, {150, 56}, "5,4,1,3,2"},
         {"onto itself", 3, {150, 76}, "5,4,3,2,1"},
         {"below the last row", 3, {150, 200}, "5,4,3,2,1"},
@@ -241,6 +242,12 @@ TEST_F(LayerRowDragTest, EveryEarlyEndLeavesTheLabelAsItWasAndTheRowClickableAga
         EXPECT_EQ(Selected(), Guids({2})) << "the dragged row takes clicks again";
         EXPECT_TRUE(failures.empty());
     }
+
+    // Escape before the pointer moved ends the press too: its release is no click.
+    Press(4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Release(Middle(4));
+    EXPECT_EQ(Selected(), Guids({2}));
 }
 
 TEST_F(LayerRowDragTest, LockedObjectsStayWhereTheyAreAndHiddenOnesMove)

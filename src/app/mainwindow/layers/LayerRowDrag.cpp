@@ -44,6 +44,8 @@ LayerRowDrag::LayerRowDrag(UiContext& context, UButton& row, std::string element
     // Ahead of the button's own keys, which would take Escape as the end of its press.
     RoutedInput::Add(context, row, RoutedKind::KeyDown, RoutedPhase::Preview, [this](QEvent& event, RoutedEvent& routed) {
         if (tracking_ && static_cast<QKeyEvent&>(event).key() == Qt::Key_Escape) {
+            // What the row itself does with Escape: the press ends without a click.
+            row_.setDown(false);
             Cancel();
             routed.Handled = true;
         }
