@@ -305,6 +305,16 @@ TEST_F(LayersListTest, EnterAndSpaceCarryTheirModifiersToTheClick)
     QTest::keyClick(Row(4), Qt::Key_Space, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(Selected(), Guids({3, 5}));
+
+    // Enter activates the row with its modifiers as well, on the main keys and the keypad.
+    Row(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Row(1), Qt::Key_Return, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Selected(), Guids({1, 3, 5}));
+    Row(3)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Row(3), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    Settle();
+    EXPECT_EQ(Selected(), Guids({1, 2, 3}));
 }
 
 TEST_F(LayersListTest, TheAccessoriesFlipTheirFlagOnThatElementAsOneUndoStep)

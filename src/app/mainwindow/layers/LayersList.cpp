@@ -355,10 +355,17 @@ QWidget* LayersList::MakeRow(std::size_t index)
         },
         HandledEvents::Heard);
     RoutedInput::Add(context_, *button, RoutedKind::KeyDown, RoutedPhase::Preview,
-        [this, generation, index](QEvent& event, RoutedEvent&) {
+        [this, generation, index, row = button.get()](QEvent& event, RoutedEvent& routed) {
             const auto& key = static_cast<QKeyEvent&>(event);
-            if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space) {
-                Record(generation, index, key.modifiers());
+            const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+            if (!enter && key.key() != Qt::Key_Space) {
+                return;
+            }
+            Record(generation, index, key.modifiers());
+            // A button takes only a bare Enter as its click; a row takes Shift and Ctrl with it too.
+            if (enter && !routed.Handled && (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+                routed.Handled = true;
+                row->click();
             }
         },
         HandledEvents::Heard);
