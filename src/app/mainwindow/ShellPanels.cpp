@@ -4,7 +4,7 @@
 
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
-#include "mainwindow/LayersList.h"
+#include "mainwindow/layers/LayersList.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/SidebarLane.h"
@@ -56,7 +56,7 @@ QWidget* TamselShell::BuildLeftPanel()
     sections_["left.layers"] = layers;
     dock->Add(layers->Root(), DockSide::Top);
     layers_ = std::make_unique<LayersList>(context_, author_, *layerRows_,
-        [this](const std::function<void()>& action) { Run(action); }, std::function<void()>{});
+        [this](const std::function<void()>& action) { Run(action); }, [this] { ApplyFields(); });
     layers_->WatchWorkspace([this] { return WorkspaceId(); });
 
     auto* lane = new SidebarLane(context_, "editor.left", column, layersView);

@@ -9,7 +9,7 @@
 #include "core/services/ScopedFlag.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "mainwindow/LayersList.h"
+#include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UZiver.h"

@@ -15,7 +15,7 @@
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "mainwindow/LayersList.h"
+#include "mainwindow/layers/LayersList.h"
 #include "mainwindow/inline/InlineChipLayer.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"

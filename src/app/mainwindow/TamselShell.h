@@ -360,6 +360,12 @@ public:
     // The selected texts that may be changed made automatic or fixed, in one edit.
     void SetFrameMode(bool automatic);
 
+    // --- The layers list (layers/ShellLayers.cpp) ---
+
+    // Ends a layer-row drag in progress without restacking; nothing when none is. Every cancel of
+    // the window's input modes runs it.
+    void CancelLayerDrag();
+
     // --- Canvas navigation, the status line and the automatic density ---
 
     // Sets the canvas zoom (1 = 100 %) and keeps the point under the viewport's centre in place.

@@ -179,6 +179,7 @@ void TamselShell::EndPanning()
 void TamselShell::CancelGestures()
 {
     canvas_->Cancel();
+    CancelLayerDrag();
 }
 
 }

@@ -110,6 +110,7 @@ QCoro::Task<bool> TamselShell::SwitchWorkspace(Workspace tab)
     }
     canvas_->Cancel();
     tabPointer_->Cancel();
+    CancelLayerDrag();
     author_.CancelGesture(false);
     const Workspace leaving = active_;
     if (leaving) {

@@ -1,11 +1,12 @@
 // The layer rows of the main window's left panel: one row per element of the open document, the
 // topmost first, rebuilt only when what the rows show changes, with their selection marks, and the
-// row's own actions (select, hide or show, lock or unlock).
+// row's own actions (select, hide or show, lock or unlock, drag to restack).
 #pragma once
 
 #include "core/json/JsonFwd.h"
-#include "mainwindow/LayerSelection.h"
+#include "mainwindow/layers/LayerSelection.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <Qt>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -26,6 +28,7 @@ class EditorEngine;
 namespace Tamsel {
 
 class DocumentSession;
+class LayerRowDrag;
 class RecycledRowsPanel;
 class UiContext;
 
@@ -64,6 +67,33 @@ public:
     std::size_t Count() const noexcept { return rows_.size(); }
     // The element of the row at the index, in the list's order.
     const std::string& ElementId(std::size_t index) const { return rows_.at(index).ElementId; }
+
+    // Where a dragged row let go over the list puts the selected objects.
+    struct DropTarget {
+        // The row under the point, and its element.
+        std::size_t Index;
+        std::string ElementId;
+        // The upper half of the top row: the selection goes to the front.
+        bool Front;
+        // False when the target row is selected itself: such a drop moves nothing.
+        bool Moves;
+    };
+
+    // None once the panel has gone.
+    RecycledRowsPanel* Panel() const;
+    std::string ActiveWorkspace() const;
+    // Pending inspector input applied, then the element chosen without its group (kept as it is when
+    // already selected, so that the whole selection is dragged): true when the selection holds it
+    // and nothing selected is locked. A failure is shown through the run hook and refuses the drag.
+    bool PrepareLayerDrag(const std::string& elementId);
+    // The row under a point of the panel, when the point lies on the visible part of the list.
+    std::optional<DropTarget> DropAt(QPointF point);
+    // The drop as one undo step under the run hook: to the front, or directly below the target row.
+    void Drop(const std::string& draggedId, const DropTarget& target);
+    // Ends the row drag in progress without restacking; nothing when none is.
+    void CancelDrag();
+    // The row drag being tracked, if any.
+    const LayerRowDrag* PendingDrag() const;
 
 private:
     // What the key and a row read from one element.
@@ -110,6 +140,10 @@ private:
     void Press(std::uint64_t generation, std::size_t index);
     void Toggle(std::uint64_t generation, std::size_t index, const char* flag);
     void Record(std::uint64_t generation, std::size_t index, Qt::KeyboardModifiers modifiers);
+    // A row's drag is tracked from its press until it ends.
+    friend class LayerRowDrag;
+    void Track(LayerRowDrag& drag);
+    void Untrack(const LayerRowDrag& drag);
 
     UiContext& context_;
     Orvane::Editor::EditorEngine& engine_;
@@ -135,6 +169,7 @@ private:
     std::weak_ptr<DocumentSession> selectedSession_;
     Snapshot selectedDocument_;
     std::unordered_set<std::string> selectedIds_;
+    QPointer<LayerRowDrag> pendingDrag_;
 };
 
 }

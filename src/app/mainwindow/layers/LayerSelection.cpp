@@ -1,5 +1,5 @@
 // Clicks on layer rows through the list selection model, kept in step with the editor's selection.
-#include "mainwindow/LayerSelection.h"
+#include "mainwindow/layers/LayerSelection.h"
 
 #include "editor/EditorEngine.h"
 

@@ -1,6 +1,7 @@
 // The layers key, the rebuild of the rows, their selection marks and the row actions.
-#include "mainwindow/LayersList.h"
+#include "mainwindow/layers/LayersList.h"
 
+#include "mainwindow/layers/LayerRowDrag.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "core/document/AuthoringValues.h"
 #include "core/json/Json.h"
@@ -354,13 +355,21 @@ QWidget* LayersList::MakeRow(std::size_t index)
         },
         HandledEvents::Heard);
     RoutedInput::Add(context_, *button, RoutedKind::KeyDown, RoutedPhase::Preview,
-        [this, generation, index](QEvent& event, RoutedEvent&) {
+        [this, generation, index, row = button.get()](QEvent& event, RoutedEvent& routed) {
             const auto& key = static_cast<QKeyEvent&>(event);
-            if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space) {
-                Record(generation, index, key.modifiers());
+            const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+            if (!enter && key.key() != Qt::Key_Space) {
+                return;
+            }
+            Record(generation, index, key.modifiers());
+            // A button takes only a bare Enter as its click; a row takes Shift and Ctrl with it too.
+            if (enter && !routed.Handled && (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+                routed.Handled = true;
+                row->click();
             }
         },
         HandledEvents::Heard);
+    new LayerRowDrag(context_, *button, row.ElementId, *this);
 
     button->SetSelected(SelectedIds().contains(row.ElementId));
     return button.release();
@@ -407,7 +416,7 @@ bool LayersList::RowIsCurrent(std::uint64_t generation, std::size_t index) const
     if (generation != generation_ || index >= rows_.size()) {
         return false;
     }
-    if ((activeWorkspace_ ? activeWorkspace_() : keyWorkspace_) != builtWorkspace_) {
+    if (ActiveWorkspace() != builtWorkspace_) {
         return false;
     }
     // A tab switch hands the engine the other tab's session before the window refreshes.
@@ -417,6 +426,11 @@ bool LayersList::RowIsCurrent(std::uint64_t generation, std::size_t index) const
     }
     const std::shared_ptr<const Json>& document = session->CurrentShared();
     return (document ? session->DocumentID().value_or("") : "none") == documentId_;
+}
+
+std::string LayersList::ActiveWorkspace() const
+{
+    return activeWorkspace_ ? activeWorkspace_() : keyWorkspace_;
 }
 
 void LayersList::Run(std::function<void()> action)
