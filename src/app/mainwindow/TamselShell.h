@@ -553,8 +553,6 @@ public:
     // inspector values hold the canvas or while typing on the label stays open. Its entries do
     // nothing once the label or the selection changed.
     void OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target = ObjectMenuTarget::Pointed);
-    // The barcode's value edited in its dialog.
-    QCoro::Task<> EditBarcodeValue(std::string id);
     // Tests hear the object menu's barcode value edits here instead of the dialog.
     void SetBarcodeValueEditor(std::function<QCoro::Task<>(std::string)> editor) { barcodeValueEditor_ = std::move(editor); }
     // The variable's token taken out of the element's value as one edit (a barcode keeps the
@@ -567,6 +565,8 @@ private:
     // The guide menu "editor.guides.context" for the canvas's selected guide.
     void OpenGuideContextMenu(QPointF point);
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
+
+public:
     // --- Barcode status and value editing (barcodes/) ---
 
     // The resolution row and the status strip of the selected barcode, appended to the barcode
