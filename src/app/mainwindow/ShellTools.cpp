@@ -11,9 +11,9 @@ namespace Tamsel {
 
 bool TamselShell::ToolBuilt(const std::string& id)
 {
-    // The barcode, label fill and symbol tools open windows that come later.
+    // The label fill and symbol tools open windows that come later.
     return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "rotate"
-        || id == "image";
+        || id == "image" || id == "barcode";
 }
 
 void TamselShell::RunTool(const std::string& id)
@@ -25,6 +25,10 @@ void TamselShell::RunTool(const std::string& id)
     if (id == "image") {
         // The picker, then the picture: no creation drag.
         ExceptionFence::Guard(context_, this, Execute([this] { return InsertEditorImage(); }));
+        return;
+    }
+    if (id == "barcode") {
+        ExceptionFence::Guard(context_, this, Execute([this] { return RunBarcodeTool(); }));
         return;
     }
     const bool creation = id != "select" && id != "rotate";
