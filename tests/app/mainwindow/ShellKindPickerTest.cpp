@@ -313,7 +313,10 @@ TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
     EXPECT_NEAR(ValueRules::N(added, "xMM") + ValueRules::N(added, "widthMM") / 2, 29, 0.01);
     EXPECT_NEAR(ValueRules::N(added, "yMM") + ValueRules::N(added, "heightMM") / 2, 20, 0.01);
     EXPECT_EQ(shell->Author().PrimaryId(), added["id"].get<std::string>());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return shell->Canvas().hasFocus(); }, 2000));
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shell->Canvas().hasFocus(); }, 2000))
+        << (shell->focusWidget() ? shell->focusWidget()->objectName().toStdString() : "none");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->Busy(); }, 2000));
 
     // "opc" is refused with a message and nothing is added.

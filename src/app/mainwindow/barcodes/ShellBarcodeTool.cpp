@@ -22,6 +22,10 @@ constexpr auto BarcodeToolPressGuard = std::chrono::milliseconds(600);
 
 QCoro::Task<> TamselShell::RunBarcodeTool()
 {
+    if (author_.Document()->CurrentShared() == nullptr) {
+        co_return;
+    }
+    canvas_->ChooseCreation(std::nullopt);
     const QPointer<TamselShell> alive(this);
     std::optional<std::string> noKind;
     const std::optional<std::string> kind = co_await PickBarcodeKind(noKind);
@@ -44,7 +48,7 @@ QCoro::Task<> TamselShell::RunBarcodeTool()
     }
     const std::optional<std::string> noted = author_.PrimaryId();
     canvas_->IgnorePressesUntil(canvas_->Clock().Now() + BarcodeToolPressGuard);
-    UiDispatcher::Application().Post(UiPriority::Background, context_, this, [this, noted] {
+    styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this, noted] {
         canvas_->setFocus(Qt::OtherFocusReason);
         const Orvane::Editor::ElementList elements = author_.Elements();
         const bool stands = noted && std::ranges::any_of(elements, [&noted](const Orvane::Core::Json& element) {

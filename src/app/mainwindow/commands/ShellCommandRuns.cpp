@@ -175,6 +175,9 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
             co_await ClipboardObjects(id == "paste", id == "cut");
         } else if (id == "tool.image") {
             co_await InsertEditorImage();
+        } else if (id == "tool.barcode") {
+            // Waits for the picker inside this action: the tool's own Execute would find it busy.
+            co_await RunBarcodeTool();
         } else {
             RunObjectCommand(id);
         }
