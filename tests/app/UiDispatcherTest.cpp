@@ -4,6 +4,7 @@
 #include "toolkit/context/UiDispatcher.h"
 
 #include "DialogTestSupport.h"
+#include "IdleLoop.h"
 #include "ManualUiClock.h"
 #include "host/UiThreadDispatch.h"
 #include "support/FaultCapture.h"
@@ -11,9 +12,11 @@
 #include "appcore/host/faults/AppFaults.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -117,6 +120,48 @@ TEST_F(UiDispatcherTest, InputQueuedMeanwhileComesBeforeBackgroundWorkButAfterLo
     Drain();
     EXPECT_EQ(ran,
         (std::vector<std::string> {"normal", "loaded", "key 1", "background 1", "key 2", "background 2"}));
+}
+
+TEST_F(UiDispatcherTest, IdleWorkWaitsForTheLoopToWaitAndTakesOnePieceAtATime)
+{
+    dispatcher.Post(UiPriority::Idle, context, &editor, [this] {
+        ran.push_back("idle 1");
+        Post(UiPriority::Background, "background posted by idle 1");
+    });
+    Post(UiPriority::Idle, "idle 2");
+    Post(UiPriority::Background, "background");
+    Post(UiPriority::Normal, "normal");
+    Drain();
+    // A loop that only processes what is queued never waits, so idle work stays queued.
+    for (int turn = 0; turn < 10; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ran, (std::vector<std::string> {"normal", "background"}));
+
+    ASSERT_TRUE(IdleLoop::RunUntil([this] { return ran.size() == 5; }, 2000));
+    // What an idle piece posts runs before the next idle piece.
+    EXPECT_EQ(ran,
+        (std::vector<std::string> {"normal", "background", "idle 1", "background posted by idle 1", "idle 2"}));
+}
+
+TEST_F(UiDispatcherTest, IdleWorkPostedFromAnotherThreadWakesTheWaitingLoop)
+{
+    // The loop waits with nothing of its own to wake it before the two-second limit.
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    bool ranIdle = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(50ms);
+        dispatcher.Post(UiPriority::Idle, context, &editor, [&] {
+            ranIdle = true;
+            loop.quit();
+        });
+    });
+    const auto started = std::chrono::steady_clock::now();
+    loop.exec();
+    poster.join();
+    EXPECT_TRUE(ranIdle);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
 }
 
 TEST_F(UiDispatcherTest, WorkPostedFromOtherThreadsRunsOnTheUiThreadInTheirOrder)

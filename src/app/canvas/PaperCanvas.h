@@ -101,6 +101,7 @@ public:
     // Presses before this moment of the UI clock are swallowed (after a tool dialog closed).
     void IgnorePressesUntil(std::optional<UiClock::TimePoint> until) { ignorePressesUntil_ = until; }
     void UseClock(std::shared_ptr<UiClock> clock) { clock_ = std::move(clock); }
+    const UiClock& Clock() const noexcept { return *clock_; }
     bool CreatedLineRises() const noexcept { return createdLineRises_; }
 
     // --- Viewport and coordinates ---

@@ -24,6 +24,7 @@ HomeWindow* TamselShell::Home() const noexcept
 QCoro::Task<> TamselShell::ShowStart()
 {
     try {
+        MakeBarcodeSamplesAhead();
         co_await BeginRecoveryOffer();
         if (author_.Document()->CurrentShared() == nullptr && !closeAllowed_) {
             co_await ShowHome();

@@ -11,9 +11,9 @@ namespace Tamsel {
 
 bool TamselShell::ToolBuilt(const std::string& id)
 {
-    // The barcode and symbol tools open windows that come later.
+    // The symbol tool opens a window that comes later.
     return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "rotate"
-        || id == "image" || id == "fill";
+        || id == "image" || id == "fill" || id == "barcode";
 }
 
 void TamselShell::RunTool(const std::string& id)
@@ -29,6 +29,10 @@ void TamselShell::RunTool(const std::string& id)
     }
     if (id == "fill") {
         ExceptionFence::Guard(context_, this, Execute([this] { return EditZiverFill(); }));
+        return;
+    }
+    if (id == "barcode") {
+        ExceptionFence::Guard(context_, this, Execute([this] { return RunBarcodeTool(); }));
         return;
     }
     const bool creation = id != "select" && id != "rotate";

@@ -23,6 +23,7 @@
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -351,6 +352,27 @@ public:
     // The text of the QR code made again in the dialog; nothing for a locked or hidden code, for
     // another kind, or when the code or the label changed while the dialog stood.
     QCoro::Task<> EditQrByTemplate(std::string elementId);
+
+    // --- The barcode kind picker and its samples (barcodes/ShellKindPicker.cpp, barcodes/ShellBarcodeSamples.cpp) ---
+
+    // The kind picker over the window, for a new barcode without a current kind (then also offering
+    // the QR code by template) or for a barcode of the current kind, whose row is selected and
+    // focused. Completes with the chosen kind, "qrTemplate", or none when closed without a choice.
+    QCoro::Task<std::optional<std::string>> PickBarcodeKind(std::optional<std::string> current);
+    // One row of the picker: the button with the id over the kind's sample tile, the title and the
+    // subtitle as a second line; its tooltip is "title — hint" unless the hint is empty.
+    QWidget* KindRow(const std::string& id, const QString& title, const QString& hint, const std::string& kind,
+        std::function<void()> action, std::optional<QString> subtitle, bool selected);
+    // The kind's 224 × 96 sample from the process's cache, drawn first when missing; a kind that
+    // does not encode at 58 × 24 mm gets the "Неверный код" card. UI thread only.
+    static const QImage& BarcodeSample(const std::string& kind);
+    static bool BarcodeSampleCached(const std::string& kind);
+    // The barcode tool: the kind picker for a new barcode, then the QR template dialog, the refusal
+    // of "opc", or a barcode of the kind centred on the label and selected.
+    QCoro::Task<> RunBarcodeTool();
+    // Once the window has opened: every kind's sample made ahead, one per idle pass after 3 s, until
+    // all are made or the window is found hidden. A second call does nothing.
+    void MakeBarcodeSamplesAhead();
 
     // --- Text frames (ShellTextFrames.cpp) ---
 

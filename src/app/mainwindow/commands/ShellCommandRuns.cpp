@@ -177,6 +177,9 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
             co_await InsertEditorImage();
         } else if (id == "tool.fill") {
             co_await EditZiverFill();
+        } else if (id == "tool.barcode") {
+            // Waits for the picker inside this action: the tool's own Execute would find it busy.
+            co_await RunBarcodeTool();
         } else {
             RunObjectCommand(id);
         }

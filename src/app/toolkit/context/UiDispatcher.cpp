@@ -4,6 +4,7 @@
 #include "appcore/host/faults/AppFaults.h"
 #include "toolkit/context/ExceptionFence.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -62,6 +63,9 @@ std::function<void()> Netted(std::function<void()> work)
 UiDispatcher::UiDispatcher(std::shared_ptr<UiClock> clock)
     : clock_(std::move(clock))
 {
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &UiDispatcher::LoopIdle);
+    }
 }
 
 UiDispatcher::~UiDispatcher()
@@ -183,7 +187,8 @@ void UiDispatcher::Service()
     const AtExit nextTurn {[this] {
         std::lock_guard guard(lock_);
         serviceAsked_ = false;
-        if (std::any_of(waiting_.begin(), waiting_.end(), [](const auto& queue) { return !queue.empty(); })) {
+        // Idle work waits for the loop to be about to block.
+        if (std::any_of(waiting_.begin() + 1, waiting_.end(), [](const auto& queue) { return !queue.empty(); })) {
             AskService();
         }
     }};
@@ -196,6 +201,38 @@ void UiDispatcher::Service()
         }
         lowest = UiPriority::Loaded;
     }
+}
+
+void UiDispatcher::LoopIdle()
+{
+    std::lock_guard guard(lock_);
+    if (serviceAsked_ || idleAsked_ || waiting_[static_cast<std::size_t>(UiPriority::Idle)].empty()) {
+        return;
+    }
+    // Posted rather than run here: the piece then runs as any other event, outside the
+    // dispatcher's wait, and waking the loop makes it wait again afterwards for the next one.
+    idleAsked_ = true;
+    QMetaObject::invokeMethod(this, [this] { ServiceIdle(); }, Qt::QueuedConnection);
+}
+
+void UiDispatcher::ServiceIdle()
+{
+    std::optional<Piece> piece;
+    {
+        std::lock_guard guard(lock_);
+        idleAsked_ = false;
+        // Work posted since the loop was about to wait goes first; idle asks again afterwards.
+        if (serviceAsked_) {
+            return;
+        }
+        std::deque<std::function<void()>>& idle = waiting_[static_cast<std::size_t>(UiPriority::Idle)];
+        if (idle.empty()) {
+            return;
+        }
+        piece = Piece {UiPriority::Idle, std::move(idle.front())};
+        idle.pop_front();
+    }
+    piece->run();
 }
 
 void UiDispatcher::WakeTimers()

@@ -21,17 +21,20 @@ namespace Tamsel {
 
 class UiContext;
 
-// The framework's priorities that the windows post at, lowest first: background (the deactivation
+// The framework's priorities that the windows post at, lowest first: idle (work that may wait
+// until nothing else is to be done: samples made ahead), background (the deactivation
 // check, clearing a suppressed click), loaded (after layout and rendering, before input: style
 // passes, selection paint, row panel updates, the re-preview after layout), render (ruler refresh,
 // menu observation) and normal (ordinary posted work). Qt's own input events take the place of
 // the framework's input priority: loaded and above run before them, background after.
-enum class UiPriority { Background, Loaded, Render, Normal };
+enum class UiPriority { Idle, Background, Loaded, Render, Normal };
 
 // Higher priorities first and, within one, in posting order; lower work runs only when nothing
 // higher waits. Everything above background runs in the same turn of the event loop; a background
 // piece runs only in a turn of its own, one per turn, so that input and painting queued before it
-// come first.
+// come first. An idle piece runs, one at a time, only when the event loop is about to wait for
+// events with nothing of the dispatcher's waiting: a loop that never waits (processEvents without
+// WaitForMoreEvents) never runs it.
 class UiDispatcher final : public QObject {
 public:
     // Made on the UI thread, which services it; its timers run on the clock.
@@ -85,6 +88,9 @@ private:
     // The first piece of the highest priority waiting, `lowest` or above.
     std::optional<Piece> Take(UiPriority lowest);
     void Service();
+    // The event loop is about to wait: asks for one idle piece's turn when only idle work waits.
+    void LoopIdle();
+    void ServiceIdle();
     // Posts every timer that is due and asks the clock to wake at the next one.
     void WakeTimers();
     void ArmClock();
@@ -96,6 +102,8 @@ private:
     std::array<std::deque<std::function<void()>>, static_cast<std::size_t>(UiPriority::Normal) + 1> waiting_;
     // A service event is on its way or a turn is running; guarded by lock_.
     bool serviceAsked_ = false;
+    // An idle turn is on its way; guarded by lock_.
+    bool idleAsked_ = false;
 
     // UI thread only. Equal times keep the order they were started in.
     std::multimap<UiClock::TimePoint, Timed> timers_;
