@@ -352,6 +352,23 @@ public:
     // another kind, or when the code or the label changed while the dialog stood.
     QCoro::Task<> EditQrByTemplate(std::string elementId);
 
+    // --- Version history (session/ShellHistory.cpp) ---
+
+    // The active label as a new version of its history in the profile folder: the document given,
+    // else the session's; nothing without an active tab holding a label, nor when the newest version
+    // differs only in "modifiedAt". A maintenance warning shows in the status line; failures pass on.
+    void SaveHistory(const std::optional<Orvane::Core::Json>& document = std::nullopt);
+    // The label file at the path kept as a version of the session's label (the active one) when it
+    // reads as a label with the same "id"; a file that does not read adds nothing.
+    void RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path);
+    // "История версий": a version of the active label picked and confirmed, the present state kept
+    // as a version, then put back as edits of the tab: the pending input applied (an undo step only
+    // when it changed the label), then the version (one more step). Fails, nothing changed, when
+    // the tab or its input changed while a dialog stood or the version is another label's.
+    QCoro::Task<> HistoryRestore();
+    // The target's keys replaced by deep copies of the source's, in its order; the object is kept.
+    static void ReplaceDocumentValue(Orvane::Core::Json& target, const Orvane::Core::Json& source);
+
     // --- Text frames (ShellTextFrames.cpp) ---
 
     // The frame mode of the visible element: true when it follows its text, false when fixed,
