@@ -1,6 +1,7 @@
 // A label's earlier versions from the window, with real clicks and keys: the versions each save
 // keeps, the picker full and empty, the confirmation, putting a version back as undoable edits with
-// the input that was pending, and the restores that are refused and change nothing.
+// the inspector values or label text that were pending, and the restores that are refused and change
+// nothing.
 #include "MenuBarSupport.h"
 #include "ShellFixture.h"
 
@@ -305,6 +306,46 @@ TEST_F(ShellHistoryTest, InputPendingAtTheRestoreIsKeptAsItsOwnUndoStep)
     EXPECT_EQ(Width(), 75) << "one undo: the label before the restore, the typed width applied";
     UndoKey();
     EXPECT_EQ(Width(), 60) << "one more: the typed width gone too";
+}
+
+TEST_F(ShellHistoryTest, TextTypedOnTheLabelAtTheRestoreIsKeptTheSameWay)
+{
+    OpenSavedMilk();
+    const std::vector<Json> entries = Versions();
+    Json text = shell->Author().NewElement("text");
+    text.merge_patch({{"text", "Сыр"}, {"xMM", 10}, {"yMM", 10}, {"widthMM", 30}, {"heightMM", 8}});
+    shell->Author().Edit([&text](Json& document) { document["elements"].push_back(text); });
+    Settle();
+    const std::size_t undoBefore = shell->Author().Document()->UndoCount();
+    Tamsel::PaperCanvas& canvas = shell->Canvas();
+    canvas.SetZoom(1);
+    Settle();
+    // The frame follows its text: the middle of the frame as fitted.
+    const Json& placed = shell->Author().Elements()[1];
+    const double x = placed["xMM"].get<double>() + placed["widthMM"].get<double>() / 2;
+    const double y = placed["yMM"].get<double>() + placed["heightMM"].get<double>() / 2;
+    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, canvas.ToScreen(x, y).toPoint());
+    Settle();
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    Type(shell->InlineEditor(), QStringLiteral(" плавленый"));
+
+    QCoro::Task<> restoring;
+    ASSERT_NE(OpenPicker(restoring), nullptr);
+    ClickVersion(entries[0]);
+    Answer(*shell, "restore-history", "yes");
+    WaitDone(restoring);
+
+    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Author().Elements().size(), 1U) << "the file's one element";
+    const Json kept = Tamsel::DocumentHistory(profile.Path(), MilkId, Tamsel::DocumentHistory::MaxVersions)
+                          .Read(Versions().back());
+    EXPECT_EQ(kept["elements"].back()["text"], "Сыр плавленый");
+    EXPECT_EQ(shell->Author().Document()->UndoCount(), undoBefore + 2);
+    UndoKey();
+    ASSERT_EQ(shell->Author().Elements().size(), 2U);
+    EXPECT_EQ(shell->Author().Elements()[1]["text"], "Сыр плавленый") << "one undo: the typed text in place";
+    UndoKey();
+    EXPECT_EQ(shell->Author().Elements()[1]["text"], "Сыр");
 }
 
 TEST_F(ShellHistoryTest, CancellingThePickerOrTheQuestionChangesNothing)
