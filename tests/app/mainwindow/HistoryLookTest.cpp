@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString HistoryTitle = QStringLiteral("История версий");
+const QString HistoryLookTitle = QStringLiteral("История версий");
 
 class HistoryLookTest : public InspectorFixture, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -24,7 +24,7 @@ TEST_P(HistoryLookTest, ThePickerFullAndEmptyAndTheQuestion)
 {
     Start("mm", GetParam());
     auto empty = StartCommand(*shell, "history");
-    QWidget* picker = Picker(*shell, HistoryTitle);
+    QWidget* picker = Picker(*shell, HistoryLookTitle);
     ASSERT_NE(picker, nullptr);
     Look(*picker, "history-empty");
     ClickAndWaitClosed(*shell, *picker, "author-choice.cancel", Tamsel::ChoicePicker::WindowId);
@@ -39,10 +39,10 @@ TEST_P(HistoryLookTest, ThePickerFullAndEmptyAndTheQuestion)
         history.Append(document, shell->ActiveTab()->Id, std::nullopt);
     }
     auto restoring = StartCommand(*shell, "history");
-    picker = Picker(*shell, HistoryTitle);
+    picker = Picker(*shell, HistoryLookTitle);
     ASSERT_NE(picker, nullptr);
     Look(*picker, "history-full");
-    Choose(*shell, HistoryTitle, QString());
+    Choose(*shell, HistoryLookTitle, QString());
     QWidget* question = WaitForWindow(*shell, "restore-history");
     ASSERT_NE(question, nullptr);
     Look(*question, "history-question");

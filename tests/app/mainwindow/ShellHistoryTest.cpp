@@ -31,8 +31,8 @@ using Element = DialogTestSupport::DialogFixture;
 using Orvane::Core::Json;
 
 // The id and the width of the test label.
-constexpr const char* MilkId = "3f2b8c1e-6a4d-4e0f-9b7a-2c5d8e1f4a60";
-constexpr double FileWidth = 58.5;
+constexpr const char* HistoryMilkId = "3f2b8c1e-6a4d-4e0f-9b7a-2c5d8e1f4a60";
+constexpr double HistoryFileWidth = 58.5;
 const QString HistoryTitle = QStringLiteral("История версий");
 
 class ShellHistoryTest : public ShellFixture {
@@ -64,7 +64,7 @@ protected:
     }
     double Width() const { return (*shell->Author().Document()->Current())["ziver"]["widthMM"].get<double>(); }
 
-    std::vector<Json> Versions(const std::string& documentId = MilkId) const
+    std::vector<Json> Versions(const std::string& documentId = HistoryMilkId) const
     {
         const Tamsel::DocumentHistory history(profile.Path(), documentId, Tamsel::DocumentHistory::MaxVersions);
         return Tamsel::ManagedStore::SnapshotRows(history.Store().Current());
@@ -72,7 +72,7 @@ protected:
     // The width each kept version of the label has, oldest first.
     std::vector<double> VersionWidths() const
     {
-        const Tamsel::DocumentHistory history(profile.Path(), MilkId, Tamsel::DocumentHistory::MaxVersions);
+        const Tamsel::DocumentHistory history(profile.Path(), HistoryMilkId, Tamsel::DocumentHistory::MaxVersions);
         std::vector<double> widths;
         for (const Json& entry : Versions()) {
             widths.push_back(history.Read(entry)["ziver"]["widthMM"].get<double>());
@@ -82,7 +82,7 @@ protected:
     // Writes a file into the label's history folder; its path comes back.
     std::string HistoryFile(const std::string& name, const std::string& content) const
     {
-        return profile.Write("history/" + std::string(MilkId) + "/" + name, content);
+        return profile.Write("history/" + std::string(HistoryMilkId) + "/" + name, content);
     }
 
     // The picker's option rows, top to bottom.
@@ -204,7 +204,7 @@ TEST(HistoryDateTest, StoredTimesShowInLocalTimeAndOtherTextsAsTheyAre)
 TEST_F(ShellHistoryTest, SavingKeepsTheFileAsItWasAndEachChangedSaveOnce)
 {
     OpenSavedMilk();
-    EXPECT_EQ(VersionWidths(), (std::vector<double> {FileWidth, 60})) << "the file before it was overwritten, then the save";
+    EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60})) << "the file before it was overwritten, then the save";
     const std::vector<Json> entries = Versions();
     EXPECT_EQ(entries[1]["sessionID"], shell->ActiveTab()->Id);
     EXPECT_EQ(entries[1]["sourcePath"], shell->Author().Document()->Target()->Path());
@@ -217,7 +217,7 @@ TEST_F(ShellHistoryTest, SavingKeepsTheFileAsItWasAndEachChangedSaveOnce)
 
     SetWidth(62);
     ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
-    EXPECT_EQ(VersionWidths(), (std::vector<double> {FileWidth, 60, 62}));
+    EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60, 62}));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 }
 
@@ -270,9 +270,9 @@ TEST_F(ShellHistoryTest, AVersionChosenFromTheMenuIsPutBackAsOneUndoStep)
         QStringLiteral("Вернуть выбранную версию?\nНынешняя версия сохранится в истории."));
     EXPECT_EQ(Element::Button(*question, "restore-history.actions.yes")->Ziver(), QStringLiteral("Вернуть"));
     Answer(*shell, "restore-history", "yes");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Width() == FileWidth; }, 3000)) << shell->ErrorText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Width() == HistoryFileWidth; }, 3000)) << shell->ErrorText().toStdString();
 
-    EXPECT_EQ(VersionWidths(), (std::vector<double> {FileWidth, 60, 70})) << "the present state kept first";
+    EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60, 70})) << "the present state kept first";
     EXPECT_EQ(shell->Author().Document()->UndoCount(), undoBefore + 1) << "nothing was pending: one step";
     EXPECT_TRUE(shell->Author().Document()->Dirty());
     UndoKey();
@@ -297,10 +297,10 @@ TEST_F(ShellHistoryTest, InputPendingAtTheRestoreIsKeptAsItsOwnUndoStep)
     Answer(*shell, "restore-history", "yes");
     WaitDone(restoring);
 
-    EXPECT_EQ(Width(), FileWidth);
+    EXPECT_EQ(Width(), HistoryFileWidth);
     EXPECT_FALSE(shell->Inspector().Pending());
     EXPECT_EQ(width->text(), QStringLiteral("58,5"));
-    EXPECT_EQ(VersionWidths(), (std::vector<double> {FileWidth, 60, 75})) << "kept with the typed width";
+    EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60, 75})) << "kept with the typed width";
     EXPECT_EQ(shell->Author().Document()->UndoCount(), undoBefore + 2);
     UndoKey();
     EXPECT_EQ(Width(), 75) << "one undo: the label before the restore, the typed width applied";
@@ -337,7 +337,7 @@ TEST_F(ShellHistoryTest, TextTypedOnTheLabelAtTheRestoreIsKeptTheSameWay)
 
     EXPECT_EQ(shell->InlineEditor(), nullptr);
     EXPECT_EQ(shell->Author().Elements().size(), 1U) << "the file's one element";
-    const Json kept = Tamsel::DocumentHistory(profile.Path(), MilkId, Tamsel::DocumentHistory::MaxVersions)
+    const Json kept = Tamsel::DocumentHistory(profile.Path(), HistoryMilkId, Tamsel::DocumentHistory::MaxVersions)
                           .Read(Versions().back());
     EXPECT_EQ(kept["elements"].back()["text"], "Сыр плавленый");
     EXPECT_EQ(shell->Author().Document()->UndoCount(), undoBefore + 2);
