@@ -367,7 +367,8 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 co_return false;
             }
             stillTheSame();
-            if (bound && Paths::SameDocumentPath(bound->Path(), target)) {
+            // A file the window kept itself is read back only when another program's version is overwritten.
+            if (bound && Paths::SameDocumentPath(bound->Path(), target) && (overwrite || !FileVersionKept(*session))) {
                 try {
                     RememberFileVersion(session, target);
                 } catch (...) {

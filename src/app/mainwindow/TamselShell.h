@@ -10,6 +10,7 @@
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/inspector/PendingInspectorInput.h"
+#include "mainwindow/session/KnownVersion.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
@@ -368,6 +369,9 @@ public:
     QCoro::Task<> HistoryRestore();
     // The target's keys replaced by deep copies of the source's, in its order; the object is kept.
     static void ReplaceDocumentValue(Orvane::Core::Json& target, const Orvane::Core::Json& source);
+    // The session's file holds, as far as the window knows, the newest version of its label's
+    // history: the window kept it from there, and the file is unchanged unless another program wrote it.
+    bool FileVersionKept(const DocumentSession& session) const;
 
     // --- Text frames (ShellTextFrames.cpp) ---
 
@@ -890,6 +894,10 @@ private:
     // Made by SetupAuthoring, over the printer settings of the profile folder.
     std::optional<AutomaticDensity> automaticDpi_;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
+
+    // --- Version history ---
+    // The newest version of each label's history as this window last kept or met it, by label id.
+    std::map<std::string, KnownVersion> knownVersions_;
 
     bool resolving_ = false;
     // The inspector's field problems by row key, and the authoring context typing began in.

@@ -221,6 +221,22 @@ TEST_F(ShellHistoryTest, SavingKeepsTheFileAsItWasAndEachChangedSaveOnce)
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 }
 
+TEST_F(ShellHistoryTest, AnotherProgramsVersionOverwrittenOnRequestIsKeptFirst)
+{
+    OpenSavedMilk();
+    const std::string path = shell->Author().Document()->Target()->Path();
+    Json theirs = Json::parse(TempFolder::Read(path));
+    theirs["ziver"]["widthMM"] = 66;
+    files.Write("Молоко.ov", theirs.dump());
+    SetWidth(68);
+
+    auto saving = shell->SaveDocument(false);
+    Answer(*shell, "file-changed", "overwrite");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saving.isReady(); }, 5000));
+    ASSERT_TRUE(QCoro::waitFor(std::move(saving))) << shell->ErrorText().toStdString();
+    EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60, 66, 68}));
+}
+
 TEST_F(ShellHistoryTest, ThePickerListsTheVersionsNewestFirstAndOnlyTheActiveLabels)
 {
     OpenSavedMilk();

@@ -59,6 +59,24 @@ Json ReadLooseFile(const std::string& path)
     return Orvane::Documents::DocumentCodec::Read(*bytes);
 }
 
+// Equal keys and values, "modifiedAt" left out on both sides.
+bool SameButModified(const Json& a, const Json& b)
+{
+    if (!a.is_object() || !b.is_object()) {
+        return Orvane::Core::JsonEqual(a, b);
+    }
+    const auto others = [](const Json& document) { return document.size() - (document.contains("modifiedAt") ? 1 : 0); };
+    if (others(a) != others(b)) {
+        return false;
+    }
+    for (const auto& [key, value] : a.items()) {
+        if (key != "modifiedAt" && (!b.contains(key) || !Orvane::Core::JsonEqual(value, b[key]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }
 
 std::string HistoryDate(const std::string& stored)
@@ -103,23 +121,28 @@ Json Read(const DocumentHistory& history, const std::string& value)
     throw InvalidDataError("История изменилась. Повторите действие");
 }
 
-bool SameAsNewest(const DocumentHistory& history, const Json& document)
+std::string NewestSha256(const DocumentHistory& history)
 {
     const std::vector<Json> entries = ManagedStore::SnapshotRows(history.Store().Current());
-    if (entries.empty()) {
+    return entries.empty() ? std::string() : HistoryText(entries.back(), "sha256");
+}
+
+bool SameAsNewest(const DocumentHistory& history, const Json& document, const KnownVersion* known)
+{
+    const std::string newestSha256 = NewestSha256(history);
+    if (newestSha256.empty()) {
         return false;
     }
-    Json newest;
+    if (known != nullptr && known->Document && known->Sha256 == newestSha256) {
+        return SameButModified(*known->Document, document);
+    }
+    const std::vector<Json> entries = ManagedStore::SnapshotRows(history.Store().Current());
     try {
-        newest = history.Read(entries.back());
+        return SameButModified(history.Read(entries.back()), document);
     } catch (const std::exception&) {
         // An unreadable newest version is no reason to keep this one out.
         return false;
     }
-    Json compared = document;
-    compared.erase("modifiedAt");
-    newest.erase("modifiedAt");
-    return Orvane::Core::JsonEqual(compared, newest);
 }
 
 }

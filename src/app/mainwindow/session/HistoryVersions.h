@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "mainwindow/session/KnownVersion.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
 #include <string>
@@ -32,9 +33,12 @@ std::vector<ChoiceOption> Choices(const DocumentHistory& history);
 // (no links on its path, at most 64 MiB: "Слишком много данных"), decoded as a label file is.
 Orvane::Core::Json Read(const DocumentHistory& history, const std::string& value);
 
-// The newest version holds the document but for "modifiedAt", which every save stamps anew; false
-// too when the newest version does not read.
-bool SameAsNewest(const DocumentHistory& history, const Orvane::Core::Json& document);
+// The newest entry's "sha256"; empty for a history without versions.
+std::string NewestSha256(const DocumentHistory& history);
+
+// The newest version holds the document but for "modifiedAt", which every save stamps anew: compared
+// with the known version while that is still the newest, else read back (false when it does not read).
+bool SameAsNewest(const DocumentHistory& history, const Orvane::Core::Json& document, const KnownVersion* known);
 
 }
 

@@ -44,16 +44,27 @@ void TamselShell::SaveHistory(const std::optional<Json>& document)
         return;
     }
     const DocumentSession& session = *active_->Session;
-    const Json version = document ? *document : *session.CurrentShared();
-    const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, session.DocumentID().value_or(""));
-    if (HistoryVersions::SameAsNewest(*history, version)) {
-        return;
+    auto version = std::make_shared<const Json>(document ? *document : *session.CurrentShared());
+    const std::string documentId = session.DocumentID().value_or("");
+    const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
+    const auto known = knownVersions_.find(documentId);
+    if (!HistoryVersions::SameAsNewest(*history, *version, known != knownVersions_.end() ? &known->second : nullptr)) {
+        const auto& bound = session.Target();
+        history->Append(*version, active_->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
     }
-    const auto& bound = session.Target();
-    history->Append(version, active_->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
+    // Unchanged, the session's own document is what its file holds.
+    const bool fileHoldsIt = !document && !session.Dirty() && session.Target();
+    knownVersions_[documentId]
+        = {HistoryVersions::NewestSha256(*history), std::move(version), fileHoldsIt ? session.BoundHash() : std::nullopt};
     if (const std::optional<std::string>& warning = history->MaintenanceWarning()) {
         ShowStatus(QString::fromStdString(*warning));
     }
+}
+
+bool TamselShell::FileVersionKept(const DocumentSession& session) const
+{
+    const auto known = knownVersions_.find(session.DocumentID().value_or(""));
+    return known != knownVersions_.end() && known->second.FileHash && known->second.FileHash == session.BoundHash();
 }
 
 void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path)
