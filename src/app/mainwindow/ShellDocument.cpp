@@ -313,6 +313,8 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
     const std::weak_ptr<const bool> alive = alive_;
     std::exception_ptr failure;
     std::optional<std::string> written;
+    // Keeping the file's version before it is overwritten failed: the save goes on and says so after.
+    std::exception_ptr versionFailure;
     bool cancelled = false;
     try {
         const std::shared_ptr<DocumentSession> session = author_.Document();
@@ -365,6 +367,14 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 co_return false;
             }
             stillTheSame();
+            // A file the window kept itself is read back only when another program's version is overwritten.
+            if (bound && Paths::SameDocumentPath(bound->Path(), target) && (overwrite || !FileVersionKept(*session))) {
+                try {
+                    RememberFileVersion(session, target);
+                } catch (...) {
+                    versionFailure = std::current_exception();
+                }
+            }
             if (overwrite && !dialog) {
                 session->AcceptFileOnDisk();
             }
@@ -387,13 +397,26 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
     }
     saving_ = false;
     if (written) {
-        try {
-            Remember(*written);
-        } catch (...) {
+        // Each record is tried; the first failure is the one shown.
+        std::exception_ptr recordsFailure = versionFailure;
+        const auto record = [&recordsFailure](const std::function<void()>& step) {
             try {
-                std::throw_with_nested(InvalidDataError(SavedButRecordsFailed));
+                step();
             } catch (...) {
-                Error(std::current_exception());
+                recordsFailure = recordsFailure ? recordsFailure : std::current_exception();
+            }
+        };
+        record([this] { SaveHistory(); });
+        record([this, &written] { Remember(*written); });
+        if (recordsFailure) {
+            try {
+                std::rethrow_exception(recordsFailure);
+            } catch (...) {
+                try {
+                    std::throw_with_nested(InvalidDataError(SavedButRecordsFailed));
+                } catch (...) {
+                    Error(std::current_exception());
+                }
             }
         }
         co_return true;

@@ -10,6 +10,7 @@
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/inspector/PendingInspectorInput.h"
+#include "mainwindow/session/KnownVersion.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
@@ -373,6 +374,25 @@ public:
     // Once the window has opened: every kind's sample made ahead, one per idle pass after 3 s, until
     // all are made or the window is found hidden. A second call does nothing.
     void MakeBarcodeSamplesAhead();
+    // --- Version history (session/ShellHistory.cpp) ---
+
+    // The active label as a new version of its history in the profile folder: the document given,
+    // else the session's; nothing without an active tab holding a label, nor when the newest version
+    // differs only in "modifiedAt". A maintenance warning shows in the status line; failures pass on.
+    void SaveHistory(const std::optional<Orvane::Core::Json>& document = std::nullopt);
+    // The label file at the path kept as a version of the session's label (the active one) when it
+    // reads as a label with the same "id"; a file that does not read adds nothing.
+    void RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path);
+    // "История версий": a version of the active label picked and confirmed, the present state kept
+    // as a version, then put back as edits of the tab: the pending input applied (an undo step only
+    // when it changed the label), then the version (one more step). Fails, nothing changed, when
+    // the tab or its input changed while a dialog stood or the version is another label's.
+    QCoro::Task<> HistoryRestore();
+    // The target's keys replaced by deep copies of the source's, in its order; the object is kept.
+    static void ReplaceDocumentValue(Orvane::Core::Json& target, const Orvane::Core::Json& source);
+    // The session's file holds, as far as the window knows, the newest version of its label's
+    // history: the window kept it from there, and the file is unchanged unless another program wrote it.
+    bool FileVersionKept(const DocumentSession& session) const;
 
     // --- Text frames (ShellTextFrames.cpp) ---
 
@@ -971,6 +991,10 @@ private:
     // Made by SetupAuthoring, over the printer settings of the profile folder.
     std::optional<AutomaticDensity> automaticDpi_;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
+
+    // --- Version history ---
+    // The newest version of each label's history as this window last kept or met it, by label id.
+    std::map<std::string, KnownVersion> knownVersions_;
 
     bool resolving_ = false;
     // The inspector's field problems by row key, and the authoring context typing began in.

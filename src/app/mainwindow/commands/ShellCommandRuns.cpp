@@ -258,6 +258,8 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
         co_await GuideMenu();
     } else if (id == "units") {
         co_await SetUnits();
+    } else if (id == "history") {
+        co_await HistoryRestore();
     } else if (id == "toolbar") {
         co_await CustomizeToolbar();
     } else if (id == "panel.left" || id == "panel.right") {

@@ -24,15 +24,15 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 19> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 18> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
     // Printing, export and their checks.
     "print", "test-print", "export", "preview", "express", "barcode-export", "barcode-sequence", "printers",
     // Sheets, the data panel, marking codes and the marketplaces.
     "sheets", "template-save", "data", "honest-codes", "integrations",
-    // Version history and the symbols window.
-    "history", "symbols",
+    // The symbols window.
+    "symbols",
     // Quitting that keeps the windows.
     "quit-keep"};
 

@@ -1,0 +1,152 @@
+// A label's earlier saved versions from the window: each save kept as a version, and a version
+// picked, confirmed and put back into the open tab as undoable edits.
+#include "mainwindow/TamselShell.h"
+
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "documents/editing/DocumentCodec.h"
+#include "documents/editing/DocumentHistory.h"
+#include "documents/editing/DocumentHistoryItem.h"
+#include "documents/paths/Paths.h"
+#include "editor/DocumentSession.h"
+#include "mainwindow/session/HistoryVersions.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/pickers/ChoicePicker.h"
+
+#include <memory>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+
+constexpr const char* HistoryLabelChanged = "Этикетка изменилась. Повторите действие";
+
+std::unique_ptr<DocumentHistory> OpenHistory(const std::string& profileFolder, const std::string& documentId)
+{
+    return std::make_unique<DocumentHistory>(profileFolder, documentId, DocumentHistory::MaxVersions);
+}
+
+}
+
+void TamselShell::ReplaceDocumentValue(Json& target, const Json& source)
+{
+    target = Json::object();
+    for (const auto& [key, value] : source.items()) {
+        target[key] = value;
+    }
+}
+
+void TamselShell::SaveHistory(const std::optional<Json>& document)
+{
+    if (!active_ || !active_->Session->CurrentShared()) {
+        return;
+    }
+    const DocumentSession& session = *active_->Session;
+    auto version = std::make_shared<const Json>(document ? *document : *session.CurrentShared());
+    const std::string documentId = session.DocumentID().value_or("");
+    const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
+    const auto known = knownVersions_.find(documentId);
+    if (!HistoryVersions::SameAsNewest(*history, *version, known != knownVersions_.end() ? &known->second : nullptr)) {
+        const auto& bound = session.Target();
+        history->Append(*version, active_->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
+    }
+    // Unchanged, the session's own document is what its file holds.
+    const bool fileHoldsIt = !document && !session.Dirty() && session.Target();
+    knownVersions_[documentId]
+        = {HistoryVersions::NewestSha256(*history), std::move(version), fileHoldsIt ? session.BoundHash() : std::nullopt};
+    if (const std::optional<std::string>& warning = history->MaintenanceWarning()) {
+        ShowStatus(QString::fromStdString(*warning));
+    }
+}
+
+bool TamselShell::FileVersionKept(const DocumentSession& session) const
+{
+    const auto known = knownVersions_.find(session.DocumentID().value_or(""));
+    return known != knownVersions_.end() && known->second.FileHash && known->second.FileHash == session.BoundHash();
+}
+
+void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path)
+{
+    if (!active_ || active_->Session != session) {
+        return;
+    }
+    std::optional<Json> onDisk;
+    try {
+        const auto tooMuch = [] { return std::make_exception_ptr(InvalidDataError("Слишком много данных")); };
+        const std::optional<std::vector<unsigned char>> bytes
+            = Paths::ReadBounded(path, DocumentHistoryItem::SnapshotLimit, tooMuch, tooMuch, {}, true);
+        if (bytes) {
+            onDisk = Orvane::Documents::DocumentCodec::Read(*bytes);
+        }
+    } catch (const std::exception&) {
+        // Not a label that reads: nothing of this label to keep.
+        return;
+    }
+    if (onDisk && onDisk->value("id", std::string()) == session->DocumentID()) {
+        SaveHistory(onDisk);
+    }
+}
+
+QCoro::Task<> TamselShell::HistoryRestore()
+{
+    if (!active_) {
+        co_return;
+    }
+    const Workspace tab = active_;
+    const std::shared_ptr<DocumentSession> session = tab->Session;
+    const std::string documentId = session->DocumentID().value_or("");
+    const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
+    if (const std::optional<std::string>& failure = history->Store().LoadError()) {
+        throw InvalidDataError("История сохранена без изменений: " + *failure);
+    }
+    std::vector<ChoiceOption> choices = HistoryVersions::Choices(*history);
+    const std::string context = SaveContext();
+    const auto unchanged = [&] {
+        if (active_ != tab || SaveContext() != context) {
+            throw InvalidDataError(HistoryLabelChanged);
+        }
+    };
+
+    const std::weak_ptr<const bool> alive = alive_;
+    // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
+    std::string pickerId = "history";
+    std::string title = "История версий";
+    ChoiceEmptyOverride empty {true, "Нет версий", "Версии появляются после сохранения."};
+    const std::optional<std::string> picked
+        = co_await ChoicePicker::PickValue(context_, this, std::move(pickerId), std::move(title), std::move(choices), std::move(empty));
+    if (alive.expired() || !picked) {
+        co_return;
+    }
+    unchanged();
+    const Json version = HistoryVersions::Read(*history, *picked);
+    if (version.value("id", std::string()) != documentId) {
+        throw InvalidDataError("Снимок относится к другому документу");
+    }
+    // Built once to prove that it can be drawn, and dropped.
+    session->BuildLabelScene(std::make_shared<const Json>(version));
+
+    std::string dialogId = "restore-history";
+    std::string question = "Вернуть выбранную версию?\nНынешняя версия сохранится в истории.";
+    std::string confirm = "Вернуть";
+    std::optional<std::string> dialogTitle = "История версий";
+    const bool confirmed = co_await Dialogs::Confirm(
+        context_, this, std::move(dialogId), std::move(question), std::move(confirm), false, std::move(dialogTitle));
+    if (alive.expired() || !confirmed) {
+        co_return;
+    }
+    unchanged();
+
+    const Json present = PrepareSaveDraft();
+    SaveHistory(present);
+    // The pending input becomes part of the label first, so that one undo returns to it; with none
+    // pending this edit changes nothing and makes no undo step.
+    author_.Edit([&present](Json& document) { ReplaceDocumentValue(document, present); });
+    EndInline(true);
+    FillProperties();
+    author_.Edit([&version](Json& document) { ReplaceDocumentValue(document, version); });
+    FillProperties();
+}
+
+}
