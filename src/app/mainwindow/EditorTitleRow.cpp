@@ -99,7 +99,8 @@ bool EditorTitleRow::eventFilter(QObject* watched, QEvent* event)
             Paint();
         } else if (type == QEvent::ActivationChange) {
             Paint();
-        } else if (type == QEvent::Close) {
+        } else if (type == QEvent::Hide) {
+            // Not at its closing: the main window may refuse that (quitting asks first) and stay.
             StopListening();
         }
     }
