@@ -274,13 +274,23 @@ TEST_F(ShellQuitTest, AFieldThatComposesHoldsTheCloseUntilTheCompositionEnds)
     EXPECT_FALSE(DirtyQuestion().empty());
 }
 
-TEST_F(ShellQuitTest, AltF4AsksAsTheMenuDoes)
+TEST_F(ShellQuitTest, AltF4AndCtrlQAskAsTheMenuDoes)
 {
-    AddUnsaved("Первая");
-    QTest::keyClick(shell.get(), Qt::Key_F4, Qt::AltModifier);
-    EXPECT_EQ(DirtyQuestion(), "Сохранить изменения в «Первая»?");
-    Answer(*shell, "document-dirty", "discard");
-    EXPECT_TRUE(Closes());
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } cases[] {{"Alt+F4", Qt::Key_F4, Qt::AltModifier}, {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        FreshShell();
+        AddUnsaved("Первая");
+        QTest::keyClick(shell.get(), row.key, row.modifier);
+        EXPECT_EQ(DirtyQuestion(), "Сохранить изменения в «Первая»?");
+        Answer(*shell, "document-dirty", "discard");
+        EXPECT_TRUE(Closes());
+        EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"});
+    }
 }
 
 TEST_F(ShellQuitTest, QuitKeepAsksNothingAboutTheTabsAndLeavesTheirFilesAlone)
