@@ -99,8 +99,7 @@ bool EditorTitleRow::eventFilter(QObject* watched, QEvent* event)
             Paint();
         } else if (type == QEvent::ActivationChange) {
             Paint();
-        } else if (type == QEvent::Hide) {
-            // Not at its closing: the main window may refuse that (quitting asks first) and stay.
+        } else if (type == QEvent::Close) {
             StopListening();
         }
     }

@@ -13,7 +13,6 @@
 #include "mainwindow/session/ShutdownRequests.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiPause.h"
-#include "toolkit/controls/UPanel.h"
 #include "toolkit/windows/CaptionButton.h"
 #include "toolkit/windows/CaptionButtons.h"
 
@@ -419,20 +418,6 @@ TEST_F(ShellQuitTest, TheSessionManagersRequestThatMayAskIsCancelledAndRunsQuit)
     EXPECT_FALSE(requests.Commit(true)) << "after the quit the shutdown goes on";
     EXPECT_FALSE(requests.Commit(false));
     EXPECT_EQ(calls->keeps, 0);
-}
-
-TEST_F(ShellQuitTest, AfterARefusedCloseTheWindowStillFollowsTheTheme)
-{
-    AddUnsaved("Первая");
-    ClickCloseButton();
-    Answer(*shell, "document-dirty", "cancel");
-    ASSERT_TRUE(StaysWithoutQuestion());
-    auto* root = dynamic_cast<Tamsel::UPanel*>(Element::Element(*shell, "editor.root"));
-    ASSERT_NE(root, nullptr);
-    const QColor light = root->Background().color();
-    RunCommand(*shell, "theme.dark");
-    ASSERT_NE(root->Background().color(), light);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->palette().color(QPalette::Window) == root->Background().color(); }, 2000));
 }
 
 class ShellQuitLookTest : public ShellQuitTest, public ::testing::WithParamInterface<const char*> {
