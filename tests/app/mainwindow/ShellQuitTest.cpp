@@ -6,6 +6,7 @@
 
 #include "../LookSupport.h"
 
+#include "commands/AppCommands.h"
 #include "core/services/TamselError.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
@@ -418,6 +419,20 @@ TEST_F(ShellQuitTest, TheSessionManagersRequestThatMayAskIsCancelledAndRunsQuit)
     EXPECT_FALSE(requests.Commit(true)) << "after the quit the shutdown goes on";
     EXPECT_FALSE(requests.Commit(false));
     EXPECT_EQ(calls->keeps, 0);
+}
+
+TEST_F(ShellQuitTest, AShutdownRequestOverTheHomeWindowQuitsFromIt)
+{
+    QCoro::waitFor(shell->ShowStart());
+    QWidget* home = WaitForWindow(*shell, "home");
+    ASSERT_NE(home, nullptr);
+    // The offscreen platform leaves the activation with the editor; a desktop gives it to the window shown over it.
+    QApplication::setActiveWindow(home);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home->isActiveWindow(); }, 2000));
+    QCoro::waitFor(shell->RequestPlatformQuit());
+    ASSERT_TRUE(Closes());
+    EXPECT_EQ(shell->Context().VisibleWindow("home"), nullptr);
+    EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"});
 }
 
 class ShellQuitLookTest : public ShellQuitTest, public ::testing::WithParamInterface<const char*> {
