@@ -31,8 +31,8 @@ using Element = DialogTestSupport::DialogFixture;
 using Orvane::Core::Json;
 using Tamsel::TamselShell;
 
-constexpr const char* BusyLine = "Программа занята. Дождитесь окончания операции и закройте её ещё раз.";
-constexpr const char* KeepRefused = "Невозможно сохранить сеанс для следующего запуска.";
+constexpr const char* QuitBusyLine = "Программа занята. Дождитесь окончания операции и закройте её ещё раз.";
+constexpr const char* QuitKeepRefused = "Невозможно сохранить сеанс для следующего запуска.";
 
 // What quitting asked of recovery, and how recovery answers.
 struct QuitCalls {
@@ -239,7 +239,7 @@ TEST_F(ShellQuitTest, WhileAnActionRunsAQuitShowsTheBusyLineAndChangesNothing)
         SCOPED_TRACE(keep ? "quit-keep" : "quit");
         shell->Run([] {});
         QCoro::waitFor(shell->RequestQuit(keep));
-        EXPECT_EQ(shell->ErrorText(), QString::fromUtf8(BusyLine));
+        EXPECT_EQ(shell->ErrorText(), QString::fromUtf8(QuitBusyLine));
         EXPECT_TRUE(StaysWithoutQuestion());
     }
     Element::CloseButton(*shell);
@@ -318,7 +318,7 @@ TEST_F(ShellQuitTest, AQuitThatCannotFinishLeavesTheProgramAsItWas)
         const char* keepFailure;
         const char* shown;
     } cases[] {
-        {"quit-keep with recovery off", true, true, KeepRefused, KeepRefused},
+        {"quit-keep with recovery off", true, true, QuitKeepRefused, QuitKeepRefused},
         {"quit whose recovery says stop", false, false, "", ""},
     };
     AddUnsaved("Первая");
@@ -473,14 +473,14 @@ TEST_P(ShellQuitLookTest, TheSavePromptsOfQuittingAndTheBusyLine)
     };
     QCoro::Task<> running = shell->Execute(std::move(action));
     ClickCloseButton();
-    ASSERT_EQ(shell->ErrorText(), QString::fromUtf8(BusyLine));
+    ASSERT_EQ(shell->ErrorText(), QString::fromUtf8(QuitBusyLine));
     Look(*shell, "busy");
     *released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }, 2000));
 
-    calls->keepFailure = KeepRefused;
+    calls->keepFailure = QuitKeepRefused;
     RunCommand(*shell, "quit-keep");
-    ASSERT_EQ(shell->ErrorText(), QString::fromUtf8(KeepRefused));
+    ASSERT_EQ(shell->ErrorText(), QString::fromUtf8(QuitKeepRefused));
     Look(*shell, "keep-refused");
 }
 
