@@ -571,7 +571,6 @@ private:
     QuitRecovery& Recovery();
     std::unique_ptr<QuitRecovery> quitRecovery_;
 
-public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
