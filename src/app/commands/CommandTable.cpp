@@ -205,7 +205,8 @@ void CompleteCommands(std::vector<AppCommand>& out)
     add("feedback", "Отзывы и предложения", "help", std::nullopt);
     add("toolbar", "Настроить панель инструментов", "view", std::nullopt);
     add("quit", "Завершить Ziver Quorin", "file", Key::Q);
-    Last(out).Win = AppCommand::Keys({M{Key::F4, Alt}});
+    // Ctrl+Q after Alt+F4: it quits on Linux desktops, and the window manager often keeps Alt+F4.
+    Last(out).Win = AppCommand::Keys({M{Key::F4, Alt}, M{Key::Q, Ctrl}});
     add("minimize", "Свернуть окно", "view", Key::M);
     Last(out).Win = AppCommand::Empty();
     out.push_back(Make("fullscreen", "Полноэкранный режим", "view", owner, {M{Key::F11, 0}}, {M{Key::F, Ctrl | Meta}}));

@@ -7,6 +7,7 @@
 #include "host/HungCopyWindow.h"
 #include "host/ShellHandOver.h"
 #include "host/StartupErrorWindow.h"
+#include "mainwindow/session/ShutdownRequests.h"
 #include "mainwindow/TamselShell.h"
 #include "output/AutomationTimer.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -55,6 +56,8 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
     auto shell = std::make_unique<TamselShell>(theme);
     TamselShell& editor = *shell;
     handOverWindow_ = std::make_unique<ShellHandOver>(*shell);
+    shutdown_ = std::make_unique<ShutdownRequests>(*shell);
+    shutdown_->HearTerminationSignal();
     window_ = std::move(shell);
     window_->show();
     // Queued: it runs once the event loop has shown the window.

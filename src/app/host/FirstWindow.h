@@ -14,13 +14,14 @@
 namespace Tamsel {
 
 class AutomationTimer;
+class ShutdownRequests;
 
 // What the first window holds while the UI runs; its end closes it.
 class FirstWindow {
 public:
     // Shows the window in the theme ("Dark" or "Light"). Once the main window has opened, the hand-over is made ready over it
     // (its queued documents opened, its server started, `registerTypes` run), then the update
-    // check at start begins.
+    // check at start begins. The desktop's requests to end go to the editor's quit from the start.
     FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, const std::string& theme,
         std::function<void()> registerTypes);
     FirstWindow(const FirstWindow&) = delete;
@@ -34,6 +35,8 @@ private:
     std::unique_ptr<HandOverWindow> handOverWindow_;
     // Prints the print verb's requests and the watched folder's files while the program runs.
     std::unique_ptr<AutomationTimer> automation_;
+    // The session manager's and SIGTERM's requests to end, taken into the editor's quit.
+    std::unique_ptr<ShutdownRequests> shutdown_;
 };
 
 }

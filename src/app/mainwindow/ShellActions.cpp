@@ -71,7 +71,7 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.expired() && failure && !((quitting_ || pdfStopping_) && IsCancellation(failure))) {
+    if (!alive.expired() && failure && !((closeAllowed_ || pdfStopping_) && IsCancellation(failure))) {
         Error(failure);
     }
 }

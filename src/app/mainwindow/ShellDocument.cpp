@@ -483,27 +483,6 @@ QCoro::Task<> TamselShell::CloseDocument()
     author_.Notify();
 }
 
-QCoro::Task<> TamselShell::RequestQuit()
-{
-    co_await StopPdfForQuit();
-    if (busy_ || quitInProgress_) {
-        co_return;
-    }
-    quitInProgress_ = true;
-    const std::weak_ptr<const bool> alive = alive_;
-    const bool settled = co_await ResolveAllDocuments();
-    if (alive.expired()) {
-        co_return;
-    }
-    quitInProgress_ = false;
-    if (!settled) {
-        co_return;
-    }
-    quitting_ = true;
-    closeAllowed_ = true;
-    close();
-}
-
 bool TamselShell::SaveWorkAfterFault()
 {
     // No recovery snapshot is written yet: nothing of the open work is saved.

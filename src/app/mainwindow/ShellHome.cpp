@@ -59,7 +59,7 @@ HomeWindow& TamselShell::CreateHome()
     made->Closed.Subscribe([this] {
         home_ = nullptr;
         ApplyStartState();
-        if (!closeAllowed_ && !quitInProgress_ && !isVisible()) {
+        if (!closeAllowed_ && quitsRunning_ == 0 && !isVisible()) {
             ShowEditor();
         }
     });

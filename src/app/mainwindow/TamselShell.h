@@ -11,6 +11,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/session/KnownVersion.h"
+#include "mainwindow/session/QuitRecovery.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
@@ -256,7 +257,7 @@ public:
     QCoro::Task<> CloseDocument();
     // Whether the open document may be dropped: asks to save its changes.
     QCoro::Task<bool> CanDiscard();
-    // Settles every open document, then closes the window.
+    // RequestQuit(false), for the window's closing and the restart for an update.
     QCoro::Task<> RequestQuit() override;
     // What the fault handler may save; nothing is written yet.
     bool SaveWorkAfterFault();
@@ -650,6 +651,42 @@ private:
     std::int64_t barcodeShown_ = 0;
     bool barcodeErrors_ = false;
     bool barcodeExpanded_ = false;
+    // --- Quitting (session/ShellQuit.cpp, session/ShutdownRequests.cpp) ---
+
+    // The one way to end the program: "quit" (keep false) asks about each changed tab, "quit-keep"
+    // keeps every open tab for the next start without asking. Refused with the busy line while an
+    // action runs, silently while a field composes or another quit runs; any refusal or failure
+    // leaves the program running as it was. Once through, the window closes.
+    QCoro::Task<> RequestQuit(bool keep);
+    // A shutdown request that may ask the user: "quit" run as the menu runs it, for the window the
+    // user is looking at.
+    QCoro::Task<> RequestPlatformQuit();
+    // A shutdown nobody can answer: every tab kept for the next start without a question (typed
+    // text and valid inspector values in it), then the windows close. False, the failure shown and
+    // the program left running, when the tabs could not be kept.
+    QCoro::Task<bool> QuitUnattended();
+    bool QuitRunning() const noexcept { return quitsRunning_ > 0; }
+    bool QuitFinished() const noexcept { return closeAllowed_; }
+    // What quitting asks of recovery: the window's own unless a test put another in its place.
+    void SetQuitRecovery(std::unique_ptr<QuitRecovery> recovery);
+    // Recovery's side of quitting (session/, with recovery).
+    QCoro::Task<bool> FinishRecoveryOnQuit();
+    QCoro::Task<> WriteRecoveryForKeep();
+    void StopRecoveryTimer();
+    bool ExitMarkerAllowed() const;
+    void MarkExit(const std::string& kind);
+
+private:
+    // The input modes cancelled and every pending input settled, as the flavour asks; false when
+    // the user stopped it.
+    QCoro::Task<bool> SettleForQuit(bool keep);
+    // The marker written, the tabs' sessions closed, the other windows asked to close and this
+    // window's closing posted.
+    void FinishQuit(bool keep);
+    // A visible window's focused text field shows an input method's composition.
+    static bool FieldComposing();
+    QuitRecovery& Recovery();
+    std::unique_ptr<QuitRecovery> quitRecovery_;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -822,7 +859,7 @@ private:
     // is cleared after a failure too.
     QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action);
     // From the home window: closes it and waits at most 50 × 40 ms for a running action first.
-    QCoro::Task<> QuitFrom(QPointer<QWidget> window);
+    QCoro::Task<> QuitFrom(QPointer<QWidget> window, bool keep);
     QCoro::Task<> CloseFrom(QWidget& window);
     QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
     QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
@@ -984,9 +1021,10 @@ private:
     QWidget* pdfWait_ = nullptr;
     QVBoxLayout* statusStack_ = nullptr;
     bool saving_ = false;
-    bool quitInProgress_ = false;
+    // Quit sequences running: the user's, and a shutdown's that nobody answers beside it. The quit
+    // went through and the window may close.
+    int quitsRunning_ = 0;
     bool closeAllowed_ = false;
-    bool quitting_ = false;
     bool filling_ = false;
     // Made by SetupAuthoring, over the printer settings of the profile folder.
     std::optional<AutomaticDensity> automaticDpi_;

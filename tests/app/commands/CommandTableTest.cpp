@@ -76,7 +76,7 @@ TEST(CommandTable, RowsKeepTheirChordsTitlesAndFlags)
         {"redo", {M{Key::Z, Ctrl | Shift}, M{Key::Y, Ctrl}}, {M{Key::Z, Shift | Meta}}, "Повторить"},
         {"theme-previous", {}, {M{Key::T, Ctrl | Alt}}, "Предыдущая тема интерфейса"},
         {"minimize", {}, {M{Key::M, Meta}}, "Свернуть окно"},
-        {"quit", {M{Key::F4, Alt}}, {M{Key::Q, Meta}}, "Завершить Ziver Quorin"},
+        {"quit", {M{Key::F4, Alt}, M{Key::Q, Ctrl}}, {M{Key::Q, Meta}}, "Завершить Ziver Quorin"},
         {"fullscreen", {M{Key::F11, 0}}, {M{Key::F, Ctrl | Meta}}, "Полноэкранный режим"},
         {"export", {M{Key::E, Ctrl}}, {M{Key::E, Meta}}, "Экспорт этикетки"},
         {"close", {M{Key::W, Ctrl}}, {M{Key::W, Meta}}, "Закрыть окно или вкладку"},

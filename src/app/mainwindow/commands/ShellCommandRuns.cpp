@@ -58,8 +58,8 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
         co_await ExecuteMenu136(id, window);
         co_return;
     }
-    if (id == "quit") {
-        co_await QuitFrom(target);
+    if (id == "quit" || id == "quit-keep") {
+        co_await QuitFrom(target, id == "quit-keep");
         co_return;
     }
     if (!target || AdditionalWindows::BlocksWindowCommand(*target, id)) {
@@ -111,7 +111,7 @@ QCoro::Task<> TamselShell::ExecuteCommandAction(std::function<QCoro::Task<>()> a
     }
 }
 
-QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window)
+QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window, bool keep)
 {
     if (window && window != this && UiContext::WindowId(*window) == "home") {
         window->close();
@@ -123,7 +123,7 @@ QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window)
             co_return;
         }
     }
-    co_await RequestQuit();
+    co_await RequestQuit(keep);
 }
 
 QCoro::Task<> TamselShell::CloseFrom(QWidget& window)

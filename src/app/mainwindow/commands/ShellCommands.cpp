@@ -24,7 +24,7 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 18> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 17> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
     // Printing, export and their checks.
@@ -32,9 +32,7 @@ constexpr std::array<std::string_view, 18> CommandsAwaitingTheirPart {
     // Sheets, the data panel, marking codes and the marketplaces.
     "sheets", "template-save", "data", "honest-codes", "integrations",
     // The symbols window.
-    "symbols",
-    // Quitting that keeps the windows.
-    "quit-keep"};
+    "symbols"};
 
 bool CommandAwaitsItsPart(std::string_view id)
 {
