@@ -292,7 +292,11 @@ TEST_F(ShellKindPickerTest, AnExistingBarcodesKindIsSelectedAndFocusedWithoutThe
     Cancel(*picker);
 }
 
-TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
+// A process of its own under CTest: the canvas focus comes from a background step, which must not
+// wait behind what earlier cases left running.
+using BarcodeToolTest = ShellKindPickerTest;
+
+TEST_F(BarcodeToolTest, TheBarcodeToolActsOnTheAnswer)
 {
     UButton* tool = Element::Button(*shell, "editor.tools.barcode");
     ASSERT_NE(tool, nullptr);
@@ -313,11 +317,9 @@ TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
     EXPECT_NEAR(ValueRules::N(added, "xMM") + ValueRules::N(added, "widthMM") / 2, 29, 0.01);
     EXPECT_NEAR(ValueRules::N(added, "yMM") + ValueRules::N(added, "heightMM") / 2, 20, 0.01);
     EXPECT_EQ(shell->Author().PrimaryId(), added["id"].get<std::string>());
-    shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return shell->Canvas().hasFocus(); }, 2000))
-        << (shell->focusWidget() ? shell->focusWidget()->objectName().toStdString() : "none");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->Busy(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shell->focusWidget() == &shell->Canvas(); }, 2000))
+        << (shell->focusWidget() ? shell->focusWidget()->objectName().toStdString() : "none");
 
     // "opc" is refused with a message and nothing is added.
     Click(tool);
