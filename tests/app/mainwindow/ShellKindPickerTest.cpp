@@ -143,6 +143,29 @@ protected:
         Settle();
     }
 
+    // The message "Тип штрихкода" that refuses "opc", once it shows with its text; none after two seconds.
+    QWidget* Refusal() const
+    {
+        const QString why = QStringLiteral("Этот вид штрихкода пока не поддерживается.");
+        QWidget* message = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || window == shell.get() || window->windowTitle() != KindPickerTitle) {
+                    continue;
+                }
+                for (QWidget* widget : window->findChildren<QWidget*>()) {
+                    auto* text = dynamic_cast<Tamsel::TruncatingText*>(widget);
+                    auto* ziver = dynamic_cast<Tamsel::UZiver*>(widget);
+                    if ((text != nullptr && text->Text().contains(why)) || (ziver != nullptr && ziver->Text().contains(why))) {
+                        message = window;
+                    }
+                }
+            }
+            return message != nullptr;
+        }, 2000);
+        return shown ? message : nullptr;
+    }
+
     std::optional<QCoro::Task<Answer>> picking;
 };
 
@@ -327,26 +350,8 @@ TEST_F(BarcodeToolTest, TheBarcodeToolActsOnTheAnswer)
     ASSERT_NE(picker, nullptr);
     Search(*picker, QStringLiteral("оптика"));
     QTest::keyClick(Element::Element(*picker, "author-choice.search"), Qt::Key_Return);
-    QWidget* message = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window != shell.get() && window->windowTitle() == KindPickerTitle
-                && shell->Context().VisibleWindow(Tamsel::ChoicePicker::WindowId) == nullptr) {
-                message = window;
-            }
-        }
-        return message != nullptr;
-    }, 2000));
-    bool saysWhy = false;
-    for (QWidget* widget : message->findChildren<QWidget*>()) {
-        if (auto* text = dynamic_cast<Tamsel::TruncatingText*>(widget)) {
-            saysWhy = saysWhy || text->Text().contains(QStringLiteral("Этот вид штрихкода пока не поддерживается."));
-        }
-        if (auto* ziver = dynamic_cast<Tamsel::UZiver*>(widget)) {
-            saysWhy = saysWhy || ziver->Text().contains(QStringLiteral("Этот вид штрихкода пока не поддерживается."));
-        }
-    }
-    EXPECT_TRUE(saysWhy);
+    QWidget* message = Refusal();
+    ASSERT_NE(message, nullptr);
     QTest::keyClick(message, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Busy(); }, 2000));
     EXPECT_EQ(elementCount(), 1U);
@@ -370,6 +375,18 @@ TEST_F(BarcodeToolTest, TheBarcodeToolActsOnTheAnswer)
     Click(Element::Button(*picker, "author-choice.cancel"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Busy(); }, 2000));
     EXPECT_EQ(elementCount(), 1U);
+}
+
+TEST_F(BarcodeToolTest, TheMenusOpcIsRefusedAsTheToolRefusesIt)
+{
+    const std::string command = "object.opc";
+    auto adding = shell->ExecuteMenu136(command, shell.get());
+    QWidget* message = Refusal();
+    ASSERT_NE(message, nullptr);
+    QTest::keyClick(message, Qt::Key_Escape);
+    ASSERT_TRUE(DialogTestSupport::Completes(adding));
+    EXPECT_TRUE(QCoro::waitFor(std::move(adding)));
+    EXPECT_TRUE(shell->Author().Elements().empty());
 }
 
 }
