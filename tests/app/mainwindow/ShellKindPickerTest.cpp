@@ -143,6 +143,29 @@ protected:
         Settle();
     }
 
+    // The message "Тип штрихкода" that refuses "opc", once it shows with its text; none after two seconds.
+    QWidget* Refusal() const
+    {
+        const QString why = QStringLiteral("Этот вид штрихкода пока не поддерживается.");
+        QWidget* message = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || window == shell.get() || window->windowTitle() != KindPickerTitle) {
+                    continue;
+                }
+                for (QWidget* widget : window->findChildren<QWidget*>()) {
+                    auto* text = dynamic_cast<Tamsel::TruncatingText*>(widget);
+                    auto* ziver = dynamic_cast<Tamsel::UZiver*>(widget);
+                    if ((text != nullptr && text->Text().contains(why)) || (ziver != nullptr && ziver->Text().contains(why))) {
+                        message = window;
+                    }
+                }
+            }
+            return message != nullptr;
+        }, 2000);
+        return shown ? message : nullptr;
+    }
+
     std::optional<QCoro::Task<Answer>> picking;
 };
 
@@ -292,7 +315,11 @@ TEST_F(ShellKindPickerTest, AnExistingBarcodesKindIsSelectedAndFocusedWithoutThe
     Cancel(*picker);
 }
 
-TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
+// A process of its own under CTest: the canvas focus comes from a background step, which must not
+// wait behind what earlier cases left running.
+using BarcodeToolTest = ShellKindPickerTest;
+
+TEST_F(BarcodeToolTest, TheBarcodeToolActsOnTheAnswer)
 {
     UButton* tool = Element::Button(*shell, "editor.tools.barcode");
     ASSERT_NE(tool, nullptr);
@@ -313,11 +340,9 @@ TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
     EXPECT_NEAR(ValueRules::N(added, "xMM") + ValueRules::N(added, "widthMM") / 2, 29, 0.01);
     EXPECT_NEAR(ValueRules::N(added, "yMM") + ValueRules::N(added, "heightMM") / 2, 20, 0.01);
     EXPECT_EQ(shell->Author().PrimaryId(), added["id"].get<std::string>());
-    shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return shell->Canvas().hasFocus(); }, 2000))
-        << (shell->focusWidget() ? shell->focusWidget()->objectName().toStdString() : "none");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !shell->Busy(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shell->focusWidget() == &shell->Canvas(); }, 2000))
+        << (shell->focusWidget() ? shell->focusWidget()->objectName().toStdString() : "none");
 
     // "opc" is refused with a message and nothing is added.
     Click(tool);
@@ -325,26 +350,8 @@ TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
     ASSERT_NE(picker, nullptr);
     Search(*picker, QStringLiteral("оптика"));
     QTest::keyClick(Element::Element(*picker, "author-choice.search"), Qt::Key_Return);
-    QWidget* message = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window != shell.get() && window->windowTitle() == KindPickerTitle
-                && shell->Context().VisibleWindow(Tamsel::ChoicePicker::WindowId) == nullptr) {
-                message = window;
-            }
-        }
-        return message != nullptr;
-    }, 2000));
-    bool saysWhy = false;
-    for (QWidget* widget : message->findChildren<QWidget*>()) {
-        if (auto* text = dynamic_cast<Tamsel::TruncatingText*>(widget)) {
-            saysWhy = saysWhy || text->Text().contains(QStringLiteral("Этот вид штрихкода пока не поддерживается."));
-        }
-        if (auto* ziver = dynamic_cast<Tamsel::UZiver*>(widget)) {
-            saysWhy = saysWhy || ziver->Text().contains(QStringLiteral("Этот вид штрихкода пока не поддерживается."));
-        }
-    }
-    EXPECT_TRUE(saysWhy);
+    QWidget* message = Refusal();
+    ASSERT_NE(message, nullptr);
     QTest::keyClick(message, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Busy(); }, 2000));
     EXPECT_EQ(elementCount(), 1U);
@@ -368,6 +375,18 @@ TEST_F(ShellKindPickerTest, TheBarcodeToolActsOnTheAnswer)
     Click(Element::Button(*picker, "author-choice.cancel"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Busy(); }, 2000));
     EXPECT_EQ(elementCount(), 1U);
+}
+
+TEST_F(BarcodeToolTest, TheMenusOpcIsRefusedAsTheToolRefusesIt)
+{
+    const std::string command = "object.opc";
+    auto adding = shell->ExecuteMenu136(command, shell.get());
+    QWidget* message = Refusal();
+    ASSERT_NE(message, nullptr);
+    QTest::keyClick(message, Qt::Key_Escape);
+    ASSERT_TRUE(DialogTestSupport::Completes(adding));
+    EXPECT_TRUE(QCoro::waitFor(std::move(adding)));
+    EXPECT_TRUE(shell->Author().Elements().empty());
 }
 
 }

@@ -153,7 +153,7 @@ TEST_F(ShellNavigationTest, ToolsNeedADocumentAndThoseWhoseWindowsComeLaterDoNot
     shell->OpenPath(LabelCopy());
     Settle();
     const std::size_t elements = shell->Author().Elements().size();
-    for (const std::string tool : {"barcode", "symbols"}) {
+    for (const std::string tool : {"symbols"}) {
         SCOPED_TRACE(tool);
         shell->RunTool(tool);
         EXPECT_EQ(shell->CurrentTool(), "select");

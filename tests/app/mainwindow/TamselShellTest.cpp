@@ -146,7 +146,7 @@ TEST_F(TamselShellTest, TheAlignmentButtonsNeedAFrameAndTheDistributionOnesThree
         EXPECT_EQ(shell->ToggleButtons().at("align7")->isEnabled(), row.align);
         EXPECT_EQ(shell->ToggleButtons().at("alignDistributeX")->isEnabled(), row.distribute);
     }
-    EXPECT_FALSE(shell->ToggleButtons().at("barcode")->isEnabled()) << "its tool comes later";
+    EXPECT_FALSE(shell->ToggleButtons().at("symbols")->isEnabled()) << "its tool comes later";
     const double before = author.Elements()[1]["xMM"].get<double>();
     Click(Element::Button(*shell, "editor.tools.align2"));
     EXPECT_NE(author.Elements()[1]["xMM"].get<double>(), before) << "aligned to the right edge";

@@ -117,9 +117,12 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
         if (kind == "qrTemplate") {
             co_await AddQrFromTemplate();
         } else if (kind == "opc") {
-            // Refused as the barcode tool refuses it: it cannot be encoded.
-            co_await Dialogs::Message(context_, this, UiLanguage::Text("Этот вид штрихкода пока не поддерживается.\nВыберите другой вид."),
-                UiLanguage::Text("Тип штрихкода"), UiLanguage::Text("Понятно"));
+            // Refused as the barcode tool refuses it: it cannot be encoded. Named first: g++ 12
+            // destroys a temporary of an awaited call's arguments twice.
+            std::string text = UiLanguage::Text("Этот вид штрихкода пока не поддерживается.\nВыберите другой вид.");
+            std::optional<std::string> title = UiLanguage::Text("Тип штрихкода");
+            std::string close = UiLanguage::Text("Понятно");
+            co_await Dialogs::Message(context_, this, text, title, close);
         } else if (Orvane::Core::DocumentValues::Barcode(kind)) {
             author_.AddCentred(kind);
         } else if (kind == "image") {
