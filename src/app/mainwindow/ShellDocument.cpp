@@ -396,6 +396,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 Error(std::current_exception());
             }
         }
+        WriteRecoveryShown();
         co_return true;
     }
     if (!failure) {
@@ -479,12 +480,6 @@ QCoro::Task<> TamselShell::RequestQuit()
     quitting_ = true;
     closeAllowed_ = true;
     close();
-}
-
-bool TamselShell::SaveWorkAfterFault()
-{
-    // No recovery snapshot is written yet: nothing of the open work is saved.
-    return false;
 }
 
 }

@@ -288,6 +288,7 @@ void TamselShell::TrackInlineChanges()
 {
     FollowTypedText();
     ++inlineKeystrokes_;
+    ScheduleRecovery();
 }
 
 std::optional<QRectF> TamselShell::InlineInk() const
