@@ -948,7 +948,7 @@ private:
     // The tabs made go into `restored` until they are in the tab list, so that a failure closes them.
     QCoro::Task<> RestoreRecoveredTabs(const RecoveryRecord& record, std::vector<Workspace>& restored);
     // The error choice: true when the previous generation was made current and the offer runs again.
-    QCoro::Task<bool> RecoveryFailed(std::exception_ptr failure, std::optional<RecoveryContext> capture);
+    QCoro::Task<bool> RecoveryFailed(std::exception_ptr failure);
     // The home window while it shows, else this window.
     QWidget* RecoveryOwner() const;
 

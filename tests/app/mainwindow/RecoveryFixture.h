@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include "appcore/host/start/HungCopy.h"
+#include "core/services/TamselError.h"
 #include "core/json/ValueRules.h"
 #include "documents/recovery/RecoveryFiles.h"
 #include "editor/DocumentSession.h"
@@ -53,8 +54,8 @@ protected:
     // The generation the files hold now.
     std::optional<Tamsel::RecoveryRecord> Written() const
     {
-        const RecoveryFiles files;
-        return files.LoadCaptured(files.Capture(Sessions()));
+        const RecoveryFiles recovery;
+        return recovery.LoadCaptured(recovery.Capture(Sessions()));
     }
 
     static Json TitledLabel(const std::string& title, const std::string& text = "Сыр")

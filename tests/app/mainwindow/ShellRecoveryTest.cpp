@@ -154,7 +154,7 @@ TEST_F(ShellRecoveryTest, FilesChangedDuringTheQuestionOfferTheErrorChoiceAndThe
     EXPECT_TRUE(shell->ErrorText().endsWith(QStringLiteral(". В окне восстановления выберите «Вернуть прошлую копию»."))) << shell->ErrorText().toStdString();
     Answer(*shell, "recovery-error", "previous");
     QCoro::waitFor(std::move(offer));
-    EXPECT_EQ(shell->Tabs().size(), 2U) << "the generation before the other copy's write";
+    EXPECT_EQ(shell->Tabs().size(), 2U) << "the generation before the other copy's write: " << shell->ErrorText().toStdString();
     EXPECT_TRUE(shell->RecoveryEnabled());
     EXPECT_EQ(shell->LastExit(), OwnRun());
 }
@@ -178,7 +178,16 @@ TEST_F(ShellRecoveryTest, DiscardingThenCancellingLeavesRecoveryOffForTheRun)
     QTest::qWait(600);
     EXPECT_EQ(shell->RecoveryWrites(), writes) << "nothing written";
     EXPECT_EQ(Written()->Tabs.size(), 2U) << "the files stay for the next start";
-    EXPECT_THROW(QCoro::waitFor(shell->WriteRecoveryForKeep()), InvalidOperationError);
+    // Caught inside: waiting for a task that failed may never return.
+    std::string refusal;
+    QCoro::waitFor([&]() -> QCoro::Task<> {
+        try {
+            co_await shell->WriteRecoveryForKeep();
+        } catch (const Tamsel::InvalidOperationError& failure) {
+            refusal = failure.what();
+        }
+    }());
+    EXPECT_EQ(refusal, "Невозможно сохранить сеанс для следующего запуска.");
 }
 
 TEST_F(ShellRecoveryTest, ASaveTakesOverTheBackgroundWriteUnderWay)

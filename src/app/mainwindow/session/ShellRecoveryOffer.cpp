@@ -191,7 +191,7 @@ QCoro::Task<> TamselShell::OfferRecovery(bool restoreWithoutAsking)
             tab->Session->Close();
         }
         restored.clear();
-        const bool again = co_await RecoveryFailed(failure, capture);
+        const bool again = co_await RecoveryFailed(failure);
         if (alive.expired()) {
             co_return;
         }
@@ -313,7 +313,7 @@ QCoro::Task<> TamselShell::RestoreRecoveredTabs(const RecoveryRecord& record, st
     }
 }
 
-QCoro::Task<bool> TamselShell::RecoveryFailed(std::exception_ptr failure, std::optional<RecoveryContext> capture)
+QCoro::Task<bool> TamselShell::RecoveryFailed(std::exception_ptr failure)
 {
     recoveryEnabled_ = false;
     const std::weak_ptr<const bool> alive = alive_;
@@ -334,6 +334,9 @@ QCoro::Task<bool> TamselShell::RecoveryFailed(std::exception_ptr failure, std::o
         if (alive.expired()) {
             co_return false;
         }
+        // Taken as the files are now: the capture of the offer is stale whenever they changed
+        // since, and the choice would then always fail.
+        const std::optional<RecoveryContext> capture = RecoveryFiles().Capture(RecoverySessions());
         if (answer == "previous") {
             ApplyRecoveryChoice(capture, "previous");
             co_return true;
