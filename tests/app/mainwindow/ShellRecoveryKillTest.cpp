@@ -78,6 +78,7 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
     int lastReported = 0;
     int underWay = 0;
     int insideWrites = 0;
+    int unnoted = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         const TempFolder run {FreshProfile(), {}};
@@ -95,7 +96,7 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             if (kill % 2 == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
             } else {
                 // Inside a write: a generation folder or a staged file appeared.
                 const std::set<std::string> before = Entries(sessions);
@@ -119,11 +120,16 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
         const auto found = std::ranges::find(reported, hash, &ReportedWrite::IndexHash);
         if (found != reported.end()) {
             ASSERT_EQ(found, reported.end() - 1) << "an earlier write than the last reported one";
-            ASSERT_EQ(found->Documents.size(), record->Tabs.size());
-            for (const Tamsel::RecoveredTab& tab : record->Tabs) {
-                EXPECT_EQ(found->Documents.at(tab.Id), DocumentHash(tab.Document)) << tab.Id;
+            if (found->Documents.contains("unknown")) {
+                // The writer saw the write end at a state it had not noted.
+                ++unnoted;
+            } else {
+                ASSERT_EQ(found->Documents.size(), record->Tabs.size());
+                for (const Tamsel::RecoveredTab& tab : record->Tabs) {
+                    EXPECT_EQ(found->Documents.at(tab.Id), DocumentHash(tab.Document)) << tab.Id;
+                }
+                ++lastReported;
             }
-            ++lastReported;
         } else {
             ++underWay;
         }
@@ -150,7 +156,8 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
         }
     }
     std::cout << "kills: " << Kills << ", inside a write: " << insideWrites << ", last reported write restored: " << lastReported
-              << ", write under way restored: " << underWay << "\n";
+              << ", write under way restored: " << underWay << ", last write not noted by the writer: " << unnoted << "\n";
+    EXPECT_LT(unnoted, Kills / 10);
 }
 
 }

@@ -83,6 +83,9 @@ int main(int argc, char** argv)
     // A wait inside an action runs the event loop, where the timer would start the next one.
     bool acting = false;
     const auto note = [&] { lines.try_emplace(shell.RecoverySignature(), WrittenLine(shell)); };
+    // Also each change made while an action waits (a save, a switch), which the window may write
+    // before the action returns.
+    shell.Author().Changed.Subscribe(note);
     QTimer work;
     QObject::connect(&work, &QTimer::timeout, [&] {
         if (acting) {
@@ -118,6 +121,8 @@ int main(int argc, char** argv)
             return;
         }
         reported = hash;
+        // Written as it stands: the state of a signature never changes.
+        note();
         const auto found = lines.find(*written);
         const std::string line = *hash + (found != lines.end() ? found->second : std::string(" unknown")) + "\n";
         if (write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
