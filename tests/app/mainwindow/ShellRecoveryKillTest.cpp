@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -79,20 +80,31 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
     int underWay = 0;
     int insideWrites = 0;
     int unnoted = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        const TempFolder run {FreshProfile(), {}};
-        Json document = TestSupport::Label(58, 40, {TestSupport::Text(1, 5, 5, 40, 8, "Сыр")});
-        document["title"] = "Файл";
-        const std::string label = files.Write("label-" + std::to_string(kill) + ".ov", document.dump());
-        const std::string report = files.Path("report-" + std::to_string(kill) + ".txt");
-        const std::string sessions = run.Path("sessions");
-        {
-            TestSupport::SpawnedProgram writer({ZQ_BIN_DIR "/recovery_writer", run.Path(), label, report, std::to_string(random())},
-                {{"QT_QPA_PLATFORM", "offscreen"}}, files.Path("writer.log"));
+    // Writers run side by side, each killed in turn, to keep the run short.
+    constexpr int Side = 2;
+    for (int batch = 0; batch < Kills; batch += Side) {
+        std::vector<std::unique_ptr<TempFolder>> runs;
+        std::vector<std::unique_ptr<TestSupport::SpawnedProgram>> writers;
+        for (int kill = batch; kill < batch + Side; ++kill) {
+            runs.push_back(std::make_unique<TempFolder>(FreshProfile(), std::vector<std::string>()));
+            Json document = TestSupport::Label(58, 40, {TestSupport::Text(1, 5, 5, 40, 8, "Сыр")});
+            document["title"] = "Файл";
+            const std::string label = files.Write("label-" + std::to_string(kill) + ".ov", document.dump());
+            writers.push_back(std::make_unique<TestSupport::SpawnedProgram>(
+                std::vector<std::string> {ZQ_BIN_DIR "/recovery_writer", runs.back()->Path(), label,
+                    files.Path("report-" + std::to_string(kill) + ".txt"), std::to_string(random())},
+                TestSupport::SpawnedProgram::Variables {{"QT_QPA_PLATFORM", "offscreen"}},
+                files.Path("writer-" + std::to_string(kill) + ".log")));
+        }
+        for (int kill = batch; kill < batch + Side; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            const std::string report = files.Path("report-" + std::to_string(kill) + ".txt");
+            const std::string sessions = runs[kill - batch]->Path("sessions");
+            TestSupport::SpawnedProgram& writer = *writers[kill - batch];
             const auto started = std::chrono::steady_clock::now();
             while (TempFolder::Read(report).empty()) {
-                ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << TempFolder::Read(files.Path("writer.log"));
+                ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20))
+                    << TempFolder::Read(files.Path("writer-" + std::to_string(kill) + ".log"));
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             if (kill % 2 == 0) {
@@ -109,50 +121,55 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
             ::kill(writer.Id(), SIGKILL);
             ASSERT_TRUE(writer.WaitFor(std::chrono::seconds(5)).has_value());
         }
-
-        const std::vector<ReportedWrite> reported = ReadReport(report);
-        ASSERT_FALSE(reported.empty());
-        const RecoveryFiles recovery;
-        std::optional<Tamsel::RecoveryRecord> record;
-        ASSERT_NO_THROW(record = recovery.LoadCaptured(recovery.Capture(sessions)));
-        ASSERT_TRUE(record.has_value());
-        const std::optional<std::string> hash = RecoveryFiles::IndexHash(record);
-        const auto found = std::ranges::find(reported, hash, &ReportedWrite::IndexHash);
-        if (found != reported.end()) {
-            ASSERT_EQ(found, reported.end() - 1) << "an earlier write than the last reported one";
-            if (found->Documents.contains("unknown")) {
-                // The writer saw the write end at a state it had not noted.
-                ++unnoted;
-            } else {
-                ASSERT_EQ(found->Documents.size(), record->Tabs.size());
-                for (const Tamsel::RecoveredTab& tab : record->Tabs) {
-                    EXPECT_EQ(found->Documents.at(tab.Id), DocumentHash(tab.Document)) << tab.Id;
+        for (int kill = batch; kill < batch + Side; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            const std::string report = files.Path("report-" + std::to_string(kill) + ".txt");
+            const TempFolder& run = *runs[kill - batch];
+            const std::string sessions = run.Path("sessions");
+            const std::vector<ReportedWrite> reported = ReadReport(report);
+            ASSERT_FALSE(reported.empty());
+            const RecoveryFiles recovery;
+            std::optional<Tamsel::RecoveryRecord> record;
+            ASSERT_NO_THROW(record = recovery.LoadCaptured(recovery.Capture(sessions)));
+            ASSERT_TRUE(record.has_value());
+            const std::optional<std::string> hash = RecoveryFiles::IndexHash(record);
+            const auto found = std::ranges::find(reported, hash, &ReportedWrite::IndexHash);
+            if (found != reported.end()) {
+                ASSERT_EQ(found, reported.end() - 1) << "an earlier write than the last reported one";
+                if (found->Documents.contains("unknown")) {
+                    // The writer saw the write end at a state it had not noted.
+                    ++unnoted;
+                } else {
+                    ASSERT_EQ(found->Documents.size(), record->Tabs.size());
+                    for (const Tamsel::RecoveredTab& tab : record->Tabs) {
+                        EXPECT_EQ(found->Documents.at(tab.Id), DocumentHash(tab.Document)) << tab.Id;
+                    }
+                    ++lastReported;
                 }
-                ++lastReported;
+            } else {
+                ++underWay;
             }
-        } else {
-            ++underWay;
-        }
 
-        auto shell = std::make_unique<TamselShell>("Light", run.Path());
-        shell->show();
-        QCoro::Task<> offer = shell->BeginRecoveryOffer();
-        Answer(*shell, "recovery-session", "restore");
-        // Killed between a save and its write, the file's tab comes back as a copy, and says so.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->RecoveryOfferRunning() || shell->Context().VisibleWindow("message"); }, 5000));
-        if (QWidget* message = shell->Context().VisibleWindow("message")) {
-            ClickAndWaitClosed(*shell, *message, "message.close", "message");
-        }
-        QCoro::waitFor(std::move(offer));
-        EXPECT_EQ(shell->Context().VisibleWindow("recovery-error"), nullptr) << shell->ErrorText().toStdString();
-        ASSERT_EQ(shell->Tabs().size(), record->Tabs.size());
-        for (std::size_t index = 0; index < record->Tabs.size(); ++index) {
-            EXPECT_EQ(shell->Tabs()[index]->Id, record->Tabs[index].Id);
-            EXPECT_EQ(DocumentHash(*shell->Tabs()[index]->Session->CurrentShared()), DocumentHash(record->Tabs[index].Document));
-        }
-        EXPECT_EQ(shell->LastExit(), "running " + std::to_string(Orvane::Platform::Processes::CurrentId()));
-        if (HasFatalFailure() || HasFailure()) {
-            return;
+            auto shell = std::make_unique<TamselShell>("Light", run.Path());
+            shell->show();
+            QCoro::Task<> offer = shell->BeginRecoveryOffer();
+            Answer(*shell, "recovery-session", "restore");
+            // Killed between a save and its write, the file's tab comes back as a copy, and says so.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->RecoveryOfferRunning() || shell->Context().VisibleWindow("message"); }, 5000));
+            if (QWidget* message = shell->Context().VisibleWindow("message")) {
+                ClickAndWaitClosed(*shell, *message, "message.close", "message");
+            }
+            QCoro::waitFor(std::move(offer));
+            EXPECT_EQ(shell->Context().VisibleWindow("recovery-error"), nullptr) << shell->ErrorText().toStdString();
+            ASSERT_EQ(shell->Tabs().size(), record->Tabs.size());
+            for (std::size_t index = 0; index < record->Tabs.size(); ++index) {
+                EXPECT_EQ(shell->Tabs()[index]->Id, record->Tabs[index].Id);
+                EXPECT_EQ(DocumentHash(*shell->Tabs()[index]->Session->CurrentShared()), DocumentHash(record->Tabs[index].Document));
+            }
+            EXPECT_EQ(shell->LastExit(), "running " + std::to_string(Orvane::Platform::Processes::CurrentId()));
+            if (HasFatalFailure() || HasFailure()) {
+                return;
+            }
         }
     }
     std::cout << "kills: " << Kills << ", inside a write: " << insideWrites << ", last reported write restored: " << lastReported

@@ -242,6 +242,25 @@ TEST_F(ShellRecoveryTest, TypingOnTheLabelIsWrittenOncePerIntervalAndOnceAfter)
     EXPECT_EQ(shell->RecoveryWrites() - before, writes) << "nothing more once written";
 }
 
+TEST_F(ShellRecoveryTest, TypingDroppedAndBegunAgainIsWrittenAway)
+{
+    auto shell = WorkingShell();
+    AddLabel(*shell, TitledLabel("Ввод", "Сыр"));
+    const std::string id = ValueRules::S(shell->Author().Document()->CurrentShared()->at("elements")[0], "id");
+    const auto writtenText = [&] {
+        const auto record = Written();
+        return record && !record->Tabs.empty() ? ValueRules::S(record->Tabs[0].Document["elements"][0], "text") : std::string();
+    };
+    shell->BeginInline(id);
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    QTest::keyClicks(shell->InlineEditor(), "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сырabc"; }, 3000));
+    ASSERT_TRUE(shell->EndInline(true));
+    shell->BeginInline(id);
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сыр"; }, 3000)) << "the dropped typing stays in the files";
+}
+
 TEST_F(ShellRecoveryTest, QuittingWritesAnEmptyStateOrEveryTabAndFaultsSaveTheTyping)
 {
     auto shell = WorkingShell();

@@ -366,6 +366,8 @@ bool TamselShell::EndInline(bool discard)
     inlineNewText_ = false;
     canvas_->InlineEditId.reset();
     canvas_->update();
+    // Typing dropped leaves a draft in the recovery files that the label no longer holds.
+    ScheduleRecovery();
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include "toolkit/controls/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -91,7 +93,9 @@ std::string TamselShell::RecoverySignature() const
         signature += tab->Id + ':' + std::to_string(tab->Session->Version());
     }
     signature += '/' + (active_ ? active_->Id : std::string());
-    signature += '/' + std::to_string(inline_ ? inlineKeystrokes_ : 0);
+    // With the text itself: typing dropped and begun again would bring back the count of a draft
+    // written before, which would then stay in the files as if it had been kept.
+    signature += '/' + (inline_ ? std::to_string(inlineKeystrokes_) + '#' + std::to_string(qHash(inline_->Text())) : std::string("0"));
     return signature;
 }
 
