@@ -290,6 +290,17 @@ TEST_F(ShellRecoveryTest, QuittingWritesAnEmptyStateOrEveryTabAndFaultsSaveTheTy
     std::filesystem::rename(files.Path("sessions"), Sessions());
     shell->MarkExit("quit");
     EXPECT_TRUE(Element::Text(*shell, "editor.status").startsWith(QStringLiteral("Не удалось отметить завершение сеанса: ")));
+
+    // Nor can the empty state be written: the user decides whether to quit all the same.
+    for (const bool quit : {false, true}) {
+        auto finishing = shell->FinishRecoveryOnQuit();
+        QWidget* question = WaitForWindow(*shell, "quit-recovery-failure");
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(Element::Text(*question, "quit-recovery-failure.message")
+                        .startsWith(QStringLiteral("Не удалось сохранить вкладки для восстановления.")));
+        Answer(*shell, "quit-recovery-failure", quit ? "yes" : "cancel");
+        EXPECT_EQ(QCoro::waitFor(std::move(finishing)), quit);
+    }
 }
 
 }
