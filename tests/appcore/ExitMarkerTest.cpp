@@ -16,7 +16,7 @@
 
 namespace ExitMarkerTests {
 
-TEST(ExitMarkerTest, OnlyRunningAndOneThirtyTwoBitIdAfterASingleSpaceNameAProcess)
+TEST(ExitMarkerTest, OnlyRunningAndOneThirtyTwoBitIdAfterASingleSpaceGiveAnId)
 {
     constexpr auto largest = std::numeric_limits<std::int32_t>::max();
     constexpr auto smallest = std::numeric_limits<std::int32_t>::min();
