@@ -1,6 +1,7 @@
 // A crash-recovery write of 1, 10 and 128 open labels of about 60 elements each: the snapshots,
 // the index, the previous index and the removal of the generation that left both, with the
-// captures before and after that read back every snapshot the two indexes name.
+// captures before and after that read back every snapshot the two indexes name; and the copy a
+// snapshot of a 1,000-element label costs the UI thread.
 // Run: build/bin/bench_documents --benchmark_filter=Recovery
 #include "core/json/Json.h"
 #include "core/text/GuidText.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <filesystem>
 #include <string>
@@ -58,3 +60,25 @@ void RecoveryWrite(benchmark::State& state)
 BENCHMARK(RecoveryWrite)->Arg(1)->Arg(10)->Arg(128)->Unit(benchmark::kMillisecond);
 
 }
+
+// What a recovery snapshot costs the UI thread on a label of 1,000 elements (target 5 ms): the
+// deep copy of the session's document the worker then serialises, and with the typing on the
+// label written in, the second copy and the comparison that tells whether it made the tab dirty.
+void RecoverySnapshotCopy(benchmark::State& state)
+{
+    const bool typed = state.range(0) != 0;
+    const auto current = std::make_shared<const Orvane::Core::Json>(SampleLabels::Document(1000));
+    for (auto _ : state) {
+        Orvane::Core::Json copy = *current;
+        bool dirty = false;
+        if (typed) {
+            copy["elements"][0]["text"] = "Набранный текст";
+            dirty = copy != *current;
+        }
+        auto shared = std::make_shared<const Orvane::Core::Json>(std::move(copy));
+        Tamsel::RecoveryDocument document(true, [shared] { return *shared; }, std::nullopt, dirty, std::nullopt);
+        benchmark::DoNotOptimize(document);
+    }
+}
+
+BENCHMARK(RecoverySnapshotCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

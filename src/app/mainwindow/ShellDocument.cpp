@@ -419,6 +419,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 }
             }
         }
+        WriteRecoveryShown();
         co_return true;
     }
     if (!failure) {
@@ -481,12 +482,6 @@ QCoro::Task<> TamselShell::CloseDocument()
     author_.Document()->Close();
     author_.Select(std::nullopt);
     author_.Notify();
-}
-
-bool TamselShell::SaveWorkAfterFault()
-{
-    // No recovery snapshot is written yet: nothing of the open work is saved.
-    return false;
 }
 
 }

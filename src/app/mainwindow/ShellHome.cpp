@@ -35,12 +35,6 @@ QCoro::Task<> TamselShell::ShowStart()
     }
 }
 
-QCoro::Task<> TamselShell::BeginRecoveryOffer()
-{
-    // No session is written for recovery yet, so there is nothing to offer.
-    co_return;
-}
-
 HomeWindow& TamselShell::CreateHome()
 {
     if (home_) {

@@ -102,6 +102,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     windowGrid_->Add(root);
 
     WireEvents();
+    SetupRecovery();
     SetupDraftBoundary();
     LoadLayout();
     SettingsLoad();

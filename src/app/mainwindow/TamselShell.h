@@ -19,14 +19,18 @@
 #include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
+#include "documents/recovery/RecoveryRecords.h"
 #include "editor/StageEditor.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiTimer.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"
 
 #include <QImage>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QRectF>
 #include <QWidget>
 
@@ -259,7 +263,8 @@ public:
     QCoro::Task<bool> CanDiscard();
     // RequestQuit(false), for the window's closing and the restart for an update.
     QCoro::Task<> RequestQuit() override;
-    // What the fault handler may save; nothing is written yet.
+    // What the fault handler saves: typing and typed values settled, then every tab written for
+    // recovery; true only when all of it is in the recovery files (session/ShellRecovery.cpp).
     bool SaveWorkAfterFault();
 
     // --- Tools ---
@@ -669,12 +674,6 @@ private:
     bool QuitFinished() const noexcept { return closeAllowed_; }
     // What quitting asks of recovery: the window's own unless a test put another in its place.
     void SetQuitRecovery(std::unique_ptr<QuitRecovery> recovery);
-    // Recovery's side of quitting (session/, with recovery).
-    QCoro::Task<bool> FinishRecoveryOnQuit();
-    QCoro::Task<> WriteRecoveryForKeep();
-    void StopRecoveryTimer();
-    bool ExitMarkerAllowed() const;
-    void MarkExit(const std::string& kind);
 
 private:
     // The input modes cancelled and every pending input settled, as the flavour asks; false when
@@ -1080,6 +1079,86 @@ private:
     std::string shownOrientation_;
     QWidget* orientationHost_ = nullptr;
     BarcodeKindPicker barcodeKindPicker_;
+    // --- Crash recovery (session/ShellRecovery.cpp, session/ShellRecoveryOffer.cpp) ---
+public:
+    // Every open tab, in the strip's order.
+    const std::vector<Workspace>& RecoverableWorkspaces() const noexcept { return tabs_; }
+    // Changes whenever anything a snapshot holds may have changed: each tab's id and change
+    // counter, the active tab, and the typing on the label.
+    std::string RecoverySignature() const;
+    // A background write 0.4 s after the first change not yet written; later changes ride along.
+    void ScheduleRecovery();
+    // Every tab written now, on this thread, after the background write under way (whose result
+    // it adopts); nothing when nothing changed. Failures pass to the caller.
+    void WriteRecovery();
+    // For "quit": an empty state written, so that the next start offers nothing. False only when
+    // writing failed and the user chose to stay.
+    QCoro::Task<bool> FinishRecoveryOnQuit();
+    // For "quit-keep": every tab written as it stands, unsaved changes and files included; fails
+    // with "Невозможно сохранить сеанс для следующего запуска." while recovery is off.
+    QCoro::Task<> WriteRecoveryForKeep();
+    void StopRecoveryTimer();
+    // The offer is over and found no other copy running: this process may write the marker.
+    bool ExitMarkerAllowed() const;
+    // "quit", "keep" or "running <id>"; a failure to write it shows in the status line only.
+    void MarkExit(const std::string& kind);
+    // runtime/profile/sessions of the window's profile, and the marker in it.
+    std::string RecoverySessions() const;
+    std::string ExitMarker() const;
+    // The marker's trimmed text; empty when missing or unreadable.
+    std::string LastExit() const;
+    bool RecoveryEnabled() const noexcept { return recoveryEnabled_; }
+    bool RecoveryOfferRunning() const noexcept { return recoveryOfferRunning_; }
+    // Writes started since the window was built, synchronous ones included.
+    std::uint32_t RecoveryWrites() const noexcept { return recoveryWriteCounter_; }
+    // The hash of current.json as this window last wrote or read it, and the signature of the
+    // state it last wrote.
+    const std::optional<std::string>& RecoveryIndexHash() const noexcept { return recoveryIndexHash_; }
+    const std::optional<std::string>& RecoveryWrittenSignature() const noexcept { return recoveryWritten_; }
+    // The copy of one tab a write takes: the session's document, with the typing on the label
+    // written in when this is the active tab.
+    RecoveryWorkspace CopyForRecovery(const Workspace& tab) const;
+
+private:
+    // The background write under way, shared with its worker.
+    struct RecoveryWriteRun;
+    // Each change of the editor schedules a write; once, while building.
+    void SetupRecovery();
+    // WriteRecovery for a save or a closed tab, which stand whatever it does: its failure shows.
+    void WriteRecoveryShown();
+    std::vector<RecoveryWorkspace> RecoverySnapshots() const;
+    std::optional<std::string> RecoveryActiveId() const;
+    void RecoveryTick();
+    void WriteRecoveryInBackground();
+    void BackgroundRecoveryEnded(const std::shared_ptr<RecoveryWriteRun>& run);
+    // Waits for the background write under way and adopts its result; it then changes nothing.
+    void TakeOverRecoveryWrite();
+    QCoro::Task<> OfferAfterOpening(std::shared_ptr<QPromise<void>> done);
+    QCoro::Task<> OfferRecovery(bool restoreWithoutAsking);
+    // "restore", "discard", or none when cancelled.
+    QCoro::Task<std::optional<std::string>> ChooseRecoverySession(QWidget* owner);
+    void ApplyRecoveryChoice(const std::optional<RecoveryContext>& capture, const std::string& choice);
+    // The tabs made go into `restored` until they are in the tab list, so that a failure closes them.
+    QCoro::Task<> RestoreRecoveredTabs(const RecoveryRecord& record, std::vector<Workspace>& restored);
+    // The error choice: true when the previous generation was made current and the offer runs again.
+    QCoro::Task<bool> RecoveryFailed(std::exception_ptr failure);
+    // The home window while it shows, else this window.
+    QWidget* RecoveryOwner() const;
+
+    UiTimer recoveryTimer_;
+    std::optional<std::string> recoveryWritten_;
+    std::optional<std::string> recoveryIndexHash_;
+    std::shared_ptr<RecoveryWriteRun> recoveryInFlight_;
+    std::uint32_t recoveryWriteCounter_ = 0;
+    bool recoveryPending_ = false;
+    // Off until the offer has read what the files hold: a write before it would fail against the
+    // last run's files, or replace them before the user was asked.
+    bool recoveryEnabled_ = false;
+    bool recoveryOfferRunning_ = false;
+    bool otherCopyRunning_ = false;
+    // Finished when the offer ended; every later BeginRecoveryOffer awaits the same one.
+    std::optional<QFuture<void>> recoveryOfferDone_;
+    std::exception_ptr recoveryOfferFailure_;
 };
 
 }

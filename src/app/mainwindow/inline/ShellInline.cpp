@@ -295,6 +295,7 @@ void TamselShell::TrackInlineChanges()
 {
     FollowTypedText();
     ++inlineKeystrokes_;
+    ScheduleRecovery();
 }
 
 std::optional<QRectF> TamselShell::InlineInk() const
@@ -372,6 +373,8 @@ bool TamselShell::EndInline(bool discard)
     inlineNewText_ = false;
     canvas_->InlineEditId.reset();
     canvas_->update();
+    // Typing dropped leaves a draft in the recovery files that the label no longer holds.
+    ScheduleRecovery();
     return true;
 }
 

@@ -282,6 +282,7 @@ void TamselShell::MoveTab(const Workspace& tab, int offset)
     tabs_.erase(found);
     tabs_.insert(tabs_.begin() + to, tab);
     RefreshTabs();
+    ScheduleRecovery();
 }
 
 QCoro::Task<> TamselShell::ShowTabMenu(Workspace tab)

@@ -159,7 +159,11 @@ QCoro::Task<> TamselShell::CloseWorkspace(Workspace tab)
     tab->Session->Close();
     if (!tabs_.empty()) {
         co_await SwitchWorkspace(tabs_[std::min(index, tabs_.size() - 1)]);
+        if (!alive) {
+            co_return;
+        }
     }
+    WriteRecoveryShown();
 }
 
 void TamselShell::LeaveNoDocument()

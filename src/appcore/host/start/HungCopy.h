@@ -43,6 +43,8 @@ void StartAgain(const std::vector<std::string>& arguments);
 // The local time "HH:mm" of the newest file at any depth under runtime/profile/sessions; none
 // without such a file or when the folder cannot be read.
 std::optional<std::string> LastAutosave();
+// The same for another sessions folder (a window's own profile).
+std::optional<std::string> LastAutosave(const std::string& sessions);
 
 // The question of the hung-copy window, with the autosave sentence when a time is given.
 std::string QuestionText(const std::optional<std::string>& autosaved);

@@ -11,11 +11,13 @@
 
 namespace Tamsel::HungCopy {
 
-std::optional<std::string> LastAutosave()
+std::optional<std::string> LastAutosave() { return LastAutosave(Paths::At("runtime/profile/sessions")); }
+
+std::optional<std::string> LastAutosave(const std::string& folder)
 {
     namespace fs = std::filesystem;
     try {
-        const fs::path sessions = Paths::At("runtime/profile/sessions");
+        const fs::path sessions = folder;
         if (!fs::is_directory(sessions)) {
             return std::nullopt;
         }

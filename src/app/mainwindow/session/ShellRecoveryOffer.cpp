@@ -1,0 +1,358 @@
+// The offer at the start to bring back the tabs of the last run: what the exit marker says of it
+// (crashed, quit, kept, or still running in another copy), the question, the tabs restored as they
+// were, and the choice offered when any of it fails.
+#include "mainwindow/TamselShell.h"
+
+#include "appcore/host/start/ExitMarker.h"
+#include "appcore/host/start/HungCopy.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+#include "documents/paths/Paths.h"
+#include "documents/recovery/RecoveryFiles.h"
+#include "editor/DocumentSession.h"
+#include "home/HomeWindow.h"
+#include "localization/R.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/dialogs/Dialogs.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+using Orvane::Core::ValueRules;
+
+// A bound file larger than this is not read to compare it: the tab comes back as a copy.
+constexpr std::int64_t RecoveryBoundFileLimit = 64LL * 1024 * 1024;
+
+const char* const RecoveryUnavailable = "Восстановление вкладок недоступно. Перезапустите программу";
+
+// The file the tab was bound to, still holding the bytes the tab was bound to; none for any other
+// outcome, a failure to check or read it included.
+std::optional<Paths::Selection> RecoveryUnchangedFile(const RecoveredTab& tab)
+{
+    if (!tab.Path || !tab.BoundHash) {
+        return std::nullopt;
+    }
+    try {
+        Paths::Selection file(*tab.Path, false);
+        const auto refused = [] { return std::make_exception_ptr(InvalidDataError("recovery bound file")); };
+        const std::optional<std::vector<unsigned char>> bytes
+            = Paths::ReadBounded(file.Path(), RecoveryBoundFileLimit, refused, refused, refused, true);
+        if (!bytes || ValueRules::Hash(*bytes) != *tab.BoundHash) {
+            return std::nullopt;
+        }
+        return file;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string RecoveryWithoutStops(std::string text)
+{
+    while (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+}
+
+QCoro::Task<> TamselShell::BeginRecoveryOffer()
+{
+    if (!recoveryOfferDone_) {
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        recoveryOfferDone_ = done->future();
+        ExceptionFence::Guard(context_, this, OfferAfterOpening(done));
+    }
+    const QFuture<void> done = *recoveryOfferDone_;
+    const std::weak_ptr<const bool> alive = alive_;
+    co_await done;
+    if (!alive.expired() && recoveryOfferFailure_) {
+        std::rethrow_exception(recoveryOfferFailure_);
+    }
+}
+
+QCoro::Task<> TamselShell::OfferAfterOpening(std::shared_ptr<QPromise<void>> done)
+{
+    recoveryOfferRunning_ = true;
+    const std::weak_ptr<const bool> alive = alive_;
+    // After the opened window's layout and first painting.
+    auto passed = std::make_shared<QPromise<void>>();
+    passed->start();
+    const QFuture<void> loaded = passed->future();
+    styles_.Dispatcher().Post(UiPriority::Loaded, [passed] { passed->finish(); });
+    co_await loaded;
+    if (alive.expired()) {
+        co_return;
+    }
+    try {
+        co_await OfferRecovery(false);
+    } catch (...) {
+        if (!alive.expired()) {
+            recoveryOfferFailure_ = std::current_exception();
+        }
+    }
+    done->finish();
+}
+
+QWidget* TamselShell::RecoveryOwner() const
+{
+    if (home_ && home_->window()->isVisible()) {
+        return home_->window();
+    }
+    return const_cast<TamselShell*>(this);
+}
+
+QCoro::Task<> TamselShell::OfferRecovery(bool restoreWithoutAsking)
+{
+    StopRecoveryTimer();
+    recoveryOfferRunning_ = true;
+    recoveryEnabled_ = false;
+    const std::weak_ptr<const bool> alive = alive_;
+    const std::string folder = RecoverySessions();
+    std::optional<RecoveryContext> capture;
+    std::vector<Workspace> restored;
+    std::exception_ptr failure;
+    try {
+        const RecoveryFiles files;
+        capture = files.Capture(folder);
+        recoveryIndexHash_.reset();
+        if (capture->Current) {
+            recoveryIndexHash_ = ValueRules::Hash(*capture->Current);
+        }
+        const std::optional<RecoveryRecord> record = files.LoadCaptured(*capture);
+        if (!record || record->Tabs.empty()) {
+            recoveryEnabled_ = true;
+        } else {
+            QWidget* owner = RecoveryOwner();
+            const std::string marker = restoreWithoutAsking ? std::string() : LastExit();
+            if (ExitMarker::OtherCopy(marker)) {
+                otherCopyRunning_ = true;
+                ShowStatus(QStringLiteral("Ziver Quorin уже открыта. Продолжите работу в открытом окне программы."));
+            } else if (marker == "quit") {
+                files.Verify(*capture);
+                ApplyRecoveryChoice(capture, "preserve");
+            } else {
+                std::optional<std::string> choice;
+                if (restoreWithoutAsking || marker == "keep") {
+                    choice = "restore";
+                } else {
+                    choice = co_await ChooseRecoverySession(owner);
+                    if (alive.expired()) {
+                        co_return;
+                    }
+                }
+                if (!choice) {
+                    ShowStatus(QString::fromUtf8(RecoveryUnavailable));
+                } else {
+                    files.Verify(*capture);
+                    if (*choice == "discard") {
+                        std::string id = "recovery-discard";
+                        std::string message = "Начать без восстановления вкладок?";
+                        std::string confirm = "Начать заново";
+                        std::optional<std::string> title = "Восстановление вкладок";
+                        const bool confirmed = co_await Dialogs::Confirm(context_, owner, std::move(id), std::move(message),
+                            std::move(confirm), true, std::move(title));
+                        if (alive.expired()) {
+                            co_return;
+                        }
+                        if (confirmed) {
+                            ApplyRecoveryChoice(capture, "preserve");
+                        } else {
+                            ShowStatus(QString::fromUtf8(RecoveryUnavailable));
+                        }
+                    } else {
+                        co_await RestoreRecoveredTabs(*record, restored);
+                        if (alive.expired()) {
+                            co_return;
+                        }
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (alive.expired()) {
+            co_return;
+        }
+        for (const Workspace& tab : restored) {
+            tab->Session->Close();
+        }
+        restored.clear();
+        const bool again = co_await RecoveryFailed(failure);
+        if (alive.expired()) {
+            co_return;
+        }
+        if (again) {
+            // That offer ends as every offer does.
+            co_await OfferRecovery(true);
+            co_return;
+        }
+    }
+    recoveryOfferRunning_ = false;
+    if (!otherCopyRunning_) {
+        MarkExit(ExitMarker::RunningText());
+    }
+}
+
+QCoro::Task<std::optional<std::string>> TamselShell::ChooseRecoverySession(QWidget* owner)
+{
+    std::string message = "Найдены автоматически сохранённые документы";
+    if (const std::optional<std::string> written = HungCopy::LastAutosave(RecoverySessions())) {
+        message += " в " + *written;
+    }
+    message += ". Восстановить их?";
+    std::string id = "recovery-session";
+    std::string title = "Восстановление документов";
+    std::vector<DialogAnswer> answers;
+    answers.push_back({"restore", "Восстановить"});
+    answers.push_back({"discard", "Не восстанавливать"});
+    answers.push_back({"cancel", "Отмена"});
+    const std::string answer
+        = co_await Dialogs::Choice(context_, owner, std::move(id), std::move(title), std::move(message), std::move(answers));
+    if (answer == "cancel") {
+        co_return std::nullopt;
+    }
+    co_return answer;
+}
+
+void TamselShell::ApplyRecoveryChoice(const std::optional<RecoveryContext>& capture, const std::string& choice)
+{
+    StopRecoveryTimer();
+    recoveryEnabled_ = false;
+    if (choice == "cancel") {
+        return;
+    }
+    if (!capture) {
+        throw InvalidOperationError("Не удалось начать новый сеанс. Повторите попытку");
+    }
+    const RecoveryFiles files;
+    if (choice == "previous") {
+        // The offer that follows decides.
+        files.RestorePreviousPreserving(RecoverySessions(), capture);
+        return;
+    }
+    if (choice != "preserve") {
+        throw InvalidOperationError("Неизвестный выбор восстановления");
+    }
+    const RecoveryFiles::ResetResult fresh = files.StartFreshPreserving(RecoverySessions(), capture);
+    if (!fresh.Published) {
+        ShowStatus(QString::fromStdString(fresh.Message));
+        return;
+    }
+    recoveryIndexHash_ = fresh.IndexHash;
+    recoveryEnabled_ = true;
+    // The next change is written, whatever was written before.
+    recoveryWritten_.reset();
+    ShowStatus(QStringLiteral("Начат новый сеанс"));
+}
+
+QCoro::Task<> TamselShell::RestoreRecoveredTabs(const RecoveryRecord& record, std::vector<Workspace>& restored)
+{
+    std::vector<std::string> copies;
+    for (const RecoveredTab& recovered : record.Tabs) {
+        const std::optional<Paths::Selection> file = RecoveryUnchangedFile(recovered);
+        const bool copy = recovered.Path && !file;
+        if (copy) {
+            copies.push_back(ValueRules::S(recovered.Document, "title"));
+        }
+        auto session = std::make_shared<DocumentSession>(author_.Shaper());
+        try {
+            // A copy whose file changed or went is now the only one: closing it must ask.
+            session->Recover(recovered.Document, file, recovered.Dirty || copy,
+                file ? recovered.BoundHash : std::optional<std::string>());
+        } catch (...) {
+            session->Close();
+            throw;
+        }
+        const std::string id = recovered.Id.empty() ? Orvane::Core::GuidText::New() : recovered.Id;
+        restored.push_back(std::make_shared<EditorWorkspace>(EditorWorkspace {id, std::move(session), {}, 1.0, std::nullopt}));
+    }
+    for (const Workspace& tab : restored) {
+        if (TabOf(tab->Id)) {
+            throw InvalidOperationError("Эта этикетка уже открыта");
+        }
+    }
+    tabs_.insert(tabs_.end(), restored.begin(), restored.end());
+    const auto named = std::ranges::find_if(restored, [&record](const Workspace& tab) { return record.Active && tab->Id == *record.Active; });
+    const Workspace target = named != restored.end() ? *named : restored.front();
+    restored.clear();
+    const std::weak_ptr<const bool> alive = alive_;
+    co_await SwitchWorkspace(target);
+    if (alive.expired()) {
+        co_return;
+    }
+    RefreshTabs();
+    ShowEditor();
+    const std::weak_ptr<EditorWorkspace> weak = target;
+    styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this, weak] {
+        const Workspace shown = weak.lock();
+        if (shown && shown == active_ && isVisible()) {
+            FitEditorDocument();
+        }
+    });
+    recoveryEnabled_ = true;
+    if (!copies.empty()) {
+        std::string text = Dialogs::WithList(
+            "Вкладки восстановлены как копии.\nИсходные файлы недоступны или изменены. Сохраните копии под новым именем.", copies);
+        std::optional<std::string> title = "Восстановление вкладок";
+        std::string close = "Понятно";
+        co_await Dialogs::Message(context_, this, std::move(text), std::move(title), std::move(close));
+    }
+}
+
+QCoro::Task<bool> TamselShell::RecoveryFailed(std::exception_ptr failure)
+{
+    recoveryEnabled_ = false;
+    const std::weak_ptr<const bool> alive = alive_;
+    try {
+        const std::string reason = R::Error(failure);
+        Error(std::make_exception_ptr(InvalidOperationError("Не удалось восстановить вкладки. " + RecoveryWithoutStops(reason)
+            + ". В окне восстановления выберите «Вернуть прошлую копию».")));
+        const std::vector<std::string> reasons {reason};
+        std::string id = "recovery-error";
+        std::string title = "Восстановление вкладок";
+        std::string message = Dialogs::WithList("Не удалось восстановить вкладки", reasons);
+        std::vector<DialogAnswer> answers;
+        answers.push_back({"previous", "Вернуть прошлую копию"});
+        answers.push_back({"preserve", "Начать новый сеанс"});
+        answers.push_back({"cancel", "Отмена"});
+        const std::string answer = co_await Dialogs::Choice(
+            context_, RecoveryOwner(), std::move(id), std::move(title), std::move(message), std::move(answers));
+        if (alive.expired()) {
+            co_return false;
+        }
+        // Taken as the files are now: the capture of the offer is stale whenever they changed
+        // since, and the choice would then always fail.
+        const std::optional<RecoveryContext> capture = RecoveryFiles().Capture(RecoverySessions());
+        if (answer == "previous") {
+            ApplyRecoveryChoice(capture, "previous");
+            co_return true;
+        }
+        if (answer == "preserve") {
+            ApplyRecoveryChoice(capture, "preserve");
+        }
+    } catch (...) {
+        if (alive.expired()) {
+            co_return false;
+        }
+        recoveryEnabled_ = false;
+        Error(std::make_exception_ptr(InvalidOperationError(
+            "Прежние записи сохранены; восстановление не завершено: " + R::Error(std::current_exception()))));
+    }
+    co_return false;
+}
+
+}

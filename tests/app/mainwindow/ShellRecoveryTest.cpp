@@ -1,0 +1,306 @@
+// The open tabs kept for recovery and offered back at the next start: what the exit marker decides,
+// the tabs restored as they were (unsaved changes, files, the active tab), a bound file changed
+// since as a dirty copy, files changed during the question, discarding then cancelling, a save that
+// takes over a background write, typing written once per 0.4 s, and the writes of quitting.
+#include "RecoveryFixture.h"
+
+#include "toolkit/fields/InlineTextEditor.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using ShellRecoveryTest = RecoveryFixture;
+
+TEST_F(ShellRecoveryTest, TheMarkerDecidesWhetherToAskRestoreOrStartFresh)
+{
+    TestSupport::StoppedProcess copy;
+    TestSupport::StoppedProcess otherProgram(TestSupport::StoppedProcess::Kind::OtherProgram);
+    const struct {
+        const char* name;
+        std::string marker;
+        bool asked;
+        std::size_t restored;
+        bool otherCopy;
+    } rows[] = {
+        {"a crash", DeadRun, true, 0, false},
+        {"no marker", "", true, 0, false},
+        {"this very id, reused after a crash", OwnRun(), true, 0, false},
+        {"a live process of another program", "running " + std::to_string(otherProgram.Id()), true, 0, false},
+        {"two spaces", "running  " + std::to_string(copy.Id()), true, 0, false},
+        {"kept for the next start", "keep", false, 2, false},
+        {"quit", "quit", false, 0, false},
+        {"a live copy of this program", "running " + std::to_string(copy.Id()), false, 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(Sessions());
+        // The copy holds instance.json as a running copy does.
+        RecordRunningCopy(copy);
+        LeaveSession(row.marker);
+        QCoro::Task<> offer;
+        auto shell = NextStart(offer);
+        if (row.asked) {
+            Answer(*shell, "recovery-session", "cancel");
+        }
+        ASSERT_TRUE(Ended(*shell));
+        QCoro::waitFor(std::move(offer));
+        EXPECT_EQ(shell->Context().VisibleWindow("recovery-session"), nullptr);
+        EXPECT_EQ(shell->Tabs().size(), row.restored);
+        EXPECT_EQ(shell->ExitMarkerAllowed(), !row.otherCopy);
+        if (row.otherCopy) {
+            EXPECT_EQ(shell->LastExit(), row.marker) << "the other copy's marker stays";
+            EXPECT_FALSE(shell->RecoveryEnabled());
+            EXPECT_EQ(Element::Text(*shell, "editor.status").toStdString(),
+                "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.");
+        } else {
+            EXPECT_EQ(shell->LastExit(), OwnRun());
+        }
+        if (row.asked) {
+            EXPECT_FALSE(shell->RecoveryEnabled()) << "cancelled: off for the run";
+            EXPECT_EQ(Written()->Tabs.size(), 2U) << "the files stay for the next start";
+        }
+        if (row.marker == "quit") {
+            EXPECT_TRUE(shell->RecoveryEnabled());
+            EXPECT_TRUE(Written()->Tabs.empty()) << "a fresh generation";
+            bool preserved = false;
+            for (const auto& entry : std::filesystem::directory_iterator(Sessions())) {
+                preserved = preserved || entry.path().filename().string().starts_with("preserved-");
+            }
+            EXPECT_TRUE(preserved) << "the old index kept as a preserved copy";
+        }
+    }
+}
+
+TEST_F(ShellRecoveryTest, RestoredTabsComeBackAsTheyWereWithTheirUnsavedChanges)
+{
+    const LeftBehind left = LeaveSession(DeadRun);
+    QCoro::Task<> offer;
+    auto shell = NextStart(offer);
+    QWidget* dialog = WaitForWindow(*shell, "recovery-session");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Element::Text(*dialog, "recovery-session.message").startsWith(QStringLiteral("Найдены автоматически сохранённые документы в ")));
+    Answer(*shell, "recovery-session", "restore");
+    QCoro::waitFor(std::move(offer));
+
+    ASSERT_EQ(shell->Tabs().size(), 2U);
+    const auto& bound = shell->Tabs()[0];
+    const auto& fresh = shell->Tabs()[1];
+    EXPECT_EQ(bound->Id, left.BoundId);
+    EXPECT_EQ(fresh->Id, left.NewId);
+    EXPECT_EQ(shell->ActiveTab(), fresh) << "the tab that was active";
+    ASSERT_TRUE(bound->Session->Target().has_value()) << "the file is unchanged: still bound";
+    EXPECT_EQ(bound->Session->Target()->Path(), Tamsel::Paths::RealPath(left.Path));
+    EXPECT_TRUE(bound->Session->Dirty());
+    EXPECT_EQ(ValueRules::S(bound->Session->CurrentShared()->at("elements")[0], "text"), "Изменено");
+    EXPECT_FALSE(fresh->Session->Target().has_value());
+    EXPECT_EQ(ValueRules::S(fresh->Session->CurrentShared()->at("elements")[0], "text"), "Новый текст");
+    EXPECT_TRUE(shell->RecoveryEnabled());
+    EXPECT_EQ(shell->Context().VisibleWindow("message"), nullptr) << "no copies to tell of";
+
+    // Working on, the restored tabs are written again.
+    shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Дальше"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Written()->Tabs.size() == 2 && Written()->Tabs[1].Document["elements"][0]["text"] == "Дальше"; }, 3000));
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+}
+
+TEST_F(ShellRecoveryTest, ABoundFileChangedSinceComesBackAsAListedCopyThatAsksBeforeClosing)
+{
+    const std::string path = files.Write("Цены.ov", TitledLabel("Цены").dump());
+    {
+        auto shell = WorkingShell();
+        QCoro::waitFor(shell->OpenLabel(path));
+        Settle();
+        ASSERT_FALSE(shell->Author().Document()->Dirty());
+        shell->WriteRecovery();
+        shell->MarkExit("keep");
+    }
+    // Another program changed the file: the clean tab is now the only copy of what it showed.
+    files.Write("Цены.ov", TitledLabel("Цены", "Другой текст").dump());
+    QCoro::Task<> offer;
+    auto shell = NextStart(offer);
+    QWidget* message = WaitForWindow(*shell, "message");
+    ASSERT_NE(message, nullptr);
+    const QString shown = Element::Text(*message, "message.text");
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Вкладки восстановлены как копии."))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Цены")));
+    ASSERT_EQ(shell->Tabs().size(), 1U);
+    const auto tab = shell->Tabs()[0];
+    EXPECT_FALSE(tab->Session->Target().has_value());
+    EXPECT_TRUE(tab->Session->Dirty());
+    EXPECT_EQ(ValueRules::S(tab->Session->CurrentShared()->at("elements")[0], "text"), "Сыр");
+    ClickAndWaitClosed(*shell, *message, "message.close", "message");
+    QCoro::waitFor(std::move(offer));
+
+    auto closing = shell->CloseWorkspace(tab);
+    Answer(*shell, "document-dirty", "cancel");
+    QCoro::waitFor(std::move(closing));
+    EXPECT_EQ(shell->Tabs().size(), 1U) << "the copy stays until the user says";
+}
+
+TEST_F(ShellRecoveryTest, FilesChangedDuringTheQuestionOfferTheErrorChoiceAndThePreviousCopy)
+{
+    LeaveSession(DeadRun);
+    QCoro::Task<> offer;
+    auto shell = NextStart(offer);
+    ASSERT_NE(WaitForWindow(*shell, "recovery-session"), nullptr);
+    // Another copy writes meanwhile.
+    const std::vector<Tamsel::RecoveryWorkspace> none;
+    RecoveryFiles().Write(Sessions(), none, std::nullopt, std::nullopt, false, {});
+    Answer(*shell, "recovery-session", "restore");
+    ASSERT_NE(WaitForWindow(*shell, "recovery-error"), nullptr);
+    EXPECT_TRUE(shell->Tabs().empty()) << "nothing restored from files that changed";
+    EXPECT_TRUE(shell->ErrorText().startsWith(QStringLiteral("Не удалось восстановить вкладки. ")));
+    EXPECT_TRUE(shell->ErrorText().endsWith(QStringLiteral(". В окне восстановления выберите «Вернуть прошлую копию»."))) << shell->ErrorText().toStdString();
+    Answer(*shell, "recovery-error", "previous");
+    QCoro::waitFor(std::move(offer));
+    EXPECT_EQ(shell->Tabs().size(), 2U) << "the generation before the other copy's write: " << shell->ErrorText().toStdString();
+    EXPECT_TRUE(shell->RecoveryEnabled());
+    EXPECT_EQ(shell->LastExit(), OwnRun());
+}
+
+TEST_F(ShellRecoveryTest, DiscardingThenCancellingLeavesRecoveryOffForTheRun)
+{
+    LeaveSession(DeadRun);
+    QCoro::Task<> offer;
+    auto shell = NextStart(offer);
+    Answer(*shell, "recovery-session", "discard");
+    QWidget* confirm = WaitForWindow(*shell, "recovery-discard");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(Element::Text(*confirm, "recovery-discard.message").startsWith(QStringLiteral("Начать без восстановления вкладок?")));
+    Answer(*shell, "recovery-discard", "cancel");
+    QCoro::waitFor(std::move(offer));
+    EXPECT_FALSE(shell->RecoveryEnabled());
+    EXPECT_EQ(Element::Text(*shell, "editor.status").toStdString(), "Восстановление вкладок недоступно. Перезапустите программу");
+
+    const std::uint32_t writes = shell->RecoveryWrites();
+    AddLabel(*shell, TitledLabel("Потом"));
+    QTest::qWait(600);
+    EXPECT_EQ(shell->RecoveryWrites(), writes) << "nothing written";
+    EXPECT_EQ(Written()->Tabs.size(), 2U) << "the files stay for the next start";
+    // Caught inside: waiting for a task that failed may never return.
+    std::string refusal;
+    QCoro::waitFor([&]() -> QCoro::Task<> {
+        try {
+            co_await shell->WriteRecoveryForKeep();
+        } catch (const Tamsel::InvalidOperationError& failure) {
+            refusal = failure.what();
+        }
+    }());
+    EXPECT_EQ(refusal, "Невозможно сохранить сеанс для следующего запуска.");
+}
+
+TEST_F(ShellRecoveryTest, ASaveTakesOverTheBackgroundWriteUnderWay)
+{
+    auto shell = WorkingShell();
+    const std::string path = files.Write("Сыр.ov", TitledLabel("Сыр").dump());
+    QCoro::waitFor(shell->OpenLabel(path));
+    Settle();
+    const std::uint32_t before = shell->RecoveryWrites();
+    shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Фон"; });
+    // Returns as soon as the timer started the background write.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->RecoveryWrites() > before; }, 2000));
+    shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Сохранено"; });
+    ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
+    Settle();
+    QTest::qWait(100);
+    EXPECT_EQ(Written()->Tabs.at(0).Document["elements"][0]["text"], "Сохранено");
+    EXPECT_FALSE(Written()->Tabs.at(0).Dirty);
+    // The background write's late end left the expected index alone: the next write succeeds.
+    shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Ещё"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Written()->Tabs.at(0).Document["elements"][0]["text"] == "Ещё"; }, 3000));
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+}
+
+TEST_F(ShellRecoveryTest, TypingOnTheLabelIsWrittenOncePerIntervalAndOnceAfter)
+{
+    auto shell = WorkingShell();
+    AddLabel(*shell, TitledLabel("Ввод", ""));
+    const std::string id = ValueRules::S(shell->Author().Document()->CurrentShared()->at("elements")[0], "id");
+    shell->BeginInline(id);
+    Tamsel::InlineTextEditor* editor = shell->InlineEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    Settle();
+    const std::uint32_t before = shell->RecoveryWrites();
+    QElapsedTimer typing;
+    typing.start();
+    while (typing.elapsed() < 2000) {
+        QTest::keyClick(editor, Qt::Key_A);
+        QTest::qWait(40);
+    }
+    QTest::qWait(800);
+    const std::uint32_t writes = shell->RecoveryWrites() - before;
+    // 2 s of typing at one write per 0.4 s, and the last keys after the typing stopped.
+    EXPECT_GE(writes, 4U);
+    EXPECT_LE(writes, 7U);
+    const auto record = Written();
+    ASSERT_EQ(record->Tabs.size(), 1U);
+    EXPECT_EQ(record->Tabs[0].Document["elements"][0]["text"], editor->Text().toStdString()) << "the typed text, not yet written into the label";
+    EXPECT_TRUE(record->Tabs[0].Dirty);
+    QTest::qWait(600);
+    EXPECT_EQ(shell->RecoveryWrites() - before, writes) << "nothing more once written";
+}
+
+TEST_F(ShellRecoveryTest, TypingDroppedAndBegunAgainIsWrittenAway)
+{
+    auto shell = WorkingShell();
+    AddLabel(*shell, TitledLabel("Ввод", "Сыр"));
+    const std::string id = ValueRules::S(shell->Author().Document()->CurrentShared()->at("elements")[0], "id");
+    const auto writtenText = [&] {
+        const auto record = Written();
+        return record && !record->Tabs.empty() ? ValueRules::S(record->Tabs[0].Document["elements"][0], "text") : std::string();
+    };
+    shell->BeginInline(id);
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    QTest::keyClicks(shell->InlineEditor(), "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сырabc"; }, 3000));
+    ASSERT_TRUE(shell->EndInline(true));
+    shell->BeginInline(id);
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сыр"; }, 3000)) << "the dropped typing stays in the files";
+}
+
+TEST_F(ShellRecoveryTest, QuittingWritesAnEmptyStateOrEveryTabAndFaultsSaveTheTyping)
+{
+    auto shell = WorkingShell();
+    AddLabel(*shell, TitledLabel("Ввод", "До"));
+    const std::string id = ValueRules::S(shell->Author().Document()->CurrentShared()->at("elements")[0], "id");
+    shell->BeginInline(id);
+    ASSERT_NE(shell->InlineEditor(), nullptr);
+    QTest::keyClicks(shell->InlineEditor(), "!");
+    EXPECT_TRUE(shell->SaveWorkAfterFault());
+    EXPECT_EQ(shell->InlineEditor(), nullptr) << "the typing ended into the label";
+    EXPECT_EQ(Written()->Tabs.at(0).Document["elements"][0]["text"], "До!");
+
+    QCoro::waitFor(shell->WriteRecoveryForKeep());
+    EXPECT_EQ(Written()->Tabs.size(), 1U);
+    EXPECT_TRUE(QCoro::waitFor(shell->FinishRecoveryOnQuit()));
+    EXPECT_TRUE(Written()->Tabs.empty());
+
+    // Another copy wrote since: its files are left alone and the quit goes on.
+    const std::vector<Tamsel::RecoveryWorkspace> none;
+    const std::string theirs = RecoveryFiles().Write(Sessions(), none, std::nullopt, std::nullopt, false, {});
+    EXPECT_TRUE(QCoro::waitFor(shell->FinishRecoveryOnQuit()));
+    EXPECT_EQ(RecoveryFiles::IndexHash(Written()), theirs);
+
+    // The marker's folder cannot be made: said in the status line, nothing thrown.
+    std::filesystem::remove_all(Sessions());
+    files.Write("sessions", "");
+    std::filesystem::rename(files.Path("sessions"), Sessions());
+    shell->MarkExit("quit");
+    EXPECT_TRUE(Element::Text(*shell, "editor.status").startsWith(QStringLiteral("Не удалось отметить завершение сеанса: ")));
+
+    // Nor can the empty state be written: the user decides whether to quit all the same.
+    for (const bool quit : {false, true}) {
+        auto finishing = shell->FinishRecoveryOnQuit();
+        QWidget* question = WaitForWindow(*shell, "quit-recovery-failure");
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(Element::Text(*question, "quit-recovery-failure.message")
+                        .startsWith(QStringLiteral("Не удалось сохранить вкладки для восстановления.")));
+        Answer(*shell, "quit-recovery-failure", quit ? "yes" : "cancel");
+        EXPECT_EQ(QCoro::waitFor(std::move(finishing)), quit);
+    }
+}
+
+}
