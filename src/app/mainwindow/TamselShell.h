@@ -656,6 +656,8 @@ private:
     std::int64_t barcodeShown_ = 0;
     bool barcodeErrors_ = false;
     bool barcodeExpanded_ = false;
+
+public:
     // --- Quitting (session/ShellQuit.cpp, session/ShutdownRequests.cpp) ---
 
     // The one way to end the program: "quit" (keep false) asks about each changed tab, "quit-keep"
