@@ -253,6 +253,9 @@ TEST_F(ShellRecoveryTest, TypingDroppedAndBegunAgainIsWrittenAway)
     };
     shell->BeginInline(id);
     ASSERT_NE(shell->InlineEditor(), nullptr);
+    // Typed once the editor has the focus, as a person types: before it, the letters are the
+    // canvas's tool keys ("b" is the barcode tool).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->InlineEditor()->hasFocus(); }, 2000));
     QTest::keyClicks(shell->InlineEditor(), "abc");
     ASSERT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сырabc"; }, 3000));
     ASSERT_TRUE(shell->EndInline(true));
