@@ -25,7 +25,12 @@ QCoro::Task<> TamselShell::ShowStart()
 {
     try {
         MakeBarcodeSamplesAhead();
+        const std::weak_ptr<const bool> alive = alive_;
         co_await BeginRecoveryOffer();
+        // The offer waits for the user, and the window may be gone by its end.
+        if (alive.expired()) {
+            co_return;
+        }
         if (author_.Document()->CurrentShared() == nullptr && !closeAllowed_) {
             co_await ShowHome();
         }
