@@ -7,7 +7,12 @@
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "toolkit/controls/UButton.h"
 #include "toolkit/fields/UField.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
 
 #include <stdexcept>
 #include <string>
@@ -83,6 +88,35 @@ protected:
         field->selectAll();
         Type(field, text);
         Settle();
+    }
+
+    // The menu open under a choice button, once it shows.
+    static QMenu* OpenMenu(Tamsel::UButton& anchor)
+    {
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = anchor.findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
+        return menu;
+    }
+
+    // The menu's item with the id, chosen with a click.
+    static void ChooseItem(QMenu& menu, const std::string& id)
+    {
+        QAction* item = menu.findChild<QAction*>(QString::fromStdString(id));
+        ASSERT_NE(item, nullptr) << id;
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
+        Settle();
+    }
+
+    // The menu's items, separators left out.
+    static std::vector<QAction*> Items(QMenu& menu)
+    {
+        std::vector<QAction*> items;
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator()) {
+                items.push_back(action);
+            }
+        }
+        return items;
     }
 };
 

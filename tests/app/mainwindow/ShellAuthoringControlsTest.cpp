@@ -34,22 +34,6 @@ protected:
         return control;
     }
 
-    // The menu open under a choice button, once it shows.
-    static QMenu* OpenMenu(UButton& anchor)
-    {
-        QMenu* menu = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = anchor.findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
-        return menu;
-    }
-
-    static void ChooseItem(QMenu& menu, const std::string& id)
-    {
-        QAction* item = menu.findChild<QAction*>(QString::fromStdString(id));
-        ASSERT_NE(item, nullptr) << id;
-        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
-        Settle();
-    }
-
     void Undo(bool redo = false)
     {
         shell->Author().History(redo);

@@ -33,18 +33,6 @@ protected:
         return menu;
     }
 
-    // The menu's items by their captions, separators left out.
-    static std::vector<QAction*> Items(QMenu& menu)
-    {
-        std::vector<QAction*> items;
-        for (QAction* action : menu.actions()) {
-            if (!action->isSeparator()) {
-                items.push_back(action);
-            }
-        }
-        return items;
-    }
-
     // Chooses the menu's n-th enabled item with the keys.
     void ChooseWithKeys(QMenu& menu, int enabledIndex) const
     {

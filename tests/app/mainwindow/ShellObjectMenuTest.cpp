@@ -69,17 +69,6 @@ protected:
         Settle();
     }
 
-    static std::vector<QAction*> Items(QMenu& menu)
-    {
-        std::vector<QAction*> items;
-        for (QAction* action : menu.actions()) {
-            if (!action->isSeparator()) {
-                items.push_back(action);
-            }
-        }
-        return items;
-    }
-
     static std::vector<std::string> Captions(QMenu& menu)
     {
         std::vector<std::string> captions;

@@ -60,21 +60,6 @@ protected:
         Settle();
         TypeInto("ziver." + side, text);
     }
-
-    static QMenu* OpenMenu(UButton& anchor)
-    {
-        QMenu* menu = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = anchor.findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
-        return menu;
-    }
-    static void ChooseItem(QMenu& menu, const std::string& id)
-    {
-        QAction* item = menu.findChild<QAction*>(QString::fromStdString(id));
-        ASSERT_NE(item, nullptr) << id;
-        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
-        Settle();
-    }
-
     // The colour popup the tool "fill" opened.
     QWidget* OpenFill() const
     {
