@@ -37,9 +37,19 @@ public:
     }
 
     std::vector<std::pair<bool, QSize>> extensions;
+    int paints = 0;
+    bool framesEachPaint = false;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Paper); }
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        // As the label canvas does at the start of every frame it draws.
+        if (framesEachPaint) {
+            RulerFrameChanged.Raise();
+        }
+        QPainter(this).fillRect(rect(), Paper);
+    }
     // The canvas tells of a moved viewport as its frame moving.
     void moveEvent(QMoveEvent*) override { RulerFrameMoved.Raise(); }
 };
@@ -110,6 +120,24 @@ TEST_F(RulerLayersTest, FrameChangesRedrawOncePerPassAndFrameMovesAtOnce)
     EXPECT_EQ(canvas->RulerFrameChanged.Count(), 1U);
     delete rulers;
     EXPECT_EQ(canvas->RulerFrameChanged.Count(), 0U);
+}
+
+TEST_F(RulerLayersTest, ACanvasThatTellsOfEveryFrameSettlesOnceTheRulersHaveDrawnIt)
+{
+    canvas->framesEachPaint = true;
+    auto* rulers = new ViewportRulers(context, *canvas);
+    rulers->Cover(*scroll);
+    scroll->show();
+    QTest::qWait(100);
+    PaintCounter paints;
+    rulers->installEventFilter(&paints);
+    const int canvasPaints = canvas->paints;
+
+    canvas->update();
+    QTest::qWait(300);
+    EXPECT_GE(paints.paints, 1) << "the canvas's frame drawn on the rulers";
+    EXPECT_LE(paints.paints, 2);
+    EXPECT_LE(canvas->paints - canvasPaints, 3) << "no endless repainting of the canvas under the rulers";
 }
 
 TEST_F(RulerLayersTest, TheExtensionDrawsTheCanvasStripOnlyWhileTheViewerShowsTheCanvas)

@@ -24,7 +24,13 @@ void RulerLayer::Listen(RulerCanvas& canvas)
     StopListening();
     listened_ = &canvas;
     listenedAlive_ = canvas.Lifetime();
-    changed_ = canvas.RulerFrameChanged.Subscribe([this] { Refresh(); });
+    changed_ = canvas.RulerFrameChanged.Subscribe([this] {
+        // The canvas beneath paints again when this layer redraws, and says so; this layer draws
+        // after it in that same pass, so asking once more would repaint both without end.
+        if (!redrawAsked_) {
+            Refresh();
+        }
+    });
     moved_ = canvas.RulerFrameMoved.Subscribe([this] { RefreshNow(); });
 }
 
@@ -48,6 +54,7 @@ void RulerLayer::Refresh()
     context_.Styles().Dispatcher().Post(UiPriority::Render, context_, this, [this] {
         pending_ = false;
         if (Drawable()) {
+            redrawAsked_ = true;
             update();
         }
     });
@@ -62,6 +69,7 @@ void RulerLayer::RefreshNow()
 
 void RulerLayer::paintEvent(QPaintEvent*)
 {
+    redrawAsked_ = false;
     ExceptionFence::Run(context_, this, [this] {
         QPainter painter(this);
         painter.setClipRect(rect());

@@ -43,6 +43,8 @@ private:
     std::optional<UiEvent<>::Token> changed_;
     std::optional<UiEvent<>::Token> moved_;
     bool pending_ = false;
+    // A redraw asked of Qt and not painted yet: the canvas's frame change it causes is drawn by it.
+    bool redrawAsked_ = false;
 };
 
 }
