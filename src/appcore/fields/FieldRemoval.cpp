@@ -2,6 +2,7 @@
 #include "appcore/fields/FieldRemoval.h"
 
 #include "core/document/DocumentFields.h"
+#include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
@@ -11,22 +12,9 @@ namespace Tamsel {
 namespace {
 
 using Orvane::Core::DocumentFields;
+using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
-
-Json* RemovalElement(Json& document, std::string_view elementId)
-{
-    const auto elements = document.find("elements");
-    if (elements == document.end() || !elements->is_array()) {
-        return nullptr;
-    }
-    for (Json& element : *elements) {
-        if (element.is_object() && ValueRules::S(element, "id") == elementId) {
-            return &element;
-        }
-    }
-    return nullptr;
-}
 
 std::string ReplacedEverywhere(std::string text, const std::string& token, std::string_view replacement)
 {
@@ -66,7 +54,7 @@ void RemoveFieldFromObject(Json& document, std::string_view elementId, const Jso
     const std::string id = ValueRules::S(field, "id");
     const std::string name = ValueRules::S(field, "name");
     const std::string shown = FieldShownName(field);
-    Json* element = RemovalElement(document, elementId);
+    Json* element = DocumentValues::ElementWithId(document, elementId);
     if (element == nullptr) {
         throw TamselError("STALE_TEXT", "");
     }

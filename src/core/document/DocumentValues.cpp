@@ -22,6 +22,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace Orvane::Core {
 
@@ -485,6 +486,25 @@ bool DocumentValues::Matrix(std::string_view kind)
 bool DocumentValues::Barcode(std::string_view kind)
 {
     return std::ranges::find(BarcodeKinds, kind) != BarcodeKinds.end();
+}
+
+const Json* DocumentValues::ElementWithId(const Json& document, std::string_view id)
+{
+    const auto elements = document.find("elements");
+    if (elements == document.end() || !elements->is_array()) {
+        return nullptr;
+    }
+    for (const Json& element : *elements) {
+        if (element.is_object() && ValueRules::S(element, "id") == id) {
+            return &element;
+        }
+    }
+    return nullptr;
+}
+
+Json* DocumentValues::ElementWithId(Json& document, std::string_view id)
+{
+    return const_cast<Json*>(ElementWithId(std::as_const(document), id));
 }
 
 }

@@ -34,6 +34,9 @@ public:
     static bool Matrix(std::string_view kind);
     // True for the kinds of BarcodeKinds.
     static bool Barcode(std::string_view kind);
+    // The first object of "elements" whose "id" is the text; none without such an element.
+    static const Json* ElementWithId(const Json& document, std::string_view id);
+    static Json* ElementWithId(Json& document, std::string_view id);
 };
 
 }

@@ -41,13 +41,8 @@ bool BarcodeSectionChanges(const Json& element)
 
 Json* BarcodeSectionTarget(Json& document, std::string_view id)
 {
-    for (Json& element : document.at("elements")) {
-        const auto found = element.find("id");
-        if (found != element.end() && found->is_string() && found->get_ref<const std::string&>() == id) {
-            return BarcodeSectionChanges(element) ? &element : nullptr;
-        }
-    }
-    return nullptr;
+    Json* element = DocumentValues::ElementWithId(document, id);
+    return element && BarcodeSectionChanges(*element) ? element : nullptr;
 }
 
 void SetBarcodeKind(Json& element, const std::string& kind, const Json& newValue)

@@ -47,20 +47,6 @@ double PixelsOf(double millimetres, double zoom)
     return millimetres * PixelsPerInch / 25.4 * zoom;
 }
 
-const Json* FindElement(const Json& document, const std::string& id)
-{
-    const auto elements = document.find("elements");
-    if (elements == document.end() || !elements->is_array()) {
-        return nullptr;
-    }
-    for (const Json& element : *elements) {
-        if (element.is_object() && ValueRules::S(element, "id") == id) {
-            return &element;
-        }
-    }
-    return nullptr;
-}
-
 bool HasToken(const std::string& text)
 {
     return text.find('{') != std::string::npos;
@@ -134,7 +120,7 @@ void TamselShell::BeginInline(const std::string& elementId)
         return;
     }
     const auto& document = author_.Document()->CurrentShared();
-    const Json* element = document ? FindElement(*document, elementId) : nullptr;
+    const Json* element = document ? DocumentValues::ElementWithId(*document, elementId) : nullptr;
     if (element == nullptr || ValueRules::S(*element, "kind") != "text" || !AuthoringValues::Editable(*element)) {
         return;
     }
@@ -215,7 +201,7 @@ const Json* TamselShell::InlineElement() const
         return &*canvas_->InlineEditElement;
     }
     const auto& document = author_.Document()->CurrentShared();
-    return document ? FindElement(*document, *inlineElementId_) : nullptr;
+    return document ? DocumentValues::ElementWithId(*document, *inlineElementId_) : nullptr;
 }
 
 void TamselShell::PlaceInline()
@@ -264,7 +250,7 @@ void TamselShell::FollowTypedText()
         return;
     }
     const auto& document = author_.Document()->CurrentShared();
-    const Json* stored = document ? FindElement(*document, *inlineElementId_) : nullptr;
+    const Json* stored = document ? DocumentValues::ElementWithId(*document, *inlineElementId_) : nullptr;
     if (stored == nullptr || !AuthoringValues::Flag(*stored, "frameAuto", false)) {
         return;
     }
