@@ -51,14 +51,6 @@ std::vector<std::string> LooseFiles(const std::string& folder)
     return paths;
 }
 
-Json ReadLooseFile(const std::string& path)
-{
-    const auto tooMuch = [] { return std::make_exception_ptr(InvalidDataError("Слишком много данных")); };
-    const std::optional<std::vector<unsigned char>> bytes
-        = Paths::ReadBounded(path, DocumentHistoryItem::SnapshotLimit, tooMuch, tooMuch, {}, false);
-    return Orvane::Documents::DocumentCodec::Read(*bytes);
-}
-
 // Equal keys and values, "modifiedAt" left out on both sides.
 bool SameButModified(const Json& a, const Json& b)
 {
@@ -107,10 +99,21 @@ std::vector<ChoiceOption> Choices(const DocumentHistory& history)
     return choices;
 }
 
+std::optional<Json> ReadLabelFile(const std::string& path, bool missingAllowed)
+{
+    const auto tooMuch = [] { return std::make_exception_ptr(InvalidDataError("Слишком много данных")); };
+    const std::optional<std::vector<unsigned char>> bytes
+        = Paths::ReadBounded(path, DocumentHistoryItem::SnapshotLimit, tooMuch, tooMuch, {}, missingAllowed);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return Orvane::Documents::DocumentCodec::Read(*bytes);
+}
+
 Json Read(const DocumentHistory& history, const std::string& value)
 {
     if (!value.starts_with(ManagedPrefix)) {
-        return ReadLooseFile(value);
+        return *ReadLabelFile(value, false);
     }
     const std::string id = value.substr(ManagedPrefix.size());
     for (const Json& entry : ManagedStore::SnapshotRows(history.Store().Current())) {

@@ -6,6 +6,7 @@
 #include "mainwindow/session/KnownVersion.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ std::string HistoryDate(const std::string& stored);
 // then the older loose "*.ov" files of the folder whose names are no GUID, by path descending (the
 // path; the name without ".ov").
 std::vector<ChoiceOption> Choices(const DocumentHistory& history);
+
+// A label file as a version: no links on its path, at most 64 MiB ("Слишком много данных"),
+// decoded as a label file is; none when it is missing and `missingAllowed`.
+std::optional<Orvane::Core::Json> ReadLabelFile(const std::string& path, bool missingAllowed);
 
 // The document of the picked value, read through the history for an entry, or from the loose file
 // (no links on its path, at most 64 MiB: "Слишком много данных"), decoded as a label file is.

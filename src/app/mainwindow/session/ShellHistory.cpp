@@ -4,10 +4,7 @@
 
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "documents/editing/DocumentCodec.h"
 #include "documents/editing/DocumentHistory.h"
-#include "documents/editing/DocumentHistoryItem.h"
-#include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -74,12 +71,7 @@ void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& se
     }
     std::optional<Json> onDisk;
     try {
-        const auto tooMuch = [] { return std::make_exception_ptr(InvalidDataError("Слишком много данных")); };
-        const std::optional<std::vector<unsigned char>> bytes
-            = Paths::ReadBounded(path, DocumentHistoryItem::SnapshotLimit, tooMuch, tooMuch, {}, true);
-        if (bytes) {
-            onDisk = Orvane::Documents::DocumentCodec::Read(*bytes);
-        }
+        onDisk = HistoryVersions::ReadLabelFile(path, true);
     } catch (const std::exception&) {
         // Not a label that reads: nothing of this label to keep.
         return;
