@@ -6,12 +6,12 @@
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
+#include "platform/FolderCreation.h"
 #include "platform/PathText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -241,7 +241,7 @@ void Write(const std::string& path, const Json& root)
                 {"returning", output.at("returning")}};
         }
     }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    Orvane::Platform::FolderCreation::CreateMissingChain(Orvane::Platform::PathText::Parent(path));
     Paths::Atomic(path, written.dump(-1, ' ', true), static_cast<std::int32_t>(ByteLimit));
 }
 
