@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,8 @@ QCoro::Task<bool> TamselShell::SettleInspectorInput(std::string dialogId, std::s
     }
     resolving_ = true;
     bool settled = false;
+    // The question may outlive the window (it closes with its owner): nothing of it is touched then.
+    const std::weak_ptr<const bool> alive = alive_;
     try {
         // Built apart: g++ 12 fails on a braced list written into a call inside a coroutine.
         std::vector<DialogAnswer> answers;
@@ -78,6 +81,9 @@ QCoro::Task<bool> TamselShell::SettleInspectorInput(std::string dialogId, std::s
         answers.push_back({"cancel", "Отмена"});
         const std::string answer = co_await Dialogs::Choice(
             context_, this, std::move(dialogId), "Введённые свойства", std::move(question), std::move(answers));
+        if (alive.expired()) {
+            co_return false;
+        }
         if (answer == "apply") {
             InspectorInput().Apply();
             settled = true;
@@ -86,6 +92,9 @@ QCoro::Task<bool> TamselShell::SettleInspectorInput(std::string dialogId, std::s
             settled = true;
         }
     } catch (...) {
+        if (alive.expired()) {
+            co_return false;
+        }
         Error(std::current_exception());
     }
     resolving_ = false;
