@@ -296,7 +296,7 @@ TEST(PrintSendStatus, SentCountsLabelsInRussian)
 {
     const auto time = std::make_shared<ZiverPrinterRouteTestSupport::ManualTime>();
     Tamsel::PrintClock::Replace(time);
-    const Tamsel::PrintTarget target({.Printer = Printer(Queue, "Xprinter")});
+    const std::string target = "Xprinter";
     EXPECT_EQ(Tamsel::PrintSendStatus::Sent(target, 1), "Передано принтеру «Xprinter»: 1 этикетка · 12:00");
     EXPECT_EQ(Tamsel::PrintSendStatus::Sent(target, 3), "Передано принтеру «Xprinter»: 3 этикетки · 12:00");
     EXPECT_EQ(Tamsel::PrintSendStatus::Sent(target, 5), "Передано принтеру «Xprinter»: 5 этикеток · 12:00");

@@ -85,7 +85,17 @@ protected:
         }
     }
 
+    // A queue whose driver tells neither a label language nor sheets: a printer of no known kind.
     void AddQueue(const std::string& name)
+    {
+        PrivateCupsServer::Ppd ppd;
+        ppd.ModelName = ppd.NickName = "Generic Printer";
+        ppd.Filters = {PrivateCupsServer::Ppd::PassThrough("application/vnd.cups-raster")};
+        Server().AddPpdQueue(name, "socket://127.0.0.1:9", ppd);
+        queues.push_back(name);
+    }
+    // A queue without a driver, as a label printer is set up on CUPS.
+    void AddRawQueue(const std::string& name)
     {
         Server().AddQueue(name, "socket://127.0.0.1:9");
         queues.push_back(name);
@@ -379,6 +389,37 @@ TEST_F(PrintersWindowCups, FormShowsEveryLimitMessageAndSavesWhatWasTyped)
     EXPECT_EQ(store.Read().Profiles().at("XP-420B").Revision(), 2);
     // The width shown rounded was kept as stored, not rounded by this save.
     EXPECT_DOUBLE_EQ(store.Read().Profiles().at("XP-420B").ZiverWidthMm(), 108.005);
+}
+
+TEST_F(PrintersWindowCups, AQueueWithoutADriverIsSetUpWithItsLanguageAndResolution)
+{
+    AddRawQueue("Raw-Label");
+    Open(2);
+    Click(Visible(RowId("Raw-Label")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return printers->Selection() == "Raw-Label"; }, 2000));
+    ASSERT_NE(printers->Form(), nullptr) << "a raw queue takes the program's label jobs";
+    EXPECT_EQ(Texts(*Button(RowId("Raw-Label")))[1], "Сеть, этикетки, связь не проверялась");
+    EXPECT_EQ(Button("printers.detail.form.language")->Ziver(), "TSPL");
+    EXPECT_EQ(Button("printers.detail.form.dpi")->Ziver(), "203 dpi");
+    Choose(*Button("printers.detail.form.language"), "ZPL");
+    Choose(*Button("printers.detail.form.dpi"), "300 dpi");
+    EXPECT_EQ(Status(), "Есть несохранённые изменения");
+    Choose(*Button("printers.detail.form.media"), "По зазору между этикетками");
+    Click(Visible("printers.detail.save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.Read().Profiles().contains("Raw-Label"); }, 3000));
+    const Orvane::Print::ZiverPrinterProfile saved = store.Read().Profiles().at("Raw-Label");
+    EXPECT_EQ(saved.Language(), Orvane::Print::PrinterLanguage::Zpl);
+    EXPECT_EQ(saved.Dpi(), 300);
+    EXPECT_EQ(saved.Media(), Orvane::Print::MediaSensing::Gap);
+    EXPECT_DOUBLE_EQ(saved.GapMm(), 2);
+}
+
+TEST_F(PrintersWindowCups, AKnownModelNamesItsOwnLanguageAndResolution)
+{
+    Open(1);
+    ASSERT_NE(printers->Form(), nullptr);
+    EXPECT_EQ(Button("printers.detail.form.language"), nullptr);
+    EXPECT_EQ(Button("printers.detail.form.dpi"), nullptr);
 }
 
 TEST_F(PrintersWindowCups, TheTestLabelReachesThePrinterAndTheAnswerTurnsTheProfile)

@@ -48,6 +48,7 @@ TEST(SpoolerPrinters, ListDescribesEachQueueInTheSpoolersOrder)
         Queue("Office", "socket://10.0.0.7"),
         Queue("office", "ipp://10.0.0.8/ipp/print", "HP LaserJet Pro M404", 600, "A4"),
     };
+    spooler.queues[1].Raw = true;
     spooler.defaultName = "Office";
 
     const std::vector<Orvane::Print::PrinterDescription> printers = SpoolerPrinters::List(spooler);
@@ -63,9 +64,11 @@ TEST(SpoolerPrinters, ListDescribesEachQueueInTheSpoolersOrder)
     EXPECT_EQ(printers[1].DriverFilter(), std::nullopt);
     EXPECT_EQ(printers[1].Dpi(), std::nullopt);
     EXPECT_EQ(printers[1].DefaultPageSize(), std::nullopt);
-    // Without a known model the driver's name and the paper tell the kind.
+    EXPECT_EQ((std::vector<bool> {printers[0].RawQueue(), printers[1].RawQueue(), printers[2].RawQueue()}),
+        (std::vector<bool> {false, true, false}));
+    // Without a known model the driver's name, a queue without a driver and the paper tell the kind.
     EXPECT_EQ((std::vector<PrinterKind> {Kind(printers[0]), Kind(printers[1]), Kind(printers[2])}),
-        (std::vector<PrinterKind> {PrinterKind::Ziver, PrinterKind::Unknown, PrinterKind::Office}));
+        (std::vector<PrinterKind> {PrinterKind::Ziver, PrinterKind::Ziver, PrinterKind::Office}));
     // The default is matched exactly, letter case included.
     EXPECT_EQ((std::vector<bool> {printers[0].IsDefault(), printers[1].IsDefault(), printers[2].IsDefault()}),
         (std::vector<bool> {false, true, false}));

@@ -43,6 +43,7 @@ TEST_F(CupsSpoolerTest, ListsQueuesWithDeviceDriverAndState)
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->DeviceUri, listener.SocketUri());
     EXPECT_EQ(idle->Driver, "Local Raw Printer");
+    EXPECT_TRUE(idle->Raw) << "a queue without a driver passes jobs on unchanged";
     EXPECT_EQ(idle->State, QueueState::Idle);
     EXPECT_TRUE(idle->Reasons.empty());
     EXPECT_TRUE(idle->Accepting);

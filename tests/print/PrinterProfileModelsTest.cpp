@@ -71,6 +71,19 @@ TEST(PrinterProfileModelsTest, DriverLanguageTestsTsplBeforeZpl)
     }
 }
 
+TEST(PrinterProfileModelsTest, AQueueWithoutADriverIsALabelPrinterUnlessAKnownOfficeModel)
+{
+    auto raw = Printer("Local Raw Printer");
+    raw.RawQueue = true;
+    EXPECT_EQ(KnownPrinterModels::Kind(PrinterDescription(raw)), PrinterKind::Ziver);
+    const ZiverPrinterProfile profile = KnownPrinterModels::DefaultProfile(PrinterDescription(raw), 58, 40);
+    EXPECT_EQ(profile.Language(), PrinterLanguage::Tspl);
+    EXPECT_EQ(profile.Dpi(), 203);
+    auto office = Printer("HP LaserJet Professional p1102");
+    office.RawQueue = true;
+    EXPECT_EQ(KnownPrinterModels::Kind(PrinterDescription(office)), PrinterKind::Office);
+}
+
 TEST(PrinterProfileModelsTest, KindAndModelFromMakeModelThenDriverThenPaper)
 {
     struct Row {

@@ -3,6 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/output/LabelOutput.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -54,12 +55,15 @@ QWidget* TamselShell::BuildToolbar()
     add(ToolbarAction("save", QStringLiteral("Сохранить"), "save", [this] {
         ExceptionFence::Guard(context_, this, Execute([this]() -> QCoro::Task<> { co_await SaveDocument(false); }));
     }, true));
-    add(Unbuilt("export", QStringLiteral("Экспорт"), "export"));
+    // Routed to the command "export" by its button key.
+    add(ToolbarAction("export", QStringLiteral("Экспорт"), "export", [] {}, true));
     add(nullptr);
     add(Unbuilt("ready-templates", QStringLiteral("Готовые шаблоны"), "templates"));
     add(Unbuilt("prepare", QStringLiteral("Раскладка на листе"), "print-prepare"));
     add(Unbuilt("print-window", QStringLiteral("Печать по списку"), "print"));
-    add(Unbuilt("print-express", QStringLiteral("Печать"), "print-express"));
+    add(ToolbarAction("print-express", QStringLiteral("Печать"), "print-express", [this] {
+        ExceptionFence::Guard(context_, this, Execute([this] { return output_->ExpressPrint(); }));
+    }, true));
     add(nullptr);
     add(ToolbarAction("guides", QStringLiteral("Направляющие"), "guides", async(&TamselShell::GuideMenu), true));
     add(ToolbarAction("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, true));

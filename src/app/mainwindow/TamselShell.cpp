@@ -16,6 +16,7 @@
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/layers/LayersList.h"
+#include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/inline/InlineChipLayer.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -77,6 +78,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     BuildCommands();
     updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
     BuildStatusLabels();
+    output_ = std::make_unique<LabelOutput>(context_, author_,
+        LabelOutput::Shell {.Window = this,
+            .SaveDraft = [this] { return PrepareSaveDraft(); },
+            .Status = [this](const QString& text) { ShowStatus(text); }},
+        PrintEntryWiring::Program(profileFolder_));
     InstallFaultHooks();
 
     auto* column = new QWidget;

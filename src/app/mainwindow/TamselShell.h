@@ -65,6 +65,7 @@ class InlineChipLayer;
 class MyColorStore;
 class InspectorDraft;
 class InterfaceMenus;
+class LabelOutput;
 class LayersList;
 class OverlayLayer;
 class PaperCanvas;
@@ -165,6 +166,8 @@ public:
     // --- The program's updates: the indicator, its popover and the restart ---
 
     ShellUpdates& Updates() const noexcept { return *updates_; }
+    // Printing, export and the printers window (output/LabelOutput).
+    LabelOutput& Output() const noexcept { return *output_; }
     // No print job runs from this window yet.
     bool PrintingNow() const override { return false; }
     bool Closing() const override { return closeAllowed_; }
@@ -915,6 +918,7 @@ private:
     ProgramUpdateService updateService_;
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
+    std::unique_ptr<LabelOutput> output_;
 
     // Registries.
     std::map<std::string, Section*> sections_;

@@ -4,6 +4,7 @@
 
 #include "core/services/TamselError.h"
 #include "printentry/PrintEntryPages.h"
+#include "printentry/PrintSendStatus.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiContext.h"
@@ -15,6 +16,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace Tamsel {
@@ -50,6 +53,25 @@ QFuture<bool> SystemPrint(std::shared_ptr<const PrintEntryWiring> wiring, PrintA
                                                pageNumbersOff, cancellation = std::move(cancellation)] {
         return PrintAdapters::WindowsPrint::Show(*wiring->Spooler, dialog, plan, pages, pageNumbersOff, cancellation);
     });
+}
+
+// The system print dialog, its choice kept for the status line once the pages are printed.
+PrintAdapters::WindowsPrint::Dialog Recorded(
+    PrintAdapters::WindowsPrint::Dialog dialog, std::shared_ptr<std::optional<WindowsPrintDialogChoice>> chosen)
+{
+    return [dialog = std::move(dialog), chosen = std::move(chosen)](const WindowsPrintDialogRequest& request) {
+        std::optional<WindowsPrintDialogChoice> choice = dialog(request);
+        *chosen = choice;
+        return choice;
+    };
+}
+
+// The pages the system print handed over: the chosen range of the plan's, times the copies.
+std::int32_t SystemPagesSent(const WindowsPrintDialogChoice& choice, std::int32_t count)
+{
+    const std::int32_t first = choice.FromPage.value_or(1);
+    const std::int32_t last = choice.ToPage.value_or(count);
+    return std::max(0, last - first + 1) * std::max(1, choice.Copies);
 }
 
 std::string Title() { return "Печать этикеток"; }
@@ -93,8 +115,13 @@ QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageP
     }
     PrintEntryPages::CheckCurrent(current);
 
-    QFuture<bool> print = SystemPrint(wiring_, wiring_->SystemDialog(owner), plan, guarded, ranged, cancellation);
+    auto chosen = std::make_shared<std::optional<WindowsPrintDialogChoice>>();
+    QFuture<bool> print
+        = SystemPrint(wiring_, Recorded(wiring_->SystemDialog(owner), chosen), plan, guarded, ranged, cancellation);
     const bool printed = co_await context_.NativeDialog<bool>([&print]() -> QCoro::Task<bool> { co_return co_await print; });
+    if (printed && *chosen) {
+        PrintSendStatus::Set(PrintSendStatus::Sent((*chosen)->Queue, SystemPagesSent(**chosen, std::int32_t(plan.Pages->size()))));
+    }
     if (printed && onPrinted) {
         onPrinted(ranged ? RangePrinted : count);
     }
@@ -126,6 +153,7 @@ QCoro::Task<PrintEntry::DirectOutcome> PrintEntry::DirectLabels(
     if (counted > 0 && onSent) {
         onSent(counted);
     }
+    PrintSendStatus::AfterDirectRun(route->DisplayName, bool(result.Problem), counted, count);
     co_return DirectOutcome {.Handled = true, .LabelsSent = counted > 0};
 }
 

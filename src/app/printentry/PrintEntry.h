@@ -68,6 +68,9 @@ public:
     // Whether printing through the system dialog may go ahead when no label printer takes the labels:
     // asked only when there is a reason to tell ("ziver-print-system").
     QCoro::Task<bool> AcceptSystemRoute(QWidget* owner, std::vector<ZiverSize> sizes);
+    // The printers window over the owner, on the wiring's settings and journal; an open one is
+    // brought forward instead. Completes when the window closed (or at once when it was open).
+    QCoro::Task<> OpenPrinters(QWidget* owner);
 
 private:
     QCoro::Task<bool> SendNow(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
@@ -76,7 +79,6 @@ private:
         const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent);
     QCoro::Task<bool> SendSystem(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
         const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent);
-    QCoro::Task<> OpenPrinters(QWidget* owner);
 
     UiContext& context_;
     // Shared with the workers of a print, which may outlive an entry whose window has gone.

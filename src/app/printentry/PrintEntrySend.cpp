@@ -83,7 +83,7 @@ QCoro::Task<bool> PrintEntry::SendNow(QWidget* owner, PrintTarget target, Softwa
     }
     const std::optional<std::string> problem = co_await UnreachableOnWorker(wiring_, target);
     if (problem) {
-        PrintSendStatus::NotSent(target);
+        PrintSendStatus::NotSent(target.Printer().DisplayName());
         co_await Dialogs::Message(context_, owner, "Печать не начата.\n" + *problem, std::nullopt, Understood());
         co_return false;
     }
@@ -110,16 +110,8 @@ QCoro::Task<bool> PrintEntry::SendDirect(QWidget* owner, const PrintTarget& targ
     if (counted >= 1 && onSent) {
         onSent(counted);
     }
-    if (result.Problem) {
-        if (counted >= 1) {
-            PrintSendStatus::Interrupted(target, counted, total);
-        } else {
-            PrintSendStatus::NotSent(target);
-        }
-        co_return false;
-    }
-    PrintSendStatus::Set(PrintSendStatus::Sent(target, counted));
-    co_return counted >= 1;
+    PrintSendStatus::AfterDirectRun(target.Printer().DisplayName(), bool(result.Problem), counted, total);
+    co_return !result.Problem && counted >= 1;
 }
 
 QCoro::Task<bool> PrintEntry::SendSystem(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
@@ -131,10 +123,10 @@ QCoro::Task<bool> PrintEntry::SendSystem(QWidget* owner, const PrintTarget& targ
         if (onSent) {
             onSent(count);
         }
-        PrintSendStatus::Set(PrintSendStatus::Sent(target, count));
+        PrintSendStatus::Set(PrintSendStatus::Sent(target.Printer().DisplayName(), count));
         co_return true;
     }
-    PrintSendStatus::NotSent(target);
+    PrintSendStatus::NotSent(target.Printer().DisplayName());
     co_await Dialogs::Message(context_, owner, NotAccepted(target), std::nullopt, Understood());
     co_return false;
 }

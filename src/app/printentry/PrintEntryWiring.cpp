@@ -11,12 +11,13 @@
 
 namespace Tamsel {
 
-PrintEntryWiring PrintEntryWiring::Program()
+PrintEntryWiring PrintEntryWiring::Program(const std::string& profileFolder)
 {
+    const std::string folder = profileFolder.empty() ? Paths::At("runtime/profile") : profileFolder;
     return PrintEntryWiring {.Catalog = std::make_shared<CatalogPrinters>(),
         .Spooler = std::make_shared<Orvane::Platform::CupsSpooler>(),
-        .Settings = PrinterSettingsStore(Paths::At("runtime/profile/printer-settings.json")),
-        .Journal = PrintJournal::OfProfile(),
+        .Settings = PrinterSettingsStore(folder + "/printer-settings.json"),
+        .Journal = PrintJournal(folder + "/print-journal.jsonl"),
         .SystemDialog = &SystemPrintDialog::Over,
         .PageRange = &PrintRangeForm::Ask,
         .PrintersWindow = [](UiContext& context, QWidget*, const PrinterSettingsStore& settings,

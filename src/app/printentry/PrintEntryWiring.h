@@ -43,9 +43,9 @@ struct PrintEntryWiring {
         UiContext& context, QWidget* owner, const PrinterSettingsStore& settings, const PrintJournal& journal)>
         PrintersWindow;
 
-    // The catalog over CUPS, the spooler, the profile's settings and journal, Qt's print dialog and
-    // the page-range form.
-    static PrintEntryWiring Program();
+    // The catalog over CUPS, the spooler, the settings and journal of the profile folder (empty:
+    // runtime/profile of the private root), Qt's print dialog and the page-range form.
+    static PrintEntryWiring Program(const std::string& profileFolder = {});
 };
 
 }

@@ -57,21 +57,32 @@ std::string PrintSendStatus::Time()
     return text;
 }
 
-std::string PrintSendStatus::Sent(const PrintTarget& target, std::int32_t count)
+std::string PrintSendStatus::Sent(const std::string& printer, std::int32_t count)
 {
-    return "Передано принтеру «" + target.Printer().DisplayName() + "»: " + std::to_string(count) + " "
+    return "Передано принтеру «" + printer + "»: " + std::to_string(count) + " "
         + CountWords::Word(count, "этикетка", "этикетки", "этикеток") + " · " + Time();
 }
 
-void PrintSendStatus::NotSent(const PrintTarget& target)
+void PrintSendStatus::NotSent(const std::string& printer)
 {
-    Set("Не отправлено на «" + target.Printer().DisplayName() + "» · " + Time());
+    Set("Не отправлено на «" + printer + "» · " + Time());
 }
 
-void PrintSendStatus::Interrupted(const PrintTarget& target, std::int32_t counted, std::int32_t total)
+void PrintSendStatus::Interrupted(const std::string& printer, std::int32_t counted, std::int32_t total)
 {
-    Set("Передача прервана: «" + target.Printer().DisplayName() + "» получил " + std::to_string(counted) + " из "
+    Set("Передача прервана: «" + printer + "» получил " + std::to_string(counted) + " из "
         + std::to_string(total) + ". Проверьте вышедшие этикетки · " + Time());
+}
+
+void PrintSendStatus::AfterDirectRun(const std::string& printer, bool problem, std::int32_t counted, std::int32_t total)
+{
+    if (!problem) {
+        Set(Sent(printer, counted));
+    } else if (counted >= 1) {
+        Interrupted(printer, counted, total);
+    } else {
+        NotSent(printer);
+    }
 }
 
 std::int32_t PrintSendStatus::InProgress() { return Sends().load(); }

@@ -2,7 +2,6 @@
 // each for the whole process, readable from any thread.
 #pragma once
 
-#include "appcore/targets/PrintTarget.h"
 
 #include <cstdint>
 #include <string>
@@ -18,12 +17,16 @@ public:
     static void Set(std::string text);
     static void Clear();
 
-    // "Передано принтеру «…»: 3 этикетки · 14:05", the time by the print clock.
-    static std::string Sent(const PrintTarget& target, std::int32_t count);
+    // "Передано принтеру «…»: 3 этикетки · 14:05", the printer by its display name and the time by
+    // the print clock.
+    static std::string Sent(const std::string& printer, std::int32_t count);
     // Sets "Не отправлено на «…» · 14:05".
-    static void NotSent(const PrintTarget& target);
+    static void NotSent(const std::string& printer);
     // Sets the text of a direct send that stopped after `counted` of `total` labels.
-    static void Interrupted(const PrintTarget& target, std::int32_t counted, std::int32_t total);
+    static void Interrupted(const std::string& printer, std::int32_t counted, std::int32_t total);
+    // Sets the text after a direct run of `total` labels that handed `counted`: sent, or with a
+    // problem interrupted or not sent.
+    static void AfterDirectRun(const std::string& printer, bool problem, std::int32_t counted, std::int32_t total);
     // The print clock's "HH:mm".
     static std::string Time();
 

@@ -52,6 +52,12 @@ public:
     static std::string MediaTitle(Orvane::Print::MediaSensing media);
     // Member name and title, from PrinterSetting down to Gap.
     static std::vector<std::pair<std::string, std::string>> MediaChoices();
+    // The command languages ("Tspl", "Zpl") and the resolutions ("203", "300", "600") a printer of
+    // no known model is set up with, each with its title.
+    static std::string LanguageTitle(Orvane::Print::PrinterLanguage language);
+    static std::vector<std::pair<std::string, std::string>> LanguageChoices();
+    static std::string DpiTitle(std::int32_t dpi);
+    static std::vector<std::pair<std::string, std::string>> DpiChoices();
     // "USB", "Сеть" or "Другое подключение".
     static std::string Connection(const Orvane::Print::PrinterDescription& printer);
 

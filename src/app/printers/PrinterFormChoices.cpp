@@ -26,6 +26,23 @@ std::vector<std::pair<std::string, std::string>> PrinterForm::MediaChoices()
         {"Gap", MediaTitle(MediaSensing::Gap)}};
 }
 
+std::string PrinterForm::LanguageTitle(Orvane::Print::PrinterLanguage language)
+{
+    return language == Orvane::Print::PrinterLanguage::Zpl ? "ZPL" : "TSPL";
+}
+
+std::vector<std::pair<std::string, std::string>> PrinterForm::LanguageChoices()
+{
+    return {{"Tspl", LanguageTitle(Orvane::Print::PrinterLanguage::Tspl)}, {"Zpl", LanguageTitle(Orvane::Print::PrinterLanguage::Zpl)}};
+}
+
+std::string PrinterForm::DpiTitle(std::int32_t dpi) { return std::to_string(dpi) + " dpi"; }
+
+std::vector<std::pair<std::string, std::string>> PrinterForm::DpiChoices()
+{
+    return {{"203", DpiTitle(203)}, {"300", DpiTitle(300)}, {"600", DpiTitle(600)}};
+}
+
 std::string PrinterForm::Connection(const Orvane::Print::PrinterDescription& printer)
 {
     switch (printer.Connection()) {

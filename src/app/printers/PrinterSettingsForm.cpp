@@ -32,6 +32,7 @@ namespace Tamsel {
 namespace {
 
 using Orvane::Print::MediaSensing;
+using Orvane::Print::PrinterLanguage;
 using Orvane::Print::ZiverPrinterProfile;
 
 const std::string Prefix = "printers.detail.";
@@ -92,6 +93,8 @@ PrinterSettingsForm::PrinterSettingsForm(UiContext& context, PrinterSettingsStor
     , maxSpeed_(Orvane::Print::KnownPrinterModels::MaxSpeed(printer_))
     , media_(current_.Media())
     , direction_(current_.Direction())
+    , language_(current_.Language())
+    , dpi_(current_.Dpi())
     , ziverPrinter_(settings.ZiverPrinter() == printer_.Queue())
 {
     const Orvane::Print::KnownPrinterModel* model = Orvane::Print::KnownPrinterModels::Match(printer_);
@@ -99,13 +102,26 @@ PrinterSettingsForm::PrinterSettingsForm(UiContext& context, PrinterSettingsStor
     maxWidthMm_ = model ? model->MaxPrintWidthMm : PrinterForm::DefaultMaxWidthMm;
 
     auto* sections = StackLayout(this);
-    auto section = [&](const QString& heading, bool first) -> QVBoxLayout& {
+    bool first = true;
+    auto section = [&](const QString& heading) -> QVBoxLayout& {
         const DesignKit::FormSectionParts parts = DesignKit::FormSection(context_, heading, first);
+        first = false;
         sections->addWidget(parts.Section);
         return *static_cast<QVBoxLayout*>(parts.Body->layout());
     };
 
-    QVBoxLayout& label = section("Этикетка в принтере", true);
+    // Without a known model nothing tells the printer's command language and head resolution (a
+    // queue without a driver, for one): the user names them.
+    if (model == nullptr) {
+        QVBoxLayout& head = section("Принтер");
+        if (!printer_.DriverLanguage()) {
+            languageButton_ = AddDropdown(head, "language", "Язык команд");
+        }
+        dpiButton_ = AddDropdown(head, "dpi", "Разрешение печати");
+        ShowHead();
+    }
+
+    QVBoxLayout& label = section("Этикетка в принтере");
     AddNumber(label, "width", "Ширина", current_.ZiverWidthMm(), "мм",
         [this](std::optional<double> value) { return PrinterForm::Width(value, maxWidthMm_); });
     AddNumber(label, "height", "Высота", current_.ZiverHeightMm(), "мм", &PrinterForm::Height);
@@ -115,13 +131,13 @@ PrinterSettingsForm::PrinterSettingsForm(UiContext& context, PrinterSettingsStor
         "мм", &PrinterForm::Gap);
     gap.Field->setEnabled(HasGap(media_));
 
-    QVBoxLayout& exit = section("Как выходит этикетка", false);
+    QVBoxLayout& exit = section("Как выходит этикетка");
     exitButton_ = AddDropdown(exit, "exit", "Направление подачи этикетки");
     ShowExit();
     AddHint(exit, "exit.hint", "Проверяется пробной этикеткой.", "Подробнее",
         "Положение текста при выходе этикетки. Проверьте пробной этикеткой");
 
-    QVBoxLayout& print = section("Печать", false);
+    QVBoxLayout& print = section("Печать");
     AddNumber(print, "speed", QString::fromStdString("Скорость, от 1 до " + std::to_string(maxSpeed_)),
         current_.SpeedIps(), std::nullopt,
         [this](std::optional<double> value) { return PrinterForm::Speed(value, maxSpeed_); });
@@ -136,7 +152,7 @@ PrinterSettingsForm::PrinterSettingsForm(UiContext& context, PrinterSettingsStor
     defaultBox_->SetSelected(ziverPrinter_);
     print.addWidget(defaultBox_, 0, Qt::AlignLeft);
 
-    QVBoxLayout& test = section("Пробная этикетка", false);
+    QVBoxLayout& test = section("Пробная этикетка");
     preview_ = new QLabel;
     preview_->setObjectName(QString::fromStdString(Prefix + "preview"));
     preview_->setAlignment(Qt::AlignCenter);
@@ -182,6 +198,18 @@ UButton* PrinterSettingsForm::AddDropdown(QVBoxLayout& rows, const std::string& 
         if (key == "media") {
             OpenChoices(*mediaButton_, PrinterForm::MediaChoices(), [this](const std::string& member) {
                 ChooseMedia(member);
+            });
+        } else if (key == "language") {
+            OpenChoices(*languageButton_, PrinterForm::LanguageChoices(), [this](const std::string& member) {
+                language_ = member == "Zpl" ? PrinterLanguage::Zpl : PrinterLanguage::Tspl;
+                ShowHead();
+                Changed();
+            });
+        } else if (key == "dpi") {
+            OpenChoices(*dpiButton_, PrinterForm::DpiChoices(), [this](const std::string& member) {
+                dpi_ = std::stoi(member);
+                ShowHead();
+                Changed();
             });
         } else {
             OpenChoices(*exitButton_, {{"bottom", "Низ этикетки выходит первым"}, {"top", "Верх этикетки выходит первым"}},
@@ -275,6 +303,16 @@ void PrinterSettingsForm::ShowExit()
     exitButton_->SetZiver(direction_ == defaultDirection_ ? "Низ этикетки выходит первым" : "Верх этикетки выходит первым");
 }
 
+void PrinterSettingsForm::ShowHead()
+{
+    if (languageButton_ != nullptr) {
+        languageButton_->SetZiver(QString::fromStdString(PrinterForm::LanguageTitle(language_)));
+    }
+    if (dpiButton_ != nullptr) {
+        dpiButton_->SetZiver(QString::fromStdString(PrinterForm::DpiTitle(dpi_)));
+    }
+}
+
 bool PrinterSettingsForm::GapApplies() const { return HasGap(media_); }
 
 const PrinterSettingsForm::NumberRow& PrinterSettingsForm::Number(const std::string& key) const
@@ -330,7 +368,8 @@ bool PrinterSettingsForm::HasChanges() const
     };
     return differs("width", current_.ZiverWidthMm()) || differs("height", current_.ZiverHeightMm())
         || media_ != current_.Media() || direction_ != current_.Direction() || differs("speed", current_.SpeedIps())
-        || differs("density", current_.Density()) || (GapApplies() && differs("gap", current_.GapMm()));
+        || differs("density", current_.Density()) || (GapApplies() && differs("gap", current_.GapMm()))
+        || language_ != current_.Language() || dpi_ != current_.Dpi();
 }
 
 QCoro::Task<std::optional<ZiverPrinterProfile>> PrinterSettingsForm::Save()
@@ -347,6 +386,8 @@ QCoro::Task<std::optional<ZiverPrinterProfile>> PrinterSettingsForm::Save()
     fields.SpeedIps = static_cast<std::int32_t>(std::lround(*Value("speed")));
     fields.Density = static_cast<std::int32_t>(std::lround(*Value("density")));
     fields.Direction = direction_;
+    fields.Language = language_;
+    fields.Dpi = dpi_;
     const ZiverPrinterProfile profile(fields);
     profile.Validate();
     const ZiverPrinterProfile saved = store_.Update(printer_.Queue(), profile);

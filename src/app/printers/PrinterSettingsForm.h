@@ -1,5 +1,6 @@
-// The settings form of one label printer: label size, media and gap, feed direction, speed and
-// density, the label-printer choice, and the test label's raster as its preview.
+// The settings form of one label printer: for a printer of no known model its command language and
+// resolution, then label size, media and gap, feed direction, speed and density, the label-printer
+// choice, and the test label's raster as its preview.
 #pragma once
 
 #include "appcore/printersettings/PrinterSettings.h"
@@ -77,6 +78,8 @@ private:
     void ChooseMedia(const std::string& member);
     void ChooseExit(const std::string& exit);
     void ShowExit();
+    // The command language and resolution buttons show the chosen ones.
+    void ShowHead();
     QCoro::Task<> ToggleZiverPrinter();
     void ShowStored();
     std::optional<double> Value(const std::string& key) const;
@@ -96,12 +99,17 @@ private:
     std::int32_t maxSpeed_;
     Orvane::Print::MediaSensing media_;
     std::int32_t direction_;
+    Orvane::Print::PrinterLanguage language_;
+    std::int32_t dpi_;
     bool ziverPrinter_;
     bool built_ = false;
 
     std::vector<NumberRow> numbers_;
     UButton* mediaButton_ = nullptr;
     UButton* exitButton_ = nullptr;
+    // Only for a printer of no known model; the language one only when its driver names none either.
+    UButton* languageButton_ = nullptr;
+    UButton* dpiButton_ = nullptr;
     UButton* defaultBox_ = nullptr;
     QLabel* preview_ = nullptr;
     UZiver* previewCaption_ = nullptr;

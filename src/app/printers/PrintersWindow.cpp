@@ -110,6 +110,16 @@ PrintersWindow::PrintersWindow(
 
 std::unique_ptr<DialogWindow> PrintersWindow::Release() { return std::move(owned_); }
 
+PrintersWindow* PrintersWindow::Of(const QWidget& window)
+{
+    for (QObject* child : window.children()) {
+        if (auto* printers = dynamic_cast<PrintersWindow*>(child)) {
+            return printers;
+        }
+    }
+    return nullptr;
+}
+
 QCoro::Task<> PrintersWindow::Open(PrintersWindow* printers, QWidget* owner)
 {
     co_await AdditionalWindows::OpenAdditionalDialog(printers->Release(), owner);

@@ -45,6 +45,8 @@ public:
         std::shared_ptr<ZiverPrinterTransport> transport = nullptr);
 
     DialogWindow& Window() const noexcept { return *window_; }
+    // The printers window that a dialog window shows, or none.
+    static PrintersWindow* Of(const QWidget& window);
 
     // Hands the window over to whoever shows it; this object stays its child. Once only.
     std::unique_ptr<DialogWindow> Release();

@@ -58,6 +58,7 @@ std::vector<Orvane::Print::PrinterDescription> SpoolerPrinters::List(Orvane::Pla
             .DriverFilter = Named(queue.Driver),
             .Dpi = queue.Dpi > 0 ? std::optional(queue.Dpi) : std::nullopt,
             .DefaultPageSize = Named(queue.DefaultPageSize),
+            .RawQueue = queue.Raw,
         });
     }
     return printers;

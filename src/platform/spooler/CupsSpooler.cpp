@@ -59,6 +59,8 @@ void Read(SpoolerQueue& queue, ipp_attribute_t* attribute)
         queue.DeviceUri = Text(attribute);
     } else if (name == "printer-make-and-model") {
         queue.Driver = Text(attribute);
+        // cupsd's own name for a queue without a driver.
+        queue.Raw = queue.Driver == "Local Raw Printer";
     } else if (name == "printer-resolution-default") {
         queue.Dpi = DpiOf(attribute);
     } else if (name == "media-default") {

@@ -24,6 +24,9 @@ struct SpoolerQueue {
     // The spooler's reason keywords ("paused", "offline-report", …); none when it has none.
     std::vector<std::string> Reasons;
     bool Accepting = true;
+    // The queue hands the bytes of a job to the device unchanged: no driver stands between the
+    // program and the printer.
+    bool Raw = false;
 
     bool operator==(const SpoolerQueue&) const = default;
 };

@@ -82,7 +82,8 @@ PrinterKind Kind(const PrinterDescription& printer)
     if (const KnownPrinterModel* model = Match(printer)) {
         return model->Kind;
     }
-    if (printer.DriverLanguage()) {
+    // A queue without a driver only carries a printer's own language: the program's label jobs.
+    if (printer.DriverLanguage() || printer.RawQueue()) {
         return PrinterKind::Ziver;
     }
     const auto& pageSize = printer.DefaultPageSize();

@@ -33,6 +33,8 @@ public:
         std::optional<std::int32_t> Dpi = {};
         // The default paper name.
         std::optional<std::string> DefaultPageSize = {};
+        // The spooler passes jobs to the device unchanged.
+        bool RawQueue = false;
 
         bool operator==(const Fields&) const = default;
     };
@@ -45,6 +47,7 @@ public:
     const std::string& DeviceUri() const noexcept { return fields_.DeviceUri; }
     bool IsDefault() const noexcept { return fields_.IsDefault; }
     const std::optional<std::string>& DriverFilter() const noexcept { return fields_.DriverFilter; }
+    bool RawQueue() const noexcept { return fields_.RawQueue; }
     std::optional<std::int32_t> Dpi() const noexcept { return fields_.Dpi; }
     const std::optional<std::string>& DefaultPageSize() const noexcept { return fields_.DefaultPageSize; }
 

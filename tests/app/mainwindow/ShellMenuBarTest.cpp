@@ -119,7 +119,8 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     EXPECT_FALSE(Item(*file, "Экспорт этикетки")->isEnabled());
     EXPECT_FALSE(Row(*Item(*file, "Сохранить")).isEnabled()) << "its caption is drawn dimmed";
     EXPECT_EQ(Row(*Item(*file, "Сохранить")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
-    EXPECT_EQ(Row(*Item(*file, "Экспорт этикетки")).accessibleDescription(), QStringLiteral("В разработке"));
+    EXPECT_EQ(Row(*Item(*file, "Экспорт этикетки")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
+    EXPECT_EQ(Row(*Item(*file, "Печать по списку")).accessibleDescription(), QStringLiteral("В разработке"));
 
     shell->OpenPath(LabelCopy());
     Settle();

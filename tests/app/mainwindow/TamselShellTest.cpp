@@ -59,8 +59,13 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
                      "zoomOut zoomIn fit | left right ");
     ASSERT_NE(shell->ToolbarButton("theme"), nullptr);
     EXPECT_EQ(std::ranges::count(shell->ToolbarStrip(), shell->ToolbarButton("theme")), 0) << "kept out of the strip";
-    EXPECT_FALSE(shell->ToolbarButton("export")->isEnabled());
-    EXPECT_EQ(shell->ToolbarButton("export")->Ziver(), QStringLiteral("Экспорт — В разработке"));
+    // Export and printing need a label; the print window comes later.
+    for (const char* id : {"export", "print-express"}) {
+        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
+    }
+    EXPECT_EQ(shell->ToolbarButton("export")->Ziver(), QStringLiteral("Экспорт"));
+    EXPECT_EQ(shell->ToolbarButton("print-express")->Ziver(), QStringLiteral("Печать"));
+    EXPECT_EQ(shell->ToolbarButton("print-window")->Ziver(), QStringLiteral("Печать по списку — В разработке"));
 
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
     EXPECT_TRUE(shell->Tabs().empty());

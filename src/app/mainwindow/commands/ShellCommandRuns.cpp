@@ -15,6 +15,7 @@
 #include "host/PlatformAbout.h"
 #include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/output/LabelOutput.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
@@ -272,6 +273,8 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
         co_await ErrorReportWindow::Show(context_, window, false);
     } else if (id == "feedback") {
         co_await FeedbackWindow::Show(context_, window);
+    } else if (LabelOutput::Carries(id)) {
+        co_await output_->Run(id, window);
     } else if (id != "introduction") {
         // "introduction" has nothing to show and reports success.
         co_return false;

@@ -24,11 +24,11 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 17> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 13> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
-    // Printing, export and their checks.
-    "print", "test-print", "export", "preview", "express", "barcode-export", "barcode-sequence", "printers",
+    // The print window, the test print, the preview and barcode sequences.
+    "print", "test-print", "preview", "barcode-sequence",
     // Sheets, the data panel, marking codes and the marketplaces.
     "sheets", "template-save", "data", "honest-codes", "integrations",
     // The symbols window.

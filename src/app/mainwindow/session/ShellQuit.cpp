@@ -8,6 +8,7 @@
 #include "commands/AppCommands.h"
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/ImeComposing.h"
@@ -101,6 +102,9 @@ QCoro::Task<bool> TamselShell::SettleForQuit(bool keep)
     canvas_->Cancel();
     CancelLayerDrag();
     const std::weak_ptr<const bool> alive = alive_;
+    if (!co_await output_->SettlePrintersForQuit() || alive.expired()) {
+        co_return false;
+    }
     if (!keep) {
         if (!co_await ResolveAllDocuments() || alive.expired() || !co_await Dialogs::ResolveDraft(context_, this)
             || alive.expired()) {

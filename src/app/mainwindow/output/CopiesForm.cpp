@@ -1,0 +1,55 @@
+// The copies form over the program's value form.
+#include "mainwindow/output/CopiesForm.h"
+
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "toolkit/dialogs/ValueForms.h"
+
+#include <charconv>
+#include <vector>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+
+std::string Typed(const Json& values)
+{
+    const auto found = values.find("copies");
+    return found != values.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// Made outside the coroutine: g++ 12 mishandles capturing lambdas and braced lists written in one.
+std::vector<ValueField> Fields() { return {{"copies", "Копии", "text"}}; }
+
+Json Initial() { return Json {{"copies", "1"}}; }
+
+ValueForms::Validator Check(std::int32_t most)
+{
+    return [most](const Json& values) { CopiesForm::Read(Typed(values), most); };
+}
+
+}
+
+std::int32_t CopiesForm::Read(const std::string& text, std::int32_t most)
+{
+    std::int32_t copies = 0;
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), copies);
+    if (!digits || error != std::errc() || end != text.data() + text.size() || copies < 1 || copies > most) {
+        throw InvalidDataError("Число копий должно быть целым числом 1–" + std::to_string(most));
+    }
+    return copies;
+}
+
+QCoro::Task<std::optional<std::int32_t>> CopiesForm::Ask(UiContext& context, QWidget* owner, std::int32_t most)
+{
+    const std::optional<Json> edited
+        = co_await ValueForms::Edit(context, owner, "print-copies", "Печать этикетки", Initial(), Fields(), Check(most));
+    if (!edited) {
+        co_return std::nullopt;
+    }
+    co_return Read(Typed(*edited), most);
+}
+
+}

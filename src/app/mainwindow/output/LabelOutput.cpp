@@ -1,0 +1,53 @@
+// The output part's commands and the printers window.
+#include "mainwindow/output/LabelOutput.h"
+
+#include "printers/PrintersWindow.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
+
+#include <array>
+#include <algorithm>
+#include <utility>
+
+namespace Tamsel {
+
+LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring)
+    : context_(context), stage_(stage), shell_(std::move(shell)), entry_(context, std::move(wiring))
+{
+}
+
+bool LabelOutput::Carries(std::string_view id)
+{
+    constexpr std::array<std::string_view, 4> carried {"express", "export", "barcode-export", "printers"};
+    return std::ranges::find(carried, id) != carried.end();
+}
+
+QCoro::Task<> LabelOutput::Run(std::string id, QPointer<QWidget> window)
+{
+    if (id == "printers") {
+        // Not awaited: the window stands on its own and holds no command action while it does.
+        QWidget* owner = window ? window.data() : shell_.Window;
+        ExceptionFence::Guard(context_, owner, ShowPrinters(owner));
+    } else if (id == "express") {
+        co_await ExpressPrint();
+    } else if (id == "export" || id == "barcode-export") {
+        co_await ExportZiver(id == "barcode-export");
+    }
+}
+
+QCoro::Task<> LabelOutput::ShowPrinters(QWidget* owner)
+{
+    co_await entry_.OpenPrinters(owner);
+}
+
+QCoro::Task<bool> LabelOutput::SettlePrintersForQuit()
+{
+    QWidget* open = context_.VisibleWindow("printers");
+    PrintersWindow* printers = open != nullptr ? PrintersWindow::Of(*open) : nullptr;
+    if (printers == nullptr) {
+        co_return true;
+    }
+    co_return co_await printers->BeforeClose();
+}
+
+}

@@ -1,0 +1,73 @@
+// The label being edited leaving the window: printed on the label printer set up in «Принтеры»
+// or through the system print dialog, exported to a file whole or as its selected barcode, and
+// the printers window itself. A part of the main window: it reaches the label through the stage,
+// and the window only through what it is given.
+#pragma once
+
+#include "core/json/JsonFwd.h"
+#include "printentry/PrintEntry.h"
+#include "printentry/PrintEntryWiring.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace Tamsel {
+
+class StageEditor;
+class UiContext;
+
+// UI thread only; the context, the stage and the window outlive the part.
+class LabelOutput {
+public:
+    // What the part needs of the main window.
+    struct Shell {
+        // The window its dialogs open over.
+        QWidget* Window = nullptr;
+        // The label as a save would write it: typed text and inspector input applied to a copy.
+        std::function<Orvane::Core::Json()> SaveDraft;
+        // Shows a line in the status line.
+        std::function<void(const QString&)> Status;
+    };
+
+    // The most copies one print takes.
+    static constexpr std::int32_t MostCopies = 999;
+
+    LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring);
+
+    // The commands it carries out: "express", "export", "barcode-export" and "printers".
+    static bool Carries(std::string_view id);
+    // Runs one of them asked from the window; "printers" completes once the window is open.
+    QCoro::Task<> Run(std::string id, QPointer<QWidget> window);
+
+    // "express": copies asked, then the label printer offered when one takes the label, else the
+    // system print dialog; the status line tells what was handed over. A label that takes counter
+    // numbers, marking codes or table cells is refused with the field named.
+    QCoro::Task<> ExpressPrint();
+    // "export" and "barcode-export": format and resolution, then the file chosen in the save dialog,
+    // written whole; nothing when the label or the selected barcode changed meanwhile. The same
+    // refusal as printing.
+    QCoro::Task<> ExportZiver(bool barcodeOnly);
+    // "printers": the printers window over the owner, or the open one brought forward.
+    QCoro::Task<> ShowPrinters(QWidget* owner);
+    // Before quitting: an open printers window settles its unsaved settings; false when it refuses.
+    QCoro::Task<bool> SettlePrintersForQuit();
+
+private:
+    UiContext& context_;
+    StageEditor& stage_;
+    Shell shell_;
+    PrintEntry entry_;
+    // Expires with the part: a print or export that awaits a dialog stops when the window went.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}
