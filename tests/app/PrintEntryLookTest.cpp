@@ -1,8 +1,11 @@
-// The print entry's questions and its page-range form in the three themes, saved as pictures under
-// ZQ_LOOK_FOLDER for looking at; each is closed by Escape and ends the print with nothing printed.
+// The print entry's questions, its page-range form, the copies form and the export choice in the
+// three themes, saved as pictures under ZQ_LOOK_FOLDER for looking at; each is closed by Escape and
+// ends the print or export with nothing done.
 #include "LookSupport.h"
 #include "PrintEntryTestSupport.h"
 
+#include "mainwindow/output/CopiesForm.h"
+#include "output/ExportChoice.h"
 #include "printentry/PrintRangeForm.h"
 #include "toolkit/windows/WindowsTitleBar.h"
 
@@ -70,6 +73,29 @@ TEST_F(PrintEntryLookTest, TheQuestionsAndTheRangeFormInEveryTheme)
             auto* last = dynamic_cast<QLineEdit*>(Element(form, "print-range.fields.last"));
             last->selectAll();
             QTest::keyClicks(last, "3");
+        });
+    }
+}
+
+TEST_F(PrintEntryLookTest, TheCopiesFormAndTheExportChoiceInEveryTheme)
+{
+    for (const std::string theme : {"Light", "Dark", "Gray"}) {
+        styles.SetTheme(theme);
+        auto copies = Tamsel::CopiesForm::Ask(context, &editor, 999);
+        Shoot(copies, "print-copies", "copies");
+        auto refused = Tamsel::CopiesForm::Ask(context, &editor, 999);
+        Shoot(refused, "print-copies", "copies-refused", [](QWidget& form) {
+            auto* field = dynamic_cast<QLineEdit*>(Element(form, "print-copies.fields.copies"));
+            field->selectAll();
+            QTest::keyClicks(field, "0");
+        });
+        auto choice = Tamsel::ExportChoice::Ask(context, &editor, "Экспорт этикетки");
+        Shoot(choice, "export-choice", "export-choice", [](QWidget& dialog) {
+            for (const char* id : {"export-choice.message", "export-choice.format", "export-choice.dpi",
+                     "export-choice.continue", "export-choice.cancel"}) {
+                ASSERT_NE(Element(dialog, id), nullptr) << id;
+                EXPECT_TRUE(Element(dialog, id)->isVisible()) << id;
+            }
         });
     }
 }

@@ -5,7 +5,9 @@
 
 #include "appcore/printers/PrinterLink.h"
 #include "appcore/printing/PrintClock.h"
+#include "appcore/systemprint/WindowsPrintFailure.h"
 #include "core/services/TamselError.h"
+#include "localization/R.h"
 #include "printentry/PrintRangeForm.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
@@ -230,6 +232,26 @@ TEST_F(PrintEntryTest, AnEmptyPlanACancelledPrintAndChangedDataEndBeforeAnyDialo
     auto changed = entry.Show(&editor, Labels(1), stage.Pages(), {}, [] { return false; }, true, {});
     EXPECT_EQ(Outcome(changed), "Данные изменились. Повторите действие");
     EXPECT_TRUE(stage.DialogRequests().empty());
+}
+
+TEST_F(PrintEntryTest, ASystemPrintThatCannotOpenShowsItsOwnWordsToTheUser)
+{
+    stage.catalog->printers = {Printer("Office", "Офис")};
+    Tamsel::PrintEntryWiring wiring = stage.Wiring();
+    wiring.SystemDialog = [](QWidget*) {
+        return [](const Tamsel::WindowsPrintDialogRequest&) -> std::optional<Tamsel::WindowsPrintDialogChoice> {
+            throw Tamsel::WindowsPrintFailure(Tamsel::WindowsPrintFailure::DialogNotOpened);
+        };
+    };
+    PrintEntry failing(context, std::move(wiring));
+    auto print = failing.Show(&editor, Labels(1), stage.Pages(), {}, {}, true, {});
+    bool printed = false;
+    std::exception_ptr failure;
+    auto waiting = Capture(print, printed, failure);
+    ASSERT_TRUE(Completes(waiting));
+    ASSERT_TRUE(failure);
+    // Shown to the user as it stands, not as the general "could not do it".
+    EXPECT_EQ(Tamsel::R::Error(failure), Tamsel::WindowsPrintFailure::DialogNotOpened);
 }
 
 TEST_F(PrintEntryTest, TheRangeFormIsPresetAndConfirmsOnlyAnAcceptedRange)

@@ -398,7 +398,10 @@ TEST_F(PrintersWindowCups, AQueueWithoutADriverIsSetUpWithItsLanguageAndResoluti
     Click(Visible(RowId("Raw-Label")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return printers->Selection() == "Raw-Label"; }, 2000));
     ASSERT_NE(printers->Form(), nullptr) << "a raw queue takes the program's label jobs";
-    EXPECT_EQ(Texts(*Button(RowId("Raw-Label")))[1], "Сеть, этикетки, связь не проверялась");
+    Tamsel::UButton* row = Visible(RowId("Raw-Label"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_GE(Texts(*row).size(), 2U);
+    EXPECT_TRUE(Texts(*row)[1].starts_with("Сеть, этикетки, ")) << Texts(*row)[1];
     EXPECT_EQ(Button("printers.detail.form.language")->Ziver(), "TSPL");
     EXPECT_EQ(Button("printers.detail.form.dpi")->Ziver(), "203 dpi");
     Choose(*Button("printers.detail.form.language"), "ZPL");

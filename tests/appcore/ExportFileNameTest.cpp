@@ -11,7 +11,7 @@ namespace {
 using Orvane::Core::Json;
 using Tamsel::ExportFileName;
 
-Json Titled(const std::string& title) { return Json {{"title", title}}; }
+Json TitledLabel(const std::string& title) { return Json {{"title", title}}; }
 
 TEST(ExportFileName, TheTitleBecomesASafeStem)
 {
@@ -28,7 +28,7 @@ TEST(ExportFileName, TheTitleBecomesASafeStem)
         {"", "Этикетка"},
     };
     for (const auto& [title, stem] : cases) {
-        EXPECT_EQ(ExportFileName::Stem(Titled(title)), stem) << title;
+        EXPECT_EQ(ExportFileName::Stem(TitledLabel(title)), stem) << title;
     }
     EXPECT_EQ(ExportFileName::Stem(Json::object()), "Этикетка");
 }
@@ -39,21 +39,21 @@ TEST(ExportFileName, ALongTitleIsCutAt120UnitsNeverInsideACharacter)
     for (int i = 0; i < 200; ++i) {
         title += "ж";
     }
-    const std::string stem = ExportFileName::Stem(Titled(title));
+    const std::string stem = ExportFileName::Stem(TitledLabel(title));
     EXPECT_EQ(Orvane::Core::Utf16::Length(stem), 120u);
     std::string emoji = "a";
     for (int i = 0; i < 70; ++i) {
         emoji += "\xF0\x9F\x93\xA6";
     }
     // 1 + 59 pairs is 119 units: the 60th pair would make 121.
-    EXPECT_EQ(Orvane::Core::Utf16::Length(ExportFileName::Stem(Titled(emoji))), 119u);
+    EXPECT_EQ(Orvane::Core::Utf16::Length(ExportFileName::Stem(TitledLabel(emoji))), 119u);
 }
 
 TEST(ExportFileName, TheSuggestionAddsTheBarcodeMarkAndTheExtension)
 {
-    EXPECT_EQ(ExportFileName::Suggested(Titled("Молоко"), "pdf", false), "Молоко.pdf");
-    EXPECT_EQ(ExportFileName::Suggested(Titled("Молоко"), "jpeg", true), "Молоко — штрихкод.jpg");
-    EXPECT_EQ(ExportFileName::Suggested(Titled(""), "svg", false), "Этикетка.svg");
+    EXPECT_EQ(ExportFileName::Suggested(TitledLabel("Молоко"), "pdf", false), "Молоко.pdf");
+    EXPECT_EQ(ExportFileName::Suggested(TitledLabel("Молоко"), "jpeg", true), "Молоко — штрихкод.jpg");
+    EXPECT_EQ(ExportFileName::Suggested(TitledLabel(""), "svg", false), "Этикетка.svg");
 }
 
 }

@@ -13,20 +13,20 @@ namespace {
 using namespace PreflightTests;
 using Tamsel::NumberedFields;
 
-Json Counter() { return {{"id", Guid(20)}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1}, {"step", 1}, {"digits", 4}}; }
-Json Mark() { return {{"id", Guid(21)}, {"name", "КМ"}, {"kind", "honestSign"}, {"gtin", "04600000000000"}}; }
-Json Column() { return {{"id", Guid(22)}, {"name", "Артикул"}, {"kind", "column"}, {"column", "SKU"}, {"sample", "A-1"}}; }
-Json Date() { return {{"id", Guid(23)}, {"name", "Дата"}, {"kind", "printDate"}, {"format", "dd.MM.yyyy"}}; }
+Json NumberedCounter() { return {{"id", Guid(20)}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1}, {"step", 1}, {"digits", 4}}; }
+Json NumberedMark() { return {{"id", Guid(21)}, {"name", "КМ"}, {"kind", "honestSign"}, {"gtin", "04600000000000"}}; }
+Json NumberedColumn() { return {{"id", Guid(22)}, {"name", "Артикул"}, {"kind", "column"}, {"column", "SKU"}, {"sample", "A-1"}}; }
+Json NumberedDate() { return {{"id", Guid(23)}, {"name", "Дата"}, {"kind", "printDate"}, {"format", "dd.MM.yyyy"}}; }
 
 // A text (element 1) and a Code 128 (element 2), with the given texts in their slots.
-Json TwoElements(const std::string& text, const std::string& barcode, Json variables)
+Json TextAndCode128(const std::string& text, const std::string& barcode, Json variables)
 {
     Json code = Code128(2, 5, 30);
     code["barcodeValue"] = barcode;
     return Label({Text(1, "Текст", text, 5, 5, 60, 10), code}, std::move(variables));
 }
 
-struct Case {
+struct NumberedCase {
     const char* name;
     Json document;
     std::optional<std::string> element;
@@ -40,30 +40,30 @@ TEST(NumberedFields, TheFirstFieldThatTakesAValueOnOutputIsNamed)
     const std::string mark = Orvane::Core::DocumentFields::Token("КМ");
     const std::string column = Orvane::Core::DocumentFields::Token("Артикул");
     const std::string date = Orvane::Core::DocumentFields::Token("Дата");
-    Json bound = TwoElements("Молоко", "123456", Json::array());
+    Json bound = TextAndCode128("Молоко", "123456", Json::array());
     bound["dataColumnBindings"] = Json::array({{{"elementID", Guid(2)}, {"columnName", "EAN"}}});
-    const std::vector<Case> cases {
-        {"a counter in the text", TwoElements("№ " + counter, "123456", {Counter()}), std::nullopt,
+    const std::vector<NumberedCase> cases {
+        {"a counter in the text", TextAndCode128("№ " + counter, "123456", {NumberedCounter()}), std::nullopt,
             NumberedFields::Kind::Counter, "Номер"},
-        {"a marking code in the barcode", TwoElements("Молоко", mark, {Mark()}), std::nullopt,
+        {"a marking code in the barcode", TextAndCode128("Молоко", mark, {NumberedMark()}), std::nullopt,
             NumberedFields::Kind::MarkingCode, "КМ"},
-        {"a table column", TwoElements(column, "123456", {Column()}), std::nullopt, NumberedFields::Kind::Column,
+        {"a table column", TextAndCode128(column, "123456", {NumberedColumn()}), std::nullopt, NumberedFields::Kind::Column,
             "Артикул"},
         {"a barcode bound to a column", bound, std::nullopt, NumberedFields::Kind::Column, "EAN"},
         // A date is fixed at the print clock: no number to take.
-        {"only a date", TwoElements(date, "123456", {Date()}), std::nullopt, std::nullopt, ""},
+        {"only a date", TextAndCode128(date, "123456", {NumberedDate()}), std::nullopt, std::nullopt, ""},
         // A counter the label defines but no element uses takes no number.
-        {"an unused counter", TwoElements("Молоко", "123456", {Counter()}), std::nullopt, std::nullopt, ""},
-        {"the barcode alone, the counter in the text", TwoElements("№ " + counter, "123456", {Counter()}), Guid(2),
+        {"an unused counter", TextAndCode128("Молоко", "123456", {NumberedCounter()}), std::nullopt, std::nullopt, ""},
+        {"the barcode alone, the counter in the text", TextAndCode128("№ " + counter, "123456", {NumberedCounter()}), Guid(2),
             std::nullopt, ""},
-        {"the barcode alone, its own marking code", TwoElements("№ " + counter, mark, {Counter(), Mark()}), Guid(2),
+        {"the barcode alone, its own marking code", TextAndCode128("№ " + counter, mark, {NumberedCounter(), NumberedMark()}), Guid(2),
             NumberedFields::Kind::MarkingCode, "КМ"},
         {"the barcode alone, bound", bound, Guid(2), NumberedFields::Kind::Column, "EAN"},
         {"the text alone beside a bound barcode", bound, Guid(1), std::nullopt, ""},
-        {"an element that is not there", TwoElements("№ " + counter, "123456", {Counter()}), Guid(9), std::nullopt,
+        {"an element that is not there", TextAndCode128("№ " + counter, "123456", {NumberedCounter()}), Guid(9), std::nullopt,
             ""},
     };
-    for (const Case& c : cases) {
+    for (const NumberedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<NumberedFields::Field> found = NumberedFields::First(c.document, c.element);
         ASSERT_EQ(found.has_value(), c.kind.has_value());
@@ -92,9 +92,9 @@ TEST(UnnumberedOutput, TakesNothingAndRefusesALabelThatNeedsNumbers)
     EXPECT_FALSE(numbering.Any());
     EXPECT_FALSE(numbering.ExportsMarks());
     EXPECT_TRUE(numbering.FinishExport());
-    const DocumentPtr plain = Shared(TwoElements("Молоко", "123456", {Counter()}));
+    const DocumentPtr plain = Shared(TextAndCode128("Молоко", "123456", {NumberedCounter()}));
     EXPECT_EQ(numbering.Number(plain), plain) << "nothing to apply: the very same document";
-    EXPECT_THROW(numbering.Number(Shared(TwoElements("№ " + counter, "123456", {Counter()}))),
+    EXPECT_THROW(numbering.Number(Shared(TextAndCode128("№ " + counter, "123456", {NumberedCounter()}))),
         Tamsel::InvalidOperationError);
     int ran = 0;
     numbering.WithExportLock([&ran] { ++ran; });

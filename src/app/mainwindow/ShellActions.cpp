@@ -6,6 +6,7 @@
 #include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
+#include "mainwindow/output/LabelOutput.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/DesignKit.h"
@@ -105,6 +106,11 @@ void TamselShell::ReleaseMemorySoon()
 }
 
 namespace Tamsel {
+
+bool TamselShell::PrintingNow() const
+{
+    return output_->Printing();
+}
 
 void TamselShell::ShowStatus(const QString& text)
 {

@@ -168,8 +168,7 @@ public:
     ShellUpdates& Updates() const noexcept { return *updates_; }
     // Printing, export and the printers window (output/LabelOutput).
     LabelOutput& Output() const noexcept { return *output_; }
-    // No print job runs from this window yet.
-    bool PrintingNow() const override { return false; }
+    bool PrintingNow() const override;
     bool Closing() const override { return closeAllowed_; }
     void ShowStatus(const QString& text) override;
     QWidget* WarnMark() override;

@@ -20,19 +20,19 @@
 namespace Tamsel {
 namespace {
 
-constexpr const char* Id = "export-choice";
+constexpr const char* ExportChoiceId = "export-choice";
 
 // "export-choice." and the rest: an element id of the dialog.
-std::string ElementId(std::string_view rest)
+std::string ExportChoiceElement(std::string_view rest)
 {
-    std::string id = Id;
+    std::string id = ExportChoiceId;
     id.push_back('.');
     id.append(rest);
     return id;
 }
 
 // What the open dialog has chosen; shared with its buttons, read once it closed.
-struct ChoiceState {
+struct ExportChoiceState {
     ExportChoice::Formats Formats;
     ExportChoice::Choice Chosen;
     bool ResolutionFollowsFormat = false;
@@ -41,30 +41,30 @@ struct ChoiceState {
     QPointer<UButton> DpiButton;
 };
 
-std::vector<DataWindowChrome::PickEntry> Resolutions()
+std::vector<DataWindowChrome::PickEntry> ExportResolutions()
 {
     return {{"203", "203 dpi"}, {"300", "300 dpi"}, {"600", "600 dpi"}};
 }
 
-QString DpiCaption(std::int32_t dpi) { return QString::number(dpi) + QStringLiteral(" dpi"); }
+QString ExportDpiCaption(std::int32_t dpi) { return QString::number(dpi) + QStringLiteral(" dpi"); }
 
-bool Picture(const std::string& format) { return format == "png" || format == "jpeg"; }
+bool PictureFormat(const std::string& format) { return format == "png" || format == "jpeg"; }
 
-void ShowResolution(ChoiceState& state)
+void ShowExportResolution(ExportChoiceState& state)
 {
     if (state.ResolutionRow) {
-        state.ResolutionRow->setVisible(!state.ResolutionFollowsFormat || Picture(state.Chosen.Format));
+        state.ResolutionRow->setVisible(!state.ResolutionFollowsFormat || PictureFormat(state.Chosen.Format));
     }
 }
 
 // A caption 110 wide, a gap of 10, then the choice button.
-QWidget* Row(UiContext& context, const std::string& key, const QString& caption, UButton* button)
+QWidget* ExportChoiceRow(UiContext& context, const std::string& key, const QString& caption, UButton* button)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    UZiver* label = context.Ziver(ElementId("labels." + key), caption, "secondary", std::nullopt, "caption");
+    UZiver* label = context.Ziver(ExportChoiceElement("labels." + key), caption, "secondary", std::nullopt, "caption");
     label->setFixedWidth(110);
     line->addWidget(label);
     line->addWidget(button, 1);
@@ -72,11 +72,11 @@ QWidget* Row(UiContext& context, const std::string& key, const QString& caption,
 }
 
 // Made outside the coroutines: g++ 12 mishandles capturing lambdas written inside one.
-QCoro::Task<> PickFormat(UiContext& context, QPointer<DialogWindow> window, std::shared_ptr<ChoiceState> state)
+QCoro::Task<> PickExportFormat(UiContext& context, QPointer<DialogWindow> window, std::shared_ptr<ExportChoiceState> state)
 {
     const QPointer<UButton> button = state->FormatButton;
     std::vector<DataWindowChrome::PickEntry> entries(state->Formats.begin(), state->Formats.end());
-    std::string list = ElementId("formats");
+    std::string list = ExportChoiceElement("formats");
     const std::optional<std::string> key
         = co_await DataWindowChrome::Pick(*window, *button, context, std::move(list), std::move(entries));
     if (!key || !window || !window->isVisible() || !button) {
@@ -88,26 +88,26 @@ QCoro::Task<> PickFormat(UiContext& context, QPointer<DialogWindow> window, std:
             button->SetZiver(QString::fromStdString(caption));
         }
     }
-    ShowResolution(*state);
+    ShowExportResolution(*state);
 }
 
-QCoro::Task<> PickResolution(UiContext& context, QPointer<DialogWindow> window, std::shared_ptr<ChoiceState> state)
+QCoro::Task<> PickExportResolution(UiContext& context, QPointer<DialogWindow> window, std::shared_ptr<ExportChoiceState> state)
 {
     const QPointer<UButton> button = state->DpiButton;
-    std::string list = ElementId("resolutions");
-    std::vector<DataWindowChrome::PickEntry> entries = Resolutions();
+    std::string list = ExportChoiceElement("resolutions");
+    std::vector<DataWindowChrome::PickEntry> entries = ExportResolutions();
     const std::optional<std::string> key
         = co_await DataWindowChrome::Pick(*window, *button, context, std::move(list), std::move(entries));
     if (!key || !window || !window->isVisible() || !button) {
         co_return;
     }
     state->Chosen.Dpi = std::stoi(*key);
-    button->SetZiver(DpiCaption(state->Chosen.Dpi));
+    button->SetZiver(ExportDpiCaption(state->Chosen.Dpi));
 }
 
-using Picker = QCoro::Task<> (*)(UiContext&, QPointer<DialogWindow>, std::shared_ptr<ChoiceState>);
+using ExportPicker = QCoro::Task<> (*)(UiContext&, QPointer<DialogWindow>, std::shared_ptr<ExportChoiceState>);
 
-std::function<void()> Opens(UiContext& context, QPointer<DialogWindow> window, std::shared_ptr<ChoiceState> state, Picker pick)
+std::function<void()> OpensExportPicker(UiContext& context, QPointer<DialogWindow> window, std::shared_ptr<ExportChoiceState> state, ExportPicker pick)
 {
     return [&context, window, state = std::move(state), pick] {
         if (window) {
@@ -116,37 +116,37 @@ std::function<void()> Opens(UiContext& context, QPointer<DialogWindow> window, s
     };
 }
 
-std::unique_ptr<DialogWindow> Build(UiContext& context, QWidget* owner, const std::string& title,
-    const std::shared_ptr<ChoiceState>& state)
+std::unique_ptr<DialogWindow> BuildExportChoice(UiContext& context, QWidget* owner, const std::string& title,
+    const std::shared_ptr<ExportChoiceState>& state)
 {
-    std::unique_ptr<DialogWindow> window = Dialogs::Create(context, Id, title, 460, 240);
+    std::unique_ptr<DialogWindow> window = Dialogs::Create(context, ExportChoiceId, title, 460, 240);
     const QPointer<DialogWindow> open = window.get();
     auto* content = new QWidget;
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    rows->addWidget(context.Ziver(ElementId("message"), QStringLiteral("Выберите формат файла."), "secondary",
+    rows->addWidget(context.Ziver(ExportChoiceElement("message"), QStringLiteral("Выберите формат файла."), "secondary",
         std::nullopt, "caption"));
 
-    UButton* format = context.Button(ElementId("format"), QString::fromStdString(state->Formats.front().second),
-        Opens(context, open, state, &PickFormat), std::nullopt, "button", "exportChoice");
-    UButton* dpi = context.Button(ElementId("dpi"), DpiCaption(state->Chosen.Dpi),
-        Opens(context, open, state, &PickResolution), std::nullopt, "button", "exportChoice");
+    UButton* format = context.Button(ExportChoiceElement("format"), QString::fromStdString(state->Formats.front().second),
+        OpensExportPicker(context, open, state, &PickExportFormat), std::nullopt, "button", "exportChoice");
+    UButton* dpi = context.Button(ExportChoiceElement("dpi"), ExportDpiCaption(state->Chosen.Dpi),
+        OpensExportPicker(context, open, state, &PickExportResolution), std::nullopt, "button", "exportChoice");
     state->FormatButton = format;
     state->DpiButton = dpi;
-    rows->addWidget(Row(context, "format", QStringLiteral("Формат"), format));
-    state->ResolutionRow = Row(context, "dpi", QStringLiteral("Разрешение"), dpi);
+    rows->addWidget(ExportChoiceRow(context, "format", QStringLiteral("Формат"), format));
+    state->ResolutionRow = ExportChoiceRow(context, "dpi", QStringLiteral("Разрешение"), dpi);
     rows->addWidget(state->ResolutionRow);
-    ShowResolution(*state);
+    ShowExportResolution(*state);
 
-    UButton* cancel = context.Button(ElementId("cancel"), QStringLiteral("Отмена"),
+    UButton* cancel = context.Button(ExportChoiceElement("cancel"), QStringLiteral("Отмена"),
         [open] {
             if (open) {
                 open->close();
             }
         },
         std::nullopt, "button", "productDialogSecondary");
-    UButton* go = context.Button(ElementId("continue"), QStringLiteral("Продолжить"),
+    UButton* go = context.Button(ExportChoiceElement("continue"), QStringLiteral("Продолжить"),
         [open] {
             if (open) {
                 open->Answer("continue");
@@ -154,7 +154,7 @@ std::unique_ptr<DialogWindow> Build(UiContext& context, QWidget* owner, const st
         },
         std::nullopt, "button", "primary");
     const std::vector<UButton*> actions {cancel, go};
-    Dialogs::Compact(context, owner, *window, Id, title, content, actions, 400);
+    Dialogs::Compact(context, owner, *window, ExportChoiceId, title, content, actions, 400);
     return window;
 }
 
@@ -172,12 +172,13 @@ ExportChoice::Formats ExportChoice::OwnFormats(bool svgAllowed)
 QCoro::Task<std::optional<ExportChoice::Choice>> ExportChoice::Ask(
     UiContext& context, QWidget* owner, std::string title, bool svgAllowed, std::optional<Formats> formats)
 {
-    auto state = std::make_shared<ChoiceState>();
+    auto state = std::make_shared<ExportChoiceState>();
     state->ResolutionFollowsFormat = formats.has_value() && !formats->empty();
     state->Formats = state->ResolutionFollowsFormat ? std::move(*formats) : OwnFormats(svgAllowed);
-    state->Chosen.Format = "pdf";
+    // The button shows the first format: that is the choice until another is picked.
+    state->Chosen.Format = state->Formats.front().first;
     owner = AdditionalWindows::Topmost(context, owner);
-    std::unique_ptr<DialogWindow> window = Build(context, owner, title, state);
+    std::unique_ptr<DialogWindow> window = BuildExportChoice(context, owner, title, state);
     const std::optional<std::string> answer = co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
     if (answer != "continue") {
         co_return std::nullopt;

@@ -15,13 +15,13 @@
 namespace Tamsel {
 namespace {
 
-bool FolderExists(const std::string& folder)
+bool ExportFolderExists(const std::string& folder)
 {
     std::error_code error;
     return !folder.empty() && std::filesystem::is_directory(folder, error);
 }
 
-QPointer<QFileDialog> SaveDialog(QWidget* owner, const std::optional<std::string>& folder, const std::string& name,
+QPointer<QFileDialog> ExportSaveDialog(QWidget* owner, const std::optional<std::string>& folder, const std::string& name,
     const std::string& extension)
 {
     auto* dialog = new QFileDialog(owner, QStringLiteral("Экспорт этикетки"));
@@ -37,11 +37,11 @@ QPointer<QFileDialog> SaveDialog(QWidget* owner, const std::optional<std::string
 }
 
 // Made outside the coroutine: g++ 12 mishandles lambdas that capture by value inside one.
-std::function<QCoro::Task<std::optional<QUrl>>()> Asking(
+std::function<QCoro::Task<std::optional<QUrl>>()> AskingExportFile(
     QWidget* owner, std::optional<std::string> folder, std::string name, std::string extension)
 {
     return [owner, folder = std::move(folder), name = std::move(name), extension = std::move(extension)] {
-        return Dialogs::ChosenFile(SaveDialog(owner, folder, name, extension));
+        return Dialogs::ChosenFile(ExportSaveDialog(owner, folder, name, extension));
     };
 }
 
@@ -51,12 +51,12 @@ std::optional<std::string> ExportDestination::StartFolder(const std::optional<st
 {
     if (documentPath) {
         const std::string folder = std::filesystem::path(*documentPath).parent_path().string();
-        if (FolderExists(folder)) {
+        if (ExportFolderExists(folder)) {
             return folder;
         }
     }
     const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    return FolderExists(documents) ? std::optional(documents) : std::nullopt;
+    return ExportFolderExists(documents) ? std::optional(documents) : std::nullopt;
 }
 
 QCoro::Task<std::optional<Paths::Selection>> ExportDestination::Choose(UiContext& context, QWidget* owner,
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<Paths::Selection>> ExportDestination::Choose(UiContext
 {
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
     std::function<QCoro::Task<std::optional<QUrl>>()> ask
-        = Asking(owner, StartFolder(documentPath), std::move(suggestedName), std::move(extension));
+        = AskingExportFile(owner, StartFolder(documentPath), std::move(suggestedName), std::move(extension));
     const std::optional<QUrl> chosen = co_await context.NativeDialog<std::optional<QUrl>>(std::move(ask));
     if (!chosen) {
         co_return std::nullopt;

@@ -2,6 +2,7 @@
 // range, then the system print dialog on a worker.
 #include "printentry/PrintEntry.h"
 
+#include "appcore/systemprint/WindowsPrintFailure.h"
 #include "core/services/TamselError.h"
 #include "printentry/PrintEntryPages.h"
 #include "printentry/PrintSendStatus.h"
@@ -17,6 +18,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -56,7 +58,7 @@ QFuture<bool> SystemPrint(std::shared_ptr<const PrintEntryWiring> wiring, PrintA
 }
 
 // The system print dialog, its choice kept for the status line once the pages are printed.
-PrintAdapters::WindowsPrint::Dialog Recorded(
+PrintAdapters::WindowsPrint::Dialog RecordedSystemChoice(
     PrintAdapters::WindowsPrint::Dialog dialog, std::shared_ptr<std::optional<WindowsPrintDialogChoice>> chosen)
 {
     return [dialog = std::move(dialog), chosen = std::move(chosen)](const WindowsPrintDialogRequest& request) {
@@ -67,7 +69,7 @@ PrintAdapters::WindowsPrint::Dialog Recorded(
 }
 
 // The pages the system print handed over: the chosen range of the plan's, times the copies.
-std::int32_t SystemPagesSent(const WindowsPrintDialogChoice& choice, std::int32_t count)
+std::int32_t SystemPagesHanded(const WindowsPrintDialogChoice& choice, std::int32_t count)
 {
     const std::int32_t first = choice.FromPage.value_or(1);
     const std::int32_t last = choice.ToPage.value_or(count);
@@ -117,10 +119,16 @@ QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageP
 
     auto chosen = std::make_shared<std::optional<WindowsPrintDialogChoice>>();
     QFuture<bool> print
-        = SystemPrint(wiring_, Recorded(wiring_->SystemDialog(owner), chosen), plan, guarded, ranged, cancellation);
-    const bool printed = co_await context_.NativeDialog<bool>([&print]() -> QCoro::Task<bool> { co_return co_await print; });
+        = SystemPrint(wiring_, RecordedSystemChoice(wiring_->SystemDialog(owner), chosen), plan, guarded, ranged, cancellation);
+    bool printed = false;
+    try {
+        printed = co_await context_.NativeDialog<bool>([&print]() -> QCoro::Task<bool> { co_return co_await print; });
+    } catch (const WindowsPrintFailure& failure) {
+        // Its message is the user's text; the failure itself stays behind it as the details.
+        std::throw_with_nested(InvalidDataError(failure.what()));
+    }
     if (printed && *chosen) {
-        PrintSendStatus::Set(PrintSendStatus::Sent((*chosen)->Queue, SystemPagesSent(**chosen, std::int32_t(plan.Pages->size()))));
+        PrintSendStatus::Set(PrintSendStatus::Sent((*chosen)->Queue, SystemPagesHanded(**chosen, std::int32_t(plan.Pages->size()))));
     }
     if (printed && onPrinted) {
         onPrinted(ranged ? RangePrinted : count);

@@ -11,13 +11,13 @@ namespace Tamsel {
 namespace {
 
 // An ASCII character no file name may hold: a control character or one of the nine.
-bool Forbidden(unsigned char c)
+bool ForbiddenInFileNames(unsigned char c)
 {
     constexpr std::string_view nine = "/\\:*?\"<>|";
     return c <= 0x1F || c == 0x7F || nine.find(char(c)) != std::string_view::npos;
 }
 
-std::string Title(const Orvane::Core::Json& document)
+std::string DocumentTitle(const Orvane::Core::Json& document)
 {
     const auto found = document.find("title");
     return found != document.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -27,7 +27,7 @@ std::string Title(const Orvane::Core::Json& document)
 
 std::string ExportFileName::Stem(const Orvane::Core::Json& document)
 {
-    const std::string trimmed(WhiteSpaceText::Trim(Title(document)));
+    const std::string trimmed(WhiteSpaceText::Trim(DocumentTitle(document)));
     std::string text;
     for (std::size_t i = 0; i < trimmed.size(); ++i) {
         const auto c = static_cast<unsigned char>(trimmed[i]);
@@ -37,7 +37,7 @@ std::string ExportFileName::Stem(const Orvane::Core::Json& document)
         if (c1) {
             ++i;
         }
-        text.push_back(c1 || Forbidden(c) ? '_' : char(c));
+        text.push_back(c1 || ForbiddenInFileNames(c) ? '_' : char(c));
     }
     const std::size_t first = text.find_first_not_of(" .");
     const std::string stem = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" .") - first + 1);

@@ -12,13 +12,13 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
 // The text under the key, empty when there is none.
-std::string Text(const Json& node, const char* key)
+std::string FieldText(const Json& node, const char* key)
 {
     const auto found = node.is_object() ? node.find(key) : node.end();
     return node.is_object() && found != node.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::optional<NumberedFields::Kind> KindOf(const Json& variable)
+std::optional<NumberedFields::Kind> NumberedKindOf(const Json& variable)
 {
     if (DocumentFields::IsCounter(variable)) {
         return NumberedFields::Kind::Counter;
@@ -32,14 +32,14 @@ std::optional<NumberedFields::Kind> KindOf(const Json& variable)
     return std::nullopt;
 }
 
-const Json* ElementWithId(const Json& document, const std::string& id)
+const Json* NumberedElement(const Json& document, const std::string& id)
 {
     const auto elements = document.find("elements");
     if (elements == document.end() || !elements->is_array()) {
         return nullptr;
     }
     for (const Json& element : *elements) {
-        if (element.is_object() && Text(element, "id") == id) {
+        if (element.is_object() && FieldText(element, "id") == id) {
             return &element;
         }
     }
@@ -47,7 +47,7 @@ const Json* ElementWithId(const Json& document, const std::string& id)
 }
 
 // Whether the element's fillable value holds the variable's token.
-bool ElementUses(const Json& element, const std::string& name)
+bool ElementUsesField(const Json& element, const std::string& name)
 {
     const std::optional<std::string_view> slot = DocumentFields::Slot(element);
     if (!slot) {
@@ -58,7 +58,7 @@ bool ElementUses(const Json& element, const std::string& name)
         && value->get_ref<const std::string&>().find(DocumentFields::Token(name)) != std::string::npos;
 }
 
-std::string KindWords(NumberedFields::Kind kind)
+std::string NumberedKindWords(NumberedFields::Kind kind)
 {
     switch (kind) {
     case NumberedFields::Kind::Counter:
@@ -75,14 +75,14 @@ std::string KindWords(NumberedFields::Kind kind)
 
 std::optional<NumberedFields::Field> NumberedFields::First(const Json& document, const std::optional<std::string>& elementId)
 {
-    const Json* element = elementId ? ElementWithId(document, *elementId) : nullptr;
+    const Json* element = elementId ? NumberedElement(document, *elementId) : nullptr;
     if (elementId && element == nullptr) {
         return std::nullopt;
     }
     for (const Json& variable : DocumentFields::List(document)) {
-        const std::optional<Kind> kind = KindOf(variable);
-        const std::string name = Text(variable, "name");
-        const bool used = element != nullptr ? ElementUses(*element, name) : DocumentFields::Uses(document, name);
+        const std::optional<Kind> kind = NumberedKindOf(variable);
+        const std::string name = FieldText(variable, "name");
+        const bool used = element != nullptr ? ElementUsesField(*element, name) : DocumentFields::Uses(document, name);
         if (kind && used) {
             return Field {.Of = *kind, .Name = name};
         }
@@ -92,8 +92,8 @@ std::optional<NumberedFields::Field> NumberedFields::First(const Json& document,
         return std::nullopt;
     }
     for (const Json& binding : *bindings) {
-        if (binding.is_object() && (!elementId || Text(binding, "elementID") == *elementId)) {
-            return Field {.Of = Kind::Column, .Name = Text(binding, "columnName")};
+        if (binding.is_object() && (!elementId || FieldText(binding, "elementID") == *elementId)) {
+            return Field {.Of = Kind::Column, .Name = FieldText(binding, "columnName")};
         }
     }
     return std::nullopt;
@@ -102,7 +102,7 @@ std::optional<NumberedFields::Field> NumberedFields::First(const Json& document,
 std::string NumberedFields::Refusal(const Field& field, bool exporting)
 {
     const std::string verb = exporting ? "Экспорт" : "Печать";
-    return verb + " не начат" + (exporting ? "" : "а") + ": поле «" + field.Name + "» — " + KindWords(field.Of)
+    return verb + " не начат" + (exporting ? "" : "а") + ": поле «" + field.Name + "» — " + NumberedKindWords(field.Of)
         + ". Этикетки со счётчиками, кодами маркировки и данными таблиц выводятся через окно печати, оно появится в следующей версии.";
 }
 

@@ -13,20 +13,20 @@ namespace {
 
 using Orvane::Core::Json;
 
-std::string Typed(const Json& values)
+std::string TypedCopies(const Json& values)
 {
     const auto found = values.find("copies");
     return found != values.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 // Made outside the coroutine: g++ 12 mishandles capturing lambdas and braced lists written in one.
-std::vector<ValueField> Fields() { return {{"copies", "Копии", "text"}}; }
+std::vector<ValueField> CopiesFields() { return {{"copies", "Копии", "text"}}; }
 
-Json Initial() { return Json {{"copies", "1"}}; }
+Json InitialCopies() { return Json {{"copies", "1"}}; }
 
-ValueForms::Validator Check(std::int32_t most)
+ValueForms::Validator CopiesCheck(std::int32_t most)
 {
-    return [most](const Json& values) { CopiesForm::Read(Typed(values), most); };
+    return [most](const Json& values) { CopiesForm::Read(TypedCopies(values), most); };
 }
 
 }
@@ -45,11 +45,11 @@ std::int32_t CopiesForm::Read(const std::string& text, std::int32_t most)
 QCoro::Task<std::optional<std::int32_t>> CopiesForm::Ask(UiContext& context, QWidget* owner, std::int32_t most)
 {
     const std::optional<Json> edited
-        = co_await ValueForms::Edit(context, owner, "print-copies", "Печать этикетки", Initial(), Fields(), Check(most));
+        = co_await ValueForms::Edit(context, owner, "print-copies", "Печать этикетки", InitialCopies(), CopiesFields(), CopiesCheck(most));
     if (!edited) {
         co_return std::nullopt;
     }
-    co_return Read(Typed(*edited), most);
+    co_return Read(TypedCopies(*edited), most);
 }
 
 }

@@ -29,13 +29,13 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
 // The one selected element's id, empty unless exactly one is selected.
-std::string SelectedId(const StageEditor& stage)
+std::string ExportSelectedId(const StageEditor& stage)
 {
     const auto selection = stage.Selection();
     return selection.size() == 1 ? ValueRules::S(selection[0], "id") : std::string();
 }
 
-std::optional<std::string> FilePath(const DocumentSession& session)
+std::optional<std::string> ExportLabelFilePath(const DocumentSession& session)
 {
     return session.Target() ? std::optional(session.Target()->Path()) : std::nullopt;
 }
@@ -49,7 +49,7 @@ QCoro::Task<> LabelOutput::ExportZiver(bool barcodeOnly)
         co_return;
     }
     const std::uint64_t generation = session->LoadGeneration();
-    const std::optional<std::string> selected = barcodeOnly ? std::optional(SelectedId(stage_)) : std::nullopt;
+    const std::optional<std::string> selected = barcodeOnly ? std::optional(ExportSelectedId(stage_)) : std::nullopt;
     const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
     if (const std::optional<NumberedFields::Field> field = NumberedFields::First(*draft, selected)) {
         throw InvalidDataError(NumberedFields::Refusal(*field, true));
@@ -70,12 +70,12 @@ QCoro::Task<> LabelOutput::ExportZiver(bool barcodeOnly)
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
     std::string suggested = ExportFileName::Suggested(*output, choice->Format, barcodeOnly);
     std::string extension = ExportFileName::Extension(choice->Format);
-    std::optional<std::string> filePath = FilePath(*session);
+    std::optional<std::string> filePath = ExportLabelFilePath(*session);
     const std::optional<Paths::Selection> destination = co_await ExportDestination::Choose(
         context_, shell_.Window, std::move(suggested), std::move(extension), std::move(filePath));
     // Another label, a reloaded one or another selected barcode: nothing is written.
     const bool current = !alive.expired() && stage_.Document() == session && session->CurrentShared()
-        && session->LoadGeneration() == generation && (!barcodeOnly || SelectedId(stage_) == *selected);
+        && session->LoadGeneration() == generation && (!barcodeOnly || ExportSelectedId(stage_) == *selected);
     if (!destination || !current) {
         co_return;
     }

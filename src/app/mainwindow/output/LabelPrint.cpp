@@ -26,7 +26,7 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
 // One page of the label's size per copy, every one the same picture.
-SoftwarePrintPlan CopiesPlan(const Json& document, std::int32_t copies)
+SoftwarePrintPlan ExpressCopiesPlan(const Json& document, std::int32_t copies)
 {
     const Json& label = document.at("ziver");
     const PrintPagePlan page {.WidthMM = ValueRules::N(label, "widthMM"),
@@ -37,15 +37,27 @@ SoftwarePrintPlan CopiesPlan(const Json& document, std::int32_t copies)
 
 // The functions the print is handed are made outside the coroutine: g++ 12 mishandles lambdas that
 // capture by value inside one.
-PrintEntry::PageProvider PagesOf(DocumentFields::DocumentPtr document, std::shared_ptr<TextShaper> shaper)
+PrintEntry::PageProvider ExpressPagesOf(DocumentFields::DocumentPtr document, std::shared_ptr<TextShaper> shaper)
 {
     return [document = std::move(document), shaper = std::move(shaper)](std::int32_t) {
         return SceneBuilder::BuildForPrint(document, shaper.get());
     };
 }
 
+// Counts a print while it runs.
+class ExpressRunning {
+public:
+    explicit ExpressRunning(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+    ExpressRunning(const ExpressRunning&) = delete;
+    ExpressRunning& operator=(const ExpressRunning&) = delete;
+    ~ExpressRunning() { --*count_; }
+
+private:
+    std::shared_ptr<int> count_;
+};
+
 // The editor still holds the label the print was prepared from.
-PrintEntry::CurrentData SameLabel(StageEditor& stage, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
+PrintEntry::CurrentData ExpressSameLabel(StageEditor& stage, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
 {
     return [&stage, session = std::move(session), generation] {
         return stage.Document() == session && session->LoadGeneration() == generation && session->CurrentShared();
@@ -60,13 +72,14 @@ QCoro::Task<> LabelOutput::ExpressPrint()
     if (!session->CurrentShared()) {
         co_return;
     }
+    const ExpressRunning running(printing_);
     const std::uint64_t generation = session->LoadGeneration();
     const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
     if (const std::optional<NumberedFields::Field> field = NumberedFields::First(*draft)) {
         throw InvalidDataError(NumberedFields::Refusal(*field, false));
     }
     const DocumentFields::DocumentPtr document = DocumentFields::FixDates(draft, PrintClock::Now());
-    const PrintEntry::PageProvider pages = PagesOf(document, stage_.Shaper());
+    const PrintEntry::PageProvider pages = ExpressPagesOf(document, stage_.Shaper());
     // A label that cannot print (a barcode its value does not fit) fails before any question.
     pages(0);
     const std::weak_ptr<const bool> alive = alive_;
@@ -76,8 +89,8 @@ QCoro::Task<> LabelOutput::ExpressPrint()
     }
     PrintSendStatus::Clear();
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-    SoftwarePrintPlan plan = CopiesPlan(*document, *copies);
-    PrintEntry::CurrentData current = SameLabel(stage_, session, generation);
+    SoftwarePrintPlan plan = ExpressCopiesPlan(*document, *copies);
+    PrintEntry::CurrentData current = ExpressSameLabel(stage_, session, generation);
     const std::stop_token uncancelled;
     PrintEntry::OnSent none;
     co_await entry_.Show(shell_.Window, std::move(plan), pages, uncancelled, std::move(current), true, std::move(none));

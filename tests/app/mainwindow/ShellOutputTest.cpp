@@ -1,0 +1,466 @@
+// The main window's output with real keys and clicks: printing and export need a label and the
+// printers window does not, labels whose fields take their value on output refused before any
+// question, the label exported as PDF, PNG, JPEG and SVG through the format choice and the save
+// picker and read back, its barcode alone, nothing written for a label or barcode that changed
+// meanwhile, the printers window opened once, and the copies a print takes.
+#include "ShellFixture.h"
+#include "ShellOutputSupport.h"
+
+#include "support/Failures.h"
+#include "support/PdfPageReader.h"
+#include "support/UnreachableCupsServer.h"
+
+#include "appcore/fileexport/NumberedFields.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+#include "mainwindow/output/CopiesForm.h"
+#include "toolkit/controls/UButton.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Element = DialogTestSupport::DialogFixture;
+using Orvane::Core::Json;
+using Tamsel::NumberedFields;
+
+constexpr const char* ShellOutputCounterId = "6f0c2a4e-1b7d-4c3a-9e58-2d4b6a8c0e17";
+constexpr const char* ShellOutputColumnId = "7a1d2c3b-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+
+class ShellOutputTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        UseTypeablePickers();
+    }
+
+    // The window with the label open from its own file, active for keys.
+    std::unique_ptr<TamselShell> ShellWith(const std::string& path)
+    {
+        auto shell = Shell();
+        shell->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+        shell->OpenPath(path);
+        Settle();
+        EXPECT_NE(shell->Author().Document()->CurrentShared(), nullptr) << shell->ErrorText().toStdString();
+        return shell;
+    }
+
+    // A tab for the document, as AddLabel adds one, failing the test where AddLabel would wait on.
+    static void Add(TamselShell& shell, const Json& document)
+    {
+        auto adding = shell.AddDocument(document, std::nullopt, false);
+        bool added = false;
+        std::exception_ptr failure;
+        auto waiting = DialogTestSupport::Capture(adding, added, failure);
+        ASSERT_TRUE(DialogTestSupport::Completes(waiting));
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                FAIL() << error.what();
+            }
+        }
+        ASSERT_TRUE(added);
+        Settle();
+    }
+
+    // Clicks the item of the menu the dialog's button opens.
+    static void PickFrom(QWidget& dialog, const std::string& buttonId, const std::string& itemId)
+    {
+        Tamsel::UButton* button = Element::Button(dialog, buttonId);
+        ASSERT_NE(button, nullptr) << buttonId;
+        Click(button);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = button->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
+        QAction* item = menu->findChild<QAction*>(QString::fromStdString(itemId));
+        ASSERT_NE(item, nullptr) << itemId;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->findChild<QMenu*>() == nullptr; }, 2000));
+        Settle();
+    }
+
+    // The format and, for pictures, the resolution chosen in the open export choice, then "Продолжить";
+    // the save picker that follows.
+    static QFileDialog* Choose(TamselShell& shell, const std::string& format, int dpi)
+    {
+        QWidget* choice = WaitForWindow(shell, "export-choice");
+        if (choice == nullptr) {
+            return nullptr;
+        }
+        EXPECT_EQ(choice->parentWidget(), &shell);
+        PickFrom(*choice, "export-choice.format", "export-choice.formats." + format);
+        if (format == "png" || format == "jpeg") {
+            PickFrom(*choice, "export-choice.dpi", "export-choice.resolutions." + std::to_string(dpi));
+        }
+        ClickAndWaitClosed(shell, *choice, "export-choice.continue", "export-choice");
+        return DialogTestSupport::OpenFileDialog();
+    }
+
+    // The name typed into the picker in the folder: a whole path typed key by key selects each folder
+    // it passes in the picker's list once that is read, and the picker then takes the folder.
+    static void SaveInto(QFileDialog& picker, const std::string& folder, const std::string& name)
+    {
+        picker.setDirectory(QString::fromStdString(folder));
+        Settle();
+        TypeIntoPicker(picker, name);
+    }
+
+    // Waits for the file to be written whole: the export writes it in one piece.
+    static std::string Written(TamselShell& shell, const std::string& path)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(path) && !shell.Busy(); }, 10'000))
+            << path << " " << shell.ErrorText().toStdString();
+        return std::filesystem::exists(path) ? TempFolder::Read(path) : std::string();
+    }
+
+    static QImage Picture(const std::string& bytes, const char* format)
+    {
+        QImage picture;
+        EXPECT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), format)) << format;
+        return picture;
+    }
+
+    static int Pixels(double mm, int dpi) { return int(std::ceil(mm / 25.4 * dpi)); }
+
+    static Json Counter()
+    {
+        return {{"id", ShellOutputCounterId}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1}, {"step", 1},
+            {"digits", 4}};
+    }
+    static Json ColumnField()
+    {
+        return {{"id", ShellOutputColumnId}, {"name", "Цена"}, {"kind", "column"}, {"column", "Цена, руб"},
+            {"sample", "99"}};
+    }
+
+    static Json MarkingCode()
+    {
+        return {{"id", "8b2e3d4c-5f6a-4b7c-9d8e-0f1a2b3c4d5e"}, {"name", "Код"}, {"kind", "honestSign"},
+            {"gtin", "04607012345677"}};
+    }
+
+    // What the window told of a refusal: the error line, else the failure box, closed then; empty
+    // when neither shows, and never while a question of printing or export stands.
+    static std::string Told(TamselShell& shell)
+    {
+        Settle();
+        for (const char* question : {"print-copies", "export-choice", "ziver-print", "ziver-print-system"}) {
+            EXPECT_EQ(shell.Context().VisibleWindow(question), nullptr) << question;
+        }
+        if (!shell.ErrorText().isEmpty()) {
+            // The next command clears it.
+            return shell.ErrorText().toStdString();
+        }
+        QWidget* box = shell.Context().VisibleWindow("message");
+        if (box == nullptr) {
+            return {};
+        }
+        const std::string text = Element::Text(*box, "message.text").toStdString();
+        Click(Element::Button(*box, "message.close"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shell.Context().VisibleWindow("message") == nullptr; }, 2000));
+        // Offscreen, no window becomes active again by itself, and keys go to the active one.
+        shell.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&shell));
+        Settle();
+        return text;
+    }
+
+    // The EAN-13 label with a text of its own using the field, or bound to the column.
+    static Json LabelUsing(const Json& variable, const std::string& text)
+    {
+        Json document = ShellOutputSupport::Ean13Label();
+        document["variables"] = Json::array({variable});
+        document["elements"].push_back(TestSupport::Text(3, 4, 30, 50, 8, text));
+        return document;
+    }
+};
+
+TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
+{
+    const auto shell = Shell();
+    const auto can = [&](const char* id) { return shell->CanCommand(Command(id), shell.get(), false); };
+    for (const char* id : {"express", "export", "barcode-export"}) {
+        EXPECT_FALSE(can(id)) << id;
+    }
+    EXPECT_TRUE(can("printers"));
+    for (const char* id : {"export", "print-express"}) {
+        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
+    }
+
+    shell->OpenPath(LabelCopy());
+    Settle();
+    for (const char* id : {"express", "export", "barcode-export", "printers"}) {
+        EXPECT_TRUE(can(id)) << id;
+    }
+    for (const char* id : {"export", "print-express"}) {
+        EXPECT_TRUE(shell->ToolbarButton(id)->isEnabled()) << id;
+    }
+
+    QCoro::waitFor(shell->CloseDocument());
+    Settle();
+    ASSERT_EQ(shell->Author().Document()->CurrentShared(), nullptr);
+    for (const char* id : {"express", "export", "barcode-export"}) {
+        EXPECT_FALSE(can(id)) << id << " after the label closed";
+    }
+    EXPECT_TRUE(can("printers"));
+    for (const char* id : {"export", "print-express"}) {
+        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id << " after the label closed";
+    }
+}
+
+TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedBeforeAnyQuestion)
+{
+    Json bound = ShellOutputSupport::Ean13Label();
+    bound["dataColumnBindings"] = Json::array({{{"tableID", TestSupport::Guid(50)},
+        {"elementID", ShellOutputSupport::BarcodeId}, {"columnName", "Штрихкод"}}});
+    Json marked = ShellOutputSupport::Ean13Label();
+    marked["variables"] = Json::array({MarkingCode()});
+    Json matrix = TestSupport::NewElement("dataMatrix");
+    matrix["id"] = TestSupport::Guid(3);
+    matrix["barcodeValue"] = "{Код}";
+    marked["elements"].push_back(matrix);
+    struct Row {
+        const char* name;
+        Json document;
+        NumberedFields::Field field;
+    };
+    const Row rows[] = {
+        {"a counter in a text", LabelUsing(Counter(), "№ {Номер}"), {NumberedFields::Kind::Counter, "Номер"}},
+        {"a marking code in a Data Matrix", marked, {NumberedFields::Kind::MarkingCode, "Код"}},
+        {"a column field in a text", LabelUsing(ColumnField(), "{Цена} руб"), {NumberedFields::Kind::Column, "Цена"}},
+        {"a barcode bound to a column", bound, {NumberedFields::Kind::Column, "Штрихкод"}},
+    };
+    const auto shell = Shell();
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Add(*shell, row.document);
+        const std::string printing = NumberedFields::Refusal(row.field, false);
+        const std::string exporting = NumberedFields::Refusal(row.field, true);
+
+        Click(shell->ToolbarButton("print-express"));
+        EXPECT_EQ(Told(*shell), printing) << "the toolbar's button";
+        QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(Told(*shell), printing) << "Ctrl+P";
+        Click(shell->ToolbarButton("export"));
+        EXPECT_EQ(Told(*shell), exporting) << "the toolbar's button";
+        QTest::keyClick(shell.get(), Qt::Key_E, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(Told(*shell), exporting) << "Ctrl+E";
+    }
+}
+
+TEST_F(ShellOutputTest, AFieldNoObjectUsesIsNoRefusal)
+{
+    const auto shell = Shell();
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    Json document = ShellOutputSupport::Ean13Label();
+    document["variables"] = Json::array({Counter(), ColumnField()});
+    Add(*shell, document);
+
+    QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
+    QWidget* copies = WaitForWindow(*shell, "print-copies");
+    ASSERT_NE(copies, nullptr) << shell->ErrorText().toStdString();
+    ClickAndWaitClosed(*shell, *copies, "print-copies.cancel", "print-copies");
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    QTest::keyClick(shell.get(), Qt::Key_E, Qt::ControlModifier);
+    QWidget* choice = WaitForWindow(*shell, "export-choice");
+    ASSERT_NE(choice, nullptr) << shell->ErrorText().toStdString();
+    ClickAndWaitClosed(*shell, *choice, "export-choice.cancel", "export-choice");
+    EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr) << "cancelled";
+    EXPECT_TRUE(shell->ErrorText().isEmpty());
+}
+
+TEST_F(ShellOutputTest, TheLabelIsExportedInEachFormatAtItsSizeAndResolution)
+{
+    const std::string path = LabelCopy();
+    const auto shell = ShellWith(path);
+    const std::string before = TempFolder::Read(path);
+    struct Row {
+        std::string format;
+        int dpi;
+        std::string extension;
+    };
+    const Row rows[] = {{"pdf", 300, "pdf"}, {"png", 600, "png"}, {"jpeg", 203, "jpg"}, {"svg", 300, "svg"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        Click(shell->ToolbarButton("export"));
+        QFileDialog* picker = Choose(*shell, row.format, row.dpi);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), QStringLiteral("Экспорт этикетки"));
+        EXPECT_EQ(picker->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(picker->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(NameField(*picker)->text().toStdString(), "Молоко." + row.extension) << "named after the label's title";
+        EXPECT_EQ(std::filesystem::path(picker->directory().absolutePath().toStdString()),
+            std::filesystem::path(files.Path())) << "beside the label's file";
+        const std::string name = row.format + "-" + std::to_string(row.dpi) + "." + row.extension;
+        SaveInto(*picker, files.Path(), name);
+        const std::string bytes = Written(*shell, files.Path(name));
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+
+        // The test label is 58.5 × 40 mm.
+        if (row.format == "pdf") {
+            ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
+            const std::vector<TestSupport::PdfPageSize> pages = TestSupport::ReadPdfPageSizes(bytes);
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_NEAR(pages[0].WidthPoints, 58.5 / 25.4 * 72, 0.01);
+            EXPECT_NEAR(pages[0].HeightPoints, 40 / 25.4 * 72, 0.01);
+        } else if (row.format == "svg") {
+            QXmlStreamReader svg(QByteArray::fromStdString(bytes));
+            ASSERT_TRUE(svg.readNextStartElement()) << svg.errorString().toStdString();
+            EXPECT_EQ(svg.name().toString(), QStringLiteral("svg"));
+            EXPECT_EQ(svg.namespaceUri().toString(), QStringLiteral("http://www.w3.org/2000/svg"));
+            EXPECT_EQ(svg.attributes().value("width").toString(), QStringLiteral("58.5mm"));
+            EXPECT_EQ(svg.attributes().value("height").toString(), QStringLiteral("40mm"));
+        } else {
+            const QImage picture = Picture(bytes, row.format == "png" ? "PNG" : "JPEG");
+            EXPECT_EQ(picture.size(), QSize(Pixels(58.5, row.dpi), Pixels(40, row.dpi)));
+        }
+    }
+    EXPECT_EQ(TempFolder::Read(path), before) << "the label's own file is left alone";
+    EXPECT_FALSE(shell->Author().Document()->Dirty());
+}
+
+TEST_F(ShellOutputTest, TheBarcodeReadsBackFromTheWholeLabelAndFromItsOwnExport)
+{
+    const auto shell = Shell();
+    Add(*shell, ShellOutputSupport::Ean13Label());
+
+    Click(shell->ToolbarButton("export"));
+    QFileDialog* picker = Choose(*shell, "png", 300);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Кефир.png"));
+    SaveInto(*picker, files.Path(), "label.png");
+    const QImage label = Picture(Written(*shell, files.Path("label.png")), "PNG");
+    EXPECT_EQ(label.size(), QSize(Pixels(58, 300), Pixels(40, 300)));
+    EXPECT_EQ(ShellOutputSupport::ReadSymbol(label, ZXing::BarcodeFormat::EAN13), ShellOutputSupport::Ean13Digits);
+
+    shell->Author().SelectSet(std::vector {ShellOutputSupport::BarcodeId});
+    Settle();
+    auto exporting = StartCommand(*shell, "barcode-export");
+    picker = Choose(*shell, "png", 600);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Кефир — штрихкод.png"));
+    SaveInto(*picker, files.Path(), "barcode.png");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    const QImage barcode = Picture(Written(*shell, files.Path("barcode.png")), "PNG");
+    EXPECT_EQ(ShellOutputSupport::ReadSymbol(barcode, ZXing::BarcodeFormat::EAN13), ShellOutputSupport::Ean13Digits);
+    // Only the barcode and its quiet zone, at twice the resolution of the whole label.
+    EXPECT_LT(barcode.width(), 2 * label.width());
+    EXPECT_LT(barcode.height(), 2 * label.height());
+    EXPECT_TRUE(shell->Author().Document()->Dirty()) << "still unsaved: an export is no save";
+}
+
+TEST_F(ShellOutputTest, TheBarcodeExportNeedsOneBarcodeSelected)
+{
+    const auto shell = Shell();
+    Add(*shell, ShellOutputSupport::Ean13Label());
+    const std::string text = TestSupport::Guid(1);
+    const std::vector<std::vector<std::string>> selections {{}, {text}, {text, ShellOutputSupport::BarcodeId}};
+    for (const std::vector<std::string>& selection : selections) {
+        SCOPED_TRACE(selection.size());
+        shell->Author().SelectSet(selection);
+        Settle();
+        ASSERT_TRUE(shell->CanCommand(Command("barcode-export"), shell.get(), false));
+        const std::exception_ptr failure
+            = DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("barcode-export"), shell.get()));
+        ASSERT_TRUE(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), "Выберите один штрихкод");
+        }
+        EXPECT_EQ(shell->Context().VisibleWindow("export-choice"), nullptr);
+    }
+}
+
+TEST_F(ShellOutputTest, ThePrintersWindowOpensOverTheWindowOnceAndLeavesNoCommandRunning)
+{
+    // Never the system's own printers.
+    const UnreachableCupsServer away;
+    const auto shell = Shell();
+    RunCommand(*shell, "printers");
+    QWidget* printers = WaitForWindow(*shell, "printers");
+    ASSERT_NE(printers, nullptr);
+    EXPECT_EQ(printers->parentWidget(), shell.get());
+    EXPECT_EQ(printers->windowTitle(), QStringLiteral("Принтеры"));
+    EXPECT_FALSE(shell->Busy()) << "the command ended with the window open";
+
+    QCoro::waitFor(shell->ExecuteCommand(Command("printers"), shell.get()));
+    Settle();
+    EXPECT_EQ(shell->Context().VisibleWindow("printers"), printers) << "the open one, not a second";
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        shown += window->isVisible() && Tamsel::UiContext::WindowId(*window) == "printers";
+    }
+    EXPECT_EQ(shown, 1);
+
+    Element::CloseButton(*printers);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("printers") == nullptr; }, 3000));
+}
+
+TEST_F(ShellOutputTest, NothingIsWrittenWhenTheLabelOrItsBarcodeChangedWhileThePickerWaited)
+{
+    struct Row {
+        const char* name;
+        const char* command;
+        std::function<void(TamselShell&)> change;
+    };
+    const Row rows[] = {
+        {"another tab", "export", [](TamselShell& shell) { Add(shell, TestSupport::Label(40, 30, {})); }},
+        {"another barcode selected", "barcode-export",
+            [](TamselShell& shell) { shell.Author().SelectSet(std::vector {TestSupport::Guid(1)}); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto shell = Shell();
+        Add(*shell, ShellOutputSupport::Ean13Label());
+        shell->Author().SelectSet(std::vector {ShellOutputSupport::BarcodeId});
+        Settle();
+        auto exporting = StartCommand(*shell, row.command);
+        QFileDialog* picker = Choose(*shell, "png", 300);
+        ASSERT_NE(picker, nullptr);
+        row.change(*shell);
+        Settle();
+        const std::string name = std::string(row.command) + ".png";
+        SaveInto(*picker, files.Path(), name);
+        ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+        EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+        EXPECT_FALSE(std::filesystem::exists(files.Path(name)));
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    }
+}
+
+TEST(ShellOutputCopies, OnlyAWholeNumberFromOneToTheMostIsRead)
+{
+    using Tamsel::CopiesForm;
+    for (const auto& [typed, copies] : std::vector<std::pair<std::string, int>> {{"1", 1}, {"999", 999}, {"007", 7}}) {
+        EXPECT_EQ(CopiesForm::Read(typed, 999), copies) << typed;
+    }
+    EXPECT_EQ(CopiesForm::Read("5", 5), 5);
+    for (const std::string typed : {"", "0", "1000", "-1", "+3", " 3", "3 ", "3.0", "1e2", "٣", "99999999999999999999"}) {
+        EXPECT_EQ(TestSupport::MessageOf<Tamsel::InvalidDataError>([&] { CopiesForm::Read(typed, 999); }),
+            "Число копий должно быть целым числом 1–999") << typed;
+    }
+    EXPECT_EQ(TestSupport::MessageOf<Tamsel::InvalidDataError>([] { CopiesForm::Read("6", 5); }),
+        "Число копий должно быть целым числом 1–5");
+}
+
+}
