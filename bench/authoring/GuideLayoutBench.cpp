@@ -16,7 +16,7 @@
 #include "toolkit/colours/MyColorStore.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
 

@@ -8,7 +8,7 @@
 #include "support/OffscreenApplication.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QImage>
 #include <QPainter>

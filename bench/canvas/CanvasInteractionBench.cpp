@@ -17,7 +17,7 @@
 #include "editor/StageEditor.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/input/RoutedInput.h"
 
 #include <QCoreApplication>

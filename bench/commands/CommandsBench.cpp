@@ -9,7 +9,7 @@
 #include "documents/paths/Paths.h"
 #include "support/OffscreenApplication.h"
 #include "support/TempFolder.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/input/RoutedInput.h"
 
 #include <benchmark/benchmark.h>

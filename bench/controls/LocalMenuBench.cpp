@@ -8,7 +8,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/LocalMenu.h"
+#include "toolkit/menus/LocalMenu.h"
 
 #include <QMenu>
 

@@ -6,7 +6,7 @@
 #include "support/OffscreenApplication.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "appearance/builtin/UiDefaults.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"

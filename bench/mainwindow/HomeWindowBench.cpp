@@ -17,7 +17,7 @@
 #include "home/HomeWindow.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

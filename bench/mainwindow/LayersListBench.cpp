@@ -22,8 +22,8 @@
 #include "mainwindow/layers/LayersList.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "canvas/PaperCanvas.h"
 #include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
 #include <QBuffer>

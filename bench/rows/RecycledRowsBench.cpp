@@ -7,10 +7,10 @@
 #include "support/RoutedApplication.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "appearance/builtin/UiDefaults.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 

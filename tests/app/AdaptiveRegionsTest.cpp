@@ -4,7 +4,7 @@
 
 #include "core/services/TamselError.h"
 #include "toolkit/context/UiEvent.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/layouts/GridLayout.h"

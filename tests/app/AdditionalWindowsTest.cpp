@@ -6,7 +6,7 @@
 #include "ProgramLookFixture.h"
 
 #include "toolkit/windows/AdditionalWindows.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/windows/WindowOpeningCheck.h"

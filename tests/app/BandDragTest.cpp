@@ -1,9 +1,9 @@
 // Reordering the sections of a side panel by dragging their headers with the pointer.
 #include "StyleEngineFixture.h"
 
-#include "toolkit/controls/BandDrag.h"
+#include "toolkit/scrolling/BandDrag.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/layouts/StackLayout.h"
 

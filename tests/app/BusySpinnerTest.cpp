@@ -1,7 +1,7 @@
 // The spinner figure at known phases, sizes and themes, read from offscreen images, and the repaint
 // timer on the test's clock.
-#include "toolkit/controls/BusySpin.h"
-#include "toolkit/controls/BusySpinner.h"
+#include "toolkit/buttons/BusySpin.h"
+#include "toolkit/buttons/BusySpinner.h"
 
 #include "PaintCounter.h"
 #include "StyleEngineFixture.h"

@@ -5,7 +5,7 @@
 #include "StyleEngineFixture.h"
 
 #include "core/services/TamselError.h"
-#include "toolkit/controls/ButtonActions.h"
+#include "toolkit/buttons/ButtonActions.h"
 #include "toolkit/dialogs/DialogWindow.h"
 
 #include <QFuture>

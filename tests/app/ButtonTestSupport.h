@@ -6,7 +6,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
 #include <QColor>

@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/pickers/ChoicePicker.h"

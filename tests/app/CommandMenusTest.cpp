@@ -5,10 +5,10 @@
 #include "StyleEngineFixture.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/CommandMenus.h"
-#include "toolkit/controls/InterfaceMenus.h"
-#include "toolkit/controls/LocalMenuRow.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/menus/CommandMenus.h"
+#include "toolkit/menus/InterfaceMenus.h"
+#include "toolkit/menus/LocalMenuRow.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 #include "StyleEngineFixture.h"
 
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
 
 #include <QAction>

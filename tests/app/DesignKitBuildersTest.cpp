@@ -5,9 +5,9 @@
 
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/CardShadow.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/CardShadow.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 
 #include <QVBoxLayout>

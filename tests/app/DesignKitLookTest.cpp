@@ -3,8 +3,8 @@
 #include "ProgramLookFixture.h"
 
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/StackLayout.h"
 

@@ -5,7 +5,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/TruncatingText.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
 

@@ -2,7 +2,7 @@
 // close-only windows and form row scrollers.
 #include "DialogTestSupport.h"
 
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/WindowTitleZoom.h"
 

@@ -6,7 +6,7 @@
 #include "core/services/TamselError.h"
 #include "platform/IoError.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/windows/WindowsTitleBar.h"

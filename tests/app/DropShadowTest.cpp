@@ -1,6 +1,6 @@
 // Shadows of any shape: a rectangle's, computed along its sides, matches the general blur of its
 // outline, and only the asked area is painted.
-#include "toolkit/controls/DropShadow.h"
+#include "toolkit/kit/DropShadow.h"
 
 #include <QImage>
 #include <QPainter>

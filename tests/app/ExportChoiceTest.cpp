@@ -5,7 +5,7 @@
 #include "DialogTestSupport.h"
 
 #include "output/ExportChoice.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QAction>
 #include <QMenu>

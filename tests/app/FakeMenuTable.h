@@ -2,7 +2,7 @@
 // note of every command and recent entry started.
 #pragma once
 
-#include "toolkit/controls/MenuCommandTable.h"
+#include "toolkit/menus/MenuCommandTable.h"
 
 #include <map>
 #include <set>

@@ -7,7 +7,7 @@
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/StackLayout.h"

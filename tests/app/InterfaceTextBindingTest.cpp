@@ -7,7 +7,7 @@
 #include "localization/UiLanguage.h"
 #include "toolkit/context/PresentationLocalization.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 

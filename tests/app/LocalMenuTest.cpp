@@ -6,9 +6,9 @@
 
 #include "core/services/TamselError.h"
 #include "localization/R.h"
-#include "toolkit/controls/LocalMenu.h"
-#include "toolkit/controls/LocalMenuRow.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/menus/LocalMenu.h"
+#include "toolkit/menus/LocalMenuRow.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QApplication>

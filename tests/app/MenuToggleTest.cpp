@@ -4,12 +4,12 @@
 #include "StyleEngineFixture.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/CommandMenus.h"
-#include "toolkit/controls/InterfaceMenus.h"
-#include "toolkit/controls/MenuCaptions136.h"
-#include "toolkit/controls/MenuCommandTable.h"
-#include "toolkit/controls/MenuToggle.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/menus/CommandMenus.h"
+#include "toolkit/menus/InterfaceMenus.h"
+#include "toolkit/menus/MenuCaptions136.h"
+#include "toolkit/menus/MenuCommandTable.h"
+#include "toolkit/menus/MenuToggle.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "DialogTestSupport.h"
 #include "support/TempFolder.h"
-#include "toolkit/controls/ButtonCaption.h"
+#include "toolkit/buttons/ButtonCaption.h"
 #include "toolkit/controls/TruncatingText.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 // Context menus and tooltips in the colours of their window's look, read from their pictures; the
 // look test saves them for looking at.
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/MenuLook.h"
+#include "toolkit/menus/MenuLook.h"
 #include "toolkit/controls/TooltipOverlay.h"
 #include "toolkit/windows/WindowTheme.h"
 #include "toolkit/windows/WindowTooltips.h"

@@ -9,7 +9,7 @@
 #include "authoring/QrCodeCanvas.h"
 #include "authoring/QrTemplateDialog.h"
 #include "authoring/QrTemplatePreview.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/fields/UTextArea.h"
 

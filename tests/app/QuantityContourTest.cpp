@@ -6,7 +6,7 @@
 
 #include "appearance/builtin/UiDefaults.h"
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/fields/QuantityContour136.h"
 #include "toolkit/fields/UField.h"

@@ -5,7 +5,7 @@
 #include "WheelSupport.h"
 
 #include "core/services/TamselError.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/rows/DatasetSelection.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/rows/RowOffsets.h"

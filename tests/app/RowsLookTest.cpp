@@ -4,9 +4,9 @@
 #include "ProgramLookFixture.h"
 
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/StackLayout.h"

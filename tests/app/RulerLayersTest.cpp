@@ -3,10 +3,10 @@
 #include "PaintCounter.h"
 #include "StyleEngineFixture.h"
 
-#include "toolkit/controls/RulerCanvas.h"
-#include "toolkit/controls/RulerExtension.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/ViewportRulers.h"
+#include "toolkit/rulers/RulerCanvas.h"
+#include "toolkit/rulers/RulerExtension.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/rulers/ViewportRulers.h"
 
 #include <QPainter>
 #include <QScrollBar>

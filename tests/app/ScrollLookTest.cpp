@@ -5,8 +5,8 @@
 #include "ScrollTestSupport.h"
 
 #include "toolkit/controls/UResize.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/scrolling/UThumb.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/windows/WindowTheme.h"

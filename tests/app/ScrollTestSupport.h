@@ -1,8 +1,8 @@
 // The styled thumb a scroll viewer gave one of its bars.
 #pragma once
 
-#include "toolkit/controls/ScrollTrack.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/ScrollTrack.h"
+#include "toolkit/scrolling/UThumb.h"
 
 #include <QScrollBar>
 

@@ -7,10 +7,10 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/SidebarLane.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/scrolling/UThumb.h"
 
 #include <QScrollBar>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "toolkit/windows/AdditionalWindows.h"
 #include "localization/CountWords.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/controls/UZiver.h"

@@ -8,9 +8,9 @@
 #include "toolkit/context/LayerPointerTrace.h"
 #include "toolkit/context/LayerTraceRequest.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/ButtonCaption.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UButtonAutomationPeer.h"
+#include "toolkit/buttons/ButtonCaption.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/buttons/UButtonAutomationPeer.h"
 
 #include <QAccessible>
 #include <QFuture>

@@ -6,7 +6,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/FieldInputTrace.h"
 #include "toolkit/fields/UField.h"

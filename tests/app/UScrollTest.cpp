@@ -6,8 +6,8 @@
 #include "WheelSupport.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/scrolling/UThumb.h"
 
 #include <QApplication>
 #include <QScrollBar>

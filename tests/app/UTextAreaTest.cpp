@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/ImeComposing.h"
 #include "toolkit/fields/UTextArea.h"

@@ -8,8 +8,8 @@
 
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/scrolling/UThumb.h"
 
 #include <QScrollBar>
 

@@ -4,9 +4,9 @@
 #include "ValuePreviewForms.h"
 
 #include "core/services/TamselError.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/FittedPicture.h"
 #include "toolkit/dialogs/ValueFormRules.h"
 #include "toolkit/dialogs/ValueForms.h"

@@ -9,7 +9,7 @@
 #include "documents/paths/Paths.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"

@@ -4,7 +4,7 @@
 #include "ManualUiClock.h"
 
 #include "localization/CountWords.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/WindowKit.h"

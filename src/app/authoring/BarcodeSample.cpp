@@ -4,7 +4,7 @@
 
 #include "localization/UiLanguage.h"
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/DropShadow.h"
+#include "toolkit/kit/DropShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 #include "appcore/qr/QrTemplates.h"
 #include "authoring/QrTemplateFields.h"
 #include "authoring/QrTemplateTiles.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "core/json/Json.h"
 
 #include <QObject>

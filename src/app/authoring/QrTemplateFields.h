@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/qr/QrTemplates.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "barcode/BarcodeRecord.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QString>
 #include <QWidget>

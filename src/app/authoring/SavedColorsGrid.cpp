@@ -4,8 +4,8 @@
 #include "localization/UiLanguage.h"
 #include "toolkit/colours/ColorChip.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/GridLayout.h"
 

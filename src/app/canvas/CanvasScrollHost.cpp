@@ -3,7 +3,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/model/Scene.h"
-#include "toolkit/controls/DropShadow.h"
+#include "toolkit/kit/DropShadow.h"
 
 #include <cairo.h>
 

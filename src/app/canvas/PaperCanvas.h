@@ -12,7 +12,7 @@
 #include "editor/Snapping.h"
 #include "toolkit/context/UiClock.h"
 #include "toolkit/context/UiEvent.h"
-#include "toolkit/controls/RulerCanvas.h"
+#include "toolkit/rulers/RulerCanvas.h"
 
 #include <QBrush>
 #include <QPointF>

@@ -1,7 +1,7 @@
 // The soft shadow the label's paper casts on the canvas.
 #include "canvas/PaperShadow.h"
 
-#include "toolkit/controls/DropShadow.h"
+#include "toolkit/kit/DropShadow.h"
 
 namespace Tamsel::PaperShadow {
 

@@ -9,7 +9,7 @@
 #include "localization/UiLanguage.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 
 #include <iostream>

@@ -2,7 +2,7 @@
 #include "commands/AppCommands.h"
 
 #include "localization/UiLanguage.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <map>
 

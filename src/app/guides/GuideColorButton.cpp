@@ -6,7 +6,7 @@
 #include "authoring/ColorPopup.h"
 #include "toolkit/colours/ColorFractions.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QPointer>
 

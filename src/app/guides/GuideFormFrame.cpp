@@ -3,8 +3,8 @@
 
 #include "appcore/shell/MeasurementUnits.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"

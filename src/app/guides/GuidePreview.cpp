@@ -7,7 +7,7 @@
 #include "core/json/ValueRules.h"
 #include "toolkit/colours/ColorFractions.h"
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QPainter>
 #include <QPen>

@@ -2,7 +2,7 @@
 #include "home/HomePaperPreview.h"
 
 #include "appearance/styles/InterfaceStyles.h"
-#include "toolkit/controls/DropShadow.h"
+#include "toolkit/kit/DropShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include "core/services/TamselError.h"
 #include "platform/FileSystem.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/RoutedEvent.h"
 

@@ -5,8 +5,8 @@
 #include "home/HomePaperPreview.h"
 #include "localization/R.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>

@@ -3,8 +3,8 @@
 #include "home/HomeWindow.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/RoundedBox.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/RoundedBox.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/FittedPicture.h"
 #include "toolkit/input/DoubleClick.h"

@@ -4,7 +4,7 @@
 #include "platform/FileSystem.h"
 #include "sheet/DecimalText.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QDateTime>

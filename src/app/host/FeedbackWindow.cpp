@@ -8,11 +8,11 @@
 #include "core/services/ScopedFlag.h"
 #include "host/SupportBanner.h"
 #include "toolkit/windows/AdditionalWindows.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/UTextArea.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QFileDialog>

@@ -7,7 +7,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/PathText.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/StackLayout.h"

@@ -1,7 +1,7 @@
 // The error banner of the support windows.
 #include "host/SupportBanner.h"
 
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QVBoxLayout>
 

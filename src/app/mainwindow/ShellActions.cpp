@@ -9,7 +9,7 @@
 #include "mainwindow/output/LabelOutput.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <malloc.h>

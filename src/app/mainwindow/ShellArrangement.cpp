@@ -4,9 +4,9 @@
 #include "mainwindow/TamselShell.h"
 
 #include "appearance/builtin/DensityRules.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UResize.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/WrapLayout.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "appcore/shell/ShellTables.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QLayout>
 

@@ -4,7 +4,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "toolkit/context/ExceptionFence.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/input/RoutedInput.h"
 
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 
 #include "core/services/TamselError.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 
 #include <QBoxLayout>

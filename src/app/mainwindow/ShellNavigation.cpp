@@ -7,7 +7,7 @@
 #include "canvas/WheelNotches.h"
 #include "localization/UiLanguage.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QCoreApplication>
 

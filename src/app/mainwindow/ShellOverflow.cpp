@@ -3,9 +3,9 @@
 #include "mainwindow/TamselShell.h"
 
 #include "toolkit/context/ExceptionFence.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/layouts/GridLayout.h"
 
 #include <QBoxLayout>

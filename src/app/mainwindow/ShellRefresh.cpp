@@ -11,7 +11,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "toolkit/context/ExceptionFence.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "updates/ShellUpdates.h"
 #include "toolkit/layouts/DockLayout.h"
 

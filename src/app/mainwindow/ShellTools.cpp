@@ -5,7 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/CreatedElement.h"
 #include "toolkit/context/ExceptionFence.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 namespace Tamsel {
 

@@ -4,7 +4,7 @@
 
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
 #include "toolkit/dialogs/DialogWindow.h"

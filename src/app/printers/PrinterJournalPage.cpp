@@ -2,8 +2,8 @@
 #include "printers/PrinterJournalPage.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/layouts/StackLayout.h"
 

@@ -7,7 +7,7 @@
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "print/ZiverPrinterProfile.h"
 #include "print/profiles/PrinterDescription.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QString>
 #include <QWidget>

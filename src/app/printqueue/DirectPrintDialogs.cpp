@@ -3,7 +3,7 @@
 
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/StackLayout.h"

@@ -2,9 +2,9 @@
 #include "settings/SettingPopup.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/MenuCaptions136.h"
-#include "toolkit/controls/MenuLook.h"
-#include "toolkit/controls/MenuToggle.h"
+#include "toolkit/menus/MenuCaptions136.h"
+#include "toolkit/menus/MenuLook.h"
+#include "toolkit/menus/MenuToggle.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "appcore/targets/PrintTargetMemory.h"
 #include "settings/RememberedPrinters.h"
 #include "settings/SettingsOwner.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "toolkit/controls/DropShadow.h"
+#include "toolkit/kit/DropShadow.h"
 
 #include <QBrush>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "commands/AppCommand.h"
 #include "core/json/Json.h"
 #include "shortcuts/ShortcutSessionState.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "updates/UpdateIcon.h"

@@ -2,7 +2,7 @@
 // restart for a ready update and the refresh hook of the settings window's "Обновления" block.
 #pragma once
 
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "updates/UpdateIcon.h"
 
 #include <qcoro/qcorotask.h>

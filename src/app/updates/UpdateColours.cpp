@@ -1,7 +1,7 @@
 #include "updates/UpdateColours.h"
 
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QString>
 

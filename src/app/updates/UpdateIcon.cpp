@@ -1,7 +1,7 @@
 #include "updates/UpdateIcon.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/TokenWatch.h"
+#include "toolkit/kit/TokenWatch.h"
 #include "updates/UpdateColours.h"
 
 #include <QMouseEvent>

@@ -10,7 +10,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "editor/StageEditor.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QCoreApplication>
 #include <QPointer>

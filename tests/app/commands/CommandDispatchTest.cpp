@@ -6,7 +6,7 @@
 #include "documents/paths/Paths.h"
 #include "rendering/pdf/CancelledError.h"
 #include "support/TempFolder.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 
 #include "home/HomePaperPreview.h"
 #include "support/Files.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/layouts/GridLayout.h"
 
 #include <QDropEvent>

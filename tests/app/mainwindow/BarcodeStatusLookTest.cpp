@@ -5,7 +5,7 @@
 
 #include "../LookSupport.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UTextArea.h"
 
 #include <QApplication>

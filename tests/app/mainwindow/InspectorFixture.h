@@ -7,7 +7,7 @@
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "../IdleLoop.h"
 #include "../LookSupport.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/layers/LayersList.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QFrame>

@@ -3,8 +3,8 @@
 
 #include "mainwindow/TamselShell.h"
 
-#include "toolkit/controls/LocalMenuRow.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/menus/LocalMenuRow.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QApplication>

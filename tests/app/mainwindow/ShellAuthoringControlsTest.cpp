@@ -4,7 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "barcode/BarcodeRules.h"
 #include "core/json/ValueRules.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QLayout>
 #include <QScrollArea>

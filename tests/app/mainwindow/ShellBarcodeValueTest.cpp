@@ -5,7 +5,7 @@
 #include "InspectorFixture.h"
 
 #include "appcore/output/FieldCounterStore.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QApplication>

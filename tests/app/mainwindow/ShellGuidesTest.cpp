@@ -6,7 +6,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "core/text/GuidText.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -12,9 +12,9 @@
 #include "editor/DocumentSession.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/session/HistoryVersions.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/pickers/SymbolFace.h"
 

@@ -7,7 +7,7 @@
 #include "core/json/Json.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "support/Files.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 

@@ -7,7 +7,7 @@
 #include "barcode/kinds/BarcodeKindGroups.h"
 #include "core/json/ValueRules.h"
 #include "toolkit/controls/TruncatingText.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "support/Guids.h"
 
 #include "editor/DocumentSession.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/input/PointerCapture.h"
 
 #include <QPointer>

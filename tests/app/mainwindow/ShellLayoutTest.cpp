@@ -6,7 +6,7 @@
 #include "appcore/shell/LayoutFile.h"
 #include "core/json/Json.h"
 #include "support/Files.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <fstream>
 

@@ -9,7 +9,7 @@
 #include "barcode/kinds/BarcodeKindGroups.h"
 #include "commands/AppCommands.h"
 #include "mainwindow/commands/EditorMenuTree.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
 #include <QClipboard>

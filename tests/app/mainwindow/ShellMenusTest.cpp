@@ -3,7 +3,7 @@
 
 #include "appcore/recents/RecentDocuments.h"
 #include "core/document/DocumentValues.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
 #include <QLineEdit>

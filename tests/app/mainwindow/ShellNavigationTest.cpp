@@ -1,7 +1,7 @@
 // Zoom of the canvas by Control + wheel in whole notches, and the status line that follows it.
 #include "ShellFixture.h"
 
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QScrollBar>
 #include <QNativeGestureEvent>

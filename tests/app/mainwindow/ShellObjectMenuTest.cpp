@@ -5,7 +5,7 @@
 
 #include "appcore/fields/FieldMaking.h"
 #include "canvas/PaperCanvas.h"
-#include "toolkit/controls/LocalMenuRow.h"
+#include "toolkit/menus/LocalMenuRow.h"
 
 #include <QApplication>
 #include <QMenu>

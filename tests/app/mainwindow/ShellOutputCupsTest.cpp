@@ -20,7 +20,7 @@
 #include "mainwindow/TamselShell.h"
 #include "printentry/PrintSendStatus.h"
 #include "printqueue/PrinterWatches.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "mainwindow/output/CopiesForm.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 
 #include "mainwindow/inspector/DraftBoundary.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
 #include "toolkit/fields/UField.h"
 

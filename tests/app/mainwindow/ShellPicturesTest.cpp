@@ -5,7 +5,7 @@
 #include "appcore/pdf/PdfPages.h"
 #include "canvas/CanvasScrollHost.h"
 #include "support/PdfPageFixtures.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -9,7 +9,7 @@
 #include "core/text/Base64.h"
 #include "localization/R.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 
 #include <QDialogButtonBox>

@@ -14,7 +14,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "support/Guids.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 
 #include <QMenu>

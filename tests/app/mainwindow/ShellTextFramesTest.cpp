@@ -4,7 +4,7 @@
 
 #include "core/json/ValueRules.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QScrollArea>
 

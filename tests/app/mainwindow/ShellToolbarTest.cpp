@@ -5,7 +5,7 @@
 
 #include "core/json/Json.h"
 #include "support/Files.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "updates/ShellUpdates.h"
 
 #include <fstream>

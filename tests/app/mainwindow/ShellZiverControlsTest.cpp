@@ -5,7 +5,7 @@
 #include "authoring/ColorPopup.h"
 #include "core/json/ValueRules.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/WindowKit.h"
 #include "toolkit/fields/UField.h"
 

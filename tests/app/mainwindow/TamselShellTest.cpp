@@ -18,8 +18,8 @@
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 #include "support/ThousandElementLabel.h"
-#include "toolkit/controls/UButton.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/DialogWindow.h"
 
 #include <QApplication>

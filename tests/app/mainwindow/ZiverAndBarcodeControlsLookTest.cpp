@@ -4,7 +4,7 @@
 
 #include "../LookSupport.h"
 #include "toolkit/controls/Section.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/dialogs/WindowKit.h"
 

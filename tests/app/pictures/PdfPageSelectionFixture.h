@@ -8,8 +8,8 @@
 #include "pictures/PdfPageSelection.h"
 #include "pictures/PdfPageTile.h"
 #include "support/TempFolder.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QGraphicsOpacityEffect>
 

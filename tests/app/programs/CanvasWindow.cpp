@@ -24,8 +24,8 @@
 #include "rendering/fitting/TextFit.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/ViewportRulers.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/rulers/ViewportRulers.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -9,7 +9,7 @@
 #include "documents/paths/Paths.h"
 #include "shortcuts/ShortcutWindow.h"
 #include "support/TempFolder.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"

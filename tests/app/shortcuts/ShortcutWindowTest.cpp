@@ -6,7 +6,7 @@
 #include "commands/CommandTable.h"
 #include "commands/ShortcutProfile.h"
 #include "shortcuts/ShortcutSearch.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QScrollBar>
 

@@ -4,8 +4,8 @@
 
 #include "../ProgramLookFixture.h"
 
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "updates/ShellUpdates.h"
 #include "updates/UpdateIcon.h"
 #include "updates/UpdateService.h"

@@ -2,8 +2,8 @@
 #include "mainwindow/barcodes/KindSampleTile.h"
 
 #include "toolkit/colours/DesignTokens.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/TokenWatch.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/kit/TokenWatch.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QPainter>

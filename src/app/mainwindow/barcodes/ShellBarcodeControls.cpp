@@ -12,7 +12,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/rows/PropertyRow.h"
 

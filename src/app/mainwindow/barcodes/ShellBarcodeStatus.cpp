@@ -11,8 +11,8 @@
 #include "mainwindow/barcodes/BarcodeStatusText.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/LocalMenu.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/menus/LocalMenu.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 // what the command service and the main window answer.
 #pragma once
 
-#include "toolkit/controls/MenuCommandTable.h"
+#include "toolkit/menus/MenuCommandTable.h"
 
 #include <string>
 

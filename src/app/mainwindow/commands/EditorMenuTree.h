@@ -1,7 +1,7 @@
 // The menus of the editor's menu row: "Файл" … "Справка", each item naming a command of the table.
 #pragma once
 
-#include "toolkit/controls/MenuCommandTable.h"
+#include "toolkit/menus/MenuCommandTable.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "mainwindow/placing/DocumentMark.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/LocalMenu.h"
+#include "toolkit/menus/LocalMenu.h"
 
 namespace Tamsel {
 

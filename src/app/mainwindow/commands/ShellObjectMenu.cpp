@@ -13,7 +13,7 @@
 #include "mainwindow/placing/DocumentMark.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/LocalMenu.h"
+#include "toolkit/menus/LocalMenu.h"
 
 #include <QPointer>
 

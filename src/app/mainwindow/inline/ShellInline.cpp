@@ -20,7 +20,7 @@
 #include "core/document/MediaRules.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/OverlayLayer.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorFill.h"
 #include "mainwindow/inspector/InspectorMutation.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/rows/PropertyRow.h"

@@ -7,7 +7,7 @@
 #include "mainwindow/inspector/ZiverForm.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
 #include "toolkit/dialogs/WindowKit.h"

@@ -8,7 +8,7 @@
 #include "core/services/TamselError.h"
 #include "editor/EditorEngine.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 

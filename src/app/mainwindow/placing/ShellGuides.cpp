@@ -16,8 +16,8 @@
 #include "mainwindow/placing/DocumentMark.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/LocalMenu.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/menus/LocalMenu.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/context/UiPause.h"
-#include "toolkit/controls/BusySpinner.h"
+#include "toolkit/buttons/BusySpinner.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <QVBoxLayout>

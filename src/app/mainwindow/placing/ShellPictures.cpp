@@ -6,7 +6,7 @@
 #include "canvas/PaperCanvas.h"
 #include "documents/paths/Paths.h"
 #include "host/FileDropTarget.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QDropEvent>
 #include <QFileDialog>

@@ -14,7 +14,7 @@
 #include "localization/UiLanguage.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
 
 #include <QHashFunctions>

@@ -4,7 +4,7 @@
 #include "appearance/elements/UiBinding.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiMeasurement.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/input/PickerWindowInput.h"
 #include "toolkit/input/RoutedInput.h"
 

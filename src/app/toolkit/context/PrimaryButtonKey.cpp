@@ -2,7 +2,7 @@
 
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/input/RoutedInput.h"
 

@@ -3,8 +3,8 @@
 
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/LayerPointerTrace.h"
-#include "toolkit/controls/ButtonActions.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/ButtonActions.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QPointer>
 

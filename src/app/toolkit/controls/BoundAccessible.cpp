@@ -4,7 +4,7 @@
 #include "appearance/elements/UiBinding.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UResize.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/UThumb.h"
 #include "toolkit/controls/UZiver.h"
 
 namespace Tamsel {

@@ -2,7 +2,7 @@
 #include "toolkit/controls/SameWidthGroup.h"
 
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "toolkit/controls/Section.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/layouts/StackLayout.h"
 

@@ -1,11 +1,11 @@
 #include "toolkit/controls/SidebarLane.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/ScrollTrack.h"
-#include "toolkit/controls/SlimScrollBar.h"
+#include "toolkit/scrolling/ScrollTrack.h"
+#include "toolkit/scrolling/SlimScrollBar.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
-#include "toolkit/controls/UThumb.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/scrolling/UThumb.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // Drawing and placing the tooltip box in its window.
 #include "toolkit/controls/TooltipOverlay.h"
 
-#include "toolkit/controls/PopupColours.h"
+#include "toolkit/menus/PopupColours.h"
 #include "toolkit/windows/WindowTheme.h"
 
 #include <QFontMetrics>

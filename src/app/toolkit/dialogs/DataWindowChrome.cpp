@@ -2,8 +2,8 @@
 #include "toolkit/dialogs/DataWindowChrome.h"
 
 #include "core/text/Utf16.h"
-#include "toolkit/controls/MenuLook.h"
-#include "toolkit/controls/MenuToggle.h"
+#include "toolkit/menus/MenuLook.h"
+#include "toolkit/menus/MenuToggle.h"
 
 #include <QAction>
 #include <QEvent>

@@ -2,7 +2,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/controls/ZiverTextFollow.h"
 #include "toolkit/layouts/GridLayout.h"

@@ -1,7 +1,7 @@
 // A question with named answers.
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "toolkit/dialogs/Dialogs.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/DialogFit.h"
 #include "toolkit/layouts/StackLayout.h"
 

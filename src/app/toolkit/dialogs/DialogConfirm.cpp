@@ -2,7 +2,7 @@
 // confirmation with the yes button beside "Отмена".
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
 #include <utility>

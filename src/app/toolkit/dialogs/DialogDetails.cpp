@@ -2,8 +2,8 @@
 #include "toolkit/dialogs/Dialogs.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/layouts/StackLayout.h"
 
 #include <QFontDatabase>

@@ -10,7 +10,7 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QPointer>
 

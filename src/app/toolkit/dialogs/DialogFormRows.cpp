@@ -1,7 +1,7 @@
 // The scroller around the rows of a form.
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 
 namespace Tamsel {
 

@@ -3,7 +3,7 @@
 
 #include "core/text/Utf16.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/windows/AdditionalWindows.h"
 

@@ -4,10 +4,10 @@
 
 #include "toolkit/windows/AdditionalWindows.h"
 #include "localization/CountWords.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/context/UiContext.h"
 

@@ -1,7 +1,7 @@
 // A pick among items: the items at the left, "Отмена" at the right.
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
 namespace Tamsel {

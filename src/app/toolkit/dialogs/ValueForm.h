@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/json/JsonFwd.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/dialogs/FittedPicture.h"
 #include "toolkit/dialogs/ValueFormPreview.h"
 #include "toolkit/dialogs/ValueFormRules.h"

@@ -2,7 +2,7 @@
 #include "toolkit/dialogs/WindowKit.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/GridLayout.h"

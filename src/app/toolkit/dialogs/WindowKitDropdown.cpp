@@ -2,7 +2,7 @@
 #include "toolkit/dialogs/WindowKit.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/ChoiceMenu.h"
 
 #include <QPointer>

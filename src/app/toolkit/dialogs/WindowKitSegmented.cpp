@@ -2,8 +2,8 @@
 #include "toolkit/dialogs/WindowKit.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/layouts/GridLayout.h"
 
 namespace Tamsel {

@@ -3,7 +3,7 @@
 #include "toolkit/dialogs/WindowKit.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/layouts/GridLayout.h"

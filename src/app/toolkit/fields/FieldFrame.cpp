@@ -1,7 +1,7 @@
 // Painting the rounded frame of a text field with a border thickness per edge.
 #include "toolkit/fields/FieldFrame.h"
 
-#include "toolkit/controls/CornerPath.h"
+#include "toolkit/kit/CornerPath.h"
 
 #include <QPainterPath>
 

@@ -4,7 +4,7 @@
 
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/CutTextTip.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 

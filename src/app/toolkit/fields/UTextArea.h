@@ -2,7 +2,7 @@
 // field's frame, with a placeholder, an error state and an optional length limit.
 #pragma once
 
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/fields/ImeComposing.h"
 
 #include <QPlainTextEdit>

@@ -4,7 +4,7 @@
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UScroll.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/GridLayout.h"

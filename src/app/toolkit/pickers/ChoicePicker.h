@@ -2,7 +2,7 @@
 // blocks it is made of, which the other pickers share.
 #pragma once
 
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -3,8 +3,8 @@
 
 #include "toolkit/colours/DesignTokens.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/TokenWatch.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/kit/TokenWatch.h"
+#include "toolkit/buttons/UButton.h"
 
 #include <QEvent>
 #include <QPainter>

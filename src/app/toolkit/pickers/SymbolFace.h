@@ -2,8 +2,8 @@
 // the button laid over it.
 #pragma once
 
-#include "toolkit/controls/DesignKit.h"
-#include "toolkit/controls/RoundedBox.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/kit/RoundedBox.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 #include "toolkit/rows/ListColumns.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/rows/DataColumnResize.h"
 #include "toolkit/rows/ListColumnWidths.h"

@@ -5,7 +5,7 @@
 #include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/windows/DensityManager.h"
 

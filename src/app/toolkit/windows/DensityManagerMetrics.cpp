@@ -4,7 +4,7 @@
 
 #include "appearance/builtin/UiDefaults.h"
 #include "appearance/elements/IUiBound.h"
-#include "toolkit/controls/UButton.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/WrapLayout.h"

@@ -2,7 +2,7 @@
 #include "toolkit/windows/WindowTooltips.h"
 
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/MenuLook.h"
+#include "toolkit/menus/MenuLook.h"
 #include "toolkit/controls/TooltipOverlay.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "toolkit/windows/WindowsTitleBar.h"
 
 #include "toolkit/context/UiContext.h"
-#include "toolkit/controls/DesignKit.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/windows/CaptionButtonLook.h"
 #include "toolkit/windows/CaptionButtons.h"
