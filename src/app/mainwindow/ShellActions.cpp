@@ -6,7 +6,7 @@
 #include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
-#include "mainwindow/output/LabelOutput.h"
+#include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/kit/DesignKit.h"
@@ -109,7 +109,7 @@ namespace Tamsel {
 
 bool TamselShell::PrintingNow() const
 {
-    return output_->Printing();
+    return PrintSendStatus::InProgress() > 0;
 }
 
 void TamselShell::ShowStatus(const QString& text)

@@ -93,6 +93,8 @@ PrintEntry::PrintEntry(UiContext& context, PrintEntryWiring wiring)
 QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageProvider pages,
     std::stop_token cancellation, CurrentData current, bool allowDirect, OnSent onPrinted)
 {
+    // Printing is under way from here to the end, its questions included, as for a send.
+    const PrintSendStatus::Counting counting;
     PrintAdapters::CheckPages(plan);
     PageProvider guarded = PrintEntryPages::Guarded(std::move(pages), cancellation, current);
     if (cancellation.stop_requested()) {

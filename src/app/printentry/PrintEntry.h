@@ -52,7 +52,8 @@ public:
 
     // The print command: the label printer first when allowed and one fits, else (after explaining
     // why, and asking for a range when there are too many pages to number) the system print dialog.
-    // True when something was printed. Fails with "Пустой план печати", TamselError
+    // True when something was printed. Counted in the sends in progress while it runs. Fails with
+    // "Пустой план печати", TamselError
     // OPERATION_STAGING_CAP, CancelledError, or "Данные изменились. Повторите действие" when a page
     // is built after the data changed.
     QCoro::Task<bool> Show(QWidget* owner, SoftwarePrintPlan plan, PageProvider pages, std::stop_token cancellation,

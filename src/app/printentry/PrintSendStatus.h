@@ -2,7 +2,6 @@
 // each for the whole process, readable from any thread.
 #pragma once
 
-
 #include <cstdint>
 #include <string>
 

@@ -3,20 +3,17 @@
 #include "appcore/fileexport/NumberedFields.h"
 
 #include "core/document/DocumentFields.h"
+#include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 
 namespace Tamsel {
 namespace {
 
 using Orvane::Core::DocumentFields;
+using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
-
-// The text under the key, empty when there is none.
-std::string FieldText(const Json& node, const char* key)
-{
-    const auto found = node.is_object() ? node.find(key) : node.end();
-    return node.is_object() && found != node.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using Orvane::Core::ValueRules;
 
 std::optional<NumberedFields::Kind> NumberedKindOf(const Json& variable)
 {
@@ -30,20 +27,6 @@ std::optional<NumberedFields::Kind> NumberedKindOf(const Json& variable)
         return NumberedFields::Kind::Column;
     }
     return std::nullopt;
-}
-
-const Json* NumberedElement(const Json& document, const std::string& id)
-{
-    const auto elements = document.find("elements");
-    if (elements == document.end() || !elements->is_array()) {
-        return nullptr;
-    }
-    for (const Json& element : *elements) {
-        if (element.is_object() && FieldText(element, "id") == id) {
-            return &element;
-        }
-    }
-    return nullptr;
 }
 
 // Whether the element's fillable value holds the variable's token.
@@ -75,13 +58,13 @@ std::string NumberedKindWords(NumberedFields::Kind kind)
 
 std::optional<NumberedFields::Field> NumberedFields::First(const Json& document, const std::optional<std::string>& elementId)
 {
-    const Json* element = elementId ? NumberedElement(document, *elementId) : nullptr;
+    const Json* element = elementId ? DocumentValues::ElementWithId(document, *elementId) : nullptr;
     if (elementId && element == nullptr) {
         return std::nullopt;
     }
     for (const Json& variable : DocumentFields::List(document)) {
         const std::optional<Kind> kind = NumberedKindOf(variable);
-        const std::string name = FieldText(variable, "name");
+        const std::string name = ValueRules::S(variable, "name");
         const bool used = element != nullptr ? ElementUsesField(*element, name) : DocumentFields::Uses(document, name);
         if (kind && used) {
             return Field {.Of = *kind, .Name = name};
@@ -92,8 +75,8 @@ std::optional<NumberedFields::Field> NumberedFields::First(const Json& document,
         return std::nullopt;
     }
     for (const Json& binding : *bindings) {
-        if (binding.is_object() && (!elementId || FieldText(binding, "elementID") == *elementId)) {
-            return Field {.Of = Kind::Column, .Name = FieldText(binding, "columnName")};
+        if (binding.is_object() && (!elementId || ValueRules::S(binding, "elementID") == *elementId)) {
+            return Field {.Of = Kind::Column, .Name = ValueRules::S(binding, "columnName")};
         }
     }
     return std::nullopt;

@@ -74,8 +74,8 @@ QCoro::Task<> LabelOutput::ExportZiver(bool barcodeOnly)
     const std::optional<Paths::Selection> destination = co_await ExportDestination::Choose(
         context_, shell_.Window, std::move(suggested), std::move(extension), std::move(filePath));
     // Another label, a reloaded one or another selected barcode: nothing is written.
-    const bool current = !alive.expired() && stage_.Document() == session && session->CurrentShared()
-        && session->LoadGeneration() == generation && (!barcodeOnly || ExportSelectedId(stage_) == *selected);
+    const bool current = !alive.expired() && StillHolds(stage_, session, generation)()
+        && (!barcodeOnly || ExportSelectedId(stage_) == *selected);
     if (!destination || !current) {
         co_return;
     }

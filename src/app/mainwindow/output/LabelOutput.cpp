@@ -1,6 +1,8 @@
 // The output part's commands and the printers window.
 #include "mainwindow/output/LabelOutput.h"
 
+#include "editor/DocumentSession.h"
+#include "editor/StageEditor.h"
 #include "printers/PrintersWindow.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
@@ -33,6 +35,14 @@ QCoro::Task<> LabelOutput::Run(std::string id, QPointer<QWidget> window)
     } else if (id == "export" || id == "barcode-export") {
         co_await ExportZiver(id == "barcode-export");
     }
+}
+
+PrintEntry::CurrentData LabelOutput::StillHolds(
+    const StageEditor& stage, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
+{
+    return [&stage, session = std::move(session), generation] {
+        return stage.Document() == session && session->CurrentShared() && session->LoadGeneration() == generation;
+    };
 }
 
 QCoro::Task<> LabelOutput::ShowPrinters(QWidget* owner)

@@ -22,6 +22,7 @@ class QWidget;
 
 namespace Tamsel {
 
+class DocumentSession;
 class StageEditor;
 class UiContext;
 
@@ -60,16 +61,17 @@ public:
     QCoro::Task<> ShowPrinters(QWidget* owner);
     // Before quitting: an open printers window settles its unsaved settings; false when it refuses.
     QCoro::Task<bool> SettlePrintersForQuit();
-    // A print runs: from its start to its end, its questions included.
-    bool Printing() const noexcept { return *printing_ > 0; }
 
 private:
+    // True while the editor still holds the label of the session in the load it had: no other tab,
+    // no reload, not closed.
+    static PrintEntry::CurrentData StillHolds(
+        const StageEditor& stage, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
+
     UiContext& context_;
     StageEditor& stage_;
     Shell shell_;
     PrintEntry entry_;
-    // Shared with the prints under way, which may end after the part.
-    std::shared_ptr<int> printing_ = std::make_shared<int>(0);
     // Expires with the part: a print or export that awaits a dialog stops when the window went.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

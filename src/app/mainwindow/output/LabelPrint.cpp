@@ -44,26 +44,6 @@ PrintEntry::PageProvider ExpressPagesOf(DocumentFields::DocumentPtr document, st
     };
 }
 
-// Counts a print while it runs.
-class ExpressRunning {
-public:
-    explicit ExpressRunning(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
-    ExpressRunning(const ExpressRunning&) = delete;
-    ExpressRunning& operator=(const ExpressRunning&) = delete;
-    ~ExpressRunning() { --*count_; }
-
-private:
-    std::shared_ptr<int> count_;
-};
-
-// The editor still holds the label the print was prepared from.
-PrintEntry::CurrentData ExpressSameLabel(StageEditor& stage, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
-{
-    return [&stage, session = std::move(session), generation] {
-        return stage.Document() == session && session->LoadGeneration() == generation && session->CurrentShared();
-    };
-}
-
 }
 
 QCoro::Task<> LabelOutput::ExpressPrint()
@@ -72,7 +52,6 @@ QCoro::Task<> LabelOutput::ExpressPrint()
     if (!session->CurrentShared()) {
         co_return;
     }
-    const ExpressRunning running(printing_);
     const std::uint64_t generation = session->LoadGeneration();
     const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
     if (const std::optional<NumberedFields::Field> field = NumberedFields::First(*draft)) {
@@ -90,7 +69,7 @@ QCoro::Task<> LabelOutput::ExpressPrint()
     PrintSendStatus::Clear();
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
     SoftwarePrintPlan plan = ExpressCopiesPlan(*document, *copies);
-    PrintEntry::CurrentData current = ExpressSameLabel(stage_, session, generation);
+    PrintEntry::CurrentData current = StillHolds(stage_, session, generation);
     const std::stop_token uncancelled;
     PrintEntry::OnSent none;
     co_await entry_.Show(shell_.Window, std::move(plan), pages, uncancelled, std::move(current), true, std::move(none));
