@@ -12,6 +12,7 @@
 #include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/session/KnownVersion.h"
 #include "mainwindow/session/QuitRecovery.h"
+#include "mainwindow/ShellServices.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
@@ -86,7 +87,8 @@ class TamselShell final : public QWidget,
                           public IApplicationCommandOwner,
                           public HomeOwner,
                           public UpdatesOwner,
-                          public SettingsOwner {
+                          public SettingsOwner,
+                          public ShellServices {
 public:
     // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
     // settings. `profileFolder` empty: runtime/profile of the private root. Builds the whole
@@ -120,25 +122,26 @@ public:
     QCoro::Task<> InsertSymbol(std::vector<unsigned char> bytes, std::string mediaType, std::string name,
         bool minimumSize, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
 
-    StageEditor& Author() noexcept { return author_; }
+    StageEditor& Author() noexcept override { return author_; }
     UiContext& Context() noexcept override { return context_; }
-    PaperCanvas& Canvas() const noexcept { return *canvas_; }
+    PaperCanvas& Canvas() const noexcept override { return *canvas_; }
+    QWidget& Window() noexcept override { return *this; }
     const std::string& ProfileFolder() const noexcept override { return profileFolder_; }
 
     // --- Bringing the window into line, and running user actions ---
 
     // Every window-level control follows the stage: layers, selection marks, title, tab caption,
     // current tool and the buttons' enabled state.
-    void Refresh();
+    void Refresh() override;
     // Clears the error line, runs the action and shows its failure.
-    void Run(const std::function<void()>& action);
+    void Run(const std::function<void()>& action) override;
     // The same for an action that runs on; nothing starts while another one runs.
-    QCoro::Task<> Execute(std::function<QCoro::Task<>()> action);
+    QCoro::Task<> Execute(std::function<QCoro::Task<>()> action) override;
     // Shows the failure in the status line.
-    void Error(const std::exception_ptr& failure);
+    void Error(const std::exception_ptr& failure) override;
     // Gives unused memory back to the system soon, at most once in ten seconds.
     static void ReleaseMemorySoon();
-    bool Busy() const noexcept { return busy_; }
+    bool Busy() const noexcept override { return busy_; }
     // The text of the status line's error label; empty while none shows.
     QString ErrorText() const;
     const std::string& LayersKey() const noexcept;
@@ -516,7 +519,7 @@ public:
     // True when nothing is left pending: nothing was, or the user applied or dropped it; false when
     // the user chose to stay, the question was already open, or showing it or applying failed (the
     // failure in the error line).
-    QCoro::Task<bool> ResolveInspectorDraft();
+    QCoro::Task<bool> ResolveInspectorDraft() override;
     // The resolve question is on screen.
     bool Resolving() const noexcept { return resolving_; }
 
@@ -571,7 +574,7 @@ public:
     // --- The menu row (EditorMenuTable) ---
 
     // The command service the menu row runs its items through.
-    AppCommands& Commands() const noexcept { return *commands_; }
+    AppCommands& Commands() const noexcept override { return *commands_; }
 
     // --- IApplicationCommandOwner ---
     bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
