@@ -13,6 +13,7 @@
 #include "canvas/PaperCanvas.h"
 #include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
@@ -176,7 +177,7 @@ void BM_ArrangeToolbar(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        shell->ArrangeToolbar();
+        shell->Toolbar().Arrange();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);

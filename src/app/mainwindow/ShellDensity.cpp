@@ -3,6 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UResize.h"
@@ -82,14 +83,14 @@ void TamselShell::SetupAdaptive()
     density_.BusyCheck = [this] { return InspectorInput().Pending() || canvas_->InputGestureActive(); };
     density_.InputCancel = [this] { CancelGestures(); };
     pickerEndedToken_ = styles_.PickerEnded.Subscribe([this] { density_.TryPending(); });
-    AddOverflowButton();
+    toolbar_->FitToWidth(*windowGrid_);
     densityToken_ = density_.Changed.Subscribe([this](QWidget* window, bool) {
         if (window != this) {
             return;
         }
         try {
             ArrangeEditor();
-            ArrangeToolbar();
+            toolbar_->Arrange();
         } catch (...) {
             Error(std::current_exception());
         }

@@ -3,6 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/input/RoutedInput.h"
@@ -50,10 +51,8 @@ void TamselShell::WatchEscape()
         if (openDrawer_) {
             routed.Handled = true;
             ExceptionFence::Guard(context_, this, CloseDrawer());
-        } else if (overflow_ && overflow_->isVisible()) {
-            // A hidden panel stays for the next opening; only a shown one takes the key.
+        } else if (toolbar_->CloseOverflow()) {
             routed.Handled = true;
-            overflow_->hide();
         }
     });
 }

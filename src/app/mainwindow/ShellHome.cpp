@@ -5,6 +5,7 @@
 #include "appcore/shell/MeasurementUnits.h"
 #include "core/services/TamselError.h"
 #include "home/HomeWindow.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/UPanel.h"
@@ -70,7 +71,7 @@ void TamselShell::ApplyStartState()
     const bool open = author_.Document()->CurrentShared() != nullptr;
     const bool homeShowing = home_ && home_->window()->isVisible() && !open;
     editorArea_->setEnabled(!homeShowing);
-    toolbarRoot_->setEnabled(!homeShowing);
+    toolbar_->Root().setEnabled(!homeShowing);
     foldAllCaption_->hide();
     // The expanded flags, and so the saved arrangement, stay as they are.
     for (const auto& [key, section] : sections_) {

@@ -4,6 +4,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "core/services/TamselError.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -26,7 +27,7 @@ void TamselShell::LoadLayout()
     }
     RestoreOrder(layout_->Values().rightOrder, false);
     UpdateFoldAllCaption();
-    RestoreToolbar(layout_->Values().toolbar);
+    toolbar_->RestoreOrder(layout_->Values().toolbar);
     UpdateColumns();
     if (failure) {
         // Shown once; the defaults are in force and the damaged file is set aside.

@@ -11,6 +11,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
@@ -57,9 +58,7 @@ void TamselShell::RefreshCanvasStatus()
 
 void TamselShell::RefreshEnabled(bool documentOpen)
 {
-    for (UButton* button : documentButtons_) {
-        button->setEnabled(documentOpen);
-    }
+    toolbar_->EnableDocumentButtons(documentOpen);
     // Asked only when a button needs them: both walk the selection.
     std::optional<bool> framed;
     std::optional<std::size_t> participants;

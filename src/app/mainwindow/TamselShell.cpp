@@ -21,6 +21,7 @@
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -202,7 +203,7 @@ void TamselShell::WireEvents()
     author_.Failed.Subscribe([this](std::exception_ptr failure) { Error(failure); });
     canvas_->CreationCompleted.Subscribe(
         [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });
-    canvas_->DisplayOptionsChanged.Subscribe([this] { SyncDisplayButtons(); });
+    canvas_->DisplayOptionsChanged.Subscribe([this] { toolbar_->ShowDisplayOptions(); });
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     SetupAuthoring();
     SetupTextFrames();
@@ -210,7 +211,7 @@ void TamselShell::WireEvents()
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
     BuildBarcodeControls(inspector_->Row("object.barcodeBarWidthMM")->parentWidget());
-    SyncDisplayButtons();
+    toolbar_->ShowDisplayOptions();
 }
 
 void TamselShell::closeEvent(QCloseEvent* event)

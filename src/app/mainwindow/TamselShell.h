@@ -59,6 +59,7 @@ class DesktopColorScheme;
 class DockLayout;
 struct EditorWorkspace;
 class EditorTitleRow;
+class EditorToolbar;
 class GridLayout;
 class DialogWindow;
 class HomeWindow;
@@ -492,8 +493,6 @@ public:
     // Lays the side panels, the tool column and the alignment buttons out for the window's size,
     // density and the user's wishes.
     void ArrangeEditor();
-    // Shows the toolbar buttons that fit the row; the rest wait behind "Ещё".
-    void ArrangeToolbar();
     // Side panels that fit as columns beside the canvas now: 0, 1 or 2.
     int DockCount() const noexcept { return docks_; }
     // The side panel shown over the editor as a drawer, none while none is.
@@ -503,8 +502,6 @@ public:
     void TogglePanel(bool left);
     // Closes the open drawer; typed inspector values are settled first, or the drawer stays.
     QCoro::Task<> CloseDrawer();
-    // "Ещё": the toolbar buttons that do not show in the row, as a list over the window.
-    void ShowOverflow();
     // The density popup: automatic, ordinary or compact, large hit areas, or the whole arrangement
     // set back.
     QCoro::Task<> RunDensity();
@@ -512,7 +509,6 @@ public:
     // The inspector's own draft unless a test put another in its place.
     PendingInspectorInput& InspectorInput() const noexcept;
     void SetInspectorInput(std::unique_ptr<PendingInspectorInput> input) { inspectorInputOverride_ = std::move(input); }
-    std::set<std::string>& UserHiddenToolbar() noexcept { return userHiddenToolbar_; }
 
     // --- Typed inspector values settled before leaving the inspector ---
 
@@ -523,15 +519,9 @@ public:
     // The resolve question is on screen.
     bool Resolving() const noexcept { return resolving_; }
 
-    // --- The toolbar row's order and captions ---
+    // --- The toolbar (toolbar/EditorToolbar) and the buttons' captions ---
 
-    // The row's buttons in order, the overflow button left out, each shown unless the user hid it.
-    std::vector<ToolbarButtonState> CaptureToolbar() const;
-    // The stored list applied to the row as built (empty: the built-in row stays); a repeated id
-    // fails with "Повторная кнопка панели".
-    void RestoreToolbar(const std::vector<ToolbarButtonState>& stored);
-    // Picks a row button, then shows or hides it or moves it a place, and saves the arrangement.
-    QCoro::Task<> CustomizeToolbar();
+    EditorToolbar& Toolbar() const noexcept { return *toolbar_; }
     // Short captions under the toolbar and tool buttons while the "captions" setting is on, none
     // while it is off; the toolbar grows to make room.
     void ApplyButtonCaptions();
@@ -588,9 +578,6 @@ public:
     // The buttons the refresh keeps in line, by key: tools, "align0".."align7", the two
     // distribution buttons, "panel.left" and "panel.right".
     const std::map<std::string, UButton*>& ToggleButtons() const noexcept { return toggleButtons_; }
-    // The toolbar's strip in its order; a null entry stands for a separator.
-    std::vector<QWidget*> ToolbarStrip() const;
-    UButton* ToolbarButton(const std::string& id) const;
 
     // --- The canvas object menu and the canvas context request (commands/ShellObjectMenu.cpp,
     // commands/ShellCanvasContext.cpp, commands/ShellFieldRemoval.cpp) ---
@@ -698,8 +685,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct ToolbarItem;
-
     // Construction, in the order the window is built.
     // The window's own title row and the divider under it, first in the main column.
     void SetupTitleRow(DockLayout& column);
@@ -710,7 +695,6 @@ private:
     void BuildStatusLabels();
     void InstallFaultHooks();
     QWidget* BuildToolbar();
-    void RegroupToolbar();
     QWidget* BuildTabRow();
     QWidget* BuildLeftPanel();
     QWidget* BuildEditorGrid(QWidget* left);
@@ -778,7 +762,6 @@ private:
     UButton* DrawerReturn(PanelSide side);
     // The splitter of the side released at the panel column's width.
     void Wanted(PanelSide side, double width);
-    void AddOverflowButton();
     void WatchEscape();
     // Asks what to do with typed inspector values, under the dialog id and with the question, as
     // ResolveInspectorDraft answers; applying is offered only while every typed number reads.
@@ -800,17 +783,9 @@ private:
     void LoadBadges();
     // Lengths shown in the units from here on, and the choice saved.
     void ApplyUnits(const std::string& units);
-    // The toolbar row's children in order, separators included.
-    std::vector<QWidget*> ToolbarRowChildren() const;
-    // The row's children put in the order of the element ids, "" for each separator in turn.
-    void PlaceToolbarRow(const std::vector<std::string>& row);
-    void SetToolbarButtonHidden(UButton& button, bool hidden);
     // A failure shows in the status line.
     void SaveBadges();
 
-    UButton* ToolbarAction(const std::string& id, const QString& title, const std::string& icon,
-        std::function<void()> action, bool document);
-    UButton* Unbuilt(const std::string& id, const QString& title, const std::string& icon);
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
     // Tabs (tabs/ShellTabs.cpp, tabs/ShellTabStrip.cpp).
     // A session for the tab to come, with the file read or the document in it.
@@ -844,7 +819,6 @@ private:
     QCoro::Task<> ShowTabMenu(Workspace tab);
     QCoro::Task<> RenameTab(Workspace tab);
     void ShowStatusError(const QString& text);
-    void SyncDisplayButtons();
     void RefreshEnabled(bool documentOpen);
     QString DocumentTitle() const;
     std::string WorkspaceId() const;
@@ -921,15 +895,11 @@ private:
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
     std::unique_ptr<LabelOutput> output_;
+    std::unique_ptr<EditorToolbar> toolbar_;
 
     // Registries.
     std::map<std::string, Section*> sections_;
     std::map<std::string, UButton*> toggleButtons_;
-    std::vector<UButton*> documentButtons_;
-    std::map<std::string, UButton*> toolbarButtons_;
-    std::vector<QWidget*> toolbarStrip_;
-    // Toolbar buttons the user hid (element ids): the arrangement neither counts, shows nor lists them.
-    std::set<std::string> userHiddenToolbar_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -978,10 +948,6 @@ private:
     std::unique_ptr<TabPointer> tabPointer_;
     // Set while a switch hands the editor over: its steps' notices refresh nothing.
     bool holdRefresh_ = false;
-    QWidget* toolbarRoot_ = nullptr;
-    QWidget* toolbarRow_ = nullptr;
-    UButton* themeButton_ = nullptr;
-    UButton* settingsButton_ = nullptr;
     UScroll* toolScroll_ = nullptr;
     RecycledRowsPanel* layerRows_ = nullptr;
     GridLayout* editorGrid_ = nullptr;
@@ -1005,8 +971,6 @@ private:
     UResize* rightResize_ = nullptr;
     UButton* leftReturn_ = nullptr;
     UButton* rightReturn_ = nullptr;
-    UButton* moreButton_ = nullptr;
-    QPointer<QWidget> overflow_;
 
     // The arrangement's own state.
     std::unique_ptr<PendingInspectorInput> inspectorInputOverride_;

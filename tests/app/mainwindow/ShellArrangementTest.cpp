@@ -6,6 +6,7 @@
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -63,33 +64,33 @@ TEST_F(ShellArrangementTest, PanelsDockForTheWidthAndHoldTheirCountNearTheThresh
 TEST_F(ShellArrangementTest, TogglesHideADockedPanelTakeTheOneColumnOrOpenADrawer)
 {
     const auto shell = Shell();
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     EXPECT_FALSE(shell->Layout().leftVisible);
     EXPECT_FALSE(Panel(*shell, PanelSide::Left).isVisible());
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
 
     Resize(*shell, 1000, 700);
     ASSERT_EQ(shell->DockCount(), 1);
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
     EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
     EXPECT_TRUE(shell->Layout().leftVisible && shell->Layout().rightVisible) << "both are still wanted";
 
     Resize(*shell, 700, 700);
     ASSERT_EQ(shell->DockCount(), 0);
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     QWidget& drawer = Panel(*shell, PanelSide::Left);
     EXPECT_EQ(shell->OpenDrawer(), PanelSide::Left);
     EXPECT_TRUE(drawer.isVisible());
     EXPECT_EQ(drawer.width(), 320);
     EXPECT_EQ(drawer.x(), 0);
     EXPECT_TRUE(Element::Button(*shell, "editor.left.drawer.return")->isVisible());
-    Click(shell->ToolbarButton("right"));
+    Click(shell->Toolbar().Button("right"));
     EXPECT_EQ(shell->OpenDrawer(), PanelSide::Right) << "one drawer at a time";
     EXPECT_FALSE(drawer.isVisible());
     EXPECT_EQ(Panel(*shell, PanelSide::Right).geometry().right(), Panel(*shell, PanelSide::Right).parentWidget()->width() - 1);
-    Click(shell->ToolbarButton("right"));
+    Click(shell->Toolbar().Button("right"));
     EXPECT_FALSE(shell->OpenDrawer().has_value()) << "the same toggle closes it at once";
     EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
 }
@@ -102,7 +103,7 @@ TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
     const auto applied = input.applied;
     shell->SetInspectorInput(std::make_unique<FakeInspectorInput>(input));
     Resize(*shell, 700, 700);
-    Click(shell->ToolbarButton("right"));
+    Click(shell->Toolbar().Button("right"));
     ASSERT_EQ(shell->OpenDrawer(), PanelSide::Right);
     // Typed only now: while values wait, a size change waits for the density too.
     *pending = true;
@@ -124,7 +125,7 @@ TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 
     // Nothing typed: Escape closes at once.
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     ASSERT_EQ(shell->OpenDrawer(), PanelSide::Left);
     QTest::keyClick(shell.get(), Qt::Key_Escape);
     Settle();
@@ -137,7 +138,7 @@ TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCl
 {
     const auto shell = Shell();
     Resize(*shell, 700, 700);
-    Click(shell->ToolbarButton("right"));
+    Click(shell->Toolbar().Button("right"));
     ASSERT_EQ(shell->OpenDrawer(), PanelSide::Right);
     shell->Inspector().Fill({{"object.xMM", "10"}});
     auto* x = dynamic_cast<Tamsel::UField*>(Element::Element(*shell, "editor.inspector.object.xMM"));
@@ -173,7 +174,7 @@ TEST_F(ShellArrangementTest, TheToolListLinesUpUnderThePinnedTool)
 TEST_F(ShellArrangementTest, TheFirstThreeToolbarButtonsStayAndTheRestOverflowInOrder)
 {
     const auto shell = Shell();
-    const std::vector<QWidget*> strip = shell->ToolbarStrip();
+    const std::vector<QWidget*> strip = shell->Toolbar().Strip();
     UButton* more = Element::Button(*shell, "editor.toolbar.more");
     ASSERT_NE(more, nullptr);
     for (QWidget* item : strip) {
@@ -204,15 +205,15 @@ TEST_F(ShellArrangementTest, BelowAThousandPixelsNoSeparatorShowsAndCompactLists
 {
     const auto shell = Shell();
     shell->OpenPath(LabelCopy());
-    shell->UserHiddenToolbar().insert("editor.toolbar.grid");
+    shell->Toolbar().UserHidden().insert("editor.toolbar.grid");
     Resize(*shell, 900, 800);
     ASSERT_TRUE(shell->Density().WindowCompact(*shell).value_or(false));
-    for (QWidget* item : shell->ToolbarStrip()) {
-        if (item != nullptr && item != shell->ToolbarButton("grid")) {
+    for (QWidget* item : shell->Toolbar().Strip()) {
+        if (item != nullptr && item != shell->Toolbar().Button("grid")) {
             EXPECT_FALSE(item->isHidden()) << "every button fits";
         }
     }
-    EXPECT_TRUE(shell->ToolbarButton("grid")->isHidden()) << "hidden by the user";
+    EXPECT_TRUE(shell->Toolbar().Button("grid")->isHidden()) << "hidden by the user";
     for (QWidget* separator : Separators(*shell)) {
         EXPECT_TRUE(separator->isHidden());
     }
@@ -265,7 +266,7 @@ TEST_F(ShellArrangementTest, ResettingTheArrangementRestoresItAndWritesTheFileOn
 {
     const auto shell = Shell();
     shell->Density().Set(Tamsel::DensityPolicy::Compact, true);
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     Click(Element::Button(*shell, "editor.left.layers.header"));
     ASSERT_FALSE(shell->Layout().leftVisible);
     const std::string before = TestSupport::ReadFile(LayoutPath());

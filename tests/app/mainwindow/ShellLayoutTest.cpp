@@ -5,6 +5,7 @@
 #include "../DialogTestSupport.h"
 #include "appcore/shell/LayoutFile.h"
 #include "core/json/Json.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -25,7 +26,7 @@ TEST_F(ShellLayoutTest, HiddenPanelsAndFoldedSectionsSurviveARestart)
     {
         const auto shell = Shell();
         EXPECT_TRUE(shell->ToggleButtons().at("panel.left")->Selected());
-        Click(shell->ToolbarButton("right"));
+        Click(shell->Toolbar().Button("right"));
         EXPECT_FALSE(shell->ToggleButtons().at("panel.right")->Selected());
         Click(Element::Button(*shell, "editor.left.layers.header"));
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
@@ -39,7 +40,7 @@ TEST_F(ShellLayoutTest, HiddenPanelsAndFoldedSectionsSurviveARestart)
     EXPECT_FALSE(shell->ToggleButtons().at("panel.right")->Selected());
     EXPECT_TRUE(shell->ToggleButtons().at("panel.left")->Selected());
     EXPECT_FALSE(shell->Layout().sections.at(1).open) << shell->Layout().sections.at(1).key;
-    Click(shell->ToolbarButton("right"));
+    Click(shell->Toolbar().Button("right"));
     EXPECT_TRUE(shell->ToggleButtons().at("panel.right")->Selected());
     EXPECT_TRUE(Json::parse(TestSupport::ReadFile(LayoutPath())).at("rightVisible").get<bool>());
 }
@@ -52,7 +53,7 @@ TEST_F(ShellLayoutTest, ADamagedFileIsSetAsideOnceAndTheArrangementIsKeptAgain)
         const auto shell = Shell();
         EXPECT_EQ(shell->ErrorText().toStdString(), std::string(Tamsel::LayoutFile::LoadFailedText));
         EXPECT_EQ(shell->Layout().left, 270) << "the defaults are in force";
-        Click(shell->ToolbarButton("left"));
+        Click(shell->Toolbar().Button("left"));
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
     bool setAside = false;

@@ -3,6 +3,7 @@
 
 #include "appcore/recents/RecentDocuments.h"
 #include "core/document/DocumentValues.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
@@ -193,7 +194,7 @@ TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChanges
     auto shell = Shell("Light");
     shell->OpenPath(LabelCopy());
     Settle();
-    Click(shell->ToolbarButton("settings"));
+    Click(shell->Toolbar().Button("settings"));
     QWidget* window = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         window = shell->Context().VisibleWindow("settings");

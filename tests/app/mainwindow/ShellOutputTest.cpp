@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "ShellOutputSupport.h"
 
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Failures.h"
 #include "support/PdfPageReader.h"
 #include "support/UnreachableCupsServer.h"
@@ -197,7 +198,7 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
     }
     EXPECT_TRUE(can("printers"));
     for (const char* id : {"export", "print-express"}) {
-        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
+        EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
 
     shell->OpenPath(LabelCopy());
@@ -206,7 +207,7 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
         EXPECT_TRUE(can(id)) << id;
     }
     for (const char* id : {"export", "print-express"}) {
-        EXPECT_TRUE(shell->ToolbarButton(id)->isEnabled()) << id;
+        EXPECT_TRUE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
 
     QCoro::waitFor(shell->CloseDocument());
@@ -217,7 +218,7 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
     }
     EXPECT_TRUE(can("printers"));
     for (const char* id : {"export", "print-express"}) {
-        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id << " after the label closed";
+        EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id << " after the label closed";
     }
 }
 
@@ -252,12 +253,12 @@ TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedBeforeAn
         const std::string printing = NumberedFields::Refusal(row.field, false);
         const std::string exporting = NumberedFields::Refusal(row.field, true);
 
-        Click(shell->ToolbarButton("print-express"));
+        Click(shell->Toolbar().Button("print-express"));
         EXPECT_EQ(Told(*shell), printing) << "the toolbar's button";
         QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
         Settle();
         EXPECT_EQ(Told(*shell), printing) << "Ctrl+P";
-        Click(shell->ToolbarButton("export"));
+        Click(shell->Toolbar().Button("export"));
         EXPECT_EQ(Told(*shell), exporting) << "the toolbar's button";
         QTest::keyClick(shell.get(), Qt::Key_E, Qt::ControlModifier);
         Settle();
@@ -301,7 +302,7 @@ TEST_F(ShellOutputTest, TheLabelIsExportedInEachFormatAtItsSizeAndResolution)
     const Row rows[] = {{"pdf", 300, "pdf"}, {"png", 600, "png"}, {"jpeg", 203, "jpg"}, {"svg", 300, "svg"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format);
-        Click(shell->ToolbarButton("export"));
+        Click(shell->Toolbar().Button("export"));
         QFileDialog* picker = Choose(*shell, row.format, row.dpi);
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->windowTitle(), QStringLiteral("Экспорт этикетки"));
@@ -343,7 +344,7 @@ TEST_F(ShellOutputTest, TheBarcodeReadsBackFromTheWholeLabelAndFromItsOwnExport)
     const auto shell = Shell();
     Add(*shell, ShellOutputSupport::Ean13Label());
 
-    Click(shell->ToolbarButton("export"));
+    Click(shell->Toolbar().Button("export"));
     QFileDialog* picker = Choose(*shell, "png", 300);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Кефир.png"));

@@ -5,6 +5,7 @@
 
 #include "mainwindow/inspector/DraftBoundary.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
 #include "toolkit/fields/UField.h"
@@ -117,7 +118,7 @@ TEST_F(ShellPendingInputTest, AButtonOutsideTheInspectorAsksAndRunsOnlyOnceSettl
     ASSERT_TRUE(left.isVisible());
 
     Type(x, "1");
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     QWidget* question = WaitForWindow(*shell, "inspector-draft");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(Element::Text(*question, "inspector-draft.message"), QStringLiteral("Применить введённые свойства?"));
@@ -128,14 +129,14 @@ TEST_F(ShellPendingInputTest, AButtonOutsideTheInspectorAsksAndRunsOnlyOnceSettl
     EXPECT_EQ(x->text(), QStringLiteral("101"));
     EXPECT_FALSE(shell->Resolving());
 
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     Answer(*shell, "inspector-draft", "discard");
     EXPECT_FALSE(left.isVisible()) << "settled: the action ran";
     EXPECT_EQ(x->text(), QStringLiteral("10"));
     EXPECT_EQ(applied, 0);
 
     // Nothing pending: no question; and the bar's own buttons never ask.
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     EXPECT_TRUE(left.isVisible());
     Type(x, "2");
     Click(Element::Button(*shell, "editor.inspector.apply"));
@@ -153,7 +154,7 @@ TEST_F(ShellPendingInputTest, AnUnreadableNumberOffersOnlyToDropOrStay)
     EXPECT_EQ(x->text(), QStringLiteral("10,x"));
     EXPECT_FALSE(Element::Button(*shell, "editor.inspector.apply")->isEnabled());
 
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     QWidget* question = WaitForWindow(*shell, "inspector-draft");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(Element::Button(*question, "inspector-draft.actions.apply"), nullptr);
@@ -172,7 +173,7 @@ TEST_F(ShellPendingInputTest, AFailedApplyAnswersStayAndShowsTheFailure)
     shell->Inspector().SetApplier([] { throw std::runtime_error("refused"); });
     Type(Field(*shell, "object.xMM"), "3");
 
-    Click(shell->ToolbarButton("left"));
+    Click(shell->Toolbar().Button("left"));
     Answer(*shell, "inspector-draft", "apply");
     EXPECT_TRUE(LeftPanel(*shell).isVisible()) << "the apply failed: the action waits";
     EXPECT_TRUE(shell->Inspector().Pending());
@@ -235,7 +236,7 @@ TEST_F(ShellPendingInputTest, OpeningAMenuWithTypedValuesAsksNothing)
     x->setFocus(Qt::MouseFocusReason);
     Type(x, "7");
 
-    QWidget* anchor = shell->ToolbarButton("left");
+    QWidget* anchor = shell->Toolbar().Button("left");
     auto pick = Tamsel::DataWindowChrome::Pick(*shell, *anchor, shell->Context(), "test.pick", {{"a", "А"}});
     auto* menu = anchor->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);

@@ -9,6 +9,7 @@
 #include "core/text/Base64.h"
 #include "localization/R.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 
@@ -67,7 +68,7 @@ TEST_F(ShellSaveTest, AnOlderFormOpenedFromThePickerIsSavedUnderAName)
     std::filesystem::copy_file(ZQ_TEST_DATA_DIR "/label.ov", older);
     const std::string olderBytes = TempFolder::Read(older);
 
-    Click(shell->ToolbarButton("open"));
+    Click(shell->Toolbar().Button("open"));
     QFileDialog* opening = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(opening, nullptr);
     EXPECT_EQ(opening->windowTitle(), QStringLiteral("Открыть этикетки"));
@@ -78,7 +79,7 @@ TEST_F(ShellSaveTest, AnOlderFormOpenedFromThePickerIsSavedUnderAName)
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Author().Document()->CurrentShared() != nullptr; }, 3000))
         << shell->ErrorText().toStdString();
 
-    Click(shell->ToolbarButton("save"));
+    Click(shell->Toolbar().Button("save"));
     QFileDialog* saving = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(saving, nullptr) << "a file of an older form is not written over";
     EXPECT_EQ(saving->windowTitle(), QStringLiteral("Сохранить этикетку .ov"));
@@ -101,7 +102,7 @@ TEST_F(ShellSaveTest, AnOlderFormOpenedFromThePickerIsSavedUnderAName)
 TEST_F(ShellSaveTest, ANameWithoutOvIsRefusedAndNothingIsWritten)
 {
     const auto shell = ShellWithNewLabel();
-    Click(shell->ToolbarButton("save"));
+    Click(shell->Toolbar().Button("save"));
     QFileDialog* picker = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Этикетка.ov"));
@@ -117,7 +118,7 @@ TEST_F(ShellSaveTest, ANameWithoutOvIsRefusedAndNothingIsWritten)
 TEST_F(ShellSaveTest, ALabelChangedWhileThePickerWaitsIsNotWritten)
 {
     const auto shell = ShellWithNewLabel();
-    Click(shell->ToolbarButton("save"));
+    Click(shell->Toolbar().Button("save"));
     QFileDialog* picker = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(picker, nullptr);
     AddRectangle(*shell);
@@ -133,7 +134,7 @@ TEST_F(ShellSaveTest, AnUntitledLabelTakesItsFileNameAndCarriesItsPicture)
 {
     const auto shell = ShellWithNewLabel();
     ASSERT_EQ(shell->Author().Document()->DocumentTitle(), "Без названия");
-    Click(shell->ToolbarButton("save"));
+    Click(shell->Toolbar().Button("save"));
     QFileDialog* picker = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(picker, nullptr);
     // Typed without its extension: the picker adds it.
@@ -169,7 +170,7 @@ TEST_F(ShellSaveTest, TypedInspectorValuesAreSavedAsOneUndoStep)
     const std::size_t undoBefore = shell->Author().Document()->UndoCount();
     const Json widthBefore = (*shell->Author().Document()->Current())["ziver"]["widthMM"];
 
-    Click(shell->ToolbarButton("save"));
+    Click(shell->Toolbar().Button("save"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLabel(path)["ziver"]["widthMM"] == 60; }, 5000))
         << shell->ErrorText().toStdString();
     Settle();
@@ -215,7 +216,7 @@ TEST_F(ShellSaveTest, AFileRewrittenElsewhereAsksWhetherToSaveACopyOrOverwrite)
         files.Write("Молоко.ov", theirs);
         const QString time = QFileInfo(QString::fromStdString(path)).lastModified().toString(QStringLiteral("HH:mm"));
 
-        Click(shell->ToolbarButton("save"));
+        Click(shell->Toolbar().Button("save"));
         QWidget* question = WaitForWindow(*shell, "file-changed");
         ASSERT_NE(question, nullptr) << shell->ErrorText().toStdString();
         EXPECT_EQ(question->windowTitle(), QStringLiteral("Сохранение"));

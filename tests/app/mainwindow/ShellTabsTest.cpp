@@ -13,6 +13,7 @@
 #include "editor/EditorEngine.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Guids.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -370,7 +371,7 @@ TEST_F(ShellTabsTest, SeveralFilesFromThePickerOpenInTurnAndAnUnreadableOneIsSai
     LabelFile("Первая.ov", "Первая");
     files.Write("Вторая.ov", "не этикетка");
     LabelFile("Третья.ov", "Третья");
-    Click(shell->ToolbarButton("open"));
+    Click(shell->Toolbar().Button("open"));
     QFileDialog* picker = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(picker, nullptr);
     picker->setDirectory(QString::fromStdString(files.Path()));

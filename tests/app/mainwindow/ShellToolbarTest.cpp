@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "core/json/Json.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
 #include "updates/ShellUpdates.h"
@@ -30,7 +31,7 @@ protected:
     {
         std::vector<std::string> row;
         int lastX = -1;
-        for (QWidget* child : shell.ToolbarStrip()) {
+        for (QWidget* child : shell.Toolbar().Strip()) {
             if (child == nullptr) {
                 row.emplace_back("|");
                 continue;
@@ -84,7 +85,7 @@ protected:
     // The customisation run with real keys: the button typed by its title, then the action.
     static void Customize(TamselShell& shell, const std::string& id, const QString& action)
     {
-        const QString title = shell.ToolbarButton(id)->Ziver();
+        const QString title = shell.Toolbar().Button(id)->Ziver();
         QCoro::Task<> task = StartCommand(shell, "toolbar");
         Choose(shell, QStringLiteral("Панель инструментов"), title);
         Choose(shell, title, action);
@@ -101,25 +102,25 @@ TEST_F(ShellToolbarTest, AMovedAndAHiddenButtonSurviveARestart)
     {
         const auto shell = Shell();
         EXPECT_EQ(Row(*shell), ShellBuiltInToolbar);
-        EXPECT_TRUE(InBar(*shell, *shell->ToolbarButton("save")));
+        EXPECT_TRUE(InBar(*shell, *shell->Toolbar().Button("save")));
         Customize(*shell, "save", QStringLiteral("Переместить влево"));
         Customize(*shell, "rulers", QStringLiteral("Показать / скрыть"));
-        EXPECT_FALSE(shell->ToolbarButton("rulers")->isVisibleTo(shell.get()));
+        EXPECT_FALSE(shell->Toolbar().Button("rulers")->isVisibleTo(shell.get()));
         std::vector<std::string> expected = ShellBuiltInToolbar;
         std::swap(expected[1], expected[2]);
         EXPECT_EQ(Row(*shell), expected);
         std::vector<std::string> stored = Buttons(expected);
         stored[std::ranges::find(stored, "rulers") - stored.begin()] = "-rulers";
         EXPECT_EQ(StoredToolbar(), stored);
-        captured = shell->CaptureToolbar();
+        captured = shell->Toolbar().CaptureOrder();
     }
     {
         const auto shell = Shell();
-        EXPECT_EQ(shell->CaptureToolbar(), captured);
+        EXPECT_EQ(shell->Toolbar().CaptureOrder(), captured);
         EXPECT_EQ(Row(*shell).at(1), "save");
-        EXPECT_FALSE(shell->ToolbarButton("rulers")->isVisibleTo(shell.get()));
+        EXPECT_FALSE(shell->Toolbar().Button("rulers")->isVisibleTo(shell.get()));
         Customize(*shell, "rulers", QStringLiteral("Показать / скрыть"));
-        EXPECT_TRUE(shell->ToolbarButton("rulers")->isVisibleTo(shell.get()));
+        EXPECT_TRUE(shell->Toolbar().Button("rulers")->isVisibleTo(shell.get()));
     }
     std::vector<std::string> shown = Buttons(ShellBuiltInToolbar);
     std::swap(shown[1], shown[2]);
@@ -198,7 +199,7 @@ TEST_F(ShellToolbarTest, CaptionsGrowTheToolbarAndShowUnderTheButtonsThatHaveOne
         EXPECT_EQ(button->ToolCaption, row.caption);
         EXPECT_EQ(button->height(), row.height);
     }
-    const Tamsel::UButton* save = shell->ToolbarButton("save");
+    const Tamsel::UButton* save = shell->Toolbar().Button("save");
     EXPECT_TRUE(InBar(*shell, *save));
     EXPECT_EQ(save->width(), 58);
 }
@@ -249,7 +250,7 @@ TEST_F(ShellToolbarTest, TheUpdateIndicatorStandsAtTheToolbarsLeftEndAndHidesWit
     EXPECT_TRUE(toolbar->isAncestorOf(icon));
     EXPECT_FALSE(icon->isVisible()) << "the update service has nothing to say at the start";
     // Left of the strip's first button.
-    EXPECT_LT(icon->mapTo(toolbar, QPoint()).x(), shell->ToolbarButton("new")->mapTo(toolbar, QPoint()).x());
+    EXPECT_LT(icon->mapTo(toolbar, QPoint()).x(), shell->Toolbar().Button("new")->mapTo(toolbar, QPoint()).x());
 }
 
 }

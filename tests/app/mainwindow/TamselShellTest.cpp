@@ -14,6 +14,7 @@
 #include "documents/paths/Paths.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/FaultCapture.h"
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
@@ -51,28 +52,28 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
 {
     const auto shell = Shell();
     std::string strip;
-    for (QWidget* item : shell->ToolbarStrip()) {
+    for (QWidget* item : shell->Toolbar().Strip()) {
         const auto* button = dynamic_cast<Tamsel::UButton*>(item);
         strip += button ? button->Descriptor().Id.substr(std::string("editor.toolbar.").size()) + " " : std::string("| ");
     }
     EXPECT_EQ(strip, "new open save export | ready-templates prepare print-window print-express | guides rulers grid | "
                      "zoomOut zoomIn fit | left right ");
-    ASSERT_NE(shell->ToolbarButton("theme"), nullptr);
-    EXPECT_EQ(std::ranges::count(shell->ToolbarStrip(), shell->ToolbarButton("theme")), 0) << "kept out of the strip";
+    ASSERT_NE(shell->Toolbar().Button("theme"), nullptr);
+    EXPECT_EQ(std::ranges::count(shell->Toolbar().Strip(), shell->Toolbar().Button("theme")), 0) << "kept out of the strip";
     // Export and printing need a label; the print window comes later.
     for (const char* id : {"export", "print-express"}) {
-        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
+        EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
-    EXPECT_EQ(shell->ToolbarButton("export")->Ziver(), QStringLiteral("Экспорт"));
-    EXPECT_EQ(shell->ToolbarButton("print-express")->Ziver(), QStringLiteral("Печать"));
-    EXPECT_EQ(shell->ToolbarButton("print-window")->Ziver(), QStringLiteral("Печать по списку — В разработке"));
+    EXPECT_EQ(shell->Toolbar().Button("export")->Ziver(), QStringLiteral("Экспорт"));
+    EXPECT_EQ(shell->Toolbar().Button("print-express")->Ziver(), QStringLiteral("Печать"));
+    EXPECT_EQ(shell->Toolbar().Button("print-window")->Ziver(), QStringLiteral("Печать по списку — В разработке"));
 
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
     EXPECT_TRUE(shell->Tabs().empty());
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Нет открытого документа"));
     EXPECT_EQ(shell->LayersKey(), "none:0|none|");
     for (const char* id : {"save", "zoomIn", "zoomOut", "fit"}) {
-        EXPECT_FALSE(shell->ToolbarButton(id)->isEnabled()) << id;
+        EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
     for (const auto& [key, button] : shell->ToggleButtons()) {
         EXPECT_EQ(button->isEnabled(), key.starts_with("panel.")) << key;
@@ -106,7 +107,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     Settle();
     ASSERT_EQ(shell->Author().Elements().size(), before + 1);
 
-    Click(shell->ToolbarButton("save"));
+    Click(shell->Toolbar().Button("save"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Author().Document()->Dirty(); }, 3000)) << shell->ErrorText().toStdString();
     EXPECT_EQ(ActiveTabText(*shell), QStringLiteral("Молоко"));
     const auto saved = *shell->Author().Document()->Current();
@@ -286,11 +287,11 @@ TEST_F(TamselShellTest, RulersAndGridSurviveANewWindow)
         shell->OpenPath(LabelCopy());
         Settle();
         EXPECT_TRUE(shell->Canvas().Rulers());
-        EXPECT_TRUE(shell->ToolbarButton("rulers")->Selected());
-        Click(shell->ToolbarButton("rulers"));
-        Click(shell->ToolbarButton("grid"));
-        EXPECT_FALSE(shell->ToolbarButton("rulers")->Selected());
-        EXPECT_TRUE(shell->ToolbarButton("grid")->Selected());
+        EXPECT_TRUE(shell->Toolbar().Button("rulers")->Selected());
+        Click(shell->Toolbar().Button("rulers"));
+        Click(shell->Toolbar().Button("grid"));
+        EXPECT_FALSE(shell->Toolbar().Button("rulers")->Selected());
+        EXPECT_TRUE(shell->Toolbar().Button("grid")->Selected());
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
     const auto stored = Orvane::Core::Json::parse(TempFolder::Read(profile.Path("settings.json")));
@@ -298,7 +299,7 @@ TEST_F(TamselShellTest, RulersAndGridSurviveANewWindow)
     const auto shell = Shell();
     EXPECT_FALSE(shell->Canvas().Rulers());
     EXPECT_TRUE(shell->Canvas().Grid());
-    EXPECT_FALSE(shell->ToolbarButton("rulers")->Selected());
+    EXPECT_FALSE(shell->Toolbar().Button("rulers")->Selected());
 }
 
 TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
@@ -314,7 +315,7 @@ TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
     EXPECT_EQ(TempFolder::Read(profile.Path(*aside)), damaged) << "the user's bytes are kept";
     shell->OpenPath(LabelCopy());
     Settle();
-    Click(shell->ToolbarButton("grid"));
+    Click(shell->Toolbar().Button("grid"));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     EXPECT_TRUE(Orvane::Core::Json::parse(TempFolder::Read(profile.Path("settings.json"))).at("grid").get<bool>());
 }

@@ -16,6 +16,7 @@
 #include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
@@ -262,7 +263,10 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
     } else if (id == "history") {
         co_await HistoryRestore();
     } else if (id == "toolbar") {
-        co_await CustomizeToolbar();
+        std::function<void()> keep = [this] {
+            KeepLayout([this](EditorLayoutModel& layout) { return layout.SetToolbar(toolbar_->CaptureOrder()); });
+        };
+        co_await toolbar_->Customize(std::move(keep));
     } else if (id == "panel.left" || id == "panel.right") {
         TogglePanel(id == "panel.left");
     } else if (id == "preferences") {

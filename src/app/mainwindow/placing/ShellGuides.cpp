@@ -14,6 +14,7 @@
 #include "guides/SingleGuideForm.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/placing/DocumentMark.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/menus/LocalMenu.h"
@@ -41,8 +42,8 @@ Json GuideColorOf(const Json& document)
 QCoro::Task<> TamselShell::GuideMenu()
 {
     const auto& document = author_.Document()->CurrentShared();
-    const auto found = toolbarButtons_.find("guides");
-    if (!document || found == toolbarButtons_.end() || found->second == nullptr) {
+    UButton* const guides = toolbar_->Button("guides");
+    if (!document || guides == nullptr) {
         co_return;
     }
     const bool locked = DocumentGuides::Locked(*document);
@@ -71,7 +72,7 @@ QCoro::Task<> TamselShell::GuideMenu()
         item("delete", "Удалить выбранную направляющую"),
         item("clear", "Удалить все направляющие"),
     };
-    const QPointer<UButton> button = found->second;
+    const QPointer<UButton> button = guides;
     styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this, button, current, items = std::move(items), visible,
                                                                           locked, smart]() mutable {
         if (!button || !current()) {

@@ -1,12 +1,14 @@
 // The toolbar row fitted to the window's width: the buttons that fit show, the rest wait behind
 // "Ещё", whose panel lists them over the window.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 
-#include "toolkit/context/ExceptionFence.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/scrolling/UScroll.h"
+#include "toolkit/windows/DensityManager.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -72,45 +74,51 @@ std::string LastIdPart(const std::string& id)
 
 }
 
-void TamselShell::AddOverflowButton()
+void EditorToolbar::FitToWidth(GridLayout& windowGrid)
 {
-    moreButton_ = context_.Button("editor.toolbar.more", QStringLiteral("Ещё"),
-        [this] { Run([this] { ShowOverflow(); }); }, "chevron-down", "icon", "", 32);
-    moreButton_->setFixedSize(32, 32);
-    auto& row = static_cast<QBoxLayout&>(*toolbarRow_->layout());
+    windowGrid_ = &windowGrid;
+    more_ = services_.Context().Button("editor.toolbar.more", QStringLiteral("Ещё"),
+        [this] { services_.Run([this] { ShowOverflow(); }); }, "chevron-down", "icon", "", 32);
+    more_->setFixedSize(32, 32);
+    auto& row = static_cast<QBoxLayout&>(*row_->layout());
     // Right after the buttons, before the stretch that ends the row.
     const bool endsInStretch = row.count() > 0 && row.itemAt(row.count() - 1)->spacerItem() != nullptr;
-    row.insertWidget(endsInStretch ? row.count() - 1 : row.count(), moreButton_);
-    new ResizeWatch(*settingsButton_->parentWidget(), [this] {
+    row.insertWidget(endsInStretch ? row.count() - 1 : row.count(), more_);
+    new ResizeWatch(*settings_->parentWidget(), [this] {
         try {
-            ArrangeToolbar();
+            Arrange();
         } catch (...) {
-            Error(std::current_exception());
+            services_.Error(std::current_exception());
         }
     });
 }
 
-void TamselShell::ArrangeToolbar()
+bool EditorToolbar::Compact() const
 {
-    if (!adaptive_) {
+    return density_.WindowCompact(services_.Window()).value_or(false);
+}
+
+void EditorToolbar::Arrange()
+{
+    if (more_ == nullptr) {
         return;
     }
-    const QWidget& group = *settingsButton_->parentWidget();
+    const QWidget& group = *settings_->parentWidget();
     const int reserved = (group.testAttribute(Qt::WA_Resized) ? group.width() : UnmeasuredToolbarGroup) + ToolbarGroupGap;
-    const int windowWidth = width();
+    const int windowWidth = services_.Window().width();
     const int available = std::max(0, windowWidth - ToolbarRowMargins - reserved);
     const bool compact = Compact();
     const int size = density_.LargeHits() ? 40 : 32;
     const int gap = compact ? 2 : 4;
-    toolbarRow_->layout()->setSpacing(gap);
+    row_->layout()->setSpacing(gap);
     const int step = size + gap;
 
     // Room for the overflow button is kept from the start.
     int used = step;
     int buttons = 0;
     bool overflowed = false;
-    for (QWidget* item : ToolbarRowItems(*toolbarRow_)) {
-        if (item == moreButton_) {
+    for (QWidget* item : ToolbarRowItems(*row_)) {
+        if (item == more_) {
             continue;
         }
         auto* button = dynamic_cast<UButton*>(item);
@@ -120,7 +128,7 @@ void TamselShell::ArrangeToolbar()
             item->setVisible(shown);
             continue;
         }
-        if (userHiddenToolbar_.contains(button->Descriptor().Id)) {
+        if (userHidden_.contains(button->Descriptor().Id)) {
             button->hide();
             continue;
         }
@@ -133,11 +141,11 @@ void TamselShell::ArrangeToolbar()
         }
         button->setVisible(shown);
     }
-    moreButton_->setVisible(overflowed || compact);
-    moreButton_->setFixedSize(size, size);
+    more_->setVisible(overflowed || compact);
+    more_->setFixedSize(size, size);
 }
 
-void TamselShell::ShowOverflow()
+void EditorToolbar::ShowOverflow()
 {
     if (overflow_) {
         overflow_->hide();
@@ -145,9 +153,9 @@ void TamselShell::ShowOverflow()
     }
     const bool compact = Compact();
     std::vector<UButton*> listed;
-    for (QWidget* item : ToolbarRowItems(*toolbarRow_)) {
+    for (QWidget* item : ToolbarRowItems(*row_)) {
         auto* button = dynamic_cast<UButton*>(item);
-        if (button == nullptr || button == moreButton_ || userHiddenToolbar_.contains(button->Descriptor().Id)) {
+        if (button == nullptr || button == more_ || userHidden_.contains(button->Descriptor().Id)) {
             continue;
         }
         const std::string& id = button->Descriptor().Id;
@@ -163,7 +171,7 @@ void TamselShell::ShowOverflow()
     stack->setSpacing(4);
     for (UButton* button : listed) {
         const std::string& ownerId = button->Descriptor().Id;
-        UButton* entry = context_.Button(OverflowId + "." + LastIdPart(ownerId), button->Ziver(),
+        UButton* entry = services_.Context().Button(OverflowId + "." + LastIdPart(ownerId), button->Ziver(),
             [this, target = QPointer<UButton>(button)] {
                 overflow_->hide();
                 if (target) {
@@ -171,24 +179,34 @@ void TamselShell::ShowOverflow()
                 }
             }, std::nullopt, "button", "", 32);
         entry->setEnabled(button->isEnabled());
-        entry->Binding().SetStyleOwner(context_.Styles(), ownerId);
+        entry->Binding().SetStyleOwner(services_.Context().Styles(), ownerId);
         stack->addWidget(entry);
     }
-    UButton* close = context_.Button(OverflowId + ".close", QStringLiteral("Закрыть"), [this] { overflow_->hide(); });
+    UButton* close = services_.Context().Button(OverflowId + ".close", QStringLiteral("Закрыть"), [this] { overflow_->hide(); });
     stack->addWidget(close);
     stack->addStretch(1);
-    auto* scroll = new UScroll(context_, OverflowId + ".scroll");
+    auto* scroll = new UScroll(services_.Context(), OverflowId + ".scroll");
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     scroll->SetContent(list);
-    UPanel* panel = context_.Panel(OverflowId + ".root", "Ещё", scroll, "", QMargins(8, 8, 8, 8));
-    panel->setFixedWidth(std::min(320, std::max(200, width() - 16)));
-    panel->setMaximumHeight(std::max(120, height() - 100));
+    UPanel* panel = services_.Context().Panel(OverflowId + ".root", "Ещё", scroll, "", QMargins(8, 8, 8, 8));
+    panel->setFixedWidth(std::min(320, std::max(200, services_.Window().width() - 16)));
+    panel->setMaximumHeight(std::max(120, services_.Window().height() - 100));
     windowGrid_->Add(panel, {},
         {.Margins = {0, 70, 8, 0}, .Horizontal = ChildAlignment::End, .Vertical = ChildAlignment::Start});
     overflow_ = panel;
     panel->show();
     panel->raise();
     close->setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorToolbar::CloseOverflow()
+{
+    if (!overflow_ || !overflow_->isVisible()) {
+        return false;
+    }
+    // A hidden panel stays for the next opening.
+    overflow_->hide();
+    return true;
 }
 
 }

@@ -1,8 +1,9 @@
-// The toolbar row as the user arranged it: the order and the hidden buttons captured into the
+// The toolbar row as the user arranged it: the order and the hidden buttons captured for the
 // layout file, restored from it at start, and changed one button at a time through two pickers.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
 
 #include "appcore/shell/ToolbarOrder.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
@@ -23,10 +24,10 @@ std::string ToolbarChildId(QWidget* child)
 
 }
 
-std::vector<QWidget*> TamselShell::ToolbarRowChildren() const
+std::vector<QWidget*> EditorToolbar::RowChildren() const
 {
     std::vector<QWidget*> children;
-    QLayout* row = toolbarRow_->layout();
+    QLayout* row = row_->layout();
     for (int index = 0; index < row->count(); ++index) {
         if (QWidget* child = row->itemAt(index)->widget()) {
             children.push_back(child);
@@ -35,11 +36,11 @@ std::vector<QWidget*> TamselShell::ToolbarRowChildren() const
     return children;
 }
 
-void TamselShell::PlaceToolbarRow(const std::vector<std::string>& row)
+void EditorToolbar::PlaceRow(const std::vector<std::string>& row)
 {
     std::vector<QWidget*> separators;
     std::map<std::string, QWidget*> buttons;
-    for (QWidget* child : ToolbarRowChildren()) {
+    for (QWidget* child : RowChildren()) {
         if (const std::string id = ToolbarChildId(child); id.empty()) {
             separators.push_back(child);
         } else {
@@ -54,7 +55,7 @@ void TamselShell::PlaceToolbarRow(const std::vector<std::string>& row)
 
     // Every item comes out and goes back: the widgets' items take the widget slots in the new
     // order, and the stretch keeps its slot and its factor.
-    auto* layout = static_cast<QBoxLayout*>(toolbarRow_->layout());
+    auto* layout = static_cast<QBoxLayout*>(row_->layout());
     std::vector<std::pair<QLayoutItem*, int>> items;
     std::map<QWidget*, QLayoutItem*> widgetItems;
     while (layout->count() > 0) {
@@ -73,66 +74,66 @@ void TamselShell::PlaceToolbarRow(const std::vector<std::string>& row)
 
     std::vector<QWidget*> strip;
     std::ranges::copy_if(placed, std::back_inserter(strip),
-        [this](QWidget* child) { return std::ranges::find(toolbarStrip_, child) != toolbarStrip_.end(); });
-    toolbarStrip_ = std::move(strip);
+        [this](QWidget* child) { return std::ranges::find(strip_, child) != strip_.end(); });
+    strip_ = std::move(strip);
 }
 
-void TamselShell::SetToolbarButtonHidden(UButton& button, bool hidden)
+void EditorToolbar::SetHidden(UButton& button, bool hidden)
 {
     const std::string& id = button.Descriptor().Id;
     if (hidden) {
-        userHiddenToolbar_.insert(id);
+        userHidden_.insert(id);
     } else {
-        userHiddenToolbar_.erase(id);
+        userHidden_.erase(id);
     }
     button.setVisible(!hidden);
 }
 
-std::vector<ToolbarButtonState> TamselShell::CaptureToolbar() const
+std::vector<ToolbarButtonState> EditorToolbar::CaptureOrder() const
 {
     std::vector<ToolbarButtonState> captured;
-    for (QWidget* child : ToolbarRowChildren()) {
+    for (QWidget* child : RowChildren()) {
         const std::string id = ToolbarChildId(child);
         if (!id.empty() && id != ToolbarOrder::MoreId) {
-            captured.push_back({id, !userHiddenToolbar_.contains(id)});
+            captured.push_back({id, !userHidden_.contains(id)});
         }
     }
     return captured;
 }
 
-void TamselShell::RestoreToolbar(const std::vector<ToolbarButtonState>& stored)
+void EditorToolbar::RestoreOrder(const std::vector<ToolbarButtonState>& stored)
 {
     if (stored.empty()) {
         return;
     }
-    const std::vector<QWidget*> children = ToolbarRowChildren();
+    const std::vector<QWidget*> children = RowChildren();
     std::vector<std::string> row;
     std::ranges::transform(children, std::back_inserter(row), ToolbarChildId);
     const ToolbarOrder::Restored restored = ToolbarOrder::Restore(row, stored);
-    PlaceToolbarRow(restored.row);
+    PlaceRow(restored.row);
     for (QWidget* child : children) {
         auto* button = dynamic_cast<UButton*>(child);
         if (!button) {
             continue;
         }
         if (const auto shown = restored.shown.find(button->Descriptor().Id); shown != restored.shown.end()) {
-            SetToolbarButtonHidden(*button, !shown->second);
+            SetHidden(*button, !shown->second);
         }
     }
 }
 
-QCoro::Task<> TamselShell::CustomizeToolbar()
+QCoro::Task<> EditorToolbar::Customize(std::function<void()> changed)
 {
     std::vector<QPointer<UButton>> snapshot;
     std::vector<ChoiceOption> options;
-    for (QWidget* child : ToolbarRowChildren()) {
+    for (QWidget* child : RowChildren()) {
         if (auto* button = dynamic_cast<UButton*>(child)) {
             snapshot.emplace_back(button);
             options.push_back({button->Descriptor().Id, button->Ziver().toStdString()});
         }
     }
     const std::optional<std::string> chosen
-        = co_await ChoicePicker::PickValue(context_, this, "toolbar", "Панель инструментов", std::move(options));
+        = co_await ChoicePicker::PickValue(services_.Context(), &services_.Window(), "toolbar", "Панель инструментов", std::move(options));
     if (!chosen) {
         co_return;
     }
@@ -145,21 +146,21 @@ QCoro::Task<> TamselShell::CustomizeToolbar()
     std::vector<ChoiceOption> actions {
         {"visible", "Показать / скрыть"}, {"left", "Переместить влево"}, {"right", "Переместить вправо"}};
     const std::optional<std::string> action = co_await ChoicePicker::PickValue(
-        context_, this, "toolbar-action", button->Ziver().toStdString(), std::move(actions));
+        services_.Context(), &services_.Window(), "toolbar-action", button->Ziver().toStdString(), std::move(actions));
     if (!action || !button) {
         co_return;
     }
     if (*action == "visible") {
-        SetToolbarButtonHidden(*button, !userHiddenToolbar_.contains(button->Descriptor().Id));
+        SetHidden(*button, !userHidden_.contains(button->Descriptor().Id));
     } else {
         std::vector<std::string> row;
-        std::ranges::transform(ToolbarRowChildren(), std::back_inserter(row), ToolbarChildId);
+        std::ranges::transform(RowChildren(), std::back_inserter(row), ToolbarChildId);
         const auto position = static_cast<std::size_t>(std::ranges::find(row, button->Descriptor().Id) - row.begin());
-        PlaceToolbarRow(ToolbarOrder::Moved(row, position, *action == "left" ? -1 : 1));
+        PlaceRow(ToolbarOrder::Moved(row, position, *action == "left" ? -1 : 1));
     }
     // A button shown again may not fit the row.
-    ArrangeToolbar();
-    KeepLayout([this](EditorLayoutModel& layout) { return layout.SetToolbar(CaptureToolbar()); });
+    Arrange();
+    changed();
 }
 
 }
