@@ -6,6 +6,7 @@
 #include "support/ShownShell.h"
 
 #include "commands/AppCommands.h"
+#include "mainwindow/tools/ToolColumn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ std::vector<std::string> ButtonCommandIds(Tamsel::TamselShell& shell)
              "guides", "rulers", "grid", "zoomOut", "zoomIn", "fit", "left", "right", "theme", "settings"}) {
         keys.push_back(std::string("editor.toolbar.") + id);
     }
-    for (const auto& [tool, button] : shell.ToggleButtons()) {
+    for (const auto& [tool, button] : shell.Tools().Buttons()) {
         keys.push_back("editor.tools." + tool);
     }
     std::vector<std::string> ids;

@@ -4,12 +4,11 @@
 #include "mainwindow/TamselShell.h"
 
 #include "appearance/builtin/DensityRules.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UResize.h"
-#include "toolkit/scrolling/UScroll.h"
-#include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
-#include "toolkit/layouts/WrapLayout.h"
 
 #include <QBoxLayout>
 
@@ -63,8 +62,8 @@ void TamselShell::UpdateColumns()
         return;
     }
     const EditorLayout& values = layout_->Values();
-    for (const auto& [key, wanted] : {std::pair{"panel.left", values.leftVisible}, {"panel.right", values.rightVisible}}) {
-        UButton& toggle = *toggleButtons_.at(key);
+    for (const auto& [id, wanted] : {std::pair{"left", values.leftVisible}, {"right", values.rightVisible}}) {
+        UButton& toggle = *toolbar_->Button(id);
         toggle.SetSelected(wanted);
         MarkPanelToggle(toggle, wanted);
     }
@@ -84,8 +83,8 @@ void TamselShell::ArrangeEditor()
         return;
     }
     const EditorLayout& values = layout_->Values();
-    UButton& leftToggle = *toggleButtons_.at("panel.left");
-    UButton& rightToggle = *toggleButtons_.at("panel.right");
+    UButton& leftToggle = *toolbar_->Button("left");
+    UButton& rightToggle = *toolbar_->Button("right");
     if (leftToggle.Selected() != values.leftVisible) {
         leftToggle.SetSelected(values.leftVisible);
     }
@@ -99,31 +98,8 @@ void TamselShell::ArrangeEditor()
 
     const bool compact = Compact();
     const bool captions = settings_.captions;
-    const double tools = captions ? 68 : density_.LargeHits() ? (compact ? 48 : 56) : (compact ? 40 : 48);
-    toolsRoot_->setFixedWidth(static_cast<int>(tools));
-    // A scroll area asks for room for bars this one never shows; the list takes the column's width.
-    toolScroll_->setFixedWidth(static_cast<int>(tools));
+    const double tools = tools_->Arrange(compact, captions);
     centreGrid_->SetColumns({GridLength::Star(), GridLength::Pixels(tools)});
-
-    const int spacing = compact ? 2 : 4;
-    const int side = captions ? 5 : compact ? 4 : 8;
-    toolList_->setSpacing(spacing);
-    toolList_->setContentsMargins(side, spacing, side, compact ? 4 : 8);
-    const int selectGap = compact ? 4 : 8;
-    const int selectSide = captions ? 0 : selectGap;
-    toolFrame_->SetPlacement(toggleButtons_.at("select"),
-        {.Margins = {selectSide, selectGap, selectSide, 0}, .Horizontal = ChildAlignment::Centre});
-
-    // With captions the alignment buttons stand in pairs (the density rules make them 28 wide).
-    alignPanel_->setProperty("tag", captions ? QStringLiteral("align-pairs") : QString());
-    auto& alignments = static_cast<WrapLayout&>(*alignPanel_->layout());
-    for (std::size_t i = 0; i < alignButtons_.size(); ++i) {
-        UButton* button = alignButtons_[i];
-        const bool last = i + 1 == alignButtons_.size();
-        const QMargins margins = captions ? QMargins(0, 0, i % 2 == 0 ? 2 : 0, 2) : QMargins(0, 0, 0, last ? 0 : spacing);
-        alignments.SetPlacement(button, {.Margins = margins});
-        density_.ApplyMetric(*button, compact);
-    }
 
     const FallbackWidths fallback = compact ? CompactFallback : OrdinaryFallback;
     double left = compact ? values.compactLeft : values.left;

@@ -3,17 +3,14 @@
 #include "mainwindow/TamselShell.h"
 
 #include "mainwindow/toolbar/EditorToolbar.h"
-#include "mainwindow/toolbar/ShortCaptions.h"
-#include "toolkit/buttons/UButton.h"
+#include "mainwindow/tools/ToolColumn.h"
 
 namespace Tamsel {
 
 void TamselShell::ApplyButtonCaptions()
 {
     toolbar_->ApplyCaptions(settings_.captions);
-    for (const auto& [key, button] : toggleButtons_) {
-        ShortCaptions::Apply(*button, settings_.captions, density_);
-    }
+    tools_->ApplyCaptions(settings_.captions);
     // The tool column and the alignment buttons follow the captions.
     ArrangeEditor();
 }

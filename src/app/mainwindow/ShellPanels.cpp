@@ -5,6 +5,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/layers/LayersList.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/SidebarLane.h"
@@ -85,7 +86,8 @@ QWidget* TamselShell::BuildEditorGrid(QWidget* left)
     (new ViewportRulers(context_, *canvas_, &view))->Cover(view);
     auto* workspace = context_.Panel("editor.workspace", "Рабочая область", &view, "");
     centreGrid_->Add(workspace, {0, 0});
-    centreGrid_->Add(BuildToolColumn(), {0, 1});
+    tools_ = std::make_unique<ToolColumn>(*this, density_, [this](const std::string& id) { RunTool(id); });
+    centreGrid_->Add(tools_->Build(), {0, 1});
     editorGrid_->Add(centre, {0, 2});
 
     rightResize_ = new UResize(context_, "editor.right.resize", 1);

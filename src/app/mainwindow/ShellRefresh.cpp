@@ -4,7 +4,6 @@
 
 #include "appcore/shell/CanvasStatusText.h"
 #include "canvas/PaperCanvas.h"
-#include "commands/CommandTable.h"
 #include "core/json/ValueRules.h"
 #include "core/services/ScopedFlag.h"
 #include "localization/UiLanguage.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
@@ -31,10 +31,7 @@ void TamselShell::Refresh()
     RefreshCanvasStatus();
     RefreshTabs();
 
-    const std::string tool = CurrentTool();
-    for (const ToolDefinition& definition : CommandTable::Tools()) {
-        toggleButtons_.at(definition.Id)->SetSelected(definition.Id == tool);
-    }
+    tools_->ShowCurrent(CurrentTool());
     RefreshEnabled(open);
     // Typed values wait to be applied; only the next fill after them replaces them.
     if (!inspector_->Pending()) {
@@ -59,27 +56,7 @@ void TamselShell::RefreshCanvasStatus()
 void TamselShell::RefreshEnabled(bool documentOpen)
 {
     toolbar_->EnableDocumentButtons(documentOpen);
-    // Asked only when a button needs them: both walk the selection.
-    std::optional<bool> framed;
-    std::optional<std::size_t> participants;
-    for (const auto& [key, button] : toggleButtons_) {
-        if (key.starts_with("panel.")) {
-            continue;
-        }
-        bool enabled = documentOpen && !button->property("inDevelopment").toBool();
-        if (enabled && key.starts_with("alignDistribute")) {
-            if (!participants) {
-                participants = author_.AlignmentParticipants().size();
-            }
-            enabled = *participants > 2;
-        } else if (enabled && key.starts_with("align")) {
-            if (!framed) {
-                framed = author_.Union(false).has_value();
-            }
-            enabled = *framed;
-        }
-        button->setEnabled(enabled);
-    }
+    tools_->Enable(documentOpen);
 }
 
 std::string TamselShell::WorkspaceId() const

@@ -43,8 +43,6 @@ QWidget* TamselShell::BuildToolbar()
     add(toolbar.Add("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { FitEditorDocument(); }, true));
     add(toolbar.Add("left", QStringLiteral("Показать / скрыть Слои"), "sidebar-left", [this] { TogglePanel(true); }, false));
     add(toolbar.Add("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { TogglePanel(false); }, false));
-    toggleButtons_["panel.left"] = toolbar.Button("left");
-    toggleButtons_["panel.right"] = toolbar.Button("right");
     toolbar.Add("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] { ToggleTheme(); }, false);
     toolbar.Add("settings", QStringLiteral("Настройки"), "settings", [this] {
         ExceptionFence::Guard(context_, this, ShowSettings());

@@ -4,21 +4,15 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/CreatedElement.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/scrolling/UScroll.h"
 
 namespace Tamsel {
 
-bool TamselShell::ToolBuilt(const std::string& id)
-{
-    // The symbol tool opens a window that comes later.
-    return id == "select" || id == "text" || id == "rectangle" || id == "oval" || id == "line" || id == "rotate"
-        || id == "image" || id == "fill" || id == "barcode";
-}
-
 void TamselShell::RunTool(const std::string& id)
 {
-    if (author_.Document()->CurrentShared() == nullptr || !ToolBuilt(id)) {
+    if (author_.Document()->CurrentShared() == nullptr || !ToolColumn::Built(id)) {
         return;
     }
     canvas_->ChooseCreation(std::nullopt);

@@ -78,6 +78,7 @@ struct InspectorRow;
 class ShellUpdates;
 class ShortcutWindow;
 class TabPointer;
+class ToolColumn;
 class UButton;
 class UPanel;
 class UResize;
@@ -278,7 +279,6 @@ public:
     // The tool of the tool table with the id: a creation kind of the canvas, rotation or selection;
     // nothing without a document or for a tool not built yet.
     void RunTool(const std::string& id);
-    static bool ToolBuilt(const std::string& id);
     // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
     std::string CurrentTool() const;
 
@@ -575,9 +575,8 @@ public:
     void EndPanning() override;
     void CancelGestures() override;
 
-    // The buttons the refresh keeps in line, by key: tools, "align0".."align7", the two
-    // distribution buttons, "panel.left" and "panel.right".
-    const std::map<std::string, UButton*>& ToggleButtons() const noexcept { return toggleButtons_; }
+    // The tool column with the alignment buttons (tools/ToolColumn).
+    ToolColumn& Tools() const noexcept { return *tools_; }
 
     // --- The canvas object menu and the canvas context request (commands/ShellObjectMenu.cpp,
     // commands/ShellCanvasContext.cpp, commands/ShellFieldRemoval.cpp) ---
@@ -698,7 +697,6 @@ private:
     QWidget* BuildTabRow();
     QWidget* BuildLeftPanel();
     QWidget* BuildEditorGrid(QWidget* left);
-    QWidget* BuildToolColumn();
     QWidget* BuildRightPanel();
     // The right panel's header: the title that folds or unfolds every group, its caption and band.
     QWidget* BuildInspectorHeader();
@@ -896,10 +894,10 @@ private:
     std::unique_ptr<ShellUpdates> updates_;
     std::unique_ptr<LabelOutput> output_;
     std::unique_ptr<EditorToolbar> toolbar_;
+    std::unique_ptr<ToolColumn> tools_;
 
     // Registries.
     std::map<std::string, Section*> sections_;
-    std::map<std::string, UButton*> toggleButtons_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -948,7 +946,6 @@ private:
     std::unique_ptr<TabPointer> tabPointer_;
     // Set while a switch hands the editor over: its steps' notices refresh nothing.
     bool holdRefresh_ = false;
-    UScroll* toolScroll_ = nullptr;
     RecycledRowsPanel* layerRows_ = nullptr;
     GridLayout* editorGrid_ = nullptr;
     QWidget* leftRoot_ = nullptr;
@@ -962,11 +959,6 @@ private:
     std::vector<UZiver*> lengthUnits_;
     GridLayout* windowGrid_ = nullptr;
     GridLayout* centreGrid_ = nullptr;
-    QWidget* toolsRoot_ = nullptr;
-    DockLayout* toolFrame_ = nullptr;
-    QBoxLayout* toolList_ = nullptr;
-    QWidget* alignPanel_ = nullptr;
-    std::vector<UButton*> alignButtons_;
     UResize* leftResize_ = nullptr;
     UResize* rightResize_ = nullptr;
     UButton* leftReturn_ = nullptr;

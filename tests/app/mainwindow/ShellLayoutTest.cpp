@@ -25,9 +25,9 @@ TEST_F(ShellLayoutTest, HiddenPanelsAndFoldedSectionsSurviveARestart)
 {
     {
         const auto shell = Shell();
-        EXPECT_TRUE(shell->ToggleButtons().at("panel.left")->Selected());
+        EXPECT_TRUE(shell->Toolbar().Button("left")->Selected());
         Click(shell->Toolbar().Button("right"));
-        EXPECT_FALSE(shell->ToggleButtons().at("panel.right")->Selected());
+        EXPECT_FALSE(shell->Toolbar().Button("right")->Selected());
         Click(Element::Button(*shell, "editor.left.layers.header"));
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
@@ -37,11 +37,11 @@ TEST_F(ShellLayoutTest, HiddenPanelsAndFoldedSectionsSurviveARestart)
 
     const auto shell = Shell();
     EXPECT_FALSE(shell->Layout().rightVisible);
-    EXPECT_FALSE(shell->ToggleButtons().at("panel.right")->Selected());
-    EXPECT_TRUE(shell->ToggleButtons().at("panel.left")->Selected());
+    EXPECT_FALSE(shell->Toolbar().Button("right")->Selected());
+    EXPECT_TRUE(shell->Toolbar().Button("left")->Selected());
     EXPECT_FALSE(shell->Layout().sections.at(1).open) << shell->Layout().sections.at(1).key;
     Click(shell->Toolbar().Button("right"));
-    EXPECT_TRUE(shell->ToggleButtons().at("panel.right")->Selected());
+    EXPECT_TRUE(shell->Toolbar().Button("right")->Selected());
     EXPECT_TRUE(Json::parse(TestSupport::ReadFile(LayoutPath())).at("rightVisible").get<bool>());
 }
 
@@ -65,7 +65,7 @@ TEST_F(ShellLayoutTest, ADamagedFileIsSetAsideOnceAndTheArrangementIsKeptAgain)
     const auto shell = Shell();
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     EXPECT_FALSE(shell->Layout().leftVisible);
-    EXPECT_FALSE(shell->ToggleButtons().at("panel.left")->Selected());
+    EXPECT_FALSE(shell->Toolbar().Button("left")->Selected());
 }
 
 }

@@ -19,6 +19,7 @@
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 #include "support/ThousandElementLabel.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/DialogWindow.h"
@@ -75,10 +76,13 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
     for (const char* id : {"save", "zoomIn", "zoomOut", "fit"}) {
         EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
-    for (const auto& [key, button] : shell->ToggleButtons()) {
-        EXPECT_EQ(button->isEnabled(), key.starts_with("panel.")) << key;
+    for (const auto& [key, button] : shell->Tools().Buttons()) {
+        EXPECT_FALSE(button->isEnabled()) << key;
     }
-    EXPECT_TRUE(shell->ToggleButtons().at("select")->Selected());
+    for (const char* id : {"left", "right"}) {
+        EXPECT_TRUE(shell->Toolbar().Button(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(shell->Tools().Buttons().at("select")->Selected());
 }
 
 TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
@@ -94,8 +98,8 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
 
     Click(Element::Button(*shell, "editor.tools.rectangle"));
     EXPECT_EQ(shell->CurrentTool(), "rectangle");
-    EXPECT_TRUE(shell->ToggleButtons().at("rectangle")->Selected());
-    EXPECT_FALSE(shell->ToggleButtons().at("select")->Selected());
+    EXPECT_TRUE(shell->Tools().Buttons().at("rectangle")->Selected());
+    EXPECT_FALSE(shell->Tools().Buttons().at("select")->Selected());
     DragOnCanvas(shell->Canvas(), {15, 12}, {35, 22});
     ASSERT_EQ(shell->Author().Elements().size(), before + 1);
     EXPECT_EQ(ActiveTabText(*shell), QStringLiteral("• Молоко")) << "unsaved mark";
@@ -148,11 +152,11 @@ TEST_F(TamselShellTest, TheAlignmentButtonsNeedAFrameAndTheDistributionOnesThree
         SCOPED_TRACE(row.name);
         author.SelectSet(row.selected);
         Settle();
-        EXPECT_EQ(shell->ToggleButtons().at("align0")->isEnabled(), row.align);
-        EXPECT_EQ(shell->ToggleButtons().at("align7")->isEnabled(), row.align);
-        EXPECT_EQ(shell->ToggleButtons().at("alignDistributeX")->isEnabled(), row.distribute);
+        EXPECT_EQ(shell->Tools().Buttons().at("align0")->isEnabled(), row.align);
+        EXPECT_EQ(shell->Tools().Buttons().at("align7")->isEnabled(), row.align);
+        EXPECT_EQ(shell->Tools().Buttons().at("alignDistributeX")->isEnabled(), row.distribute);
     }
-    EXPECT_FALSE(shell->ToggleButtons().at("symbols")->isEnabled()) << "its tool comes later";
+    EXPECT_FALSE(shell->Tools().Buttons().at("symbols")->isEnabled()) << "its tool comes later";
     const double before = author.Elements()[1]["xMM"].get<double>();
     Click(Element::Button(*shell, "editor.tools.align2"));
     EXPECT_NE(author.Elements()[1]["xMM"].get<double>(), before) << "aligned to the right edge";

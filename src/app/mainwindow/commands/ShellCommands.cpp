@@ -13,6 +13,7 @@
 #include "core/json/Json.h"
 #include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -87,7 +88,7 @@ bool TamselShell::ObjectContext(QWidget* focused) const
 bool TamselShell::ObjectCommandState(const std::string& id) const
 {
     if (id.starts_with("tool.")) {
-        return ToolBuilt(id.substr(5));
+        return ToolColumn::Built(id.substr(5));
     }
     if (id.starts_with("distribute.")) {
         return author_.AlignmentParticipants().size() >= 3;
@@ -154,7 +155,7 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool fr
 std::string TamselShell::CommandUnavailableReason(const std::string& id) const
 {
     const bool unbuilt = CommandAwaitsItsPart(id) || (id.starts_with("object.") && !MenuObjectBuilt(id.substr(7)))
-        || (id.starts_with("tool.") && !ToolBuilt(id.substr(5)));
+        || (id.starts_with("tool.") && !ToolColumn::Built(id.substr(5)));
     if (unbuilt) {
         return UiLanguage::Text("В разработке");
     }
