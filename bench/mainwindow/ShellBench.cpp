@@ -13,6 +13,7 @@
 #include "canvas/PaperCanvas.h"
 #include "documents/paths/Paths.h"
 #include "editor/EditorEngine.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -162,7 +163,7 @@ void BM_ArrangeEditor(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = Clock::now();
-        shell->ArrangeEditor();
+        shell->Arrangement().Arrange();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);

@@ -2,6 +2,7 @@
 // is on.
 #include "mainwindow/TamselShell.h"
 
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 
@@ -12,7 +13,7 @@ void TamselShell::ApplyButtonCaptions()
     toolbar_->ApplyCaptions(settings_.captions);
     tools_->ApplyCaptions(settings_.captions);
     // The tool column and the alignment buttons follow the captions.
-    ArrangeEditor();
+    arrangement_->Arrange();
 }
 
 }

@@ -5,6 +5,7 @@
 #include "appcore/shell/MeasurementUnits.h"
 #include "core/services/TamselError.h"
 #include "home/HomeWindow.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
@@ -74,7 +75,7 @@ void TamselShell::ApplyStartState()
     toolbar_->Root().setEnabled(!homeShowing);
     foldAllCaption_->hide();
     // The expanded flags, and so the saved arrangement, stay as they are.
-    for (const auto& [key, section] : sections_) {
+    for (const auto& [key, section] : arrangement_->Sections()) {
         section->SetSuppressed(homeShowing);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -30,20 +31,21 @@ QWidget* TamselShell::BuildLeftPanel()
     auto* dock = new DockLayout(column);
     UButton* title = context_.Button("editor.left.title", QStringLiteral("Свойства"), [this] {
         bool anyCollapsed = false;
-        for (const auto& [key, section] : sections_) {
+        const std::map<std::string, Section*>& sections = arrangement_->Sections();
+        for (const auto& [key, section] : sections) {
             anyCollapsed = anyCollapsed || (key.starts_with("left") && !section->Expanded());
         }
-        for (const auto& [key, section] : sections_) {
+        for (const auto& [key, section] : sections) {
             if (key.starts_with("left")) {
                 section->SetExpanded(anyCollapsed);
             }
         }
-        KeepLayout([anyCollapsed](EditorLayoutModel& layout) {
+        arrangement_->Keep([anyCollapsed](EditorLayoutModel& layout) {
             return layout.SetPanelSectionsOpen(PanelSide::Left, anyCollapsed);
         });
     }, std::nullopt, "disclosure", "", 36);
     title->hide();
-    dock->Add(DrawerReturn(PanelSide::Left), DockSide::Top);
+    dock->Add(arrangement_->DrawerReturn(PanelSide::Left), DockSide::Top);
     dock->Add(title, DockSide::Top);
 
     auto* layersView = new UScroll(context_, "editor.left.layers.viewport");
@@ -52,55 +54,35 @@ QWidget* TamselShell::BuildLeftPanel()
     auto* well = context_.Panel("editor.left.layers.well", "Список слоёв", layerRows_, "", QMargins(4, 4, 4, 4));
     layersView->SetContent(well);
     auto* layers = new Section(context_, "editor.left.layers", QStringLiteral("Слои"), layersView, true,
-        [this](bool open) { KeepSectionOpen("left.layers", open); });
+        [this](bool open) { arrangement_->KeepSectionOpen("left.layers", open); });
     layers->setParent(column);
-    sections_["left.layers"] = layers;
+    arrangement_->AddSection("left.layers", *layers);
     dock->Add(layers->Root(), DockSide::Top);
     layers_ = std::make_unique<LayersList>(context_, author_, *layerRows_,
         [this](const std::function<void()>& action) { Run(action); }, [this] { ApplyFields(); });
     layers_->WatchWorkspace([this] { return WorkspaceId(); });
 
     auto* lane = new SidebarLane(context_, "editor.left", column, layersView);
-    auto* root = context_.Panel("editor.left.root", "Свойства", lane, "");
-    leftRoot_ = root;
-    return root;
+    return context_.Panel("editor.left.root", "Свойства", lane, "");
 }
 
 QWidget* TamselShell::BuildEditorGrid(QWidget* left)
 {
-    auto* grid = new QWidget;
-    editorArea_ = grid;
-    editorGrid_ = new GridLayout(grid);
-    editorGrid_->SetColumns("270,1,*,1,370");
-    editorGrid_->Add(left, {0, 0});
-    editorGrid_->Add(context_.Line("editor.left.divider", true), {0, 1});
-    leftResize_ = new UResize(context_, "editor.left.resize", 1);
-    editorGrid_->Add(leftResize_, {0, 1});
-
-    auto* centre = new QWidget;
-    centreGrid_ = new GridLayout(centre);
-    centreGrid_->SetColumns("*,48");
     UScroll& view = scrollHost_->View();
     view.SetTransparentBackground(true);
     // The rulers stay at the viewport's edges while the label scrolls under them.
     (new ViewportRulers(context_, *canvas_, &view))->Cover(view);
     auto* workspace = context_.Panel("editor.workspace", "Рабочая область", &view, "");
-    centreGrid_->Add(workspace, {0, 0});
-    tools_ = std::make_unique<ToolColumn>(*this, density_, [this](const std::string& id) { RunTool(id); });
-    centreGrid_->Add(tools_->Build(), {0, 1});
-    editorGrid_->Add(centre, {0, 2});
-
-    rightResize_ = new UResize(context_, "editor.right.resize", 1);
-    editorGrid_->Add(rightResize_, {0, 3});
-    editorGrid_->Add(BuildRightPanel(), {0, 4});
-    return grid;
+    QWidget* tools = tools_->Build();
+    editorArea_ = arrangement_->Build(*left, *workspace, *tools, *BuildRightPanel());
+    return editorArea_;
 }
 
 QWidget* TamselShell::BuildRightPanel()
 {
     auto* column = new QWidget;
     auto* dock = new DockLayout(column);
-    dock->Add(DrawerReturn(PanelSide::Right), DockSide::Top);
+    dock->Add(arrangement_->DrawerReturn(PanelSide::Right), DockSide::Top);
     dock->Add(BuildInspectorHeader(), DockSide::Top);
     dock->Add(BuildDraftBar(), DockSide::Bottom);
     auto* scroll = new UScroll(context_, "editor.right.scroll");
@@ -109,9 +91,7 @@ QWidget* TamselShell::BuildRightPanel()
     dock->Add(scroll, DockSide::Top);
     UpdateInspectorDraft();
     auto* lane = new SidebarLane(context_, "editor.right", column, scroll);
-    auto* root = context_.Panel("editor.right.root", "Данные", lane, "");
-    rightRoot_ = root;
-    return root;
+    return context_.Panel("editor.right.root", "Данные", lane, "");
 }
 
 QWidget* TamselShell::BuildStatusBar()

@@ -3,6 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -41,8 +42,8 @@ QWidget* TamselShell::BuildToolbar()
     add(toolbar.Add("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));
     add(toolbar.Add("zoomIn", QStringLiteral("Увеличить"), "zoom-in", [this] { ZoomNow(canvas_->Zoom() * 1.2); }, true));
     add(toolbar.Add("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { FitEditorDocument(); }, true));
-    add(toolbar.Add("left", QStringLiteral("Показать / скрыть Слои"), "sidebar-left", [this] { TogglePanel(true); }, false));
-    add(toolbar.Add("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { TogglePanel(false); }, false));
+    add(toolbar.Add("left", QStringLiteral("Показать / скрыть Слои"), "sidebar-left", [this] { arrangement_->TogglePanel(true); }, false));
+    add(toolbar.Add("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { arrangement_->TogglePanel(false); }, false));
     toolbar.Add("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] { ToggleTheme(); }, false);
     toolbar.Add("settings", QStringLiteral("Настройки"), "settings", [this] {
         ExceptionFence::Guard(context_, this, ShowSettings());

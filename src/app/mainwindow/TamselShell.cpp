@@ -12,6 +12,7 @@
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -97,6 +99,18 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
     main->Add(BuildTabRow(), DockSide::Top);
     main->Add(context_.Line("editor.tab.divider", false), DockSide::Top);
+    tools_ = std::make_unique<ToolColumn>(*this, density_, [this](const std::string& id) { RunTool(id); });
+    arrangement_ = std::make_unique<EditorArrangement>(*this, density_, *toolbar_, *tools_,
+        EditorArrangement::Shell {
+            .SettleBeforeDrawerCloses =
+                [this] {
+                    // Named: g++ 12 mishandles string temporaries handed to a coroutine's parameters.
+                    std::string dialogId = "drawer-input";
+                    std::string question = "Применить изменения свойств?";
+                    return SettleInspectorInput(std::move(dialogId), std::move(question));
+                },
+            .Kept = [this] { UpdateFoldAllCaption(); },
+            .Warn = [this](const QString& text) { ShowStatusError(text); }});
     QWidget* left = BuildLeftPanel();
     QWidget* grid = BuildEditorGrid(left);
     main->Add(BuildStatusBar(), DockSide::Bottom);
@@ -111,7 +125,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     WireEvents();
     SetupRecovery();
     SetupDraftBoundary();
-    LoadLayout();
+    arrangement_->Load();
     SettingsLoad();
     SetupAdaptive();
     Refresh();
@@ -124,7 +138,6 @@ TamselShell::~TamselShell()
 {
     AppFaults::SetSaveWork({});
     AppFaults::SetAfterFault({});
-    density_.Changed.Unsubscribe(densityToken_);
     styles_.PickerEnded.Unsubscribe(pickerEndedToken_);
     UiLanguage::RemoveChanged(languageToken_);
     density_.BusyCheck = {};

@@ -57,6 +57,7 @@ class AppCommands;
 class CanvasScrollHost;
 class DesktopColorScheme;
 class DockLayout;
+class EditorArrangement;
 struct EditorWorkspace;
 class EditorTitleRow;
 class EditorToolbar;
@@ -165,8 +166,6 @@ public:
     void ShowEditor();
     // Starts the offer to restore the last session, once per run.
     QCoro::Task<> BeginRecoveryOffer();
-    // Sections by key, for the arrangement and its tests.
-    const std::map<std::string, Section*>& Sections() const noexcept { return sections_; }
 
     // --- The program's updates: the indicator, its popover and the restart ---
 
@@ -449,13 +448,9 @@ public:
     // The units lengths are shown and typed in, chosen in a picker and saved.
     QCoro::Task<> SetUnits();
 
-    // --- The arrangement kept in editor-layout.json ---
+    // --- The arrangement of the editor, kept in editor-layout.json (arrangement/EditorArrangement) ---
 
-    const EditorLayout& Layout() const noexcept { return layout_->Values(); }
-    // Makes one change of the arrangement, which the model saves; a failed save shows in the
-    // status line, the change staying in force, and so does the store's backup warning.
-    void KeepLayout(const std::function<std::optional<std::string>(EditorLayoutModel&)>& change);
-    void KeepSectionOpen(const std::string& key, bool open);
+    EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
 
     // --- The property inspector of the right panel ---
 
@@ -490,21 +485,6 @@ public:
     // --- Fitting the editor to the window's size and density ---
 
     DensityManager& Density() noexcept { return density_; }
-    // Lays the side panels, the tool column and the alignment buttons out for the window's size,
-    // density and the user's wishes.
-    void ArrangeEditor();
-    // Side panels that fit as columns beside the canvas now: 0, 1 or 2.
-    int DockCount() const noexcept { return docks_; }
-    // The side panel shown over the editor as a drawer, none while none is.
-    std::optional<PanelSide> OpenDrawer() const noexcept { return openDrawer_; }
-    // The toolbar buttons' wish: a docked panel shows or hides, one that does not fit opens (or
-    // closes) as a drawer, and with room for one column the panel asked for takes it.
-    void TogglePanel(bool left);
-    // Closes the open drawer; typed inspector values are settled first, or the drawer stays.
-    QCoro::Task<> CloseDrawer();
-    // The density popup: automatic, ordinary or compact, large hit areas, or the whole arrangement
-    // set back.
-    QCoro::Task<> RunDensity();
     // Where the window learns of inspector values not yet applied.
     // The inspector's own draft unless a test put another in its place.
     PendingInspectorInput& InspectorInput() const noexcept;
@@ -740,27 +720,9 @@ private:
     void DetachInlineChips();
     // Backspace, Delete, Left and Right over a whole token; true when the key was taken.
     bool InlineChipKey(InlineTextEditor& field, int key, Qt::KeyboardModifiers modifiers);
-    // editor-layout.json read and applied; a damaged file shows once in the status line.
-    void LoadLayout();
-    // The keys of the sections of one side panel (the right one: neither "left" nor "nested."), in
-    // the order they stand in their panel.
-    std::vector<std::string> OrderKeys(bool left) const;
-    // Puts the panel's sections in the order given, when it names exactly the sections OrderKeys
-    // gives and they share one holder; otherwise leaves them.
-    void RestoreOrder(const std::vector<std::string>& order, bool left);
     void SettingsLoad();
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
-    // The arrangement before the window follows its size; after that, the editor's arrangement.
-    void UpdateColumns();
-    // A side panel in its column, as a drawer over the editor, or hidden; the columns are sized
-    // before.
-    void PlacePanel(PanelSide side, bool docked, bool drawer);
-    // "Вернуться к холсту" at the top of a side panel; shown while the panel is a drawer.
-    UButton* DrawerReturn(PanelSide side);
-    // The splitter of the side released at the panel column's width.
-    void Wanted(PanelSide side, double width);
-    void WatchEscape();
     // Asks what to do with typed inspector values, under the dialog id and with the question, as
     // ResolveInspectorDraft answers; applying is offered only while every typed number reads.
     QCoro::Task<bool> SettleInspectorInput(std::string dialogId, std::string question);
@@ -772,9 +734,6 @@ private:
     // enabled field the focus back.
     QCoro::Task<> DraftFocusLeft();
     QCoro::Task<> DraftCanvasPressed();
-    // "Сбросить расположение" once confirmed: the built-in arrangement, saved once.
-    void ResetArrangement();
-    bool Compact() const;
     void SetupSystemTheme();
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
     void SystemColorsChanged();
@@ -884,7 +843,6 @@ private:
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersList> layers_;
-    std::unique_ptr<EditorLayoutModel> layout_;
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;
@@ -895,9 +853,9 @@ private:
     std::unique_ptr<LabelOutput> output_;
     std::unique_ptr<EditorToolbar> toolbar_;
     std::unique_ptr<ToolColumn> tools_;
+    std::unique_ptr<EditorArrangement> arrangement_;
 
     // Registries.
-    std::map<std::string, Section*> sections_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -947,9 +905,6 @@ private:
     // Set while a switch hands the editor over: its steps' notices refresh nothing.
     bool holdRefresh_ = false;
     RecycledRowsPanel* layerRows_ = nullptr;
-    GridLayout* editorGrid_ = nullptr;
-    QWidget* leftRoot_ = nullptr;
-    QWidget* rightRoot_ = nullptr;
     QWidget* inspectorBody_ = nullptr;
     UZiver* foldAllCaption_ = nullptr;
     QWidget* draftBar_ = nullptr;
@@ -958,22 +913,9 @@ private:
     // The unit labels that follow the settings' units.
     std::vector<UZiver*> lengthUnits_;
     GridLayout* windowGrid_ = nullptr;
-    GridLayout* centreGrid_ = nullptr;
-    UResize* leftResize_ = nullptr;
-    UResize* rightResize_ = nullptr;
-    UButton* leftReturn_ = nullptr;
-    UButton* rightReturn_ = nullptr;
 
     // The arrangement's own state.
     std::unique_ptr<PendingInspectorInput> inspectorInputOverride_;
-    bool adaptive_ = false;
-    int docks_ = 2;
-    // The first evaluation of the docks after the start knows no count before it.
-    bool firstDockEvaluation_ = true;
-    std::optional<PanelSide> openDrawer_;
-    // The panel that takes the one column when only one fits.
-    PanelSide dockedPreference_ = PanelSide::Right;
-    UiEvent<QWidget*, bool>::Token densityToken_ = 0;
     UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;

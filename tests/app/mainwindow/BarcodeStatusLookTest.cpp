@@ -4,6 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -33,7 +34,7 @@ protected:
 TEST_P(BarcodeStatusLookTest, TheStripItsInfoAndTheValueDialog)
 {
     Start("mm", GetParam());
-    shell->Sections().at("barcode")->SetExpanded(true);
+    shell->Arrangement().Sections().at("barcode")->SetExpanded(true);
     Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
     document["variables"] = Json::array({{{"id", "6c1f0b7e-2d4a-4f58-9a3e-51b7c0d2e946"}, {"name", "Номер"},
         {"kind", "counter"}, {"start", 17}, {"step", 1}, {"digits", 4}}});
@@ -46,7 +47,7 @@ TEST_P(BarcodeStatusLookTest, TheStripItsInfoAndTheValueDialog)
     Select({thin});
     Click(Element::Button(*shell, "editor.barcode.status.disclosure"));
     QWidget* strip = Element::Element(*shell, "editor.barcode.status.title")->parentWidget()->parentWidget();
-    Tamsel::Section* section = shell->Sections().at("barcode");
+    Tamsel::Section* section = shell->Arrangement().Sections().at("barcode");
     Look(*section->Root(), "barcode-strip");
     EXPECT_TRUE(strip->isVisible());
 

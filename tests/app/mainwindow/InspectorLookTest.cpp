@@ -3,6 +3,7 @@
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -22,7 +23,7 @@ TEST_P(InspectorLookTest, TheRowsOfEachSelectionAndTheCaptionsOfUnavailableContr
     const std::string text = Add(document, "text", {{"text", "Молоко"}});
     const std::string code = Add(document, "ean13", {{"barcodeValue", "5901234123457"}});
     Load(document);
-    for (const auto& [key, section] : shell->Sections()) {
+    for (const auto& [key, section] : shell->Arrangement().Sections()) {
         section->SetExpanded(true);
     }
     // The whole inspector, also what lies below the panel's fold.

@@ -5,6 +5,7 @@
 
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
@@ -43,7 +44,7 @@ protected:
 TEST_F(ShellArrangementTest, PanelsDockForTheWidthAndHoldTheirCountNearTheThresholds)
 {
     const auto shell = Shell();
-    ASSERT_EQ(shell->DockCount(), 2);
+    ASSERT_EQ(shell->Arrangement().DockCount(), 2);
     struct Row {
         int width;
         int docks;
@@ -54,10 +55,10 @@ TEST_F(ShellArrangementTest, PanelsDockForTheWidthAndHoldTheirCountNearTheThresh
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         Resize(*shell, row.width, 700);
-        EXPECT_EQ(shell->DockCount(), row.docks);
+        EXPECT_EQ(shell->Arrangement().DockCount(), row.docks);
         EXPECT_EQ(Panel(*shell, PanelSide::Left).isVisible(), row.docks == 2);
         EXPECT_EQ(Panel(*shell, PanelSide::Right).isVisible(), row.docks >= 1) << "the right panel docks first";
-        EXPECT_FALSE(shell->OpenDrawer().has_value());
+        EXPECT_FALSE(shell->Arrangement().OpenDrawer().has_value());
     }
 }
 
@@ -65,33 +66,33 @@ TEST_F(ShellArrangementTest, TogglesHideADockedPanelTakeTheOneColumnOrOpenADrawe
 {
     const auto shell = Shell();
     Click(shell->Toolbar().Button("left"));
-    EXPECT_FALSE(shell->Layout().leftVisible);
+    EXPECT_FALSE(shell->Arrangement().Values().leftVisible);
     EXPECT_FALSE(Panel(*shell, PanelSide::Left).isVisible());
     Click(shell->Toolbar().Button("left"));
     EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
 
     Resize(*shell, 1000, 700);
-    ASSERT_EQ(shell->DockCount(), 1);
+    ASSERT_EQ(shell->Arrangement().DockCount(), 1);
     Click(shell->Toolbar().Button("left"));
     EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
     EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
-    EXPECT_TRUE(shell->Layout().leftVisible && shell->Layout().rightVisible) << "both are still wanted";
+    EXPECT_TRUE(shell->Arrangement().Values().leftVisible && shell->Arrangement().Values().rightVisible) << "both are still wanted";
 
     Resize(*shell, 700, 700);
-    ASSERT_EQ(shell->DockCount(), 0);
+    ASSERT_EQ(shell->Arrangement().DockCount(), 0);
     Click(shell->Toolbar().Button("left"));
     QWidget& drawer = Panel(*shell, PanelSide::Left);
-    EXPECT_EQ(shell->OpenDrawer(), PanelSide::Left);
+    EXPECT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Left);
     EXPECT_TRUE(drawer.isVisible());
     EXPECT_EQ(drawer.width(), 320);
     EXPECT_EQ(drawer.x(), 0);
     EXPECT_TRUE(Element::Button(*shell, "editor.left.drawer.return")->isVisible());
     Click(shell->Toolbar().Button("right"));
-    EXPECT_EQ(shell->OpenDrawer(), PanelSide::Right) << "one drawer at a time";
+    EXPECT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Right) << "one drawer at a time";
     EXPECT_FALSE(drawer.isVisible());
     EXPECT_EQ(Panel(*shell, PanelSide::Right).geometry().right(), Panel(*shell, PanelSide::Right).parentWidget()->width() - 1);
     Click(shell->Toolbar().Button("right"));
-    EXPECT_FALSE(shell->OpenDrawer().has_value()) << "the same toggle closes it at once";
+    EXPECT_FALSE(shell->Arrangement().OpenDrawer().has_value()) << "the same toggle closes it at once";
     EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
 }
 
@@ -104,7 +105,7 @@ TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
     shell->SetInspectorInput(std::make_unique<FakeInspectorInput>(input));
     Resize(*shell, 700, 700);
     Click(shell->Toolbar().Button("right"));
-    ASSERT_EQ(shell->OpenDrawer(), PanelSide::Right);
+    ASSERT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Right);
     // Typed only now: while values wait, a size change waits for the density too.
     *pending = true;
 
@@ -113,23 +114,23 @@ TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(Element::Text(*question, "drawer-input.message"), QStringLiteral("Применить изменения свойств?"));
     Answer(*shell, "drawer-input", "cancel");
-    EXPECT_EQ(shell->OpenDrawer(), PanelSide::Right) << "cancelled: the drawer stays";
+    EXPECT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Right) << "cancelled: the drawer stays";
     EXPECT_TRUE(*pending);
 
     shell->activateWindow();
     QTest::keyClick(shell.get(), Qt::Key_Escape);
     Answer(*shell, "drawer-input", "apply");
     EXPECT_EQ(*applied, 1);
-    EXPECT_FALSE(shell->OpenDrawer().has_value());
+    EXPECT_FALSE(shell->Arrangement().OpenDrawer().has_value());
     EXPECT_FALSE(Panel(*shell, PanelSide::Right).isVisible());
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 
     // Nothing typed: Escape closes at once.
     Click(shell->Toolbar().Button("left"));
-    ASSERT_EQ(shell->OpenDrawer(), PanelSide::Left);
+    ASSERT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Left);
     QTest::keyClick(shell.get(), Qt::Key_Escape);
     Settle();
-    EXPECT_FALSE(shell->OpenDrawer().has_value());
+    EXPECT_FALSE(shell->Arrangement().OpenDrawer().has_value());
     EXPECT_EQ(shell->Context().VisibleWindow("drawer-input"), nullptr);
 }
 
@@ -139,7 +140,7 @@ TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCl
     const auto shell = Shell();
     Resize(*shell, 700, 700);
     Click(shell->Toolbar().Button("right"));
-    ASSERT_EQ(shell->OpenDrawer(), PanelSide::Right);
+    ASSERT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Right);
     shell->Inspector().Fill({{"object.xMM", "10"}});
     auto* x = dynamic_cast<Tamsel::UField*>(Element::Element(*shell, "editor.inspector.object.xMM"));
     ASSERT_NE(x, nullptr);
@@ -151,7 +152,7 @@ TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCl
     Answer(*shell, "drawer-input", "discard");
     EXPECT_FALSE(shell->Inspector().Pending());
     EXPECT_EQ(x->text().toStdString(), "10");
-    EXPECT_FALSE(shell->OpenDrawer().has_value());
+    EXPECT_FALSE(shell->Arrangement().OpenDrawer().has_value());
 }
 
 // The scrolling list of tools lines up under the pinned first tool, in ordinary and compact
@@ -244,7 +245,7 @@ TEST_F(ShellArrangementTest, BelowAThousandPixelsNoSeparatorShowsAndCompactLists
 TEST_F(ShellArrangementTest, ASplitterReleasedPastTheLimitStoresTheLargestWidth)
 {
     const auto shell = Shell();
-    ASSERT_EQ(shell->DockCount(), 2);
+    ASSERT_EQ(shell->Arrangement().DockCount(), 2);
     QWidget* splitter = Element::Element(*shell, "editor.left.resize");
     ASSERT_NE(splitter, nullptr);
     const QPoint from = splitter->rect().center();
@@ -257,7 +258,7 @@ TEST_F(ShellArrangementTest, ASplitterReleasedPastTheLimitStoresTheLargestWidth)
     EXPECT_EQ(Panel(*shell, PanelSide::Left).width(), 500) << "the drag itself is not held back";
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, to);
     Settle();
-    EXPECT_EQ(shell->Layout().left, 420);
+    EXPECT_EQ(shell->Arrangement().Values().left, 420);
     EXPECT_EQ(Panel(*shell, PanelSide::Left).width(), 420);
     EXPECT_EQ(Json::parse(TestSupport::ReadFile(LayoutPath())).at("left").get<double>(), 420);
 }
@@ -268,10 +269,10 @@ TEST_F(ShellArrangementTest, ResettingTheArrangementRestoresItAndWritesTheFileOn
     shell->Density().Set(Tamsel::DensityPolicy::Compact, true);
     Click(shell->Toolbar().Button("left"));
     Click(Element::Button(*shell, "editor.left.layers.header"));
-    ASSERT_FALSE(shell->Layout().leftVisible);
+    ASSERT_FALSE(shell->Arrangement().Values().leftVisible);
     const std::string before = TestSupport::ReadFile(LayoutPath());
 
-    auto task = shell->RunDensity();
+    auto task = shell->Arrangement().RunDensity();
     QWidget* picker = WaitForWindow(*shell, Tamsel::ChoicePicker::WindowId);
     ASSERT_NE(picker, nullptr);
     // Its rows are made once it has been laid out.
@@ -280,7 +281,7 @@ TEST_F(ShellArrangementTest, ResettingTheArrangementRestoresItAndWritesTheFileOn
     Answer(*shell, "reset-layout", "yes");
     ASSERT_TRUE(DialogTestSupport::Completes(task));
 
-    EXPECT_EQ(shell->Layout(), Tamsel::EditorLayout{});
+    EXPECT_EQ(shell->Arrangement().Values(), Tamsel::EditorLayout{});
     EXPECT_TRUE(Panel(*shell, PanelSide::Left).isVisible());
     EXPECT_TRUE(Element::Element(*shell, "editor.left.layers.viewport")->isVisible()) << "the layers unfolded";
     EXPECT_EQ(shell->Density().Policy(), Tamsel::DensityPolicy::Auto);

@@ -3,6 +3,7 @@
 // offscreen.
 #include "InspectorFixture.h"
 
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/pickers/ChoicePicker.h"
@@ -26,7 +27,7 @@ protected:
     // Unfolds the inspector's group and scrolls the control into view, where a pointer reaches it.
     UButton* Reveal(const std::string& group, const std::string& id) const
     {
-        shell->Sections().at(group)->SetExpanded(true);
+        shell->Arrangement().Sections().at(group)->SetExpanded(true);
         Settle();
         UButton* control = Control(id);
         dynamic_cast<QScrollArea&>(*Element::Element(*shell, "editor.right.scroll")).ensureWidgetVisible(control);

@@ -6,6 +6,7 @@
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "barcode/BarcodeRules.h"
 #include "core/json/ValueRules.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -31,7 +32,7 @@ protected:
 
     UButton* Reveal(const std::string& id) const
     {
-        shell->Sections().at("barcode")->SetExpanded(true);
+        shell->Arrangement().Sections().at("barcode")->SetExpanded(true);
         Settle();
         auto* control = dynamic_cast<UButton*>(Element::Element(*shell, id));
         dynamic_cast<QScrollArea&>(*Element::Element(*shell, "editor.right.scroll")).ensureWidgetVisible(control);

@@ -3,6 +3,7 @@
 // the info popover kept over edits of the same barcode but not over another barcode or label.
 #include "InspectorFixture.h"
 
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -23,7 +24,7 @@ protected:
     void StartWithBarcodes()
     {
         Start("mm");
-        shell->Sections().at("barcode")->SetExpanded(true);
+        shell->Arrangement().Sections().at("barcode")->SetExpanded(true);
         Json document = Orvane::Editor::EditorEngine::Blank(58, 40);
         thin = Add(document, "code128",
             {{"barcodeValue", "123456"}, {"showHumanReadable", false}, {"xMM", -0.5}, {"yMM", 2}, {"widthMM", 8.8},

@@ -5,6 +5,7 @@
 
 #include "authoring/ColorPopup.h"
 #include "core/json/ValueRules.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -23,7 +24,7 @@ class ShellColoursTest : public InspectorFixture {
 protected:
     UButton* ColourButton(const std::string& group, const std::string& id) const
     {
-        shell->Sections().at(group)->SetExpanded(true);
+        shell->Arrangement().Sections().at(group)->SetExpanded(true);
         Settle();
         auto* button = dynamic_cast<UButton*>(Element::Element(*shell, "editor.property." + id));
         dynamic_cast<QScrollArea&>(*Element::Element(*shell, "editor.right.scroll")).ensureWidgetVisible(button);

@@ -3,6 +3,7 @@
 
 #include "appcore/recents/RecentDocuments.h"
 #include "home/HomeWindow.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 
 namespace {
@@ -29,7 +30,7 @@ QWidget* HomeShown(TamselShell& shell)
 TEST_F(ShellHomeTest, TheStartShowsHomeOverADimmedEditorAndClosingItBringsTheEditorBack)
 {
     auto shell = Shell();
-    Tamsel::Section* section = shell->Sections().at("ziver");
+    Tamsel::Section* section = shell->Arrangement().Sections().at("ziver");
     section->SetExpanded(true);
 
     QCoro::waitFor(shell->ShowStart());

@@ -5,6 +5,7 @@
 
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
@@ -238,7 +239,7 @@ TEST_F(ShellInspectorTest, AGroupDraggedToAnotherPlaceKeepsItAcrossARestart)
     const auto shell = ActiveShell();
     const std::vector<std::string> moved {"barcode", "ziver", "transform", "graphics", "text"};
     EXPECT_EQ(ShownOrder(*shell), moved);
-    EXPECT_EQ(shell->Layout().rightOrder, moved);
+    EXPECT_EQ(shell->Arrangement().Values().rightOrder, moved);
 }
 
 TEST_F(ShellInspectorTest, TypingMakesADraftThatTheFilledTextOrTheBarTakesBack)

@@ -5,6 +5,7 @@
 #include "../DialogTestSupport.h"
 #include "appcore/shell/LayoutFile.h"
 #include "core/json/Json.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
@@ -36,10 +37,10 @@ TEST_F(ShellLayoutTest, HiddenPanelsAndFoldedSectionsSurviveARestart)
     EXPECT_FALSE(stored.at("sections").at("left.layers").get<bool>());
 
     const auto shell = Shell();
-    EXPECT_FALSE(shell->Layout().rightVisible);
+    EXPECT_FALSE(shell->Arrangement().Values().rightVisible);
     EXPECT_FALSE(shell->Toolbar().Button("right")->Selected());
     EXPECT_TRUE(shell->Toolbar().Button("left")->Selected());
-    EXPECT_FALSE(shell->Layout().sections.at(1).open) << shell->Layout().sections.at(1).key;
+    EXPECT_FALSE(shell->Arrangement().Values().sections.at(1).open) << shell->Arrangement().Values().sections.at(1).key;
     Click(shell->Toolbar().Button("right"));
     EXPECT_TRUE(shell->Toolbar().Button("right")->Selected());
     EXPECT_TRUE(Json::parse(TestSupport::ReadFile(LayoutPath())).at("rightVisible").get<bool>());
@@ -52,7 +53,7 @@ TEST_F(ShellLayoutTest, ADamagedFileIsSetAsideOnceAndTheArrangementIsKeptAgain)
     {
         const auto shell = Shell();
         EXPECT_EQ(shell->ErrorText().toStdString(), std::string(Tamsel::LayoutFile::LoadFailedText));
-        EXPECT_EQ(shell->Layout().left, 270) << "the defaults are in force";
+        EXPECT_EQ(shell->Arrangement().Values().left, 270) << "the defaults are in force";
         Click(shell->Toolbar().Button("left"));
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
@@ -64,7 +65,7 @@ TEST_F(ShellLayoutTest, ADamagedFileIsSetAsideOnceAndTheArrangementIsKeptAgain)
 
     const auto shell = Shell();
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
-    EXPECT_FALSE(shell->Layout().leftVisible);
+    EXPECT_FALSE(shell->Arrangement().Values().leftVisible);
     EXPECT_FALSE(shell->Toolbar().Button("left")->Selected());
 }
 

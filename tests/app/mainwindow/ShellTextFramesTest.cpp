@@ -3,6 +3,7 @@
 #include "InspectorFixture.h"
 
 #include "core/json/ValueRules.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -18,7 +19,7 @@ protected:
     // The shrink toggle scrolled into view in the unfolded text group, where a pointer reaches it.
     UButton* Shrink() const
     {
-        shell->Sections().at("text")->SetExpanded(true);
+        shell->Arrangement().Sections().at("text")->SetExpanded(true);
         Settle();
         auto* toggle = dynamic_cast<UButton*>(Element::Element(*shell, "editor.property.shrinkToFit"));
         dynamic_cast<QScrollArea&>(*Element::Element(*shell, "editor.right.scroll")).ensureWidgetVisible(toggle);

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "core/json/Json.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
@@ -163,7 +164,7 @@ TEST_F(ShellToolbarTest, AStoredListKeepsFixedButtonsPlacesNewerButtonsAndDropsU
         "print-window", "print-express", "|", "rulers", "grid", "guides", "|", "zoomOut", "zoomIn", "fit", "|",
         "left", "right"};
     EXPECT_EQ(Row(*shell), restored);
-    EXPECT_EQ(shell->Layout().toolbar.size(), 16U) << "kept as stored until the row changes";
+    EXPECT_EQ(shell->Arrangement().Values().toolbar.size(), 16U) << "kept as stored until the row changes";
 
     Customize(*shell, "save", QStringLiteral("Переместить влево"));
     EXPECT_EQ(StoredToolbar(), Buttons(restored));

@@ -4,6 +4,7 @@
 
 #include "authoring/ColorPopup.h"
 #include "core/json/ValueRules.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/WindowKit.h"
@@ -30,7 +31,7 @@ protected:
     // The label section unfolded and the control scrolled into view, where a pointer reaches it.
     UButton* Reveal(const std::string& id) const
     {
-        shell->Sections().at("ziver")->SetExpanded(true);
+        shell->Arrangement().Sections().at("ziver")->SetExpanded(true);
         Settle();
         auto* control = dynamic_cast<UButton*>(Element::Element(*shell, id));
         if (control != nullptr) {
@@ -56,7 +57,7 @@ protected:
     }
     void TypeSide(const std::string& side, const QString& text)
     {
-        shell->Sections().at("ziver")->SetExpanded(true);
+        shell->Arrangement().Sections().at("ziver")->SetExpanded(true);
         Settle();
         TypeInto("ziver." + side, text);
     }

@@ -3,6 +3,7 @@
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -23,13 +24,13 @@ TEST_P(ZiverAndBarcodeControlsLookTest, TheLabelAndBarcodeSections)
     Load(document);
     Select({code});
     for (const char* key : {"ziver", "barcode"}) {
-        shell->Sections().at(key)->SetExpanded(true);
+        shell->Arrangement().Sections().at(key)->SetExpanded(true);
     }
     Settle();
 
-    QWidget& ziver = *shell->Sections().at("ziver")->Root();
+    QWidget& ziver = *shell->Arrangement().Sections().at("ziver")->Root();
     LookSupport::Look(ziver, QString::fromStdString("ziver-controls-" + theme));
-    QWidget& barcode = *shell->Sections().at("barcode")->Root();
+    QWidget& barcode = *shell->Arrangement().Sections().at("barcode")->Root();
     LookSupport::Look(barcode, QString::fromStdString("barcode-controls-" + theme));
 
     // The choice spans the section; the kind's title and "Сбросить" show whole.

@@ -13,6 +13,7 @@
 #include "host/FeedbackWindow.h"
 #include "host/NoticesWindow.h"
 #include "host/PlatformAbout.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
@@ -215,7 +216,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
     } else if (id == "about") {
         co_await PlatformAbout::Show(context_, window);
     } else if (id == "density") {
-        co_await RunDensity();
+        co_await arrangement_->RunDensity();
     } else if (id == "notices") {
         StartUnwaited(context_, window, NoticesWindow::Show(context_, window));
     } else if (id == "shortcuts") {
@@ -264,11 +265,11 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
         co_await HistoryRestore();
     } else if (id == "toolbar") {
         std::function<void()> keep = [this] {
-            KeepLayout([this](EditorLayoutModel& layout) { return layout.SetToolbar(toolbar_->CaptureOrder()); });
+            arrangement_->Keep([this](EditorLayoutModel& layout) { return layout.SetToolbar(toolbar_->CaptureOrder()); });
         };
         co_await toolbar_->Customize(std::move(keep));
     } else if (id == "panel.left" || id == "panel.right") {
-        TogglePanel(id == "panel.left");
+        arrangement_->TogglePanel(id == "panel.left");
     } else if (id == "preferences") {
         StartUnwaited(context_, this, ShowSettings());
     } else if (id == "diagnostics") {

@@ -4,6 +4,7 @@
 
 #include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorDraftBar.h"
 #include "mainwindow/inspector/InspectorRows.h"
@@ -129,11 +130,13 @@ QWidget* TamselShell::BuildInspector()
         const QString caption = QString::fromUtf8(group.caption);
         auto* body = context_.Panel(id + ".body", std::string(group.caption), inner, "inspectorBody", QMargins(14, 10, 14, 10));
         auto* section = new Section(context_, id, caption, body, InspectorGroupOpenAtStart(key),
-            [this, key](bool open) { KeepSectionOpen(key, open); });
+            [this, key](bool open) { arrangement_->KeepSectionOpen(key, open); });
         // Dragged by its header to another place among the groups; the new order is kept.
         new BandDrag(context_, *section->Header(), *section->Root(),
-            [this] { KeepLayout([this](EditorLayoutModel& layout) { return layout.SetRightOrder(OrderKeys(false)); }); });
-        sections_[key] = section;
+            [this] {
+                arrangement_->Keep([this](EditorLayoutModel& layout) { return layout.SetRightOrder(arrangement_->OrderKeys(false)); });
+            });
+        arrangement_->AddSection(key, *section);
         groups->addWidget(section->Root());
     }
     groups->addStretch(1);
@@ -193,19 +196,21 @@ void TamselShell::ApplyInspectorUnits()
 
 void TamselShell::FoldAllRightSections()
 {
-    const bool anyOpen = std::any_of(sections_.begin(), sections_.end(),
+    const std::map<std::string, Section*>& sections = arrangement_->Sections();
+    const bool anyOpen = std::any_of(sections.begin(), sections.end(),
         [](const auto& entry) { return RightPanelSection(entry.first) && entry.second->Expanded(); });
-    for (const auto& [key, section] : sections_) {
+    for (const auto& [key, section] : sections) {
         if (RightPanelSection(key)) {
             section->SetExpanded(!anyOpen);
         }
     }
-    KeepLayout([anyOpen](EditorLayoutModel& layout) { return layout.SetPanelSectionsOpen(PanelSide::Right, !anyOpen); });
+    arrangement_->Keep([anyOpen](EditorLayoutModel& layout) { return layout.SetPanelSectionsOpen(PanelSide::Right, !anyOpen); });
 }
 
 void TamselShell::UpdateFoldAllCaption()
 {
-    const bool anyOpen = std::any_of(sections_.begin(), sections_.end(),
+    const std::map<std::string, Section*>& sections = arrangement_->Sections();
+    const bool anyOpen = std::any_of(sections.begin(), sections.end(),
         [](const auto& entry) { return RightPanelSection(entry.first) && entry.second->Expanded(); });
     foldAllCaption_->SetText(anyOpen ? QStringLiteral("Свернуть всё") : QStringLiteral("Раскрыть всё"));
 }

@@ -1,14 +1,17 @@
 // The editor fitted to the window: the side panels as columns beside the canvas, or one at a time
 // as a drawer over it, the tool column and the alignment buttons sized for the density, and the
 // user's wishes that drive them (the panel toggles and the splitters).
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 
 #include "appearance/builtin/DensityRules.h"
+#include "appcore/shell/ProgramSettings.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UResize.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/windows/DensityManager.h"
 
 #include <QBoxLayout>
 
@@ -50,24 +53,24 @@ void MarkPanelToggle(UButton& toggle, bool wanted)
 
 }
 
-bool TamselShell::Compact() const
+bool EditorArrangement::Compact() const
 {
-    return density_.WindowCompact(*this).value_or(false);
+    return density_.WindowCompact(services_.Window()).value_or(false);
 }
 
-void TamselShell::UpdateColumns()
+void EditorArrangement::UpdateColumns()
 {
     if (adaptive_) {
-        ArrangeEditor();
+        Arrange();
         return;
     }
-    const EditorLayout& values = layout_->Values();
+    const EditorLayout& values = model_->Values();
     for (const auto& [id, wanted] : {std::pair{"left", values.leftVisible}, {"right", values.rightVisible}}) {
-        UButton& toggle = *toolbar_->Button(id);
+        UButton& toggle = *toolbar_.Button(id);
         toggle.SetSelected(wanted);
         MarkPanelToggle(toggle, wanted);
     }
-    editorGrid_->SetColumns(
+    grid_->SetColumns(
         EditorColumns(values.leftVisible ? values.left : 0, values.rightVisible ? values.right : 0));
     leftRoot_->setMinimumWidth(values.leftVisible ? static_cast<int>(LeftWidthRange.min) : 0);
     leftRoot_->setMaximumWidth(values.leftVisible ? static_cast<int>(LeftWidthRange.max) : 0);
@@ -77,14 +80,14 @@ void TamselShell::UpdateColumns()
     rightRoot_->setVisible(values.rightVisible);
 }
 
-void TamselShell::ArrangeEditor()
+void EditorArrangement::Arrange()
 {
     if (!adaptive_) {
         return;
     }
-    const EditorLayout& values = layout_->Values();
-    UButton& leftToggle = *toolbar_->Button("left");
-    UButton& rightToggle = *toolbar_->Button("right");
+    const EditorLayout& values = model_->Values();
+    UButton& leftToggle = *toolbar_.Button("left");
+    UButton& rightToggle = *toolbar_.Button("right");
     if (leftToggle.Selected() != values.leftVisible) {
         leftToggle.SetSelected(values.leftVisible);
     }
@@ -92,14 +95,14 @@ void TamselShell::ArrangeEditor()
         rightToggle.SetSelected(values.rightVisible);
     }
 
-    const double windowWidth = width();
-    docks_ = DensityRules::Docks(windowWidth, height(), docks_, firstDockEvaluation_);
+    const double windowWidth = services_.Window().width();
+    docks_ = DensityRules::Docks(windowWidth, services_.Window().height(), docks_, firstDockEvaluation_);
     firstDockEvaluation_ = false;
 
     const bool compact = Compact();
-    const bool captions = settings_.captions;
-    const double tools = tools_->Arrange(compact, captions);
-    centreGrid_->SetColumns({GridLength::Star(), GridLength::Pixels(tools)});
+    const bool captions = services_.Settings().captions;
+    const double tools = tools_.Arrange(compact, captions);
+    centre_->SetColumns({GridLength::Star(), GridLength::Pixels(tools)});
 
     const FallbackWidths fallback = compact ? CompactFallback : OrdinaryFallback;
     double left = compact ? values.compactLeft : values.left;
@@ -121,7 +124,7 @@ void TamselShell::ArrangeEditor()
     if ((dockLeft && openDrawer_ == PanelSide::Left) || (dockRight && openDrawer_ == PanelSide::Right)) {
         openDrawer_.reset();
     }
-    editorGrid_->SetColumns(EditorColumns(dockLeft ? left : 0, dockRight ? right : 0));
+    grid_->SetColumns(EditorColumns(dockLeft ? left : 0, dockRight ? right : 0));
     PlacePanel(PanelSide::Left, dockLeft, openDrawer_ == PanelSide::Left);
     PlacePanel(PanelSide::Right, dockRight, openDrawer_ == PanelSide::Right);
     leftResize_->setVisible(dockLeft);
@@ -130,28 +133,28 @@ void TamselShell::ArrangeEditor()
     MarkPanelToggle(rightToggle, values.rightVisible);
 }
 
-void TamselShell::PlacePanel(PanelSide side, bool docked, bool drawer)
+void EditorArrangement::PlacePanel(PanelSide side, bool docked, bool drawer)
 {
     const bool left = side == PanelSide::Left;
     QWidget& panel = *(left ? leftRoot_ : rightRoot_);
     panel.setVisible(docked || drawer);
     if (drawer) {
-        panel.setFixedWidth(static_cast<int>(std::min(DrawerWidth, std::max(1.0, width() - DrawerUncovered))));
-        editorGrid_->SetCell(&panel, {.Row = 0, .Column = 0, .ColumnSpan = 5});
-        editorGrid_->SetPlacement(&panel, {.Horizontal = left ? ChildAlignment::Start : ChildAlignment::End});
+        panel.setFixedWidth(static_cast<int>(std::min(DrawerWidth, std::max(1.0, services_.Window().width() - DrawerUncovered))));
+        grid_->SetCell(&panel, {.Row = 0, .Column = 0, .ColumnSpan = 5});
+        grid_->SetPlacement(&panel, {.Horizontal = left ? ChildAlignment::Start : ChildAlignment::End});
         panel.raise();
     } else {
         panel.setMinimumWidth(0);
         panel.setMaximumWidth(QWIDGETSIZE_MAX);
-        editorGrid_->SetCell(&panel, {.Row = 0, .Column = left ? LeftPanelColumn : RightPanelColumn});
-        editorGrid_->SetPlacement(&panel, {});
+        grid_->SetCell(&panel, {.Row = 0, .Column = left ? LeftPanelColumn : RightPanelColumn});
+        grid_->SetPlacement(&panel, {});
     }
     UButton& back = *(left ? leftReturn_ : rightReturn_);
     back.setVisible(drawer);
     back.setFixedHeight(density_.LargeHits() ? 40 : 32);
 }
 
-void TamselShell::TogglePanel(bool left)
+void EditorArrangement::TogglePanel(bool left)
 {
     const PanelSide side = left ? PanelSide::Left : PanelSide::Right;
     if (adaptive_ && docks_ < 2) {
@@ -163,22 +166,51 @@ void TamselShell::TogglePanel(bool left)
         } else {
             openDrawer_ = openDrawer_ == side ? std::nullopt : std::optional(side);
         }
-        KeepLayout([side](EditorLayoutModel& layout) { return layout.SetPanelVisible(side, true); });
-        ArrangeEditor();
+        Keep([side](EditorLayoutModel& layout) { return layout.SetPanelVisible(side, true); });
+        Arrange();
         return;
     }
-    const bool wanted = !(left ? layout_->Values().leftVisible : layout_->Values().rightVisible);
-    KeepLayout([side, wanted](EditorLayoutModel& layout) { return layout.SetPanelVisible(side, wanted); });
+    const bool wanted = !(left ? model_->Values().leftVisible : model_->Values().rightVisible);
+    Keep([side, wanted](EditorLayoutModel& layout) { return layout.SetPanelVisible(side, wanted); });
     UpdateColumns();
 }
 
-void TamselShell::Wanted(PanelSide side, double panelWidth)
+void EditorArrangement::Wanted(PanelSide side, double panelWidth)
 {
     const PanelDensity density = Compact() ? PanelDensity::Compact : PanelDensity::Ordinary;
-    KeepLayout([side, density, panelWidth](EditorLayoutModel& layout) {
+    Keep([side, density, panelWidth](EditorLayoutModel& layout) {
         return layout.SetPanelWidth(side, density, panelWidth);
     });
     UpdateColumns();
+}
+
+void EditorArrangement::FollowWindow()
+{
+    densityToken_ = density_.Changed.Subscribe([this](QWidget* window, bool) {
+        if (window != &services_.Window()) {
+            return;
+        }
+        try {
+            Arrange();
+            toolbar_.Arrange();
+        } catch (...) {
+            services_.Error(std::current_exception());
+        }
+    });
+    WatchEscape();
+    for (const auto& [side, splitter] : {std::pair{PanelSide::Left, leftResize_}, {PanelSide::Right, rightResize_}}) {
+        splitter->Released.Subscribe([this, side] {
+            try {
+                // The drag set the column; its width is known once the grid has been laid out again.
+                grid_->activate();
+                Wanted(side, (side == PanelSide::Left ? leftRoot_ : rightRoot_)->width());
+            } catch (...) {
+                services_.Error(std::current_exception());
+            }
+        });
+    }
+    adaptive_ = true;
+    Arrange();
 }
 
 }
