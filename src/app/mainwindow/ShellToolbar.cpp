@@ -4,6 +4,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/placing/LabelGuides.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -65,7 +66,9 @@ QWidget* TamselShell::BuildToolbar()
         ExceptionFence::Guard(context_, this, Execute([this] { return output_->ExpressPrint(); }));
     }, true));
     add(nullptr);
-    add(ToolbarAction("guides", QStringLiteral("Направляющие"), "guides", async(&TamselShell::GuideMenu), true));
+    add(ToolbarAction("guides", QStringLiteral("Направляющие"), "guides", [this] {
+        ExceptionFence::Guard(context_, this, Execute([this] { return guides_->Menu(); }));
+    }, true));
     add(ToolbarAction("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, true));
     add(ToolbarAction("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, true));
     add(ToolbarAction("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));

@@ -4,6 +4,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/CreatedElement.h"
+#include "mainwindow/placing/PictureInsertion.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/scrolling/UScroll.h"
 
@@ -24,7 +25,7 @@ void TamselShell::RunTool(const std::string& id)
     canvas_->ChooseCreation(std::nullopt);
     if (id == "image") {
         // The picker, then the picture: no creation drag.
-        ExceptionFence::Guard(context_, this, Execute([this] { return InsertEditorImage(); }));
+        ExceptionFence::Guard(context_, this, Execute([this] { return pictures_->InsertFromPicker(); }));
         return;
     }
     if (id == "fill") {
