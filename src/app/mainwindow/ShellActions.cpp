@@ -6,6 +6,7 @@
 #include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
+#include "mainwindow/placing/PictureInsertion.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -72,7 +73,7 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.expired() && failure && !((closeAllowed_ || pdfStopping_) && IsCancellation(failure))) {
+    if (!alive.expired() && failure && !((closeAllowed_ || pictures_->StoppingPdf()) && IsCancellation(failure))) {
         Error(failure);
     }
 }

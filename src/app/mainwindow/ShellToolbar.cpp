@@ -5,6 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "updates/ShellUpdates.h"
@@ -36,7 +37,9 @@ QWidget* TamselShell::BuildToolbar()
         ExceptionFence::Guard(context_, this, Execute([this] { return output_->ExpressPrint(); }));
     }, true));
     add(nullptr);
-    add(toolbar.Add("guides", QStringLiteral("Направляющие"), "guides", async(&TamselShell::GuideMenu), true));
+    add(toolbar.Add("guides", QStringLiteral("Направляющие"), "guides", [this] {
+        ExceptionFence::Guard(context_, this, Execute([this] { return guides_->Menu(); }));
+    }, true));
     add(toolbar.Add("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, true));
     add(toolbar.Add("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, true));
     add(toolbar.Add("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));

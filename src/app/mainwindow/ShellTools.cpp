@@ -5,6 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/CreatedElement.h"
 #include "mainwindow/tools/ToolColumn.h"
+#include "mainwindow/placing/PictureInsertion.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/scrolling/UScroll.h"
 
@@ -18,7 +19,7 @@ void TamselShell::RunTool(const std::string& id)
     canvas_->ChooseCreation(std::nullopt);
     if (id == "image") {
         // The picker, then the picture: no creation drag.
-        ExceptionFence::Guard(context_, this, Execute([this] { return InsertEditorImage(); }));
+        ExceptionFence::Guard(context_, this, Execute([this] { return pictures_->InsertFromPicker(); }));
         return;
     }
     if (id == "fill") {

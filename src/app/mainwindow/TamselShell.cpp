@@ -18,6 +18,10 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/placing/LabelGuides.h"
+#include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/placing/QrTemplates.h"
+#include "mainwindow/placing/SymbolInsertion.h"
 #include "mainwindow/inline/InlineChipLayer.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -30,6 +34,8 @@
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/menus/CommandMenus.h"
 #include "toolkit/menus/InterfaceMenus.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
@@ -77,7 +83,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     };
     context_.Window(*this, "editor");
     BuildCanvas();
-    SetupFileDrops();
+    BuildPlacing();
     BuildCommands();
     updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
     BuildStatusLabels();
@@ -180,6 +186,27 @@ void TamselShell::BuildCanvas()
         }
     });
     connect(scrollHost_, &CanvasScrollHost::UserScrolled, this, [this] { fitHolds_ = false; });
+}
+
+void TamselShell::BuildPlacing()
+{
+    pictures_ = std::make_unique<PictureInsertion>(*this,
+        PictureInsertion::Shell {.Workspace = &scrollHost_->View(),
+            .OpenLabel = [this](const std::string& path) { OpenPath(path); },
+            .ShowBusyLine = [this](QWidget& line, bool shown) {
+                if (statusStack_->indexOf(&line) < 0) {
+                    statusStack_->addWidget(&line);
+                }
+                line.setVisible(shown);
+                status_->setVisible(!shown && error_->isHidden());
+            }});
+    guides_ = std::make_unique<LabelGuides>(*this,
+        LabelGuides::Shell {.MenuButton = [this]() -> QWidget* { return toolbar_->Button("guides"); },
+            .MenuCan = [this](const std::string& id) { return MenuCan136(id, this); },
+            .MyColors = [this]() -> MyColorStore& { return MyColors(); },
+            .SaveSettings = [this] { SettingsSave(); }});
+    qrTemplates_ = std::make_unique<QrTemplates>(*this);
+    symbols_ = std::make_unique<SymbolInsertion>(*this, SymbolInsertion::Shell {.ShowEditor = [this] { ShowEditor(); }});
 }
 
 void TamselShell::BuildCommands()

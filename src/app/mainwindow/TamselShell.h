@@ -43,7 +43,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -68,16 +67,20 @@ class InlineChipLayer;
 class MyColorStore;
 class InspectorDraft;
 class InterfaceMenus;
+class LabelGuides;
 class LabelOutput;
 class LayersList;
 class OverlayLayer;
 class PaperCanvas;
+class PictureInsertion;
+class QrTemplates;
 class RecycledRowsPanel;
 class Scene;
 class Section;
 struct InspectorRow;
 class ShellUpdates;
 class ShortcutWindow;
+class SymbolInsertion;
 class TabPointer;
 class ToolColumn;
 class UButton;
@@ -98,32 +101,6 @@ public:
     // window, which it does not show; failures while building pass to the caller.
     explicit TamselShell(const std::string& theme, const std::string& profileFolder = {});
     ~TamselShell() override;
-
-    // The label a symbols window was opened for: its editing session and that session's document
-    // generation then. Insertions are refused once the editor holds another label (ShellSymbols.cpp).
-    class SymbolInsertionSession {
-    public:
-        explicit SymbolInsertionSession(TamselShell& shell);
-        // The editor still edits that label: the same session, holding a document, not reloaded.
-        bool IsCurrent() const;
-        // The canvas takes the keyboard focus while the label is still the editor's.
-        void FocusEditor() const;
-        const std::shared_ptr<DocumentSession>& Session() const noexcept { return session_; }
-        std::uint64_t Generation() const noexcept { return generation_; }
-
-    private:
-        QPointer<TamselShell> shell_;
-        std::shared_ptr<DocumentSession> session_;
-        std::uint64_t generation_;
-    };
-
-    // The symbol's picture as an image object on the label of that session and generation, fitted
-    // into the label, its smaller side at least 5 mm with `minimumSize`; one undo step, selected,
-    // the canvas focused. Fails with "Исходная этикетка закрыта или заменена." when the label is no
-    // longer the editor's, "Этикетка изменилась." when it was replaced while the inspector's typed
-    // values were being resolved; completes without inserting when the user kept those values.
-    QCoro::Task<> InsertSymbol(std::vector<unsigned char> bytes, std::string mediaType, std::string name,
-        bool minimumSize, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
 
     StageEditor& Author() noexcept override { return author_; }
     UiContext& Context() noexcept override { return context_; }
@@ -172,6 +149,12 @@ public:
     ShellUpdates& Updates() const noexcept { return *updates_; }
     // Printing, export and the printers window (output/LabelOutput).
     LabelOutput& Output() const noexcept { return *output_; }
+    // What the window places on the label from outside the canvas (placing/): guides, QR codes by
+    // template, pictures and PDF pages, and the symbols the symbols window hands back.
+    LabelGuides& Guides() const noexcept { return *guides_; }
+    QrTemplates& QrByTemplate() const noexcept { return *qrTemplates_; }
+    PictureInsertion& Pictures() const noexcept { return *pictures_; }
+    SymbolInsertion& Symbols() const noexcept { return *symbols_; }
     bool PrintingNow() const override;
     bool Closing() const override { return closeAllowed_; }
     void ShowStatus(const QString& text) override;
@@ -342,28 +325,6 @@ public:
     // paints previewed live and painted as one edit, or the working colour set. Dropped when the
     // label, the selection, the tool or a working colour changed while the popup stood.
     QCoro::Task<> EditInspectorColor(std::string key, std::string title, QPointer<QWidget> anchor);
-
-    // --- Guides (ShellGuides.cpp) ---
-
-    // The toolbar's guides menu: show, lock, smart guides, a new guide, a layout, delete, clear.
-    QCoro::Task<> GuideMenu();
-    // "visible", "locked", "smart", "new", "layout", "delete" or "clear" on the open label; any
-    // other action does nothing.
-    QCoro::Task<> ExecuteGuideAction136(std::string action);
-    // One guide added, or the canvas's selected guide edited, in the guide dialog.
-    QCoro::Task<> GuideDialog(bool edit);
-    // Guides laid out from columns, rows and margins and merged into the label's.
-    QCoro::Task<> GuideLayoutDialog();
-
-    // --- QR codes by template (ShellQrTemplates.cpp) ---
-
-    // The template dialog; the text it built, or none when it was cancelled.
-    QCoro::Task<std::optional<std::string>> EditQrTemplate(std::optional<std::string> initial, std::string confirm);
-    // A new QR code made in the dialog, put on the label and selected.
-    QCoro::Task<> AddQrFromTemplate();
-    // The text of the QR code made again in the dialog; nothing for a locked or hidden code, for
-    // another kind, or when the code or the label changed while the dialog stood.
-    QCoro::Task<> EditQrByTemplate(std::string elementId);
 
     // --- The barcode kind picker and its samples (barcodes/ShellKindPicker.cpp, barcodes/ShellBarcodeSamples.cpp) ---
 
@@ -581,8 +542,6 @@ public:
     void RemoveTokenFromObject(const std::string& elementId, const std::string& variableId);
 
 private:
-    // The guide menu "editor.guides.context" for the canvas's selected guide.
-    void OpenGuideContextMenu(QPointF point);
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
 
 public:
@@ -670,6 +629,9 @@ private:
     // Opens the home window made by CreateHome through the registry, which keeps it until it closes.
     QCoro::Task<> OpenHome(std::unique_ptr<DialogWindow> window);
     void BuildCanvas();
+    // The parts that place on the label from outside the canvas (placing/), the window taking
+    // dropped files among them.
+    void BuildPlacing();
     void BuildCommands();
     void BuildStatusLabels();
     void InstallFaultHooks();
@@ -801,25 +763,6 @@ private:
     QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
     QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
     void RunObjectCommand(const std::string& id);
-    // Pictures (ShellPictures.cpp): the file picker, then the picture fitted into the label; a
-    // picture or label file dropped on the window.
-    QCoro::Task<> InsertEditorImage();
-    // Nothing when the authoring context is no longer the one the request was made in.
-    QCoro::Task<> InsertImageFile(std::string path, std::string context, std::optional<Orvane::Core::MmPoint> point);
-    bool OverWorkspace(const QPoint& at) const;
-    void SetupFileDrops();
-    // A page of a PDF as a picture (ShellPdfPages.cpp): named after the file and the page; "PDF
-    // изменился во время выбора страницы" when the file changed while the page was being chosen.
-    QCoro::Task<> InsertPdfPage(const Paths::Selection& file, std::string name, std::string context,
-        std::optional<Orvane::Core::MmPoint> point);
-    QCoro::Task<std::optional<std::int32_t>> ChooseEditorPdfPage(
-        const Paths::Selection& file, std::int32_t count, std::stop_token stop);
-    // One PDF step on a worker, the busy line shown when it takes longer than 350 ms.
-    template <typename Result>
-    QCoro::Task<Result> WithPdfWait(std::function<Result(std::stop_token)> step, std::shared_ptr<std::stop_source> stop);
-    void ShowPdfWait(bool shown);
-    // Before quitting: the PDF step under way is stopped and waited for, at most 2 s.
-    QCoro::Task<> StopPdfForQuit();
     // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
     // the same data pasted again lands 2 mm further each time.
     QCoro::Task<> ClipboardObjects(bool paste, bool cut);
@@ -854,8 +797,10 @@ private:
     std::unique_ptr<EditorToolbar> toolbar_;
     std::unique_ptr<ToolColumn> tools_;
     std::unique_ptr<EditorArrangement> arrangement_;
-
-    // Registries.
+    std::unique_ptr<PictureInsertion> pictures_;
+    std::unique_ptr<LabelGuides> guides_;
+    std::unique_ptr<QrTemplates> qrTemplates_;
+    std::unique_ptr<SymbolInsertion> symbols_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -919,11 +864,6 @@ private:
     UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;
-    // The PDF insertion under way, stopped by a quit; while the stop runs its cancellation is no error.
-    std::shared_ptr<std::stop_source> pdfStop_;
-    bool pdfStopping_ = false;
-    // Made on the first PDF step that takes long, then kept hidden between steps.
-    QWidget* pdfWait_ = nullptr;
     QVBoxLayout* statusStack_ = nullptr;
     bool saving_ = false;
     // Quit sequences running: the user's, and a shutdown's that nobody answers beside it. The quit

@@ -4,6 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
+#include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UTextArea.h"
 
@@ -84,7 +85,7 @@ TEST_P(GuidesAndQrLookTest, TheGuideWindowsAndTheQrTemplateDialog)
     ClickAndWaitClosed(*shell, *qr, "qr-template.cancel", "qr-template");
     QCoro::waitFor(std::move(making));
 
-    auto editing = shell->EditQrByTemplate(card);
+    auto editing = shell->QrByTemplate().Edit(card);
     qr = WaitForWindow(*shell, "qr-template");
     ASSERT_NE(qr, nullptr);
     EXPECT_NE(Element::Element(*qr, "qr-template.field.contact.phone2"), nullptr) << "a row per telephone";

@@ -6,6 +6,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "core/text/GuidText.h"
+#include "mainwindow/placing/LabelGuides.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ TEST_F(ShellGuidesTest, ANewGuideIsTypedInTheWindowsUnitsAndAnUntouchedEditKeeps
     document["guides"][0]["positionMM"] = 12.345678;
     Load(document);
     shell->Canvas().SelectGuide(guide["id"].get<std::string>());
-    auto editing = shell->GuideDialog(true);
+    auto editing = shell->Guides().Dialog(true);
     dialog = Dialog("guide-dialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Изменить направляющую"));

@@ -5,6 +5,7 @@
 #include "InspectorFixture.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/placing/QrTemplates.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
     // Opens the dialog on the code, lets `change` act on it and confirms.
     void EditByTemplate(const std::string& id, const std::function<void(QWidget&)>& change)
     {
-        auto editing = shell->EditQrByTemplate(id);
+        auto editing = shell->QrByTemplate().Edit(id);
         QWidget* dialog = Dialog();
         ASSERT_NE(dialog, nullptr);
         change(*dialog);
@@ -98,7 +99,7 @@ TEST_F(ShellQrTemplatesTest, NothingChangesWhenTheCodeChangedMeanwhileOrMayNotBe
     EXPECT_EQ(Stored(id)["barcodeValue"], "https://example.ru");
 
     for (const std::string& refused : {locked, text}) {
-        QCoro::waitFor(shell->EditQrByTemplate(refused));
+        QCoro::waitFor(shell->QrByTemplate().Edit(refused));
         Settle();
         EXPECT_EQ(shell->Context().VisibleWindow("qr-template"), nullptr) << "no dialog for " << refused;
     }

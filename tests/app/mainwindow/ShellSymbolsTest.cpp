@@ -4,6 +4,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
+#include "mainwindow/placing/SymbolInsertion.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,7 +13,7 @@
 
 namespace {
 
-using Tamsel::TamselShell;
+using Tamsel::SymbolInsertionSession;
 
 class ShellSymbolsTest : public InspectorFixture {
 protected:
@@ -28,9 +29,9 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 
-    QCoro::Task<> Insert(const TamselShell::SymbolInsertionSession& target, bool minimumSize, const std::string& name = "ЕАС")
+    QCoro::Task<> Insert(const SymbolInsertionSession& target, bool minimumSize, const std::string& name = "ЕАС")
     {
-        return shell->InsertSymbol(WideSymbol(), "image/png", name, minimumSize, target.Session(), target.Generation());
+        return shell->Symbols().Insert(WideSymbol(), "image/png", name, minimumSize, target.Session(), target.Generation());
     }
 
     static std::string MessageOf(const std::exception_ptr& failure)
@@ -54,7 +55,7 @@ TEST_F(ShellSymbolsTest, ASymbolLandsCentredSelectedAndFocusedAtItsFittedSizeOrI
     for (const Case& each : {Case {false, 41.76, 4.18}, Case {true, 50, 5}}) {
         shell->Author().New(58, 40);
         Settle();
-        const TamselShell::SymbolInsertionSession target(*shell);
+        const SymbolInsertionSession target(shell->Symbols());
         ASSERT_TRUE(target.IsCurrent());
         ASSERT_FALSE(DialogTestSupport::FailureOf(Insert(target, each.minimumSize)));
         Settle();
@@ -73,7 +74,7 @@ TEST_F(ShellSymbolsTest, ASymbolLandsCentredSelectedAndFocusedAtItsFittedSizeOrI
 TEST_F(ShellSymbolsTest, ALabelReplacedOrClosedSinceTheWindowOpenedTakesNoSymbol)
 {
     Start("mm");
-    const TamselShell::SymbolInsertionSession replaced(*shell);
+    const SymbolInsertionSession replaced(shell->Symbols());
     shell->Author().New(58, 40);
     Settle();
     EXPECT_FALSE(replaced.IsCurrent());
@@ -81,7 +82,7 @@ TEST_F(ShellSymbolsTest, ALabelReplacedOrClosedSinceTheWindowOpenedTakesNoSymbol
     EXPECT_EQ(MessageOf(DialogTestSupport::FailureOf(Insert(replaced, false))), "Исходная этикетка закрыта или заменена.");
     EXPECT_EQ(shell->Author().Elements().size(), elements);
 
-    const TamselShell::SymbolInsertionSession closed(*shell);
+    const SymbolInsertionSession closed(shell->Symbols());
     shell->Author().Document()->Close();
     shell->Author().Notify();
     Settle();
@@ -90,6 +91,14 @@ TEST_F(ShellSymbolsTest, ALabelReplacedOrClosedSinceTheWindowOpenedTakesNoSymbol
     shell->setFocus();
     closed.FocusEditor();
     EXPECT_FALSE(shell->Canvas().hasFocus()) << "a stale window moves no focus";
+
+    shell->Author().New(58, 40);
+    Settle();
+    const SymbolInsertionSession outlived(shell->Symbols());
+    ASSERT_TRUE(outlived.IsCurrent());
+    shell.reset();
+    EXPECT_FALSE(outlived.IsCurrent()) << "a symbols window that outlives the main window";
+    outlived.FocusEditor();
 }
 
 TEST_F(ShellSymbolsTest, TypedInspectorValuesAreSettledFirstAndKeepingThemInsertsNothing)
@@ -101,7 +110,7 @@ TEST_F(ShellSymbolsTest, TypedInspectorValuesAreSettledFirstAndKeepingThemInsert
     Select({box});
     TypeInto("object.xMM", "12");
     ASSERT_TRUE(shell->Inspector().Pending());
-    const TamselShell::SymbolInsertionSession target(*shell);
+    const SymbolInsertionSession target(shell->Symbols());
     const std::size_t elements = shell->Author().Elements().size();
 
     std::exception_ptr failure;
@@ -122,7 +131,7 @@ TEST_F(ShellSymbolsTest, TypedInspectorValuesAreSettledFirstAndKeepingThemInsert
     // Another label made while the question stands: the symbol was meant for the one that is gone.
     Select({box});
     TypeInto("object.xMM", "14");
-    const TamselShell::SymbolInsertionSession raced(*shell);
+    const SymbolInsertionSession raced(shell->Symbols());
     QCoro::Task<> late = DialogTestSupport::CaptureFailure(Insert(raced, false), failure);
     ASSERT_NE(WaitForWindow(*shell, "inspector-draft"), nullptr);
     shell->Author().New(58, 40);

@@ -4,6 +4,7 @@
 #include "canvas/PaperCanvas.h"
 #include "core/json/ValueRules.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/Dialogs.h"
 
@@ -33,7 +34,7 @@ QCoro::Task<> TamselShell::RunBarcodeTool()
         co_return;
     }
     if (*kind == "qrTemplate") {
-        co_await AddQrFromTemplate();
+        co_await qrTemplates_->Add();
     } else if (*kind == "opc") {
         // The encoder cannot make it, so no such barcode is put on the label.
         std::string text = UiLanguage::Text("Этот вид штрихкода пока не поддерживается.\nВыберите другой вид.");

@@ -14,6 +14,7 @@
 #include "mainwindow/barcodes/BarcodeValueDialog.h"
 #include "mainwindow/barcodes/CounterBackQuestion.h"
 #include "mainwindow/placing/DocumentMark.h"
+#include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/dialogs/Dialogs.h"
 
 #include <QPointer>
@@ -84,7 +85,7 @@ QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
         co_return;
     }
     if (outcome.TemplateRequested && mark.Current(author_)) {
-        co_await EditQrByTemplate(id);
+        co_await qrTemplates_->Edit(id);
         if (!alive) {
             co_return;
         }

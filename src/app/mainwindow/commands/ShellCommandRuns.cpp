@@ -18,6 +18,8 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/placing/LabelGuides.h"
+#include "mainwindow/placing/PictureInsertion.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
@@ -177,7 +179,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
         if (id == "copy" || id == "cut" || id == "paste") {
             co_await ClipboardObjects(id == "paste", id == "cut");
         } else if (id == "tool.image") {
-            co_await InsertEditorImage();
+            co_await pictures_->InsertFromPicker();
         } else if (id == "tool.fill") {
             co_await EditZiverFill();
         } else if (id == "tool.barcode") {
@@ -258,7 +260,7 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
     } else if (id == "badges") {
         SetZiverHints(!canvas_->ShowHints);
     } else if (id == "guides") {
-        co_await GuideMenu();
+        co_await guides_->Menu();
     } else if (id == "units") {
         co_await SetUnits();
     } else if (id == "history") {

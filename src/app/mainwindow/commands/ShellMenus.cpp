@@ -7,6 +7,9 @@
 #include "core/document/DocumentValues.h"
 #include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/placing/LabelGuides.h"
+#include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/TextInputs.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -109,13 +112,13 @@ bool TamselShell::MenuObjectBuilt(const std::string& kind)
 QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* window)
 {
     if (id == "image-import") {
-        co_await InsertEditorImage();
+        co_await pictures_->InsertFromPicker();
         co_return true;
     }
     if (id.starts_with("object.")) {
         const std::string kind = id.substr(7);
         if (kind == "qrTemplate") {
-            co_await AddQrFromTemplate();
+            co_await qrTemplates_->Add();
         } else if (kind == "opc") {
             // Refused as the barcode tool refuses it: it cannot be encoded. Named first: g++ 12
             // destroys a temporary of an awaited call's arguments twice.
@@ -126,7 +129,7 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
         } else if (Orvane::Core::DocumentValues::Barcode(kind)) {
             author_.AddCentred(kind);
         } else if (kind == "image") {
-            co_await InsertEditorImage();
+            co_await pictures_->InsertFromPicker();
         } else {
             RunTool(kind);
         }
@@ -135,7 +138,7 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
     if (id.starts_with("guide.")) {
         // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
         std::string action = id.substr(6);
-        co_await ExecuteGuideAction136(action);
+        co_await guides_->ExecuteAction136(action);
         co_return true;
     }
     if (id == "theme.light" || id == "theme.dark") {

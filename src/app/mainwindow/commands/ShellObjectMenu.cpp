@@ -11,6 +11,7 @@
 #include "editor/DocumentSession.h"
 #include "mainwindow/commands/ObjectMenuEntries.h"
 #include "mainwindow/placing/DocumentMark.h"
+#include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/menus/LocalMenu.h"
@@ -92,7 +93,7 @@ void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
                 return barcodeValueEditor_ ? barcodeValueEditor_(elementId) : EditBarcodeValue(elementId);
             });
         } else if (entry.Id == "qr-template") {
-            action = executed([this, elementId] { return EditQrByTemplate(elementId); });
+            action = executed([this, elementId] { return qrTemplates_->Edit(elementId); });
         } else if (entry.Id == "frame-auto" || entry.Id == "frame-fixed") {
             const bool automatic = entry.Id == "frame-auto";
             action = executed([this, automatic] { return ObjectMenuStep([this, automatic] { SetFrameMode(automatic); }); });

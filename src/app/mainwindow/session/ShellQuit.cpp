@@ -9,6 +9,7 @@
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/ImeComposing.h"
@@ -67,7 +68,7 @@ QCoro::Task<> TamselShell::RequestQuit(bool keep)
 {
     const std::weak_ptr<const bool> alive = alive_;
     if (quitsRunning_ == 0) {
-        co_await StopPdfForQuit();
+        co_await pictures_->StopPdfForQuit();
         if (alive.expired()) {
             co_return;
         }
@@ -176,7 +177,7 @@ QCoro::Task<bool> TamselShell::QuitUnattended()
     ++quitsRunning_;
     std::exception_ptr failure;
     try {
-        co_await StopPdfForQuit();
+        co_await pictures_->StopPdfForQuit();
         if (alive.expired()) {
             co_return true;
         }

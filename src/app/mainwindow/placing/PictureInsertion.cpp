@@ -1,12 +1,12 @@
-// Pictures put on the label: a PNG, a JPEG or a page of a PDF chosen in the file picker or dropped on
-// the canvas, where it lands centred on the drop point; a label file dropped anywhere on the window opens.
-#include "mainwindow/TamselShell.h"
+// The picture tool's file picker and the files dropped on the window (PictureInsertion.h).
+#include "mainwindow/placing/PictureInsertion.h"
 
-#include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
-#include "documents/paths/Paths.h"
+#include "editor/DocumentSession.h"
+#include "editor/StageEditor.h"
 #include "host/FileDropTarget.h"
-#include "toolkit/scrolling/UScroll.h"
+#include "mainwindow/ShellServices.h"
+#include "toolkit/context/UiContext.h"
 
 #include <QDropEvent>
 #include <QFileDialog>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 namespace Tamsel {
 
@@ -44,26 +45,32 @@ bool LabelFile(const std::string& path)
 
 }
 
-QCoro::Task<> TamselShell::InsertEditorImage()
+PictureInsertion::PictureInsertion(ShellServices& services, Shell shell) : services_(services), shell_(std::move(shell))
 {
-    const std::string context = author_.Context();
+    AcceptFileDrops();
+}
+
+QCoro::Task<> PictureInsertion::InsertFromPicker()
+{
+    const std::string context = services_.Author().Context();
     // Named, not a temporary of the awaited call: g++ 12 destroys those twice in a coroutine.
     std::function<QCoro::Task<QString>()> picker = [this]() -> QCoro::Task<QString> {
         co_return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Изображение: PNG, JPEG или страница PDF"), QString(),
+            &services_.Window(), QStringLiteral("Изображение: PNG, JPEG или страница PDF"), QString(),
             QStringLiteral("PNG / JPEG / PDF (*.png *.jpg *.jpeg *.pdf)"));
     };
-    const QString chosen = co_await context_.NativeDialog<QString>(std::move(picker));
+    const QString chosen = co_await services_.Context().NativeDialog<QString>(std::move(picker));
     if (chosen.isEmpty()) {
         co_return;
     }
-    co_await InsertImageFile(chosen.toStdString(), context, std::nullopt);
+    co_await InsertFile(chosen.toStdString(), context, std::nullopt);
 }
 
-QCoro::Task<> TamselShell::InsertImageFile(std::string path, std::string context, std::optional<Orvane::Core::MmPoint> point)
+QCoro::Task<> PictureInsertion::InsertFile(std::string path, std::string context, std::optional<Orvane::Core::MmPoint> point)
 {
+    StageEditor& author = services_.Author();
     // Another label, tab or mode meanwhile: the picture was meant for the one that is gone.
-    if (author_.Context() != context) {
+    if (author.Context() != context) {
         co_return;
     }
     const Paths::Selection file(path, false);
@@ -71,41 +78,43 @@ QCoro::Task<> TamselShell::InsertImageFile(std::string path, std::string context
         co_await InsertPdfPage(file, std::filesystem::path(path).filename().string(), context, point);
         co_return;
     }
-    author_.Import(file, point);
-    canvas_->setFocus(Qt::OtherFocusReason);
+    author.Import(file, point);
+    services_.Canvas().setFocus(Qt::OtherFocusReason);
 }
 
-bool TamselShell::OverWorkspace(const QPoint& at) const
+bool PictureInsertion::OverWorkspace(const QPoint& at) const
 {
-    const QWidget& viewer = scrollHost_->View();
-    return QRect(viewer.mapTo(this, QPoint()), viewer.size()).contains(at);
+    const QWidget& viewer = *shell_.Workspace;
+    return QRect(viewer.mapTo(&services_.Window(), QPoint()), viewer.size()).contains(at);
 }
 
-void TamselShell::SetupFileDrops()
+void PictureInsertion::AcceptFileDrops()
 {
     FileDrops::Accept(
-        *this, context_, [this] { return context_.NativeDialogDepth() > 0 || styles_.PickerRunning(); },
+        services_.Window(), services_.Context(),
+        [this] { return services_.Context().NativeDialogDepth() > 0 || services_.Context().Styles().PickerRunning(); },
         [this](const std::string& path, const QDropEvent& event) {
-            if (busy_) {
+            if (services_.Busy()) {
                 return false;
             }
             if (LabelFile(path)) {
                 return true;
             }
-            return PictureFile(path) && author_.Document()->CurrentShared() != nullptr
+            return PictureFile(path) && services_.Author().Document()->CurrentShared() != nullptr
                 && OverWorkspace(event.position().toPoint());
         },
         [this](std::string path, const QDropEvent& event) -> QCoro::Task<> {
             if (LabelFile(path)) {
-                OpenPath(path);
+                shell_.OpenLabel(path);
                 co_return;
             }
-            const Orvane::Core::MmPoint point = canvas_->ToMM(canvas_->mapFrom(this, event.position()));
-            const std::string context = author_.Context();
+            PaperCanvas& canvas = services_.Canvas();
+            const Orvane::Core::MmPoint point = canvas.ToMM(canvas.mapFrom(&services_.Window(), event.position()));
+            const std::string context = services_.Author().Context();
             std::function<QCoro::Task<>()> insert = [this, path, context, point] {
-                return InsertImageFile(path, context, point);
+                return InsertFile(path, context, point);
             };
-            co_await Execute(std::move(insert));
+            co_await services_.Execute(std::move(insert));
         });
 }
 

@@ -2,21 +2,21 @@
 // chosen when there are several, the page drawn at 2048 px and inserted when the file is still the
 // one looked at. Each PDF step runs on a worker with a busy line that shows only after 350 ms, and a
 // quit stops the step under way.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/placing/PictureInsertion.h"
 
 #include "appcore/pdf/PdfPages.h"
 #include "canvas/PaperCanvas.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
-#include "rendering/pdf/CancelledError.h"
+#include "editor/StageEditor.h"
+#include "mainwindow/ShellServices.h"
 #include "pictures/PdfPageSelection.h"
+#include "rendering/pdf/CancelledError.h"
+#include "toolkit/buttons/BusySpinner.h"
 #include "toolkit/context/OnWorker.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/context/UiPause.h"
-#include "toolkit/buttons/BusySpinner.h"
-#include "toolkit/controls/UZiver.h"
-
-#include <QVBoxLayout>
 
 #include <qcoro/qcorofuture.h>
 
@@ -58,11 +58,11 @@ std::optional<std::string> PdfFileHash(const Paths::Selection& file)
 }
 
 template <typename Result>
-QCoro::Task<Result> TamselShell::WithPdfWait(
+QCoro::Task<Result> PictureInsertion::WithPdfWait(
     std::function<Result(std::stop_token)> step, std::shared_ptr<std::stop_source> stop)
 {
     const std::weak_ptr<const bool> alive = alive_;
-    UiTimer shown = UiDispatcher::Application().After(PdfWaitDelay, UiPriority::Normal, context_, this, [this] {
+    UiTimer shown = UiDispatcher::Application().After(PdfWaitDelay, UiPriority::Normal, services_.Context(), &services_.Window(), [this] {
         ShowPdfWait(true);
     });
     std::exception_ptr failure;
@@ -90,26 +90,17 @@ QCoro::Task<Result> TamselShell::WithPdfWait(
     co_return std::move(*result);
 }
 
-void TamselShell::ShowPdfWait(bool shown)
+void PictureInsertion::ShowPdfWait(bool shown)
 {
     if (shown && !pdfWait_) {
-        pdfWait_ = BusySpinner::Line(context_, "editor.status.pdf-wait", QStringLiteral("Подготовка страницы PDF"));
-        statusStack_->addWidget(pdfWait_);
+        pdfWait_ = BusySpinner::Line(services_.Context(), "editor.status.pdf-wait", QStringLiteral("Подготовка страницы PDF"));
     }
-    if (!pdfWait_) {
-        return;
+    if (pdfWait_) {
+        shell_.ShowBusyLine(*pdfWait_, shown);
     }
-    pdfWait_->setVisible(shown);
-    status_->setVisible(!shown && error_->isHidden());
 }
 
-QCoro::Task<std::optional<std::int32_t>> TamselShell::ChooseEditorPdfPage(
-    const Paths::Selection& file, std::int32_t count, std::stop_token stop)
-{
-    return PdfPageSelection::Show(context_, this, file, count, std::move(stop));
-}
-
-QCoro::Task<> TamselShell::InsertPdfPage(const Paths::Selection& file, std::string name, std::string context,
+QCoro::Task<> PictureInsertion::InsertPdfPage(const Paths::Selection& file, std::string name, std::string context,
     std::optional<Orvane::Core::MmPoint> point)
 {
     const std::optional<std::string> hash = PdfFileHash(file);
@@ -130,17 +121,20 @@ QCoro::Task<> TamselShell::InsertPdfPage(const Paths::Selection& file, std::stri
             return PdfPages::Inspect(file, 1, std::move(token));
         };
         const MacPdfPages::PageInfo first = co_await WithPdfWait(std::move(inspect), stop);
-        if (author_.Context() != context) {
+        StageEditor& author = services_.Author();
+        if (author.Context() != context) {
             release();
             co_return;
         }
         std::int32_t page = 1;
         if (first.Count > 1) {
-            const std::optional<std::int32_t> chosen = co_await ChooseEditorPdfPage(file, first.Count, stop->get_token());
+            std::stop_token choosing = stop->get_token();
+            const std::optional<std::int32_t> chosen
+                = co_await PdfPageSelection::Show(services_.Context(), &services_.Window(), file, first.Count, std::move(choosing));
             if (alive.expired()) {
                 co_return;
             }
-            if (!chosen || author_.Context() != context) {
+            if (!chosen || author.Context() != context) {
                 release();
                 co_return;
             }
@@ -151,32 +145,32 @@ QCoro::Task<> TamselShell::InsertPdfPage(const Paths::Selection& file, std::stri
         };
         const MacPdfPages::PageImage picture = co_await WithPdfWait(std::move(render), stop);
         release();
-        if (author_.Context() != context) {
+        if (author.Context() != context) {
             co_return;
         }
         if (PdfFileHash(file) != hash) {
             throw InvalidDataError(PdfChangedText);
         }
-        author_.ImportBytes(*picture.Png, "image/png", name + " · " + std::to_string(page), false, point);
-        canvas_->setFocus(Qt::OtherFocusReason);
+        author.ImportBytes(*picture.Png, "image/png", name + " · " + std::to_string(page), false, point);
+        services_.Canvas().setFocus(Qt::OtherFocusReason);
     } catch (...) {
         release();
         throw;
     }
 }
 
-QCoro::Task<> TamselShell::StopPdfForQuit()
+QCoro::Task<> PictureInsertion::StopPdfForQuit()
 {
-    if (!busy_ || !pdfStop_) {
+    if (!services_.Busy() || !pdfStop_) {
         co_return;
     }
-    const QPointer<TamselShell> alive(this);
+    const std::weak_ptr<const bool> alive = alive_;
     pdfStopping_ = true;
     pdfStop_->request_stop();
-    for (int step = 0; step < PdfQuitSteps && alive && busy_; ++step) {
+    for (int step = 0; step < PdfQuitSteps && !alive.expired() && services_.Busy(); ++step) {
         co_await UiPause(PdfQuitStep);
     }
-    if (alive) {
+    if (!alive.expired()) {
         pdfStopping_ = false;
     }
 }
