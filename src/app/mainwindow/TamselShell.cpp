@@ -12,6 +12,8 @@
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
@@ -83,6 +85,17 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .SaveDraft = [this] { return PrepareSaveDraft(); },
             .Status = [this](const QString& text) { ShowStatus(text); }},
         PrintEntryWiring::Program(profileFolder_));
+    kindPicker_ = std::make_unique<BarcodeKindPicker>(
+        *this, BarcodeKindPicker::Shell {.AddQrFromTemplate = [this] { return AddQrFromTemplate(); }});
+    barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_,
+        BarcodeSection::Shell {.ApplyFields = [this] { ApplyFields(); },
+            .WorkspaceId = [this] { return WorkspaceId(); },
+            .KeepQualityDpi =
+                [this](std::int32_t dpi) {
+                    settings_.qualityDpi = dpi;
+                    SettingsSave();
+                },
+            .EditQrByTemplate = [this](std::string elementId) { return EditQrByTemplate(std::move(elementId)); }});
     InstallFaultHooks();
 
     auto* column = new QWidget;
@@ -209,8 +222,14 @@ void TamselShell::WireEvents()
     SetupCanvasAuthoring();
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
-    BuildBarcodeControls(inspector_->Row("object.barcodeBarWidthMM")->parentWidget());
+    barcodes_->Build(*inspector_);
+    authoringRefreshes_.push_back([this] { barcodes_->Refresh(); });
     SyncDisplayButtons();
+}
+
+QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
+{
+    return barcodes_->EditValue(std::move(id));
 }
 
 void TamselShell::closeEvent(QCloseEvent* event)
