@@ -7,6 +7,7 @@
 #include "home/HomeWindow.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/controls/UPanel.h"
@@ -26,7 +27,7 @@ HomeWindow* TamselShell::Home() const noexcept
 QCoro::Task<> TamselShell::ShowStart()
 {
     try {
-        MakeBarcodeSamplesAhead();
+        kindPicker_->MakeSamplesAhead();
         const std::weak_ptr<const bool> alive = alive_;
         co_await BeginRecoveryOffer();
         // The offer waits for the user, and the window may be gone by its end.

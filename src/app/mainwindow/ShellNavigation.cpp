@@ -76,7 +76,6 @@ private:
 
 void TamselShell::SetupAuthoring()
 {
-    automaticDpi_.emplace(PrinterSettingsStore(profileFolder_ + "/printer-settings.json"));
     languageToken_ = UiLanguage::AddChanged([this](const std::string&) {
         UiDispatcher::Application().Post(UiPriority::Normal, context_, this, [this] { RefreshCanvasStatus(); });
     });

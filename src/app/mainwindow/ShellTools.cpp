@@ -3,6 +3,7 @@
 
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/CreatedElement.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -27,7 +28,7 @@ void TamselShell::RunTool(const std::string& id)
         return;
     }
     if (id == "barcode") {
-        ExceptionFence::Guard(context_, this, Execute([this] { return RunBarcodeTool(); }));
+        ExceptionFence::Guard(context_, this, Execute([this] { return kindPicker_->RunTool(); }));
         return;
     }
     const bool creation = id != "select" && id != "rotate";

@@ -13,6 +13,8 @@
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
@@ -92,6 +94,15 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .SaveDraft = [this] { return PrepareSaveDraft(); },
             .Status = [this](const QString& text) { ShowStatus(text); }},
         PrintEntryWiring::Program(profileFolder_));
+    kindPicker_ = std::make_unique<BarcodeKindPicker>(*this, *qrTemplates_);
+    barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
+        BarcodeSection::Shell {.ApplyFields = [this] { ApplyFields(); },
+            .WorkspaceId = [this] { return WorkspaceId(); },
+            .KeepQualityDpi =
+                [this](std::int32_t dpi) {
+                    settings_.qualityDpi = dpi;
+                    SettingsSave();
+                }});
     InstallFaultHooks();
 
     auto* column = new QWidget;
@@ -250,8 +261,14 @@ void TamselShell::WireEvents()
     SetupCanvasAuthoring();
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
-    BuildBarcodeControls(inspector_->Row("object.barcodeBarWidthMM")->parentWidget());
+    barcodes_->Build(*inspector_);
+    authoringRefreshes_.push_back([this] { barcodes_->Refresh(); });
     toolbar_->ShowDisplayOptions();
+}
+
+QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
+{
+    return barcodes_->EditValue(std::move(id));
 }
 
 void TamselShell::closeEvent(QCloseEvent* event)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "appcore/fields/InlineTokens.h"
-#include "appcore/printersettings/AutomaticDensity.h"
 #include "appcore/shell/EditorLayoutModel.h"
 #include "localization/ChangedHandlers.h"
 #include "appcore/shell/SettingsFile.h"
@@ -28,7 +27,6 @@
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"
 
-#include <QImage>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
@@ -53,6 +51,8 @@ class QVBoxLayout;
 namespace Tamsel {
 
 class AppCommands;
+class BarcodeKindPicker;
+class BarcodeSection;
 class CanvasScrollHost;
 class DesktopColorScheme;
 class DockLayout;
@@ -155,6 +155,10 @@ public:
     QrTemplates& QrByTemplate() const noexcept { return *qrTemplates_; }
     PictureInsertion& Pictures() const noexcept { return *pictures_; }
     SymbolInsertion& Symbols() const noexcept { return *symbols_; }
+    // The barcode section's kind chooser, quality strip and value dialog (barcodes/BarcodeSection).
+    BarcodeSection& Barcodes() const noexcept { return *barcodes_; }
+    // The barcode kind picker, its samples and the barcode tool (barcodes/BarcodeKindPicker).
+    BarcodeKindPicker& KindPicker() const noexcept { return *kindPicker_; }
     bool PrintingNow() const override;
     bool Closing() const override { return closeAllowed_; }
     void ShowStatus(const QString& text) override;
@@ -326,26 +330,6 @@ public:
     // label, the selection, the tool or a working colour changed while the popup stood.
     QCoro::Task<> EditInspectorColor(std::string key, std::string title, QPointer<QWidget> anchor);
 
-    // --- The barcode kind picker and its samples (barcodes/ShellKindPicker.cpp, barcodes/ShellBarcodeSamples.cpp) ---
-
-    // The kind picker over the window, for a new barcode without a current kind (then also offering
-    // the QR code by template) or for a barcode of the current kind, whose row is selected and
-    // focused. Completes with the chosen kind, "qrTemplate", or none when closed without a choice.
-    QCoro::Task<std::optional<std::string>> PickBarcodeKind(std::optional<std::string> current);
-    // One row of the picker: the button with the id over the kind's sample tile, the title and the
-    // subtitle as a second line; its tooltip is "title — hint" unless the hint is empty.
-    QWidget* KindRow(const std::string& id, const QString& title, const QString& hint, const std::string& kind,
-        std::function<void()> action, std::optional<QString> subtitle, bool selected);
-    // The kind's 224 × 96 sample from the process's cache, drawn first when missing; a kind that
-    // does not encode at 58 × 24 mm gets the "Неверный код" card. UI thread only.
-    static const QImage& BarcodeSample(const std::string& kind);
-    static bool BarcodeSampleCached(const std::string& kind);
-    // The barcode tool: the kind picker for a new barcode, then the QR template dialog, the refusal
-    // of "opc", or a barcode of the kind centred on the label and selected.
-    QCoro::Task<> RunBarcodeTool();
-    // Once the window has opened: every kind's sample made ahead, one per idle pass after 3 s, until
-    // all are made or the window is found hidden. A second call does nothing.
-    void MakeBarcodeSamplesAhead();
     // --- Version history (session/ShellHistory.cpp) ---
 
     // The active label as a new version of its history in the profile folder: the document given,
@@ -380,7 +364,7 @@ public:
     // the window's input modes runs it.
     void CancelLayerDrag();
 
-    // --- Canvas navigation, the status line and the automatic density ---
+    // --- Canvas navigation and the status line ---
 
     // Sets the canvas zoom (1 = 100 %) and keeps the point under the viewport's centre in place.
     void ZoomNow(double zoom);
@@ -392,12 +376,6 @@ public:
     bool CanZoom() const;
     // "58 × 40 мм · 150% · 3 объекта", or "Нет открытого документа".
     void RefreshCanvasStatus();
-    // The label printer's density for the barcode checks, read at most once in three seconds.
-    std::int32_t AutomaticDpi();
-    // The next AutomaticDpi reads the printer settings again.
-    void ForgetAutomaticDpi() noexcept;
-    // "300" for 300 dpi, "Авто · 203" for 0 (automatic).
-    std::string DpiCaption(std::int32_t dpi);
 
     // --- Settings ---
 
@@ -544,48 +522,8 @@ public:
 private:
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
 
-public:
-    // --- Barcode status and value editing (barcodes/) ---
-
-    // The resolution row and the status strip of the selected barcode, appended to the barcode
-    // section's container (a vertical box); refreshed with the window and when the interface
-    // language changes.
-    void BuildBarcodeStatus(QWidget* container);
-    // The printing note of a barcode on the document: an angle that is no multiple of 90°, coloured
-    // bars, or bars as light as what they print on; none otherwise. An interface text, untranslated.
-    static std::optional<std::string> BarcodePrintNote(const Orvane::Core::Json& element, const Orvane::Core::Json& document);
-    // The value dialog "Изменить штрихкод" for the barcode with the id, then its outcome: the bound
-    // counter's next number, then the value, each one edit, dropped when the label or the barcode
-    // changed while the dialog stood. Nothing for a barcode that may not be edited.
+    // Barcodes().EditValue, for the value edit the canvas asks for.
     QCoro::Task<> EditBarcodeValue(std::string id);
-    // True at once when `next` is not below `current`; otherwise the answer to "counter-back".
-    QCoro::Task<bool> CounterBackAllowed(Orvane::Core::Json counter, std::int64_t next, std::int64_t current);
-    // The strip's info popover while it is open.
-    QWidget* BarcodeInfo() const { return barcodeInfo_ && barcodeInfo_->isVisible() ? barcodeInfo_.data() : nullptr; }
-
-private:
-    void RefreshBarcodeStatus();
-    void UpdateBarcodeDisclosure();
-    void ToggleBarcodeInfo();
-    void CloseBarcodeInfo();
-    void ShowBarcodeDpiMenu();
-    void SetQualityDpi(std::int32_t dpi);
-
-    UButton* barcodeDpi_ = nullptr;
-    QWidget* barcodeStrip_ = nullptr;
-    UButton* barcodeIcon_ = nullptr;
-    UZiver* barcodeTitle_ = nullptr;
-    UButton* barcodeInfoButton_ = nullptr;
-    UButton* barcodeDisclosure_ = nullptr;
-    QWidget* barcodeIssues_ = nullptr;
-    UZiver* barcodePrintNote_ = nullptr;
-    QPointer<QWidget> barcodeInfo_;
-    // The tab and load generation of the label (WorkspaceId), "/" and the barcode's id; none
-    // without a selected barcode.
-    std::optional<std::string> barcodeKey_;
-    std::int64_t barcodeShown_ = 0;
-    bool barcodeErrors_ = false;
-    bool barcodeExpanded_ = false;
 
 public:
     // --- Quitting (session/ShellQuit.cpp, session/ShutdownRequests.cpp) ---
@@ -666,8 +604,8 @@ private:
     void UpdateInspectorDraft();
     QWidget* BuildStatusBar();
     void WireEvents();
-    // Control + wheel and the pinch over the workspace zoom, the status line follows the
-    // interface language, and the automatic density reads the profile's printer settings.
+    // Control + wheel and the pinch over the workspace zoom, and the status line follows the
+    // interface language.
     void SetupAuthoring();
     // The frame fitting in every edit, and the frame mode the canvas asks for.
     void SetupTextFrames();
@@ -801,6 +739,8 @@ private:
     std::unique_ptr<LabelGuides> guides_;
     std::unique_ptr<QrTemplates> qrTemplates_;
     std::unique_ptr<SymbolInsertion> symbols_;
+    std::unique_ptr<BarcodeKindPicker> kindPicker_;
+    std::unique_ptr<BarcodeSection> barcodes_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -871,8 +811,6 @@ private:
     int quitsRunning_ = 0;
     bool closeAllowed_ = false;
     bool filling_ = false;
-    // Made by SetupAuthoring, over the printer settings of the profile folder.
-    std::optional<AutomaticDensity> automaticDpi_;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
 
     // --- Version history ---
@@ -886,11 +824,8 @@ private:
     std::vector<std::function<void()>> authoringRefreshes_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
-    // --- Label orientation, shape and fill; the barcode kind and size controls ---
+    // --- Label orientation, shape and fill ---
 public:
-    // What the kind chooser asks in place of PickBarcodeKind once a test set it.
-    using BarcodeKindPicker = std::function<QCoro::Task<std::optional<std::string>>(std::optional<std::string> current)>;
-
     // The orientation choice and the shape row put at the top of the label section's rows
     // (inspector/ShellZiverControls.cpp); the orientation follows the typed width and height.
     void BuildZiverControls(QWidget* container);
@@ -900,19 +835,6 @@ public:
     // when the editor holds another label by then (inspector/ShellZiverFill.cpp).
     QCoro::Task<> EditZiverFill();
 
-    // A property row of the barcode section: the caption "editor.barcode.<key>.caption" beside the
-    // control (barcodes/ShellBarcodeControls.cpp).
-    QWidget* BarcodePopupRow(const std::string& key, const QString& caption, QWidget* control);
-    // The kind row and "Сбросить" added and the barcode section's rows put in their order, the
-    // status rows to follow last.
-    void BuildBarcodeControls(QWidget* container);
-    // The barcode with the id made a code of the kind as one edit; nothing for a missing, locked or
-    // non-barcode element. Fails as the frame of the new kind does.
-    void ChangeBarcodeKind(const std::string& id, const std::string& kind);
-    // "Сбросить": the primary barcode's custom sizes back to their defaults, as one edit.
-    void ResetBarcodeSizes();
-    void SetBarcodeKindPicker(BarcodeKindPicker picker) { barcodeKindPicker_ = std::move(picker); }
-
 private:
     // Shows the orientation the label or the typed sides give, when it changed.
     void UpdateOrientation();
@@ -920,11 +842,10 @@ private:
     void ShowOrientation(const std::string& orientation);
     void PickOrientation(const std::string& orientation);
     QCoro::Task<> ChooseZiverShape(QPointer<UButton> button);
-    QCoro::Task<> ChooseBarcodeKind();
 
     std::string shownOrientation_;
     QWidget* orientationHost_ = nullptr;
-    BarcodeKindPicker barcodeKindPicker_;
+
     // --- Crash recovery (session/ShellRecovery.cpp, session/ShellRecoveryOffer.cpp) ---
 public:
     // Every open tab, in the strip's order.

@@ -5,6 +5,7 @@
 
 #include "../LookSupport.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -52,9 +53,9 @@ TEST_P(BarcodeStatusLookTest, TheStripItsInfoAndTheValueDialog)
     EXPECT_TRUE(strip->isVisible());
 
     Click(Element::Button(*shell, "editor.barcode.info"));
-    ASSERT_NE(shell->BarcodeInfo(), nullptr);
-    Look(*shell->BarcodeInfo(), "barcode-info");
-    shell->BarcodeInfo()->hide();
+    ASSERT_NE(shell->Barcodes().Info(), nullptr);
+    Look(*shell->Barcodes().Info(), "barcode-info");
+    shell->Barcodes().Info()->hide();
     Settle();
 
     QWidget* dialog = OpenValue(plain);

@@ -2,7 +2,7 @@
 // count in Russian, the printing note of a barcode's angle and colours, the question before a
 // counter goes back, and which typed counter numbers read.
 #include "core/json/Json.h"
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/barcodes/BarcodePrintNote.h"
 #include "mainwindow/barcodes/BarcodeStatusText.h"
 #include "mainwindow/barcodes/BarcodeValueDialog.h"
 #include "mainwindow/barcodes/CounterBackQuestion.h"
@@ -114,7 +114,7 @@ TEST(BarcodePrintNote, TheFirstOfAngleColourAndInversionThatApplies)
         {"white on an inverting label", {{"foreground", NoteColour(1, 1, 1)}}, inverting, std::nullopt},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(Tamsel::TamselShell::BarcodePrintNote(row.element, row.document), row.note) << row.what;
+        EXPECT_EQ(Tamsel::BarcodePrintNote::Text(row.element, row.document), row.note) << row.what;
     }
 }
 

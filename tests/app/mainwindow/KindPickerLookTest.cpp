@@ -5,6 +5,7 @@
 
 #include "../IdleLoop.h"
 #include "../LookSupport.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/buttons/UButton.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_P(KindPickerLookTest, TheGroupsTheSelectedKindAndNoMatch)
     Start("mm", GetParam());
     const QString title = QStringLiteral("Тип штрихкода");
 
-    auto picking = shell->PickBarcodeKind(std::nullopt);
+    auto picking = shell->KindPicker().Pick(std::nullopt);
     QWidget* picker = Picker(*shell, title);
     ASSERT_NE(picker, nullptr);
     Click(Element::Button(*picker, "author-choice.groups.all"));
@@ -41,7 +42,7 @@ TEST_P(KindPickerLookTest, TheGroupsTheSelectedKindAndNoMatch)
     EXPECT_EQ(QCoro::waitFor(std::move(picking)), std::nullopt);
 
     const std::optional<std::string> current = "dataMatrix";
-    picking = shell->PickBarcodeKind(current);
+    picking = shell->KindPicker().Pick(current);
     picker = Picker(*shell, title);
     ASSERT_NE(picker, nullptr);
     Look(*picker, "kind-picker-current");

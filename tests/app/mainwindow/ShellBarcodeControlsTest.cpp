@@ -7,6 +7,7 @@
 #include "barcode/BarcodeRules.h"
 #include "core/json/ValueRules.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -23,8 +24,8 @@ protected:
     // The kind picker answers the kind, and notes what it was opened with.
     void PickerAnswers(std::optional<std::string> answer)
     {
-        shell->SetBarcodeKindPicker([this, answer](std::optional<std::string> current)
-                                        -> QCoro::Task<std::optional<std::string>> {
+        shell->Barcodes().SetKindPicker([this, answer](std::optional<std::string> current)
+                                            -> QCoro::Task<std::optional<std::string>> {
             opened.push_back(current);
             co_return answer;
         });
@@ -109,7 +110,7 @@ TEST_F(ShellBarcodeControlsTest, TheKindButtonReadsADashForATextAndIsDisabledFor
     EXPECT_FALSE(Reset()->isEnabled());
 
     // Even asked directly, a locked code keeps its kind.
-    shell->ChangeBarcodeKind(locked, "code39");
+    shell->Barcodes().ChangeKind(locked, "code39");
     Settle();
     EXPECT_EQ(Stored(locked)["kind"], "code128");
 }
@@ -133,10 +134,11 @@ TEST_F(ShellBarcodeControlsTest, NoAnswerTheSameKindTheQrTemplateAndAnotherSelec
     }
 
     // The selection changes while the picker stands: the answer is dropped without a word.
-    shell->SetBarcodeKindPicker([this, other](std::optional<std::string>) -> QCoro::Task<std::optional<std::string>> {
-        shell->Author().Select(other);
-        co_return "code39";
-    });
+    shell->Barcodes().SetKindPicker(
+        [this, other](std::optional<std::string>) -> QCoro::Task<std::optional<std::string>> {
+            shell->Author().Select(other);
+            co_return "code39";
+        });
     ChooseKind();
     EXPECT_EQ(*shell->Author().Document()->CurrentShared(), before);
     EXPECT_TRUE(shell->ErrorText().isEmpty());

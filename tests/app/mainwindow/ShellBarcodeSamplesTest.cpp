@@ -6,6 +6,7 @@
 #include "../IdleLoop.h"
 #include "../LookSupport.h"
 #include "barcode/kinds/BarcodeKindGroups.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/colours/DesignTokens.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -80,7 +81,7 @@ TEST_F(BarcodeSamplesTest, EveryKindsSampleShowsItsSymbol)
     const std::vector<std::string> kinds = PickerKinds();
     ASSERT_EQ(kinds.size(), 37U);
     for (const std::string& kind : kinds) {
-        const QImage& sample = TamselShell::BarcodeSample(kind);
+        const QImage& sample = Tamsel::BarcodeKindPicker::Sample(kind);
         LookSupport::Look(sample, QString::fromStdString("kind-sample-" + kind));
         EXPECT_EQ(sample.size(), QSize(224, 96)) << kind;
         EXPECT_EQ(PixelsOf(sample, ErrorBack()), 0) << kind << " shows the error card";
@@ -94,12 +95,12 @@ TEST_F(BarcodeSamplesTest, EveryKindsSampleShowsItsSymbol)
 
 TEST_F(BarcodeSamplesTest, AKindThatDoesNotEncodeShowsTheErrorCardAndIsKept)
 {
-    const QImage& card = TamselShell::BarcodeSample("noSuchKind");
+    const QImage& card = Tamsel::BarcodeKindPicker::Sample("noSuchKind");
     EXPECT_EQ(card.size(), QSize(224, 96));
     EXPECT_GT(PixelsOf(card, ErrorBack()), 180 * 90 / 2);
     EXPECT_EQ(card.pixelColor(2, 2), QColor(Qt::white));
-    EXPECT_TRUE(TamselShell::BarcodeSampleCached("noSuchKind"));
-    EXPECT_EQ(&TamselShell::BarcodeSample("noSuchKind"), &card) << "drawn once";
+    EXPECT_TRUE(Tamsel::BarcodeKindPicker::SampleCached("noSuchKind"));
+    EXPECT_EQ(&Tamsel::BarcodeKindPicker::Sample("noSuchKind"), &card) << "drawn once";
 }
 
 // Made ahead only in a loop that waits for events, as the program's own does. The cache lasts the
@@ -108,11 +109,13 @@ class SamplesAheadFixture : public ShellFixture {
 protected:
     static bool NoneCached()
     {
-        return std::ranges::none_of(PickerKinds(), [](const std::string& kind) { return TamselShell::BarcodeSampleCached(kind); });
+        return std::ranges::none_of(
+            PickerKinds(), [](const std::string& kind) { return Tamsel::BarcodeKindPicker::SampleCached(kind); });
     }
     static bool AllCached()
     {
-        return std::ranges::all_of(PickerKinds(), [](const std::string& kind) { return TamselShell::BarcodeSampleCached(kind); });
+        return std::ranges::all_of(
+            PickerKinds(), [](const std::string& kind) { return Tamsel::BarcodeKindPicker::SampleCached(kind); });
     }
 };
 
@@ -126,21 +129,21 @@ TEST_F(SamplesStoppedTest, AHiddenWindowStopsThemForGoodAndThePickerDrawsWhatItS
     }
     std::unique_ptr<TamselShell> shell = Shell();
     AddLabel(*shell, Orvane::Editor::EditorEngine::Blank(58, 40));
-    shell->MakeBarcodeSamplesAhead();
+    shell->KindPicker().MakeSamplesAhead();
     shell->hide();
     IdleLoop::RunFor(3500);
     EXPECT_TRUE(NoneCached());
 
     shell->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-    shell->MakeBarcodeSamplesAhead();
+    shell->KindPicker().MakeSamplesAhead();
     IdleLoop::RunFor(1000);
     EXPECT_TRUE(NoneCached()) << "once stopped, they stay stopped";
 
     // Rows fill in their pictures after the picker shows.
-    auto picking = shell->PickBarcodeKind(std::nullopt);
+    auto picking = shell->KindPicker().Pick(std::nullopt);
     ASSERT_NE(Picker(*shell, QStringLiteral("Тип штрихкода")), nullptr);
-    EXPECT_TRUE(IdleLoop::RunUntil([] { return TamselShell::BarcodeSampleCached("ean13"); }, 2000));
+    EXPECT_TRUE(IdleLoop::RunUntil([] { return Tamsel::BarcodeKindPicker::SampleCached("ean13"); }, 2000));
     EXPECT_FALSE(AllCached()) << "only the rows made";
     Dismiss(*shell, QStringLiteral("Тип штрихкода"));
     EXPECT_EQ(QCoro::waitFor(std::move(picking)), std::nullopt);
@@ -152,7 +155,7 @@ TEST_F(SamplesMadeAheadTest, AShownWindowMakesEveryKindsSampleAfterThreeSeconds)
         GTEST_SKIP() << "samples were drawn earlier in this process";
     }
     std::unique_ptr<TamselShell> shell = Shell();
-    shell->MakeBarcodeSamplesAhead();
+    shell->KindPicker().MakeSamplesAhead();
     IdleLoop::RunFor(2500);
     EXPECT_TRUE(NoneCached()) << "the start is left alone";
     EXPECT_TRUE(IdleLoop::RunUntil(AllCached, 10000));

@@ -4,6 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -115,9 +116,9 @@ TEST_F(ShellBarcodeStatusTest, TheListAndTheInfoStayOverAnEditButNotOverAnotherB
     const auto expandWithInfo = [this] {
         Click(Disclosure());
         Click(Info());
-        ASSERT_NE(shell->BarcodeInfo(), nullptr);
+        ASSERT_NE(shell->Barcodes().Info(), nullptr);
     };
-    const auto expandedWithInfo = [this] { return !Issues().empty() && shell->BarcodeInfo() != nullptr; };
+    const auto expandedWithInfo = [this] { return !Issues().empty() && shell->Barcodes().Info() != nullptr; };
     expandWithInfo();
 
     shell->Author().Edit([this](Json& document) {
@@ -133,7 +134,7 @@ TEST_F(ShellBarcodeStatusTest, TheListAndTheInfoStayOverAnEditButNotOverAnotherB
 
     Select({sound, thin});
     EXPECT_FALSE(expandedWithInfo()) << "another barcode became the primary one";
-    EXPECT_EQ(shell->BarcodeInfo(), nullptr);
+    EXPECT_EQ(shell->Barcodes().Info(), nullptr);
 
     Select({thin});
     expandWithInfo();
@@ -141,7 +142,7 @@ TEST_F(ShellBarcodeStatusTest, TheListAndTheInfoStayOverAnEditButNotOverAnotherB
     Load(again);
     Select({thin});
     EXPECT_TRUE(Issues().empty()) << "the same ids in a label loaded again";
-    EXPECT_EQ(shell->BarcodeInfo(), nullptr);
+    EXPECT_EQ(shell->Barcodes().Info(), nullptr);
 }
 
 TEST_F(ShellBarcodeStatusTest, ChoosingAutomaticReadsThePrintersDensityAgainAtOnce)
@@ -166,7 +167,7 @@ TEST_F(ShellBarcodeStatusTest, TheInfoOpensWithEnterTakesTheFocusAndEscapeGivesI
     Info()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Info(), Qt::Key_Return);
     Settle();
-    QWidget* info = shell->BarcodeInfo();
+    QWidget* info = shell->Barcodes().Info();
     ASSERT_NE(info, nullptr);
     QWidget* surface = Element::Element(*info, "editor.barcode.info.surface");
     ASSERT_NE(surface, nullptr);
@@ -177,14 +178,14 @@ TEST_F(ShellBarcodeStatusTest, TheInfoOpensWithEnterTakesTheFocusAndEscapeGivesI
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     Settle();
-    EXPECT_EQ(shell->BarcodeInfo(), nullptr);
+    EXPECT_EQ(shell->Barcodes().Info(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), Info());
     EXPECT_TRUE(shell->isVisible()) << "Escape went no further than the popover";
 
     Click(Info());
-    ASSERT_NE(shell->BarcodeInfo(), nullptr);
+    ASSERT_NE(shell->Barcodes().Info(), nullptr);
     Click(Info());
-    EXPECT_EQ(shell->BarcodeInfo(), nullptr) << "a second press on the button closes it";
+    EXPECT_EQ(shell->Barcodes().Info(), nullptr) << "a second press on the button closes it";
 }
 
 TEST_F(ShellBarcodeStatusTest, ABarcodeWhoseValueDoesNotEncodeIsNeverShownAsPassed)

@@ -6,6 +6,7 @@
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "barcode/kinds/BarcodeKindGroups.h"
 #include "core/json/ValueRules.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
@@ -46,7 +47,7 @@ protected:
     // Opens the picker and waits until it shows; the answer comes in `picking`.
     QWidget* Open(const Answer& current)
     {
-        picking.emplace(shell->PickBarcodeKind(current));
+        picking.emplace(shell->KindPicker().Pick(current));
         QWidget* picker = Picker(*shell, KindPickerTitle);
         EXPECT_NE(picker, nullptr);
         Settle();

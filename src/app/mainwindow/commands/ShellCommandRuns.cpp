@@ -14,6 +14,7 @@
 #include "host/NoticesWindow.h"
 #include "host/PlatformAbout.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
@@ -184,7 +185,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
             co_await EditZiverFill();
         } else if (id == "tool.barcode") {
             // Waits for the picker inside this action: the tool's own Execute would find it busy.
-            co_await RunBarcodeTool();
+            co_await kindPicker_->RunTool();
         } else {
             RunObjectCommand(id);
         }

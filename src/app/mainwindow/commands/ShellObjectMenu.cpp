@@ -9,6 +9,7 @@
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/ObjectMenuEntries.h"
 #include "mainwindow/placing/DocumentMark.h"
 #include "mainwindow/placing/QrTemplates.h"
@@ -90,7 +91,7 @@ void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
         std::function<void()> action;
         if (entry.Id == "barcode-value") {
             action = executed([this, elementId] {
-                return barcodeValueEditor_ ? barcodeValueEditor_(elementId) : EditBarcodeValue(elementId);
+                return barcodeValueEditor_ ? barcodeValueEditor_(elementId) : barcodes_->EditValue(elementId);
             });
         } else if (entry.Id == "qr-template") {
             action = executed([this, elementId] { return qrTemplates_->Edit(elementId); });

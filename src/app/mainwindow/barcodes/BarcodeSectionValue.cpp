@@ -1,23 +1,27 @@
 // A barcode's value edited in its dialog, then the outcome applied to the label it was opened for:
 // the QR template asked for, the bound counter's next number, then the value itself.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/printing/PrintClock.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "canvas/PaperCanvas.h"
 #include "core/document/AuthoringValues.h"
 #include "core/document/DocumentFields.h"
 #include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/barcodes/BarcodeValueDialog.h"
 #include "mainwindow/barcodes/CounterBackQuestion.h"
 #include "mainwindow/placing/DocumentMark.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/placing/QrTemplates.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 
-#include <QPointer>
+#include <QWidget>
 
 namespace Tamsel {
 namespace {
@@ -68,41 +72,44 @@ bool BarcodeValueSameLoad(const DocumentMark& mark, const StageEditor& author)
 
 }
 
-QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
+QCoro::Task<> BarcodeSection::EditValue(std::string id)
 {
-    const std::optional<Json> opening = BarcodeValueElement(author_.Elements(), id);
+    StageEditor& author = services_.Author();
+    const std::optional<Json> opening = BarcodeValueElement(author.Elements(), id);
     if (!opening || !Orvane::Core::DocumentValues::Barcode(opening->value("kind", std::string()))
         || !Orvane::Core::AuthoringValues::Editable(*opening)) {
         co_return;
     }
-    const DocumentMark mark = DocumentMark::Of(author_);
+    const DocumentMark mark = DocumentMark::Of(author);
     const std::string before = ValueRules::S(*opening, "barcodeValue");
-    std::optional<BarcodeBoundVariable> bound = BarcodeValueBound(*author_.Document()->CurrentShared(), before);
-    BarcodeValueOpening dialog {.Element = *opening, .Bound = bound, .Theme = styles_.Theme()};
-    const QPointer<TamselShell> alive(this);
-    const BarcodeValueOutcome outcome = co_await BarcodeValueDialog::Edit(context_, this, std::move(dialog));
-    if (!alive) {
+    std::optional<BarcodeBoundVariable> bound = BarcodeValueBound(*author.Document()->CurrentShared(), before);
+    BarcodeValueOpening dialog {.Element = *opening, .Bound = bound, .Theme = services_.Context().Styles().Theme()};
+    const std::weak_ptr<const bool> alive = alive_;
+    QWidget* owner = &services_.Window();
+    const BarcodeValueOutcome outcome
+        = co_await BarcodeValueDialog::Edit(services_.Context(), owner, std::move(dialog));
+    if (alive.expired()) {
         co_return;
     }
-    if (outcome.TemplateRequested && mark.Current(author_)) {
-        co_await qrTemplates_->Edit(id);
-        if (!alive) {
+    if (outcome.TemplateRequested && mark.Current(author)) {
+        co_await qr_.Edit(id);
+        if (alive.expired()) {
             co_return;
         }
     }
-    if (outcome.Result && bound && bound->Counter && outcome.Bound && outcome.Counter && BarcodeValueSameLoad(mark, author_)) {
+    if (outcome.Result && bound && bound->Counter && outcome.Bound && outcome.Counter && BarcodeValueSameLoad(mark, author)) {
         const FieldCounterStore store = FieldCounterStore::OfProfile();
         const std::int64_t next = store.Shown(bound->Variable);
         if (*outcome.Counter != next) {
             const bool allowed = co_await CounterBackAllowed(bound->Variable, *outcome.Counter, next);
-            if (!alive) {
+            if (alive.expired()) {
                 co_return;
             }
-            if (allowed && BarcodeValueSameLoad(mark, author_)) {
+            if (allowed && BarcodeValueSameLoad(mark, author)) {
                 const std::string variableId = ValueRules::S(bound->Variable, "id");
                 // The store first: a store that refuses the number leaves the label's start as it was.
                 store.Set({{variableId, *outcome.Counter}});
-                author_.Edit([&](Json& document) {
+                author.Edit([&](Json& document) {
                     for (Json& variable : document["variables"]) {
                         if (ValueRules::S(variable, "id") == variableId) {
                             variable["start"] = *outcome.Counter;
@@ -112,10 +119,10 @@ QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
             }
         }
     }
-    if (outcome.Result && mark.Current(author_) && ValueRules::S(*outcome.Result, "barcodeValue") != before
-        && BarcodeValueElement(author_.Elements(), id) == opening) {
+    if (outcome.Result && mark.Current(author) && ValueRules::S(*outcome.Result, "barcodeValue") != before
+        && BarcodeValueElement(author.Elements(), id) == opening) {
         const std::string value = ValueRules::S(*outcome.Result, "barcodeValue");
-        author_.Edit([&](Json& document) {
+        author.Edit([&](Json& document) {
             for (Json& element : document["elements"]) {
                 if (ValueRules::S(element, "id") == id) {
                     element["barcodeValue"] = value;
@@ -124,12 +131,12 @@ QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
             }
         });
     }
-    if (isVisible()) {
-        canvas_->setFocus();
+    if (services_.Window().isVisible()) {
+        services_.Canvas().setFocus();
     }
 }
 
-QCoro::Task<bool> TamselShell::CounterBackAllowed(Json counter, std::int64_t next, std::int64_t current)
+QCoro::Task<bool> BarcodeSection::CounterBackAllowed(Json counter, std::int64_t next, std::int64_t current)
 {
     const std::optional<std::string> question = CounterBackQuestion::Text(counter, next, current);
     if (!question) {
@@ -137,7 +144,8 @@ QCoro::Task<bool> TamselShell::CounterBackAllowed(Json counter, std::int64_t nex
     }
     std::string id = "counter-back";
     std::string yes = "Уменьшить номер";
-    co_return co_await Dialogs::Confirm(context_, this, id, *question, yes);
+    QWidget* owner = &services_.Window();
+    co_return co_await Dialogs::Confirm(services_.Context(), owner, id, *question, yes);
 }
 
 }

@@ -1,6 +1,6 @@
-// What a barcode's angle and colours mean for printing it: the one note worth showing under its
-// quality check, or none.
-#include "mainwindow/TamselShell.h"
+// The printing note of a barcode: its angle first, then its colour, then its lightness against
+// what the label prints on.
+#include "mainwindow/barcodes/BarcodePrintNote.h"
 
 #include "core/document/AuthoringValues.h"
 #include "core/document/MediaRules.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tamsel {
 namespace {
@@ -27,7 +28,7 @@ bool PrintNoteSteppedAngle(const Orvane::Core::Json& element)
 
 }
 
-std::optional<std::string> TamselShell::BarcodePrintNote(const Orvane::Core::Json& element, const Orvane::Core::Json& document)
+std::optional<std::string> BarcodePrintNote::Text(const Orvane::Core::Json& element, const Orvane::Core::Json& document)
 {
     if (PrintNoteSteppedAngle(element)) {
         return "Под углом, не кратным 90°, штрихи печатаются лесенкой.";

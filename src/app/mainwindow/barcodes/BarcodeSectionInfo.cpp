@@ -1,6 +1,7 @@
 // The status strip's popover that tells what the barcode check covers, under its info button.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/barcodes/BarcodeSection.h"
 
+#include "mainwindow/ShellServices.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"
@@ -72,42 +73,43 @@ QPoint BarcodeInfoPlace(const QWidget& button, const DesignKit::TokenBox& card, 
 
 }
 
-void TamselShell::ToggleBarcodeInfo()
+void BarcodeSection::ToggleInfo()
 {
-    if (BarcodeInfo()) {
-        CloseBarcodeInfo();
+    if (Info()) {
+        CloseInfo();
         return;
     }
+    UiContext& context = services_.Context();
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(6);
-    stack->addWidget(context_.Ziver("editor.barcode.info.heading", QStringLiteral("Проверка штрихкода"), "", std::nullopt,
+    stack->addWidget(context.Ziver("editor.barcode.info.heading", QStringLiteral("Проверка штрихкода"), "", std::nullopt,
         "caption"));
-    UZiver* body = context_.Ziver("editor.barcode.info.body",
+    UZiver* body = context.Ziver("editor.barcode.info.body",
         QStringLiteral("Проверка охватывает значение, формат, контрольную цифру, размеры, свободные зоны, границы "
                        "этикетки и толщину штриха при выбранном разрешении. Проверьте напечатанный штрихкод сканером."),
         "", std::nullopt, "secondary");
     body->SetWrapping(true);
     stack->addWidget(body);
-    UPanel* surface = context_.Panel("editor.barcode.info.surface", "О проверке штрихкода", content, "", QMargins(12, 10, 12, 12));
+    UPanel* surface = context.Panel("editor.barcode.info.surface", "О проверке штрихкода", content, "", QMargins(12, 10, 12, 12));
     surface->setFixedWidth(BarcodeInfoWidth);
     surface->setFocusPolicy(Qt::StrongFocus);
-    DesignKit::TokenBox* card = DesignKit::PopoverCard(context_, surface);
+    DesignKit::TokenBox* card = DesignKit::PopoverCard(context, surface);
 
-    auto* flyout = new DesignKit::PlainFlyout(barcodeInfoButton_);
+    auto* flyout = new DesignKit::PlainFlyout(infoButton_);
     flyout->setObjectName(QStringLiteral("editor.barcode.info.popover"));
     flyout->SetContent(card);
-    new BarcodeInfoWatch(*flyout, *surface, *barcodeInfoButton_);
-    barcodeInfo_ = flyout;
-    flyout->ShowAt(BarcodeInfoPlace(*barcodeInfoButton_, *card, flyout->sizeHint()));
+    new BarcodeInfoWatch(*flyout, *surface, *infoButton_);
+    info_ = flyout;
+    flyout->ShowAt(BarcodeInfoPlace(*infoButton_, *card, flyout->sizeHint()));
     surface->setFocus(Qt::PopupFocusReason);
 }
 
-void TamselShell::CloseBarcodeInfo()
+void BarcodeSection::CloseInfo()
 {
-    if (barcodeInfo_) {
-        barcodeInfo_->hide();
+    if (info_) {
+        info_->hide();
     }
 }
 

@@ -1,13 +1,15 @@
 // The barcode kind picker: the kinds in their groups with a sample each, a search over titles and
 // usage hints, and for a new barcode the QR code made from a template. It changes nothing itself;
 // the caller acts on the kind it gives back.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "barcode/kinds/BarcodeKindGroups.h"
 #include "core/json/ValueRules.h"
 #include "mainwindow/barcodes/KindSampleTile.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -152,7 +154,62 @@ void Mark(KindPickerState& state)
     }
 }
 
-void FillKindPicker(TamselShell& shell, const std::shared_ptr<KindPickerState>& state)
+// One row of the picker: the button with the id over the kind's sample tile, the title and the
+// subtitle as a second line; its tooltip is "title — hint" unless the hint is empty.
+QWidget* KindPickerRow(UiContext& context, const std::string& id, const QString& title, const QString& hint,
+    const std::string& kind, std::function<void()> action, std::optional<QString> subtitle, bool selected)
+{
+    const int height = subtitle ? KindRowWithSubtitleHeight : KindRowHeight;
+    // Kind titles are the catalogue's own: family "row" with role "contentRow" keeps them as given.
+    UButton* button = context.Button(id, title, std::move(action), std::nullopt, "row", "contentRow", height);
+    button->setToolTip(hint.isEmpty() ? QString() : title + QStringLiteral(" — ") + hint);
+    button->ShowCaption = false;
+    button->StretchWidth = true;
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->SetSelected(selected);
+
+    auto* tile = new KindSampleTile(context);
+    if (BarcodeKindPicker::SampleCached(kind)) {
+        tile->SetPicture(BarcodeKindPicker::Sample(kind));
+    } else {
+        // Never while the dialog is being built: it shows first and the pictures fill in.
+        UiDispatcher::Application().Post(UiPriority::Background, context, tile,
+            [tile, kind] { tile->SetPicture(BarcodeKindPicker::Sample(kind)); });
+    }
+    auto* caption = new DesignKit::TokenText(context, "Text", title, 13);
+    auto* texts = new QWidget;
+    QVBoxLayout* lines = StackLayout(texts, {}, 2);
+    lines->setAlignment(Qt::AlignVCenter);
+    lines->addWidget(caption);
+    DesignKit::TokenText* second = nullptr;
+    if (subtitle) {
+        second = new DesignKit::TokenText(context, "TextMuted", *subtitle, 11.5);
+        lines->addWidget(second);
+    }
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(8, 0, 12, 0);
+    line->setSpacing(12);
+    line->addWidget(tile, 0, Qt::AlignVCenter);
+    line->addWidget(texts, 1, Qt::AlignVCenter);
+
+    auto* face = new SymbolFace(context, *button, false, content);
+    face->Texts.push_back({caption, "Text", false});
+    if (second) {
+        face->Texts.push_back({second, "TextMuted", false});
+    }
+    face->Paint();
+
+    // The button comes second, so it lies over the face and draws its focus ring above it.
+    auto* row = new QWidget;
+    auto* cell = new GridLayout(row);
+    cell->Add(face);
+    cell->Add(button);
+    row->setFixedHeight(height);
+    return row;
+}
+
+void FillKindPicker(UiContext& context, const std::shared_ptr<KindPickerState>& state)
 {
     const QString search = state->Search->text();
     const std::vector<BarcodeKindGroup>& groups = BarcodeKindGroups::Build();
@@ -227,7 +284,7 @@ void FillKindPicker(TamselShell& shell, const std::shared_ptr<KindPickerState>& 
     };
     state->RowList->Set(
         keys,
-        [&shell, weak, press](std::size_t index) -> QWidget* {
+        [&context, weak, press](std::size_t index) -> QWidget* {
             const std::shared_ptr<KindPickerState> held = weak.lock();
             auto* holder = new QWidget;
             if (!held || index >= held->Rows.size()) {
@@ -236,14 +293,14 @@ void FillKindPicker(TamselShell& shell, const std::shared_ptr<KindPickerState>& 
             const KindRowSpec& row = held->Rows[index];
             QVBoxLayout* stack = StackLayout(holder);
             if (row.Header) {
-                auto* header = new DesignKit::TokenText(shell.Context(), "Text", *row.Header, 13);
+                auto* header = new DesignKit::TokenText(context, "Text", *row.Header, 13);
                 header->SetWeight(600);
                 auto* headerBox = new QWidget;
                 StackLayout(headerBox, QMargins(12, index == 0 ? 8 : 16, 12, 6))->addWidget(header);
                 stack->addWidget(headerBox);
             }
-            stack->addWidget(
-                shell.KindRow(row.Id, row.Title, row.Hint, row.SampleKind, [press, index] { press(index); }, row.Subtitle, row.Selected));
+            stack->addWidget(KindPickerRow(context, row.Id, row.Title, row.Hint, row.SampleKind,
+                [press, index] { press(index); }, row.Subtitle, row.Selected));
             return holder;
         },
         press);
@@ -254,63 +311,16 @@ void FillKindPicker(TamselShell& shell, const std::shared_ptr<KindPickerState>& 
 
 }
 
-QWidget* TamselShell::KindRow(const std::string& id, const QString& title, const QString& hint, const std::string& kind,
-    std::function<void()> action, std::optional<QString> subtitle, bool selected)
+BarcodeKindPicker::BarcodeKindPicker(ShellServices& services, QrTemplates& qr)
+    : services_(services), qr_(qr)
 {
-    const int height = subtitle ? KindRowWithSubtitleHeight : KindRowHeight;
-    // Kind titles are the catalogue's own: family "row" with role "contentRow" keeps them as given.
-    UButton* button = context_.Button(id, title, std::move(action), std::nullopt, "row", "contentRow", height);
-    button->setToolTip(hint.isEmpty() ? QString() : title + QStringLiteral(" — ") + hint);
-    button->ShowCaption = false;
-    button->StretchWidth = true;
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->SetSelected(selected);
-
-    auto* tile = new KindSampleTile(context_);
-    if (BarcodeSampleCached(kind)) {
-        tile->SetPicture(BarcodeSample(kind));
-    } else {
-        // Never while the dialog is being built: it shows first and the pictures fill in.
-        UiDispatcher::Application().Post(UiPriority::Background, context_, tile,
-            [tile, kind] { tile->SetPicture(BarcodeSample(kind)); });
-    }
-    auto* caption = new DesignKit::TokenText(context_, "Text", title, 13);
-    auto* texts = new QWidget;
-    QVBoxLayout* lines = StackLayout(texts, {}, 2);
-    lines->setAlignment(Qt::AlignVCenter);
-    lines->addWidget(caption);
-    DesignKit::TokenText* second = nullptr;
-    if (subtitle) {
-        second = new DesignKit::TokenText(context_, "TextMuted", *subtitle, 11.5);
-        lines->addWidget(second);
-    }
-    auto* content = new QWidget;
-    auto* line = new QHBoxLayout(content);
-    line->setContentsMargins(8, 0, 12, 0);
-    line->setSpacing(12);
-    line->addWidget(tile, 0, Qt::AlignVCenter);
-    line->addWidget(texts, 1, Qt::AlignVCenter);
-
-    auto* face = new SymbolFace(context_, *button, false, content);
-    face->Texts.push_back({caption, "Text", false});
-    if (second) {
-        face->Texts.push_back({second, "TextMuted", false});
-    }
-    face->Paint();
-
-    // The button comes second, so it lies over the face and draws its focus ring above it.
-    auto* row = new QWidget;
-    auto* cell = new GridLayout(row);
-    cell->Add(face);
-    cell->Add(button);
-    row->setFixedHeight(height);
-    return row;
 }
 
-QCoro::Task<std::optional<std::string>> TamselShell::PickBarcodeKind(std::optional<std::string> current)
+QCoro::Task<std::optional<std::string>> BarcodeKindPicker::Pick(std::optional<std::string> current)
 {
+    UiContext& context = services_.Context();
     std::unique_ptr<DialogWindow> dialog
-        = Dialogs::Create(context_, ChoicePicker::WindowId, KindPickerTitle, KindPickerSize, KindPickerSize);
+        = Dialogs::Create(context, ChoicePicker::WindowId, KindPickerTitle, KindPickerSize, KindPickerSize);
     dialog->setMinimumSize(KindPickerLeastWidth, KindPickerLeastHeight);
     Dialogs::CloseOnly(*dialog);
 
@@ -319,22 +329,22 @@ QCoro::Task<std::optional<std::string>> TamselShell::PickBarcodeKind(std::option
     state->Current = current;
     state->Group = current ? GroupOf(*current) : LastKindGroup();
     state->Dialog = dialog.get();
-    state->Search = ChoicePicker::ChoiceSearch(context_, "Поиск по названию или применению");
-    state->RowList = new ChoiceRows(context_, KindRowEstimate, dialog.get());
-    const ChoiceEmptyState empty = ChoicePicker::ChoiceEmpty(context_);
+    state->Search = ChoicePicker::ChoiceSearch(context, "Поиск по названию или применению");
+    state->RowList = new ChoiceRows(context, KindRowEstimate, dialog.get());
+    const ChoiceEmptyState empty = ChoicePicker::ChoiceEmpty(context);
     state->Empty = empty.Panel;
-    ChoicePicker::ChooseFromKeyboard(context_, *dialog, *state->Search, *state->RowList);
+    ChoicePicker::ChooseFromKeyboard(context, *dialog, *state->Search, *state->RowList);
 
     auto* framed = new QWidget;
     QVBoxLayout* frameStack = StackLayout(framed, QMargins(KindPickerSides, 0, KindPickerSides, 16));
-    frameStack->addWidget(DesignKit::ListFrame(context_, &state->RowList->Panel()));
+    frameStack->addWidget(DesignKit::ListFrame(context, &state->RowList->Panel()));
     frameStack->addStretch(1);
-    state->Scroll = ChoicePicker::ChoiceScroll(context_, "author-choice.scroll", framed);
+    state->Scroll = ChoicePicker::ChoiceScroll(context, "author-choice.scroll", framed);
 
     const std::weak_ptr<KindPickerState> weak = state;
-    const auto fill = [this, weak] {
+    const auto fill = [&context, weak] {
         if (const std::shared_ptr<KindPickerState> held = weak.lock()) {
-            FillKindPicker(*this, held);
+            FillKindPicker(context, held);
         }
     };
     const auto choose = [weak, fill](int group) {
@@ -357,21 +367,21 @@ QCoro::Task<std::optional<std::string>> TamselShell::PickBarcodeKind(std::option
     for (int index = -1; index < static_cast<int>(groups.size()); ++index) {
         const QString title = index < 0 ? QStringLiteral("Все") : KindText(groups[static_cast<std::size_t>(index)].Title);
         const std::string id = index < 0 ? "author-choice.groups.all" : "author-choice.groups." + std::to_string(index);
-        UButton* button = context_.Button(id, title, [choose, index] { choose(index); }, std::nullopt, "row",
+        UButton* button = context.Button(id, title, [choose, index] { choose(index); }, std::nullopt, "row",
             "contentRow", GroupButtonHeight);
         button->setToolTip(QString());
         button->ShowCaption = false;
         button->StretchWidth = true;
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* caption = new DesignKit::TokenText(context_, "Text", title, 13);
-        auto* count = new DesignKit::TokenText(context_, "TextMuted", QString(), 12);
+        auto* caption = new DesignKit::TokenText(context, "Text", title, 13);
+        auto* count = new DesignKit::TokenText(context, "TextMuted", QString(), 12);
         count->SetAlignment(Qt::AlignRight);
         auto* content = new QWidget;
         auto* line = new QHBoxLayout(content);
         line->setContentsMargins(12, 0, 12, 0);
         line->addWidget(caption, 1, Qt::AlignVCenter);
         line->addWidget(count, 0, Qt::AlignVCenter);
-        auto* face = new SymbolFace(context_, *button, false, content);
+        auto* face = new SymbolFace(context, *button, false, content);
         face->Texts.push_back({caption, "Text", false});
         face->Texts.push_back({count, "TextMuted", false});
         auto* entry = new QWidget;
@@ -383,7 +393,7 @@ QCoro::Task<std::optional<std::string>> TamselShell::PickBarcodeKind(std::option
         state->GroupButtons.push_back({button, face, count});
     }
     groupStack->addStretch(1);
-    UScroll* groupScroll = ChoicePicker::ChoiceScroll(context_, "author-choice.groups.scroll", groupList);
+    UScroll* groupScroll = ChoicePicker::ChoiceScroll(context, "author-choice.groups.scroll", groupList);
 
     auto* options = new QWidget;
     auto* optionsGrid = new GridLayout(options);
@@ -397,20 +407,20 @@ QCoro::Task<std::optional<std::string>> TamselShell::PickBarcodeKind(std::option
     grid->SetColumns(std::to_string(GroupColumnWidth) + ",1,*");
     grid->SetRows("*,Auto");
     grid->Add(groupScroll, {0, 0});
-    grid->Add(DesignKit::Divider(context_, true), {0, 1});
+    grid->Add(DesignKit::Divider(context, true), {0, 1});
     grid->Add(options, {0, 2});
-    grid->Add(ChoicePicker::ChoiceFooter(context_, *dialog), {1, 0, 1, 3});
-    UPanel* root = context_.Panel("author-choice.root", KindPickerTitle, body, "productDialogBody");
+    grid->Add(ChoicePicker::ChoiceFooter(context, *dialog), {1, 0, 1, 3});
+    UPanel* root = context.Panel("author-choice.root", KindPickerTitle, body, "productDialogBody");
     auto* windowLayout = new QVBoxLayout(dialog.get());
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(root);
 
     QObject::connect(state->Search, &QLineEdit::textChanged, state->RowList,
-        [this, fill](const QString&) { ExceptionFence::Run(context_, this, fill); });
+        [this, &context, fill](const QString&) { ExceptionFence::Run(context, &services_.Window(), fill); });
     fill();
     // Once shown: the current kind's row takes the focus from the search field.
-    new KindPickerShown(*dialog, [this, weak, owner = QPointer<DialogWindow>(dialog.get())] {
-        UiDispatcher::Application().Post(UiPriority::Loaded, context_, owner, [weak] {
+    new KindPickerShown(*dialog, [&context, weak, owner = QPointer<DialogWindow>(dialog.get())] {
+        UiDispatcher::Application().Post(UiPriority::Loaded, context, owner, [weak] {
             const std::shared_ptr<KindPickerState> held = weak.lock();
             if (held && held->SelectedRow) {
                 held->RowList->Focus(*held->SelectedRow);
@@ -418,7 +428,8 @@ QCoro::Task<std::optional<std::string>> TamselShell::PickBarcodeKind(std::option
         });
     });
 
-    std::optional<std::string> result = co_await AdditionalWindows::OpenAdditionalDialog(std::move(dialog), this);
+    std::optional<std::string> result
+        = co_await AdditionalWindows::OpenAdditionalDialog(std::move(dialog), &services_.Window());
     if (result) {
         LastKindGroup() = state->Group;
     }

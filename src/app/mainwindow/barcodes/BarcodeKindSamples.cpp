@@ -1,12 +1,14 @@
 // The kind picker's sample pictures: one per kind, drawn by the program's own encoder, kept for the
 // life of the process and made ahead one kind per idle pass once the window has opened.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/barcodes/BarcodeKindPicker.h"
 
 #include "authoring/BarcodeSample.h"
 #include "barcode/BarcodeRules.h"
 #include "barcode/Zint.h"
 #include "barcode/kinds/BarcodeKindGroups.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/context/UiTimer.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -96,16 +98,13 @@ QImage ThroughPng(const QImage& drawn)
     return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-constexpr const char* SamplesAheadName = "barcodeSamplesAhead";
-
 // The pre-render queue of one window: every kind of the groups once, in group order. A child of
 // the window, it ends with it.
-class ShellSamplesAhead final : public QObject {
+class KindSamplesAhead final : public QObject {
 public:
-    explicit ShellSamplesAhead(TamselShell& shell)
-        : QObject(&shell), shell_(shell)
+    KindSamplesAhead(UiContext& context, QWidget& window)
+        : QObject(&window), context_(context), window_(window)
     {
-        setObjectName(SamplesAheadName);
         for (const BarcodeKindGroup& group : BarcodeKindGroups::Build()) {
             for (const std::string_view kind : group.Kinds) {
                 if (std::ranges::find(queue_, kind) == queue_.end()) {
@@ -114,14 +113,14 @@ public:
             }
         }
         start_ = UiDispatcher::Application().After(
-            SamplesAheadDelay, UiPriority::Idle, shell.Context(), &shell, [this] { Step(); });
+            SamplesAheadDelay, UiPriority::Idle, context_, &window_, [this] { Step(); });
     }
 
 private:
     void Step()
     {
         // A window hidden (or closed) at a step stops for good: the picker makes what it lacks.
-        if (!shell_.isVisible()) {
+        if (!window_.isVisible()) {
             queue_.clear();
         }
         if (queue_.empty()) {
@@ -129,18 +128,19 @@ private:
         }
         const std::string kind = std::move(queue_.front());
         queue_.pop_front();
-        TamselShell::BarcodeSample(kind);
-        UiDispatcher::Application().Post(UiPriority::Idle, shell_.Context(), &shell_, [this] { Step(); });
+        BarcodeKindPicker::Sample(kind);
+        UiDispatcher::Application().Post(UiPriority::Idle, context_, &window_, [this] { Step(); });
     }
 
-    TamselShell& shell_;
+    UiContext& context_;
+    QWidget& window_;
     std::deque<std::string> queue_;
     UiTimer start_;
 };
 
 }
 
-const QImage& TamselShell::BarcodeSample(const std::string& kind)
+const QImage& BarcodeKindPicker::Sample(const std::string& kind)
 {
     std::map<std::string, QImage, std::less<>>& cache = SampleCache();
     if (const auto cached = cache.find(kind); cached != cache.end()) {
@@ -149,15 +149,15 @@ const QImage& TamselShell::BarcodeSample(const std::string& kind)
     return cache.emplace(kind, ThroughPng(SampleFor(kind))).first->second;
 }
 
-bool TamselShell::BarcodeSampleCached(const std::string& kind)
+bool BarcodeKindPicker::SampleCached(const std::string& kind)
 {
     return SampleCache().contains(kind);
 }
 
-void TamselShell::MakeBarcodeSamplesAhead()
+void BarcodeKindPicker::MakeSamplesAhead()
 {
-    if (findChild<QObject*>(SamplesAheadName, Qt::FindDirectChildrenOnly) == nullptr) {
-        new ShellSamplesAhead(*this);
+    if (!samplesAhead_) {
+        samplesAhead_ = new KindSamplesAhead(services_.Context(), services_.Window());
     }
 }
 
