@@ -4,6 +4,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/CreatedElement.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/scrolling/UScroll.h"
 
@@ -53,8 +54,7 @@ void TamselShell::AddCreated(const std::string& kind, const Orvane::Core::MmRect
     const std::string id = element["id"].get<std::string>();
     author_.Select(id);
     if (kind == "text") {
-        BeginInline(id);
-        inlineNewText_ = inline_ != nullptr;
+        typing_->BeginDrawn(id);
     }
 }
 

@@ -17,7 +17,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/output/LabelOutput.h"
-#include "mainwindow/inline/InlineChipLayer.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
@@ -83,6 +83,12 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .SaveDraft = [this] { return PrepareSaveDraft(); },
             .Status = [this](const QString& text) { ShowStatus(text); }},
         PrintEntryWiring::Program(profileFolder_));
+    typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
+        InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return EditBarcodeValue(std::move(id)); },
+            .DraftChanged = [this] { ScheduleRecovery(); },
+            .Saving = [this] { return saving_; },
+            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+    // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
     auto* column = new QWidget;
@@ -206,7 +212,9 @@ void TamselShell::WireEvents()
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     SetupAuthoring();
     SetupTextFrames();
-    SetupCanvasAuthoring();
+    canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
+        Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
+    });
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
     BuildBarcodeControls(inspector_->Row("object.barcodeBarWidthMM")->parentWidget());

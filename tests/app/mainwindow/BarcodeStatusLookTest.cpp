@@ -4,6 +4,7 @@
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -21,7 +22,7 @@ protected:
     QWidget* OpenValue(const std::string& id)
     {
         Select({id});
-        shell->EditCanvasValue(id);
+        shell->Typing().EditCanvasValue(id);
         QWidget* dialog = WaitForWindow(*shell, "barcode-value");
         if (dialog != nullptr) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));

@@ -7,6 +7,7 @@
 #include "editor/DocumentGuides.h"
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/placing/DocumentMark.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -18,7 +19,7 @@ void TamselShell::CanvasContextMenu(QPointF point, ObjectMenuTarget target)
 {
     // Taking a guide clears the element selection, so not while typed inspector values wait for
     // it; and the Menu key asks about the selection, never about a guide at its centre.
-    if (target == ObjectMenuTarget::Pointed && canvas_->InteractionEnabled() && !inline_ && canvas_->SelectGuideAt(point)) {
+    if (target == ObjectMenuTarget::Pointed && canvas_->InteractionEnabled() && !typing_->Editor() && canvas_->SelectGuideAt(point)) {
         OpenGuideContextMenu(point);
         return;
     }

@@ -14,6 +14,7 @@
 #include "host/NoticesWindow.h"
 #include "host/PlatformAbout.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "rendering/pdf/CancelledError.h"
@@ -291,8 +292,8 @@ bool TamselShell::CancelCommand(QWidget* window)
     if (window != this) {
         return false;
     }
-    if (inline_) {
-        Run([this] { EscapeInlineText(); });
+    if (typing_->Editor()) {
+        Run([this] { typing_->Escape(); });
         canvas_->setFocus(Qt::OtherFocusReason);
         return true;
     }

@@ -10,6 +10,7 @@
 #include "core/json/ValueRules.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/commands/ObjectMenuEntries.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/placing/DocumentMark.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -54,7 +55,7 @@ QCoro::Task<> InvokeFromObjectMenu(AppCommands& commands, std::string id, QPoint
 
 void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
 {
-    if (!author_.Document()->CurrentShared() || !canvas_->InteractionEnabled() || inline_) {
+    if (!author_.Document()->CurrentShared() || !canvas_->InteractionEnabled() || typing_->Editor()) {
         return;
     }
     canvas_->setFocus(Qt::OtherFocusReason);
