@@ -1,14 +1,17 @@
 // A text typed straight on the label, with real clicks and keys: the editor over the element where
 // it was double-clicked, Control + Enter writing one undo step, Escape keeping or dropping, the
 // writing refused for a text gone or a composing input method, nothing written into a reloaded
-// label, a growing frame previewed, fields as chips stepped over, and drawing with the tools.
+// label, a growing frame previewed, fields as chips stepped over, a save's copy of the typing, and
+// drawing with the tools.
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
 
 #include "canvas/PaperCanvas.h"
+#include "core/document/DocumentValues.h"
 #include "core/json/ValueRules.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "support/Failures.h"
 #include "support/Guids.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
@@ -167,6 +170,39 @@ TEST_F(ShellInlineTest, AComposingInputMethodKeepsTheEditingUntilItCommits)
     EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(ElementOf(id)["text"], "Сыр你");
     EXPECT_EQ(Steps(), before + 1);
+}
+
+TEST_F(ShellInlineTest, ASaveCopiesTheTypingUnderWayAndRefusesAComposingOrReloadedOne)
+{
+    const std::string id = LabelWithText("Сыр");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("!"));
+    const std::optional<std::string> token = shell->Typing().TokenFor("Вес", "1 кг");
+    ASSERT_TRUE(token);
+    shell->Typing().InsertToken(*token, std::nullopt);
+    ASSERT_TRUE(shell->Typing().TokenFor("Артикул", "A-1")) << "made, its token never put in";
+
+    const Json draft = shell->PrepareSaveDraft();
+    const Json* typed = Orvane::Core::DocumentValues::ElementWithId(draft, id);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ((*typed)["text"], "Сыр!{Вес}");
+    ASSERT_EQ(draft["variables"].size(), 1U) << "only the field whose token stays";
+    EXPECT_EQ(draft["variables"][0]["name"], "Вес");
+    EXPECT_EQ(ElementOf(id)["text"], "Сыр") << "the label itself waits for the end";
+    EXPECT_EQ(shell->Typing().Editor(), editor) << "the typing goes on";
+
+    QInputMethodEvent preedit(QStringLiteral("ni"), {});
+    QCoreApplication::sendEvent(editor, &preedit);
+    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->PrepareSaveDraft(); }), "TEXT_COMPOSITION|");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString());
+    QCoreApplication::sendEvent(editor, &commit);
+
+    Json replaced = *shell->Author().Document()->Current();
+    shell->Author().Document()->New(replaced, true);
+    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->PrepareSaveDraft(); }), "STALE_TEXT|") << "begun in another load";
+    EXPECT_TRUE(shell->Typing().End(true));
 }
 
 TEST_F(ShellInlineTest, AnAutomaticFrameGrowsWithTheTypedTextWhileTheLabelWaits)
