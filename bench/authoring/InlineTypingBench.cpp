@@ -9,6 +9,7 @@
 
 #include "editor/StageEditor.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QCoreApplication>
@@ -35,9 +36,9 @@ void BM_InlineKeystrokeInAnAutomaticFrame(benchmark::State& state)
     for (int turn = 0; turn < 5; ++turn) {
         BenchSupport::SettleEvents();
     }
-    shell.BeginInline(id);
+    shell.Typing().Begin(id);
     BenchSupport::SettleEvents();
-    const QPointer<Tamsel::InlineTextEditor> editor = shell.InlineEditor();
+    const QPointer<Tamsel::InlineTextEditor> editor = shell.Typing().Editor();
     if (editor == nullptr) {
         state.SkipWithError("no editor");
         return;
@@ -60,7 +61,7 @@ void BM_InlineKeystrokeInAnAutomaticFrame(benchmark::State& state)
         times.push_back(seconds * 1000);
         BenchSupport::SettleEvents();
     }
-    shell.EndInline(true);
+    shell.Typing().End(true);
     BenchSupport::SettleEvents();
     BenchSupport::ReportAgainstTarget(state, times, 16);
 }

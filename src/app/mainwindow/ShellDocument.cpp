@@ -2,7 +2,6 @@
 // picture, closed, and settled before the window may close.
 #include "mainwindow/TamselShell.h"
 
-#include "appcore/fields/InlineFields.h"
 #include "appcore/recents/RecentDocuments.h"
 #include "appcore/scenes/FilePicture.h"
 #include "canvas/PaperCanvas.h"
@@ -16,6 +15,7 @@
 #include "home/HomeWindow.h"
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "platform/IoError.h"
@@ -268,15 +268,14 @@ Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
     if (!copy) {
         throw TamselError("NO_DOCUMENT", "");
     }
-    if (inline_) {
-        if (inline_->Composing()) {
+    if (const InlineTextEditor* typed = typing_->Editor()) {
+        if (typed->Composing()) {
             throw TamselError("TEXT_COMPOSITION", "");
         }
-        if (session->LoadGeneration() != inlineGeneration_ || session->DocumentID().value_or("") != inlineDocumentId_) {
+        if (!typing_->TypesIn(*session)) {
             throw TamselError("STALE_TEXT", "");
         }
-        const std::string text = inline_->Text().toStdString();
-        ApplyInlineDraft(*copy, *inlineElementId_, text, InlineFieldsKept(pendingFields_, text));
+        typing_->ApplyDraft(*copy);
     }
     if (inspector_->Pending()) {
         InspectorMutation()(*copy);
@@ -301,7 +300,7 @@ std::string TamselShell::SaveContext() const
     }
     // The last two name the text typed on the label and what it holds now.
     return AuthoringContext() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "|"
-        + inlineElementId_.value_or("") + "|" + (inline_ ? inline_->Text().toStdString() : std::string());
+        + typing_->ElementId().value_or("") + "|" + (typing_->Editor() ? typing_->Editor()->Text().toStdString() : std::string());
 }
 
 QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::optional<std::string> suggested, bool overwrite)
@@ -382,7 +381,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
             const PublicationResult result = session->Save(selection, document, captured);
             written = selection.Path();
             // The typed text and values are in the saved document now.
-            EndInline(true);
+            typing_->End(true);
             FillProperties();
             author_.Notify();
             if (result.Warning) {
@@ -450,11 +449,11 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
 
 QCoro::Task<bool> TamselShell::CanDiscard()
 {
-    if (inline_ && inline_->Composing()) {
+    if (typing_->Editor() && typing_->Editor()->Composing()) {
         co_return false;
     }
     if (!author_.Document()->CurrentShared()
-        || (!author_.Document()->Dirty() && !InspectorInput().Pending() && !inline_)) {
+        || (!author_.Document()->Dirty() && !InspectorInput().Pending() && !typing_->Editor())) {
         co_return true;
     }
     const std::string name = active_ ? TabName(*active_) : DocumentTitle().toStdString();
@@ -465,7 +464,7 @@ QCoro::Task<bool> TamselShell::CanDiscard()
     if (answer != "discard") {
         co_return false;
     }
-    EndInline(true);
+    typing_->End(true);
     InspectorInput().Discard();
     co_return true;
 }

@@ -7,6 +7,7 @@
 #include "mainwindow/CreatedElement.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/scrolling/UScroll.h"
 
@@ -49,8 +50,7 @@ void TamselShell::AddCreated(const std::string& kind, const Orvane::Core::MmRect
     const std::string id = element["id"].get<std::string>();
     author_.Select(id);
     if (kind == "text") {
-        BeginInline(id);
-        inlineNewText_ = inline_ != nullptr;
+        typing_->BeginDrawn(id);
     }
 }
 

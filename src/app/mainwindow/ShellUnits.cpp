@@ -4,6 +4,7 @@
 
 #include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
 namespace Tamsel {
@@ -11,7 +12,7 @@ namespace Tamsel {
 QCoro::Task<> TamselShell::SetUnits()
 {
     // Typed values were typed in the units in force; a text typed on the label keeps its text.
-    if (!EndInline(false) || !co_await ResolveInspectorDraft()) {
+    if (!typing_->End(false) || !co_await ResolveInspectorDraft()) {
         co_return;
     }
     std::vector<ChoiceOption> options {{"mm", "Миллиметры (мм)"}, {"cm", "Сантиметры (см)"}, {"in", "Дюймы"}};

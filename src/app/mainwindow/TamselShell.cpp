@@ -24,7 +24,7 @@
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/placing/SymbolInsertion.h"
-#include "mainwindow/inline/InlineChipLayer.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
@@ -103,6 +103,12 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                     settings_.qualityDpi = dpi;
                     SettingsSave();
                 }});
+    typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
+        InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
+            .DraftChanged = [this] { ScheduleRecovery(); },
+            .Saving = [this] { return saving_; },
+            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+    // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
     auto* column = new QWidget;
@@ -258,17 +264,14 @@ void TamselShell::WireEvents()
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     SetupAuthoring();
     SetupTextFrames();
-    SetupCanvasAuthoring();
+    canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
+        Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
+    });
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
     barcodes_->Build(*inspector_);
     authoringRefreshes_.push_back([this] { barcodes_->Refresh(); });
     toolbar_->ShowDisplayOptions();
-}
-
-QCoro::Task<> TamselShell::EditBarcodeValue(std::string id)
-{
-    return barcodes_->EditValue(std::move(id));
 }
 
 void TamselShell::closeEvent(QCloseEvent* event)

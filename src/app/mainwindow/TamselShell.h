@@ -3,7 +3,6 @@
 // after every change, with the user's settings kept in settings.json.
 #pragma once
 
-#include "appcore/fields/InlineTokens.h"
 #include "appcore/shell/EditorLayoutModel.h"
 #include "localization/ChangedHandlers.h"
 #include "appcore/shell/SettingsFile.h"
@@ -23,14 +22,12 @@
 #include "editor/StageEditor.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiTimer.h"
-#include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"
 
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
-#include <QRectF>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -63,14 +60,13 @@ class EditorToolbar;
 class GridLayout;
 class DialogWindow;
 class HomeWindow;
-class InlineChipLayer;
+class InlineTyping;
 class MyColorStore;
 class InspectorDraft;
 class InterfaceMenus;
 class LabelGuides;
 class LabelOutput;
 class LayersList;
-class OverlayLayer;
 class PaperCanvas;
 class PictureInsertion;
 class QrTemplates;
@@ -268,51 +264,9 @@ public:
     // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
     std::string CurrentTool() const;
 
-    // --- Typing a text on the label (inline/ShellInline.cpp, inline/ShellInlineChips.cpp) ---
+    // --- Typing a text on the label (inline/InlineTyping) ---
 
-    // A value edit the canvas asks for (a double click): a text is typed on the label.
-    void EditCanvasValue(const std::string& elementId);
-    // Typing starts on the text element, any typing under way ended first; nothing for an element
-    // that is no text or may not be changed.
-    void BeginInline(const std::string& elementId);
-    // Ends the typing: its text written as one edit (`discard` false) or dropped. False when the
-    // typing stays: an input method still composes, or writing failed (shown in the error line).
-    // Nothing is written when the editor meanwhile holds another label or a reloaded one.
-    bool EndInline(bool discard);
-    // Escape: a text just drawn and left empty goes again; any other typing is kept.
-    void EscapeInlineText();
-    // The editor laid over its element at the canvas's zoom, and an automatic frame previewed at the
-    // typed text's size.
-    void PlaceInline();
-    void FollowTypedText();
-    // What the typed text covers on the canvas: its ink, its chips and the caret.
-    std::optional<QRectF> InlineInk() const;
-    // The editor while typing runs, else none.
-    InlineTextEditor* InlineEditor() const noexcept { return inline_; }
-    const std::optional<std::string>& InlineElementId() const noexcept { return inlineElementId_; }
-    // Changes of the typed text since the window was built.
-    std::uint64_t InlineKeystrokes() const noexcept { return inlineKeystrokes_; }
-
-    // The field names of the label and of the fields made while typing.
-    FieldNameSet InlineFieldNames() const;
-    // The label with the fields made while typing added to its variables.
-    Orvane::Core::Json InlineDocument() const;
-    // The token of a data panel's field key, the field made for it kept aside; none for a key that
-    // gives none. Fails with the refusals of the field rules.
-    std::optional<std::string> InlineTokenFor(const std::string& key, const std::string& sample);
-    // Puts the token at the index (clamped) or over the selection; the editor takes the focus.
-    void InsertInlineToken(const std::string& token, std::optional<int> index);
-    // Where a field dropped at the screen point would go: a boundary of the typed text's tokens;
-    // none outside the editor.
-    std::optional<int> InlineDropIndex(const QPoint& globalPoint) const;
-    void SetInlineInsertion(const std::optional<int>& index);
-    // A field picked for the element while it is typed on: put in at the selection. False when
-    // that element is not being typed on.
-    bool InsertPickedInline(const std::string& elementId, const std::string& key, const std::string& sample);
-    // The typed text written into a document: the kept fields added, the element's text set;
-    // "STALE_TEXT" when the document holds no such text element.
-    void ApplyInlineDraft(Orvane::Core::Json& document, const std::string& elementId, const std::string& text,
-        const std::vector<Orvane::Core::Json>& kept) const;
+    InlineTyping& Typing() const noexcept { return *typing_; }
 
     // --- Colours (inspector/ShellColours.cpp) ---
 
@@ -522,9 +476,6 @@ public:
 private:
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
 
-    // Barcodes().EditValue, for the value edit the canvas asks for.
-    QCoro::Task<> EditBarcodeValue(std::string id);
-
 public:
     // --- Quitting (session/ShellQuit.cpp, session/ShutdownRequests.cpp) ---
 
@@ -609,17 +560,6 @@ private:
     void SetupAuthoring();
     // The frame fitting in every edit, and the frame mode the canvas asks for.
     void SetupTextFrames();
-    // The overlay over the canvas for the typing editor, and the canvas's value edits.
-    void SetupCanvasAuthoring();
-    // The element the editor lies over: the preview of a growing frame, else the document's.
-    const Orvane::Core::Json* InlineElement() const;
-    void TrackInlineChanges();
-    // Posted: typing ends when the focus went elsewhere in the window.
-    void InlineFocusLeft();
-    void AttachInlineChips(InlineTextEditor& field);
-    void DetachInlineChips();
-    // Backspace, Delete, Left and Right over a whole token; true when the key was taken.
-    bool InlineChipKey(InlineTextEditor& field, int key, Qt::KeyboardModifiers modifiers);
     void SettingsLoad();
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
@@ -741,6 +681,7 @@ private:
     std::unique_ptr<SymbolInsertion> symbols_;
     std::unique_ptr<BarcodeKindPicker> kindPicker_;
     std::unique_ptr<BarcodeSection> barcodes_;
+    std::unique_ptr<InlineTyping> typing_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -761,20 +702,6 @@ private:
     std::optional<Orvane::Core::Json> workingStroke_;
     std::uint64_t authoringRevision_ = 0;
     std::unique_ptr<MyColorStore> myColors_;
-
-    // Typing on the label: the editor and its element, the label and load it began in.
-    OverlayLayer* overlay_ = nullptr;
-    QPointer<InlineTextEditor> inline_;
-    std::optional<std::string> inlineElementId_;
-    std::optional<std::string> inlineDocumentId_;
-    std::uint64_t inlineGeneration_ = 0;
-    bool inlineEnding_ = false;
-    // The text was drawn with the tool just before the typing began.
-    bool inlineNewText_ = false;
-    std::uint64_t inlineKeystrokes_ = 0;
-    std::unique_ptr<InlineChipLayer> chips_;
-    // Fields made while typing, added to the label only while their token stays in the text.
-    std::vector<Orvane::Core::Json> pendingFields_;
 
     // The tabs.
     std::vector<Workspace> tabs_;

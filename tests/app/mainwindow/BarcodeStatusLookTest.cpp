@@ -6,6 +6,7 @@
 #include "../LookSupport.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
@@ -23,7 +24,7 @@ protected:
     QWidget* OpenValue(const std::string& id)
     {
         Select({id});
-        shell->EditCanvasValue(id);
+        shell->Typing().EditCanvasValue(id);
         QWidget* dialog = WaitForWindow(*shell, "barcode-value");
         if (dialog != nullptr) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));

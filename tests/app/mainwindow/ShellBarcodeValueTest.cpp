@@ -5,6 +5,7 @@
 #include "InspectorFixture.h"
 
 #include "appcore/output/FieldCounterStore.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 
@@ -39,7 +40,7 @@ protected:
     // The dialog as a double click on the barcode asks for it.
     QWidget* Open(const std::string& id)
     {
-        shell->EditCanvasValue(id);
+        shell->Typing().EditCanvasValue(id);
         QWidget* dialog = WaitForWindow(*shell, "barcode-value");
         if (dialog != nullptr) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));

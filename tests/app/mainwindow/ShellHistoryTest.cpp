@@ -10,6 +10,7 @@
 #include "documents/editing/DocumentHistory.h"
 #include "documents/values/ManagedStore.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "toolkit/kit/DesignKit.h"
@@ -342,8 +343,8 @@ TEST_F(ShellHistoryTest, TextTypedOnTheLabelAtTheRestoreIsKeptTheSameWay)
     const double y = placed["yMM"].get<double>() + placed["heightMM"].get<double>() / 2;
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, canvas.ToScreen(x, y).toPoint());
     Settle();
-    ASSERT_NE(shell->InlineEditor(), nullptr);
-    Type(shell->InlineEditor(), QStringLiteral(" плавленый"));
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
+    Type(shell->Typing().Editor(), QStringLiteral(" плавленый"));
 
     QCoro::Task<> restoring;
     ASSERT_NE(OpenPicker(restoring), nullptr);
@@ -351,7 +352,7 @@ TEST_F(ShellHistoryTest, TextTypedOnTheLabelAtTheRestoreIsKeptTheSameWay)
     Answer(*shell, "restore-history", "yes");
     WaitDone(restoring);
 
-    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(shell->Author().Elements().size(), 1U) << "the file's one element";
     const Json kept = Tamsel::DocumentHistory(profile.Path(), HistoryMilkId, Tamsel::DocumentHistory::MaxVersions)
                           .Read(Versions().back());

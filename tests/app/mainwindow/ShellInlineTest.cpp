@@ -1,13 +1,17 @@
 // A text typed straight on the label, with real clicks and keys: the editor over the element where
 // it was double-clicked, Control + Enter writing one undo step, Escape keeping or dropping, the
 // writing refused for a text gone or a composing input method, nothing written into a reloaded
-// label, a growing frame previewed, fields as chips stepped over, and drawing with the tools.
+// label, a growing frame previewed, fields as chips stepped over, a save's copy of the typing, and
+// drawing with the tools.
 #include "InspectorFixture.h"
 
 #include "../LookSupport.h"
 
 #include "canvas/PaperCanvas.h"
+#include "core/document/DocumentValues.h"
 #include "core/json/ValueRules.h"
+#include "mainwindow/inline/InlineTyping.h"
+#include "support/Failures.h"
 #include "support/Guids.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
@@ -39,7 +43,7 @@ protected:
         Tamsel::PaperCanvas& canvas = shell->Canvas();
         QTest::mouseDClick(&canvas, Qt::LeftButton, {}, canvas.ToScreen(xMM, yMM).toPoint());
         Settle();
-        InlineTextEditor* editor = shell->InlineEditor();
+        InlineTextEditor* editor = shell->Typing().Editor();
         if (editor != nullptr) {
             EXPECT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 2000));
         }
@@ -75,7 +79,7 @@ TEST_F(ShellInlineTest, ADoubleClickOpensTheEditorAndControlEnterWritesOneStep)
 
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(ElementOf(id)["text"], "Сыр плавленый\n45%");
     EXPECT_EQ(Steps(), before + 1);
     EXPECT_TRUE(shell->Canvas().hasFocus());
@@ -91,7 +95,7 @@ TEST_F(ShellInlineTest, APressOnTheCanvasBesideTheEditorWritesTheText)
     Tamsel::PaperCanvas& canvas = shell->Canvas();
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.ToScreen(50, 35).toPoint());
     Settle();
-    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(ElementOf(id)["text"], "Сыр!");
 }
 
@@ -103,7 +107,7 @@ TEST_F(ShellInlineTest, EscapeKeepsTheTextOfATextThatWasThereAndDropsAJustDrawnE
     Type(editor, QStringLiteral("!"));
     QTest::keyClick(editor, Qt::Key_Escape);
     Settle();
-    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(ElementOf(id)["text"], "Сыр!");
 
     // A text drawn with the tool starts typing at once; left empty, Escape takes it back in one undo.
@@ -111,12 +115,12 @@ TEST_F(ShellInlineTest, EscapeKeepsTheTextOfATextThatWasThereAndDropsAJustDrawnE
     const std::size_t before = Steps();
     shell->RunTool("text");
     DragOnCanvas(shell->Canvas(), {20, 20}, {45, 30});
-    ASSERT_NE(shell->InlineEditor(), nullptr);
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
     ASSERT_EQ(shell->Author().Elements().size(), elements + 1);
-    QTest::keyClick(shell->InlineEditor(), Qt::Key_Escape);
+    QTest::keyClick(shell->Typing().Editor(), Qt::Key_Escape);
     Settle();
     EXPECT_EQ(shell->Author().Elements().size(), elements);
-    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(Steps(), before) << "drawn and taken back";
 }
 
@@ -127,10 +131,10 @@ TEST_F(ShellInlineTest, ATextGoneMeanwhileIsSaidAndTheEditorStaysAReloadedLabelG
     ASSERT_NE(editor, nullptr);
     Type(editor, QStringLiteral("!"));
     shell->Author().Edit([](Json& document) { document["elements"] = Json::array(); });
-    EXPECT_FALSE(shell->EndInline(false));
-    EXPECT_EQ(shell->InlineEditor(), editor) << "the typing stays";
+    EXPECT_FALSE(shell->Typing().End(false));
+    EXPECT_EQ(shell->Typing().Editor(), editor) << "the typing stays";
     EXPECT_FALSE(shell->ErrorText().isEmpty());
-    EXPECT_TRUE(shell->EndInline(true));
+    EXPECT_TRUE(shell->Typing().End(true));
 
     const std::string again = LabelWithText("Кефир");
     editor = DoubleClickAt(15, 12);
@@ -139,7 +143,7 @@ TEST_F(ShellInlineTest, ATextGoneMeanwhileIsSaidAndTheEditorStaysAReloadedLabelG
     Json replaced = *shell->Author().Document()->Current();
     shell->Author().Document()->New(replaced, true);
     const std::size_t before = Steps();
-    EXPECT_TRUE(shell->EndInline(false));
+    EXPECT_TRUE(shell->Typing().End(false));
     EXPECT_EQ(Steps(), before);
     EXPECT_EQ(ElementOf(again)["text"], "Кефир") << "written into no other label";
 }
@@ -154,8 +158,8 @@ TEST_F(ShellInlineTest, AComposingInputMethodKeepsTheEditingUntilItCommits)
     ASSERT_TRUE(editor->Composing());
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(shell->InlineEditor(), editor);
-    EXPECT_FALSE(shell->EndInline(false));
+    EXPECT_EQ(shell->Typing().Editor(), editor);
+    EXPECT_FALSE(shell->Typing().End(false));
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("你"));
@@ -163,9 +167,42 @@ TEST_F(ShellInlineTest, AComposingInputMethodKeepsTheEditingUntilItCommits)
     const std::size_t before = Steps();
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     Settle();
-    EXPECT_EQ(shell->InlineEditor(), nullptr);
+    EXPECT_EQ(shell->Typing().Editor(), nullptr);
     EXPECT_EQ(ElementOf(id)["text"], "Сыр你");
     EXPECT_EQ(Steps(), before + 1);
+}
+
+TEST_F(ShellInlineTest, ASaveCopiesTheTypingUnderWayAndRefusesAComposingOrReloadedOne)
+{
+    const std::string id = LabelWithText("Сыр");
+    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("!"));
+    const std::optional<std::string> token = shell->Typing().TokenFor("Вес", "1 кг");
+    ASSERT_TRUE(token);
+    shell->Typing().InsertToken(*token, std::nullopt);
+    ASSERT_TRUE(shell->Typing().TokenFor("Артикул", "A-1")) << "made, its token never put in";
+
+    const Json draft = shell->PrepareSaveDraft();
+    const Json* typed = Orvane::Core::DocumentValues::ElementWithId(draft, id);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ((*typed)["text"], "Сыр!{Вес}");
+    ASSERT_EQ(draft["variables"].size(), 1U) << "only the field whose token stays";
+    EXPECT_EQ(draft["variables"][0]["name"], "Вес");
+    EXPECT_EQ(ElementOf(id)["text"], "Сыр") << "the label itself waits for the end";
+    EXPECT_EQ(shell->Typing().Editor(), editor) << "the typing goes on";
+
+    QInputMethodEvent preedit(QStringLiteral("ni"), {});
+    QCoreApplication::sendEvent(editor, &preedit);
+    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->PrepareSaveDraft(); }), "TEXT_COMPOSITION|");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString());
+    QCoreApplication::sendEvent(editor, &commit);
+
+    Json replaced = *shell->Author().Document()->Current();
+    shell->Author().Document()->New(replaced, true);
+    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->PrepareSaveDraft(); }), "STALE_TEXT|") << "begun in another load";
+    EXPECT_TRUE(shell->Typing().End(true));
 }
 
 TEST_F(ShellInlineTest, AnAutomaticFrameGrowsWithTheTypedTextWhileTheLabelWaits)
@@ -178,7 +215,7 @@ TEST_F(ShellInlineTest, AnAutomaticFrameGrowsWithTheTypedTextWhileTheLabelWaits)
     ASSERT_TRUE(shell->Canvas().InlineEditElement);
     EXPECT_GT(ValueRules::N(*shell->Canvas().InlineEditElement, "widthMM"), stored);
     EXPECT_EQ(ValueRules::N(ElementOf(id), "widthMM"), stored) << "the label itself waits for the end";
-    const auto ink = shell->InlineInk();
+    const auto ink = shell->Typing().Ink();
     ASSERT_TRUE(ink);
     EXPECT_GT(ink->width(), 0);
 
@@ -220,7 +257,7 @@ TEST_F(ShellInlineTest, FieldTokensAreSteppedOverAndRemovedWhole)
     EXPECT_EQ(editor->Caret(), 1);
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor->Text(), QStringLiteral("a{X}b")) << "one step of the editor";
-    EXPECT_TRUE(shell->EndInline(false));
+    EXPECT_TRUE(shell->Typing().End(false));
     EXPECT_EQ(ElementOf(id)["text"], "a{X}b");
 }
 
@@ -239,10 +276,10 @@ TEST_F(ShellInlineTest, ALineDrawnRisingIsALevelLineTurnedAboutItsMiddle)
     // A text dragged smaller than 5 × 3 mm keeps a new text's size.
     shell->RunTool("text");
     DragOnCanvas(shell->Canvas(), {5, 5}, {8, 7});
-    ASSERT_NE(shell->InlineEditor(), nullptr);
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
     const Json& text = shell->Author().Selection()[0];
     EXPECT_EQ(text["widthMM"], shell->Author().NewElement("text")["widthMM"]);
-    EXPECT_TRUE(shell->EndInline(true));
+    EXPECT_TRUE(shell->Typing().End(true));
 }
 
 TEST_F(ShellInlineTest, AFieldDroppedOnTheTextGoesToATokenBoundaryAndIsKeptOnlyWhileItsTokenStays)
@@ -250,27 +287,27 @@ TEST_F(ShellInlineTest, AFieldDroppedOnTheTextGoesToATokenBoundaryAndIsKeptOnlyW
     const std::string id = LabelWithText("Цена: руб.");
     InlineTextEditor* editor = DoubleClickAt(15, 12);
     ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(shell->InlineDropIndex(editor->mapToGlobal(QPoint(-50, -50)))) << "outside the editor";
+    EXPECT_FALSE(shell->Typing().DropIndex(editor->mapToGlobal(QPoint(-50, -50)))) << "outside the editor";
     // As the data panel's drag does: the index under the pointer, its mark, the token put there.
     const QPointF afterColon = editor->MapFromText(editor->PositionRect(6).center(), *editor);
-    const std::optional<int> index = shell->InlineDropIndex(editor->mapToGlobal(afterColon.toPoint()));
+    const std::optional<int> index = shell->Typing().DropIndex(editor->mapToGlobal(afterColon.toPoint()));
     ASSERT_TRUE(index);
     EXPECT_EQ(*index, 6);
-    shell->SetInlineInsertion(index);
+    shell->Typing().SetInsertion(index);
     EXPECT_EQ(editor->Insertion(), index);
-    const std::optional<std::string> token = shell->InlineTokenFor("Цена за штуку", "199,90");
+    const std::optional<std::string> token = shell->Typing().TokenFor("Цена за штуку", "199,90");
     ASSERT_EQ(token, "{Цена за штуку}");
-    shell->InsertInlineToken(*token, index);
-    shell->SetInlineInsertion(std::nullopt);
+    shell->Typing().InsertToken(*token, index);
+    shell->Typing().SetInsertion(std::nullopt);
     EXPECT_EQ(editor->Text(), QStringLiteral("Цена: {Цена за штуку}руб."));
-    EXPECT_EQ(shell->InlineTokenFor("Цена за штуку", "199,90"), token) << "the same column again is the same field";
+    EXPECT_EQ(shell->Typing().TokenFor("Цена за штуку", "199,90"), token) << "the same column again is the same field";
 
     // A field whose token is deleted again stays out of the label; a kept one goes in.
-    const std::optional<std::string> dropped = shell->InlineTokenFor("Артикул", "A-1");
+    const std::optional<std::string> dropped = shell->Typing().TokenFor("Артикул", "A-1");
     ASSERT_TRUE(dropped);
-    EXPECT_TRUE(shell->InsertPickedInline(id, "Вес", "1 кг"));
-    EXPECT_FALSE(shell->InsertPickedInline("другой", "Вес", "1 кг")) << "not the element typed on";
-    EXPECT_TRUE(shell->EndInline(false));
+    EXPECT_TRUE(shell->Typing().InsertPicked(id, "Вес", "1 кг"));
+    EXPECT_FALSE(shell->Typing().InsertPicked("другой", "Вес", "1 кг")) << "not the element typed on";
+    EXPECT_TRUE(shell->Typing().End(false));
     const Json document = *shell->Author().Document()->Current();
     std::vector<std::string> names;
     for (const Json& variable : document["variables"]) {
@@ -296,17 +333,17 @@ TEST_F(ShellInlineTest, LookOfChipsTheInsertionMarkAndATurnedTextInTheThreeLooks
         Load(document);
         shell->ZoomNow(4);
         Settle();
-        shell->BeginInline(straight);
+        shell->Typing().Begin(straight);
         Settle();
-        InlineTextEditor* editor = shell->InlineEditor();
+        InlineTextEditor* editor = shell->Typing().Editor();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 2000));
         // The first chip selected, a drop's mark before the second.
         editor->SetSelection(4, 10);
-        shell->SetInlineInsertion(19);
+        shell->Typing().SetInsertion(19);
         Settle();
         LookSupport::Look(shell->Canvas().parentWidget()->grab().toImage(), QString::fromStdString("inline-chips-" + theme));
-        EXPECT_TRUE(shell->EndInline(true));
+        EXPECT_TRUE(shell->Typing().End(true));
     }
 }
 

@@ -4,6 +4,7 @@
 // takes over a background write, typing written once per 0.4 s, and the writes of quitting.
 #include "RecoveryFixture.h"
 
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QElapsedTimer>
@@ -217,8 +218,8 @@ TEST_F(ShellRecoveryTest, TypingOnTheLabelIsWrittenOncePerIntervalAndOnceAfter)
     auto shell = WorkingShell();
     AddLabel(*shell, TitledLabel("Ввод", ""));
     const std::string id = ValueRules::S(shell->Author().Document()->CurrentShared()->at("elements")[0], "id");
-    shell->BeginInline(id);
-    Tamsel::InlineTextEditor* editor = shell->InlineEditor();
+    shell->Typing().Begin(id);
+    Tamsel::InlineTextEditor* editor = shell->Typing().Editor();
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     Settle();
@@ -251,16 +252,16 @@ TEST_F(ShellRecoveryTest, TypingDroppedAndBegunAgainIsWrittenAway)
         const auto record = Written();
         return record && !record->Tabs.empty() ? ValueRules::S(record->Tabs[0].Document["elements"][0], "text") : std::string();
     };
-    shell->BeginInline(id);
-    ASSERT_NE(shell->InlineEditor(), nullptr);
+    shell->Typing().Begin(id);
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
     // Typed once the editor has the focus, as a person types: before it, the letters are the
     // canvas's tool keys ("b" is the barcode tool).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->InlineEditor()->hasFocus(); }, 2000));
-    QTest::keyClicks(shell->InlineEditor(), "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Typing().Editor()->hasFocus(); }, 2000));
+    QTest::keyClicks(shell->Typing().Editor(), "abc");
     ASSERT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сырabc"; }, 3000));
-    ASSERT_TRUE(shell->EndInline(true));
-    shell->BeginInline(id);
-    ASSERT_NE(shell->InlineEditor(), nullptr);
+    ASSERT_TRUE(shell->Typing().End(true));
+    shell->Typing().Begin(id);
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return writtenText() == "Сыр"; }, 3000)) << "the dropped typing stays in the files";
 }
 
@@ -269,11 +270,11 @@ TEST_F(ShellRecoveryTest, QuittingWritesAnEmptyStateOrEveryTabAndFaultsSaveTheTy
     auto shell = WorkingShell();
     AddLabel(*shell, TitledLabel("Ввод", "До"));
     const std::string id = ValueRules::S(shell->Author().Document()->CurrentShared()->at("elements")[0], "id");
-    shell->BeginInline(id);
-    ASSERT_NE(shell->InlineEditor(), nullptr);
-    QTest::keyClicks(shell->InlineEditor(), "!");
+    shell->Typing().Begin(id);
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
+    QTest::keyClicks(shell->Typing().Editor(), "!");
     EXPECT_TRUE(shell->SaveWorkAfterFault());
-    EXPECT_EQ(shell->InlineEditor(), nullptr) << "the typing ended into the label";
+    EXPECT_EQ(shell->Typing().Editor(), nullptr) << "the typing ended into the label";
     EXPECT_EQ(Written()->Tabs.at(0).Document["elements"][0]["text"], "До!");
 
     QCoro::waitFor(shell->WriteRecoveryForKeep());

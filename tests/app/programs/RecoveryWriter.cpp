@@ -11,6 +11,7 @@
 #include "host/TamselApp.h"
 #include "appcore/services/ProgramServices.h"
 #include "mainwindow/TamselShell.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "support/ShippedPolicy.h"
 #include "toolkit/fields/InlineTextEditor.h"
@@ -94,20 +95,20 @@ int main(int argc, char** argv)
         acting = true;
         ++step;
         const int action = static_cast<int>(random() % 10);
-        if (action < 2 && !shell.InlineEditor()) {
+        if (action < 2 && !shell.Typing().Editor()) {
             const auto& tabs = shell.Tabs();
             QCoro::waitFor(shell.SwitchWorkspace(tabs[random() % tabs.size()]));
         } else if (action < 4) {
-            if (shell.InlineEditor()) {
-                QTest::keyClick(shell.InlineEditor(), static_cast<char>('a' + random() % 26));
+            if (shell.Typing().Editor()) {
+                QTest::keyClick(shell.Typing().Editor(), static_cast<char>('a' + random() % 26));
             } else {
-                shell.BeginInline(FirstElementId(shell));
+                shell.Typing().Begin(FirstElementId(shell));
             }
-        } else if (action < 5 && shell.InlineEditor()) {
-            shell.EndInline(random() % 2 == 0);
-        } else if (action < 6 && !shell.InlineEditor() && shell.Author().Document()->Target()) {
+        } else if (action < 5 && shell.Typing().Editor()) {
+            shell.Typing().End(random() % 2 == 0);
+        } else if (action < 6 && !shell.Typing().Editor() && shell.Author().Document()->Target()) {
             QCoro::waitFor(shell.SaveDocument(false));
-        } else if (!shell.InlineEditor()) {
+        } else if (!shell.Typing().Editor()) {
             shell.Author().Edit([&](Json& document) { document["elements"][0]["text"] = "Шаг " + std::to_string(step); });
         }
         note();

@@ -16,6 +16,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -299,8 +300,8 @@ bool TamselShell::CancelCommand(QWidget* window)
     if (window != this) {
         return false;
     }
-    if (inline_) {
-        Run([this] { EscapeInlineText(); });
+    if (typing_->Editor()) {
+        Run([this] { typing_->Escape(); });
         canvas_->setFocus(Qt::OtherFocusReason);
         return true;
     }

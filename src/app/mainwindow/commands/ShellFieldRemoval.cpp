@@ -10,6 +10,7 @@
 #include "core/json/ValueRules.h"
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inline/InlineTyping.h"
 
 namespace Tamsel {
 
@@ -19,7 +20,7 @@ using Orvane::Core::ValueRules;
 
 void TamselShell::RemoveTokenFromObject(const std::string& elementId, const std::string& variableId)
 {
-    if (!author_.Document()->CurrentShared() || !EndInline(false)) {
+    if (!author_.Document()->CurrentShared() || !typing_->End(false)) {
         return;
     }
     ApplyFields();

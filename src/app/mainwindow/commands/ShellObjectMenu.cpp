@@ -11,6 +11,7 @@
 #include "editor/DocumentSession.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/ObjectMenuEntries.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/placing/DocumentMark.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -56,7 +57,7 @@ QCoro::Task<> InvokeFromObjectMenu(AppCommands& commands, std::string id, QPoint
 
 void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
 {
-    if (!author_.Document()->CurrentShared() || !canvas_->InteractionEnabled() || inline_) {
+    if (!author_.Document()->CurrentShared() || !canvas_->InteractionEnabled() || typing_->Editor()) {
         return;
     }
     canvas_->setFocus(Qt::OtherFocusReason);

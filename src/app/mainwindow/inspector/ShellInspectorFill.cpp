@@ -4,6 +4,7 @@
 
 #include "core/services/TamselError.h"
 #include "editor/EditorGeometry.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorFill.h"
 #include "mainwindow/inspector/InspectorMutation.h"
@@ -76,7 +77,7 @@ std::function<void(Orvane::Core::Json& document)> TamselShell::InspectorMutation
 
 void TamselShell::ApplyFields()
 {
-    if (!EndInline(false)) {
+    if (!typing_->End(false)) {
         throw TamselError("TEXT_COMPOSITION", "");
     }
     if (!inspector_->Pending()) {

@@ -6,6 +6,7 @@
 #include "core/services/TamselError.h"
 #include "documents/editing/DocumentHistory.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -135,7 +136,7 @@ QCoro::Task<> TamselShell::HistoryRestore()
     // The pending input becomes part of the label first, so that one undo returns to it; with none
     // pending this edit changes nothing and makes no undo step.
     author_.Edit([&present](Json& document) { ReplaceDocumentValue(document, present); });
-    EndInline(true);
+    typing_->End(true);
     FillProperties();
     author_.Edit([&version](Json& document) { ReplaceDocumentValue(document, version); });
     FillProperties();

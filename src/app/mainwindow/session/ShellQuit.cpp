@@ -8,6 +8,7 @@
 #include "commands/AppCommands.h"
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -113,7 +114,7 @@ QCoro::Task<bool> TamselShell::SettleForQuit(bool keep)
         }
         co_return co_await Recovery().FinishOnQuit();
     }
-    if (!EndInline(false) || !co_await ResolveInspectorDraft() || alive.expired()
+    if (!typing_->End(false) || !co_await ResolveInspectorDraft() || alive.expired()
         || !co_await Dialogs::ResolveDraft(context_, this) || alive.expired()) {
         co_return false;
     }
@@ -185,7 +186,7 @@ QCoro::Task<bool> TamselShell::QuitUnattended()
         CancelLayerDrag();
         // Nobody can answer: typed text and valid typed values go into the kept tab, as a save takes
         // them; what cannot be applied stays out.
-        EndInline(false);
+        typing_->End(false);
         if (InspectorInput().Pending() && InspectorInput().Valid()) {
             InspectorInput().Apply();
         }

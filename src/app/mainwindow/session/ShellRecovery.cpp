@@ -2,7 +2,6 @@
 // change, a synchronous one after a save, a closed tab and a fault, and the writes of quitting.
 #include "mainwindow/TamselShell.h"
 
-#include "appcore/fields/InlineFields.h"
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/host/start/ExitMarker.h"
 #include "appcore/work/ProgramWorkers.h"
@@ -12,6 +11,7 @@
 #include "editor/DocumentSession.h"
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/buttons/UButton.h"
@@ -95,7 +95,7 @@ std::string TamselShell::RecoverySignature() const
     signature += '/' + (active_ ? active_->Id : std::string());
     // With the text itself: typing dropped and begun again would bring back the count of a draft
     // written before, which would then stay in the files as if it had been kept.
-    signature += '/' + (inline_ ? std::to_string(inlineKeystrokes_) + '#' + std::to_string(qHash(inline_->Text())) : std::string("0"));
+    signature += '/' + (typing_->Editor() ? std::to_string(typing_->Keystrokes()) + '#' + std::to_string(qHash(typing_->Editor()->Text())) : std::string("0"));
     return signature;
 }
 
@@ -105,11 +105,9 @@ RecoveryWorkspace TamselShell::CopyForRecovery(const Workspace& tab) const
     const auto& current = session.CurrentShared();
     bool dirty = session.Dirty();
     std::shared_ptr<const Json> copy = current;
-    if (current && tab == active_ && inline_ && session.LoadGeneration() == inlineGeneration_
-        && session.DocumentID().value_or("") == inlineDocumentId_) {
+    if (current && tab == active_ && typing_->TypesIn(session)) {
         Json typed = *current;
-        const std::string text = inline_->Text().toStdString();
-        ApplyInlineDraft(typed, *inlineElementId_, text, InlineFieldsKept(pendingFields_, text));
+        typing_->ApplyDraft(typed);
         dirty = dirty || typed != *current;
         copy = std::make_shared<const Json>(std::move(typed));
     } else if (current) {
@@ -333,9 +331,9 @@ void TamselShell::MarkExit(const std::string& kind)
 bool TamselShell::SaveWorkAfterFault()
 {
     // Only running out of memory stops the saving; anything else left undone shows in the result.
-    if (inline_ && !inline_->Composing()) {
+    if (typing_->Editor() && !typing_->Editor()->Composing()) {
         try {
-            EndInline(false);
+            typing_->End(false);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (...) {
@@ -350,7 +348,7 @@ bool TamselShell::SaveWorkAfterFault()
         }
     }
     WriteRecovery();
-    return recoveryEnabled_ && !recoveryOfferRunning_ && !inline_ && !InspectorInput().Pending()
+    return recoveryEnabled_ && !recoveryOfferRunning_ && !typing_->Editor() && !InspectorInput().Pending()
         && RecoverySignature() == recoveryWritten_;
 }
 

@@ -12,6 +12,7 @@
 #include "documents/editing/DocumentCodec.h"
 #include "editor/DocumentDuplicate.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -98,7 +99,7 @@ QCoro::Task<bool> TamselShell::SwitchWorkspace(Workspace tab)
     if (!tab || tab == active_) {
         co_return tab != nullptr;
     }
-    if (!EndInline(false)) {
+    if (!typing_->End(false)) {
         co_return false;
     }
     const QPointer<TamselShell> alive(this);

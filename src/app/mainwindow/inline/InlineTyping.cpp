@@ -1,6 +1,6 @@
 // A text typed straight on the label: an editor laid over the text element at its place, size,
 // font and rotation, whose text becomes the element's in one edit when the editing ends.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/inline/InlineTyping.h"
 
 #include "appcore/fields/InlineFields.h"
 #include "appcore/output/FieldCounterStore.h"
@@ -10,20 +10,22 @@
 #include "core/document/AuthoringValues.h"
 #include "core/document/DocumentFields.h"
 #include "core/document/DocumentValues.h"
+#include "core/document/MediaRules.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/ScopedFlag.h"
-#include "core/services/TamselError.h"
 #include "editor/DocumentSession.h"
+#include "editor/StageEditor.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/inline/InlineChipLayer.h"
 #include "rendering/fitting/TextFit.h"
-#include "core/document/MediaRules.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/OverlayLayer.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,29 +79,33 @@ private:
 
 }
 
-void TamselShell::SetupCanvasAuthoring()
+InlineTyping::InlineTyping(ShellServices& services, CanvasScrollHost& scrollHost, Shell shell)
+    : services_(services)
+    , context_(services.Context())
+    , author_(services.Author())
+    , canvas_(services.Canvas())
+    , shell_(std::move(shell))
+    , overlay_(new OverlayLayer(*scrollHost.View().viewport()))
 {
-    overlay_ = new OverlayLayer(*scrollHost_->View().viewport());
-    canvas_->TextEditRequested.Subscribe([this](const std::string& id) { EditCanvasValue(id); });
-    canvas_->BarcodeEditRequested.Subscribe([this](const std::string& id) { EditCanvasValue(id); });
-    canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
-        Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
-    });
-    canvas_->InlineInk = [this] { return InlineInk(); };
-    connect(scrollHost_, &CanvasScrollHost::ViewportResized, this, [this] { PlaceInline(); });
-    canvas_->ZoomChanged.Subscribe([this] { PlaceInline(); });
-    canvas_->RulerFrameMoved.Subscribe([this] { PlaceInline(); });
+    canvas_.TextEditRequested.Subscribe([this](const std::string& id) { EditCanvasValue(id); });
+    canvas_.BarcodeEditRequested.Subscribe([this](const std::string& id) { EditCanvasValue(id); });
+    canvas_.InlineInk = [this] { return Ink(); };
+    QObject::connect(&scrollHost, &CanvasScrollHost::ViewportResized, overlay_, [this] { Place(); });
+    canvas_.ZoomChanged.Subscribe([this] { Place(); });
+    canvas_.RulerFrameMoved.Subscribe([this] { Place(); });
     // A press on the canvas beside the editor ends the editing first; a composing input method
     // keeps it, and the press with it.
-    RoutedInput::Add(context_, *canvas_, RoutedKind::PointerPressed, RoutedPhase::Preview,
+    RoutedInput::Add(context_, canvas_, RoutedKind::PointerPressed, RoutedPhase::Preview,
         [this](QEvent&, RoutedEvent& routed) {
-            if (inline_ && !EndInline(false)) {
+            if (editor_ && !End(false)) {
                 routed.Handled = true;
             }
         });
 }
 
-void TamselShell::EditCanvasValue(const std::string& elementId)
+InlineTyping::~InlineTyping() = default;
+
+void InlineTyping::EditCanvasValue(const std::string& elementId)
 {
     const Orvane::Editor::ElementRef element = author_.Element();
     if (!element || ValueRules::S(*element, "id") != elementId || !DocumentFields::Slot(*element)) {
@@ -108,15 +114,16 @@ void TamselShell::EditCanvasValue(const std::string& elementId)
     // A barcode's value is edited in its own dialog. The bound fields of a text belong in the data
     // panel's editor; until it exists a text goes straight to typing on the label.
     if (ValueRules::S(*element, "kind") == "text") {
-        Run([&] { BeginInline(elementId); });
+        services_.Run([&] { Begin(elementId); });
     } else if (DocumentValues::Barcode(ValueRules::S(*element, "kind"))) {
-        ExceptionFence::Guard(context_, this, Execute([this, elementId] { return EditBarcodeValue(elementId); }));
+        ExceptionFence::Guard(context_, &services_.Window(),
+            services_.Execute([this, elementId] { return shell_.EditBarcodeValue(elementId); }));
     }
 }
 
-void TamselShell::BeginInline(const std::string& elementId)
+void InlineTyping::Begin(const std::string& elementId)
 {
-    if (!EndInline(false)) {
+    if (!End(false)) {
         return;
     }
     const auto& document = author_.Document()->CurrentShared();
@@ -124,17 +131,17 @@ void TamselShell::BeginInline(const std::string& elementId)
     if (element == nullptr || ValueRules::S(*element, "kind") != "text" || !AuthoringValues::Editable(*element)) {
         return;
     }
-    inlineElementId_ = elementId;
-    inlineDocumentId_ = ValueRules::S(*document, "id");
-    inlineGeneration_ = author_.Document()->LoadGeneration();
-    canvas_->InlineEditId = elementId;
-    canvas_->update();
+    elementId_ = elementId;
+    documentId_ = ValueRules::S(*document, "id");
+    generation_ = author_.Document()->LoadGeneration();
+    canvas_.InlineEditId = elementId;
+    canvas_.update();
 
     auto* field = new InlineTextEditor(context_,
-        UiContext::Describe("editor.inline." + *inlineDocumentId_ + "." + elementId, "Текст на этикетке", "field", "",
+        UiContext::Describe("editor.inline." + *documentId_ + "." + elementId, "Текст на этикетке", "field", "",
             std::nullopt),
         QString::fromStdString(ValueRules::S(*element, "text")), overlay_);
-    inline_ = field;
+    editor_ = field;
     InlineTextEditor::TextFont font;
     const std::string family = ValueRules::S(*element, "fontFamily");
     font.Family = QString::fromStdString(family.empty() ? std::string("Inter") : family);
@@ -145,17 +152,17 @@ void TamselShell::BeginInline(const std::string& elementId)
     field->SetWrapping(AuthoringValues::Flag(*element, "wraps", true) && !AuthoringValues::Flag(*element, "frameAuto", false));
     field->SetElementColour(QColor::fromRgba(Orvane::Rendering::MediaRules::Color(*element, "foreground", 0xFF000000U)));
 
-    field->TextChanged.Subscribe([this] { TrackInlineChanges(); });
+    field->TextChanged.Subscribe([this] { TrackChanges(); });
     field->SelectionChanged.Subscribe([this] {
         if (chips_) {
             chips_->QueueSnap();
         }
-        canvas_->update();
+        canvas_.update();
     });
-    new InlineFocusWatch(*field, [this] { InlineFocusLeft(); });
+    new InlineFocusWatch(*field, [this] { FocusLeft(); });
     RoutedInput::Add(context_, *field, RoutedKind::KeyDown, RoutedPhase::Preview,
         [this, field](QEvent& event, RoutedEvent& routed) {
-            if (field != inline_ || field->Composing()) {
+            if (field != editor_ || field->Composing()) {
                 return;
             }
             const auto& key = static_cast<const QKeyEvent&>(event);
@@ -163,77 +170,83 @@ void TamselShell::BeginInline(const std::string& elementId)
             const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
             if (key.key() == Qt::Key_Escape || (enter && (modifiers & (Qt::ControlModifier | Qt::MetaModifier)))) {
                 routed.Handled = true;
-                Run([&] {
+                services_.Run([&] {
                     if (key.key() == Qt::Key_Escape) {
-                        EscapeInlineText();
+                        Escape();
                     } else {
-                        EndInline(false);
+                        End(false);
                     }
                 });
-                canvas_->setFocus(Qt::OtherFocusReason);
+                canvas_.setFocus(Qt::OtherFocusReason);
                 return;
             }
-            if (!routed.Handled && InlineChipKey(*field, key.key(), modifiers)) {
+            if (!routed.Handled && ChipKey(*field, key.key(), modifiers)) {
                 routed.Handled = true;
             }
         },
         HandledEvents::Heard);
-    AttachInlineChips(*field);
+    AttachChips(*field);
     field->show();
-    PlaceInline();
+    Place();
     FollowTypedText();
 
     // Once the editor is in the window, so that the focus reaches it.
-    styles_.Dispatcher().Post(UiPriority::Normal, context_, field, [this, editor = QPointer<InlineTextEditor>(field)] {
-        if (editor && editor == inline_) {
+    context_.Styles().Dispatcher().Post(UiPriority::Normal, context_, field, [this, editor = QPointer<InlineTextEditor>(field)] {
+        if (editor && editor == editor_) {
             editor->setFocus(Qt::OtherFocusReason);
             editor->SetCaret(static_cast<int>(editor->Text().size()));
         }
     });
 }
 
-const Json* TamselShell::InlineElement() const
+void InlineTyping::BeginDrawn(const std::string& elementId)
 {
-    if (!inline_ || !inlineElementId_) {
-        return nullptr;
-    }
-    if (canvas_->InlineEditElement) {
-        return &*canvas_->InlineEditElement;
-    }
-    const auto& document = author_.Document()->CurrentShared();
-    return document ? DocumentValues::ElementWithId(*document, *inlineElementId_) : nullptr;
+    Begin(elementId);
+    drawn_ = editor_ != nullptr;
 }
 
-void TamselShell::PlaceInline()
+const Json* InlineTyping::Element() const
 {
-    const Json* element = InlineElement();
+    if (!editor_ || !elementId_) {
+        return nullptr;
+    }
+    if (canvas_.InlineEditElement) {
+        return &*canvas_.InlineEditElement;
+    }
+    const auto& document = author_.Document()->CurrentShared();
+    return document ? DocumentValues::ElementWithId(*document, *elementId_) : nullptr;
+}
+
+void InlineTyping::Place()
+{
+    const Json* element = Element();
     if (element == nullptr) {
         return;
     }
-    const double zoom = canvas_->Zoom();
+    const double zoom = canvas_.Zoom();
     // The overlay lies beside the canvas in the viewport, not above it in the tree.
     const QPointF corner = overlay_->mapFromGlobal(
-        canvas_->mapToGlobal(canvas_->ToScreen(ValueRules::N(*element, "xMM"), ValueRules::N(*element, "yMM"))));
+        canvas_.mapToGlobal(canvas_.ToScreen(ValueRules::N(*element, "xMM"), ValueRules::N(*element, "yMM"))));
     double width = ValueRules::N(*element, "widthMM");
     double height = ValueRules::N(*element, "heightMM");
-    const std::string raw = inline_->Text().toStdString();
+    const std::string raw = editor_->Text().toStdString();
     if (AuthoringValues::Flag(*element, "frameAuto", false) && !raw.empty() && HasToken(raw)) {
         const auto size = TextFit::Size(*author_.Shaper(), *element, raw, TextFit::UnwrappedWidthMM);
         width = std::max(width, size.width);
         height = std::max(height, size.height);
     }
     InlineTextEditor::TextFont font;
-    font.Family = inline_->Font().family();
-    font.Bold = inline_->Font().bold();
-    font.Italic = inline_->Font().italic();
+    font.Family = editor_->Font().family();
+    font.Bold = editor_->Font().bold();
+    font.Italic = editor_->Font().italic();
     font.PixelSize = ValueRules::N(*element, "fontSizePt") * PixelsPerInch / 72.0 * zoom;
-    inline_->SetTextFont(font);
+    editor_->SetTextFont(font);
     QSizeF size(std::max(20.0, PixelsOf(width, zoom)), std::max(18.0, PixelsOf(height, zoom)));
     if (AuthoringValues::Flag(*element, "frameAuto", false)) {
         // The screen's font may set a line a little wider than the label's shaping measured it:
         // a growing frame holds every line the editor lays out.
         QRectF lines;
-        for (const QRectF& line : inline_->RangeRects(0, static_cast<int>(inline_->Text().size()))) {
+        for (const QRectF& line : editor_->RangeRects(0, static_cast<int>(editor_->Text().size()))) {
             lines = lines.united(line);
         }
         const double padding = 2 * InlineTextEditor::Padding;
@@ -241,25 +254,25 @@ void TamselShell::PlaceInline()
     }
     const QRectF box(corner, size);
     const auto rotation = element->find("rotation");
-    inline_->SetPlacement(box, rotation != element->end() && rotation->is_number() ? rotation->get<double>() : 0.0);
+    editor_->SetPlacement(box, rotation != element->end() && rotation->is_number() ? rotation->get<double>() : 0.0);
 }
 
-void TamselShell::FollowTypedText()
+void InlineTyping::FollowTypedText()
 {
-    if (!inline_ || !inlineElementId_) {
+    if (!editor_ || !elementId_) {
         return;
     }
     const auto& document = author_.Document()->CurrentShared();
-    const Json* stored = document ? DocumentValues::ElementWithId(*document, *inlineElementId_) : nullptr;
+    const Json* stored = document ? DocumentValues::ElementWithId(*document, *elementId_) : nullptr;
     if (stored == nullptr || !AuthoringValues::Flag(*stored, "frameAuto", false)) {
         return;
     }
     Json preview = *stored;
-    const std::string raw = inline_->Text().toStdString();
+    const std::string raw = editor_->Text().toStdString();
     std::string filled = raw;
     if (HasToken(raw)) {
         const DocumentFields::ValueMap values
-            = DocumentFields::Values(InlineDocument(), PrintClock::Now(), FieldCounterStore::ShownInProfile);
+            = DocumentFields::Values(LabelWithFields(), PrintClock::Now(), FieldCounterStore::ShownInProfile);
         filled = DocumentFields::Fill(raw, values);
     }
     if (!filled.empty() || HasToken(raw)) {
@@ -272,28 +285,28 @@ void TamselShell::FollowTypedText()
         preview["widthMM"] = size.width;
         preview["heightMM"] = size.height;
     }
-    canvas_->InlineEditElement = std::move(preview);
-    PlaceInline();
-    canvas_->update();
+    canvas_.InlineEditElement = std::move(preview);
+    Place();
+    canvas_.update();
 }
 
-void TamselShell::TrackInlineChanges()
+void InlineTyping::TrackChanges()
 {
     FollowTypedText();
-    ++inlineKeystrokes_;
-    ScheduleRecovery();
+    ++keystrokes_;
+    shell_.DraftChanged();
 }
 
-std::optional<QRectF> TamselShell::InlineInk() const
+std::optional<QRectF> InlineTyping::Ink() const
 {
-    if (!inline_ || inline_->Text().isEmpty()) {
+    if (!editor_ || editor_->Text().isEmpty()) {
         return std::nullopt;
     }
-    std::optional<QRectF> ink = inline_->Ink();
+    std::optional<QRectF> ink = editor_->Ink();
     const auto add = [&ink](const QRectF& rect) { ink = ink ? ink->united(rect) : rect; };
     if (chips_) {
         for (const TokenRange& range : chips_->Ranges()) {
-            for (QRectF line : inline_->RangeRects(static_cast<int>(range.Start), static_cast<int>(range.End))) {
+            for (QRectF line : editor_->RangeRects(static_cast<int>(range.Start), static_cast<int>(range.End))) {
                 if (line.width() < 4) {
                     line.setWidth(4);
                 }
@@ -301,89 +314,88 @@ std::optional<QRectF> TamselShell::InlineInk() const
             }
         }
     }
-    if (inline_->hasFocus()) {
-        add(inline_->CaretRect());
+    if (editor_->hasFocus()) {
+        add(editor_->CaretRect());
     }
     if (!ink) {
         return std::nullopt;
     }
-    return inline_->MapFromText(*ink, *canvas_).boundingRect();
+    return editor_->MapFromText(*ink, canvas_).boundingRect();
 }
 
-void TamselShell::EscapeInlineText()
+void InlineTyping::Escape()
 {
-    if (inlineNewText_ && inline_ && inline_->Text().isEmpty()) {
-        EndInline(true);
+    if (drawn_ && editor_ && editor_->Text().isEmpty()) {
+        End(true);
         // The text just drawn goes again.
         author_.History(false);
         return;
     }
-    EndInline(false);
+    End(false);
 }
 
-bool TamselShell::EndInline(bool discard)
+bool InlineTyping::TypesIn(const DocumentSession& session) const
 {
-    if (!inline_ || inlineEnding_) {
+    return editor_ && session.CurrentShared() && session.LoadGeneration() == generation_
+        && session.DocumentID().value_or("") == documentId_;
+}
+
+void InlineTyping::ApplyDraft(Json& document) const
+{
+    const std::string text = editor_->Text().toStdString();
+    ApplyInlineDraft(document, *elementId_, text, InlineFieldsKept(pendingFields_, text));
+}
+
+bool InlineTyping::End(bool discard)
+{
+    if (!editor_ || ending_) {
         return true;
     }
-    if (inline_->Composing() && !discard) {
+    if (editor_->Composing() && !discard) {
         return false;
     }
-    const Orvane::Core::ScopedFlag ending(inlineEnding_);
-    if (!discard) {
-        const auto& document = author_.Document()->CurrentShared();
-        const bool same = document && author_.Document()->LoadGeneration() == inlineGeneration_
-            && ValueRules::S(*document, "id") == inlineDocumentId_;
-        if (same) {
-            const std::string text = inline_->Text().toStdString();
-            const std::string id = *inlineElementId_;
-            try {
-                author_.Edit([&](Json& edited) {
-                    ApplyInlineDraft(edited, id, text, InlineFieldsKept(pendingFields_, text));
-                });
-            } catch (...) {
-                Error(std::current_exception());
-                inline_->setFocus(Qt::OtherFocusReason);
-                return false;
-            }
+    const Orvane::Core::ScopedFlag ending(ending_);
+    if (!discard && TypesIn(*author_.Document())) {
+        try {
+            author_.Edit([this](Json& edited) { ApplyDraft(edited); });
+        } catch (...) {
+            services_.Error(std::current_exception());
+            editor_->setFocus(Qt::OtherFocusReason);
+            return false;
         }
     }
-    DetachInlineChips();
+    chips_.reset();
     pendingFields_.clear();
-    canvas_->InlineEditElement.reset();
-    inline_->hide();
-    inline_->deleteLater();
-    inline_ = nullptr;
-    inlineElementId_.reset();
-    inlineDocumentId_.reset();
-    inlineNewText_ = false;
-    canvas_->InlineEditId.reset();
-    canvas_->update();
+    canvas_.InlineEditElement.reset();
+    editor_->hide();
+    editor_->deleteLater();
+    editor_ = nullptr;
+    elementId_.reset();
+    documentId_.reset();
+    drawn_ = false;
+    canvas_.InlineEditId.reset();
+    canvas_.update();
     // Typing dropped leaves a draft in the recovery files that the label no longer holds.
-    ScheduleRecovery();
+    shell_.DraftChanged();
     return true;
 }
 
-void TamselShell::InlineFocusLeft()
+void InlineTyping::FocusLeft()
 {
     // After the focus has settled: another application, the data panel's menu or a save keep the
     // editing open.
-    styles_.Dispatcher().Post(UiPriority::Normal, context_, this, [this, field = QPointer<InlineTextEditor>(inline_)] {
-        if (!field || field != inline_ || inlineEnding_ || saving_ || !isActiveWindow()) {
-            return;
-        }
-        const QWidget* focused = QApplication::focusWidget();
-        if (focused == field || (focused != nullptr && field->isAncestorOf(focused))) {
-            return;
-        }
-        Run([this] { EndInline(false); });
-    });
-}
-
-void TamselShell::ApplyInlineDraft(Json& document, const std::string& elementId, const std::string& text,
-    const std::vector<Json>& kept) const
-{
-    Tamsel::ApplyInlineDraft(document, elementId, text, kept);
+    QWidget& window = services_.Window();
+    context_.Styles().Dispatcher().Post(UiPriority::Normal, context_, &window,
+        [this, &window, field = QPointer<InlineTextEditor>(editor_)] {
+            if (!field || field != editor_ || ending_ || shell_.Saving() || !window.isActiveWindow()) {
+                return;
+            }
+            const QWidget* focused = QApplication::focusWidget();
+            if (focused == field || (focused != nullptr && field->isAncestorOf(focused))) {
+                return;
+            }
+            services_.Run([this] { End(false); });
+        });
 }
 
 }

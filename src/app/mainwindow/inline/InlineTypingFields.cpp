@@ -1,13 +1,13 @@
 // The field tokens of a text typed on the label: the names that make them fields, their keys
 // (Backspace, Delete and the arrows over a whole token), tokens put in at the caret or where a
 // field is dropped, and the fields made meanwhile, kept aside until the editing ends.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/inline/InlineTyping.h"
 
 #include "appcore/fields/InlineFields.h"
 #include "appcore/fields/InlineTokenFor.h"
-#include "canvas/PaperCanvas.h"
 #include "core/json/Json.h"
 #include "editor/DocumentSession.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/inline/InlineChipLayer.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
@@ -27,13 +27,13 @@ std::u16string Utf16Of(const QString& text)
 
 }
 
-FieldNameSet TamselShell::InlineFieldNames() const
+FieldNameSet InlineTyping::FieldNames() const
 {
     const auto& document = author_.Document()->CurrentShared();
-    return document ? Tamsel::InlineFieldNames(*document, pendingFields_) : FieldNameSet();
+    return document ? InlineFieldNames(*document, pendingFields_) : FieldNameSet();
 }
 
-Json TamselShell::InlineDocument() const
+Json InlineTyping::LabelWithFields() const
 {
     const auto& document = author_.Document()->CurrentShared();
     if (!document) {
@@ -52,18 +52,13 @@ Json TamselShell::InlineDocument() const
     return copy;
 }
 
-void TamselShell::AttachInlineChips(InlineTextEditor& field)
+void InlineTyping::AttachChips(InlineTextEditor& field)
 {
     pendingFields_.clear();
-    chips_ = std::make_unique<InlineChipLayer>(context_, field, [this] { return InlineFieldNames(); });
+    chips_ = std::make_unique<InlineChipLayer>(context_, field, [this] { return FieldNames(); });
 }
 
-void TamselShell::DetachInlineChips()
-{
-    chips_.reset();
-}
-
-bool TamselShell::InlineChipKey(InlineTextEditor& field, int key, Qt::KeyboardModifiers modifiers)
+bool InlineTyping::ChipKey(InlineTextEditor& field, int key, Qt::KeyboardModifiers modifiers)
 {
     std::optional<ChipKeyName> name;
     switch (key) {
@@ -85,7 +80,7 @@ bool TamselShell::InlineChipKey(InlineTextEditor& field, int key, Qt::KeyboardMo
     const std::u16string text = Utf16Of(field.Text());
     const TextSelection selection {field.SelectionStart(), field.SelectionEnd()};
     const std::optional<ChipKeyEffect> effect = InlineTokens::ChipKey(
-        text, InlineFieldNames(), selection, field.Caret(), {*name, modifiers != Qt::NoModifier});
+        text, FieldNames(), selection, field.Caret(), {*name, modifiers != Qt::NoModifier});
     if (!effect) {
         return false;
     }
@@ -98,33 +93,33 @@ bool TamselShell::InlineChipKey(InlineTextEditor& field, int key, Qt::KeyboardMo
     return true;
 }
 
-void TamselShell::InsertInlineToken(const std::string& token, std::optional<int> index)
+void InlineTyping::InsertToken(const std::string& token, std::optional<int> index)
 {
-    if (!inline_) {
+    if (!editor_) {
         return;
     }
     const QString shown = QString::fromStdString(token);
-    const int length = static_cast<int>(inline_->Text().size());
+    const int length = static_cast<int>(editor_->Text().size());
     if (index) {
         const int at = std::clamp(*index, 0, length);
-        inline_->SetCaret(at);
+        editor_->SetCaret(at);
     }
     // Replaces the selection (nothing at a dropped index) as one change of the editor.
-    inline_->Insert(shown);
-    inline_->setFocus(Qt::OtherFocusReason);
-    inline_->update();
+    editor_->Insert(shown);
+    editor_->setFocus(Qt::OtherFocusReason);
+    editor_->update();
 }
 
-std::optional<std::string> TamselShell::InlineTokenFor(const std::string& key, const std::string& sample)
+std::optional<std::string> InlineTyping::TokenFor(const std::string& key, const std::string& sample)
 {
     const auto& document = author_.Document()->CurrentShared();
     if (!document) {
         return std::nullopt;
     }
-    InlineTokenOutcome outcome = Tamsel::InlineTokenFor(*document, pendingFields_, key, sample);
+    InlineTokenOutcome outcome = InlineTokenFor(*document, pendingFields_, key, sample);
     if (outcome.DataMessage) {
         // The data panel's message line comes with the data panel; until then the status line.
-        ShowStatusError(QString::fromStdString(*outcome.DataMessage));
+        shell_.ErrorLine(QString::fromStdString(*outcome.DataMessage));
     }
     if (outcome.MadeField) {
         pendingFields_.push_back(std::move(*outcome.MadeField));
@@ -132,30 +127,30 @@ std::optional<std::string> TamselShell::InlineTokenFor(const std::string& key, c
     return outcome.Token;
 }
 
-std::optional<int> TamselShell::InlineDropIndex(const QPoint& globalPoint) const
+std::optional<int> InlineTyping::DropIndex(const QPoint& globalPoint) const
 {
-    if (!inline_ || !inline_->BoxContains(inline_->mapFromGlobal(QPointF(globalPoint)), *inline_)) {
+    if (!editor_ || !editor_->BoxContains(editor_->mapFromGlobal(QPointF(globalPoint)), *editor_)) {
         return std::nullopt;
     }
-    const int length = static_cast<int>(inline_->Text().size());
-    const int hit = std::clamp(inline_->HitTest(inline_->MapToText(inline_->mapFromGlobal(QPointF(globalPoint)), *inline_)), 0, length);
-    return static_cast<int>(InlineTokens::Outside(Utf16Of(inline_->Text()), InlineFieldNames(), hit, OutsideDirection::Nearer));
+    const int length = static_cast<int>(editor_->Text().size());
+    const int hit = std::clamp(editor_->HitTest(editor_->MapToText(editor_->mapFromGlobal(QPointF(globalPoint)), *editor_)), 0, length);
+    return static_cast<int>(InlineTokens::Outside(Utf16Of(editor_->Text()), FieldNames(), hit, OutsideDirection::Nearer));
 }
 
-void TamselShell::SetInlineInsertion(const std::optional<int>& index)
+void InlineTyping::SetInsertion(const std::optional<int>& index)
 {
     if (chips_) {
         chips_->SetInsertion(index);
     }
 }
 
-bool TamselShell::InsertPickedInline(const std::string& elementId, const std::string& key, const std::string& sample)
+bool InlineTyping::InsertPicked(const std::string& elementId, const std::string& key, const std::string& sample)
 {
-    if (!inline_ || inlineElementId_ != elementId) {
+    if (!editor_ || elementId_ != elementId) {
         return false;
     }
-    if (const std::optional<std::string> token = InlineTokenFor(key, sample)) {
-        InsertInlineToken(*token, std::nullopt);
+    if (const std::optional<std::string> token = TokenFor(key, sample)) {
+        InsertToken(*token, std::nullopt);
     }
     return true;
 }
