@@ -3,6 +3,7 @@
 // selection before.
 // Goal: within 2 ms; the authoring controls brought into line with the same selection within 2 ms.
 // Run: build/bin/bench_authoring --benchmark_filter=FillProperties
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "support/Guids.h"
 #include "support/ShownShell.h"
 
@@ -49,7 +50,7 @@ void BM_FillPropertiesHundredSelected(benchmark::State& state)
             state.SkipWithError("the 100 elements were not selected");
             return;
         }
-        filled[i] = shell.Inspector().Filled();
+        filled[i] = shell.Inspector().Draft().Filled();
     }
     state.counters["rows_filled"] = static_cast<double>(filled[0].size());
     std::size_t turn = 0;
@@ -60,9 +61,9 @@ void BM_FillPropertiesHundredSelected(benchmark::State& state)
         // back to the other selection's values so that the measured fill finds them as it would.
         author.SelectSet(selections[turn]);
         BenchSupport::SettleEvents();
-        shell.Inspector().Fill(filled[1 - turn]);
+        shell.Inspector().Draft().Fill(filled[1 - turn]);
         const auto start = std::chrono::steady_clock::now();
-        shell.FillProperties();
+        shell.Inspector().FillProperties();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
@@ -84,7 +85,7 @@ void BM_AuthoringControlsRefreshHundredSelected(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        shell.RefreshAuthoringControls();
+        shell.Inspector().RefreshControls();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);

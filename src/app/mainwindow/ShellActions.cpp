@@ -1,11 +1,13 @@
 // The wrappers user actions run through: the error line is cleared before and shows the failure
-// after, asynchronous actions never overlap, and large inputs that failed give memory back.
+// after, asynchronous actions never overlap, typed inspector values are settled before a part acts,
+// and large inputs that failed give memory back.
 #include "mainwindow/TamselShell.h"
 
 #include "appcore/host/faults/AppFaults.h"
 #include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
@@ -76,6 +78,11 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     if (!alive.expired() && failure && !((closeAllowed_ || pictures_->StoppingPdf()) && IsCancellation(failure))) {
         Error(failure);
     }
+}
+
+QCoro::Task<bool> TamselShell::ResolveInspectorDraft()
+{
+    return inspector_->ResolveDraft();
 }
 
 void TamselShell::Error(const std::exception_ptr& failure)

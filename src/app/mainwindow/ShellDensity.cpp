@@ -4,6 +4,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 
 namespace Tamsel {
@@ -11,7 +12,7 @@ namespace Tamsel {
 void TamselShell::SetupAdaptive()
 {
     // A density change waits while typed values or a gesture would be lost under it.
-    density_.BusyCheck = [this] { return InspectorInput().Pending() || canvas_->InputGestureActive(); };
+    density_.BusyCheck = [this] { return inspector_->Input().Pending() || canvas_->InputGestureActive(); };
     density_.InputCancel = [this] { CancelGestures(); };
     pickerEndedToken_ = styles_.PickerEnded.Subscribe([this] { density_.TryPending(); });
     toolbar_->FitToWidth(*windowGrid_);

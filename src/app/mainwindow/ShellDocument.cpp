@@ -17,6 +17,7 @@
 #include "localization/UiLanguage.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "platform/IoError.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -277,8 +278,8 @@ Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
         }
         typing_->ApplyDraft(*copy);
     }
-    if (inspector_->Pending()) {
-        InspectorMutation()(*copy);
+    if (inspector_->Draft().Pending()) {
+        inspector_->Mutation()(*copy);
     }
     session->CheckChangedBarcodes(*copy);
     auto shared = std::make_shared<const Json>(std::move(*copy));
@@ -293,13 +294,13 @@ std::string TamselShell::SaveContext() const
 {
     // Every field the inspector filled, with the text it shows now, typed or not.
     Json texts = Json::object();
-    for (const auto& [rowKey, filled] : inspector_->Filled()) {
-        if (const UField* field = inspector_->Field(rowKey)) {
+    for (const auto& [rowKey, filled] : inspector_->Draft().Filled()) {
+        if (const UField* field = inspector_->Draft().Field(rowKey)) {
             texts["editor.inspector." + rowKey] = field->text().toStdString();
         }
     }
     // The last two name the text typed on the label and what it holds now.
-    return AuthoringContext() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "|"
+    return author_.Context() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "|"
         + typing_->ElementId().value_or("") + "|" + (typing_->Editor() ? typing_->Editor()->Text().toStdString() : std::string());
 }
 
@@ -382,7 +383,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
             written = selection.Path();
             // The typed text and values are in the saved document now.
             typing_->End(true);
-            FillProperties();
+            inspector_->FillProperties();
             author_.Notify();
             if (result.Warning) {
                 status_->SetText(QString::fromStdString(*result.Warning));
@@ -453,7 +454,7 @@ QCoro::Task<bool> TamselShell::CanDiscard()
         co_return false;
     }
     if (!author_.Document()->CurrentShared()
-        || (!author_.Document()->Dirty() && !InspectorInput().Pending() && !typing_->Editor())) {
+        || (!author_.Document()->Dirty() && !inspector_->Input().Pending() && !typing_->Editor())) {
         co_return true;
     }
     const std::string name = active_ ? TabName(*active_) : DocumentTitle().toStdString();
@@ -465,7 +466,7 @@ QCoro::Task<bool> TamselShell::CanDiscard()
         co_return false;
     }
     typing_->End(true);
-    InspectorInput().Discard();
+    inspector_->Input().Discard();
     co_return true;
 }
 

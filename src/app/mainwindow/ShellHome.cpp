@@ -6,6 +6,7 @@
 #include "core/services/TamselError.h"
 #include "home/HomeWindow.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -74,7 +75,7 @@ void TamselShell::ApplyStartState()
     const bool homeShowing = home_ && home_->window()->isVisible() && !open;
     editorArea_->setEnabled(!homeShowing);
     toolbar_->Root().setEnabled(!homeShowing);
-    foldAllCaption_->hide();
+    inspector_->HideFoldAllCaption();
     // The expanded flags, and so the saved arrangement, stay as they are.
     for (const auto& [key, section] : arrangement_->Sections()) {
         section->SetSuppressed(homeShowing);

@@ -6,6 +6,7 @@
 #include "canvas/PaperCanvas.h"
 #include "canvas/WheelNotches.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/scrolling/UScroll.h"
 
@@ -87,7 +88,7 @@ void TamselShell::SetupAuthoring()
 
 bool TamselShell::CanZoom() const
 {
-    return author_.Document()->CurrentShared() != nullptr && !InspectorInput().Pending() && !busy_
+    return author_.Document()->CurrentShared() != nullptr && !inspector_->Input().Pending() && !busy_
         && context_.NativeDialogDepth() == 0 && !styles_.PickerRunning();
 }
 

@@ -5,6 +5,8 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/AuthoringControls.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -59,7 +61,7 @@ QWidget* TamselShell::BuildLeftPanel()
     arrangement_->AddSection("left.layers", *layers);
     dock->Add(layers->Root(), DockSide::Top);
     layers_ = std::make_unique<LayersList>(context_, author_, *layerRows_,
-        [this](const std::function<void()>& action) { Run(action); }, [this] { ApplyFields(); });
+        [this](const std::function<void()>& action) { Run(action); }, [this] { inspector_->ApplyFields(); });
     layers_->WatchWorkspace([this] { return WorkspaceId(); });
 
     auto* lane = new SidebarLane(context_, "editor.left", column, layersView);
@@ -83,13 +85,12 @@ QWidget* TamselShell::BuildRightPanel()
     auto* column = new QWidget;
     auto* dock = new DockLayout(column);
     dock->Add(arrangement_->DrawerReturn(PanelSide::Right), DockSide::Top);
-    dock->Add(BuildInspectorHeader(), DockSide::Top);
-    dock->Add(BuildDraftBar(), DockSide::Bottom);
+    dock->Add(inspector_->BuildHeader(), DockSide::Top);
+    dock->Add(inspector_->BuildDraftBar(), DockSide::Bottom);
     auto* scroll = new UScroll(context_, "editor.right.scroll");
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
-    scroll->SetContent(BuildInspector());
+    scroll->SetContent(inspector_->Build(*authoring_));
     dock->Add(scroll, DockSide::Top);
-    UpdateInspectorDraft();
     auto* lane = new SidebarLane(context_, "editor.right", column, scroll);
     return context_.Panel("editor.right.root", "Данные", lane, "");
 }

@@ -5,9 +5,8 @@
 #include "appcore/shell/CanvasStatusText.h"
 #include "canvas/PaperCanvas.h"
 #include "core/json/ValueRules.h"
-#include "core/services/ScopedFlag.h"
 #include "localization/UiLanguage.h"
-#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -21,7 +20,6 @@ namespace Tamsel {
 
 void TamselShell::Refresh()
 {
-    const Orvane::Core::ScopedFlag filling(filling_);
     const auto& document = author_.Document()->CurrentShared();
     const bool open = document != nullptr;
     layers_->Refresh(WorkspaceId());
@@ -33,11 +31,7 @@ void TamselShell::Refresh()
 
     tools_->ShowCurrent(CurrentTool());
     RefreshEnabled(open);
-    // Typed values wait to be applied; only the next fill after them replaces them.
-    if (!inspector_->Pending()) {
-        FillProperties();
-    }
-    RefreshAuthoringControls();
+    inspector_->Refresh();
 }
 
 void TamselShell::RefreshCanvasStatus()

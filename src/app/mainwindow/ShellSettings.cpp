@@ -6,6 +6,7 @@
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/context/UiDispatcher.h"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ void TamselShell::SettingsLoad()
     canvas_->SetGrid(settings_.grid);
     canvas_->SetSmartSnapping(settings_.smart);
     canvas_->SetUnitScale(MillimetresPerUnit(settings_.units));
-    ApplyInspectorUnits();
+    inspector_->ApplyUnits();
     if (loaded.failure) {
         Error(std::make_exception_ptr(InvalidDataError(loaded.failure->message)));
     }

@@ -5,6 +5,8 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/CreatedElement.h"
+#include "mainwindow/inspector/AuthoringControls.h"
+#include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/inline/InlineTyping.h"
@@ -25,7 +27,7 @@ void TamselShell::RunTool(const std::string& id)
         return;
     }
     if (id == "fill") {
-        ExceptionFence::Guard(context_, this, Execute([this] { return EditZiverFill(); }));
+        ExceptionFence::Guard(context_, this, Execute([this] { return label_->EditFill(); }));
         return;
     }
     if (id == "barcode") {
@@ -45,7 +47,7 @@ void TamselShell::RunTool(const std::string& id)
 void TamselShell::AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle)
 {
     Orvane::Core::Json element = CreatedElement(author_, kind, rectangle, canvas_->CreatedLineRises());
-    ApplyWorkingColors(element);
+    authoring_->ApplyWorkingColors(element);
     author_.Edit([&element](Orvane::Core::Json& document) { document["elements"].push_back(element); });
     const std::string id = element["id"].get<std::string>();
     author_.Select(id);

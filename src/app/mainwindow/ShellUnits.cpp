@@ -5,6 +5,7 @@
 #include "appcore/shell/MeasurementUnits.h"
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
 namespace Tamsel {
@@ -28,7 +29,7 @@ void TamselShell::ApplyUnits(const std::string& units)
     settings_.units = units;
     canvas_->SetUnitScale(MillimetresPerUnit(units));
     canvas_->update();
-    ApplyInspectorUnits();
+    inspector_->ApplyUnits();
     Refresh();
     // Saved after it is shown: a failed save leaves the choice in force for the run.
     SettingsSave();

@@ -17,7 +17,9 @@
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
-#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/AuthoringControls.h"
+#include "mainwindow/inspector/LabelSection.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersList.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
@@ -25,7 +27,6 @@
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/placing/SymbolInsertion.h"
 #include "mainwindow/inline/InlineTyping.h"
-#include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -96,7 +97,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
         PrintEntryWiring::Program(profileFolder_));
     kindPicker_ = std::make_unique<BarcodeKindPicker>(*this, *qrTemplates_);
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
-        BarcodeSection::Shell {.ApplyFields = [this] { ApplyFields(); },
+        BarcodeSection::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); },
             .WorkspaceId = [this] { return WorkspaceId(); },
             .KeepQualityDpi =
                 [this](std::int32_t dpi) {
@@ -130,10 +131,15 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                     // Named: g++ 12 mishandles string temporaries handed to a coroutine's parameters.
                     std::string dialogId = "drawer-input";
                     std::string question = "Применить изменения свойств?";
-                    return SettleInspectorInput(std::move(dialogId), std::move(question));
+                    return inspector_->Settle(std::move(dialogId), std::move(question));
                 },
-            .Kept = [this] { UpdateFoldAllCaption(); },
+            .Kept = [this] { inspector_->UpdateFoldAllCaption(); },
             .Warn = [this](const QString& text) { ShowStatusError(text); }});
+    inspector_ = std::make_unique<PropertyInspector>(*this, *arrangement_, *typing_,
+        PropertyInspector::Shell {.Saving = [this] { return saving_; },
+            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+    authoring_ = std::make_unique<AuthoringControls>(*this, *inspector_);
+    label_ = std::make_unique<LabelSection>(*this, *inspector_, *authoring_);
     QWidget* left = BuildLeftPanel();
     QWidget* grid = BuildEditorGrid(left);
     main->Add(BuildStatusBar(), DockSide::Bottom);
@@ -147,7 +153,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
 
     WireEvents();
     SetupRecovery();
-    SetupDraftBoundary();
+    inspector_->SetupDraftBoundary();
     arrangement_->Load();
     SettingsLoad();
     SetupAdaptive();
@@ -220,7 +226,7 @@ void TamselShell::BuildPlacing()
     guides_ = std::make_unique<LabelGuides>(*this,
         LabelGuides::Shell {.MenuButton = [this]() -> QWidget* { return toolbar_->Button("guides"); },
             .MenuCan = [this](const std::string& id) { return MenuCan136(id, this); },
-            .MyColors = [this]() -> MyColorStore& { return MyColors(); },
+            .MyColors = [this]() -> MyColorStore& { return authoring_->MyColors(); },
             .SaveSettings = [this] { SettingsSave(); }});
     qrTemplates_ = std::make_unique<QrTemplates>(*this);
     symbols_ = std::make_unique<SymbolInsertion>(*this, SymbolInsertion::Shell {.ShowEditor = [this] { ShowEditor(); }});
@@ -268,9 +274,9 @@ void TamselShell::WireEvents()
         Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
     });
     // Into the stacks of rows the inspector built for the label and the barcode sections.
-    BuildZiverControls(inspector_->Row("ziver.widthMM")->parentWidget());
-    barcodes_->Build(*inspector_);
-    authoringRefreshes_.push_back([this] { barcodes_->Refresh(); });
+    label_->Build();
+    barcodes_->Build(inspector_->Draft());
+    inspector_->AddControlRefresh([this] { barcodes_->Refresh(); });
     toolbar_->ShowDisplayOptions();
 }
 

@@ -7,7 +7,6 @@
 #include "localization/ChangedHandlers.h"
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/session/KnownVersion.h"
 #include "mainwindow/session/QuitRecovery.h"
 #include "mainwindow/ShellServices.h"
@@ -48,6 +47,7 @@ class QVBoxLayout;
 namespace Tamsel {
 
 class AppCommands;
+class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
 class CanvasScrollHost;
@@ -61,19 +61,17 @@ class GridLayout;
 class DialogWindow;
 class HomeWindow;
 class InlineTyping;
-class MyColorStore;
-class InspectorDraft;
 class InterfaceMenus;
 class LabelGuides;
 class LabelOutput;
+class LabelSection;
 class LayersList;
 class PaperCanvas;
 class PictureInsertion;
+class PropertyInspector;
 class QrTemplates;
 class RecycledRowsPanel;
 class Scene;
-class Section;
-struct InspectorRow;
 class ShellUpdates;
 class ShortcutWindow;
 class SymbolInsertion;
@@ -268,22 +266,6 @@ public:
 
     InlineTyping& Typing() const noexcept { return *typing_; }
 
-    // --- Colours (inspector/ShellColours.cpp) ---
-
-    // "my-colors.json" of the profile folder, read on first use.
-    MyColorStore& MyColors();
-    // Whether the row edits a working colour now: "fill" or "stroke" with a label open and nothing
-    // selected or a shape tool chosen.
-    bool UsesWorkingColor(const std::string& key) const;
-    // The working fill for "fill", else the working stroke; the element's default until chosen.
-    Orvane::Core::Json WorkingColor(const std::string& key) const;
-    // A new element drawn with the working colours, once one was chosen.
-    void ApplyWorkingColors(Orvane::Core::Json& element) const;
-    // The colour popup of an inspector colour row beside its button: the selected objects it
-    // paints previewed live and painted as one edit, or the working colour set. Dropped when the
-    // label, the selection, the tool or a working colour changed while the popup stood.
-    QCoro::Task<> EditInspectorColor(std::string key, std::string title, QPointer<QWidget> anchor);
-
     // --- Version history (session/ShellHistory.cpp) ---
 
     // The active label as a new version of its history in the profile folder: the document given,
@@ -345,52 +327,20 @@ public:
 
     EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
 
-    // --- The property inspector of the right panel ---
+    // --- The property inspector of the right panel (inspector/) ---
 
-    // Its fields with what was filled into them and what was typed since.
-    InspectorDraft& Inspector() const noexcept { return *inspector_; }
-    // The unit labels of the length rows show the units of the settings.
-    void ApplyInspectorUnits();
-
-    // --- The inspector filled from the label and the selection, and what was typed applied ---
-
-    // Every typed row from the document and the selection; no input is pending afterwards.
-    void FillProperties();
-    // The typed values as one edit, then filled again; fails, the document unchanged and the input
-    // still pending, when a value is refused or the selection changed since typing began.
-    void ApplyFields();
-    // What writes the typed values into a document; reading them fails as ApplyFields says.
-    std::function<void(Orvane::Core::Json& document)> InspectorMutation();
-    // A problem shown under a row, its field marked invalid, until typing or the next problem.
-    void FieldProblem(const std::string& rowKey, const QString& message);
-    void ClearFieldProblem(const std::string& rowKey);
-
-    // --- The inspector's authoring controls, which change the selection at once ---
-
-    // The authoring context: what the panels are pointed at (document, its generation, the selection).
-    std::string AuthoringContext() const { return author_.Context(); }
-    // The command's title with its first key chord in brackets: "Полужирный (Ctrl+B)".
-    std::string CommandTitle(const std::string& id) const;
-    // Brings every authoring control into line with the selection; runs at every refresh, also
-    // while typed values wait.
-    void RefreshAuthoringControls();
+    // The groups of rows, the typed values and the question that settles them (PropertyInspector).
+    PropertyInspector& Inspector() const noexcept { return *inspector_; }
+    // The controls that change the selection at once, and the working colours (AuthoringControls).
+    AuthoringControls& Authoring() const noexcept { return *authoring_; }
+    // The label section's orientation, shape and fill (LabelSection).
+    LabelSection& Label() const noexcept { return *label_; }
+    // The inspector's question (PropertyInspector::ResolveDraft).
+    QCoro::Task<bool> ResolveInspectorDraft() override;
 
     // --- Fitting the editor to the window's size and density ---
 
     DensityManager& Density() noexcept { return density_; }
-    // Where the window learns of inspector values not yet applied.
-    // The inspector's own draft unless a test put another in its place.
-    PendingInspectorInput& InspectorInput() const noexcept;
-    void SetInspectorInput(std::unique_ptr<PendingInspectorInput> input) { inspectorInputOverride_ = std::move(input); }
-
-    // --- Typed inspector values settled before leaving the inspector ---
-
-    // True when nothing is left pending: nothing was, or the user applied or dropped it; false when
-    // the user chose to stay, the question was already open, or showing it or applying failed (the
-    // failure in the error line).
-    QCoro::Task<bool> ResolveInspectorDraft() override;
-    // The resolve question is on screen.
-    bool Resolving() const noexcept { return resolving_; }
 
     // --- The toolbar (toolbar/EditorToolbar) and the buttons' captions ---
 
@@ -529,30 +479,6 @@ private:
     QWidget* BuildLeftPanel();
     QWidget* BuildEditorGrid(QWidget* left);
     QWidget* BuildRightPanel();
-    // The right panel's header: the title that folds or unfolds every group, its caption and band.
-    QWidget* BuildInspectorHeader();
-    // The bar of typed but unapplied values.
-    QWidget* BuildDraftBar();
-    // The five groups of property rows, registered as sections, fields and rows.
-    QWidget* BuildInspector();
-    // One authoring control's row, its refresh added to the authoring refreshes.
-    QWidget* BuildAuthoringControl(const InspectorRow& row);
-    QWidget* AuthoringToggle(const InspectorRow& row);
-    QWidget* AuthoringChoice(const InspectorRow& row);
-    QWidget* AuthoringColour(const InspectorRow& row);
-    QWidget* AuthoringSegments(const InspectorRow& row);
-    QWidget* AuthoringFont(const InspectorRow& row);
-    QWidget* AuthoringStyles();
-    void PressAuthoringToggle(const std::string& key);
-    QCoro::Task<> PickAuthoringChoice(std::string key, QPointer<UButton> button);
-    QCoro::Task<> PickFontFamily();
-    QCoro::Task<> PickFontFace();
-    // A panel title band: a disclosure button over its backing.
-    QWidget* TitleBand(const std::string& id, const QString& title, std::function<void()> action);
-    void FoldAllRightSections();
-    // "Свернуть всё" while a right group is open, else "Раскрыть всё".
-    void UpdateFoldAllCaption();
-    void UpdateInspectorDraft();
     QWidget* BuildStatusBar();
     void WireEvents();
     // Control + wheel and the pinch over the workspace zoom, and the status line follows the
@@ -563,17 +489,6 @@ private:
     void SettingsLoad();
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
-    // Asks what to do with typed inspector values, under the dialog id and with the question, as
-    // ResolveInspectorDraft answers; applying is offered only while every typed number reads.
-    QCoro::Task<bool> SettleInspectorInput(std::string dialogId, std::string question);
-    // The button, focus and canvas guards that settle typed values before the user leaves the
-    // inspector; once, while building.
-    void SetupDraftBoundary();
-    QCoro::Task<bool> DraftButtonGate(std::string elementId);
-    // Queued after focus moved out of the inspector: asks, and on "stay" gives the inspector's first
-    // enabled field the focus back.
-    QCoro::Task<> DraftFocusLeft();
-    QCoro::Task<> DraftCanvasPressed();
     void SetupSystemTheme();
     // The desktop's announcement, on the bus's thread or in another event: posts the work.
     void SystemColorsChanged();
@@ -667,7 +582,6 @@ private:
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;
-    std::unique_ptr<InspectorDraft> inspector_;
     ProgramUpdateService updateService_;
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
@@ -682,6 +596,9 @@ private:
     std::unique_ptr<BarcodeKindPicker> kindPicker_;
     std::unique_ptr<BarcodeSection> barcodes_;
     std::unique_ptr<InlineTyping> typing_;
+    std::unique_ptr<PropertyInspector> inspector_;
+    std::unique_ptr<AuthoringControls> authoring_;
+    std::unique_ptr<LabelSection> label_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -697,11 +614,6 @@ private:
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;
     QWidget* warnIcon_ = nullptr;
-    // Colours: the working colours once chosen, raised with each choice, and the saved colours.
-    std::optional<Orvane::Core::Json> workingFill_;
-    std::optional<Orvane::Core::Json> workingStroke_;
-    std::uint64_t authoringRevision_ = 0;
-    std::unique_ptr<MyColorStore> myColors_;
 
     // The tabs.
     std::vector<Workspace> tabs_;
@@ -717,17 +629,8 @@ private:
     // Set while a switch hands the editor over: its steps' notices refresh nothing.
     bool holdRefresh_ = false;
     RecycledRowsPanel* layerRows_ = nullptr;
-    QWidget* inspectorBody_ = nullptr;
-    UZiver* foldAllCaption_ = nullptr;
-    QWidget* draftBar_ = nullptr;
-    UButton* applyButton_ = nullptr;
-    UZiver* draftStatus_ = nullptr;
-    // The unit labels that follow the settings' units.
-    std::vector<UZiver*> lengthUnits_;
     GridLayout* windowGrid_ = nullptr;
 
-    // The arrangement's own state.
-    std::unique_ptr<PendingInspectorInput> inspectorInputOverride_;
     UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;
@@ -737,41 +640,13 @@ private:
     // went through and the window may close.
     int quitsRunning_ = 0;
     bool closeAllowed_ = false;
-    bool filling_ = false;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
 
     // --- Version history ---
     // The newest version of each label's history as this window last kept or met it, by label id.
     std::map<std::string, KnownVersion> knownVersions_;
 
-    bool resolving_ = false;
-    // The inspector's field problems by row key, and the authoring context typing began in.
-    std::map<std::string, QWidget*> fieldProblems_;
-    std::optional<std::string> draftContext_;
-    std::vector<std::function<void()>> authoringRefreshes_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-
-    // --- Label orientation, shape and fill ---
-public:
-    // The orientation choice and the shape row put at the top of the label section's rows
-    // (inspector/ShellZiverControls.cpp); the orientation follows the typed width and height.
-    void BuildZiverControls(QWidget* container);
-    // The orientation the label section shows: "portrait", "landscape", empty without a label.
-    const std::string& ShownOrientation() const noexcept { return shownOrientation_; }
-    // The label fill's colour popup "Фон макета", previewed live and painted as one edit; dropped
-    // when the editor holds another label by then (inspector/ShellZiverFill.cpp).
-    QCoro::Task<> EditZiverFill();
-
-private:
-    // Shows the orientation the label or the typed sides give, when it changed.
-    void UpdateOrientation();
-    // A new choice showing the orientation ("portrait" for none), enabled when there is one.
-    void ShowOrientation(const std::string& orientation);
-    void PickOrientation(const std::string& orientation);
-    QCoro::Task<> ChooseZiverShape(QPointer<UButton> button);
-
-    std::string shownOrientation_;
-    QWidget* orientationHost_ = nullptr;
 
     // --- Crash recovery (session/ShellRecovery.cpp, session/ShellRecoveryOffer.cpp) ---
 public:

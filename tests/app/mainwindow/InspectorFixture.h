@@ -7,6 +7,7 @@
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
 
@@ -77,7 +78,7 @@ protected:
     {
         return dynamic_cast<Tamsel::UField*>(Element::Element(*shell, "editor.inspector." + rowKey));
     }
-    bool Shown(const std::string& rowKey) const { return !shell->Inspector().Row(rowKey)->isHidden(); }
+    bool Shown(const std::string& rowKey) const { return !shell->Inspector().Draft().Row(rowKey)->isHidden(); }
     QString Caption(const std::string& rowKey) const { return Element::Text(*shell, "editor.inspector." + rowKey + ".ziver"); }
 
     // Replaces the field's whole text by typing over it.

@@ -7,6 +7,7 @@
 #include "core/json/Json.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
@@ -102,7 +103,7 @@ TEST_F(ShellArrangementTest, ADrawerWithTypedValuesAsksBeforeItCloses)
     FakeInspectorInput input;
     const auto pending = input.pending;
     const auto applied = input.applied;
-    shell->SetInspectorInput(std::make_unique<FakeInspectorInput>(input));
+    shell->Inspector().SetInput(std::make_unique<FakeInspectorInput>(input));
     Resize(*shell, 700, 700);
     Click(shell->Toolbar().Button("right"));
     ASSERT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Right);
@@ -141,16 +142,16 @@ TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCl
     Resize(*shell, 700, 700);
     Click(shell->Toolbar().Button("right"));
     ASSERT_EQ(shell->Arrangement().OpenDrawer(), PanelSide::Right);
-    shell->Inspector().Fill({{"object.xMM", "10"}});
+    shell->Inspector().Draft().Fill({{"object.xMM", "10"}});
     auto* x = dynamic_cast<Tamsel::UField*>(Element::Element(*shell, "editor.inspector.object.xMM"));
     ASSERT_NE(x, nullptr);
     QTest::keyClick(x, Qt::Key_1);
     Settle();
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
 
     Click(Element::Button(*shell, "editor.right.drawer.return"));
     Answer(*shell, "drawer-input", "discard");
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(x->text().toStdString(), "10");
     EXPECT_FALSE(shell->Arrangement().OpenDrawer().has_value());
 }

@@ -4,6 +4,8 @@
 #include "InspectorFixture.h"
 
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/pickers/ChoicePicker.h"
@@ -89,7 +91,7 @@ TEST_F(ShellAuthoringControlsTest, CustomBarcodeSizesShowTheSizeRowsAfterTheType
     EXPECT_FALSE(Shown("object.barcodeBarWidthMM"));
 
     TypeInto("object.xMM", "3");
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
     Click(Reveal("barcode", "barcodeUseCustomSize"));
     // A control outside the typed rows asks about them first.
     Answer(*shell, "inspector-draft", "apply");

@@ -8,6 +8,8 @@
 #include "core/json/ValueRules.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -191,7 +193,7 @@ TEST_F(ShellBarcodeControlsTest, TheSectionsRowsStandInTheirOrder)
 {
     Start("mm");
     const auto idsOf = [this](const std::string& rowKey) {
-        QLayout& rows = *shell->Inspector().Row(rowKey)->parentWidget()->layout();
+        QLayout& rows = *shell->Inspector().Draft().Row(rowKey)->parentWidget()->layout();
         std::vector<std::string> ids;
         for (int index = 0; index < rows.count(); ++index) {
             QWidget* row = rows.itemAt(index)->widget();

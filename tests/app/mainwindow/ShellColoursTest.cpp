@@ -6,6 +6,7 @@
 #include "authoring/ColorPopup.h"
 #include "core/json/ValueRules.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/AuthoringControls.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -138,7 +139,7 @@ TEST_F(ShellColoursTest, WithNothingSelectedTheStrokeIsTheWorkingColourOfTheNext
     TypeCode(*popup, QStringLiteral("#00FF00"));
     Close(*popup, "apply");
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "the label is unchanged";
-    EXPECT_EQ(ValueRules::N(shell->WorkingColor("stroke"), "g"), 1);
+    EXPECT_EQ(ValueRules::N(shell->Authoring().WorkingColor("stroke"), "g"), 1);
 
     shell->RunTool("line");
     DragOnCanvas(shell->Canvas(), {10, 10}, {40, 20});

@@ -3,6 +3,8 @@
 #include "InspectorFixture.h"
 
 #include "commands/CommandFailures.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,15 +78,15 @@ TEST_F(ShellCommandsTest, EscapeTakesBackOneThingAtATime)
     Click(Element::Button(*shell, "editor.tools.rectangle"));
     ASSERT_TRUE(shell->Canvas().CreationKind());
     TypeInto("object.xMM", QStringLiteral("12"));
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
     Tamsel::UField* x = Field("object.xMM");
 
     EXPECT_FALSE(Unconsumed(*x, Qt::Key_Escape));
     EXPECT_FALSE(shell->Canvas().CreationKind()) << "first the chosen kind";
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
 
     EXPECT_FALSE(Unconsumed(*x, Qt::Key_Escape));
-    EXPECT_FALSE(shell->Inspector().Pending()) << "then the typed values";
+    EXPECT_FALSE(shell->Inspector().Draft().Pending()) << "then the typed values";
     EXPECT_EQ(x->text(), QStringLiteral("10"));
     EXPECT_EQ(Stored(first)["xMM"], 10);
 

@@ -2,6 +2,7 @@
 // shipped policy and the program services, and the waits and real input the tests share.
 #pragma once
 
+#include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 

@@ -12,6 +12,7 @@
 #include "editor/DocumentSession.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"
@@ -306,7 +307,7 @@ TEST_F(ShellHistoryTest, InputPendingAtTheRestoreIsKeptAsItsOwnUndoStep)
     Click(width);
     QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
     Type(width, QStringLiteral("75"));
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
 
     QCoro::Task<> restoring;
     ASSERT_NE(OpenPicker(restoring), nullptr);
@@ -315,7 +316,7 @@ TEST_F(ShellHistoryTest, InputPendingAtTheRestoreIsKeptAsItsOwnUndoStep)
     WaitDone(restoring);
 
     EXPECT_EQ(Width(), HistoryFileWidth);
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(width->text(), QStringLiteral("58,5"));
     EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60, 75})) << "kept with the typed width";
     EXPECT_EQ(shell->Author().Document()->UndoCount(), undoBefore + 2);
@@ -425,7 +426,7 @@ TEST_F(ShellHistoryTest, ALabelChangedWhileTheQuestionStandsIsNotRestored)
         EXPECT_EQ(milk->Session->UndoCount(), undoBefore);
         EXPECT_EQ((*milk->Session->Current())["ziver"]["widthMM"], 60);
         failure = nullptr;
-        shell->Inspector().Discard();
+        shell->Inspector().Draft().Discard();
         Settle();
     }
 }

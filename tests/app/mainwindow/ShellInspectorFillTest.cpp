@@ -5,6 +5,7 @@
 #include "../DialogTestSupport.h"
 #include "core/json/Json.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
@@ -111,10 +112,10 @@ TEST_F(ShellInspectorFillTest, EnterAppliesOneUndoStepAndARefusedValueWaitsUnder
     Select({a});
 
     TypeInto("object.widthMM", QStringLiteral("12,5"));
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
     QTest::keyClick(Field("object.widthMM"), Qt::Key_Return);
     Settle();
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(Stored(a).at("widthMM"), 12.5);
     EXPECT_EQ(Field("object.widthMM")->text().toStdString(), "12,5");
     shell->Author().History(false);
@@ -126,7 +127,7 @@ TEST_F(ShellInspectorFillTest, EnterAppliesOneUndoStepAndARefusedValueWaitsUnder
     TypeInto("object.widthMM", QStringLiteral("0"));
     Click(Element::Button(*shell, "editor.inspector.apply"));
     EXPECT_EQ(*shell->Author().Document()->CurrentShared(), before);
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
     EXPECT_FALSE(shell->ErrorText().isEmpty());
     auto* problem = shell->findChild<QWidget*>("editor.inspector.object.widthMM.problem");
     ASSERT_NE(problem, nullptr);
@@ -141,7 +142,7 @@ TEST_F(ShellInspectorFillTest, EnterAppliesOneUndoStepAndARefusedValueWaitsUnder
     // Escape puts the filled text back.
     QTest::keyClick(Field("object.widthMM"), Qt::Key_Escape);
     Settle();
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(Field("object.widthMM")->text().toStdString(), "10");
 
     // Moved off the label: applied, and the error line says it will not print.
@@ -172,7 +173,7 @@ TEST_F(ShellInspectorFillTest, ValuesTypedForAnotherSelectionAreNotApplied)
     TypeInto("object.xMM", QStringLiteral("1"));
     shell->Author().Select(b);
     Settle();
-    ASSERT_TRUE(shell->Inspector().Pending()) << "the typed value waits";
+    ASSERT_TRUE(shell->Inspector().Draft().Pending()) << "the typed value waits";
     Click(Element::Button(*shell, "editor.inspector.apply"));
     EXPECT_EQ(shell->ErrorText().toStdString(), "Не удалось применить значение. Повторите действие");
     EXPECT_EQ(Stored(a).at("xMM"), 5);

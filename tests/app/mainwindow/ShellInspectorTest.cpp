@@ -7,6 +7,7 @@
 #include "core/json/Json.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -245,7 +246,7 @@ TEST_F(ShellInspectorTest, AGroupDraggedToAnotherPlaceKeepsItAcrossARestart)
 TEST_F(ShellInspectorTest, TypingMakesADraftThatTheFilledTextOrTheBarTakesBack)
 {
     const auto shell = ActiveShell();
-    InspectorDraft& draft = shell->Inspector();
+    InspectorDraft& draft = shell->Inspector().Draft();
     draft.Fill({{"object.xMM", "10"}, {"object.yMM", "5"}});
     UField* x = Field(*shell, "object.xMM");
     UField* y = Field(*shell, "object.yMM");
@@ -301,7 +302,7 @@ TEST_F(ShellInspectorTest, TypingMakesADraftThatTheFilledTextOrTheBarTakesBack)
 TEST_F(ShellInspectorTest, EnterAppliesUnlessComposingAndEscapeDropsOnlyADraft)
 {
     const auto shell = ActiveShell();
-    InspectorDraft& draft = shell->Inspector();
+    InspectorDraft& draft = shell->Inspector().Draft();
     std::vector<std::map<std::string, QString>> applied;
     draft.SetApplier([&draft, &applied] {
         applied.push_back(draft.Typed());

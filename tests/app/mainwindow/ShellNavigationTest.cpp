@@ -1,6 +1,7 @@
 // Zoom of the canvas by Control + wheel in whole notches, and the status line that follows it.
 #include "ShellFixture.h"
 
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/scrolling/UScroll.h"
 
 #include <QScrollBar>
@@ -125,7 +126,7 @@ TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
 
     FakeInspectorInput input;
     *input.pending = true;
-    shell->SetInspectorInput(std::make_unique<FakeInspectorInput>(input));
+    shell->Inspector().SetInput(std::make_unique<FakeInspectorInput>(input));
     EXPECT_FALSE(shell->CanZoom());
     Wheel(*shell, 120, Qt::ControlModifier);
     EXPECT_EQ(shell->Canvas().Zoom(), zoom) << "typed values wait: no zoom";

@@ -5,6 +5,8 @@
 
 #include "appcore/fields/FieldMaking.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/menus/LocalMenuRow.h"
 
 #include <QApplication>
@@ -175,7 +177,7 @@ TEST_F(ShellObjectMenuTest, OnEmptyLabelWithNothingSelectedOnlyPasteIsOfferedAnd
 
     Select({box});
     TypeInto("object.xMM", QString("9"));
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(RightClick(10, 8), nullptr) << "the canvas takes no input while typed values wait";
     EXPECT_EQ(SelectedIds(), std::vector<std::string>{box}) << "nor does the guide there take the selection";
     EXPECT_FALSE(shell->Canvas().SelectedGuide().has_value());

@@ -5,6 +5,7 @@
 
 #include "mainwindow/inspector/DraftBoundary.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DataWindowChrome.h"
@@ -46,7 +47,7 @@ protected:
         auto shell = Shell();
         shell->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(shell.get()));
-        InspectorDraft& draft = shell->Inspector();
+        InspectorDraft& draft = shell->Inspector().Draft();
         draft.SetApplier([&draft, this] {
             ++applied;
             std::map<std::string, QString> filled = draft.Filled();
@@ -122,12 +123,12 @@ TEST_F(ShellPendingInputTest, AButtonOutsideTheInspectorAsksAndRunsOnlyOnceSettl
     QWidget* question = WaitForWindow(*shell, "inspector-draft");
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(Element::Text(*question, "inspector-draft.message"), QStringLiteral("Применить введённые свойства?"));
-    EXPECT_TRUE(shell->Resolving());
+    EXPECT_TRUE(shell->Inspector().Resolving());
     Answer(*shell, "inspector-draft", "cancel");
     EXPECT_TRUE(left.isVisible()) << "cancelled: the button's action did not run";
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(x->text(), QStringLiteral("101"));
-    EXPECT_FALSE(shell->Resolving());
+    EXPECT_FALSE(shell->Inspector().Resolving());
 
     Click(shell->Toolbar().Button("left"));
     Answer(*shell, "inspector-draft", "discard");
@@ -141,7 +142,7 @@ TEST_F(ShellPendingInputTest, AButtonOutsideTheInspectorAsksAndRunsOnlyOnceSettl
     Type(x, "2");
     Click(Element::Button(*shell, "editor.inspector.apply"));
     EXPECT_EQ(applied, 1);
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_TRUE(NoQuestion(*shell));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 }
@@ -164,21 +165,21 @@ TEST_F(ShellPendingInputTest, AnUnreadableNumberOffersOnlyToDropOrStay)
     // A second request while the question is open answers "stay" at once.
     EXPECT_FALSE(QCoro::waitFor(shell->ResolveInspectorDraft()));
     Answer(*shell, "inspector-draft", "cancel");
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
 }
 
 TEST_F(ShellPendingInputTest, AFailedApplyAnswersStayAndShowsTheFailure)
 {
     const auto shell = TypingShell();
-    shell->Inspector().SetApplier([] { throw std::runtime_error("refused"); });
+    shell->Inspector().Draft().SetApplier([] { throw std::runtime_error("refused"); });
     Type(Field(*shell, "object.xMM"), "3");
 
     Click(shell->Toolbar().Button("left"));
     Answer(*shell, "inspector-draft", "apply");
     EXPECT_TRUE(LeftPanel(*shell).isVisible()) << "the apply failed: the action waits";
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
     EXPECT_FALSE(shell->ErrorText().isEmpty());
-    EXPECT_FALSE(shell->Resolving());
+    EXPECT_FALSE(shell->Inspector().Resolving());
 }
 
 TEST_F(ShellPendingInputTest, APressOnTheCanvasIsSwallowedAndAskedAbout)
@@ -199,7 +200,7 @@ TEST_F(ShellPendingInputTest, APressOnTheCanvasIsSwallowedAndAskedAbout)
     Answer(*shell, "inspector-draft", "apply");
     Reactivate(*shell);
     EXPECT_EQ(applied, 1);
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return canvas.hasFocus(); }, 1000));
 }
 
@@ -220,12 +221,12 @@ TEST_F(ShellPendingInputTest, FocusLeavingTheInspectorAsksAndStayingGivesItTheFi
     Reactivate(*shell);
     EXPECT_TRUE(QTest::qWaitFor([&] { return x->hasFocus(); }, 1000))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
 
     shell->Canvas().setFocus(Qt::TabFocusReason);
     Answer(*shell, "inspector-draft", "discard");
     Reactivate(*shell);
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_TRUE(shell->Canvas().hasFocus()) << "settled: the focus stays where it went";
 }
 
@@ -244,7 +245,7 @@ TEST_F(ShellPendingInputTest, OpeningAMenuWithTypedValuesAsksNothing)
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(QCoro::waitFor(std::move(pick)), std::nullopt);
     EXPECT_TRUE(NoQuestion(*shell));
-    EXPECT_TRUE(shell->Inspector().Pending());
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
 }
 
 }

@@ -10,6 +10,7 @@
 #include "core/services/TamselError.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/session/QuitRecovery.h"
 #include "mainwindow/session/ShutdownRequests.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -347,7 +348,7 @@ TEST_F(ShellQuitTest, QuitKeepSettlesTypedInspectorValuesFirstAndACancelStopsIt)
     auto input = std::make_unique<FakeInspectorInput>();
     const std::shared_ptr<bool> pending = input->pending;
     const std::shared_ptr<int> applied = input->applied;
-    shell->SetInspectorInput(std::move(input));
+    shell->Inspector().SetInput(std::move(input));
     *pending = true;
 
     QCoro::Task<> quitting = shell->RequestQuit(true);
@@ -381,7 +382,7 @@ TEST_F(ShellQuitTest, AShutdownNobodyCanAnswerKeepsEveryTabWithoutAQuestionEvenO
     auto input = std::make_unique<FakeInspectorInput>();
     const std::shared_ptr<int> applied = input->applied;
     *input->pending = true;
-    shell->SetInspectorInput(std::move(input));
+    shell->Inspector().SetInput(std::move(input));
     calls->keepFailure = "Диск переполнен.";
 
     Element::CloseButton(*shell);

@@ -9,6 +9,7 @@
 #include "core/text/Base64.h"
 #include "localization/R.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -166,7 +167,7 @@ TEST_F(ShellSaveTest, TypedInspectorValuesAreSavedAsOneUndoStep)
     Click(width);
     QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
     Type(width, QStringLiteral("60"));
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
     const std::size_t undoBefore = shell->Author().Document()->UndoCount();
     const Json widthBefore = (*shell->Author().Document()->Current())["ziver"]["widthMM"];
 
@@ -175,7 +176,7 @@ TEST_F(ShellSaveTest, TypedInspectorValuesAreSavedAsOneUndoStep)
         << shell->ErrorText().toStdString();
     Settle();
     EXPECT_FALSE(shell->Author().Document()->Dirty());
-    EXPECT_FALSE(shell->Inspector().Pending()) << "the inspector shows the saved values";
+    EXPECT_FALSE(shell->Inspector().Draft().Pending()) << "the inspector shows the saved values";
     EXPECT_EQ(width->text(), QStringLiteral("60"));
     EXPECT_EQ(shell->Author().Document()->UndoCount(), undoBefore + 1);
     shell->Author().Document()->Undo();
@@ -261,7 +262,7 @@ TEST_F(ShellSaveTest, ThePromptAsksOnlyWhenSomethingWouldBeLost)
     auto input = std::make_unique<FakeInspectorInput>();
     *input->pending = true;
     const auto pending = input->pending;
-    shell->SetInspectorInput(std::move(input));
+    shell->Inspector().SetInput(std::move(input));
     auto typed = shell->CanDiscard();
     Answer(*shell, "document-dirty", "discard");
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed.isReady(); }, 2000));

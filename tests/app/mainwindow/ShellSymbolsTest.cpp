@@ -4,6 +4,8 @@
 
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/placing/SymbolInsertion.h"
 
 #include <QBuffer>
@@ -109,7 +111,7 @@ TEST_F(ShellSymbolsTest, TypedInspectorValuesAreSettledFirstAndKeepingThemInsert
     Load(document);
     Select({box});
     TypeInto("object.xMM", "12");
-    ASSERT_TRUE(shell->Inspector().Pending());
+    ASSERT_TRUE(shell->Inspector().Draft().Pending());
     const SymbolInsertionSession target(shell->Symbols());
     const std::size_t elements = shell->Author().Elements().size();
 

@@ -12,6 +12,7 @@
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Guids.h"
@@ -429,7 +430,7 @@ TEST_F(ShellTabsTest, ASwitchWaitsForTypedInspectorValuesAndStayingKeepsTheTab)
     ASSERT_TRUE(QTest::qWaitFor([&] { return switching.isReady(); }, 2000));
     EXPECT_FALSE(QCoro::waitFor(switching));
     EXPECT_EQ(ActiveIndex(), 1U);
-    EXPECT_TRUE(shell->Inspector().Pending()) << "the typed value waits on";
+    EXPECT_TRUE(shell->Inspector().Draft().Pending()) << "the typed value waits on";
 }
 
 TEST_F(ShellTabsLookTest, TheStripWithLongEqualAndUnsavedTitlesAndManyTabsScrolled)

@@ -5,6 +5,10 @@
 #include "authoring/ColorPopup.h"
 #include "core/json/ValueRules.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/AuthoringControls.h"
+#include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/LabelSection.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/WindowKit.h"
@@ -105,7 +109,7 @@ TEST_F(ShellZiverControlsTest, TheOrientationFollowsTheLabelAndASquareIsPortrait
     for (const auto& row : cases) {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
         LoadZiver(row.width, row.height);
-        EXPECT_EQ(shell->ShownOrientation(), row.shown);
+        EXPECT_EQ(shell->Label().ShownOrientation(), row.shown);
         EXPECT_EQ(Marked(), row.shown);
         EXPECT_TRUE(Segment("portrait")->isEnabled());
     }
@@ -113,7 +117,7 @@ TEST_F(ShellZiverControlsTest, TheOrientationFollowsTheLabelAndASquareIsPortrait
     shell->Author().Document()->Close();
     shell->Author().Notify();
     Settle();
-    EXPECT_EQ(shell->ShownOrientation(), "");
+    EXPECT_EQ(shell->Label().ShownOrientation(), "");
     EXPECT_EQ(Marked(), "portrait") << "without a label the choice shows portrait";
     EXPECT_FALSE(Segment("landscape")->isEnabled());
 }
@@ -129,7 +133,7 @@ TEST_F(ShellZiverControlsTest, TypedSidesShowAtOnceAndAPickAppliesThemBeforeSwap
     // A control of the inspector asks about the typed values first, as every authoring control does.
     Click(Segment("portrait"));
     Answer(*shell, "inspector-draft", "apply");
-    EXPECT_FALSE(shell->Inspector().Pending());
+    EXPECT_FALSE(shell->Inspector().Draft().Pending());
     EXPECT_EQ(ValueRules::N(Ziver(), "widthMM"), 58) << "the typed width applied, then the sides swapped";
     EXPECT_EQ(ValueRules::N(Ziver(), "heightMM"), 58.5);
     EXPECT_EQ(Marked(), "portrait");
@@ -239,7 +243,7 @@ TEST_F(ShellZiverControlsTest, TheFirstFillAddsTheFillElementBeneathTheOthersAnd
     EXPECT_EQ(ValueRules::N(fill["fill"], "b"), 0);
     EXPECT_EQ(shell->Author().Elements()[1]["id"], text);
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(shell->WorkingColor("fill"), fill["fill"]) << "new shapes take the label's colour";
+    EXPECT_EQ(shell->Authoring().WorkingColor("fill"), fill["fill"]) << "new shapes take the label's colour";
 
     popup = OpenFill();
     ASSERT_NE(popup, nullptr);

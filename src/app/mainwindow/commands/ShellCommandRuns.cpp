@@ -18,6 +18,8 @@
 #include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
+#include "mainwindow/inspector/LabelSection.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/placing/LabelGuides.h"
@@ -183,7 +185,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
         } else if (id == "tool.image") {
             co_await pictures_->InsertFromPicker();
         } else if (id == "tool.fill") {
-            co_await EditZiverFill();
+            co_await label_->EditFill();
         } else if (id == "tool.barcode") {
             // Waits for the picker inside this action: the tool's own Execute would find it busy.
             co_await kindPicker_->RunTool();
@@ -239,7 +241,7 @@ void TamselShell::RunObjectCommand(const std::string& id)
     } else if (id.starts_with("tool.")) {
         RunTool(id.substr(5));
     } else if (id.starts_with("distribute.")) {
-        ApplyFields();
+        inspector_->ApplyFields();
         author_.Distribute(id == "distribute.x");
     } else if (id.starts_with("align")) {
         author_.Align(static_cast<Orvane::Editor::AlignMode>(std::stoi(id.substr(5))));
@@ -310,9 +312,9 @@ bool TamselShell::CancelCommand(QWidget* window)
         canvas_->ChooseCreation(std::nullopt);
         return true;
     }
-    if (inspector_->Pending()) {
+    if (inspector_->Draft().Pending()) {
         // Drops the typed values.
-        FillProperties();
+        inspector_->FillProperties();
         return true;
     }
     const bool cancelled = canvas_->InputGestureActive() || canvas_->SelectedGuide();

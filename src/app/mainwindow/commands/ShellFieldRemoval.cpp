@@ -11,6 +11,7 @@
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 
 namespace Tamsel {
 
@@ -23,7 +24,7 @@ void TamselShell::RemoveTokenFromObject(const std::string& elementId, const std:
     if (!author_.Document()->CurrentShared() || !typing_->End(false)) {
         return;
     }
-    ApplyFields();
+    inspector_->ApplyFields();
     const auto document = author_.Document()->CurrentShared();
     std::optional<Json> field;
     for (const Json& variable : DocumentFields::List(*document)) {

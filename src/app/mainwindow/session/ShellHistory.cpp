@@ -7,6 +7,7 @@
 #include "documents/editing/DocumentHistory.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -137,9 +138,9 @@ QCoro::Task<> TamselShell::HistoryRestore()
     // pending this edit changes nothing and makes no undo step.
     author_.Edit([&present](Json& document) { ReplaceDocumentValue(document, present); });
     typing_->End(true);
-    FillProperties();
+    inspector_->FillProperties();
     author_.Edit([&version](Json& document) { ReplaceDocumentValue(document, version); });
-    FillProperties();
+    inspector_->FillProperties();
 }
 
 }

@@ -9,6 +9,7 @@
 #include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -187,8 +188,8 @@ QCoro::Task<bool> TamselShell::QuitUnattended()
         // Nobody can answer: typed text and valid typed values go into the kept tab, as a save takes
         // them; what cannot be applied stays out.
         typing_->End(false);
-        if (InspectorInput().Pending() && InspectorInput().Valid()) {
-            InspectorInput().Apply();
+        if (inspector_->Input().Pending() && inspector_->Input().Valid()) {
+            inspector_->Input().Apply();
         }
         co_await Recovery().WriteForKeep();
         if (!alive.expired()) {

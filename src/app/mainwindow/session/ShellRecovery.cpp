@@ -12,6 +12,7 @@
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/buttons/UButton.h"
@@ -339,16 +340,16 @@ bool TamselShell::SaveWorkAfterFault()
         } catch (...) {
         }
     }
-    if (InspectorInput().Pending() && applyButton_->isEnabled()) {
+    if (inspector_->Input().Pending() && inspector_->CanApply()) {
         try {
-            ApplyFields();
+            inspector_->ApplyFields();
         } catch (const std::bad_alloc&) {
             throw;
         } catch (...) {
         }
     }
     WriteRecovery();
-    return recoveryEnabled_ && !recoveryOfferRunning_ && !typing_->Editor() && !InspectorInput().Pending()
+    return recoveryEnabled_ && !recoveryOfferRunning_ && !typing_->Editor() && !inspector_->Input().Pending()
         && RecoverySignature() == recoveryWritten_;
 }
 

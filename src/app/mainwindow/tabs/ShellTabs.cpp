@@ -13,6 +13,7 @@
 #include "editor/DocumentDuplicate.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -179,7 +180,7 @@ void TamselShell::LeaveNoDocument()
 
 QCoro::Task<> TamselShell::DuplicateTab()
 {
-    ApplyFields();
+    inspector_->ApplyFields();
     const auto& document = author_.Document()->CurrentShared();
     if (!document) {
         co_return;

@@ -1,11 +1,13 @@
 // Typed but unapplied inspector values settled before the user leaves the inspector: the question
 // and its three guards (buttons of the window, the keyboard focus moving out, a press on the canvas).
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/inspector/DraftBoundary.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorRows.h"
+#include "mainwindow/ShellServices.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -53,14 +55,14 @@ private:
 
 }
 
-QCoro::Task<bool> TamselShell::ResolveInspectorDraft()
+QCoro::Task<bool> PropertyInspector::ResolveDraft()
 {
-    return SettleInspectorInput("inspector-draft", "Применить введённые свойства?");
+    return Settle("inspector-draft", "Применить введённые свойства?");
 }
 
-QCoro::Task<bool> TamselShell::SettleInspectorInput(std::string dialogId, std::string question)
+QCoro::Task<bool> PropertyInspector::Settle(std::string dialogId, std::string question)
 {
-    if (!InspectorInput().Pending()) {
+    if (!Input().Pending()) {
         co_return true;
     }
     // The question is open already: a second one would answer for the same input.
@@ -74,76 +76,80 @@ QCoro::Task<bool> TamselShell::SettleInspectorInput(std::string dialogId, std::s
     try {
         // Built apart: g++ 12 fails on a braced list written into a call inside a coroutine.
         std::vector<DialogAnswer> answers;
-        if (InspectorInput().Valid()) {
+        if (Input().Valid()) {
             answers.push_back({"apply", "Применить"});
         }
         answers.push_back({"discard", "Отменить ввод"});
         answers.push_back({"cancel", "Отмена"});
-        const std::string answer = co_await Dialogs::Choice(
-            context_, this, std::move(dialogId), "Введённые свойства", std::move(question), std::move(answers));
+        const std::string answer = co_await Dialogs::Choice(services_.Context(), &services_.Window(), std::move(dialogId),
+            "Введённые свойства", std::move(question), std::move(answers));
         if (alive.expired()) {
             co_return false;
         }
         if (answer == "apply") {
-            InspectorInput().Apply();
+            Input().Apply();
             settled = true;
         } else if (answer == "discard") {
-            InspectorInput().Discard();
+            Input().Discard();
             settled = true;
         }
     } catch (...) {
         if (alive.expired()) {
             co_return false;
         }
-        Error(std::current_exception());
+        services_.Error(std::current_exception());
     }
     resolving_ = false;
     co_return settled;
 }
 
-void TamselShell::SetupDraftBoundary()
+void PropertyInspector::SetupDraftBoundary()
 {
-    context_.ActionGate = [this](const std::string& elementId) { return DraftButtonGate(elementId); };
-    new DraftFocusInWatch(*this, [this](QWidget& widget) {
-        if (!InspectorInput().Pending() || resolving_ || busy_ || saving_ || DraftBoundary::FocusStays(widget)) {
+    UiContext& context = services_.Context();
+    QWidget& window = services_.Window();
+    context.ActionGate = [this](const std::string& elementId) { return DraftButtonGate(elementId); };
+    new DraftFocusInWatch(window, [this](QWidget& widget) {
+        if (!Input().Pending() || resolving_ || services_.Busy() || shell_.Saving() || DraftBoundary::FocusStays(widget)) {
             return;
         }
         // After the focus change has completed, and after input and painting queued before it.
-        styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this] { ExceptionFence::Guard(context_, this, DraftFocusLeft()); });
+        UiDispatcher::Application().Post(UiPriority::Background, services_.Context(), &services_.Window(),
+            [this] { ExceptionFence::Guard(services_.Context(), &services_.Window(), DraftFocusLeft()); });
     });
-    RoutedInput::Add(context_, *this, RoutedKind::PointerPressed, RoutedPhase::Preview,
+    RoutedInput::Add(context, window, RoutedKind::PointerPressed, RoutedPhase::Preview,
         [this](QEvent&, RoutedEvent& routed) {
-            if (!InspectorInput().Pending() || routed.Target == nullptr
-                || (routed.Target != canvas_ && !canvas_->isAncestorOf(routed.Target))) {
+            PaperCanvas& canvas = services_.Canvas();
+            if (!Input().Pending() || routed.Target == nullptr
+                || (routed.Target != &canvas && !canvas.isAncestorOf(routed.Target))) {
                 return;
             }
             routed.Handled = true;
-            ExceptionFence::Guard(context_, this, DraftCanvasPressed());
+            ExceptionFence::Guard(services_.Context(), &services_.Window(), DraftCanvasPressed());
         });
 }
 
-QCoro::Task<bool> TamselShell::DraftButtonGate(std::string elementId)
+QCoro::Task<bool> PropertyInspector::DraftButtonGate(std::string elementId)
 {
-    if (!InspectorInput().Pending() || !DraftBoundary::ButtonAsks(elementId)) {
+    if (!Input().Pending() || !DraftBoundary::ButtonAsks(elementId)) {
         co_return true;
     }
-    co_return co_await ResolveInspectorDraft();
+    co_return co_await ResolveDraft();
 }
 
-QCoro::Task<> TamselShell::DraftFocusLeft()
+QCoro::Task<> PropertyInspector::DraftFocusLeft()
 {
-    if (!InspectorInput().Pending() || resolving_ || busy_ || saving_ || !isActiveWindow()) {
+    if (!Input().Pending() || resolving_ || services_.Busy() || shell_.Saving() || !services_.Window().isActiveWindow()) {
         co_return;
     }
-    const QPointer<TamselShell> alive(this);
-    if (co_await ResolveInspectorDraft() || !alive) {
+    const std::weak_ptr<const bool> alive = alive_;
+    if (co_await ResolveDraft() || alive.expired()) {
         co_return;
     }
     for (const InspectorRow& row : InspectorRows) {
         if (!row.Typed()) {
             continue;
         }
-        UField* field = inspector_->Field(row.RowKey());
+        UField* field = draft_->Field(row.RowKey());
         if (field != nullptr && field->isEnabled() && field->isVisible()) {
             field->setFocus(Qt::OtherFocusReason);
             co_return;
@@ -151,11 +157,11 @@ QCoro::Task<> TamselShell::DraftFocusLeft()
     }
 }
 
-QCoro::Task<> TamselShell::DraftCanvasPressed()
+QCoro::Task<> PropertyInspector::DraftCanvasPressed()
 {
-    const QPointer<TamselShell> alive(this);
-    if (co_await ResolveInspectorDraft() && alive) {
-        canvas_->setFocus(Qt::OtherFocusReason);
+    const std::weak_ptr<const bool> alive = alive_;
+    if (co_await ResolveDraft() && !alive.expired()) {
+        services_.Canvas().setFocus(Qt::OtherFocusReason);
     }
 }
 

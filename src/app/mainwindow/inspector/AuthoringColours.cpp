@@ -1,12 +1,15 @@
 // The inspector's colour buttons: the colour popup painting the selected objects as one edit,
 // previewed live, or setting the working colour new shapes are drawn with.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/inspector/AuthoringControls.h"
 
 #include "authoring/ColorPopup.h"
 #include "canvas/PaperCanvas.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/inspector/InspectorColours.h"
+#include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/colours/MyColorStore.h"
 
 #include <QPointer>
@@ -27,31 +30,40 @@ Json DefaultWorkingColor(std::string_view key)
 
 }
 
-MyColorStore& TamselShell::MyColors()
+MyColorStore& AuthoringControls::MyColors()
 {
     if (!myColors_) {
-        myColors_ = std::make_unique<MyColorStore>((std::filesystem::path(profileFolder_) / "my-colors.json").string());
+        const std::filesystem::path file = std::filesystem::path(services_.ProfileFolder()) / "my-colors.json";
+        myColors_ = std::make_unique<MyColorStore>(file.string());
     }
     return *myColors_;
 }
 
-bool TamselShell::UsesWorkingColor(const std::string& key) const
+bool AuthoringControls::UsesWorkingColor(const std::string& key) const
 {
     if ((key != "fill" && key != "stroke") || !author_.Document()->CurrentShared()) {
         return false;
     }
-    const auto& creation = canvas_->CreationKind();
+    const auto& creation = services_.Canvas().CreationKind();
     return author_.Selection().empty()
         || (creation && (*creation == "rectangle" || *creation == "oval" || *creation == "line"));
 }
 
-Json TamselShell::WorkingColor(const std::string& key) const
+Json AuthoringControls::WorkingColor(const std::string& key) const
 {
     const std::optional<Json>& chosen = key == "fill" ? workingFill_ : workingStroke_;
     return chosen ? *chosen : DefaultWorkingColor(key);
 }
 
-void TamselShell::ApplyWorkingColors(Json& element) const
+void AuthoringControls::ChooseWorkingColor(const std::string& key, const Json& colour)
+{
+    (key == "fill" ? workingFill_ : workingStroke_) = colour;
+    ++workingRevision_;
+    // The colour buttons show the new working colour.
+    author_.Notify();
+}
+
+void AuthoringControls::ApplyWorkingColors(Json& element) const
 {
     // Until a working colour is chosen, new shapes keep their own defaults.
     if (workingFill_ || workingStroke_) {
@@ -59,18 +71,18 @@ void TamselShell::ApplyWorkingColors(Json& element) const
     }
 }
 
-QCoro::Task<> TamselShell::EditInspectorColor(std::string key, std::string title, QPointer<QWidget> anchor)
+QCoro::Task<> AuthoringControls::EditColor(std::string key, std::string title, QPointer<QWidget> anchor)
 {
-    ApplyFields();
+    inspector_.ApplyFields();
     const bool uses = UsesWorkingColor(key);
     const auto selection = author_.Selection();
     const std::vector<const Json*> targets = DocumentColorTargets(selection.Pointers(), key);
     if (!uses && targets.empty()) {
         co_return;
     }
-    const std::string context = AuthoringContext();
-    const std::optional<std::string> creation = canvas_->CreationKind();
-    const std::uint64_t revision = authoringRevision_;
+    const std::string context = author_.Context();
+    const std::optional<std::string> creation = services_.Canvas().CreationKind();
+    const std::uint64_t revision = workingRevision_;
     Json start = uses ? WorkingColor(key) : Json();
     std::vector<std::pair<std::string, std::string>> painted;
     if (!uses) {
@@ -96,31 +108,29 @@ QCoro::Task<> TamselShell::EditInspectorColor(std::string key, std::string title
             });
         };
     }
-    const QPointer<TamselShell> alive(this);
+    const std::weak_ptr<const bool> alive = alive_;
     std::optional<Json> chosen;
     try {
-        chosen = co_await ColorPopup::Edit(context_, this, title, start, anchor.data(), preview, MyColors());
+        chosen = co_await ColorPopup::Edit(context_, &services_.Window(), title, start, anchor.data(), preview, MyColors());
     } catch (...) {
-        if (alive && !uses) {
+        if (!alive.expired() && !uses) {
             author_.EndPaintPreview(true);
         }
         throw;
     }
-    if (!alive) {
+    if (alive.expired()) {
         co_return;
     }
     if (!uses) {
         author_.EndPaintPreview(true);
     }
     // Whatever changed while the popup stood drops the colour.
-    if (!chosen || AuthoringContext() != context || canvas_->CreationKind() != creation || authoringRevision_ != revision
-        || UsesWorkingColor(key) != uses) {
+    if (!chosen || author_.Context() != context || services_.Canvas().CreationKind() != creation
+        || workingRevision_ != revision || UsesWorkingColor(key) != uses) {
         co_return;
     }
     if (uses) {
-        (key == "fill" ? workingFill_ : workingStroke_) = *chosen;
-        ++authoringRevision_;
-        author_.Notify();
+        ChooseWorkingColor(key, *chosen);
         co_return;
     }
     author_.Edit([&](Json& document) {

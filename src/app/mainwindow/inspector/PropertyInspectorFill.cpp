@@ -1,13 +1,17 @@
-// The inspector's typed rows filled from the label and the selection, what was typed applied as one
-// edit, and the problems shown under a row.
-#include "mainwindow/TamselShell.h"
+// The inspector's typed rows filled from the label and the selection, the other controls brought
+// into line after them, what was typed applied as one edit, and the problems shown under a row.
+#include "mainwindow/inspector/PropertyInspector.h"
 
+#include "appcore/shell/ProgramSettings.h"
+#include "core/services/ScopedFlag.h"
 #include "core/services/TamselError.h"
 #include "editor/EditorGeometry.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorFill.h"
 #include "mainwindow/inspector/InspectorMutation.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
@@ -31,25 +35,49 @@ const Orvane::Core::Json* InspectorZiverOf(const Orvane::Core::Json* document)
 
 }
 
-void TamselShell::FillProperties()
+void PropertyInspector::Refresh()
+{
+    // Text changes now are the window's own, and the label section shows the label as it stands.
+    const Orvane::Core::ScopedFlag filling(filling_);
+    // Typed values wait to be applied; only the next fill after them replaces them.
+    if (!draft_->Pending()) {
+        FillProperties();
+    }
+    RefreshControls();
+}
+
+void PropertyInspector::AddControlRefresh(std::function<void()> refresh)
+{
+    controlRefreshes_.push_back(std::move(refresh));
+}
+
+void PropertyInspector::RefreshControls()
+{
+    for (const auto& refresh : controlRefreshes_) {
+        refresh();
+    }
+}
+
+void PropertyInspector::FillProperties()
 {
     const QScopedValueRollback<bool> filling(filling_, true);
-    const auto document = author_.Document()->CurrentShared();
-    const Orvane::Editor::ElementList selection = author_.Selection();
+    StageEditor& author = services_.Author();
+    const auto document = author.Document()->CurrentShared();
+    const Orvane::Editor::ElementList selection = author.Selection();
     const std::map<std::string, InspectorRowFill> rows = InspectorFill({
         .ziver = InspectorZiverOf(document.get()),
         .selection = selection.Pointers(),
-        .bounds = author_.Union(false),
-        .units = settings_.units,
+        .bounds = author.Union(false),
+        .units = services_.Settings().units,
     });
     std::map<std::string, QString> texts;
     for (const auto& [rowKey, row] : rows) {
         texts.emplace(rowKey, row.text);
     }
-    inspector_->Fill(texts);
+    draft_->Fill(texts);
     for (const auto& [rowKey, row] : rows) {
-        UField* field = inspector_->Field(rowKey);
-        auto* propertyRow = static_cast<PropertyRow*>(inspector_->Row(rowKey));
+        UField* field = draft_->Field(rowKey);
+        auto* propertyRow = static_cast<PropertyRow*>(draft_->Row(rowKey));
         field->setEnabled(row.enabled);
         field->setToolTip(row.toolTip);
         field->setPlaceholderText(row.placeholder);
@@ -58,57 +86,59 @@ void TamselShell::FillProperties()
     }
 }
 
-std::function<void(Orvane::Core::Json& document)> TamselShell::InspectorMutation()
+std::function<void(Orvane::Core::Json& document)> PropertyInspector::Mutation()
 {
-    if (draftContext_ && *draftContext_ != author_.Context()) {
+    StageEditor& author = services_.Author();
+    if (draftContext_ && *draftContext_ != author.Context()) {
         throw InvalidDataError("Не удалось применить значение. Повторите действие");
     }
-    const auto document = author_.Document()->CurrentShared();
-    const Orvane::Editor::ElementList eligible = author_.Eligible();
+    const auto document = author.Document()->CurrentShared();
+    const Orvane::Editor::ElementList eligible = author.Eligible();
     return InspectorMutationOf({
-        .typed = inspector_->Typed(),
-        .units = settings_.units,
+        .typed = draft_->Typed(),
+        .units = services_.Settings().units,
         .ziver = InspectorZiverOf(document.get()),
         .eligible = eligible.Pointers(),
-        .bounds = author_.Union(false),
+        .bounds = author.Union(false),
         .fieldProblem = [this](const std::string& rowKey, const QString& message) { FieldProblem(rowKey, message); },
     });
 }
 
-void TamselShell::ApplyFields()
+void PropertyInspector::ApplyFields()
 {
-    if (!typing_->End(false)) {
+    if (!typing_.End(false)) {
         throw TamselError("TEXT_COMPOSITION", "");
     }
-    if (!inspector_->Pending()) {
+    if (!draft_->Pending()) {
         return;
     }
-    author_.Edit(InspectorMutation());
+    StageEditor& author = services_.Author();
+    author.Edit(Mutation());
     FillProperties();
-    const auto document = author_.Document()->CurrentShared();
+    const auto document = author.Document()->CurrentShared();
     const Orvane::Core::Json* ziver = InspectorZiverOf(document.get());
-    const Orvane::Editor::ElementList eligible = author_.Eligible();
+    const Orvane::Editor::ElementList eligible = author.Eligible();
     if (ziver && Orvane::Editor::EditorGeometry::OutsideZiver(*ziver, eligible.Pointers())) {
-        ShowStatusError(QStringLiteral("Объект целиком за пределами этикетки: на печати его не будет."));
+        shell_.ErrorLine(QStringLiteral("Объект целиком за пределами этикетки: на печати его не будет."));
     }
 }
 
-void TamselShell::FieldProblem(const std::string& rowKey, const QString& message)
+void PropertyInspector::FieldProblem(const std::string& rowKey, const QString& message)
 {
     ClearFieldProblem(rowKey);
-    QWidget* row = inspector_->Row(rowKey);
+    QWidget* row = draft_->Row(rowKey);
     auto* rows = static_cast<QVBoxLayout*>(row->parentWidget()->layout());
-    auto* text = new DesignKit::TokenText(context_, "ErrorText", message, 12);
+    auto* text = new DesignKit::TokenText(services_.Context(), "ErrorText", message, 12);
     text->setObjectName(QString::fromStdString("editor.inspector." + rowKey + ".problem"));
     text->SetWrapping(true);
     // Drawn close under its row: the stack's spacing stands in for the small gap above.
     text->setContentsMargins(12, 0, 12, 6);
     rows->insertWidget(rows->indexOf(row) + 1, text);
-    inspector_->Field(rowKey)->SetInvalid(true);
+    draft_->Field(rowKey)->SetInvalid(true);
     fieldProblems_[rowKey] = text;
 }
 
-void TamselShell::ClearFieldProblem(const std::string& rowKey)
+void PropertyInspector::ClearFieldProblem(const std::string& rowKey)
 {
     const auto problem = fieldProblems_.find(rowKey);
     if (problem == fieldProblems_.end()) {
@@ -116,7 +146,7 @@ void TamselShell::ClearFieldProblem(const std::string& rowKey)
     }
     delete problem->second;
     fieldProblems_.erase(problem);
-    inspector_->Field(rowKey)->SetInvalid(false);
+    draft_->Field(rowKey)->SetInvalid(false);
 }
 
 }

@@ -1,13 +1,18 @@
 // The right panel's property inspector: the header that folds every group at once, the bar of
 // typed but unapplied values, and the five groups of property rows with their draft tracking.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 
 #include "appcore/shell/MeasurementUnits.h"
+#include "appcore/shell/ProgramSettings.h"
 #include "canvas/PaperCanvas.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inspector/AuthoringControls.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorDraftBar.h"
 #include "mainwindow/inspector/InspectorRows.h"
+#include "mainwindow/ShellServices.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/scrolling/BandDrag.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
@@ -21,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tamsel {
 
@@ -35,7 +41,7 @@ bool InspectorGroupOpenAtStart(std::string_view key)
     return section != EditorSectionKeys.end() && section->openAtStart;
 }
 
-// The fixed unit of a row; lengths follow the settings (ApplyInspectorUnits).
+// The fixed unit of a row; lengths follow the settings (ApplyUnits).
 QString InspectorFixedUnitCaption(InspectorValue value)
 {
     switch (value) {
@@ -50,22 +56,40 @@ QString InspectorFixedUnitCaption(InspectorValue value)
 
 }
 
-QWidget* TamselShell::TitleBand(const std::string& id, const QString& title, std::function<void()> action)
+PropertyInspector::PropertyInspector(ShellServices& services, EditorArrangement& arrangement, InlineTyping& typing, Shell shell)
+    : services_(services)
+    , arrangement_(arrangement)
+    , typing_(typing)
+    , shell_(std::move(shell))
+    , draft_(std::make_unique<InspectorDraft>(services.Context(), InspectorDraft::Hooks {
+          .filling = filling_,
+          .run = [this](const std::function<void()>& action) { services_.Run(action); },
+          .changed = [this](bool pending) { DraftChanged(pending); },
+      }))
 {
-    UButton* button = context_.Button(id, title, std::move(action), std::nullopt, "disclosure", "headerContent", 36);
-    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
-    return new UPanel(context_, Section::HeaderBacking(id + ".backing", title), button, QMargins(0, 0, 0, 1));
+    draft_->SetApplier([this] { ApplyFields(); });
 }
 
-QWidget* TamselShell::BuildInspectorHeader()
+PropertyInspector::~PropertyInspector() = default;
+
+QWidget* PropertyInspector::TitleBand(const std::string& id, const QString& title, std::function<void()> action)
 {
+    UiContext& context = services_.Context();
+    UButton* button = context.Button(id, title, std::move(action), std::nullopt, "disclosure", "headerContent", 36);
+    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
+    return new UPanel(context, Section::HeaderBacking(id + ".backing", title), button, QMargins(0, 0, 0, 1));
+}
+
+QWidget* PropertyInspector::BuildHeader()
+{
+    UiContext& context = services_.Context();
     auto* header = new QWidget;
     auto* cell = new GridLayout(header);
-    UButton* title = context_.Button("editor.right.title", QStringLiteral("Свойства"), [this] { FoldAllRightSections(); },
+    UButton* title = context.Button("editor.right.title", QStringLiteral("Свойства"), [this] { FoldAllRightSections(); },
         std::nullopt, "disclosure", "", 32);
     title->setToolTip(QStringLiteral("Раскрыть или свернуть все разделы"));
     cell->Add(title);
-    foldAllCaption_ = context_.Ziver("editor.right.title.expand", QStringLiteral("Раскрыть всё"), "secondary",
+    foldAllCaption_ = context.Ziver("editor.right.title.expand", QStringLiteral("Раскрыть всё"), "secondary",
         std::nullopt, "caption");
     foldAllCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     foldAllCaption_->hide();
@@ -77,43 +101,31 @@ QWidget* TamselShell::BuildInspectorHeader()
     return header;
 }
 
-QWidget* TamselShell::BuildDraftBar()
+QWidget* PropertyInspector::BuildDraftBar()
 {
-    draftStatus_ = context_.Ziver("editor.inspector.draft.status", QStringLiteral("Введённые свойства"), "secondary",
+    UiContext& context = services_.Context();
+    draftStatus_ = context.Ziver("editor.inspector.draft.status", QStringLiteral("Введённые свойства"), "secondary",
         std::nullopt, "caption");
     auto* group = new QWidget;
     auto* buttons = new QHBoxLayout(group);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(4);
     // Not the window's primary button: Enter applies from the inspector's own fields only.
-    applyButton_ = context_.Button("editor.inspector.apply", QStringLiteral("Применить"),
-        [this] { Run([this] { inspector_->Apply(); }); }, std::nullopt, "button", "", 28);
+    applyButton_ = context.Button("editor.inspector.apply", QStringLiteral("Применить"),
+        [this] { services_.Run([this] { draft_->Apply(); }); }, std::nullopt, "button", "", 28);
     buttons->addWidget(applyButton_);
-    buttons->addWidget(context_.Button("editor.inspector.cancel", QStringLiteral("Отменить ввод"),
-        [this] { Run([this] { inspector_->Discard(); }); }, std::nullopt, "button", "", 28));
+    buttons->addWidget(context.Button("editor.inspector.cancel", QStringLiteral("Отменить ввод"),
+        [this] { services_.Run([this] { draft_->Discard(); }); }, std::nullopt, "button", "", 28));
     auto* bar = new InspectorDraftBar(draftStatus_, group);
-    auto* root = context_.Panel("editor.inspector.draft.root", "Введённые свойства", bar, "", QMargins(14, 8, 14, 8));
+    auto* root = context.Panel("editor.inspector.draft.root", "Введённые свойства", bar, "", QMargins(14, 8, 14, 8));
     draftBar_ = root;
     root->hide();
     return root;
 }
 
-QWidget* TamselShell::BuildInspector()
+QWidget* PropertyInspector::Build(AuthoringControls& controls)
 {
-    inspector_ = std::make_unique<InspectorDraft>(context_, InspectorDraft::Hooks {
-        .filling = filling_,
-        .run = [this](const std::function<void()>& action) { Run(action); },
-        .changed = [this](bool pending) {
-            // Typed values belong to the document and selection they were typed for.
-            if (!pending) {
-                draftContext_.reset();
-            } else if (!draftContext_) {
-                draftContext_ = author_.Context();
-            }
-            canvas_->SetInteractionEnabled(!pending);
-            UpdateInspectorDraft();
-        },
-    });
+    UiContext& context = services_.Context();
     auto* stack = new QWidget;
     auto* groups = new QVBoxLayout(stack);
     groups->setContentsMargins(0, 0, 0, 0);
@@ -128,15 +140,15 @@ QWidget* TamselShell::BuildInspector()
         rows->setSpacing(8);
         bodies[group.key] = rows;
         const QString caption = QString::fromUtf8(group.caption);
-        auto* body = context_.Panel(id + ".body", std::string(group.caption), inner, "inspectorBody", QMargins(14, 10, 14, 10));
-        auto* section = new Section(context_, id, caption, body, InspectorGroupOpenAtStart(key),
-            [this, key](bool open) { arrangement_->KeepSectionOpen(key, open); });
+        auto* body = context.Panel(id + ".body", std::string(group.caption), inner, "inspectorBody", QMargins(14, 10, 14, 10));
+        auto* section = new Section(context, id, caption, body, InspectorGroupOpenAtStart(key),
+            [this, key](bool open) { arrangement_.KeepSectionOpen(key, open); });
         // Dragged by its header to another place among the groups; the new order is kept.
-        new BandDrag(context_, *section->Header(), *section->Root(),
+        new BandDrag(context, *section->Header(), *section->Root(),
             [this] {
-                arrangement_->Keep([this](EditorLayoutModel& layout) { return layout.SetRightOrder(arrangement_->OrderKeys(false)); });
+                arrangement_.Keep([this](EditorLayoutModel& layout) { return layout.SetRightOrder(arrangement_.OrderKeys(false)); });
             });
-        arrangement_->AddSection(key, *section);
+        arrangement_.AddSection(key, *section);
         groups->addWidget(section->Root());
     }
     groups->addStretch(1);
@@ -145,58 +157,63 @@ QWidget* TamselShell::BuildInspector()
     for (const InspectorRow& spec : InspectorRows) {
         QVBoxLayout& rows = *bodies.at(spec.group);
         if (spec.Separator()) {
-            rows.addWidget(context_.Line(InspectorPrefix + std::string("ziver.separator.") + std::to_string(separators++), false));
+            rows.addWidget(context.Line(InspectorPrefix + std::string("ziver.separator.") + std::to_string(separators++), false));
             continue;
         }
         if (!spec.Typed()) {
-            rows.addWidget(BuildAuthoringControl(spec));
+            rows.addWidget(controls.Build(spec));
             continue;
         }
         const std::string rowKey = spec.RowKey();
         const std::string id = InspectorPrefix + rowKey;
         const QString caption = QString::fromUtf8(spec.caption);
-        UField* field = context_.Field(id, std::string(spec.caption), {}, "");
+        UField* field = context.Field(id, std::string(spec.caption), {}, "");
         UZiver* unit = nullptr;
         if (spec.value != InspectorValue::Text) {
             UField::Numeric(*field, {{id, std::nullopt, {}}, {}}, false);
         }
         if (spec.value != InspectorValue::Text) {
             // Shown empty for a count: its field then lines up with those that have a unit.
-            unit = context_.Ziver(id + ".unit", InspectorFixedUnitCaption(spec.value), "secondary", std::nullopt, "caption");
+            unit = context.Ziver(id + ".unit", InspectorFixedUnitCaption(spec.value), "secondary", std::nullopt, "caption");
             if (spec.value == InspectorValue::Length) {
                 lengthUnits_.push_back(unit);
             }
         }
-        auto* row = new PropertyRow(context_, context_.Ziver(id + ".ziver", caption, "", std::nullopt, "caption"), field,
+        auto* row = new PropertyRow(context, context.Ziver(id + ".ziver", caption, "", std::nullopt, "caption"), field,
             false, unit);
         rows.addWidget(row);
-        inspector_->Track(rowKey, *field, *row);
+        draft_->Track(rowKey, *field, *row);
         QObject::connect(field, &QLineEdit::textEdited, field, [this, rowKey] { ClearFieldProblem(rowKey); });
     }
-    inspector_->SetApplier([this] { ApplyFields(); });
-    inspectorBody_ = stack;
+    // The bar, built before, shows the draft's state.
+    UpdateDraftBar();
     return stack;
 }
 
-PendingInspectorInput& TamselShell::InspectorInput() const noexcept
+PendingInspectorInput& PropertyInspector::Input() const noexcept
 {
-    if (inspectorInputOverride_) {
-        return *inspectorInputOverride_;
+    if (inputOverride_) {
+        return *inputOverride_;
     }
-    return *inspector_;
+    return *draft_;
 }
 
-void TamselShell::ApplyInspectorUnits()
+void PropertyInspector::SetInput(std::unique_ptr<PendingInspectorInput> input)
 {
-    const QString caption = QString::fromUtf8(LengthUnitCaption(settings_.units));
+    inputOverride_ = std::move(input);
+}
+
+void PropertyInspector::ApplyUnits()
+{
+    const QString caption = QString::fromUtf8(LengthUnitCaption(services_.Settings().units));
     for (UZiver* unit : lengthUnits_) {
         unit->SetText(caption);
     }
 }
 
-void TamselShell::FoldAllRightSections()
+void PropertyInspector::FoldAllRightSections()
 {
-    const std::map<std::string, Section*>& sections = arrangement_->Sections();
+    const std::map<std::string, Section*>& sections = arrangement_.Sections();
     const bool anyOpen = std::any_of(sections.begin(), sections.end(),
         [](const auto& entry) { return RightPanelSection(entry.first) && entry.second->Expanded(); });
     for (const auto& [key, section] : sections) {
@@ -204,22 +221,44 @@ void TamselShell::FoldAllRightSections()
             section->SetExpanded(!anyOpen);
         }
     }
-    arrangement_->Keep([anyOpen](EditorLayoutModel& layout) { return layout.SetPanelSectionsOpen(PanelSide::Right, !anyOpen); });
+    arrangement_.Keep([anyOpen](EditorLayoutModel& layout) { return layout.SetPanelSectionsOpen(PanelSide::Right, !anyOpen); });
 }
 
-void TamselShell::UpdateFoldAllCaption()
+void PropertyInspector::UpdateFoldAllCaption()
 {
-    const std::map<std::string, Section*>& sections = arrangement_->Sections();
+    const std::map<std::string, Section*>& sections = arrangement_.Sections();
     const bool anyOpen = std::any_of(sections.begin(), sections.end(),
         [](const auto& entry) { return RightPanelSection(entry.first) && entry.second->Expanded(); });
     foldAllCaption_->SetText(anyOpen ? QStringLiteral("Свернуть всё") : QStringLiteral("Раскрыть всё"));
 }
 
-void TamselShell::UpdateInspectorDraft()
+void PropertyInspector::HideFoldAllCaption()
 {
-    const bool pending = inspector_->Pending();
+    foldAllCaption_->hide();
+}
+
+bool PropertyInspector::CanApply() const
+{
+    return applyButton_->isEnabled();
+}
+
+void PropertyInspector::DraftChanged(bool pending)
+{
+    // Typed values belong to the document and selection they were typed for.
+    if (!pending) {
+        draftContext_.reset();
+    } else if (!draftContext_) {
+        draftContext_ = services_.Author().Context();
+    }
+    services_.Canvas().SetInteractionEnabled(!pending);
+    UpdateDraftBar();
+}
+
+void PropertyInspector::UpdateDraftBar()
+{
+    const bool pending = draft_->Pending();
     draftBar_->setVisible(pending);
-    const bool read = inspector_->NumbersRead();
+    const bool read = draft_->NumbersRead();
     draftStatus_->SetText(read ? QStringLiteral("Введённые свойства") : QStringLiteral("Неверное число. Исправьте значение"));
     applyButton_->setEnabled(pending && read);
 }

@@ -1,20 +1,24 @@
 // The inspector's authoring controls: toggles, line choices, colours, text alignment, the font
 // pickers and the text style toggles. Each changes the selection at once, as one undo step, after
 // the typed values waiting in the inspector are applied.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/inspector/AuthoringControls.h"
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "commands/AppCommands.h"
 #include "core/document/DocumentValues.h"
 #include "core/document/MediaRules.h"
-#include "core/json/Json.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/inspector/InspectorColours.h"
 #include "mainwindow/inspector/InspectorControls.h"
 #include "mainwindow/inspector/InspectorFill.h"
 #include "mainwindow/inspector/InspectorRows.h"
 #include "mainwindow/inspector/InspectorValues.h"
+#include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/ShellServices.h"
 #include "rendering/session/TextShaper.h"
+#include "toolkit/colours/MyColorStore.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/buttons/CaptionToggle.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
@@ -51,39 +55,37 @@ QCoro::Task<> InvokeAuthoringCommand(AppCommands& commands, std::string id, QPoi
 
 }
 
-std::string TamselShell::CommandTitle(const std::string& id) const
+AuthoringControls::AuthoringControls(ShellServices& services, PropertyInspector& inspector)
+    : services_(services)
+    , context_(services.Context())
+    , author_(services.Author())
+    , inspector_(inspector)
 {
-    return commands_->Caption(id);
 }
 
-void TamselShell::RefreshAuthoringControls()
-{
-    for (const auto& refresh : authoringRefreshes_) {
-        refresh();
-    }
-}
+AuthoringControls::~AuthoringControls() = default;
 
-QWidget* TamselShell::BuildAuthoringControl(const InspectorRow& row)
+QWidget* AuthoringControls::Build(const InspectorRow& row)
 {
     switch (row.control) {
     case InspectorControl::Toggle:
-    case InspectorControl::HiddenToggle: return AuthoringToggle(row);
-    case InspectorControl::Choice: return AuthoringChoice(row);
-    case InspectorControl::Colour: return AuthoringColour(row);
-    case InspectorControl::Segments: return AuthoringSegments(row);
+    case InspectorControl::HiddenToggle: return Toggle(row);
+    case InspectorControl::Choice: return Choice(row);
+    case InspectorControl::Colour: return Colour(row);
+    case InspectorControl::Segments: return Segments(row);
     case InspectorControl::FontFamily:
-    case InspectorControl::FontFace: return AuthoringFont(row);
-    case InspectorControl::Styles: return AuthoringStyles();
+    case InspectorControl::FontFace: return Font(row);
+    case InspectorControl::Styles: return Styles();
     case InspectorControl::Typed: break;
     }
     throw std::logic_error("typed row");
 }
 
-QWidget* TamselShell::AuthoringToggle(const InspectorRow& row)
+QWidget* AuthoringControls::Toggle(const InspectorRow& row)
 {
     const std::string key(row.key);
     const std::string id = AuthoringPrefix + key;
-    UButton* toggle = context_.Button(id, QString(), [this, key] { Run([&] { PressAuthoringToggle(key); }); },
+    UButton* toggle = context_.Button(id, QString(), [this, key] { services_.Run([&] { PressToggle(key); }); },
         std::nullopt, "toggle", "checkbox", 32);
     toggle->CheckBox = true;
     const QString title = QString::fromUtf8(row.title.empty() ? row.caption : row.title);
@@ -96,7 +98,7 @@ QWidget* TamselShell::AuthoringToggle(const InspectorRow& row)
         line->hide();
     }
     const bool wholeSelection = key == "locked" || key == "hidden";
-    authoringRefreshes_.push_back([this, key, toggle, caption, wholeSelection] {
+    inspector_.AddControlRefresh([this, key, toggle, caption, wholeSelection] {
         const auto elements = wholeSelection ? author_.Selection() : author_.Eligible();
         const InspectorToggleState state = InspectorToggleShown(InspectorControlTargets(elements.Pointers(), key), key);
         toggle->setEnabled(state.enabled);
@@ -108,9 +110,9 @@ QWidget* TamselShell::AuthoringToggle(const InspectorRow& row)
     return line;
 }
 
-void TamselShell::PressAuthoringToggle(const std::string& key)
+void AuthoringControls::PressToggle(const std::string& key)
 {
-    ApplyFields();
+    inspector_.ApplyFields();
     const bool wholeSelection = key == "locked" || key == "hidden";
     const auto elements = wholeSelection ? author_.Selection() : author_.Eligible();
     const auto targets = InspectorControlTargets(elements.Pointers(), key);
@@ -144,7 +146,7 @@ void TamselShell::PressAuthoringToggle(const std::string& key)
     });
 }
 
-QWidget* TamselShell::AuthoringChoice(const InspectorRow& row)
+QWidget* AuthoringControls::Choice(const InspectorRow& row)
 {
     const std::string key(row.key);
     const std::string id = AuthoringPrefix + key;
@@ -152,12 +154,13 @@ QWidget* TamselShell::AuthoringChoice(const InspectorRow& row)
     auto anchor = std::make_shared<QPointer<UButton>>();
     auto* button = context_.Button(id, QStringLiteral("—"),
         [this, key, anchor] {
-            ExceptionFence::Guard(context_, this, Execute([this, key, anchor] { return PickAuthoringChoice(key, *anchor); }));
+            ExceptionFence::Guard(context_, &services_.Window(),
+                services_.Execute([this, key, anchor] { return PickChoice(key, *anchor); }));
         },
         std::nullopt, "button", "", 32);
     *anchor = button;
     button->Dropdown = true;
-    authoringRefreshes_.push_back([this, key, button] {
+    inspector_.AddControlRefresh([this, key, button] {
         const auto eligible = author_.Eligible();
         const auto targets = InspectorControlTargets(eligible.Pointers(), key);
         button->setEnabled(!targets.empty());
@@ -167,28 +170,28 @@ QWidget* TamselShell::AuthoringChoice(const InspectorRow& row)
         button, false);
 }
 
-QCoro::Task<> TamselShell::PickAuthoringChoice(std::string key, QPointer<UButton> button)
+QCoro::Task<> AuthoringControls::PickChoice(std::string key, QPointer<UButton> button)
 {
-    ApplyFields();
+    inspector_.ApplyFields();
     if (!button) {
         co_return;
     }
-    const std::string context = AuthoringContext();
+    const std::string context = author_.Context();
     std::vector<DataWindowChrome::PickEntry> entries;
     for (const InspectorOption& option : InspectorOptions(key)) {
         entries.emplace_back(option.value, option.caption);
     }
-    const QPointer<TamselShell> alive(this);
+    const std::weak_ptr<const bool> alive = alive_;
     const std::optional<std::string> chosen
-        = co_await DataWindowChrome::Pick(*this, *button, context_, AuthoringPrefix + key + ".menu", std::move(entries));
+        = co_await DataWindowChrome::Pick(services_.Window(), *button, context_, AuthoringPrefix + key + ".menu", std::move(entries));
     // A choice made for another document or selection is dropped.
-    if (!alive || !chosen || AuthoringContext() != context) {
+    if (alive.expired() || !chosen || author_.Context() != context) {
         co_return;
     }
     author_.Property(key, Json(*chosen));
 }
 
-QWidget* TamselShell::AuthoringColour(const InspectorRow& row)
+QWidget* AuthoringControls::Colour(const InspectorRow& row)
 {
     const std::string controlId = row.ControlId();
     const std::string id = AuthoringPrefix + controlId;
@@ -196,14 +199,14 @@ QWidget* TamselShell::AuthoringColour(const InspectorRow& row)
     // A colour well beside its caption; its popup paints the selection or sets the working colour.
     auto anchor = std::make_shared<QPointer<UButton>>();
     auto* button = context_.Button(id, caption, [this, controlId, caption, anchor] {
-        ExceptionFence::Guard(context_, this, Execute([this, controlId, caption, anchor] {
-            return EditInspectorColor(controlId, caption.toStdString(), QPointer<QWidget>(anchor->data()));
+        ExceptionFence::Guard(context_, &services_.Window(), services_.Execute([this, controlId, caption, anchor] {
+            return EditColor(controlId, caption.toStdString(), QPointer<QWidget>(anchor->data()));
         }));
     }, std::nullopt, "button", "", 32);
     *anchor = button;
     button->ShowCaption = false;
     button->setAccessibleName(caption);
-    authoringRefreshes_.push_back([this, controlId, button, caption] {
+    inspector_.AddControlRefresh([this, controlId, button, caption] {
         const auto selection = author_.Selection();
         const std::vector<const Json*> targets = DocumentColorTargets(selection.Pointers(), controlId);
         const bool working = UsesWorkingColor(controlId);
@@ -230,7 +233,7 @@ QWidget* TamselShell::AuthoringColour(const InspectorRow& row)
     return new PropertyRow(context_, context_.Ziver(id + ".ziver", caption, "", std::nullopt, "caption"), button, false);
 }
 
-QWidget* TamselShell::AuthoringSegments(const InspectorRow& row)
+QWidget* AuthoringControls::Segments(const InspectorRow& row)
 {
     const std::string key(row.key);
     const auto options = InspectorOptions(key);
@@ -244,8 +247,8 @@ QWidget* TamselShell::AuthoringSegments(const InspectorRow& row)
         const std::string value(option.value);
         UButton* segment = context_.Button(AuthoringPrefix + key + "." + value, QString(),
             [this, key, value] {
-                Run([&] {
-                    ApplyFields();
+                services_.Run([&] {
+                    inspector_.ApplyFields();
                     author_.Property(key, Json(value), "text");
                 });
             },
@@ -256,7 +259,7 @@ QWidget* TamselShell::AuthoringSegments(const InspectorRow& row)
         segments.emplace_back(value, segment);
     }
     line->addStretch(1);
-    authoringRefreshes_.push_back([this, key, segments] {
+    inspector_.AddControlRefresh([this, key, segments] {
         const auto eligible = author_.Eligible();
         const auto targets = InspectorControlTargets(eligible.Pointers(), key);
         const std::optional<std::string> shown = InspectorSegmentValue(targets, key);
@@ -269,18 +272,19 @@ QWidget* TamselShell::AuthoringSegments(const InspectorRow& row)
         context_.Ziver(AuthoringPrefix + key + ".ziver", QString::fromUtf8(row.caption), "", std::nullopt, "caption"), strip, false);
 }
 
-QWidget* TamselShell::AuthoringFont(const InspectorRow& row)
+QWidget* AuthoringControls::Font(const InspectorRow& row)
 {
     const std::string key(row.key);
     const std::string id = AuthoringPrefix + key;
     const bool family = row.control == InspectorControl::FontFamily;
     auto* button = context_.Button(id, QStringLiteral("—"),
         [this, family] {
-            ExceptionFence::Guard(context_, this, Execute([this, family] { return family ? PickFontFamily() : PickFontFace(); }));
+            ExceptionFence::Guard(context_, &services_.Window(),
+                services_.Execute([this, family] { return family ? PickFontFamily() : PickFontFace(); }));
         },
         std::nullopt, "button", "", 32);
     button->Dropdown = true;
-    authoringRefreshes_.push_back([this, key, family, button] {
+    inspector_.AddControlRefresh([this, key, family, button] {
         const auto eligible = author_.Eligible();
         const auto targets = InspectorControlTargets(eligible.Pointers(), key);
         // Faces belong to one family: with several families there is nothing to offer.
@@ -291,17 +295,17 @@ QWidget* TamselShell::AuthoringFont(const InspectorRow& row)
         button, false);
 }
 
-QCoro::Task<> TamselShell::PickFontFamily()
+QCoro::Task<> AuthoringControls::PickFontFamily()
 {
-    ApplyFields();
-    const std::string context = AuthoringContext();
+    inspector_.ApplyFields();
+    const std::string context = author_.Context();
     std::vector<ChoiceOption> options;
     for (std::string& family : TextShaper::Families()) {
         options.push_back({family, family});
     }
-    const QPointer<TamselShell> alive(this);
-    const std::optional<std::string> chosen = co_await ChoicePicker::PickValue(context_, this, "font", "Шрифт", std::move(options));
-    if (!alive || !chosen || AuthoringContext() != context) {
+    const std::weak_ptr<const bool> alive = alive_;
+    const std::optional<std::string> chosen = co_await ChoicePicker::PickValue(context_, &services_.Window(), "font", "Шрифт", std::move(options));
+    if (alive.expired() || !chosen || author_.Context() != context) {
         co_return;
     }
     std::vector<std::string> faces;
@@ -318,9 +322,9 @@ QCoro::Task<> TamselShell::PickFontFamily()
     });
 }
 
-QCoro::Task<> TamselShell::PickFontFace()
+QCoro::Task<> AuthoringControls::PickFontFace()
 {
-    ApplyFields();
+    inspector_.ApplyFields();
     std::string family;
     {
         const auto eligible = author_.Eligible();
@@ -330,21 +334,21 @@ QCoro::Task<> TamselShell::PickFontFace()
         }
         family = targets.front()->value("fontFamily", std::string());
     }
-    const std::string context = AuthoringContext();
+    const std::string context = author_.Context();
     std::vector<ChoiceOption> options;
     for (const auto& face : TextShaper::Faces(family)) {
         options.push_back({face.face, face.face});
     }
-    const QPointer<TamselShell> alive(this);
+    const std::weak_ptr<const bool> alive = alive_;
     const std::optional<std::string> chosen
-        = co_await ChoicePicker::PickValue(context_, this, "font-face", "Начертание", std::move(options));
-    if (!alive || !chosen || AuthoringContext() != context) {
+        = co_await ChoicePicker::PickValue(context_, &services_.Window(), "font-face", "Начертание", std::move(options));
+    if (alive.expired() || !chosen || author_.Context() != context) {
         co_return;
     }
     author_.Property("fontName", Json(*chosen));
 }
 
-QWidget* TamselShell::AuthoringStyles()
+QWidget* AuthoringControls::Styles()
 {
     auto* strip = new QWidget;
     auto* line = new QHBoxLayout(strip);
@@ -353,13 +357,17 @@ QWidget* TamselShell::AuthoringStyles()
     for (const AuthoringStyleToggle& style : AuthoringStyleToggles) {
         const std::string key = style.key;
         UButton* toggle = context_.Button(AuthoringPrefix + key, QString::fromUtf8(style.text),
-            [this, key] { ExceptionFence::Guard(context_, this, InvokeAuthoringCommand(*commands_, key, this)); },
+            [this, key] {
+                ExceptionFence::Guard(
+                    context_, &services_.Window(), InvokeAuthoringCommand(services_.Commands(), key, &services_.Window()));
+            },
             std::string(style.icon), "iconToggle", "", 32);
         toggle->setFixedWidth(33);
         line->addWidget(toggle);
-        authoringRefreshes_.push_back([this, key, toggle] {
-            // The chord follows the user's shortcuts.
-            toggle->setToolTip(QString::fromStdString(CommandTitle(key) + " · если начертания нет в шрифте, используется имитация"));
+        inspector_.AddControlRefresh([this, key, toggle] {
+            // "Полужирный (Ctrl+B)": the chord follows the user's shortcuts.
+            const std::string title = services_.Commands().Caption(key);
+            toggle->setToolTip(QString::fromStdString(title + " · если начертания нет в шрифте, используется имитация"));
             const auto eligible = author_.Eligible();
             const auto targets = InspectorControlTargets(eligible.Pointers(), key);
             toggle->setEnabled(!targets.empty());
