@@ -156,6 +156,21 @@ TEST_F(ShellZiverControlsTest, TypedSidesShowAtOnceAndAPickAppliesThemBeforeSwap
     EXPECT_EQ(ValueRules::N(Ziver(), "heightMM"), 58.5);
 }
 
+TEST_F(ShellZiverControlsTest, ARefreshWhileSidesAreTypedShowsTheLabelAsItStands)
+{
+    Start("mm");
+    LoadZiver(40, 58);
+    TypeSide("widthMM", QStringLiteral("58,5"));
+    ASSERT_EQ(Marked(), "landscape");
+
+    // Any change of the stage refreshes the window; the typed width waits on, unapplied.
+    shell->Author().Notify();
+    Settle();
+    EXPECT_TRUE(shell->Inspector().Draft().Pending());
+    EXPECT_EQ(shell->Label().ShownOrientation(), "portrait");
+    EXPECT_EQ(Marked(), "portrait");
+}
+
 TEST_F(ShellZiverControlsTest, PickingTheShownOrientationOnlyAppliesTheTypedSides)
 {
     Start("mm");
