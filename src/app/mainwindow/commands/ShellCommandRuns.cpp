@@ -19,6 +19,8 @@
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -130,7 +132,7 @@ QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window, bool keep)
             co_return;
         }
     }
-    co_await RequestQuit(keep);
+    co_await quit_->Request(keep);
 }
 
 QCoro::Task<> TamselShell::CloseFrom(QWidget& window)
@@ -266,7 +268,7 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
     } else if (id == "units") {
         co_await SetUnits();
     } else if (id == "history") {
-        co_await HistoryRestore();
+        co_await history_->Restore();
     } else if (id == "toolbar") {
         std::function<void()> keep = [this] {
             arrangement_->Keep([this](EditorLayoutModel& layout) { return layout.SetToolbar(toolbar_->CaptureOrder()); });

@@ -13,6 +13,7 @@
 #include "editor/DocumentDuplicate.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -164,7 +165,18 @@ QCoro::Task<> TamselShell::CloseWorkspace(Workspace tab)
             co_return;
         }
     }
-    WriteRecoveryShown();
+    recovery_->WriteShown();
+}
+
+void TamselShell::ReleaseTabs()
+{
+    for (const Workspace& tab : tabs_) {
+        if (tab != active_) {
+            tab->Session->Close();
+        }
+    }
+    tabs_.clear();
+    active_ = nullptr;
 }
 
 void TamselShell::LeaveNoDocument()
