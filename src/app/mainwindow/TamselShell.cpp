@@ -20,7 +20,7 @@
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "mainwindow/layers/LayersList.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -140,7 +140,9 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 },
             .Kept = [this] { UpdateFoldAllCaption(); },
             .Warn = [this](const QString& text) { ShowStatusError(text); }});
-    QWidget* left = BuildLeftPanel();
+    layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
+        LayersPanel::Shell {.ApplyFields = [this] { ApplyFields(); }, .WorkspaceId = [this] { return WorkspaceId(); }});
+    QWidget* left = layersPanel_->Build();
     QWidget* grid = BuildEditorGrid(left);
     main->Add(BuildStatusBar(), DockSide::Bottom);
     // Last, so that it fills what the rows above and the status bar leave.
@@ -180,7 +182,7 @@ TamselShell::~TamselShell()
         }
     }
     hide();
-    layers_.reset();
+    layersPanel_.reset();
     while (!children().isEmpty()) {
         delete children().first();
     }
@@ -337,7 +339,7 @@ void TamselShell::SetupSession()
             .FillInspector = [this] { FillProperties(); }});
     quit_ = std::make_unique<QuitSequence>(*this, *output_, *recovery_,
         QuitSequence::Shell {.StopPdf = [this] { return pictures_->StopPdfForQuit(); },
-            .CancelLayerDrag = [this] { CancelLayerDrag(); },
+            .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
             .ResolveAllDocuments = [this] { return ResolveAllDocuments(); },
             .EndTyping = [this] { return typing_->End(false); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return InspectorInput(); },

@@ -60,12 +60,11 @@ class InspectorDraft;
 class InterfaceMenus;
 class LabelGuides;
 class LabelOutput;
-class LayersList;
+class LayersPanel;
 class PaperCanvas;
 class QuitSequence;
 class PictureInsertion;
 class QrTemplates;
-class RecycledRowsPanel;
 class Scene;
 class Section;
 class SessionRecovery;
@@ -117,7 +116,6 @@ public:
     bool Busy() const noexcept override { return busy_; }
     // The text of the status line's error label; empty while none shows.
     QString ErrorText() const override;
-    const std::string& LayersKey() const noexcept;
 
     // --- The start, the home window and the editor ---
 
@@ -295,11 +293,9 @@ public:
     // The selected texts that may be changed made automatic or fixed, in one edit.
     void SetFrameMode(bool automatic);
 
-    // --- The layers list (layers/ShellLayers.cpp) ---
+    // --- The left panel with the layers list (layers/LayersPanel) ---
 
-    // Ends a layer-row drag in progress without restacking; nothing when none is. Every cancel of
-    // the window's input modes runs it.
-    void CancelLayerDrag();
+    LayersPanel& Layers() const noexcept { return *layersPanel_; }
 
     // --- Canvas navigation and the status line ---
 
@@ -477,7 +473,6 @@ private:
     void InstallFaultHooks();
     QWidget* BuildToolbar();
     QWidget* BuildTabRow();
-    QWidget* BuildLeftPanel();
     QWidget* BuildEditorGrid(QWidget* left);
     QWidget* BuildRightPanel();
     // The right panel's header: the title that folds or unfolds every group, its caption and band.
@@ -621,7 +616,7 @@ private:
     std::vector<EditorCommand> editorCommands_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
-    std::unique_ptr<LayersList> layers_;
+    std::unique_ptr<LayersPanel> layersPanel_;
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;
@@ -677,7 +672,6 @@ private:
     std::unique_ptr<TabPointer> tabPointer_;
     // Set while a switch hands the editor over: its steps' notices refresh nothing.
     bool holdRefresh_ = false;
-    RecycledRowsPanel* layerRows_ = nullptr;
     QWidget* inspectorBody_ = nullptr;
     UZiver* foldAllCaption_ = nullptr;
     QWidget* draftBar_ = nullptr;

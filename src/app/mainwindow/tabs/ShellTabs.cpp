@@ -13,6 +13,7 @@
 #include "editor/DocumentDuplicate.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
@@ -112,7 +113,7 @@ QCoro::Task<bool> TamselShell::SwitchWorkspace(Workspace tab)
     }
     canvas_->Cancel();
     tabPointer_->Cancel();
-    CancelLayerDrag();
+    layersPanel_->CancelDrag();
     author_.CancelGesture(false);
     const Workspace leaving = active_;
     if (leaving) {
