@@ -8,6 +8,7 @@
 #include "documents/editing/DocumentHistory.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/pickers/ChoicePicker.h"
@@ -45,7 +46,7 @@ Tamsel::TamselShell& HistoryBenchShell()
 std::optional<double> HistoryPickerShownMs(Tamsel::TamselShell& shell)
 {
     const auto start = HistoryBenchClock::now();
-    QCoro::Task<> restoring = shell.HistoryRestore();
+    QCoro::Task<> restoring = shell.History().Restore();
     auto* picker = dynamic_cast<Tamsel::DialogWindow*>(shell.Context().VisibleWindow(Tamsel::ChoicePicker::WindowId));
     BenchSupport::SettleEvents();
     const double shownMs = std::chrono::duration<double, std::milli>(HistoryBenchClock::now() - start).count();

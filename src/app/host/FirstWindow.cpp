@@ -56,7 +56,7 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
     auto shell = std::make_unique<TamselShell>(theme);
     TamselShell& editor = *shell;
     handOverWindow_ = std::make_unique<ShellHandOver>(*shell);
-    shutdown_ = std::make_unique<ShutdownRequests>(*shell);
+    shutdown_ = std::make_unique<ShutdownRequests>(*shell, shell->Quit());
     shutdown_->HearTerminationSignal();
     window_ = std::move(shell);
     window_->show();

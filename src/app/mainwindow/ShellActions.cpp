@@ -9,6 +9,7 @@
 #include "mainwindow/ReleaseThrottle.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/session/QuitSequence.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -75,7 +76,7 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive.expired() && failure && !((closeAllowed_ || pictures_->StoppingPdf()) && IsCancellation(failure))) {
+    if (!alive.expired() && failure && !((quit_->Finished() || pictures_->StoppingPdf()) && IsCancellation(failure))) {
         Error(failure);
     }
 }

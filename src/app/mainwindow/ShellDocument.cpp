@@ -18,6 +18,8 @@
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/session/SessionRecovery.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "platform/IoError.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -368,9 +370,9 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
             }
             stillTheSame();
             // A file the window kept itself is read back only when another program's version is overwritten.
-            if (bound && Paths::SameDocumentPath(bound->Path(), target) && (overwrite || !FileVersionKept(*session))) {
+            if (bound && Paths::SameDocumentPath(bound->Path(), target) && (overwrite || !history_->FileVersionKept(*session))) {
                 try {
-                    RememberFileVersion(session, target);
+                    history_->RememberFileVersion(session, target);
                 } catch (...) {
                     versionFailure = std::current_exception();
                 }
@@ -406,7 +408,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 recordsFailure = recordsFailure ? recordsFailure : std::current_exception();
             }
         };
-        record([this] { SaveHistory(); });
+        record([this] { history_->KeepVersion(); });
         record([this, &written] { Remember(*written); });
         if (recordsFailure) {
             try {
@@ -419,7 +421,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 }
             }
         }
-        WriteRecoveryShown();
+        recovery_->WriteShown();
         co_return true;
     }
     if (!failure) {

@@ -7,6 +7,8 @@
 #include "home/HomeWindow.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -30,12 +32,12 @@ QCoro::Task<> TamselShell::ShowStart()
     try {
         kindPicker_->MakeSamplesAhead();
         const std::weak_ptr<const bool> alive = alive_;
-        co_await BeginRecoveryOffer();
+        co_await recovery_->BeginOffer();
         // The offer waits for the user, and the window may be gone by its end.
         if (alive.expired()) {
             co_return;
         }
-        if (author_.Document()->CurrentShared() == nullptr && !closeAllowed_) {
+        if (author_.Document()->CurrentShared() == nullptr && !quit_->Finished()) {
             co_await ShowHome();
         }
     } catch (...) {
@@ -53,7 +55,7 @@ HomeWindow& TamselShell::CreateHome()
     pendingHome_ = HomeWindow::Create(*this, context_, made);
     home_ = made;
     made->Opened.Subscribe([this, made] {
-        ExceptionFence::Guard(context_, this, BeginRecoveryOffer());
+        ExceptionFence::Guard(context_, this, recovery_->BeginOffer());
         // After the window has its final size.
         QTimer::singleShot(0, made, [made] { AdditionalWindows::CentreOnScreen(*made->window()); });
         ApplyStartState();
@@ -62,7 +64,7 @@ HomeWindow& TamselShell::CreateHome()
     made->Closed.Subscribe([this] {
         home_ = nullptr;
         ApplyStartState();
-        if (!closeAllowed_ && quitsRunning_ == 0 && !isVisible()) {
+        if (!quit_->Finished() && !quit_->Running() && !isVisible()) {
             ShowEditor();
         }
     });
@@ -93,7 +95,7 @@ QCoro::Task<> TamselShell::ShowHome()
     // Some desktops refuse to bring a window forward, without a word.
     window->raise();
     window->activateWindow();
-    co_await BeginRecoveryOffer();
+    co_await recovery_->BeginOffer();
 }
 
 QCoro::Task<> TamselShell::OpenHome(std::unique_ptr<DialogWindow> window)

@@ -1,5 +1,5 @@
-// The main window's regions below the toolbar: the tab row, the left panel with the layers, the
-// editor grid around the workspace, the right panel around the inspector and the status bar.
+// The main window's regions below the toolbar: the editor grid around the workspace, the right
+// panel around the inspector and the status bar.
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/CanvasScrollHost.h"
@@ -7,7 +7,6 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/AuthoringControls.h"
 #include "mainwindow/inspector/PropertyInspector.h"
-#include "mainwindow/layers/LayersList.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
@@ -20,53 +19,11 @@
 #include "toolkit/rulers/ViewportRulers.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
-#include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace Tamsel {
-
-QWidget* TamselShell::BuildLeftPanel()
-{
-    auto* column = new QWidget;
-    auto* dock = new DockLayout(column);
-    UButton* title = context_.Button("editor.left.title", QStringLiteral("Свойства"), [this] {
-        bool anyCollapsed = false;
-        const std::map<std::string, Section*>& sections = arrangement_->Sections();
-        for (const auto& [key, section] : sections) {
-            anyCollapsed = anyCollapsed || (key.starts_with("left") && !section->Expanded());
-        }
-        for (const auto& [key, section] : sections) {
-            if (key.starts_with("left")) {
-                section->SetExpanded(anyCollapsed);
-            }
-        }
-        arrangement_->Keep([anyCollapsed](EditorLayoutModel& layout) {
-            return layout.SetPanelSectionsOpen(PanelSide::Left, anyCollapsed);
-        });
-    }, std::nullopt, "disclosure", "", 36);
-    title->hide();
-    dock->Add(arrangement_->DrawerReturn(PanelSide::Left), DockSide::Top);
-    dock->Add(title, DockSide::Top);
-
-    auto* layersView = new UScroll(context_, "editor.left.layers.viewport");
-    layersView->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
-    layerRows_ = new RecycledRowsPanel(context_, 0, 28, false, &density_);
-    auto* well = context_.Panel("editor.left.layers.well", "Список слоёв", layerRows_, "", QMargins(4, 4, 4, 4));
-    layersView->SetContent(well);
-    auto* layers = new Section(context_, "editor.left.layers", QStringLiteral("Слои"), layersView, true,
-        [this](bool open) { arrangement_->KeepSectionOpen("left.layers", open); });
-    layers->setParent(column);
-    arrangement_->AddSection("left.layers", *layers);
-    dock->Add(layers->Root(), DockSide::Top);
-    layers_ = std::make_unique<LayersList>(context_, author_, *layerRows_,
-        [this](const std::function<void()>& action) { Run(action); }, [this] { inspector_->ApplyFields(); });
-    layers_->WatchWorkspace([this] { return WorkspaceId(); });
-
-    auto* lane = new SidebarLane(context_, "editor.left", column, layersView);
-    return context_.Panel("editor.left.root", "Свойства", lane, "");
-}
 
 QWidget* TamselShell::BuildEditorGrid(QWidget* left)
 {

@@ -7,7 +7,7 @@
 #include "core/json/ValueRules.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inspector/PropertyInspector.h"
-#include "mainwindow/layers/LayersList.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
@@ -22,7 +22,7 @@ void TamselShell::Refresh()
 {
     const auto& document = author_.Document()->CurrentShared();
     const bool open = document != nullptr;
-    layers_->Refresh(WorkspaceId());
+    layersPanel_->Refresh();
 
     const QString title = DocumentTitle();
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
@@ -74,11 +74,6 @@ QString TamselShell::DocumentTitle() const
         return {};
     }
     return QString::fromStdString(document->value("title", std::string()));
-}
-
-const std::string& TamselShell::LayersKey() const noexcept
-{
-    return layers_->Key();
 }
 
 }

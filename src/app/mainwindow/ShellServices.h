@@ -41,6 +41,8 @@ public:
     virtual void ShowStatus(const QString& text) = 0;
     // The failure in the error line.
     virtual void Error(const std::exception_ptr& failure) = 0;
+    // The error line's text; empty while none shows.
+    virtual QString ErrorText() const = 0;
     // Clears the error line, runs the action and shows its failure.
     virtual void Run(const std::function<void()>& action) = 0;
     // The same for an action that runs on; nothing starts while another one runs.

@@ -8,6 +8,8 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
 #include "documents/paths/Paths.h"
+#include "editor/DocumentSession.h"
+#include "home/HomeWindow.h"
 #include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
@@ -20,13 +22,16 @@
 #include "mainwindow/inspector/AuthoringControls.h"
 #include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/inspector/PropertyInspector.h"
-#include "mainwindow/layers/LayersList.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/placing/SymbolInsertion.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/session/SessionRecovery.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -51,6 +56,7 @@
 #include <QCloseEvent>
 
 #include <filesystem>
+#include <new>
 
 namespace Tamsel {
 namespace {
@@ -106,7 +112,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 }});
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
-            .DraftChanged = [this] { ScheduleRecovery(); },
+            .DraftChanged = [this] { recovery_->Schedule(); },
             .Saving = [this] { return saving_; },
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
     // After the parts, which the saving after a fault asks.
@@ -140,7 +146,9 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
     authoring_ = std::make_unique<AuthoringControls>(*this, *inspector_);
     label_ = std::make_unique<LabelSection>(*this, *inspector_, *authoring_);
-    QWidget* left = BuildLeftPanel();
+    layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
+        LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return WorkspaceId(); }});
+    QWidget* left = layersPanel_->Build();
     QWidget* grid = BuildEditorGrid(left);
     main->Add(BuildStatusBar(), DockSide::Bottom);
     // Last, so that it fills what the rows above and the status bar leave.
@@ -152,7 +160,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     windowGrid_->Add(root);
 
     WireEvents();
-    SetupRecovery();
+    SetupSession();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();
     SettingsLoad();
@@ -180,7 +188,7 @@ TamselShell::~TamselShell()
         }
     }
     hide();
-    layers_.reset();
+    layersPanel_.reset();
     while (!children().isEmpty()) {
         delete children().first();
     }
@@ -256,6 +264,33 @@ void TamselShell::InstallFaultHooks()
     });
 }
 
+bool TamselShell::SaveWorkAfterFault()
+{
+    // A fault while the window is still being built finds nothing kept yet.
+    if (!recovery_) {
+        return false;
+    }
+    // Only running out of memory stops the saving; anything else left undone shows in the result.
+    if (typing_->Editor() && !typing_->Editor()->Composing()) {
+        try {
+            typing_->End(false);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+        }
+    }
+    if (inspector_->Input().Pending() && inspector_->CanApply()) {
+        try {
+            inspector_->ApplyFields();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+        }
+    }
+    recovery_->Write();
+    return recovery_->UpToDate() && !typing_->Editor() && !inspector_->Input().Pending();
+}
+
 void TamselShell::WireEvents()
 {
     author_.Changed.Subscribe([this] {
@@ -280,9 +315,58 @@ void TamselShell::WireEvents()
     toolbar_->ShowDisplayOptions();
 }
 
+void TamselShell::SetupSession()
+{
+    recovery_ = std::make_unique<SessionRecovery>(*this,
+        SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<Workspace>& { return tabs_; },
+            .ActiveTab = [this] { return active_; },
+            .AppendTabs = [this](const std::vector<Workspace>& tabs) { tabs_.insert(tabs_.end(), tabs.begin(), tabs.end()); },
+            .SwitchWorkspace = [this](Workspace tab) { return SwitchWorkspace(std::move(tab)); },
+            .RefreshTabs = [this] { RefreshTabs(); },
+            .ShowEditor = [this] { ShowEditor(); },
+            .FitEditorDocument = [this] { FitEditorDocument(); },
+            .TypedText = [this] { return typing_->Editor() ? std::optional<QString>(typing_->Editor()->Text()) : std::nullopt; },
+            .Keystrokes = [this] { return typing_->Keystrokes(); },
+            .WithTyping = [this](const DocumentSession& session, const Orvane::Core::Json& current) -> std::optional<Orvane::Core::Json> {
+                if (!typing_->TypesIn(session)) {
+                    return std::nullopt;
+                }
+                Orvane::Core::Json typed = current;
+                typing_->ApplyDraft(typed);
+                return typed;
+            },
+            .DialogOwner = [this]() -> QWidget* { return home_ && home_->window()->isVisible() ? home_->window() : this; },
+            .QuitFinished = [this] { return quit_->Finished(); }});
+    history_ = std::make_unique<VersionHistory>(*this,
+        VersionHistory::Shell {.ActiveTab = [this] { return active_; },
+            .SaveContext = [this] { return SaveContext(); },
+            .SaveDraft = [this] { return PrepareSaveDraft(); },
+            .DropTyping = [this] { typing_->End(true); },
+            .FillInspector = [this] { inspector_->FillProperties(); }});
+    quit_ = std::make_unique<QuitSequence>(*this, *output_, *recovery_,
+        QuitSequence::Shell {.StopPdf = [this] { return pictures_->StopPdfForQuit(); },
+            .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
+            .ResolveAllDocuments = [this] { return ResolveAllDocuments(); },
+            .EndTyping = [this] { return typing_->End(false); },
+            .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
+            .ReleaseTabs = [this] { ReleaseTabs(); },
+            .ShowEditor = [this] { ShowEditor(); },
+            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+}
+
+bool TamselShell::Closing() const
+{
+    return quit_->Finished();
+}
+
+QCoro::Task<> TamselShell::RequestQuit()
+{
+    return quit_->Request(false);
+}
+
 void TamselShell::closeEvent(QCloseEvent* event)
 {
-    if (closeAllowed_) {
+    if (quit_->Finished()) {
         // The indicator hears the update service no more.
         updates_.reset();
         QWidget::closeEvent(event);

@@ -7,8 +7,6 @@
 #include "localization/ChangedHandlers.h"
 #include "appcore/shell/SettingsFile.h"
 #include "appearance/styles/InterfaceStyles.h"
-#include "mainwindow/session/KnownVersion.h"
-#include "mainwindow/session/QuitRecovery.h"
 #include "mainwindow/ShellServices.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
@@ -17,16 +15,12 @@
 #include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
-#include "documents/recovery/RecoveryRecords.h"
 #include "editor/StageEditor.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/context/UiTimer.h"
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"
 
-#include <QFuture>
 #include <QPointer>
-#include <QPromise>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -65,13 +59,14 @@ class InterfaceMenus;
 class LabelGuides;
 class LabelOutput;
 class LabelSection;
-class LayersList;
+class LayersPanel;
 class PaperCanvas;
+class QuitSequence;
 class PictureInsertion;
 class PropertyInspector;
 class QrTemplates;
-class RecycledRowsPanel;
 class Scene;
+class SessionRecovery;
 class ShellUpdates;
 class ShortcutWindow;
 class SymbolInsertion;
@@ -82,6 +77,7 @@ class UPanel;
 class UResize;
 class UScroll;
 class UZiver;
+class VersionHistory;
 
 class TamselShell final : public QWidget,
                           public IApplicationCommandOwner,
@@ -117,8 +113,7 @@ public:
     static void ReleaseMemorySoon();
     bool Busy() const noexcept override { return busy_; }
     // The text of the status line's error label; empty while none shows.
-    QString ErrorText() const;
-    const std::string& LayersKey() const noexcept;
+    QString ErrorText() const override;
 
     // --- The start, the home window and the editor ---
 
@@ -135,8 +130,6 @@ public:
     QCoro::Task<> ShowHome();
     // The editor as the primary window, the windows that close on returning to it closed.
     void ShowEditor();
-    // Starts the offer to restore the last session, once per run.
-    QCoro::Task<> BeginRecoveryOffer();
 
     // --- The program's updates: the indicator, its popover and the restart ---
 
@@ -153,8 +146,16 @@ public:
     BarcodeSection& Barcodes() const noexcept { return *barcodes_; }
     // The barcode kind picker, its samples and the barcode tool (barcodes/BarcodeKindPicker).
     BarcodeKindPicker& KindPicker() const noexcept { return *kindPicker_; }
+    // Every open tab kept for recovery, and the offer at the start to bring them back
+    // (session/SessionRecovery).
+    SessionRecovery& Recovery() const noexcept { return *recovery_; }
+    // The label's earlier saved versions (session/VersionHistory).
+    VersionHistory& History() const noexcept { return *history_; }
+    // The one way to end the program: the quit commands, the window's closing and the desktop's
+    // requests (session/QuitSequence).
+    QuitSequence& Quit() const noexcept { return *quit_; }
     bool PrintingNow() const override;
-    bool Closing() const override { return closeAllowed_; }
+    bool Closing() const override;
     void ShowStatus(const QString& text) override;
     QWidget* WarnMark() override;
 
@@ -248,10 +249,10 @@ public:
     QCoro::Task<> CloseDocument();
     // Whether the open document may be dropped: asks to save its changes.
     QCoro::Task<bool> CanDiscard();
-    // RequestQuit(false), for the window's closing and the restart for an update.
+    // "quit" through the quit sequence, for the window's closing and the restart for an update.
     QCoro::Task<> RequestQuit() override;
     // What the fault handler saves: typing and typed values settled, then every tab written for
-    // recovery; true only when all of it is in the recovery files (session/ShellRecovery.cpp).
+    // recovery; true only when all of it is in the recovery files.
     bool SaveWorkAfterFault();
 
     // --- Tools ---
@@ -266,25 +267,6 @@ public:
 
     InlineTyping& Typing() const noexcept { return *typing_; }
 
-    // --- Version history (session/ShellHistory.cpp) ---
-
-    // The active label as a new version of its history in the profile folder: the document given,
-    // else the session's; nothing without an active tab holding a label, nor when the newest version
-    // differs only in "modifiedAt". A maintenance warning shows in the status line; failures pass on.
-    void SaveHistory(const std::optional<Orvane::Core::Json>& document = std::nullopt);
-    // The label file at the path kept as a version of the session's label (the active one) when it
-    // reads as a label with the same "id"; a file that does not read adds nothing.
-    void RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path);
-    // "История версий": a version of the active label picked and confirmed, the present state kept
-    // as a version, then put back as edits of the tab: the pending input applied (an undo step only
-    // when it changed the label), then the version (one more step). Fails, nothing changed, when
-    // the tab or its input changed while a dialog stood or the version is another label's.
-    QCoro::Task<> HistoryRestore();
-    // The target's keys replaced by deep copies of the source's, in its order; the object is kept.
-    static void ReplaceDocumentValue(Orvane::Core::Json& target, const Orvane::Core::Json& source);
-    // The session's file holds, as far as the window knows, the newest version of its label's
-    // history: the window kept it from there, and the file is unchanged unless another program wrote it.
-    bool FileVersionKept(const DocumentSession& session) const;
 
     // --- Text frames (ShellTextFrames.cpp) ---
 
@@ -294,11 +276,9 @@ public:
     // The selected texts that may be changed made automatic or fixed, in one edit.
     void SetFrameMode(bool automatic);
 
-    // --- The layers list (layers/ShellLayers.cpp) ---
+    // --- The left panel with the layers list (layers/LayersPanel) ---
 
-    // Ends a layer-row drag in progress without restacking; nothing when none is. Every cancel of
-    // the window's input modes runs it.
-    void CancelLayerDrag();
+    LayersPanel& Layers() const noexcept { return *layersPanel_; }
 
     // --- Canvas navigation and the status line ---
 
@@ -426,38 +406,6 @@ public:
 private:
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
 
-public:
-    // --- Quitting (session/ShellQuit.cpp, session/ShutdownRequests.cpp) ---
-
-    // The one way to end the program: "quit" (keep false) asks about each changed tab, "quit-keep"
-    // keeps every open tab for the next start without asking. Refused with the busy line while an
-    // action runs, silently while a field composes or another quit runs; any refusal or failure
-    // leaves the program running as it was. Once through, the window closes.
-    QCoro::Task<> RequestQuit(bool keep);
-    // A shutdown request that may ask the user: "quit" run as the menu runs it, for the window the
-    // user is looking at.
-    QCoro::Task<> RequestPlatformQuit();
-    // A shutdown nobody can answer: every tab kept for the next start without a question (typed
-    // text and valid inspector values in it), then the windows close. False, the failure shown and
-    // the program left running, when the tabs could not be kept.
-    QCoro::Task<bool> QuitUnattended();
-    bool QuitRunning() const noexcept { return quitsRunning_ > 0; }
-    bool QuitFinished() const noexcept { return closeAllowed_; }
-    // What quitting asks of recovery: the window's own unless a test put another in its place.
-    void SetQuitRecovery(std::unique_ptr<QuitRecovery> recovery);
-
-private:
-    // The input modes cancelled and every pending input settled, as the flavour asks; false when
-    // the user stopped it.
-    QCoro::Task<bool> SettleForQuit(bool keep);
-    // The marker written, the tabs' sessions closed, the other windows asked to close and this
-    // window's closing posted.
-    void FinishQuit(bool keep);
-    // A visible window's focused text field shows an input method's composition.
-    static bool FieldComposing();
-    QuitRecovery& Recovery();
-    std::unique_ptr<QuitRecovery> quitRecovery_;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -476,11 +424,14 @@ private:
     void InstallFaultHooks();
     QWidget* BuildToolbar();
     QWidget* BuildTabRow();
-    QWidget* BuildLeftPanel();
     QWidget* BuildEditorGrid(QWidget* left);
     QWidget* BuildRightPanel();
     QWidget* BuildStatusBar();
     void WireEvents();
+    // The session's parts: recovery, the version history and the quit sequence, wired to what
+    // they reach of the window; after the events, so that a change refreshes the window before it
+    // schedules a recovery write.
+    void SetupSession();
     // Control + wheel and the pinch over the workspace zoom, and the status line follows the
     // interface language.
     void SetupAuthoring();
@@ -518,6 +469,9 @@ private:
     Workspace TabOf(const std::string& id) const;
     // The editor on an empty session: no label shows.
     void LeaveNoDocument();
+    // Every tab let go as the window closes for good: the tabs in the background closed (the
+    // active one's session stays the editor's), none left and none active.
+    void ReleaseTabs();
     // A tab's button and the name on it.
     struct TabButton {
         QPointer<UButton> Button;
@@ -578,7 +532,7 @@ private:
     std::vector<EditorCommand> editorCommands_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
-    std::unique_ptr<LayersList> layers_;
+    std::unique_ptr<LayersPanel> layersPanel_;
     std::unique_ptr<SettingsFile> settingsFile_;
     ProgramSettings settings_;
     std::unique_ptr<DesktopColorScheme> desktopScheme_;
@@ -599,6 +553,9 @@ private:
     std::unique_ptr<PropertyInspector> inspector_;
     std::unique_ptr<AuthoringControls> authoring_;
     std::unique_ptr<LabelSection> label_;
+    std::unique_ptr<SessionRecovery> recovery_;
+    std::unique_ptr<VersionHistory> history_;
+    std::unique_ptr<QuitSequence> quit_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -628,7 +585,6 @@ private:
     std::unique_ptr<TabPointer> tabPointer_;
     // Set while a switch hands the editor over: its steps' notices refresh nothing.
     bool holdRefresh_ = false;
-    RecycledRowsPanel* layerRows_ = nullptr;
     GridLayout* windowGrid_ = nullptr;
 
     UiEvent<>::Token pickerEndedToken_ = 0;
@@ -636,98 +592,9 @@ private:
     bool busy_ = false;
     QVBoxLayout* statusStack_ = nullptr;
     bool saving_ = false;
-    // Quit sequences running: the user's, and a shutdown's that nobody answers beside it. The quit
-    // went through and the window may close.
-    int quitsRunning_ = 0;
-    bool closeAllowed_ = false;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
 
-    // --- Version history ---
-    // The newest version of each label's history as this window last kept or met it, by label id.
-    std::map<std::string, KnownVersion> knownVersions_;
-
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-
-    // --- Crash recovery (session/ShellRecovery.cpp, session/ShellRecoveryOffer.cpp) ---
-public:
-    // Every open tab, in the strip's order.
-    const std::vector<Workspace>& RecoverableWorkspaces() const noexcept { return tabs_; }
-    // Changes whenever anything a snapshot holds may have changed: each tab's id and change
-    // counter, the active tab, and the typing on the label.
-    std::string RecoverySignature() const;
-    // A background write 0.4 s after the first change not yet written; later changes ride along.
-    void ScheduleRecovery();
-    // Every tab written now, on this thread, after the background write under way (whose result
-    // it adopts); nothing when nothing changed. Failures pass to the caller.
-    void WriteRecovery();
-    // For "quit": an empty state written, so that the next start offers nothing. False only when
-    // writing failed and the user chose to stay.
-    QCoro::Task<bool> FinishRecoveryOnQuit();
-    // For "quit-keep": every tab written as it stands, unsaved changes and files included; fails
-    // with "Невозможно сохранить сеанс для следующего запуска." while recovery is off.
-    QCoro::Task<> WriteRecoveryForKeep();
-    void StopRecoveryTimer();
-    // The offer is over and found no other copy running: this process may write the marker.
-    bool ExitMarkerAllowed() const;
-    // "quit", "keep" or "running <id>"; a failure to write it shows in the status line only.
-    void MarkExit(const std::string& kind);
-    // runtime/profile/sessions of the window's profile, and the marker in it.
-    std::string RecoverySessions() const;
-    std::string ExitMarker() const;
-    // The marker's trimmed text; empty when missing or unreadable.
-    std::string LastExit() const;
-    bool RecoveryEnabled() const noexcept { return recoveryEnabled_; }
-    bool RecoveryOfferRunning() const noexcept { return recoveryOfferRunning_; }
-    // Writes started since the window was built, synchronous ones included.
-    std::uint32_t RecoveryWrites() const noexcept { return recoveryWriteCounter_; }
-    // The hash of current.json as this window last wrote or read it, and the signature of the
-    // state it last wrote.
-    const std::optional<std::string>& RecoveryIndexHash() const noexcept { return recoveryIndexHash_; }
-    const std::optional<std::string>& RecoveryWrittenSignature() const noexcept { return recoveryWritten_; }
-    // The copy of one tab a write takes: the session's document, with the typing on the label
-    // written in when this is the active tab.
-    RecoveryWorkspace CopyForRecovery(const Workspace& tab) const;
-
-private:
-    // The background write under way, shared with its worker.
-    struct RecoveryWriteRun;
-    // Each change of the editor schedules a write; once, while building.
-    void SetupRecovery();
-    // WriteRecovery for a save or a closed tab, which stand whatever it does: its failure shows.
-    void WriteRecoveryShown();
-    std::vector<RecoveryWorkspace> RecoverySnapshots() const;
-    std::optional<std::string> RecoveryActiveId() const;
-    void RecoveryTick();
-    void WriteRecoveryInBackground();
-    void BackgroundRecoveryEnded(const std::shared_ptr<RecoveryWriteRun>& run);
-    // Waits for the background write under way and adopts its result; it then changes nothing.
-    void TakeOverRecoveryWrite();
-    QCoro::Task<> OfferAfterOpening(std::shared_ptr<QPromise<void>> done);
-    QCoro::Task<> OfferRecovery(bool restoreWithoutAsking);
-    // "restore", "discard", or none when cancelled.
-    QCoro::Task<std::optional<std::string>> ChooseRecoverySession(QWidget* owner);
-    void ApplyRecoveryChoice(const std::optional<RecoveryContext>& capture, const std::string& choice);
-    // The tabs made go into `restored` until they are in the tab list, so that a failure closes them.
-    QCoro::Task<> RestoreRecoveredTabs(const RecoveryRecord& record, std::vector<Workspace>& restored);
-    // The error choice: true when the previous generation was made current and the offer runs again.
-    QCoro::Task<bool> RecoveryFailed(std::exception_ptr failure);
-    // The home window while it shows, else this window.
-    QWidget* RecoveryOwner() const;
-
-    UiTimer recoveryTimer_;
-    std::optional<std::string> recoveryWritten_;
-    std::optional<std::string> recoveryIndexHash_;
-    std::shared_ptr<RecoveryWriteRun> recoveryInFlight_;
-    std::uint32_t recoveryWriteCounter_ = 0;
-    bool recoveryPending_ = false;
-    // Off until the offer has read what the files hold: a write before it would fail against the
-    // last run's files, or replace them before the user was asked.
-    bool recoveryEnabled_ = false;
-    bool recoveryOfferRunning_ = false;
-    bool otherCopyRunning_ = false;
-    // Finished when the offer ended; every later BeginRecoveryOffer awaits the same one.
-    std::optional<QFuture<void>> recoveryOfferDone_;
-    std::exception_ptr recoveryOfferFailure_;
 };
 
 }

@@ -10,6 +10,7 @@
 #include "documents/recovery/RecoveryFiles.h"
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "platform/Processes.h"
 #include "support/EditorLabels.h"
 #include "support/StoppedProcess.h"
@@ -46,8 +47,8 @@ protected:
     std::unique_ptr<TamselShell> WorkingShell()
     {
         auto shell = Shell();
-        QCoro::waitFor(shell->BeginRecoveryOffer());
-        EXPECT_TRUE(shell->RecoveryEnabled());
+        QCoro::waitFor(shell->Recovery().BeginOffer());
+        EXPECT_TRUE(shell->Recovery().Enabled());
         return shell;
     }
 
@@ -89,8 +90,8 @@ protected:
         left.BoundId = shell->ActiveTab()->Id;
         AddLabel(*shell, TitledLabel("Новая", "Новый текст"));
         left.NewId = shell->ActiveTab()->Id;
-        shell->WriteRecovery();
-        shell->MarkExit(marker);
+        shell->Recovery().Write();
+        shell->Recovery().MarkExit(marker);
         return left;
     }
 
@@ -98,11 +99,11 @@ protected:
     std::unique_ptr<TamselShell> NextStart(QCoro::Task<>& offer)
     {
         auto shell = Shell();
-        offer = shell->BeginRecoveryOffer();
+        offer = shell->Recovery().BeginOffer();
         return shell;
     }
 
-    static bool Ended(TamselShell& shell) { return QTest::qWaitFor([&] { return !shell.RecoveryOfferRunning(); }, 3000); }
+    static bool Ended(TamselShell& shell) { return QTest::qWaitFor([&] { return !shell.Recovery().OfferRunning(); }, 3000); }
 
     static std::string OwnRun() { return "running " + std::to_string(Orvane::Platform::Processes::CurrentId()); }
 };

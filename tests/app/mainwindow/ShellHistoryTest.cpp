@@ -14,6 +14,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/session/HistoryVersions.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/scrolling/UScroll.h"
@@ -165,7 +166,7 @@ protected:
     }
     // A failed restore: its failure's text, the restore started directly to catch it.
     std::exception_ptr failure;
-    QCoro::Task<> CaughtRestore() { return DialogTestSupport::CaptureFailure(shell->HistoryRestore(), failure); }
+    QCoro::Task<> CaughtRestore() { return DialogTestSupport::CaptureFailure(shell->History().Restore(), failure); }
     std::string FailureText() const
     {
         try {

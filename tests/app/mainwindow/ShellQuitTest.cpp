@@ -12,6 +12,7 @@
 #include "editor/EditorEngine.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/session/QuitRecovery.h"
+#include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/ShutdownRequests.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiPause.h"
@@ -90,7 +91,7 @@ protected:
     {
         calls = std::make_shared<QuitCalls>();
         shell = Shell(theme);
-        shell->SetQuitRecovery(std::make_unique<CountingRecovery>(*shell, calls));
+        shell->Quit().SetRecovery(std::make_unique<CountingRecovery>(*shell, calls));
         shell->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
     }
@@ -129,7 +130,7 @@ protected:
     bool StaysWithoutQuestion()
     {
         const bool asked = QTest::qWaitFor([this] { return shell->Context().VisibleWindow("document-dirty") != nullptr; }, 300);
-        return !asked && shell->isVisible() && !shell->QuitRunning();
+        return !asked && shell->isVisible() && !shell->Quit().Running();
     }
     std::string DirtyQuestion()
     {
@@ -174,7 +175,7 @@ TEST_F(ShellQuitTest, TheFirstClickOnTheCloseButtonQuitsAndLaterRequestsDoNothin
         EXPECT_EQ(calls->timerStops, 1);
         EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"});
         EXPECT_TRUE(shell->Tabs().empty());
-        QCoro::waitFor(shell->RequestQuit(true));
+        QCoro::waitFor(shell->Quit().Request(true));
         EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"}) << "a finished quit is not run again";
     }
 }
@@ -212,12 +213,12 @@ TEST_F(ShellQuitTest, ASecondCloseWhileThePromptIsOpenDoesNothing)
     Element::CloseButton(*shell);
     ASSERT_FALSE(DirtyQuestion().empty());
     ClickCloseButton();
-    QCoro::Task<> again = shell->RequestQuit(false);
-    QCoro::Task<> keeping = shell->RequestQuit(true);
+    QCoro::Task<> again = shell->Quit().Request(false);
+    QCoro::Task<> keeping = shell->Quit().Request(true);
     Settle();
     EXPECT_TRUE(again.isReady() && keeping.isReady()) << "both returned at once";
     EXPECT_EQ(OpenDirtyQuestions(), 1);
-    EXPECT_TRUE(shell->QuitRunning());
+    EXPECT_TRUE(shell->Quit().Running());
     EXPECT_EQ(calls->keeps, 0) << "the second request, of another flavour, did not start";
     Answer(*shell, "document-dirty", "discard");
     ASSERT_TRUE(Closes());
@@ -239,7 +240,7 @@ TEST_F(ShellQuitTest, WhileAnActionRunsAQuitShowsTheBusyLineAndChangesNothing)
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "quit-keep" : "quit");
         shell->Run([] {});
-        QCoro::waitFor(shell->RequestQuit(keep));
+        QCoro::waitFor(shell->Quit().Request(keep));
         EXPECT_EQ(shell->ErrorText(), QString::fromUtf8(QuitBusyLine));
         EXPECT_TRUE(StaysWithoutQuestion());
     }
@@ -328,7 +329,7 @@ TEST_F(ShellQuitTest, AQuitThatCannotFinishLeavesTheProgramAsItWas)
         SCOPED_TRACE(row.name);
         calls->finishAnswer = row.finishAnswer;
         calls->keepFailure = row.keepFailure;
-        QCoro::Task<> quitting = shell->RequestQuit(row.keep);
+        QCoro::Task<> quitting = shell->Quit().Request(row.keep);
         if (!row.keep) {
             AnswerQuestion("Сохранить изменения в «Вторая»?", "discard");
             AnswerQuestion("Сохранить изменения в «Первая»?", "discard");
@@ -351,14 +352,14 @@ TEST_F(ShellQuitTest, QuitKeepSettlesTypedInspectorValuesFirstAndACancelStopsIt)
     shell->Inspector().SetInput(std::move(input));
     *pending = true;
 
-    QCoro::Task<> quitting = shell->RequestQuit(true);
+    QCoro::Task<> quitting = shell->Quit().Request(true);
     Answer(*shell, "inspector-draft", "cancel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quitting.isReady(); }, 2000));
     EXPECT_TRUE(*pending);
     EXPECT_EQ(calls->keeps, 0);
     EXPECT_TRUE(StaysWithoutQuestion());
 
-    quitting = shell->RequestQuit(true);
+    quitting = shell->Quit().Request(true);
     Answer(*shell, "inspector-draft", "apply");
     ASSERT_TRUE(Closes());
     EXPECT_EQ(*applied, 1);
@@ -387,18 +388,18 @@ TEST_F(ShellQuitTest, AShutdownNobodyCanAnswerKeepsEveryTabWithoutAQuestionEvenO
 
     Element::CloseButton(*shell);
     ASSERT_FALSE(DirtyQuestion().empty());
-    EXPECT_FALSE(QCoro::waitFor(shell->QuitUnattended()));
+    EXPECT_FALSE(QCoro::waitFor(shell->Quit().Unattended()));
     EXPECT_EQ(shell->ErrorText(), QStringLiteral("Диск переполнен."));
     EXPECT_TRUE(shell->isVisible());
     EXPECT_EQ(shell->Tabs().size(), 2U);
     EXPECT_TRUE(calls->marks.empty());
-    QCoro::Task<> again = shell->RequestQuit(false);
+    QCoro::Task<> again = shell->Quit().Request(false);
     Settle();
     EXPECT_TRUE(again.isReady()) << "the first quit still runs";
     EXPECT_EQ(OpenDirtyQuestions(), 1);
 
     calls->keepFailure.clear();
-    EXPECT_TRUE(QCoro::waitFor(shell->QuitUnattended()));
+    EXPECT_TRUE(QCoro::waitFor(shell->Quit().Unattended()));
     ASSERT_TRUE(Closes());
     EXPECT_EQ(OpenDirtyQuestions(), 0) << "the open question went with the windows";
     EXPECT_EQ(*applied, 1) << "valid typed values go into the kept tab";
@@ -411,7 +412,7 @@ TEST_F(ShellQuitTest, AShutdownNobodyCanAnswerKeepsEveryTabWithoutAQuestionEvenO
 TEST_F(ShellQuitTest, TheSessionManagersRequestThatMayAskIsCancelledAndRunsQuit)
 {
     AddUnsaved("Первая");
-    Tamsel::ShutdownRequests requests(*shell);
+    Tamsel::ShutdownRequests requests(*shell, shell->Quit());
     EXPECT_TRUE(requests.Commit(true));
     EXPECT_EQ(DirtyQuestion(), "Сохранить изменения в «Первая»?");
     Answer(*shell, "document-dirty", "discard");
@@ -430,7 +431,7 @@ TEST_F(ShellQuitTest, AShutdownRequestOverTheHomeWindowQuitsFromIt)
     // The offscreen platform leaves the activation with the editor; a desktop gives it to the window shown over it.
     QApplication::setActiveWindow(home);
     ASSERT_TRUE(QTest::qWaitFor([&] { return home->isActiveWindow(); }, 2000));
-    QCoro::waitFor(shell->RequestPlatformQuit());
+    QCoro::waitFor(shell->Quit().RequestFromPlatform());
     ASSERT_TRUE(Closes());
     EXPECT_EQ(shell->Context().VisibleWindow("home"), nullptr);
     EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"});

@@ -7,6 +7,7 @@
 #include "core/json/ValueRules.h"
 #include "documents/recovery/RecoveryFiles.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "platform/Processes.h"
 #include "support/EditorLabels.h"
 #include "support/SpawnedProgram.h"
@@ -152,10 +153,10 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
 
             auto shell = std::make_unique<TamselShell>("Light", run.Path());
             shell->show();
-            QCoro::Task<> offer = shell->BeginRecoveryOffer();
+            QCoro::Task<> offer = shell->Recovery().BeginOffer();
             Answer(*shell, "recovery-session", "restore");
             // Killed between a save and its write, the file's tab comes back as a copy, and says so.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->RecoveryOfferRunning() || shell->Context().VisibleWindow("message"); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Recovery().OfferRunning() || shell->Context().VisibleWindow("message"); }, 5000));
             if (QWidget* message = shell->Context().VisibleWindow("message")) {
                 ClickAndWaitClosed(*shell, *message, "message.close", "message");
             }
@@ -166,7 +167,7 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
                 EXPECT_EQ(shell->Tabs()[index]->Id, record->Tabs[index].Id);
                 EXPECT_EQ(DocumentHash(*shell->Tabs()[index]->Session->CurrentShared()), DocumentHash(record->Tabs[index].Document));
             }
-            EXPECT_EQ(shell->LastExit(), "running " + std::to_string(Orvane::Platform::Processes::CurrentId()));
+            EXPECT_EQ(shell->Recovery().LastExit(), "running " + std::to_string(Orvane::Platform::Processes::CurrentId()));
             if (HasFatalFailure() || HasFailure()) {
                 return;
             }

@@ -27,7 +27,7 @@ TEST_P(ShellRecoveryLookTest, TheOfferTheErrorChoiceTheCopiesAndTheDiscard)
     files.Write("Файл.ov", TitledLabel("Файл", "Другой").dump());
     {
         auto shell = Shell(GetParam());
-        QCoro::Task<> offer = shell->BeginRecoveryOffer();
+        QCoro::Task<> offer = shell->Recovery().BeginOffer();
         QWidget* question = Look(*shell, "recovery-session");
         ASSERT_NE(question, nullptr);
         EXPECT_TRUE(Element::Text(*question, "recovery-session.message").contains(QStringLiteral(" в ")));
@@ -44,7 +44,7 @@ TEST_P(ShellRecoveryLookTest, TheOfferTheErrorChoiceTheCopiesAndTheDiscard)
         EXPECT_EQ(shell->Tabs().size(), 2U);
     }
     auto shell = Shell(GetParam());
-    QCoro::Task<> offer = shell->BeginRecoveryOffer();
+    QCoro::Task<> offer = shell->Recovery().BeginOffer();
     Answer(*shell, "recovery-session", "discard");
     ASSERT_NE(Look(*shell, "recovery-discard"), nullptr);
     Answer(*shell, "recovery-discard", "cancel");

@@ -1,10 +1,12 @@
 // The open tabs kept for recovery and offered back at the next start: what the exit marker decides,
 // the tabs restored as they were (unsaved changes, files, the active tab), a bound file changed
 // since as a dirty copy, files changed during the question, discarding then cancelling, a save that
-// takes over a background write, typing written once per 0.4 s, and the writes of quitting.
+// takes over a background write, typing written once per 0.4 s, and the writes of quitting, also
+// through the window's own quit sequence.
 #include "RecoveryFixture.h"
 
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/session/QuitSequence.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QElapsedTimer>
@@ -48,21 +50,21 @@ TEST_F(ShellRecoveryTest, TheMarkerDecidesWhetherToAskRestoreOrStartFresh)
         QCoro::waitFor(std::move(offer));
         EXPECT_EQ(shell->Context().VisibleWindow("recovery-session"), nullptr);
         EXPECT_EQ(shell->Tabs().size(), row.restored);
-        EXPECT_EQ(shell->ExitMarkerAllowed(), !row.otherCopy);
+        EXPECT_EQ(shell->Recovery().ExitMarkerAllowed(), !row.otherCopy);
         if (row.otherCopy) {
-            EXPECT_EQ(shell->LastExit(), row.marker) << "the other copy's marker stays";
-            EXPECT_FALSE(shell->RecoveryEnabled());
+            EXPECT_EQ(shell->Recovery().LastExit(), row.marker) << "the other copy's marker stays";
+            EXPECT_FALSE(shell->Recovery().Enabled());
             EXPECT_EQ(Element::Text(*shell, "editor.status").toStdString(),
                 "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.");
         } else {
-            EXPECT_EQ(shell->LastExit(), OwnRun());
+            EXPECT_EQ(shell->Recovery().LastExit(), OwnRun());
         }
         if (row.asked) {
-            EXPECT_FALSE(shell->RecoveryEnabled()) << "cancelled: off for the run";
+            EXPECT_FALSE(shell->Recovery().Enabled()) << "cancelled: off for the run";
             EXPECT_EQ(Written()->Tabs.size(), 2U) << "the files stay for the next start";
         }
         if (row.marker == "quit") {
-            EXPECT_TRUE(shell->RecoveryEnabled());
+            EXPECT_TRUE(shell->Recovery().Enabled());
             EXPECT_TRUE(Written()->Tabs.empty()) << "a fresh generation";
             bool preserved = false;
             for (const auto& entry : std::filesystem::directory_iterator(Sessions())) {
@@ -96,7 +98,7 @@ TEST_F(ShellRecoveryTest, RestoredTabsComeBackAsTheyWereWithTheirUnsavedChanges)
     EXPECT_EQ(ValueRules::S(bound->Session->CurrentShared()->at("elements")[0], "text"), "Изменено");
     EXPECT_FALSE(fresh->Session->Target().has_value());
     EXPECT_EQ(ValueRules::S(fresh->Session->CurrentShared()->at("elements")[0], "text"), "Новый текст");
-    EXPECT_TRUE(shell->RecoveryEnabled());
+    EXPECT_TRUE(shell->Recovery().Enabled());
     EXPECT_EQ(shell->Context().VisibleWindow("message"), nullptr) << "no copies to tell of";
 
     // Working on, the restored tabs are written again.
@@ -113,8 +115,8 @@ TEST_F(ShellRecoveryTest, ABoundFileChangedSinceComesBackAsAListedCopyThatAsksBe
         QCoro::waitFor(shell->OpenLabel(path));
         Settle();
         ASSERT_FALSE(shell->Author().Document()->Dirty());
-        shell->WriteRecovery();
-        shell->MarkExit("keep");
+        shell->Recovery().Write();
+        shell->Recovery().MarkExit("keep");
     }
     // Another program changed the file: the clean tab is now the only copy of what it showed.
     files.Write("Цены.ov", TitledLabel("Цены", "Другой текст").dump());
@@ -156,8 +158,8 @@ TEST_F(ShellRecoveryTest, FilesChangedDuringTheQuestionOfferTheErrorChoiceAndThe
     Answer(*shell, "recovery-error", "previous");
     QCoro::waitFor(std::move(offer));
     EXPECT_EQ(shell->Tabs().size(), 2U) << "the generation before the other copy's write: " << shell->ErrorText().toStdString();
-    EXPECT_TRUE(shell->RecoveryEnabled());
-    EXPECT_EQ(shell->LastExit(), OwnRun());
+    EXPECT_TRUE(shell->Recovery().Enabled());
+    EXPECT_EQ(shell->Recovery().LastExit(), OwnRun());
 }
 
 TEST_F(ShellRecoveryTest, DiscardingThenCancellingLeavesRecoveryOffForTheRun)
@@ -171,19 +173,19 @@ TEST_F(ShellRecoveryTest, DiscardingThenCancellingLeavesRecoveryOffForTheRun)
     EXPECT_TRUE(Element::Text(*confirm, "recovery-discard.message").startsWith(QStringLiteral("Начать без восстановления вкладок?")));
     Answer(*shell, "recovery-discard", "cancel");
     QCoro::waitFor(std::move(offer));
-    EXPECT_FALSE(shell->RecoveryEnabled());
+    EXPECT_FALSE(shell->Recovery().Enabled());
     EXPECT_EQ(Element::Text(*shell, "editor.status").toStdString(), "Восстановление вкладок недоступно. Перезапустите программу");
 
-    const std::uint32_t writes = shell->RecoveryWrites();
+    const std::uint32_t writes = shell->Recovery().Writes();
     AddLabel(*shell, TitledLabel("Потом"));
     QTest::qWait(600);
-    EXPECT_EQ(shell->RecoveryWrites(), writes) << "nothing written";
+    EXPECT_EQ(shell->Recovery().Writes(), writes) << "nothing written";
     EXPECT_EQ(Written()->Tabs.size(), 2U) << "the files stay for the next start";
     // Caught inside: waiting for a task that failed may never return.
     std::string refusal;
     QCoro::waitFor([&]() -> QCoro::Task<> {
         try {
-            co_await shell->WriteRecoveryForKeep();
+            co_await shell->Recovery().WriteForKeep();
         } catch (const Tamsel::InvalidOperationError& failure) {
             refusal = failure.what();
         }
@@ -197,10 +199,10 @@ TEST_F(ShellRecoveryTest, ASaveTakesOverTheBackgroundWriteUnderWay)
     const std::string path = files.Write("Сыр.ov", TitledLabel("Сыр").dump());
     QCoro::waitFor(shell->OpenLabel(path));
     Settle();
-    const std::uint32_t before = shell->RecoveryWrites();
+    const std::uint32_t before = shell->Recovery().Writes();
     shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Фон"; });
     // Returns as soon as the timer started the background write.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->RecoveryWrites() > before; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Recovery().Writes() > before; }, 2000));
     shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Сохранено"; });
     ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
     Settle();
@@ -223,7 +225,7 @@ TEST_F(ShellRecoveryTest, TypingOnTheLabelIsWrittenOncePerIntervalAndOnceAfter)
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     Settle();
-    const std::uint32_t before = shell->RecoveryWrites();
+    const std::uint32_t before = shell->Recovery().Writes();
     QElapsedTimer typing;
     typing.start();
     while (typing.elapsed() < 2000) {
@@ -231,7 +233,7 @@ TEST_F(ShellRecoveryTest, TypingOnTheLabelIsWrittenOncePerIntervalAndOnceAfter)
         QTest::qWait(40);
     }
     QTest::qWait(800);
-    const std::uint32_t writes = shell->RecoveryWrites() - before;
+    const std::uint32_t writes = shell->Recovery().Writes() - before;
     // 2 s of typing at one write per 0.4 s, and the last keys after the typing stopped.
     EXPECT_GE(writes, 4U);
     EXPECT_LE(writes, 7U);
@@ -240,7 +242,7 @@ TEST_F(ShellRecoveryTest, TypingOnTheLabelIsWrittenOncePerIntervalAndOnceAfter)
     EXPECT_EQ(record->Tabs[0].Document["elements"][0]["text"], editor->Text().toStdString()) << "the typed text, not yet written into the label";
     EXPECT_TRUE(record->Tabs[0].Dirty);
     QTest::qWait(600);
-    EXPECT_EQ(shell->RecoveryWrites() - before, writes) << "nothing more once written";
+    EXPECT_EQ(shell->Recovery().Writes() - before, writes) << "nothing more once written";
 }
 
 TEST_F(ShellRecoveryTest, TypingDroppedAndBegunAgainIsWrittenAway)
@@ -277,33 +279,66 @@ TEST_F(ShellRecoveryTest, QuittingWritesAnEmptyStateOrEveryTabAndFaultsSaveTheTy
     EXPECT_EQ(shell->Typing().Editor(), nullptr) << "the typing ended into the label";
     EXPECT_EQ(Written()->Tabs.at(0).Document["elements"][0]["text"], "До!");
 
-    QCoro::waitFor(shell->WriteRecoveryForKeep());
+    QCoro::waitFor(shell->Recovery().WriteForKeep());
     EXPECT_EQ(Written()->Tabs.size(), 1U);
-    EXPECT_TRUE(QCoro::waitFor(shell->FinishRecoveryOnQuit()));
+    EXPECT_TRUE(QCoro::waitFor(shell->Recovery().FinishOnQuit()));
     EXPECT_TRUE(Written()->Tabs.empty());
 
     // Another copy wrote since: its files are left alone and the quit goes on.
     const std::vector<Tamsel::RecoveryWorkspace> none;
     const std::string theirs = RecoveryFiles().Write(Sessions(), none, std::nullopt, std::nullopt, false, {});
-    EXPECT_TRUE(QCoro::waitFor(shell->FinishRecoveryOnQuit()));
+    EXPECT_TRUE(QCoro::waitFor(shell->Recovery().FinishOnQuit()));
     EXPECT_EQ(RecoveryFiles::IndexHash(Written()), theirs);
 
     // The marker's folder cannot be made: said in the status line, nothing thrown.
     std::filesystem::remove_all(Sessions());
     files.Write("sessions", "");
     std::filesystem::rename(files.Path("sessions"), Sessions());
-    shell->MarkExit("quit");
+    shell->Recovery().MarkExit("quit");
     EXPECT_TRUE(Element::Text(*shell, "editor.status").startsWith(QStringLiteral("Не удалось отметить завершение сеанса: ")));
 
     // Nor can the empty state be written: the user decides whether to quit all the same.
     for (const bool quit : {false, true}) {
-        auto finishing = shell->FinishRecoveryOnQuit();
+        auto finishing = shell->Recovery().FinishOnQuit();
         QWidget* question = WaitForWindow(*shell, "quit-recovery-failure");
         ASSERT_NE(question, nullptr);
         EXPECT_TRUE(Element::Text(*question, "quit-recovery-failure.message")
                         .startsWith(QStringLiteral("Не удалось сохранить вкладки для восстановления.")));
         Answer(*shell, "quit-recovery-failure", quit ? "yes" : "cancel");
         EXPECT_EQ(QCoro::waitFor(std::move(finishing)), quit);
+    }
+}
+
+
+TEST_F(ShellRecoveryTest, TheWindowsQuitLeavesNoTabOrEveryTabWithItsMarkerAndWritesNothingAfter)
+{
+    // "quit" first: the start after it finds nothing to offer.
+    const struct {
+        const char* name;
+        bool keep;
+        std::size_t kept;
+        const char* marker;
+    } rows[] = {
+        {"quit", false, 0, "quit"},
+        {"quit-keep", true, 1, "keep"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto shell = WorkingShell();
+        // Saved as it stands: "quit" asks nothing.
+        AddLabel(*shell, TitledLabel("Выход"), true);
+        QCoro::waitFor(shell->Quit().Request(row.keep));
+        ASSERT_TRUE(shell->Quit().Finished());
+        EXPECT_TRUE(shell->Tabs().empty());
+        ASSERT_TRUE(Written().has_value());
+        EXPECT_EQ(Written()->Tabs.size(), row.kept);
+        EXPECT_EQ(shell->Recovery().LastExit(), row.marker);
+
+        const std::uint32_t writes = shell->Recovery().Writes();
+        shell->Recovery().Schedule();
+        QTest::qWait(600);
+        EXPECT_EQ(shell->Recovery().Writes(), writes) << "nothing follows the marker";
+        EXPECT_EQ(Written()->Tabs.size(), row.kept);
     }
 }
 

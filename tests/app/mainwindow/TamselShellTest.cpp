@@ -14,6 +14,7 @@
 #include "documents/paths/Paths.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/FaultCapture.h"
 #include "support/ShippedPolicy.h"
@@ -72,7 +73,7 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
     EXPECT_TRUE(shell->Tabs().empty());
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Нет открытого документа"));
-    EXPECT_EQ(shell->LayersKey(), "none:0|none|");
+    EXPECT_EQ(shell->Layers().Key(), "none:0|none|");
     for (const char* id : {"save", "zoomIn", "zoomOut", "fit"}) {
         EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }

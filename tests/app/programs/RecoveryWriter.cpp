@@ -12,6 +12,7 @@
 #include "appcore/services/ProgramServices.h"
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "support/ShippedPolicy.h"
 #include "toolkit/fields/InlineTextEditor.h"
@@ -39,8 +40,8 @@ using Tamsel::TamselShell;
 std::string WrittenLine(TamselShell& shell)
 {
     std::string line;
-    for (const TamselShell::Workspace& tab : shell.RecoverableWorkspaces()) {
-        const Tamsel::RecoveryWorkspace copy = shell.CopyForRecovery(tab);
+    for (const TamselShell::Workspace& tab : shell.Tabs()) {
+        const Tamsel::RecoveryWorkspace copy = shell.Recovery().Snapshot(tab);
         line += ' ' + tab->Id + '=' + ValueRules::Hash(Orvane::Core::CompactText(copy.Document.Current()));
     }
     return line;
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
 
     TamselShell shell("Light", argv[1]);
     shell.show();
-    QCoro::waitFor(shell.BeginRecoveryOffer());
+    QCoro::waitFor(shell.Recovery().BeginOffer());
     QCoro::waitFor(shell.OpenLabel(argv[2]));
     Json fresh = Orvane::Editor::EditorEngine::Blank(58, 40);
     fresh["title"] = "Новая";
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     int step = 0;
     // A wait inside an action runs the event loop, where the timer would start the next one.
     bool acting = false;
-    const auto note = [&] { lines.try_emplace(shell.RecoverySignature(), WrittenLine(shell)); };
+    const auto note = [&] { lines.try_emplace(shell.Recovery().Signature(), WrittenLine(shell)); };
     // Also each change made while an action waits (a save, a switch), which the window may write
     // before the action returns.
     shell.Author().Changed.Subscribe(note);
@@ -116,8 +117,8 @@ int main(int argc, char** argv)
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const auto& hash = shell.RecoveryIndexHash();
-        const auto& written = shell.RecoveryWrittenSignature();
+        const auto& hash = shell.Recovery().IndexHash();
+        const auto& written = shell.Recovery().WrittenSignature();
         if (!hash || !written || hash == reported) {
             return;
         }

@@ -9,6 +9,7 @@
 #include "host/TamselApp.h"
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/session/QuitRecovery.h"
+#include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/ShutdownRequests.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "support/ShippedPolicy.h"
@@ -77,8 +78,8 @@ int main(int argc, char** argv)
     Tamsel::TamselApp::Initialize();
     // The profile of the private root the caller's XDG folders give.
     Tamsel::TamselShell shell("Light");
-    shell.SetQuitRecovery(std::make_unique<ReportingRecovery>(shell, keepFails));
-    Tamsel::ShutdownRequests shutdown(shell);
+    shell.Quit().SetRecovery(std::make_unique<ReportingRecovery>(shell, keepFails));
+    Tamsel::ShutdownRequests shutdown(shell, shell.Quit());
     shutdown.HearTerminationSignal();
     shell.show();
     QTimer::singleShot(0, &shell, [&shell] { Tamsel::ExceptionFence::Guard(shell.Context(), &shell, OpenTwoUnsaved(shell)); });

@@ -21,6 +21,8 @@
 #include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -132,7 +134,7 @@ QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window, bool keep)
             co_return;
         }
     }
-    co_await RequestQuit(keep);
+    co_await quit_->Request(keep);
 }
 
 QCoro::Task<> TamselShell::CloseFrom(QWidget& window)
@@ -268,7 +270,7 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
     } else if (id == "units") {
         co_await SetUnits();
     } else if (id == "history") {
-        co_await HistoryRestore();
+        co_await history_->Restore();
     } else if (id == "toolbar") {
         std::function<void()> keep = [this] {
             arrangement_->Keep([this](EditorLayoutModel& layout) { return layout.SetToolbar(toolbar_->CaptureOrder()); });

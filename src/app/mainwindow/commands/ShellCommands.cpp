@@ -13,6 +13,7 @@
 #include "core/json/Json.h"
 #include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -178,7 +179,7 @@ void TamselShell::EndPanning()
 void TamselShell::CancelGestures()
 {
     canvas_->Cancel();
-    CancelLayerDrag();
+    layersPanel_->CancelDrag();
 }
 
 }

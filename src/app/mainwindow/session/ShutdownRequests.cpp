@@ -2,7 +2,8 @@
 // thread.
 #include "mainwindow/session/ShutdownRequests.h"
 
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/ShellServices.h"
 #include "platform/TerminationSignal.h"
 #include "toolkit/context/ExceptionFence.h"
 
@@ -11,13 +12,16 @@
 #include <QMetaObject>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <iostream>
 
 namespace Tamsel {
 
-ShutdownRequests::ShutdownRequests(TamselShell& shell)
-    : shell_(&shell)
+ShutdownRequests::ShutdownRequests(ShellServices& window, QuitSequence& quit)
+    : window_(&window.Window())
+    , services_(window)
+    , quit_(quit)
 {
 #if QT_CONFIG(sessionmanager)
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -46,7 +50,7 @@ void ShutdownRequests::HearTerminationSignal()
 
 bool ShutdownRequests::Commit(bool interactionAllowed)
 {
-    if (!shell_ || shell_->QuitFinished()) {
+    if (!window_ || quit_.Finished()) {
         return false;
     }
     if (!interactionAllowed) {
@@ -55,8 +59,8 @@ bool ShutdownRequests::Commit(bool interactionAllowed)
     }
     // Posted: the session manager's call returns before the first dialog of the quit opens.
     QMetaObject::invokeMethod(this, [this] {
-        if (shell_) {
-            ExceptionFence::Guard(shell_->Context(), shell_.data(), shell_->RequestPlatformQuit());
+        if (window_) {
+            ExceptionFence::Guard(services_.Context(), window_.data(), quit_.RequestFromPlatform());
         }
     }, Qt::QueuedConnection);
     return true;
@@ -64,17 +68,17 @@ bool ShutdownRequests::Commit(bool interactionAllowed)
 
 void ShutdownRequests::EndUnattended()
 {
-    if (ending_ || !shell_) {
+    if (ending_ || !window_) {
         return;
     }
     ending_ = true;
-    ExceptionFence::Guard(shell_->Context(), shell_.data(), KeepAndExit());
+    ExceptionFence::Guard(services_.Context(), window_.data(), KeepAndExit());
 }
 
 QCoro::Task<> ShutdownRequests::KeepAndExit()
 {
     const QPointer<ShutdownRequests> alive(this);
-    const bool kept = co_await shell_->QuitUnattended();
+    const bool kept = co_await quit_.Unattended();
     if (!alive) {
         co_return;
     }
@@ -82,7 +86,7 @@ QCoro::Task<> ShutdownRequests::KeepAndExit()
     if (!kept) {
         // Left running: the tabs are not lost, and the window says why.
         std::cerr << "Ziver Quorin: the open tabs could not be kept for the next start: "
-                  << (shell_ ? shell_->ErrorText().toStdString() : std::string()) << std::endl;
+                  << (window_ ? services_.ErrorText().toStdString() : std::string()) << std::endl;
         co_return;
     }
     // After the window's posted closing; other windows that stay open do not hold the program.

@@ -11,16 +11,18 @@
 #include <memory>
 
 class QSocketNotifier;
+class QWidget;
 
 namespace Tamsel {
 
-class TamselShell;
+class QuitSequence;
+class ShellServices;
 
 // UI thread only; one per process, made beside the main window.
 class ShutdownRequests final : public QObject {
 public:
-    // Hears the application's session manager from here on.
-    explicit ShutdownRequests(TamselShell& shell);
+    // Hears the application's session manager from here on, for the window's quit sequence.
+    ShutdownRequests(ShellServices& window, QuitSequence& quit);
     ~ShutdownRequests() override;
 
     // SIGTERM too, for the rest of the process: its handler stays installed.
@@ -35,7 +37,10 @@ private:
     void EndUnattended();
     QCoro::Task<> KeepAndExit();
 
-    QPointer<TamselShell> shell_;
+    // The window owns its quit sequence: neither is reached once the window went.
+    QPointer<QWidget> window_;
+    ShellServices& services_;
+    QuitSequence& quit_;
     std::unique_ptr<QSocketNotifier> termination_;
     bool ending_ = false;
 };

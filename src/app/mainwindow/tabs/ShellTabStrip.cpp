@@ -5,6 +5,7 @@
 
 #include "appcore/shell/TabNames.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "core/text/WhiteSpaceText.h"
@@ -282,7 +283,7 @@ void TamselShell::MoveTab(const Workspace& tab, int offset)
     tabs_.erase(found);
     tabs_.insert(tabs_.begin() + to, tab);
     RefreshTabs();
-    ScheduleRecovery();
+    recovery_->Schedule();
 }
 
 QCoro::Task<> TamselShell::ShowTabMenu(Workspace tab)

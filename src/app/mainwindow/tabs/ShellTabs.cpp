@@ -14,6 +14,8 @@
 #include "editor/DocumentSession.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/layers/LayersPanel.h"
+#include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -112,7 +114,7 @@ QCoro::Task<bool> TamselShell::SwitchWorkspace(Workspace tab)
     }
     canvas_->Cancel();
     tabPointer_->Cancel();
-    CancelLayerDrag();
+    layersPanel_->CancelDrag();
     author_.CancelGesture(false);
     const Workspace leaving = active_;
     if (leaving) {
@@ -165,7 +167,18 @@ QCoro::Task<> TamselShell::CloseWorkspace(Workspace tab)
             co_return;
         }
     }
-    WriteRecoveryShown();
+    recovery_->WriteShown();
+}
+
+void TamselShell::ReleaseTabs()
+{
+    for (const Workspace& tab : tabs_) {
+        if (tab != active_) {
+            tab->Session->Close();
+        }
+    }
+    tabs_.clear();
+    active_ = nullptr;
 }
 
 void TamselShell::LeaveNoDocument()

@@ -2,43 +2,27 @@
 // desktop's shutdown requests: refused while busy, the input modes and pending input settled, each
 // changed tab asked about or every tab kept for the next start, then the exit marker and the
 // windows closed.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/session/QuitSequence.h"
 
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
-#include "editor/DocumentSession.h"
 #include "localization/UiLanguage.h"
-#include "mainwindow/inline/InlineTyping.h"
-#include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/output/LabelOutput.h"
-#include "mainwindow/placing/PictureInsertion.h"
-#include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/ShellServices.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/ImeComposing.h"
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QWidget>
 
 namespace Tamsel {
 
 namespace {
 
 constexpr const char* QuitBusyMessage = "Программа занята. Дождитесь окончания операции и закройте её ещё раз.";
-
-// Recovery as the window itself keeps it.
-class ShellQuitRecovery final : public QuitRecovery {
-public:
-    explicit ShellQuitRecovery(TamselShell& shell) : shell_(shell) {}
-
-    QCoro::Task<bool> FinishOnQuit() override { return shell_.FinishRecoveryOnQuit(); }
-    QCoro::Task<> WriteForKeep() override { return shell_.WriteRecoveryForKeep(); }
-    void StopTimer() override { shell_.StopRecoveryTimer(); }
-    bool ExitMarkerAllowed() const override { return shell_.ExitMarkerAllowed(); }
-    void MarkExit(const std::string& kind) override { shell_.MarkExit(kind); }
-
-private:
-    TamselShell& shell_;
-};
 
 // While a quit asks its questions, a second close of the window is dropped before the dialogs
 // over it hear it: they would take the owner's closing as their own cancel.
@@ -61,34 +45,38 @@ private:
 
 }
 
-QCoro::Task<> TamselShell::RequestQuit()
+QuitSequence::QuitSequence(ShellServices& services, LabelOutput& output, QuitRecovery& recovery, Shell shell)
+    : services_(services)
+    , output_(output)
+    , recovery_(recovery)
+    , shell_(std::move(shell))
 {
-    return RequestQuit(false);
 }
 
-QCoro::Task<> TamselShell::RequestQuit(bool keep)
+QCoro::Task<> QuitSequence::Request(bool keep)
 {
     const std::weak_ptr<const bool> alive = alive_;
-    if (quitsRunning_ == 0) {
-        co_await pictures_->StopPdfForQuit();
+    if (running_ == 0) {
+        co_await shell_.StopPdf();
         if (alive.expired()) {
             co_return;
         }
     }
-    if (busy_ && quitsRunning_ == 0) {
-        ShowStatusError(QString::fromStdString(UiLanguage::Text(QuitBusyMessage)));
+    const bool busy = services_.Busy();
+    if (busy && running_ == 0) {
+        shell_.ErrorLine(QString::fromStdString(UiLanguage::Text(QuitBusyMessage)));
     }
     // A composition ends on the user's next key; the close is then asked again.
-    if (quitsRunning_ > 0 || closeAllowed_ || busy_ || FieldComposing()) {
+    if (running_ > 0 || finished_ || busy || FieldComposing()) {
         co_return;
     }
-    ++quitsRunning_;
-    ShowStatusError({});
-    const QuitCloseGuard guard(*this);
+    ++running_;
+    shell_.ErrorLine({});
+    const QuitCloseGuard guard(services_.Window());
     std::exception_ptr failure;
     try {
-        if (co_await SettleForQuit(keep) && !alive.expired()) {
-            FinishQuit(keep);
+        if (co_await Settle(keep) && !alive.expired()) {
+            Finish(keep);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -96,64 +84,59 @@ QCoro::Task<> TamselShell::RequestQuit(bool keep)
     if (alive.expired()) {
         co_return;
     }
-    --quitsRunning_;
-    Error(failure);
+    --running_;
+    services_.Error(failure);
 }
 
-QCoro::Task<bool> TamselShell::SettleForQuit(bool keep)
+QCoro::Task<bool> QuitSequence::Settle(bool keep)
 {
-    canvas_->Cancel();
-    CancelLayerDrag();
+    services_.Canvas().Cancel();
+    shell_.CancelLayerDrag();
     const std::weak_ptr<const bool> alive = alive_;
-    if (!co_await output_->SettlePrintersForQuit() || alive.expired()) {
+    if (!co_await output_.SettlePrintersForQuit() || alive.expired()) {
         co_return false;
     }
     if (!keep) {
-        if (!co_await ResolveAllDocuments() || alive.expired() || !co_await Dialogs::ResolveDraft(context_, this)
-            || alive.expired()) {
+        if (!co_await shell_.ResolveAllDocuments() || alive.expired()
+            || !co_await Dialogs::ResolveDraft(services_.Context(), &services_.Window()) || alive.expired()) {
             co_return false;
         }
         co_return co_await Recovery().FinishOnQuit();
     }
-    if (!typing_->End(false) || !co_await ResolveInspectorDraft() || alive.expired()
-        || !co_await Dialogs::ResolveDraft(context_, this) || alive.expired()) {
+    if (!shell_.EndTyping() || !co_await services_.ResolveInspectorDraft() || alive.expired()
+        || !co_await Dialogs::ResolveDraft(services_.Context(), &services_.Window()) || alive.expired()) {
         co_return false;
     }
     co_await Recovery().WriteForKeep();
     co_return !alive.expired();
 }
 
-void TamselShell::FinishQuit(bool keep)
+void QuitSequence::Finish(bool keep)
 {
     Recovery().StopTimer();
     if (Recovery().ExitMarkerAllowed()) {
         Recovery().MarkExit(keep ? "keep" : "quit");
     }
-    closeAllowed_ = true;
-    for (const Workspace& tab : tabs_) {
-        if (tab != active_) {
-            tab->Session->Close();
-        }
-    }
-    tabs_.clear();
-    active_ = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible()) {
-            window->close();
+    finished_ = true;
+    shell_.ReleaseTabs();
+    QWidget* window = &services_.Window();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible()) {
+            other->close();
         }
     }
     // Posted: Qt drops a close asked for inside the window's own closing event, which is where a
     // click on the close button or the window manager's request runs this.
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> TamselShell::RequestPlatformQuit()
+QCoro::Task<> QuitSequence::RequestFromPlatform()
 {
-    if (closeAllowed_) {
+    if (finished_) {
         co_return;
     }
     QWidget* owner = nullptr;
-    for (QWidget* window : context_.Windows()) {
+    for (QWidget* window : services_.Context().Windows()) {
         if (window->isVisible() && (owner == nullptr || window->isActiveWindow())) {
             owner = window;
             if (window->isActiveWindow()) {
@@ -162,38 +145,39 @@ QCoro::Task<> TamselShell::RequestPlatformQuit()
         }
     }
     if (owner == nullptr) {
-        ShowEditor();
-        owner = this;
+        shell_.ShowEditor();
+        owner = &services_.Window();
     }
-    if (commands_->Can("quit", owner)) {
-        co_await commands_->Invoke("quit", owner, "route");
+    if (services_.Commands().Can("quit", owner)) {
+        co_await services_.Commands().Invoke("quit", owner, "route");
     }
 }
 
-QCoro::Task<bool> TamselShell::QuitUnattended()
+QCoro::Task<bool> QuitSequence::Unattended()
 {
-    if (closeAllowed_) {
+    if (finished_) {
         co_return true;
     }
     const std::weak_ptr<const bool> alive = alive_;
-    ++quitsRunning_;
+    ++running_;
     std::exception_ptr failure;
     try {
-        co_await pictures_->StopPdfForQuit();
+        co_await shell_.StopPdf();
         if (alive.expired()) {
             co_return true;
         }
-        canvas_->Cancel();
-        CancelLayerDrag();
+        services_.Canvas().Cancel();
+        shell_.CancelLayerDrag();
         // Nobody can answer: typed text and valid typed values go into the kept tab, as a save takes
         // them; what cannot be applied stays out.
-        typing_->End(false);
-        if (inspector_->Input().Pending() && inspector_->Input().Valid()) {
-            inspector_->Input().Apply();
+        shell_.EndTyping();
+        PendingInspectorInput& input = shell_.InspectorInput();
+        if (input.Pending() && input.Valid()) {
+            input.Apply();
         }
         co_await Recovery().WriteForKeep();
         if (!alive.expired()) {
-            FinishQuit(true);
+            Finish(true);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -201,12 +185,12 @@ QCoro::Task<bool> TamselShell::QuitUnattended()
     if (alive.expired()) {
         co_return true;
     }
-    --quitsRunning_;
-    Error(failure);
+    --running_;
+    services_.Error(failure);
     co_return !failure;
 }
 
-bool TamselShell::FieldComposing()
+bool QuitSequence::FieldComposing()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && ImeComposing::In(window->focusWidget())) {
@@ -216,17 +200,14 @@ bool TamselShell::FieldComposing()
     return false;
 }
 
-void TamselShell::SetQuitRecovery(std::unique_ptr<QuitRecovery> recovery)
+void QuitSequence::SetRecovery(std::unique_ptr<QuitRecovery> recovery)
 {
-    quitRecovery_ = std::move(recovery);
+    recoveryOverride_ = std::move(recovery);
 }
 
-QuitRecovery& TamselShell::Recovery()
+QuitRecovery& QuitSequence::Recovery()
 {
-    if (!quitRecovery_) {
-        quitRecovery_ = std::make_unique<ShellQuitRecovery>(*this);
-    }
-    return *quitRecovery_;
+    return recoveryOverride_ ? *recoveryOverride_ : recovery_;
 }
 
 }

@@ -1,22 +1,27 @@
 // The offer at the start to bring back the tabs of the last run: what the exit marker says of it
 // (crashed, quit, kept, or still running in another copy), the question, the tabs restored as they
 // were, and the choice offered when any of it fails.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/session/SessionRecovery.h"
 
 #include "appcore/host/start/ExitMarker.h"
 #include "appcore/host/start/HungCopy.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryFiles.h"
 #include "editor/DocumentSession.h"
-#include "home/HomeWindow.h"
+#include "editor/StageEditor.h"
 #include "localization/R.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/Dialogs.h"
+
+#include <QWidget>
 
 #include <qcoro/qcorofuture.h>
 
@@ -66,94 +71,86 @@ std::string RecoveryWithoutStops(std::string text)
 
 }
 
-QCoro::Task<> TamselShell::BeginRecoveryOffer()
+QCoro::Task<> SessionRecovery::BeginOffer()
 {
-    if (!recoveryOfferDone_) {
+    if (!offerDone_) {
         auto done = std::make_shared<QPromise<void>>();
         done->start();
-        recoveryOfferDone_ = done->future();
-        ExceptionFence::Guard(context_, this, OfferAfterOpening(done));
+        offerDone_ = done->future();
+        ExceptionFence::Guard(services_.Context(), &services_.Window(), OfferAfterOpening(done));
     }
-    const QFuture<void> done = *recoveryOfferDone_;
+    const QFuture<void> done = *offerDone_;
     const std::weak_ptr<const bool> alive = alive_;
     co_await done;
-    if (!alive.expired() && recoveryOfferFailure_) {
-        std::rethrow_exception(recoveryOfferFailure_);
+    if (!alive.expired() && offerFailure_) {
+        std::rethrow_exception(offerFailure_);
     }
 }
 
-QCoro::Task<> TamselShell::OfferAfterOpening(std::shared_ptr<QPromise<void>> done)
+QCoro::Task<> SessionRecovery::OfferAfterOpening(std::shared_ptr<QPromise<void>> done)
 {
-    recoveryOfferRunning_ = true;
+    offerRunning_ = true;
     const std::weak_ptr<const bool> alive = alive_;
     // After the opened window's layout and first painting.
     auto passed = std::make_shared<QPromise<void>>();
     passed->start();
     const QFuture<void> loaded = passed->future();
-    styles_.Dispatcher().Post(UiPriority::Loaded, [passed] { passed->finish(); });
+    services_.Context().Styles().Dispatcher().Post(UiPriority::Loaded, [passed] { passed->finish(); });
     co_await loaded;
     if (alive.expired()) {
         co_return;
     }
     try {
-        co_await OfferRecovery(false);
+        co_await Offer(false);
     } catch (...) {
         if (!alive.expired()) {
-            recoveryOfferFailure_ = std::current_exception();
+            offerFailure_ = std::current_exception();
         }
     }
     done->finish();
 }
 
-QWidget* TamselShell::RecoveryOwner() const
+QCoro::Task<> SessionRecovery::Offer(bool restoreWithoutAsking)
 {
-    if (home_ && home_->window()->isVisible()) {
-        return home_->window();
-    }
-    return const_cast<TamselShell*>(this);
-}
-
-QCoro::Task<> TamselShell::OfferRecovery(bool restoreWithoutAsking)
-{
-    StopRecoveryTimer();
-    recoveryOfferRunning_ = true;
-    recoveryEnabled_ = false;
+    StopTimer();
+    offerRunning_ = true;
+    enabled_ = false;
     const std::weak_ptr<const bool> alive = alive_;
-    const std::string folder = RecoverySessions();
+    const std::string folder = SessionsFolder();
     std::optional<RecoveryContext> capture;
     std::vector<Workspace> restored;
     std::exception_ptr failure;
     try {
         const RecoveryFiles files;
         capture = files.Capture(folder);
-        recoveryIndexHash_.reset();
+        indexHash_.reset();
         if (capture->Current) {
-            recoveryIndexHash_ = ValueRules::Hash(*capture->Current);
+            indexHash_ = ValueRules::Hash(*capture->Current);
         }
         const std::optional<RecoveryRecord> record = files.LoadCaptured(*capture);
         if (!record || record->Tabs.empty()) {
-            recoveryEnabled_ = true;
+            enabled_ = true;
         } else {
-            QWidget* owner = RecoveryOwner();
+            QWidget* owner = shell_.DialogOwner();
             const std::string marker = restoreWithoutAsking ? std::string() : LastExit();
             if (ExitMarker::OtherCopy(marker)) {
                 otherCopyRunning_ = true;
-                ShowStatus(QStringLiteral("Ziver Quorin уже открыта. Продолжите работу в открытом окне программы."));
+                services_.ShowStatus(QStringLiteral("Ziver Quorin уже открыта. Продолжите работу в открытом окне программы."));
             } else if (marker == "quit") {
                 files.Verify(*capture);
-                ApplyRecoveryChoice(capture, "preserve");
+                ApplyChoice(capture, "preserve");
             } else {
                 std::optional<std::string> choice;
                 if (restoreWithoutAsking || marker == "keep") {
                     choice = "restore";
                 } else {
-                    choice = co_await ChooseRecoverySession(owner);
+                    choice = co_await ChooseSession(owner);
                     if (alive.expired()) {
                         co_return;
                     }
                 }
                 if (!choice) {
-                    ShowStatus(QString::fromUtf8(RecoveryUnavailable));
+                    services_.ShowStatus(QString::fromUtf8(RecoveryUnavailable));
                 } else {
                     files.Verify(*capture);
                     if (*choice == "discard") {
@@ -161,18 +158,18 @@ QCoro::Task<> TamselShell::OfferRecovery(bool restoreWithoutAsking)
                         std::string message = "Начать без восстановления вкладок?";
                         std::string confirm = "Начать заново";
                         std::optional<std::string> title = "Восстановление вкладок";
-                        const bool confirmed = co_await Dialogs::Confirm(context_, owner, std::move(id), std::move(message),
+                        const bool confirmed = co_await Dialogs::Confirm(services_.Context(), owner, std::move(id), std::move(message),
                             std::move(confirm), true, std::move(title));
                         if (alive.expired()) {
                             co_return;
                         }
                         if (confirmed) {
-                            ApplyRecoveryChoice(capture, "preserve");
+                            ApplyChoice(capture, "preserve");
                         } else {
-                            ShowStatus(QString::fromUtf8(RecoveryUnavailable));
+                            services_.ShowStatus(QString::fromUtf8(RecoveryUnavailable));
                         }
                     } else {
-                        co_await RestoreRecoveredTabs(*record, restored);
+                        co_await RestoreTabs(*record, restored);
                         if (alive.expired()) {
                             co_return;
                         }
@@ -191,26 +188,26 @@ QCoro::Task<> TamselShell::OfferRecovery(bool restoreWithoutAsking)
             tab->Session->Close();
         }
         restored.clear();
-        const bool again = co_await RecoveryFailed(failure);
+        const bool again = co_await Failed(failure);
         if (alive.expired()) {
             co_return;
         }
         if (again) {
             // That offer ends as every offer does.
-            co_await OfferRecovery(true);
+            co_await Offer(true);
             co_return;
         }
     }
-    recoveryOfferRunning_ = false;
+    offerRunning_ = false;
     if (!otherCopyRunning_) {
         MarkExit(ExitMarker::RunningText());
     }
 }
 
-QCoro::Task<std::optional<std::string>> TamselShell::ChooseRecoverySession(QWidget* owner)
+QCoro::Task<std::optional<std::string>> SessionRecovery::ChooseSession(QWidget* owner)
 {
     std::string message = "Найдены автоматически сохранённые документы";
-    if (const std::optional<std::string> written = HungCopy::LastAutosave(RecoverySessions())) {
+    if (const std::optional<std::string> written = HungCopy::LastAutosave(SessionsFolder())) {
         message += " в " + *written;
     }
     message += ". Восстановить их?";
@@ -221,17 +218,17 @@ QCoro::Task<std::optional<std::string>> TamselShell::ChooseRecoverySession(QWidg
     answers.push_back({"discard", "Не восстанавливать"});
     answers.push_back({"cancel", "Отмена"});
     const std::string answer
-        = co_await Dialogs::Choice(context_, owner, std::move(id), std::move(title), std::move(message), std::move(answers));
+        = co_await Dialogs::Choice(services_.Context(), owner, std::move(id), std::move(title), std::move(message), std::move(answers));
     if (answer == "cancel") {
         co_return std::nullopt;
     }
     co_return answer;
 }
 
-void TamselShell::ApplyRecoveryChoice(const std::optional<RecoveryContext>& capture, const std::string& choice)
+void SessionRecovery::ApplyChoice(const std::optional<RecoveryContext>& capture, const std::string& choice)
 {
-    StopRecoveryTimer();
-    recoveryEnabled_ = false;
+    StopTimer();
+    enabled_ = false;
     if (choice == "cancel") {
         return;
     }
@@ -241,25 +238,25 @@ void TamselShell::ApplyRecoveryChoice(const std::optional<RecoveryContext>& capt
     const RecoveryFiles files;
     if (choice == "previous") {
         // The offer that follows decides.
-        files.RestorePreviousPreserving(RecoverySessions(), capture);
+        files.RestorePreviousPreserving(SessionsFolder(), capture);
         return;
     }
     if (choice != "preserve") {
         throw InvalidOperationError("Неизвестный выбор восстановления");
     }
-    const RecoveryFiles::ResetResult fresh = files.StartFreshPreserving(RecoverySessions(), capture);
+    const RecoveryFiles::ResetResult fresh = files.StartFreshPreserving(SessionsFolder(), capture);
     if (!fresh.Published) {
-        ShowStatus(QString::fromStdString(fresh.Message));
+        services_.ShowStatus(QString::fromStdString(fresh.Message));
         return;
     }
-    recoveryIndexHash_ = fresh.IndexHash;
-    recoveryEnabled_ = true;
+    indexHash_ = fresh.IndexHash;
+    enabled_ = true;
     // The next change is written, whatever was written before.
-    recoveryWritten_.reset();
-    ShowStatus(QStringLiteral("Начат новый сеанс"));
+    written_.reset();
+    services_.ShowStatus(QStringLiteral("Начат новый сеанс"));
 }
 
-QCoro::Task<> TamselShell::RestoreRecoveredTabs(const RecoveryRecord& record, std::vector<Workspace>& restored)
+QCoro::Task<> SessionRecovery::RestoreTabs(const RecoveryRecord& record, std::vector<Workspace>& restored)
 {
     std::vector<std::string> copies;
     for (const RecoveredTab& recovered : record.Tabs) {
@@ -268,7 +265,7 @@ QCoro::Task<> TamselShell::RestoreRecoveredTabs(const RecoveryRecord& record, st
         if (copy) {
             copies.push_back(ValueRules::S(recovered.Document, "title"));
         }
-        auto session = std::make_shared<DocumentSession>(author_.Shaper());
+        auto session = std::make_shared<DocumentSession>(services_.Author().Shaper());
         try {
             // A copy whose file changed or went is now the only one: closing it must ask.
             session->Recover(recovered.Document, file, recovered.Dirty || copy,
@@ -281,45 +278,46 @@ QCoro::Task<> TamselShell::RestoreRecoveredTabs(const RecoveryRecord& record, st
         restored.push_back(std::make_shared<EditorWorkspace>(EditorWorkspace {id, std::move(session), {}, 1.0, std::nullopt}));
     }
     for (const Workspace& tab : restored) {
-        if (TabOf(tab->Id)) {
+        if (std::ranges::any_of(shell_.Tabs(), [&tab](const Workspace& open) { return open->Id == tab->Id; })) {
             throw InvalidOperationError("Эта этикетка уже открыта");
         }
     }
-    tabs_.insert(tabs_.end(), restored.begin(), restored.end());
+    shell_.AppendTabs(restored);
     const auto named = std::ranges::find_if(restored, [&record](const Workspace& tab) { return record.Active && tab->Id == *record.Active; });
     const Workspace target = named != restored.end() ? *named : restored.front();
     restored.clear();
     const std::weak_ptr<const bool> alive = alive_;
-    co_await SwitchWorkspace(target);
+    co_await shell_.SwitchWorkspace(target);
     if (alive.expired()) {
         co_return;
     }
-    RefreshTabs();
-    ShowEditor();
+    shell_.RefreshTabs();
+    shell_.ShowEditor();
     const std::weak_ptr<EditorWorkspace> weak = target;
-    styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this, weak] {
+    QWidget* window = &services_.Window();
+    services_.Context().Styles().Dispatcher().Post(UiPriority::Background, services_.Context(), window, [this, weak, window] {
         const Workspace shown = weak.lock();
-        if (shown && shown == active_ && isVisible()) {
-            FitEditorDocument();
+        if (shown && shown == shell_.ActiveTab() && window->isVisible()) {
+            shell_.FitEditorDocument();
         }
     });
-    recoveryEnabled_ = true;
+    enabled_ = true;
     if (!copies.empty()) {
         std::string text = Dialogs::WithList(
             "Вкладки восстановлены как копии.\nИсходные файлы недоступны или изменены. Сохраните копии под новым именем.", copies);
         std::optional<std::string> title = "Восстановление вкладок";
         std::string close = "Понятно";
-        co_await Dialogs::Message(context_, this, std::move(text), std::move(title), std::move(close));
+        co_await Dialogs::Message(services_.Context(), &services_.Window(), std::move(text), std::move(title), std::move(close));
     }
 }
 
-QCoro::Task<bool> TamselShell::RecoveryFailed(std::exception_ptr failure)
+QCoro::Task<bool> SessionRecovery::Failed(std::exception_ptr failure)
 {
-    recoveryEnabled_ = false;
+    enabled_ = false;
     const std::weak_ptr<const bool> alive = alive_;
     try {
         const std::string reason = R::Error(failure);
-        Error(std::make_exception_ptr(InvalidOperationError("Не удалось восстановить вкладки. " + RecoveryWithoutStops(reason)
+        services_.Error(std::make_exception_ptr(InvalidOperationError("Не удалось восстановить вкладки. " + RecoveryWithoutStops(reason)
             + ". В окне восстановления выберите «Вернуть прошлую копию».")));
         const std::vector<std::string> reasons {reason};
         std::string id = "recovery-error";
@@ -330,26 +328,26 @@ QCoro::Task<bool> TamselShell::RecoveryFailed(std::exception_ptr failure)
         answers.push_back({"preserve", "Начать новый сеанс"});
         answers.push_back({"cancel", "Отмена"});
         const std::string answer = co_await Dialogs::Choice(
-            context_, RecoveryOwner(), std::move(id), std::move(title), std::move(message), std::move(answers));
+            services_.Context(), shell_.DialogOwner(), std::move(id), std::move(title), std::move(message), std::move(answers));
         if (alive.expired()) {
             co_return false;
         }
         // Taken as the files are now: the capture of the offer is stale whenever they changed
         // since, and the choice would then always fail.
-        const std::optional<RecoveryContext> capture = RecoveryFiles().Capture(RecoverySessions());
+        const std::optional<RecoveryContext> capture = RecoveryFiles().Capture(SessionsFolder());
         if (answer == "previous") {
-            ApplyRecoveryChoice(capture, "previous");
+            ApplyChoice(capture, "previous");
             co_return true;
         }
         if (answer == "preserve") {
-            ApplyRecoveryChoice(capture, "preserve");
+            ApplyChoice(capture, "preserve");
         }
     } catch (...) {
         if (alive.expired()) {
             co_return false;
         }
-        recoveryEnabled_ = false;
-        Error(std::make_exception_ptr(InvalidOperationError(
+        enabled_ = false;
+        services_.Error(std::make_exception_ptr(InvalidOperationError(
             "Прежние записи сохранены; восстановление не завершено: " + R::Error(std::current_exception()))));
     }
     co_return false;

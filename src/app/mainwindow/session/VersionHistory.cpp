@@ -1,14 +1,13 @@
 // A label's earlier saved versions from the window: each save kept as a version, and a version
 // picked, confirmed and put back into the open tab as undoable edits.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/session/VersionHistory.h"
 
-#include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "documents/editing/DocumentHistory.h"
 #include "editor/DocumentSession.h"
-#include "mainwindow/inline/InlineTyping.h"
-#include "mainwindow/inspector/PropertyInspector.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/session/HistoryVersions.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/pickers/ChoicePicker.h"
@@ -27,9 +26,8 @@ std::unique_ptr<DocumentHistory> OpenHistory(const std::string& profileFolder, c
     return std::make_unique<DocumentHistory>(profileFolder, documentId, DocumentHistory::MaxVersions);
 }
 
-}
-
-void TamselShell::ReplaceDocumentValue(Json& target, const Json& source)
+// The target's keys replaced by deep copies of the source's, in its order; the object is kept.
+void ReplaceDocumentKeys(Json& target, const Json& source)
 {
     target = Json::object();
     for (const auto& [key, value] : source.items()) {
@@ -37,38 +35,48 @@ void TamselShell::ReplaceDocumentValue(Json& target, const Json& source)
     }
 }
 
-void TamselShell::SaveHistory(const std::optional<Json>& document)
+}
+
+VersionHistory::VersionHistory(ShellServices& services, Shell shell)
+    : services_(services)
+    , shell_(std::move(shell))
 {
-    if (!active_ || !active_->Session->CurrentShared()) {
+}
+
+void VersionHistory::KeepVersion(const std::optional<Json>& document)
+{
+    const std::shared_ptr<EditorWorkspace> active = shell_.ActiveTab();
+    if (!active || !active->Session->CurrentShared()) {
         return;
     }
-    const DocumentSession& session = *active_->Session;
+    const DocumentSession& session = *active->Session;
     auto version = std::make_shared<const Json>(document ? *document : *session.CurrentShared());
     const std::string documentId = session.DocumentID().value_or("");
-    const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
+    const std::unique_ptr<DocumentHistory> history = OpenHistory(services_.ProfileFolder(), documentId);
     const auto known = knownVersions_.find(documentId);
     if (!HistoryVersions::SameAsNewest(*history, *version, known != knownVersions_.end() ? &known->second : nullptr)) {
         const auto& bound = session.Target();
-        history->Append(*version, active_->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
+        history->Append(*version, active->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
     }
     // Unchanged, the session's own document is what its file holds.
     const bool fileHoldsIt = !document && !session.Dirty() && session.Target();
     knownVersions_[documentId]
         = {HistoryVersions::NewestSha256(*history), std::move(version), fileHoldsIt ? session.BoundHash() : std::nullopt};
     if (const std::optional<std::string>& warning = history->MaintenanceWarning()) {
-        ShowStatus(QString::fromStdString(*warning));
+        services_.ShowStatus(QString::fromStdString(*warning));
     }
 }
 
-bool TamselShell::FileVersionKept(const DocumentSession& session) const
+bool VersionHistory::FileVersionKept(const DocumentSession& session) const
 {
     const auto known = knownVersions_.find(session.DocumentID().value_or(""));
     return known != knownVersions_.end() && known->second.FileHash && known->second.FileHash == session.BoundHash();
 }
 
-void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path)
+void VersionHistory::RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path)
 {
-    if (!active_ || active_->Session != session) {
+    const std::shared_ptr<EditorWorkspace> active = shell_.ActiveTab();
+    if (!active || active->Session != session) {
         return;
     }
     std::optional<Json> onDisk;
@@ -79,26 +87,26 @@ void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& se
         return;
     }
     if (onDisk && onDisk->value("id", std::string()) == session->DocumentID()) {
-        SaveHistory(onDisk);
+        KeepVersion(onDisk);
     }
 }
 
-QCoro::Task<> TamselShell::HistoryRestore()
+QCoro::Task<> VersionHistory::Restore()
 {
-    if (!active_) {
+    const std::shared_ptr<EditorWorkspace> tab = shell_.ActiveTab();
+    if (!tab) {
         co_return;
     }
-    const Workspace tab = active_;
     const std::shared_ptr<DocumentSession> session = tab->Session;
     const std::string documentId = session->DocumentID().value_or("");
-    const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
+    const std::unique_ptr<DocumentHistory> history = OpenHistory(services_.ProfileFolder(), documentId);
     if (const std::optional<std::string>& failure = history->Store().LoadError()) {
         throw InvalidDataError("История сохранена без изменений: " + *failure);
     }
     std::vector<ChoiceOption> choices = HistoryVersions::Choices(*history);
-    const std::string context = SaveContext();
+    const std::string context = shell_.SaveContext();
     const auto unchanged = [&] {
-        if (active_ != tab || SaveContext() != context) {
+        if (shell_.ActiveTab() != tab || shell_.SaveContext() != context) {
             throw InvalidDataError(HistoryLabelChanged);
         }
     };
@@ -109,7 +117,7 @@ QCoro::Task<> TamselShell::HistoryRestore()
     std::string title = "История версий";
     ChoiceEmptyOverride empty {true, "Нет версий", "Версии появляются после сохранения."};
     const std::optional<std::string> picked
-        = co_await ChoicePicker::PickValue(context_, this, std::move(pickerId), std::move(title), std::move(choices), std::move(empty));
+        = co_await ChoicePicker::PickValue(services_.Context(), &services_.Window(), std::move(pickerId), std::move(title), std::move(choices), std::move(empty));
     if (alive.expired() || !picked) {
         co_return;
     }
@@ -126,21 +134,21 @@ QCoro::Task<> TamselShell::HistoryRestore()
     std::string confirm = "Вернуть";
     std::optional<std::string> dialogTitle = "История версий";
     const bool confirmed = co_await Dialogs::Confirm(
-        context_, this, std::move(dialogId), std::move(question), std::move(confirm), false, std::move(dialogTitle));
+        services_.Context(), &services_.Window(), std::move(dialogId), std::move(question), std::move(confirm), false, std::move(dialogTitle));
     if (alive.expired() || !confirmed) {
         co_return;
     }
     unchanged();
 
-    const Json present = PrepareSaveDraft();
-    SaveHistory(present);
+    const Json present = shell_.SaveDraft();
+    KeepVersion(present);
     // The pending input becomes part of the label first, so that one undo returns to it; with none
     // pending this edit changes nothing and makes no undo step.
-    author_.Edit([&present](Json& document) { ReplaceDocumentValue(document, present); });
-    typing_->End(true);
-    inspector_->FillProperties();
-    author_.Edit([&version](Json& document) { ReplaceDocumentValue(document, version); });
-    inspector_->FillProperties();
+    services_.Author().Edit([&present](Json& document) { ReplaceDocumentKeys(document, present); });
+    shell_.DropTyping();
+    shell_.FillInspector();
+    services_.Author().Edit([&version](Json& document) { ReplaceDocumentKeys(document, version); });
+    shell_.FillInspector();
 }
 
 }

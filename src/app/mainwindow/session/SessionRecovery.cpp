@@ -1,0 +1,347 @@
+// Every open tab kept in the recovery files while the user works: a background write 0.4 s after a
+// change, a synchronous one after a save, a closed tab and a fault, and the writes of quitting.
+#include "mainwindow/session/SessionRecovery.h"
+
+#include "appcore/host/faults/ExpectedFailure.h"
+#include "appcore/host/start/ExitMarker.h"
+#include "appcore/work/ProgramWorkers.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "core/services/TamselError.h"
+#include "documents/recovery/RecoveryChangedElsewhere.h"
+#include "documents/recovery/RecoveryFiles.h"
+#include "editor/DocumentSession.h"
+#include "editor/StageEditor.h"
+#include "localization/R.h"
+#include "localization/UiLanguage.h"
+#include "mainwindow/ShellServices.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/dialogs/Dialogs.h"
+
+#include <QHashFunctions>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+
+// From the first change not yet written to its snapshot.
+constexpr std::chrono::milliseconds RecoveryDelay {400};
+
+}
+
+// Shared by the UI thread and the worker; the worker fills it once, then posts its end.
+struct SessionRecovery::WriteRun {
+    std::uint32_t Counter = 0;
+    std::string Signature;
+
+    std::mutex Lock;
+    std::condition_variable Ended;
+    bool Done = false;
+    std::string IndexHash;
+    std::exception_ptr Failure;
+
+    void Finish(std::string hash, std::exception_ptr failure)
+    {
+        {
+            const std::scoped_lock held(Lock);
+            IndexHash = std::move(hash);
+            Failure = std::move(failure);
+            Done = true;
+        }
+        Ended.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock held(Lock);
+        Ended.wait(held, [this] { return Done; });
+    }
+};
+
+SessionRecovery::SessionRecovery(ShellServices& services, Shell shell)
+    : services_(services)
+    , shell_(std::move(shell))
+{
+    changedToken_ = services_.Author().Changed.Subscribe([this] { Schedule(); });
+}
+
+SessionRecovery::~SessionRecovery()
+{
+    services_.Author().Changed.Unsubscribe(changedToken_);
+}
+
+void SessionRecovery::WriteShown()
+{
+    try {
+        Write();
+    } catch (...) {
+        services_.Error(std::current_exception());
+    }
+}
+
+std::string SessionRecovery::SessionsFolder() const
+{
+    return (std::filesystem::path(services_.ProfileFolder()) / "sessions").string();
+}
+
+std::string SessionRecovery::Signature() const
+{
+    std::string signature;
+    for (const Workspace& tab : shell_.Tabs()) {
+        if (!signature.empty()) {
+            signature += '|';
+        }
+        signature += tab->Id + ':' + std::to_string(tab->Session->Version());
+    }
+    const Workspace active = shell_.ActiveTab();
+    signature += '/' + (active ? active->Id : std::string());
+    // With the text itself: typing dropped and begun again would bring back the count of a draft
+    // written before, which would then stay in the files as if it had been kept.
+    const std::optional<QString> typed = shell_.TypedText();
+    signature += '/' + (typed ? std::to_string(shell_.Keystrokes()) + '#' + std::to_string(qHash(*typed)) : std::string("0"));
+    return signature;
+}
+
+RecoveryWorkspace SessionRecovery::Snapshot(const Workspace& tab) const
+{
+    const DocumentSession& session = *tab->Session;
+    const auto& current = session.CurrentShared();
+    bool dirty = session.Dirty();
+    std::shared_ptr<const Json> copy = current;
+    std::optional<Json> typed;
+    if (current && tab == shell_.ActiveTab()) {
+        typed = shell_.WithTyping(session, *current);
+    }
+    if (typed) {
+        dirty = dirty || *typed != *current;
+        copy = std::make_shared<const Json>(std::move(*typed));
+    } else if (current) {
+        // The session's documents never change once made, yet the worker gets a copy of its own:
+        // nothing on it may share a reference count with the UI thread's tree.
+        copy = std::make_shared<const Json>(*current);
+    }
+    std::optional<std::string> path;
+    if (session.Target()) {
+        path = session.Target()->Path();
+    }
+    RecoveryDocument document(current != nullptr, [copy] { return copy ? *copy : Json(); }, std::move(path), dirty,
+        session.BoundHash());
+    return {tab->Id, std::move(document)};
+}
+
+std::vector<RecoveryWorkspace> SessionRecovery::Snapshots() const
+{
+    std::vector<RecoveryWorkspace> snapshots;
+    snapshots.reserve(shell_.Tabs().size());
+    for (const Workspace& tab : shell_.Tabs()) {
+        snapshots.push_back(Snapshot(tab));
+    }
+    return snapshots;
+}
+
+std::optional<std::string> SessionRecovery::ActiveId() const
+{
+    const Workspace active = shell_.ActiveTab();
+    if (active && std::ranges::find(shell_.Tabs(), active) != shell_.Tabs().end()) {
+        return active->Id;
+    }
+    return std::nullopt;
+}
+
+void SessionRecovery::Schedule()
+{
+    if (offerRunning_ || !enabled_ || shell_.QuitFinished() || Signature() == written_) {
+        return;
+    }
+    // A change while the timer runs does not postpone it.
+    if (!timer_.Pending()) {
+        timer_ = services_.Context().Styles().Dispatcher().After(
+            RecoveryDelay, UiPriority::Normal, services_.Context(), &services_.Window(), [this] { Tick(); });
+    }
+}
+
+void SessionRecovery::StopTimer()
+{
+    timer_.Cancel();
+}
+
+void SessionRecovery::Tick()
+{
+    StopTimer();
+    WriteInBackground();
+}
+
+void SessionRecovery::WriteInBackground()
+{
+    if (inFlight_) {
+        pending_ = true;
+        return;
+    }
+    std::string signature = Signature();
+    if (!enabled_ || offerRunning_ || signature == written_) {
+        return;
+    }
+    std::vector<RecoveryWorkspace> snapshots = Snapshots();
+    auto run = std::make_shared<WriteRun>();
+    run->Counter = ++writeCounter_;
+    run->Signature = std::move(signature);
+    inFlight_ = run;
+    const std::weak_ptr<const bool> alive = alive_;
+    auto status = [this, alive](const std::string& text) {
+        UiDispatcher::PostToApplication(UiPriority::Normal, [this, alive, shown = QString::fromStdString(text)] {
+            if (!alive.expired()) {
+                services_.ShowStatus(shown);
+            }
+        });
+    };
+    try {
+        ProgramWorkers::Threads().Start([run, this, alive, status, folder = SessionsFolder(), snapshots = std::move(snapshots),
+                                            active = ActiveId(), expected = indexHash_](std::stop_token) {
+            std::string hash;
+            std::exception_ptr failure;
+            try {
+                hash = RecoveryFiles().Write(folder, snapshots, active, expected, true, status);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            run->Finish(std::move(hash), std::move(failure));
+            UiDispatcher::PostToApplication(UiPriority::Normal, [this, alive, run] {
+                if (!alive.expired()) {
+                    BackgroundEnded(run);
+                }
+            });
+        });
+    } catch (...) {
+        inFlight_.reset();
+        throw;
+    }
+}
+
+void SessionRecovery::BackgroundEnded(const std::shared_ptr<WriteRun>& run)
+{
+    // A synchronous write that took this one over adopted it already.
+    if (run->Counter == writeCounter_) {
+        if (run->Failure) {
+            services_.Error(run->Failure);
+        } else {
+            indexHash_ = run->IndexHash;
+            written_ = run->Signature;
+        }
+    }
+    if (inFlight_ == run) {
+        inFlight_.reset();
+    }
+    if (pending_) {
+        pending_ = false;
+        Schedule();
+    }
+}
+
+void SessionRecovery::TakeOverWrite()
+{
+    const std::shared_ptr<WriteRun> run = std::exchange(inFlight_, nullptr);
+    if (!run) {
+        return;
+    }
+    run->Wait();
+    // Its failure is not reported: the write that follows tries again.
+    if (!run->Failure) {
+        indexHash_ = run->IndexHash;
+        written_ = run->Signature;
+    }
+    ++writeCounter_;
+}
+
+void SessionRecovery::Write()
+{
+    TakeOverWrite();
+    std::string signature = Signature();
+    if (!enabled_ || offerRunning_ || signature == written_) {
+        return;
+    }
+    ++writeCounter_;
+    const auto status = [this](const std::string& text) { services_.ShowStatus(QString::fromStdString(text)); };
+    indexHash_ = RecoveryFiles().Write(SessionsFolder(), Snapshots(), ActiveId(), indexHash_, true, status);
+    written_ = std::move(signature);
+}
+
+bool SessionRecovery::UpToDate() const
+{
+    return enabled_ && !offerRunning_ && Signature() == written_;
+}
+
+QCoro::Task<bool> SessionRecovery::FinishOnQuit()
+{
+    if (!enabled_) {
+        co_return true;
+    }
+    std::exception_ptr failure;
+    try {
+        TakeOverWrite();
+        ++writeCounter_;
+        const auto status = [this](const std::string& text) { services_.ShowStatus(QString::fromStdString(text)); };
+        const std::vector<RecoveryWorkspace> none;
+        indexHash_ = RecoveryFiles().Write(SessionsFolder(), none, std::nullopt, indexHash_, true, status);
+        co_return true;
+    } catch (const RecoveryChangedElsewhere&) {
+        // The other copy's files are left alone.
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    services_.Error(failure);
+    std::string id = "quit-recovery-failure";
+    const std::vector<std::string> reason {R::Error(failure)};
+    std::string message = Dialogs::WithList(
+        "Не удалось сохранить вкладки для восстановления. Сохраните открытые документы перед выходом. Выйти сейчас?", reason);
+    std::string confirm = "Выйти";
+    co_return co_await Dialogs::Confirm(
+        services_.Context(), &services_.Window(), std::move(id), std::move(message), std::move(confirm), true);
+}
+
+QCoro::Task<> SessionRecovery::WriteForKeep()
+{
+    if (!enabled_) {
+        throw InvalidOperationError("Невозможно сохранить сеанс для следующего запуска.");
+    }
+    TakeOverWrite();
+    std::string signature = Signature();
+    ++writeCounter_;
+    const auto status = [this](const std::string& text) { services_.ShowStatus(QString::fromStdString(text)); };
+    indexHash_ = RecoveryFiles().Write(SessionsFolder(), Snapshots(), ActiveId(), indexHash_, true, status);
+    written_ = std::move(signature);
+    co_return;
+}
+
+bool SessionRecovery::ExitMarkerAllowed() const
+{
+    return !offerRunning_ && !otherCopyRunning_;
+}
+
+std::string SessionRecovery::LastExit() const
+{
+    return ExitMarker::Read(SessionsFolder());
+}
+
+void SessionRecovery::MarkExit(const std::string& kind)
+{
+    try {
+        ExitMarker::Write(SessionsFolder(), kind);
+    } catch (...) {
+        if (!ExpectedFailure::Is(std::current_exception())) {
+            throw;
+        }
+        services_.ShowStatus(QString::fromStdString(
+            UiLanguage::Text("Не удалось отметить завершение сеанса: ") + R::Error(std::current_exception())));
+    }
+}
+
+}
