@@ -8,7 +8,6 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
 #include "documents/paths/Paths.h"
-#include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
@@ -24,6 +23,8 @@
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/placing/SymbolInsertion.h"
+#include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/settings/WindowTheme.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
@@ -98,11 +99,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
         BarcodeSection::Shell {.ApplyFields = [this] { ApplyFields(); },
             .WorkspaceId = [this] { return WorkspaceId(); },
-            .KeepQualityDpi =
-                [this](std::int32_t dpi) {
-                    settings_.qualityDpi = dpi;
-                    SettingsSave();
-                }});
+            .KeepQualityDpi = [this](std::int32_t dpi) { settings_->KeepQualityDpi(dpi); }});
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
             .DraftChanged = [this] { ScheduleRecovery(); },
@@ -134,6 +131,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 },
             .Kept = [this] { UpdateFoldAllCaption(); },
             .Warn = [this](const QString& text) { ShowStatusError(text); }});
+    // After the parts the settings are put in force on; read once the window is built.
+    theme_ = std::make_unique<WindowTheme>(*this);
+    settings_ = std::make_unique<WindowSettings>(*this, *theme_, *typing_, *toolbar_, *tools_, *arrangement_,
+        WindowSettings::Shell {.ShowInspectorUnits = [this] { ApplyInspectorUnits(); },
+            .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); }});
     QWidget* left = BuildLeftPanel();
     QWidget* grid = BuildEditorGrid(left);
     main->Add(BuildStatusBar(), DockSide::Bottom);
@@ -149,7 +151,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     SetupRecovery();
     SetupDraftBoundary();
     arrangement_->Load();
-    SettingsLoad();
+    settings_->Load();
+    theme_->FollowDesktop();
     SetupAdaptive();
     Refresh();
     if (!geometry_.Saved("editor")) {
@@ -182,6 +185,11 @@ TamselShell::~TamselShell()
         tab->Session->Close();
     }
     author_.Document()->Close();
+}
+
+const ProgramSettings& TamselShell::Settings() const noexcept
+{
+    return settings_->Settings();
 }
 
 void TamselShell::SetupTitleRow(DockLayout& column)
@@ -221,7 +229,7 @@ void TamselShell::BuildPlacing()
         LabelGuides::Shell {.MenuButton = [this]() -> QWidget* { return toolbar_->Button("guides"); },
             .MenuCan = [this](const std::string& id) { return MenuCan136(id, this); },
             .MyColors = [this]() -> MyColorStore& { return MyColors(); },
-            .SaveSettings = [this] { SettingsSave(); }});
+            .SaveSettings = [this] { settings_->Save(); }});
     qrTemplates_ = std::make_unique<QrTemplates>(*this);
     symbols_ = std::make_unique<SymbolInsertion>(*this, SymbolInsertion::Shell {.ShowEditor = [this] { ShowEditor(); }});
 }
