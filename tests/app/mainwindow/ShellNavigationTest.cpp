@@ -1,6 +1,7 @@
 // Zoom of the canvas by Control + wheel in whole notches, and the status line that follows it.
 #include "ShellFixture.h"
 
+#include "mainwindow/settings/WindowSettings.h"
 #include "toolkit/scrolling/UScroll.h"
 
 #include <QScrollBar>
@@ -138,7 +139,7 @@ TEST_F(ShellNavigationTest, TheStatusLineFollowsTheZoomTheUnitsAndTheCount)
     Settle();
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("58,5 × 40 мм · 150% · 1 объект"));
 
-    shell->ChangeUnits("cm");
+    shell->UserSettings().ChangeUnits("cm");
     Settle();
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("5,85 × 4 см · 150% · 1 объект"));
 }

@@ -188,7 +188,7 @@ PendingInspectorInput& TamselShell::InspectorInput() const noexcept
 
 void TamselShell::ApplyInspectorUnits()
 {
-    const QString caption = QString::fromUtf8(LengthUnitCaption(settings_.units));
+    const QString caption = QString::fromUtf8(LengthUnitCaption(Settings().units));
     for (UZiver* unit : lengthUnits_) {
         unit->SetText(caption);
     }

@@ -40,7 +40,7 @@ void TamselShell::FillProperties()
         .ziver = InspectorZiverOf(document.get()),
         .selection = selection.Pointers(),
         .bounds = author_.Union(false),
-        .units = settings_.units,
+        .units = Settings().units,
     });
     std::map<std::string, QString> texts;
     for (const auto& [rowKey, row] : rows) {
@@ -67,7 +67,7 @@ std::function<void(Orvane::Core::Json& document)> TamselShell::InspectorMutation
     const Orvane::Editor::ElementList eligible = author_.Eligible();
     return InspectorMutationOf({
         .typed = inspector_->Typed(),
-        .units = settings_.units,
+        .units = Settings().units,
         .ziver = InspectorZiverOf(document.get()),
         .eligible = eligible.Pointers(),
         .bounds = author_.Union(false),
