@@ -124,7 +124,7 @@ QCoro::Task<> TamselShell::ChooseFormat()
 
 RecentUnits TamselShell::Units() const
 {
-    return {std::string(LengthUnitCaption(settings_.units)), MillimetresPerUnit(settings_.units)};
+    return {std::string(LengthUnitCaption(Settings().units)), MillimetresPerUnit(Settings().units)};
 }
 
 }

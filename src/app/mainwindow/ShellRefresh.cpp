@@ -43,7 +43,7 @@ void TamselShell::RefreshCanvasStatus()
     }
     const auto& label = document->at("ziver");
     using Orvane::Core::ValueRules;
-    status_->SetText(QString::fromStdString(CanvasStatusText(ValueRules::N(label, "widthMM"), ValueRules::N(label, "heightMM"), settings_.units,
+    status_->SetText(QString::fromStdString(CanvasStatusText(ValueRules::N(label, "widthMM"), ValueRules::N(label, "heightMM"), Settings().units,
         canvas_->Zoom(), static_cast<std::int64_t>(author_.Elements().size()))));
 }
 

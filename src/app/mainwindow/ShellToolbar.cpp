@@ -6,6 +6,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
+#include "mainwindow/settings/WindowSettings.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "updates/ShellUpdates.h"
@@ -40,16 +41,18 @@ QWidget* TamselShell::BuildToolbar()
     add(toolbar.Add("guides", QStringLiteral("Направляющие"), "guides", [this] {
         ExceptionFence::Guard(context_, this, Execute([this] { return guides_->Menu(); }));
     }, true));
-    add(toolbar.Add("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { ToggleRulers(); }); }, true));
-    add(toolbar.Add("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { ToggleGrid(); }); }, true));
+    add(toolbar.Add("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { settings_->ToggleRulers(); }); }, true));
+    add(toolbar.Add("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { settings_->ToggleGrid(); }); }, true));
     add(toolbar.Add("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));
     add(toolbar.Add("zoomIn", QStringLiteral("Увеличить"), "zoom-in", [this] { ZoomNow(canvas_->Zoom() * 1.2); }, true));
     add(toolbar.Add("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { FitEditorDocument(); }, true));
     add(toolbar.Add("left", QStringLiteral("Показать / скрыть Слои"), "sidebar-left", [this] { arrangement_->TogglePanel(true); }, false));
     add(toolbar.Add("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { arrangement_->TogglePanel(false); }, false));
-    toolbar.Add("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] { ToggleTheme(); }, false);
+    toolbar.Add("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] {
+        Run([this] { settings_->CycleApplicationTheme(); });
+    }, false);
     toolbar.Add("settings", QStringLiteral("Настройки"), "settings", [this] {
-        ExceptionFence::Guard(context_, this, ShowSettings());
+        ExceptionFence::Guard(context_, this, settings_->Show());
     }, false);
     return toolbar.Build(row, updates_->BuildUpdateIcon());
 }

@@ -1,4 +1,4 @@
-// The tools of the tool column, the drawn creations, and the view switches of the toolbar.
+// The tools of the tool column and the drawn creations.
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/CanvasScrollHost.h"
@@ -54,18 +54,6 @@ void TamselShell::AddCreated(const std::string& kind, const Orvane::Core::MmRect
     if (kind == "text") {
         typing_->BeginDrawn(id);
     }
-}
-
-void TamselShell::ToggleRulers()
-{
-    canvas_->SetRulers(!canvas_->Rulers());
-    SettingsSave();
-}
-
-void TamselShell::ToggleGrid()
-{
-    canvas_->SetGrid(!canvas_->Grid());
-    SettingsSave();
 }
 
 }

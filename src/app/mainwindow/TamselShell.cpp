@@ -10,7 +10,6 @@
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
 #include "home/HomeWindow.h"
-#include "host/DesktopColorScheme.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
@@ -28,6 +27,8 @@
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/placing/SymbolInsertion.h"
+#include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/settings/WindowTheme.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
@@ -105,11 +106,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
         BarcodeSection::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); },
             .WorkspaceId = [this] { return WorkspaceId(); },
-            .KeepQualityDpi =
-                [this](std::int32_t dpi) {
-                    settings_.qualityDpi = dpi;
-                    SettingsSave();
-                }});
+            .KeepQualityDpi = [this](std::int32_t dpi) { settings_->KeepQualityDpi(dpi); }});
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
             .DraftChanged = [this] { recovery_->Schedule(); },
@@ -146,6 +143,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
     authoring_ = std::make_unique<AuthoringControls>(*this, *inspector_);
     label_ = std::make_unique<LabelSection>(*this, *inspector_, *authoring_);
+    // After the parts the settings are put in force on; read once the window is built.
+    theme_ = std::make_unique<WindowTheme>(*this);
+    settings_ = std::make_unique<WindowSettings>(*this, *theme_, *typing_, *toolbar_, *tools_, *arrangement_,
+        WindowSettings::Shell {.ShowInspectorUnits = [this] { inspector_->ApplyUnits(); },
+            .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); }});
     layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
         LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return WorkspaceId(); }});
     QWidget* left = layersPanel_->Build();
@@ -163,7 +165,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     SetupSession();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();
-    SettingsLoad();
+    settings_->Load();
+    theme_->FollowDesktop();
     SetupAdaptive();
     Refresh();
     if (!geometry_.Saved("editor")) {
@@ -196,6 +199,11 @@ TamselShell::~TamselShell()
         tab->Session->Close();
     }
     author_.Document()->Close();
+}
+
+const ProgramSettings& TamselShell::Settings() const noexcept
+{
+    return settings_->Settings();
 }
 
 void TamselShell::SetupTitleRow(DockLayout& column)
@@ -235,7 +243,7 @@ void TamselShell::BuildPlacing()
         LabelGuides::Shell {.MenuButton = [this]() -> QWidget* { return toolbar_->Button("guides"); },
             .MenuCan = [this](const std::string& id) { return MenuCan136(id, this); },
             .MyColors = [this]() -> MyColorStore& { return authoring_->MyColors(); },
-            .SaveSettings = [this] { SettingsSave(); }});
+            .SaveSettings = [this] { settings_->Save(); }});
     qrTemplates_ = std::make_unique<QrTemplates>(*this);
     symbols_ = std::make_unique<SymbolInsertion>(*this, SymbolInsertion::Shell {.ShowEditor = [this] { ShowEditor(); }});
 }

@@ -5,13 +5,12 @@
 
 #include "appcore/shell/EditorLayoutModel.h"
 #include "localization/ChangedHandlers.h"
-#include "appcore/shell/SettingsFile.h"
+#include "appcore/shell/ProgramSettings.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/ShellServices.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
 #include "home/HomeOwner.h"
-#include "settings/SettingsOwner.h"
 #include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
@@ -45,7 +44,6 @@ class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
 class CanvasScrollHost;
-class DesktopColorScheme;
 class DockLayout;
 class EditorArrangement;
 struct EditorWorkspace;
@@ -78,12 +76,13 @@ class UResize;
 class UScroll;
 class UZiver;
 class VersionHistory;
+class WindowSettings;
+class WindowTheme;
 
 class TamselShell final : public QWidget,
                           public IApplicationCommandOwner,
                           public HomeOwner,
                           public UpdatesOwner,
-                          public SettingsOwner,
                           public ShellServices {
 public:
     // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
@@ -158,23 +157,6 @@ public:
     bool Closing() const override;
     void ShowStatus(const QString& text) override;
     QWidget* WarnMark() override;
-
-    // --- The settings window ---
-
-    // Shows "Настройки" over the editor, or brings the open one forward; completes when it closed.
-    QCoro::Task<> ShowSettings();
-    void ChangeTheme(const std::string& theme) override;
-    void ChangeUnits(const std::string& units) override;
-    void ChangeCaptions(bool on) override;
-    void ChangeOutputWarnings(bool on) override;
-    bool Hints() const override;
-    void SetHints(bool on) override;
-    QCoro::Task<bool> SettleInspectorInput() override;
-    std::string PrintTargetsPath() const override;
-    std::vector<Orvane::Print::PrinterDescription> SystemPrinters() override;
-    void RememberedPrinterForgotten() override;
-    void SetSettingsRefresh(std::function<void()> refresh) override;
-    QWidget* UpdatesSettings(QWidget& settingsWindow) override;
 
     // --- The shortcuts window ---
 
@@ -293,15 +275,13 @@ public:
     // "58 × 40 мм · 150% · 3 объекта", or "Нет открытого документа".
     void RefreshCanvasStatus();
 
-    // --- Settings ---
+    // --- Settings (settings/WindowSettings, settings/WindowTheme) ---
 
-    const ProgramSettings& Settings() const noexcept override { return settings_; }
-    // Writes the settings held by the window and the canvas.
-    void SettingsSave();
-    void ToggleRulers();
-    void ToggleGrid();
-    // The units lengths are shown and typed in, chosen in a picker and saved.
-    QCoro::Task<> SetUnits();
+    // The settings in force.
+    const ProgramSettings& Settings() const noexcept override;
+    // settings.json and the hints file, the switches and the units, and what the settings window
+    // asks; it shows the settings window.
+    WindowSettings& UserSettings() const noexcept { return *settings_; }
 
     // --- The arrangement of the editor, kept in editor-layout.json (arrangement/EditorArrangement) ---
 
@@ -322,24 +302,9 @@ public:
 
     DensityManager& Density() noexcept { return density_; }
 
-    // --- The toolbar (toolbar/EditorToolbar) and the buttons' captions ---
+    // --- The toolbar (toolbar/EditorToolbar) ---
 
     EditorToolbar& Toolbar() const noexcept { return *toolbar_; }
-    // Short captions under the toolbar and tool buttons while the "captions" setting is on, none
-    // while it is off; the toolbar grows to make room.
-    void ApplyButtonCaptions();
-
-    // --- Theme and on-label hints ---
-
-    // Shows the theme asked for in the settings, "System" as the desktop shows.
-    void ApplyRequestedTheme();
-    // Asks for light when dark shows and for dark otherwise, shows it and saves it.
-    void CycleApplicationTheme();
-    void ToggleTheme();
-    // view-badges.json beside the settings.
-    std::string BadgesPath() const;
-    // Switches the canvas's on-label hints and keeps the switch in the hints file.
-    void SetZiverHints(bool on);
 
     // --- What the menus ask of the window ---
 
@@ -437,17 +402,8 @@ private:
     void SetupAuthoring();
     // The frame fitting in every edit, and the frame mode the canvas asks for.
     void SetupTextFrames();
-    void SettingsLoad();
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
-    void SetupSystemTheme();
-    // The desktop's announcement, on the bus's thread or in another event: posts the work.
-    void SystemColorsChanged();
-    void LoadBadges();
-    // Lengths shown in the units from here on, and the choice saved.
-    void ApplyUnits(const std::string& units);
-    // A failure shows in the status line.
-    void SaveBadges();
 
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
     // Tabs (tabs/ShellTabs.cpp, tabs/ShellTabStrip.cpp).
@@ -533,9 +489,8 @@ private:
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
-    std::unique_ptr<SettingsFile> settingsFile_;
-    ProgramSettings settings_;
-    std::unique_ptr<DesktopColorScheme> desktopScheme_;
+    std::unique_ptr<WindowTheme> theme_;
+    std::unique_ptr<WindowSettings> settings_;
     ProgramUpdateService updateService_;
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
@@ -564,9 +519,6 @@ private:
     QPointer<HomeWindow> home_;
     QPointer<ShortcutWindow> shortcuts_;
     std::optional<ShortcutSessionState> shortcutSession_;
-    // The open settings window's refresh, run first at every save of the settings and switch of
-    // the hints; empty while none is open.
-    std::function<void()> settingsRefresh_;
     QWidget* editorArea_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;

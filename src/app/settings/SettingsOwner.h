@@ -14,9 +14,9 @@ class QWidget;
 
 namespace Tamsel {
 
-// The editor window implements it; tests use a recording owner. UI thread only. Every change puts
-// the new value in force first and then saves the settings; a refused save fails the call and the
-// value stays in force for the run.
+// The editor window's settings (mainwindow/settings/WindowSettings) implement it; tests use a
+// recording owner. UI thread only. Every change puts the new value in force first and then saves
+// the settings; a refused save fails the call and the value stays in force for the run.
 class SettingsOwner {
 public:
     virtual ~SettingsOwner() = default;

@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/settings/WindowSettings.h"
 #include "toolkit/scrolling/UScroll.h"
 
 #include <QScrollBar>
@@ -139,7 +140,7 @@ TEST_F(ShellNavigationTest, TheStatusLineFollowsTheZoomTheUnitsAndTheCount)
     Settle();
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("58,5 × 40 мм · 150% · 1 объект"));
 
-    shell->ChangeUnits("cm");
+    shell->UserSettings().ChangeUnits("cm");
     Settle();
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("5,85 × 4 см · 150% · 1 объект"));
 }

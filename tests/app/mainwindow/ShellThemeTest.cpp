@@ -5,6 +5,7 @@
 
 #include "../host/DesktopPortalStandIn.h"
 #include "core/json/Json.h"
+#include "mainwindow/settings/WindowSettings.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -122,7 +123,7 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
         EXPECT_TRUE(shell->Canvas().ShowHints);
         RunCommand(*shell, "badges");
         EXPECT_FALSE(shell->Canvas().ShowHints);
-        EXPECT_EQ(TempFolder::Read(shell->BadgesPath()), R"({"badges":false})");
+        EXPECT_EQ(TempFolder::Read(shell->UserSettings().BadgesPath()), R"({"badges":false})");
     }
     {
         const auto shell = Shell();

@@ -1,10 +1,11 @@
 // The toolbar row customised through its two pickers (real keys), its order and hidden buttons
-// kept in editor-layout.json across restarts, the short captions under the buttons, and the units
-// lengths are shown in. Offscreen.
+// kept in editor-layout.json across restarts, the short captions under the buttons (at the start and
+// switched from the settings window), and the units lengths are shown in. Offscreen.
 #include "ShellFixture.h"
 
 #include "core/json/Json.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/settings/WindowSettings.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
@@ -203,6 +204,34 @@ TEST_F(ShellToolbarTest, CaptionsGrowTheToolbarAndShowUnderTheButtonsThatHaveOne
     const Tamsel::UButton* save = shell->Toolbar().Button("save");
     EXPECT_TRUE(InBar(*shell, *save));
     EXPECT_EQ(save->width(), 58);
+}
+
+TEST_F(ShellToolbarTest, CaptionsSwitchedFromTheSettingsWindowShowAtOnceAndAreKept)
+{
+    const auto shell = Shell();
+    Settle();
+    const QWidget& bar = *Element::Element(*shell, "editor.toolbar.root");
+    const QWidget& tools = *Element::Element(*shell, "editor.tools.root");
+    const int iconsOnly = bar.height();
+    const int toolsOnly = tools.width();
+    // Written only while on.
+    const auto stored = [this] {
+        return Json::parse(TempFolder::Read(profile.Path("settings.json"))).value("captions", false);
+    };
+
+    shell->UserSettings().ChangeCaptions(true);
+    Settle();
+    EXPECT_EQ(bar.height(), 54);
+    EXPECT_EQ(tools.width(), 68) << "the arrangement makes room for the tool column";
+    EXPECT_EQ(shell->Toolbar().Button("save")->ToolCaption, QStringLiteral("Сохранить"));
+    EXPECT_TRUE(stored());
+
+    shell->UserSettings().ChangeCaptions(false);
+    Settle();
+    EXPECT_EQ(bar.height(), iconsOnly);
+    EXPECT_EQ(tools.width(), toolsOnly);
+    EXPECT_EQ(shell->Toolbar().Button("save")->ToolCaption, std::nullopt);
+    EXPECT_FALSE(stored());
 }
 
 TEST_F(ShellToolbarTest, TheChosenUnitsShowLengthsAndAreKept)

@@ -26,6 +26,7 @@
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/settings/WindowSettings.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
@@ -86,7 +87,7 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
     } else if (id == "find") {
         FocusShortcutSearch();
     } else if (id == "theme" || id == "theme-previous") {
-        CycleApplicationTheme();
+        settings_->CycleApplicationTheme();
     } else if (target != this && CommandRules::ApplicationWindow({.Id = UiContext::WindowId(*target)})
                && CommandRules::ApplicationCommand(id)) {
         co_await ApplicationCommandFrom(id, target);
@@ -260,15 +261,15 @@ void TamselShell::RunObjectCommand(const std::string& id)
 QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget> window)
 {
     if (id == "grid") {
-        ToggleGrid();
+        settings_->ToggleGrid();
     } else if (id == "rulers") {
-        ToggleRulers();
+        settings_->ToggleRulers();
     } else if (id == "badges") {
-        SetZiverHints(!canvas_->ShowHints);
+        settings_->SetHints(!settings_->Hints());
     } else if (id == "guides") {
         co_await guides_->Menu();
     } else if (id == "units") {
-        co_await SetUnits();
+        co_await settings_->SetUnits();
     } else if (id == "history") {
         co_await history_->Restore();
     } else if (id == "toolbar") {
@@ -279,7 +280,7 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
     } else if (id == "panel.left" || id == "panel.right") {
         arrangement_->TogglePanel(id == "panel.left");
     } else if (id == "preferences") {
-        StartUnwaited(context_, this, ShowSettings());
+        StartUnwaited(context_, this, settings_->Show());
     } else if (id == "diagnostics") {
         co_await DiagnosticsWindow::Show(context_, window, author_.Shaper());
     } else if (id == "support-report") {

@@ -10,6 +10,7 @@
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
+#include "mainwindow/settings/WindowSettings.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/TextInputs.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -142,9 +143,7 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
         co_return true;
     }
     if (id == "theme.light" || id == "theme.dark") {
-        settings_.theme = id == "theme.light" ? "Light" : "Dark";
-        ApplyRequestedTheme();
-        SettingsSave();
+        settings_->ChangeTheme(id == "theme.light" ? "Light" : "Dark");
         co_return true;
     }
     if (id == "window.zoom") {
