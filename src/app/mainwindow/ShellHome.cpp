@@ -6,6 +6,7 @@
 #include "core/services/TamselError.h"
 #include "home/HomeWindow.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -106,6 +107,21 @@ void TamselShell::ShowEditor()
         AdditionalWindows::ShowEditorRoot(*this);
     }
     AdditionalWindows::ReturnToEditor(*this);
+}
+
+QCoro::Task<> TamselShell::NewZiverManual()
+{
+    return documents_->New();
+}
+
+void TamselShell::OpenPath(const std::string& path)
+{
+    documents_->OpenPath(path);
+}
+
+QCoro::Task<> TamselShell::OpenDocument()
+{
+    return documents_->OpenPicked();
 }
 
 std::optional<std::string> TamselShell::ChooseFormatUnavailable() const

@@ -6,6 +6,7 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/layers/LayersList.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
@@ -60,7 +61,7 @@ QWidget* TamselShell::BuildLeftPanel()
     dock->Add(layers->Root(), DockSide::Top);
     layers_ = std::make_unique<LayersList>(context_, author_, *layerRows_,
         [this](const std::function<void()>& action) { Run(action); }, [this] { ApplyFields(); });
-    layers_->WatchWorkspace([this] { return WorkspaceId(); });
+    layers_->WatchWorkspace([this] { return tabs_->WorkspaceId(); });
 
     auto* lane = new SidebarLane(context_, "editor.left", column, layersView);
     return context_.Panel("editor.left.root", "Свойства", lane, "");

@@ -16,6 +16,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/layers/LayersList.h"
@@ -27,7 +28,7 @@
 #include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/colours/MyColorStore.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
-#include "mainwindow/tabs/TabPointer.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "updates/ShellUpdates.h"
@@ -91,13 +92,13 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     BuildStatusLabels();
     output_ = std::make_unique<LabelOutput>(context_, author_,
         LabelOutput::Shell {.Window = this,
-            .SaveDraft = [this] { return PrepareSaveDraft(); },
+            .SaveDraft = [this] { return documents_->SaveDraft(); },
             .Status = [this](const QString& text) { ShowStatus(text); }},
         PrintEntryWiring::Program(profileFolder_));
     kindPicker_ = std::make_unique<BarcodeKindPicker>(*this, *qrTemplates_);
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
         BarcodeSection::Shell {.ApplyFields = [this] { ApplyFields(); },
-            .WorkspaceId = [this] { return WorkspaceId(); },
+            .WorkspaceId = [this] { return tabs_->WorkspaceId(); },
             .KeepQualityDpi =
                 [this](std::int32_t dpi) {
                     settings_.qualityDpi = dpi;
@@ -106,7 +107,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
             .DraftChanged = [this] { ScheduleRecovery(); },
-            .Saving = [this] { return saving_; },
+            .Saving = [this] { return documents_->Saving(); },
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
@@ -120,7 +121,18 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
-    main->Add(BuildTabRow(), DockSide::Top);
+    tabs_ = std::make_unique<TabRow>(*this, *typing_,
+        TabRow::Shell {.CanDiscard = [this] { return documents_->CanDiscard(); },
+            .SaveDraft = [this] { return documents_->SaveDraft(); },
+            .Remember = [this](const std::string& path) { documents_->Remember(path); },
+            .ApplyFields = [this] { ApplyFields(); },
+            .CancelLayerDrag = [this] { CancelLayerDrag(); },
+            .ShowEditor = [this] { ShowEditor(); },
+            .FitLabel = [this] { FitEditorDocument(); },
+            .DropFit = [this] { fitHolds_ = false; },
+            .ScheduleRecovery = [this] { ScheduleRecovery(); },
+            .WriteRecovery = [this] { WriteRecoveryShown(); }});
+    main->Add(&tabs_->Root(), DockSide::Top);
     main->Add(context_.Line("editor.tab.divider", false), DockSide::Top);
     tools_ = std::make_unique<ToolColumn>(*this, density_, [this](const std::string& id) { RunTool(id); });
     arrangement_ = std::make_unique<EditorArrangement>(*this, density_, *toolbar_, *tools_,
@@ -136,6 +148,19 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .Warn = [this](const QString& text) { ShowStatusError(text); }});
     QWidget* left = BuildLeftPanel();
     QWidget* grid = BuildEditorGrid(left);
+    // After the inspector, whose typed values a save writes.
+    documents_ = std::make_unique<LabelDocuments>(*this, *tabs_, *typing_, *inspector_,
+        LabelDocuments::Shell {.Home = [this] { return Home(); },
+            .ShowEditor = [this] { ShowEditor(); },
+            .ErrorLine = [this](const QString& text) { ShowStatusError(text); },
+            .WriteTypedValues = [this](Orvane::Core::Json& document) { InspectorMutation()(document); },
+            .InspectorInput = [this]() -> PendingInspectorInput& { return InspectorInput(); },
+            .FillInspector = [this] { FillProperties(); },
+            .FileVersionKept = [this](const DocumentSession& session) { return FileVersionKept(session); },
+            .RememberFileVersion = [this](const std::shared_ptr<DocumentSession>& session,
+                                       const std::string& path) { RememberFileVersion(session, path); },
+            .SaveHistory = [this] { SaveHistory(); },
+            .WriteRecovery = [this] { WriteRecoveryShown(); }});
     main->Add(BuildStatusBar(), DockSide::Bottom);
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);
@@ -178,7 +203,7 @@ TamselShell::~TamselShell()
     while (!children().isEmpty()) {
         delete children().first();
     }
-    for (const Workspace& tab : tabs_) {
+    for (const Workspace& tab : tabs_->All()) {
         tab->Session->Close();
     }
     author_.Document()->Close();
@@ -209,7 +234,7 @@ void TamselShell::BuildPlacing()
 {
     pictures_ = std::make_unique<PictureInsertion>(*this,
         PictureInsertion::Shell {.Workspace = &scrollHost_->View(),
-            .OpenLabel = [this](const std::string& path) { OpenPath(path); },
+            .OpenLabel = [this](const std::string& path) { documents_->OpenPath(path); },
             .ShowBusyLine = [this](QWidget& line, bool shown) {
                 if (statusStack_->indexOf(&line) < 0) {
                     statusStack_->addWidget(&line);
@@ -253,7 +278,7 @@ void TamselShell::InstallFaultHooks()
 void TamselShell::WireEvents()
 {
     author_.Changed.Subscribe([this] {
-        if (!holdRefresh_) {
+        if (!tabs_->HandingOver()) {
             Refresh();
         }
     });

@@ -6,9 +6,11 @@
 #include "core/services/TamselError.h"
 #include "documents/editing/DocumentHistory.h"
 #include "editor/DocumentSession.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/pickers/ChoicePicker.h"
 
@@ -38,17 +40,17 @@ void TamselShell::ReplaceDocumentValue(Json& target, const Json& source)
 
 void TamselShell::SaveHistory(const std::optional<Json>& document)
 {
-    if (!active_ || !active_->Session->CurrentShared()) {
+    if (!tabs_->Active() || !tabs_->Active()->Session->CurrentShared()) {
         return;
     }
-    const DocumentSession& session = *active_->Session;
+    const DocumentSession& session = *tabs_->Active()->Session;
     auto version = std::make_shared<const Json>(document ? *document : *session.CurrentShared());
     const std::string documentId = session.DocumentID().value_or("");
     const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
     const auto known = knownVersions_.find(documentId);
     if (!HistoryVersions::SameAsNewest(*history, *version, known != knownVersions_.end() ? &known->second : nullptr)) {
         const auto& bound = session.Target();
-        history->Append(*version, active_->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
+        history->Append(*version, tabs_->Active()->Id, bound ? std::optional<std::string>(bound->Path()) : std::nullopt);
     }
     // Unchanged, the session's own document is what its file holds.
     const bool fileHoldsIt = !document && !session.Dirty() && session.Target();
@@ -67,7 +69,7 @@ bool TamselShell::FileVersionKept(const DocumentSession& session) const
 
 void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path)
 {
-    if (!active_ || active_->Session != session) {
+    if (!tabs_->Active() || tabs_->Active()->Session != session) {
         return;
     }
     std::optional<Json> onDisk;
@@ -84,10 +86,10 @@ void TamselShell::RememberFileVersion(const std::shared_ptr<DocumentSession>& se
 
 QCoro::Task<> TamselShell::HistoryRestore()
 {
-    if (!active_) {
+    if (!tabs_->Active()) {
         co_return;
     }
-    const Workspace tab = active_;
+    const Workspace tab = tabs_->Active();
     const std::shared_ptr<DocumentSession> session = tab->Session;
     const std::string documentId = session->DocumentID().value_or("");
     const std::unique_ptr<DocumentHistory> history = OpenHistory(profileFolder_, documentId);
@@ -95,9 +97,9 @@ QCoro::Task<> TamselShell::HistoryRestore()
         throw InvalidDataError("История сохранена без изменений: " + *failure);
     }
     std::vector<ChoiceOption> choices = HistoryVersions::Choices(*history);
-    const std::string context = SaveContext();
+    const std::string context = documents_->SaveContext();
     const auto unchanged = [&] {
-        if (active_ != tab || SaveContext() != context) {
+        if (tabs_->Active() != tab || documents_->SaveContext() != context) {
             throw InvalidDataError(HistoryLabelChanged);
         }
     };
@@ -131,7 +133,7 @@ QCoro::Task<> TamselShell::HistoryRestore()
     }
     unchanged();
 
-    const Json present = PrepareSaveDraft();
+    const Json present = documents_->SaveDraft();
     SaveHistory(present);
     // The pending input becomes part of the label first, so that one undo returns to it; with none
     // pending this edit changes nothing and makes no undo step.

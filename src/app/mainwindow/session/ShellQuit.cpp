@@ -12,6 +12,7 @@
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/ImeComposing.h"
 
@@ -108,7 +109,7 @@ QCoro::Task<bool> TamselShell::SettleForQuit(bool keep)
         co_return false;
     }
     if (!keep) {
-        if (!co_await ResolveAllDocuments() || alive.expired() || !co_await Dialogs::ResolveDraft(context_, this)
+        if (!co_await tabs_->ResolveAll() || alive.expired() || !co_await Dialogs::ResolveDraft(context_, this)
             || alive.expired()) {
             co_return false;
         }
@@ -129,13 +130,7 @@ void TamselShell::FinishQuit(bool keep)
         Recovery().MarkExit(keep ? "keep" : "quit");
     }
     closeAllowed_ = true;
-    for (const Workspace& tab : tabs_) {
-        if (tab != active_) {
-            tab->Session->Close();
-        }
-    }
-    tabs_.clear();
-    active_ = nullptr;
+    tabs_->Release();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible()) {
             window->close();

@@ -13,6 +13,7 @@
 #include "localization/UiLanguage.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -83,6 +84,11 @@ std::string TamselShell::RecoverySessions() const
     return (std::filesystem::path(profileFolder_) / "sessions").string();
 }
 
+const std::vector<TamselShell::Workspace>& TamselShell::RecoverableWorkspaces() const noexcept
+{
+    return tabs_->All();
+}
+
 std::string TamselShell::RecoverySignature() const
 {
     std::string signature;
@@ -92,7 +98,7 @@ std::string TamselShell::RecoverySignature() const
         }
         signature += tab->Id + ':' + std::to_string(tab->Session->Version());
     }
-    signature += '/' + (active_ ? active_->Id : std::string());
+    signature += '/' + (tabs_->Active() ? tabs_->Active()->Id : std::string());
     // With the text itself: typing dropped and begun again would bring back the count of a draft
     // written before, which would then stay in the files as if it had been kept.
     signature += '/' + (typing_->Editor() ? std::to_string(typing_->Keystrokes()) + '#' + std::to_string(qHash(typing_->Editor()->Text())) : std::string("0"));
@@ -105,7 +111,7 @@ RecoveryWorkspace TamselShell::CopyForRecovery(const Workspace& tab) const
     const auto& current = session.CurrentShared();
     bool dirty = session.Dirty();
     std::shared_ptr<const Json> copy = current;
-    if (current && tab == active_ && typing_->TypesIn(session)) {
+    if (current && tab == tabs_->Active() && typing_->TypesIn(session)) {
         Json typed = *current;
         typing_->ApplyDraft(typed);
         dirty = dirty || typed != *current;
@@ -136,8 +142,8 @@ std::vector<RecoveryWorkspace> TamselShell::RecoverySnapshots() const
 
 std::optional<std::string> TamselShell::RecoveryActiveId() const
 {
-    if (active_ && std::ranges::find(tabs_, active_) != tabs_.end()) {
-        return active_->Id;
+    if (const Workspace& active = tabs_->Active(); active && std::ranges::find(tabs_->All(), active) != tabs_->All().end()) {
+        return active->Id;
     }
     return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "home/HomeWindow.h"
 #include "localization/R.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -281,25 +282,25 @@ QCoro::Task<> TamselShell::RestoreRecoveredTabs(const RecoveryRecord& record, st
         restored.push_back(std::make_shared<EditorWorkspace>(EditorWorkspace {id, std::move(session), {}, 1.0, std::nullopt}));
     }
     for (const Workspace& tab : restored) {
-        if (TabOf(tab->Id)) {
+        if (tabs_->Of(tab->Id)) {
             throw InvalidOperationError("Эта этикетка уже открыта");
         }
     }
-    tabs_.insert(tabs_.end(), restored.begin(), restored.end());
+    tabs_->Append(restored);
     const auto named = std::ranges::find_if(restored, [&record](const Workspace& tab) { return record.Active && tab->Id == *record.Active; });
     const Workspace target = named != restored.end() ? *named : restored.front();
     restored.clear();
     const std::weak_ptr<const bool> alive = alive_;
-    co_await SwitchWorkspace(target);
+    co_await tabs_->Switch(target);
     if (alive.expired()) {
         co_return;
     }
-    RefreshTabs();
+    tabs_->Refresh();
     ShowEditor();
     const std::weak_ptr<EditorWorkspace> weak = target;
     styles_.Dispatcher().Post(UiPriority::Background, context_, this, [this, weak] {
         const Workspace shown = weak.lock();
-        if (shown && shown == active_ && isVisible()) {
+        if (shown && shown == tabs_->Active() && isVisible()) {
             FitEditorDocument();
         }
     });
