@@ -8,6 +8,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -108,6 +109,21 @@ void TamselShell::ShowEditor()
         AdditionalWindows::ShowEditorRoot(*this);
     }
     AdditionalWindows::ReturnToEditor(*this);
+}
+
+QCoro::Task<> TamselShell::NewZiverManual()
+{
+    return documents_->New();
+}
+
+void TamselShell::OpenPath(const std::string& path)
+{
+    documents_->OpenPath(path);
+}
+
+QCoro::Task<> TamselShell::OpenDocument()
+{
+    return documents_->OpenPicked();
 }
 
 std::optional<std::string> TamselShell::ChooseFormatUnavailable() const

@@ -3,6 +3,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inspector/DraftBoundary.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorRows.h"
@@ -105,7 +106,7 @@ void TamselShell::SetupDraftBoundary()
 {
     context_.ActionGate = [this](const std::string& elementId) { return DraftButtonGate(elementId); };
     new DraftFocusInWatch(*this, [this](QWidget& widget) {
-        if (!InspectorInput().Pending() || resolving_ || busy_ || saving_ || DraftBoundary::FocusStays(widget)) {
+        if (!InspectorInput().Pending() || resolving_ || busy_ || documents_->Saving() || DraftBoundary::FocusStays(widget)) {
             return;
         }
         // After the focus change has completed, and after input and painting queued before it.
@@ -132,7 +133,7 @@ QCoro::Task<bool> TamselShell::DraftButtonGate(std::string elementId)
 
 QCoro::Task<> TamselShell::DraftFocusLeft()
 {
-    if (!InspectorInput().Pending() || resolving_ || busy_ || saving_ || !isActiveWindow()) {
+    if (!InspectorInput().Pending() || resolving_ || busy_ || documents_->Saving() || !isActiveWindow()) {
         co_return;
     }
     const QPointer<TamselShell> alive(this);
