@@ -50,7 +50,7 @@ void BM_SaveCrowdedLabelWithPreview(benchmark::State& state)
         const auto start = SaveClock::now();
         lastTurn = start;
         heartbeat.start();
-        const bool saved = QCoro::waitFor(shell.SaveDocument(false));
+        const bool saved = QCoro::waitFor(shell.Documents().Save(false));
         heartbeat.stop();
         const double seconds = std::chrono::duration<double>(SaveClock::now() - start).count();
         if (!saved) {

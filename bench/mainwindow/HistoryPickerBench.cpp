@@ -28,14 +28,14 @@ Tamsel::TamselShell& HistoryBenchShell()
 {
     static Tamsel::TamselShell* const shell = [] {
         Tamsel::TamselShell* made = BenchSupport::ShownShell().release();
-        QCoro::waitFor(made->AddDocument(Orvane::Editor::EditorEngine::Blank(58, 40), std::nullopt, true));
+        QCoro::waitFor(made->Tabs().AddDocument(Orvane::Editor::EditorEngine::Blank(58, 40), std::nullopt, true));
         BenchSupport::SettleEvents();
         Orvane::Core::Json document = *made->Author().Document()->Current();
         Tamsel::DocumentHistory history(
             made->ProfileFolder(), document["id"].get<std::string>(), Tamsel::DocumentHistory::MaxVersions);
         for (int version = 0; version < Tamsel::DocumentHistory::MaxVersions; ++version) {
             document["ziver"]["widthMM"] = 20 + version;
-            history.Append(document, made->ActiveTab()->Id, std::nullopt);
+            history.Append(document, made->Tabs().Active()->Id, std::nullopt);
         }
         return made;
     }();

@@ -59,7 +59,7 @@ std::string PictureLabel(Tamsel::TamselShell& shell)
 {
     const std::string path = (BenchSupport::PrivateDataRoot() / "pictures.ov").string();
     auto& author = shell.Author();
-    QCoro::waitFor(shell.AddDocument(Orvane::Editor::EditorEngine::Blank(100, 60), std::nullopt, true));
+    QCoro::waitFor(shell.Tabs().AddDocument(Orvane::Editor::EditorEngine::Blank(100, 60), std::nullopt, true));
     for (int n = 0; n < 4; ++n) {
         QImage image(900, 900, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y) {
@@ -76,7 +76,7 @@ std::string PictureLabel(Tamsel::TamselShell& shell)
         author.ImportBytes(bytes, "image/png", "Картинка " + std::to_string(n + 1), false);
     }
     author.Document()->Save(Tamsel::Paths::Selection(path, true));
-    QCoro::waitFor(shell.CloseWorkspace(shell.ActiveTab()));
+    QCoro::waitFor(shell.Tabs().Close(shell.Tabs().Active()));
     return path;
 }
 
@@ -87,12 +87,12 @@ void BM_PictureLabelToFirstFrame(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::vector<double> times;
     for (auto _ : state) {
-        if (shell->ActiveTab()) {
-            QCoro::waitFor(shell->CloseWorkspace(shell->ActiveTab()));
+        if (shell->Tabs().Active()) {
+            QCoro::waitFor(shell->Tabs().Close(shell->Tabs().Active()));
         }
         SettleEvents();
         const auto start = Clock::now();
-        shell->OpenPath(path);
+        shell->Documents().OpenPath(path);
         SettleEvents();
         shell->Canvas().repaint();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -30,16 +30,16 @@ void BM_TabSwitchToPaintedFrame(benchmark::State& state)
     shell->Author().SelectSet(selected);
     Orvane::Core::Json other = TestSupport::ThousandElementLabel();
     other["id"] = Orvane::Core::GuidText::New();
-    QCoro::waitFor(shell->AddDocument(other, std::nullopt, true));
+    QCoro::waitFor(shell->Tabs().AddDocument(other, std::nullopt, true));
     BenchSupport::SettleEvents();
     std::size_t next = 0;
     std::vector<double> times;
     for (auto _ : state) {
-        const auto tab = shell->Tabs()[next];
+        const auto tab = shell->Tabs().All()[next];
         next = 1 - next;
         const auto start = SwitchClock::now();
         // As a click runs it: with no typed values to settle, the switch completes at once.
-        QCoro::Task<bool> switching = shell->SwitchWorkspace(tab);
+        QCoro::Task<bool> switching = shell->Tabs().Switch(tab);
         const bool switched = switching.isReady() && QCoro::waitFor(switching);
         shell->repaint();
         const double seconds = std::chrono::duration<double>(SwitchClock::now() - start).count();

@@ -12,6 +12,8 @@
 #include "documents/paths/Paths.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/TamselShell.h"
+#include "mainwindow/documents/LabelDocuments.h"
+#include "mainwindow/tabs/TabRow.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -52,7 +54,7 @@ inline std::unique_ptr<Tamsel::TamselShell> ShownShell()
 inline std::unique_ptr<Tamsel::TamselShell> CrowdedShell()
 {
     auto shell = ShownShell();
-    QCoro::waitFor(shell->AddDocument(TestSupport::ThousandElementLabel(), std::nullopt, true));
+    QCoro::waitFor(shell->Tabs().AddDocument(TestSupport::ThousandElementLabel(), std::nullopt, true));
     SettleEvents();
     return shell;
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -109,6 +110,21 @@ void TamselShell::ShowEditor()
         AdditionalWindows::ShowEditorRoot(*this);
     }
     AdditionalWindows::ReturnToEditor(*this);
+}
+
+QCoro::Task<> TamselShell::NewZiverManual()
+{
+    return documents_->New();
+}
+
+void TamselShell::OpenPath(const std::string& path)
+{
+    documents_->OpenPath(path);
+}
+
+QCoro::Task<> TamselShell::OpenDocument()
+{
+    return documents_->OpenPicked();
 }
 
 std::optional<std::string> TamselShell::ChooseFormatUnavailable() const

@@ -6,9 +6,11 @@
 #include "canvas/PaperCanvas.h"
 #include "core/json/ValueRules.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
@@ -24,10 +26,10 @@ void TamselShell::Refresh()
     const bool open = document != nullptr;
     layersPanel_->Refresh();
 
-    const QString title = DocumentTitle();
+    const QString title = documents_->Title();
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
     RefreshCanvasStatus();
-    RefreshTabs();
+    tabs_->Refresh();
 
     tools_->ShowCurrent(CurrentTool());
     RefreshEnabled(open);
@@ -53,27 +55,12 @@ void TamselShell::RefreshEnabled(bool documentOpen)
     tools_->Enable(documentOpen);
 }
 
-std::string TamselShell::WorkspaceId() const
-{
-    // A tab's label read again is another workspace too.
-    return (active_ ? active_->Id : std::string("none")) + ":" + std::to_string(author_.Document()->LoadGeneration());
-}
-
 std::string TamselShell::CurrentTool() const
 {
     if (const auto& kind = canvas_->CreationKind()) {
         return *kind;
     }
     return author_.RotateTool() ? "rotate" : "select";
-}
-
-QString TamselShell::DocumentTitle() const
-{
-    const auto& document = author_.Document()->CurrentShared();
-    if (!document) {
-        return {};
-    }
-    return QString::fromStdString(document->value("title", std::string()));
 }
 
 }

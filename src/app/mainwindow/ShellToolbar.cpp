@@ -4,6 +4,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/settings/WindowSettings.h"
@@ -17,16 +18,15 @@ QWidget* TamselShell::BuildToolbar()
 {
     toolbar_ = std::make_unique<EditorToolbar>(*this, density_);
     EditorToolbar& toolbar = *toolbar_;
-    const auto async = [this](QCoro::Task<> (TamselShell::*member)()) {
-        return [this, member] { ExceptionFence::Guard(context_, this, Execute([this, member] { return (this->*member)(); })); };
-    };
     std::vector<UButton*> row;
     const auto add = [&row](UButton* item) { row.push_back(item); };
     // Its command, the label wizard over the ready templates, comes later; "new" makes a blank label.
     add(toolbar.AddUnbuilt("new", QStringLiteral("Шаблоны"), "file-new"));
-    add(toolbar.Add("open", QStringLiteral("Открыть файл"), "folder-open", async(&TamselShell::OpenDocument), false));
+    add(toolbar.Add("open", QStringLiteral("Открыть файл"), "folder-open", [this] {
+        ExceptionFence::Guard(context_, this, Execute([this] { return documents_->OpenPicked(); }));
+    }, false));
     add(toolbar.Add("save", QStringLiteral("Сохранить"), "save", [this] {
-        ExceptionFence::Guard(context_, this, Execute([this]() -> QCoro::Task<> { co_await SaveDocument(false); }));
+        ExceptionFence::Guard(context_, this, Execute([this]() -> QCoro::Task<> { co_await documents_->Save(false); }));
     }, true));
     // Routed to the command "export" by its button key.
     add(toolbar.Add("export", QStringLiteral("Экспорт"), "export", [] {}, true));

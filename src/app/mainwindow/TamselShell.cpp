@@ -17,6 +17,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/AuthoringControls.h"
 #include "mainwindow/inspector/LabelSection.h"
@@ -34,7 +35,7 @@
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
-#include "mainwindow/tabs/TabPointer.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "updates/ShellUpdates.h"
@@ -99,18 +100,18 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     BuildStatusLabels();
     output_ = std::make_unique<LabelOutput>(context_, author_,
         LabelOutput::Shell {.Window = this,
-            .SaveDraft = [this] { return PrepareSaveDraft(); },
+            .SaveDraft = [this] { return documents_->SaveDraft(); },
             .Status = [this](const QString& text) { ShowStatus(text); }},
         PrintEntryWiring::Program(profileFolder_));
     kindPicker_ = std::make_unique<BarcodeKindPicker>(*this, *qrTemplates_);
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
         BarcodeSection::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); },
-            .WorkspaceId = [this] { return WorkspaceId(); },
+            .WorkspaceId = [this] { return tabs_->WorkspaceId(); },
             .KeepQualityDpi = [this](std::int32_t dpi) { settings_->KeepQualityDpi(dpi); }});
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
             .DraftChanged = [this] { recovery_->Schedule(); },
-            .Saving = [this] { return saving_; },
+            .Saving = [this] { return documents_->Saving(); },
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
@@ -124,7 +125,18 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
-    main->Add(BuildTabRow(), DockSide::Top);
+    tabs_ = std::make_unique<TabRow>(*this, *typing_,
+        TabRow::Shell {.CanDiscard = [this] { return documents_->CanDiscard(); },
+            .SaveDraft = [this] { return documents_->SaveDraft(); },
+            .Remember = [this](const std::string& path) { documents_->Remember(path); },
+            .ApplyFields = [this] { inspector_->ApplyFields(); },
+            .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
+            .ShowEditor = [this] { ShowEditor(); },
+            .FitLabel = [this] { FitEditorDocument(); },
+            .DropFit = [this] { fitHolds_ = false; },
+            .ScheduleRecovery = [this] { recovery_->Schedule(); },
+            .WriteRecovery = [this] { recovery_->WriteShown(); }});
+    main->Add(&tabs_->Root(), DockSide::Top);
     main->Add(context_.Line("editor.tab.divider", false), DockSide::Top);
     tools_ = std::make_unique<ToolColumn>(*this, density_, [this](const std::string& id) { RunTool(id); });
     arrangement_ = std::make_unique<EditorArrangement>(*this, density_, *toolbar_, *tools_,
@@ -139,7 +151,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .Kept = [this] { inspector_->UpdateFoldAllCaption(); },
             .Warn = [this](const QString& text) { ShowStatusError(text); }});
     inspector_ = std::make_unique<PropertyInspector>(*this, *arrangement_, *typing_,
-        PropertyInspector::Shell {.Saving = [this] { return saving_; },
+        PropertyInspector::Shell {.Saving = [this] { return documents_->Saving(); },
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
     authoring_ = std::make_unique<AuthoringControls>(*this, *inspector_);
     label_ = std::make_unique<LabelSection>(*this, *inspector_, *authoring_);
@@ -149,9 +161,22 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
         WindowSettings::Shell {.ShowInspectorUnits = [this] { inspector_->ApplyUnits(); },
             .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); }});
     layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
-        LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return WorkspaceId(); }});
+        LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return tabs_->WorkspaceId(); }});
     QWidget* left = layersPanel_->Build();
     QWidget* grid = BuildEditorGrid(left);
+    // After the inspector, whose typed values a save writes.
+    documents_ = std::make_unique<LabelDocuments>(*this, *tabs_, *typing_, inspector_->Draft(),
+        LabelDocuments::Shell {.Home = [this] { return Home(); },
+            .ShowEditor = [this] { ShowEditor(); },
+            .ErrorLine = [this](const QString& text) { ShowStatusError(text); },
+            .WriteTypedValues = [this](Orvane::Core::Json& document) { inspector_->Mutation()(document); },
+            .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
+            .FillInspector = [this] { inspector_->FillProperties(); },
+            .FileVersionKept = [this](const DocumentSession& session) { return history_->FileVersionKept(session); },
+            .RememberFileVersion = [this](const std::shared_ptr<DocumentSession>& session,
+                                       const std::string& path) { history_->RememberFileVersion(session, path); },
+            .SaveHistory = [this] { history_->KeepVersion(); },
+            .WriteRecovery = [this] { recovery_->WriteShown(); }});
     main->Add(BuildStatusBar(), DockSide::Bottom);
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);
@@ -195,7 +220,7 @@ TamselShell::~TamselShell()
     while (!children().isEmpty()) {
         delete children().first();
     }
-    for (const Workspace& tab : tabs_) {
+    for (const Workspace& tab : tabs_->All()) {
         tab->Session->Close();
     }
     author_.Document()->Close();
@@ -231,7 +256,7 @@ void TamselShell::BuildPlacing()
 {
     pictures_ = std::make_unique<PictureInsertion>(*this,
         PictureInsertion::Shell {.Workspace = &scrollHost_->View(),
-            .OpenLabel = [this](const std::string& path) { OpenPath(path); },
+            .OpenLabel = [this](const std::string& path) { documents_->OpenPath(path); },
             .ShowBusyLine = [this](QWidget& line, bool shown) {
                 if (statusStack_->indexOf(&line) < 0) {
                     statusStack_->addWidget(&line);
@@ -302,7 +327,7 @@ bool TamselShell::SaveWorkAfterFault()
 void TamselShell::WireEvents()
 {
     author_.Changed.Subscribe([this] {
-        if (!holdRefresh_) {
+        if (!tabs_->HandingOver()) {
             Refresh();
         }
     });
@@ -326,11 +351,11 @@ void TamselShell::WireEvents()
 void TamselShell::SetupSession()
 {
     recovery_ = std::make_unique<SessionRecovery>(*this,
-        SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<Workspace>& { return tabs_; },
-            .ActiveTab = [this] { return active_; },
-            .AppendTabs = [this](const std::vector<Workspace>& tabs) { tabs_.insert(tabs_.end(), tabs.begin(), tabs.end()); },
-            .SwitchWorkspace = [this](Workspace tab) { return SwitchWorkspace(std::move(tab)); },
-            .RefreshTabs = [this] { RefreshTabs(); },
+        SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<Workspace>& { return tabs_->All(); },
+            .ActiveTab = [this] { return tabs_->Active(); },
+            .AppendTabs = [this](const std::vector<Workspace>& tabs) { tabs_->Append(tabs); },
+            .SwitchWorkspace = [this](Workspace tab) { return tabs_->Switch(std::move(tab)); },
+            .RefreshTabs = [this] { tabs_->Refresh(); },
             .ShowEditor = [this] { ShowEditor(); },
             .FitEditorDocument = [this] { FitEditorDocument(); },
             .TypedText = [this] { return typing_->Editor() ? std::optional<QString>(typing_->Editor()->Text()) : std::nullopt; },
@@ -346,18 +371,18 @@ void TamselShell::SetupSession()
             .DialogOwner = [this]() -> QWidget* { return home_ && home_->window()->isVisible() ? home_->window() : this; },
             .QuitFinished = [this] { return quit_->Finished(); }});
     history_ = std::make_unique<VersionHistory>(*this,
-        VersionHistory::Shell {.ActiveTab = [this] { return active_; },
-            .SaveContext = [this] { return SaveContext(); },
-            .SaveDraft = [this] { return PrepareSaveDraft(); },
+        VersionHistory::Shell {.ActiveTab = [this] { return tabs_->Active(); },
+            .SaveContext = [this] { return documents_->SaveContext(); },
+            .SaveDraft = [this] { return documents_->SaveDraft(); },
             .DropTyping = [this] { typing_->End(true); },
             .FillInspector = [this] { inspector_->FillProperties(); }});
     quit_ = std::make_unique<QuitSequence>(*this, *output_, *recovery_,
         QuitSequence::Shell {.StopPdf = [this] { return pictures_->StopPdfForQuit(); },
             .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
-            .ResolveAllDocuments = [this] { return ResolveAllDocuments(); },
+            .ResolveAllDocuments = [this] { return tabs_->ResolveAll(); },
             .EndTyping = [this] { return typing_->End(false); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
-            .ReleaseTabs = [this] { ReleaseTabs(); },
+            .ReleaseTabs = [this] { tabs_->Release(); },
             .ShowEditor = [this] { ShowEditor(); },
             .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
 }

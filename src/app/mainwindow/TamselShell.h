@@ -34,7 +34,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QHBoxLayout;
 class QVBoxLayout;
 
 namespace Tamsel {
@@ -54,6 +53,7 @@ class DialogWindow;
 class HomeWindow;
 class InlineTyping;
 class InterfaceMenus;
+class LabelDocuments;
 class LabelGuides;
 class LabelOutput;
 class LabelSection;
@@ -63,17 +63,15 @@ class QuitSequence;
 class PictureInsertion;
 class PropertyInspector;
 class QrTemplates;
-class Scene;
 class SessionRecovery;
 class ShellUpdates;
 class ShortcutWindow;
 class SymbolInsertion;
-class TabPointer;
+class TabRow;
 class ToolColumn;
 class UButton;
 class UPanel;
 class UResize;
-class UScroll;
 class UZiver;
 class VersionHistory;
 class WindowSettings;
@@ -167,70 +165,23 @@ public:
     bool FocusShortcutSearch();
 
     // --- HomeOwner ---
-    QCoro::Task<> NewZiverManual() override { return NewDocument(); }
+    QCoro::Task<> NewZiverManual() override;
+    void OpenPath(const std::string& path) override;
+    QCoro::Task<> OpenDocument() override;
     std::optional<std::string> ChooseFormatUnavailable() const override;
     QCoro::Task<> ChooseFormat() override;
     RecentUnits Units() const override;
 
-    // --- Tabs: one label each (tabs/ShellTabs.cpp, tabs/ShellTabStrip.cpp) ---
+    // --- The labels of the tabs (tabs/TabRow) and their files (documents/LabelDocuments) ---
 
     using Workspace = std::shared_ptr<EditorWorkspace>;
-    // In the strip's order.
-    const std::vector<Workspace>& Tabs() const noexcept { return tabs_; }
-    // The tab whose label the editor edits; none while no tab is open.
-    const Workspace& ActiveTab() const noexcept { return active_; }
-    // A tab, added last and made active, for the label file at `path` or else for a copy of the
-    // document (`pristine`: it is its own saved state, so closing it asks nothing). Reading fails
-    // as the session's Load fails, leaving no tab; false when the switch to it was refused (the tab
-    // then goes). With a path the file is put first among the recent documents.
-    QCoro::Task<bool> AddDocument(std::optional<Orvane::Core::Json> document, std::optional<std::string> path, bool pristine);
-    // The editor and the canvas handed to the tab, the leaving tab keeping its selection and zoom;
-    // typed inspector values are settled first. False when that was refused or the tab is gone.
-    QCoro::Task<bool> SwitchWorkspace(Workspace tab);
-    // The label's title, told apart from other tabs of the same title.
-    std::string TabName(const EditorWorkspace& tab) const;
-    // The tab strip rebuilt when what it shows changed.
-    void RefreshTabs();
-    // The tab moved by `offset` places, kept within the strip.
-    void MoveTab(const Workspace& tab, int offset);
-    // The active label copied into a new unsaved tab: new ids, its title followed by " копия".
-    QCoro::Task<> DuplicateTab();
-    // Made active, its changes settled (the save prompt), closed; the tab now at its place, else the
-    // last, becomes active, and without tabs the window holds no label.
-    QCoro::Task<> CloseWorkspace(Workspace tab);
-    // A copy of the tab's label: the active one as a save would write it, another as it stands.
-    // "Исходная вкладка закрыта; выберите шаблон заново" for a closed or empty tab.
-    Orvane::Core::Json WorkspaceSnapshot(const Workspace& tab);
-    // Every tab settled with the save prompt, the active one first; false at the first refusal.
-    QCoro::Task<bool> ResolveAllDocuments();
+    // The open labels, one per tab, and the strip of their tabs.
+    TabRow& Tabs() const noexcept { return *tabs_; }
+    // The labels' files: opened, made new, saved and closed, and the recent documents.
+    LabelDocuments& Documents() const noexcept { return *documents_; }
 
-    // --- The documents of the tabs ---
+    // --- Quitting and recovery ---
 
-    // Opens the label file in a tab of its own; a file a tab already holds (by its identity on
-    // disk) switches to that tab, not read again. A failure of reading passes to the caller as "Не
-    // удалось открыть «name»: reason" with the failure as its cause; the switch runs on.
-    void OpenPath(const std::string& path) override;
-    // The picker "Открыть этикетки" (several files unless the home window asks), each chosen file
-    // opened in turn; a file's failure in the error line, the next file then follows.
-    QCoro::Task<> OpenDocument() override;
-    // OpenPath for callers that wait for the switch too.
-    QCoro::Task<> OpenLabel(std::string path);
-    // A blank label in a tab of its own, until the new-label wizard comes.
-    QCoro::Task<> NewDocument();
-    // The document as a save writes it, the session unchanged: a copy with the typed inspector
-    // input applied, its changed barcodes encoded and its scene built (given `scene`, handed over,
-    // otherwise dropped). "NO_DOCUMENT" without one; fails as applying, encoding or building does.
-    Orvane::Core::Json PrepareSaveDraft(std::unique_ptr<Scene>* scene = nullptr);
-    // One text that changes whenever the document, the selection or any typed input changes.
-    std::string SaveContext() const;
-    // The bound file, or a file chosen in the save picker, written with the preview picture; after
-    // a change by another program, the question of how to go on. True when written. A failure is
-    // shown here; with `reported` it then fails with CommandReportedException.
-    QCoro::Task<bool> SaveDocument(bool saveAs, bool reported = false, std::optional<std::string> suggested = std::nullopt,
-        bool overwrite = false);
-    QCoro::Task<> CloseDocument();
-    // Whether the open document may be dropped: asks to save its changes.
-    QCoro::Task<bool> CanDiscard();
     // "quit" through the quit sequence, for the window's closing and the restart for an update.
     QCoro::Task<> RequestQuit() override;
     // What the fault handler saves: typing and typed values settled, then every tab written for
@@ -312,10 +263,6 @@ public:
         bool Checkable = false;
         bool Checked = false;
     };
-    // The File menu's recent documents: pairs of entry id and title, newest first.
-    std::vector<std::pair<std::string, std::string>> MenuRecentEntries() const;
-    // Opens the document of the entry; an id no longer listed does nothing.
-    QCoro::Task<> OpenMenuRecent(std::string entryId);
     // "printAll", "preview" and "test-print" stay out of the menus.
     static bool MenuHidden136(const std::string& id);
     MenuCheck MenuChecked136(const std::string& id) const;
@@ -388,7 +335,6 @@ private:
     void BuildStatusLabels();
     void InstallFaultHooks();
     QWidget* BuildToolbar();
-    QWidget* BuildTabRow();
     QWidget* BuildEditorGrid(QWidget* left);
     QWidget* BuildRightPanel();
     QWidget* BuildStatusBar();
@@ -406,46 +352,8 @@ private:
     void SetupAdaptive();
 
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
-    // Tabs (tabs/ShellTabs.cpp, tabs/ShellTabStrip.cpp).
-    // A session for the tab to come, with the file read or the document in it.
-    Workspace PrepareWorkspace(const std::optional<Orvane::Core::Json>& document,
-        const std::optional<Paths::Selection>& file, bool pristine);
-    QCoro::Task<bool> AddWorkspace(Workspace tab, std::optional<std::string> path);
-    // A file to open: the tab that holds it already, or a new tab that has read it.
-    struct OpenedFile {
-        Workspace Held;
-        Workspace Read;
-        std::string Path;
-    };
-    // Fails as OpenPath says.
-    OpenedFile ReadForTab(const std::string& path);
-    QCoro::Task<> ShowOpened(OpenedFile opened);
-    // The open tab bound to the file, or none.
-    Workspace TabHolding(const Paths::Selection& file) const;
-    Workspace TabOf(const std::string& id) const;
-    // The editor on an empty session: no label shows.
-    void LeaveNoDocument();
-    // Every tab let go as the window closes for good: the tabs in the background closed (the
-    // active one's session stays the editor's), none left and none active.
-    void ReleaseTabs();
-    // A tab's button and the name on it.
-    struct TabButton {
-        QPointer<UButton> Button;
-        QPointer<UZiver> Title;
-    };
-    TabButton BuildTabButton(const Workspace& tab);
-    // The button shows the tab's name, unsaved mark and whether it is active.
-    void ShowTab(const EditorWorkspace& tab, const TabButton& shown);
-    // A dragged tab released at `x` of the row takes the place of the nearest tab.
-    void DropTab(const std::string& tabId, double x);
-    QCoro::Task<> ShowTabMenu(Workspace tab);
-    QCoro::Task<> RenameTab(Workspace tab);
     void ShowStatusError(const QString& text);
     void RefreshEnabled(bool documentOpen);
-    QString DocumentTitle() const;
-    std::string WorkspaceId() const;
-    // Puts the document first among the recent ones: in the home window's list while it exists.
-    void Remember(const std::string& path);
     // The editor command of the command id, none for the window's own commands.
     const EditorCommand* EditorCommandOf(const std::string& id) const;
 
@@ -511,6 +419,8 @@ private:
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;
+    std::unique_ptr<TabRow> tabs_;
+    std::unique_ptr<LabelDocuments> documents_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
@@ -524,26 +434,12 @@ private:
     UZiver* error_ = nullptr;
     QWidget* warnIcon_ = nullptr;
 
-    // The tabs.
-    std::vector<Workspace> tabs_;
-    Workspace active_;
-    // What the strip shows as last built.
-    std::string tabSignature_;
-    UScroll* tabScroll_ = nullptr;
-    QWidget* tabRow_ = nullptr;
-    QHBoxLayout* tabLayout_ = nullptr;
-    // By tab id.
-    std::map<std::string, TabButton> tabButtons_;
-    std::unique_ptr<TabPointer> tabPointer_;
-    // Set while a switch hands the editor over: its steps' notices refresh nothing.
-    bool holdRefresh_ = false;
     GridLayout* windowGrid_ = nullptr;
 
     UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;
     QVBoxLayout* statusStack_ = nullptr;
-    bool saving_ = false;
     Orvane::Localization::ChangedHandlers::Token languageToken_{};
 
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

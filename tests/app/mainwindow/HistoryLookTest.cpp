@@ -30,13 +30,13 @@ TEST_P(HistoryLookTest, ThePickerFullAndEmptyAndTheQuestion)
     ClickAndWaitClosed(*shell, *picker, "author-choice.cancel", Tamsel::ChoicePicker::WindowId);
     QCoro::waitFor(std::move(empty));
 
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     Json document = *shell->Author().Document()->Current();
     Tamsel::DocumentHistory history(profile.Path(), document["id"], Tamsel::DocumentHistory::MaxVersions);
     for (int width = 40; width <= 60; width += 4) {
         document["ziver"]["widthMM"] = width;
-        history.Append(document, shell->ActiveTab()->Id, std::nullopt);
+        history.Append(document, shell->Tabs().Active()->Id, std::nullopt);
     }
     auto restoring = StartCommand(*shell, "history");
     picker = Picker(*shell, HistoryLookTitle);

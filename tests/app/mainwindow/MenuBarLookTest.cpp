@@ -41,7 +41,7 @@ TEST_P(MenuBarLookTest, TheMenusWithDimmedItemsCheckMarksChordsAndNestedMenus)
         std::filesystem::copy_file(ZQ_TEST_DATA_DIR "/label.ov", path, std::filesystem::copy_options::overwrite_existing);
         ASSERT_FALSE(Tamsel::RecentDocuments::RememberClosed(shell->ProfileFolder(), path));
     }
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     for (int i = 0; i < 8; ++i) {
         QMenu* menu = Open(*shell, i);

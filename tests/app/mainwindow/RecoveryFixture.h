@@ -84,12 +84,12 @@ protected:
         LeftBehind left;
         left.Path = files.Write("Файл.ov", TitledLabel("Файл").dump());
         auto shell = WorkingShell();
-        QCoro::waitFor(shell->OpenLabel(left.Path));
+        QCoro::waitFor(shell->Documents().OpenLabel(left.Path));
         Settle();
         Edit(*shell, "Изменено");
-        left.BoundId = shell->ActiveTab()->Id;
+        left.BoundId = shell->Tabs().Active()->Id;
         AddLabel(*shell, TitledLabel("Новая", "Новый текст"));
-        left.NewId = shell->ActiveTab()->Id;
+        left.NewId = shell->Tabs().Active()->Id;
         shell->Recovery().Write();
         shell->Recovery().MarkExit(marker);
         return left;

@@ -206,7 +206,7 @@ TEST_F(ShellArrangementTest, TheFirstThreeToolbarButtonsStayAndTheRestOverflowIn
 TEST_F(ShellArrangementTest, BelowAThousandPixelsNoSeparatorShowsAndCompactListsAllButNewOpenSave)
 {
     const auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     shell->Toolbar().UserHidden().insert("editor.toolbar.grid");
     Resize(*shell, 900, 800);
     ASSERT_TRUE(shell->Density().WindowCompact(*shell).value_or(false));

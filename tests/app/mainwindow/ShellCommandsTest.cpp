@@ -112,7 +112,7 @@ TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
 {
     shell = Shell();
     const std::string path = LabelCopy();
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     // The label's file gives way to a folder of the same name: saving over it fails.
     std::filesystem::remove(path);

@@ -4,7 +4,9 @@
 
 #include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/TamselShell.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 
 #include "../DialogTestSupport.h"
 #include "appcore/services/ProgramServices.h"
@@ -95,14 +97,14 @@ protected:
     // A tab for the document, as a template adds one: unsaved unless `pristine`.
     static void AddLabel(TamselShell& shell, const Orvane::Core::Json& document, bool pristine = false)
     {
-        ASSERT_TRUE(QCoro::waitFor(shell.AddDocument(document, std::nullopt, pristine)));
+        ASSERT_TRUE(QCoro::waitFor(shell.Tabs().AddDocument(document, std::nullopt, pristine)));
         Settle();
     }
 
     // What the active tab shows: its name, after "• " while it has unsaved changes; empty without tabs.
     static QString ActiveTabText(TamselShell& shell)
     {
-        return shell.ActiveTab() ? DialogTestSupport::DialogFixture::Text(shell, "editor.tabs.items." + shell.ActiveTab()->Id + ".title") : QString();
+        return shell.Tabs().Active() ? DialogTestSupport::DialogFixture::Text(shell, "editor.tabs.items." + shell.Tabs().Active()->Id + ".title") : QString();
     }
 
     static void Click(QWidget* widget) { DialogTestSupport::ClickCentre(widget); }

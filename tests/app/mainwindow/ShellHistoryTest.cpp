@@ -52,11 +52,11 @@ protected:
     // holds the file as it was (58.5 mm) and the saved label (60 mm).
     void OpenSavedMilk()
     {
-        shell->OpenPath(LabelCopy());
+        shell->Documents().OpenPath(LabelCopy());
         Settle();
         ASSERT_TRUE(shell->Author().Document()->CurrentShared());
         SetWidth(60);
-        ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false))) << shell->ErrorText().toStdString();
+        ASSERT_TRUE(QCoro::waitFor(shell->Documents().Save(false))) << shell->ErrorText().toStdString();
         Settle();
     }
 
@@ -209,17 +209,17 @@ TEST_F(ShellHistoryTest, SavingKeepsTheFileAsItWasAndEachChangedSaveOnce)
     OpenSavedMilk();
     EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60})) << "the file before it was overwritten, then the save";
     const std::vector<Json> entries = Versions();
-    EXPECT_EQ(entries[1]["sessionID"], shell->ActiveTab()->Id);
+    EXPECT_EQ(entries[1]["sessionID"], shell->Tabs().Active()->Id);
     EXPECT_EQ(entries[1]["sourcePath"], shell->Author().Document()->Target()->Path());
     EXPECT_EQ(entries[1]["title"], "Молоко");
 
     // Past the second the save stamps into "modifiedAt": still the same version.
     QTest::qWait(1100);
-    ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
+    ASSERT_TRUE(QCoro::waitFor(shell->Documents().Save(false)));
     EXPECT_EQ(Versions().size(), 2U) << "a save without changes keeps no second copy";
 
     SetWidth(62);
-    ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
+    ASSERT_TRUE(QCoro::waitFor(shell->Documents().Save(false)));
     EXPECT_EQ(VersionWidths(), (std::vector<double> {HistoryFileWidth, 60, 62}));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 }
@@ -233,7 +233,7 @@ TEST_F(ShellHistoryTest, AnotherProgramsVersionOverwrittenOnRequestIsKeptFirst)
     files.Write("Молоко.ov", theirs.dump());
     SetWidth(68);
 
-    auto saving = shell->SaveDocument(false);
+    auto saving = shell->Documents().Save(false);
     Answer(*shell, "file-changed", "overwrite");
     ASSERT_TRUE(QTest::qWaitFor([&] { return saving.isReady(); }, 5000));
     ASSERT_TRUE(QCoro::waitFor(std::move(saving))) << shell->ErrorText().toStdString();
@@ -256,7 +256,7 @@ TEST_F(ShellHistoryTest, ThePickerListsTheVersionsNewestFirstAndOnlyTheActiveLab
     WaitDone(restoring);
 
     // A new label has none, whatever other labels keep.
-    QCoro::waitFor(shell->NewDocument());
+    QCoro::waitFor(shell->Documents().New());
     Settle();
     picker = OpenPicker(restoring);
     ASSERT_NE(picker, nullptr);
@@ -403,14 +403,14 @@ TEST_F(ShellHistoryTest, ALabelChangedWhileTheQuestionStandsIsNotRestored)
              Type(width, QStringLiteral("80"));
          }},
         {"another tab", [](TamselShell& window) {
-             ASSERT_TRUE(QCoro::waitFor(window.SwitchWorkspace(window.Tabs().front())));
+             ASSERT_TRUE(QCoro::waitFor(window.Tabs().Switch(window.Tabs().All().front())));
          }},
     };
     AddLabel(*shell, Orvane::Editor::EditorEngine::Blank(30, 20));
     OpenSavedMilk();
     const std::vector<Json> entries = Versions();
     const std::size_t undoBefore = shell->Author().Document()->UndoCount();
-    const TamselShell::Workspace milk = shell->ActiveTab();
+    const TamselShell::Workspace milk = shell->Tabs().Active();
     for (const auto& row : cases) {
         SCOPED_TRACE(row.change);
         QCoro::Task<> restoring = CaughtRestore();
@@ -485,7 +485,7 @@ TEST_F(ShellHistoryTest, ADamagedIndexIsNamedAndNothingIsAsked)
 
     // The save itself still counts, and says that its records were not all kept.
     SetWidth(64);
-    EXPECT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
+    EXPECT_TRUE(QCoro::waitFor(shell->Documents().Save(false)));
     EXPECT_EQ(shell->ErrorText(), QStringLiteral("Этикетка сохранена, но не удалось обновить данные о документе. Если "
                                                  "ошибка повторится, сохраните отчёт для поддержки."));
     EXPECT_FALSE(shell->Author().Document()->Dirty());

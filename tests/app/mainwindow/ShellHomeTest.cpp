@@ -63,7 +63,7 @@ TEST_F(ShellHomeTest, AnOpenDocumentKeepsTheHomeWindowAwayAndOpeningFromHomeRetu
     // Home by command, then the recent entry from the File menu while it stands.
     RunCommand(*shell, "home");
     ASSERT_NE(HomeShown(*shell), nullptr);
-    const auto entries = shell->MenuRecentEntries();
+    const auto entries = shell->Documents().RecentEntries();
     ASSERT_EQ(entries.size(), 1u);
     QCoro::waitFor(shell->ExecuteRecentMenu(entries.front().first));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Home() == nullptr; }, 3000));

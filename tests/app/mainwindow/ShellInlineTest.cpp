@@ -183,7 +183,7 @@ TEST_F(ShellInlineTest, ASaveCopiesTheTypingUnderWayAndRefusesAComposingOrReload
     shell->Typing().InsertToken(*token, std::nullopt);
     ASSERT_TRUE(shell->Typing().TokenFor("Артикул", "A-1")) << "made, its token never put in";
 
-    const Json draft = shell->PrepareSaveDraft();
+    const Json draft = shell->Documents().SaveDraft();
     const Json* typed = Orvane::Core::DocumentValues::ElementWithId(draft, id);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ((*typed)["text"], "Сыр!{Вес}");
@@ -194,14 +194,14 @@ TEST_F(ShellInlineTest, ASaveCopiesTheTypingUnderWayAndRefusesAComposingOrReload
 
     QInputMethodEvent preedit(QStringLiteral("ni"), {});
     QCoreApplication::sendEvent(editor, &preedit);
-    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->PrepareSaveDraft(); }), "TEXT_COMPOSITION|");
+    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->Documents().SaveDraft(); }), "TEXT_COMPOSITION|");
     QInputMethodEvent commit;
     commit.setCommitString(QString());
     QCoreApplication::sendEvent(editor, &commit);
 
     Json replaced = *shell->Author().Document()->Current();
     shell->Author().Document()->New(replaced, true);
-    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->PrepareSaveDraft(); }), "STALE_TEXT|") << "begun in another load";
+    EXPECT_EQ(TestSupport::CodeAndFieldOf([&] { shell->Documents().SaveDraft(); }), "STALE_TEXT|") << "begun in another load";
     EXPECT_TRUE(shell->Typing().End(true));
 }
 

@@ -75,7 +75,7 @@ TEST_F(ShellLayersTest, ARowDragRestacksAndTheWindowsCancelsEndItWithoutChange)
         std::function<void(TamselShell&)> End;
     } cases[] = {
         {"the input modes cancelled", [](TamselShell& s) { s.CancelGestures(); }},
-        {"another tab made active", [](TamselShell& s) { ASSERT_TRUE(QCoro::waitFor(s.SwitchWorkspace(s.Tabs().front()))); }},
+        {"another tab made active", [](TamselShell& s) { ASSERT_TRUE(QCoro::waitFor(s.Tabs().Switch(s.Tabs().All().front()))); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -122,7 +122,7 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     EXPECT_EQ(Row(*Item(*file, "Экспорт этикетки")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
     EXPECT_EQ(Row(*Item(*file, "Печать по списку")).accessibleDescription(), QStringLiteral("В разработке"));
 
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     everyMenu();
     QMenu* object = Open(*shell, 3);
@@ -134,7 +134,7 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
 TEST_F(ShellMenuBar, OnOffCommandsShowTheirCheckMarksAndAClickRunsTheCommand)
 {
     auto shell = Shell("Light");
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     QMenu* view = Open(*shell, 5);
     ASSERT_NE(view, nullptr);
@@ -178,7 +178,7 @@ TEST_F(ShellMenuBar, OnOffCommandsShowTheirCheckMarksAndAClickRunsTheCommand)
 TEST_F(ShellMenuBar, WhileATextBoxHasTheFocusTheEditMenuActsOnItsTextAndObjectItemsWait)
 {
     auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     auto* field = new QLineEdit(QStringLiteral("артикул"), shell.get());
     field->show();
@@ -232,7 +232,7 @@ TEST_F(ShellMenuBar, RecentDocumentsAreItemsOfTheirOwnThatOpenTheDocument)
 
     const std::string path = LabelCopy();
     ASSERT_FALSE(Tamsel::RecentDocuments::RememberClosed(shell->ProfileFolder(), path));
-    const auto entries = shell->MenuRecentEntries();
+    const auto entries = shell->Documents().RecentEntries();
     ASSERT_EQ(entries.size(), 1u);
     file = Open(*shell, 0);
     ASSERT_NE(file, nullptr);
@@ -251,7 +251,7 @@ TEST_F(ShellMenuBar, RecentDocumentsAreItemsOfTheirOwnThatOpenTheDocument)
 TEST_F(ShellMenuBar, BarcodesAreGroupedByKindWithTheQrTemplateAfterTheTwoDimensionalOnes)
 {
     auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     QMenu* object = Open(*shell, 3);
     ASSERT_NE(object, nullptr);

@@ -43,7 +43,7 @@ TEST_F(ShellMenusTest, HiddenAndCheckedItemsFollowTheCanvasTheThemeAndTheDocumen
     EXPECT_FALSE(shell->MenuChecked136("save").Checkable);
     EXPECT_EQ(shell->MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
 
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     EXPECT_TRUE(shell->MenuChecked136("guide.visible").Checked);
     EXPECT_FALSE(shell->MenuChecked136("guide.locked").Checked);
@@ -67,7 +67,7 @@ TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhat
     EXPECT_TRUE(shell->MenuCan136("window.zoom", shell.get()));
     EXPECT_FALSE(shell->MenuCan136("no-such-command", shell.get()));
 
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     EXPECT_TRUE(shell->MenuCan136("object.rectangle", shell.get()));
     QWidget other;
@@ -116,7 +116,7 @@ TEST_F(ShellMenusTest, RecentEntriesAreOpenedByTheirIdAndAnUnlistedIdDoesNothing
     auto shell = Shell();
     const std::string path = LabelCopy();
     ASSERT_FALSE(Tamsel::RecentDocuments::RememberClosed(shell->ProfileFolder(), path));
-    const auto entries = shell->MenuRecentEntries();
+    const auto entries = shell->Documents().RecentEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().second, "Молоко");
 
@@ -153,7 +153,7 @@ TEST_F(ShellMenusTest, TheHelpCommandsOpenTheirWindowsOverTheEditor)
 TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTheNext)
 {
     auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     QCoro::Task<> running = StartCommand(*shell, "shortcuts");
     QWidget* window = nullptr;
@@ -192,7 +192,7 @@ TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTh
 TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChangesMadeElsewhere)
 {
     auto shell = Shell("Light");
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     Click(shell->Toolbar().Button("settings"));
     QWidget* window = nullptr;

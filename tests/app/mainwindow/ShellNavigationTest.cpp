@@ -19,7 +19,7 @@ protected:
     std::unique_ptr<TamselShell> OpenShell()
     {
         auto shell = Shell();
-        shell->OpenPath(LabelCopy());
+        shell->Documents().OpenPath(LabelCopy());
         Settle();
         // Large enough that the workspace can scroll both ways.
         shell->ZoomNow(4);
@@ -92,7 +92,7 @@ TEST_F(ShellNavigationTest, APinchZoomsByItsValueAndOtherGesturesPassOn)
 TEST_F(ShellNavigationTest, AFitHoldsWhileTheWindowChangesSizeUntilTheUserZoomsOrScrolls)
 {
     auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     const double fitted = shell->Canvas().Zoom();
     Resize(*shell, 1000, 640);
@@ -152,7 +152,7 @@ TEST_F(ShellNavigationTest, ToolsNeedADocumentAndThoseWhoseWindowsComeLaterDoNot
     EXPECT_EQ(shell->CurrentTool(), "select");
     EXPECT_FALSE(shell->CanZoom());
 
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     const std::size_t elements = shell->Author().Elements().size();
     for (const std::string tool : {"symbols"}) {

@@ -18,6 +18,7 @@
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "mainwindow/TamselShell.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "printentry/PrintSendStatus.h"
 #include "printqueue/PrinterWatches.h"
 #include "toolkit/buttons/UButton.h"
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
         shell->resize(1280, 800);
         Activate();
-        ASSERT_TRUE(QCoro::waitFor(shell->AddDocument(ShellOutputSupport::Ean13Label(), std::nullopt, false)));
+        ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(ShellOutputSupport::Ean13Label(), std::nullopt, false)));
         DialogTestSupport::Settle();
     }
     void TearDown() override

@@ -53,7 +53,7 @@ protected:
         auto shell = Shell();
         shell->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(shell.get()));
-        shell->OpenPath(path);
+        shell->Documents().OpenPath(path);
         Settle();
         EXPECT_NE(shell->Author().Document()->CurrentShared(), nullptr) << shell->ErrorText().toStdString();
         return shell;
@@ -62,7 +62,7 @@ protected:
     // A tab for the document, as AddLabel adds one, failing the test where AddLabel would wait on.
     static void Add(TamselShell& shell, const Json& document)
     {
-        auto adding = shell.AddDocument(document, std::nullopt, false);
+        auto adding = shell.Tabs().AddDocument(document, std::nullopt, false);
         bool added = false;
         std::exception_ptr failure;
         auto waiting = DialogTestSupport::Capture(adding, added, failure);
@@ -201,7 +201,7 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
         EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
 
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     for (const char* id : {"express", "export", "barcode-export", "printers"}) {
         EXPECT_TRUE(can(id)) << id;
@@ -210,7 +210,7 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
         EXPECT_TRUE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
 
-    QCoro::waitFor(shell->CloseDocument());
+    QCoro::waitFor(shell->Documents().Close());
     Settle();
     ASSERT_EQ(shell->Author().Document()->CurrentShared(), nullptr);
     for (const char* id : {"express", "export", "barcode-export"}) {

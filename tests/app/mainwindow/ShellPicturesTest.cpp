@@ -104,7 +104,7 @@ TEST_F(ShellPicturesTest, APictureDroppedOnTheCanvasLandsCentredOnTheDropPoint)
 TEST_F(ShellPicturesTest, OnlyALabelFileIsTakenOutsideTheCanvas)
 {
     shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     const std::string picture = Picture("Логотип.png");
     // The left panel, below its title.

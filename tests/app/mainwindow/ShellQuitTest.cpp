@@ -65,9 +65,9 @@ public:
         if (!calls_->keepFailure.empty()) {
             throw Tamsel::InvalidOperationError(calls_->keepFailure);
         }
-        calls_->keptTabs = shell_.Tabs().size();
+        calls_->keptTabs = shell_.Tabs().All().size();
         calls_->keptUnsaved = static_cast<std::size_t>(std::ranges::count_if(
-            shell_.Tabs(), [](const auto& tab) { return tab->Session->Dirty(); }));
+            shell_.Tabs().All(), [](const auto& tab) { return tab->Session->Dirty(); }));
         co_return;
     }
     void StopTimer() override { ++calls_->timerStops; }
@@ -106,7 +106,7 @@ protected:
     std::string OpenChanged()
     {
         const std::string path = LabelCopy();
-        QCoro::waitFor(shell->OpenLabel(path));
+        QCoro::waitFor(shell->Documents().OpenLabel(path));
         Settle();
         auto& author = shell->Author();
         author.Edit([&](Json& document) { document["elements"].push_back(author.NewElement("rectangle")); });
@@ -174,7 +174,7 @@ TEST_F(ShellQuitTest, TheFirstClickOnTheCloseButtonQuitsAndLaterRequestsDoNothin
         EXPECT_EQ(calls->finishes, 1);
         EXPECT_EQ(calls->timerStops, 1);
         EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"});
-        EXPECT_TRUE(shell->Tabs().empty());
+        EXPECT_TRUE(shell->Tabs().All().empty());
         QCoro::waitFor(shell->Quit().Request(true));
         EXPECT_EQ(calls->marks, std::vector<std::string> {"quit"}) << "a finished quit is not run again";
     }
@@ -192,10 +192,10 @@ TEST_F(ShellQuitTest, TheActiveTabIsAskedFirstAndACancelInTheSecondKeepsTheWindo
     Answer(*shell, "document-dirty", "cancel");
 
     EXPECT_TRUE(StaysWithoutQuestion());
-    ASSERT_EQ(shell->Tabs().size(), 2U);
-    EXPECT_FALSE(shell->Tabs()[1]->Session->Dirty()) << "the saved tab stays saved";
+    ASSERT_EQ(shell->Tabs().All().size(), 2U);
+    EXPECT_FALSE(shell->Tabs().All()[1]->Session->Dirty()) << "the saved tab stays saved";
     EXPECT_NE(TempFolder::Read(path), before);
-    EXPECT_TRUE(shell->Tabs()[0]->Session->Dirty());
+    EXPECT_TRUE(shell->Tabs().All()[0]->Session->Dirty());
     EXPECT_EQ(calls->finishes, 0);
     EXPECT_TRUE(calls->marks.empty());
 
@@ -337,7 +337,7 @@ TEST_F(ShellQuitTest, AQuitThatCannotFinishLeavesTheProgramAsItWas)
         ASSERT_TRUE(QTest::qWaitFor([&] { return quitting.isReady(); }, 2000));
         EXPECT_EQ(shell->ErrorText(), QString::fromUtf8(row.shown));
         EXPECT_TRUE(StaysWithoutQuestion());
-        EXPECT_EQ(shell->Tabs().size(), 2U);
+        EXPECT_EQ(shell->Tabs().All().size(), 2U);
         EXPECT_TRUE(calls->marks.empty());
         EXPECT_EQ(calls->timerStops, 0);
     }
@@ -391,7 +391,7 @@ TEST_F(ShellQuitTest, AShutdownNobodyCanAnswerKeepsEveryTabWithoutAQuestionEvenO
     EXPECT_FALSE(QCoro::waitFor(shell->Quit().Unattended()));
     EXPECT_EQ(shell->ErrorText(), QStringLiteral("Диск переполнен."));
     EXPECT_TRUE(shell->isVisible());
-    EXPECT_EQ(shell->Tabs().size(), 2U);
+    EXPECT_EQ(shell->Tabs().All().size(), 2U);
     EXPECT_TRUE(calls->marks.empty());
     QCoro::Task<> again = shell->Quit().Request(false);
     Settle();

@@ -162,10 +162,10 @@ TEST_F(ShellRecoveryKillTest, AKilledWindowComesBackAsItsLastWriteOrTheWriteItWa
             }
             QCoro::waitFor(std::move(offer));
             EXPECT_EQ(shell->Context().VisibleWindow("recovery-error"), nullptr) << shell->ErrorText().toStdString();
-            ASSERT_EQ(shell->Tabs().size(), record->Tabs.size());
+            ASSERT_EQ(shell->Tabs().All().size(), record->Tabs.size());
             for (std::size_t index = 0; index < record->Tabs.size(); ++index) {
-                EXPECT_EQ(shell->Tabs()[index]->Id, record->Tabs[index].Id);
-                EXPECT_EQ(DocumentHash(*shell->Tabs()[index]->Session->CurrentShared()), DocumentHash(record->Tabs[index].Document));
+                EXPECT_EQ(shell->Tabs().All()[index]->Id, record->Tabs[index].Id);
+                EXPECT_EQ(DocumentHash(*shell->Tabs().All()[index]->Session->CurrentShared()), DocumentHash(record->Tabs[index].Document));
             }
             EXPECT_EQ(shell->Recovery().LastExit(), "running " + std::to_string(Orvane::Platform::Processes::CurrentId()));
             if (HasFatalFailure() || HasFailure()) {

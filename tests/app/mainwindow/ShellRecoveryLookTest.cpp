@@ -41,7 +41,7 @@ TEST_P(ShellRecoveryLookTest, TheOfferTheErrorChoiceTheCopiesAndTheDiscard)
         EXPECT_TRUE(Element::Text(*copies, "message.text").contains(QStringLiteral("Файл")));
         ClickAndWaitClosed(*shell, *copies, "message.close", "message");
         QCoro::waitFor(std::move(offer));
-        EXPECT_EQ(shell->Tabs().size(), 2U);
+        EXPECT_EQ(shell->Tabs().All().size(), 2U);
     }
     auto shell = Shell(GetParam());
     QCoro::Task<> offer = shell->Recovery().BeginOffer();

@@ -49,7 +49,7 @@ TEST_F(ShellRecoveryTest, TheMarkerDecidesWhetherToAskRestoreOrStartFresh)
         ASSERT_TRUE(Ended(*shell));
         QCoro::waitFor(std::move(offer));
         EXPECT_EQ(shell->Context().VisibleWindow("recovery-session"), nullptr);
-        EXPECT_EQ(shell->Tabs().size(), row.restored);
+        EXPECT_EQ(shell->Tabs().All().size(), row.restored);
         EXPECT_EQ(shell->Recovery().ExitMarkerAllowed(), !row.otherCopy);
         if (row.otherCopy) {
             EXPECT_EQ(shell->Recovery().LastExit(), row.marker) << "the other copy's marker stays";
@@ -86,12 +86,12 @@ TEST_F(ShellRecoveryTest, RestoredTabsComeBackAsTheyWereWithTheirUnsavedChanges)
     Answer(*shell, "recovery-session", "restore");
     QCoro::waitFor(std::move(offer));
 
-    ASSERT_EQ(shell->Tabs().size(), 2U);
-    const auto& bound = shell->Tabs()[0];
-    const auto& fresh = shell->Tabs()[1];
+    ASSERT_EQ(shell->Tabs().All().size(), 2U);
+    const auto& bound = shell->Tabs().All()[0];
+    const auto& fresh = shell->Tabs().All()[1];
     EXPECT_EQ(bound->Id, left.BoundId);
     EXPECT_EQ(fresh->Id, left.NewId);
-    EXPECT_EQ(shell->ActiveTab(), fresh) << "the tab that was active";
+    EXPECT_EQ(shell->Tabs().Active(), fresh) << "the tab that was active";
     ASSERT_TRUE(bound->Session->Target().has_value()) << "the file is unchanged: still bound";
     EXPECT_EQ(bound->Session->Target()->Path(), Tamsel::Paths::RealPath(left.Path));
     EXPECT_TRUE(bound->Session->Dirty());
@@ -112,7 +112,7 @@ TEST_F(ShellRecoveryTest, ABoundFileChangedSinceComesBackAsAListedCopyThatAsksBe
     const std::string path = files.Write("Цены.ov", TitledLabel("Цены").dump());
     {
         auto shell = WorkingShell();
-        QCoro::waitFor(shell->OpenLabel(path));
+        QCoro::waitFor(shell->Documents().OpenLabel(path));
         Settle();
         ASSERT_FALSE(shell->Author().Document()->Dirty());
         shell->Recovery().Write();
@@ -127,18 +127,18 @@ TEST_F(ShellRecoveryTest, ABoundFileChangedSinceComesBackAsAListedCopyThatAsksBe
     const QString shown = Element::Text(*message, "message.text");
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Вкладки восстановлены как копии."))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Цены")));
-    ASSERT_EQ(shell->Tabs().size(), 1U);
-    const auto tab = shell->Tabs()[0];
+    ASSERT_EQ(shell->Tabs().All().size(), 1U);
+    const auto tab = shell->Tabs().All()[0];
     EXPECT_FALSE(tab->Session->Target().has_value());
     EXPECT_TRUE(tab->Session->Dirty());
     EXPECT_EQ(ValueRules::S(tab->Session->CurrentShared()->at("elements")[0], "text"), "Сыр");
     ClickAndWaitClosed(*shell, *message, "message.close", "message");
     QCoro::waitFor(std::move(offer));
 
-    auto closing = shell->CloseWorkspace(tab);
+    auto closing = shell->Tabs().Close(tab);
     Answer(*shell, "document-dirty", "cancel");
     QCoro::waitFor(std::move(closing));
-    EXPECT_EQ(shell->Tabs().size(), 1U) << "the copy stays until the user says";
+    EXPECT_EQ(shell->Tabs().All().size(), 1U) << "the copy stays until the user says";
 }
 
 TEST_F(ShellRecoveryTest, FilesChangedDuringTheQuestionOfferTheErrorChoiceAndThePreviousCopy)
@@ -152,12 +152,12 @@ TEST_F(ShellRecoveryTest, FilesChangedDuringTheQuestionOfferTheErrorChoiceAndThe
     RecoveryFiles().Write(Sessions(), none, std::nullopt, std::nullopt, false, {});
     Answer(*shell, "recovery-session", "restore");
     ASSERT_NE(WaitForWindow(*shell, "recovery-error"), nullptr);
-    EXPECT_TRUE(shell->Tabs().empty()) << "nothing restored from files that changed";
+    EXPECT_TRUE(shell->Tabs().All().empty()) << "nothing restored from files that changed";
     EXPECT_TRUE(shell->ErrorText().startsWith(QStringLiteral("Не удалось восстановить вкладки. ")));
     EXPECT_TRUE(shell->ErrorText().endsWith(QStringLiteral(". В окне восстановления выберите «Вернуть прошлую копию»."))) << shell->ErrorText().toStdString();
     Answer(*shell, "recovery-error", "previous");
     QCoro::waitFor(std::move(offer));
-    EXPECT_EQ(shell->Tabs().size(), 2U) << "the generation before the other copy's write: " << shell->ErrorText().toStdString();
+    EXPECT_EQ(shell->Tabs().All().size(), 2U) << "the generation before the other copy's write: " << shell->ErrorText().toStdString();
     EXPECT_TRUE(shell->Recovery().Enabled());
     EXPECT_EQ(shell->Recovery().LastExit(), OwnRun());
 }
@@ -197,14 +197,14 @@ TEST_F(ShellRecoveryTest, ASaveTakesOverTheBackgroundWriteUnderWay)
 {
     auto shell = WorkingShell();
     const std::string path = files.Write("Сыр.ov", TitledLabel("Сыр").dump());
-    QCoro::waitFor(shell->OpenLabel(path));
+    QCoro::waitFor(shell->Documents().OpenLabel(path));
     Settle();
     const std::uint32_t before = shell->Recovery().Writes();
     shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Фон"; });
     // Returns as soon as the timer started the background write.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Recovery().Writes() > before; }, 2000));
     shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "Сохранено"; });
-    ASSERT_TRUE(QCoro::waitFor(shell->SaveDocument(false)));
+    ASSERT_TRUE(QCoro::waitFor(shell->Documents().Save(false)));
     Settle();
     QTest::qWait(100);
     EXPECT_EQ(Written()->Tabs.at(0).Document["elements"][0]["text"], "Сохранено");
@@ -329,7 +329,7 @@ TEST_F(ShellRecoveryTest, TheWindowsQuitLeavesNoTabOrEveryTabWithItsMarkerAndWri
         AddLabel(*shell, TitledLabel("Выход"), true);
         QCoro::waitFor(shell->Quit().Request(row.keep));
         ASSERT_TRUE(shell->Quit().Finished());
-        EXPECT_TRUE(shell->Tabs().empty());
+        EXPECT_TRUE(shell->Tabs().All().empty());
         ASSERT_TRUE(Written().has_value());
         EXPECT_EQ(Written()->Tabs.size(), row.kept);
         EXPECT_EQ(shell->Recovery().LastExit(), row.marker);

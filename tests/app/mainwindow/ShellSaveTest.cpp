@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<TamselShell> ShellWithNewLabel()
     {
         auto shell = Shell();
-        QCoro::waitFor(shell->NewDocument());
+        QCoro::waitFor(shell->Documents().New());
         Settle();
         AddRectangle(*shell);
         return shell;
@@ -160,7 +160,7 @@ TEST_F(ShellSaveTest, TypedInspectorValuesAreSavedAsOneUndoStep)
 {
     const auto shell = Shell();
     const std::string path = LabelCopy();
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     auto* width = dynamic_cast<Tamsel::UField*>(Element::Element(*shell, "editor.inspector.ziver.widthMM"));
     ASSERT_NE(width, nullptr);
@@ -186,11 +186,11 @@ TEST_F(ShellSaveTest, TypedInspectorValuesAreSavedAsOneUndoStep)
 TEST_F(ShellSaveTest, ASecondSaveWhileOneWaitsInItsPickerIsRefusedAtOnce)
 {
     const auto shell = ShellWithNewLabel();
-    auto first = shell->SaveDocument(false);
+    auto first = shell->Documents().Save(false);
     QFileDialog* picker = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(picker, nullptr);
 
-    auto second = shell->SaveDocument(true);
+    auto second = shell->Documents().Save(true);
     ASSERT_TRUE(second.isReady());
     EXPECT_FALSE(QCoro::waitFor(second));
 
@@ -198,7 +198,7 @@ TEST_F(ShellSaveTest, ASecondSaveWhileOneWaitsInItsPickerIsRefusedAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady(); }, 3000));
     EXPECT_FALSE(QCoro::waitFor(first)) << "cancelled";
     EXPECT_TRUE(shell->ErrorText().isEmpty());
-    auto third = shell->SaveDocument(false);
+    auto third = shell->Documents().Save(false);
     EXPECT_NE(DialogTestSupport::OpenFileDialog(), nullptr) << "the next save runs";
     QTest::keyClick(DialogTestSupport::OpenFileDialog(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return third.isReady(); }, 3000));
@@ -210,7 +210,7 @@ TEST_F(ShellSaveTest, AFileRewrittenElsewhereAsksWhetherToSaveACopyOrOverwrite)
         SCOPED_TRACE(answer);
         const auto shell = Shell();
         const std::string path = LabelCopy();
-        shell->OpenPath(path);
+        shell->Documents().OpenPath(path);
         Settle();
         AddRectangle(*shell);
         const std::string theirs = TempFolder::Read(path) + "\n";
@@ -252,9 +252,9 @@ TEST_F(ShellSaveTest, AFileRewrittenElsewhereAsksWhetherToSaveACopyOrOverwrite)
 TEST_F(ShellSaveTest, ThePromptAsksOnlyWhenSomethingWouldBeLost)
 {
     const auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
-    auto unchanged = shell->CanDiscard();
+    auto unchanged = shell->Documents().CanDiscard();
     ASSERT_TRUE(unchanged.isReady()) << "asked nothing";
     EXPECT_TRUE(QCoro::waitFor(unchanged));
 
@@ -263,7 +263,7 @@ TEST_F(ShellSaveTest, ThePromptAsksOnlyWhenSomethingWouldBeLost)
     *input->pending = true;
     const auto pending = input->pending;
     shell->Inspector().SetInput(std::move(input));
-    auto typed = shell->CanDiscard();
+    auto typed = shell->Documents().CanDiscard();
     Answer(*shell, "document-dirty", "discard");
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed.isReady(); }, 2000));
     EXPECT_TRUE(QCoro::waitFor(typed));
@@ -278,7 +278,7 @@ TEST_F(ShellSaveTest, OpeningNamesTheFileThatFailsAndReadsAnOpenFileNoMore)
         SCOPED_TRACE(path);
         const std::string name = std::filesystem::path(path).filename().string();
         try {
-            shell->OpenPath(path);
+            shell->Documents().OpenPath(path);
             ADD_FAILURE() << "opened";
         } catch (const Tamsel::InvalidDataError& failure) {
             std::exception_ptr cause;
@@ -294,10 +294,10 @@ TEST_F(ShellSaveTest, OpeningNamesTheFileThatFailsAndReadsAnOpenFileNoMore)
     }
 
     const std::string path = LabelCopy();
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     AddRectangle(*shell);
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     EXPECT_EQ(shell->Context().VisibleWindow("document-dirty"), nullptr);
     EXPECT_TRUE(shell->Author().Document()->Dirty()) << "the open label is kept as it is";

@@ -62,21 +62,21 @@ protected:
         AddLabel(*shell, document);
     }
 
-    std::string Key(std::size_t index) const { return "editor.tabs.items." + shell->Tabs().at(index)->Id; }
+    std::string Key(std::size_t index) const { return "editor.tabs.items." + shell->Tabs().All().at(index)->Id; }
     Tamsel::UButton* TabButton(std::size_t index) const { return Element::Button(*shell, Key(index) + ".select"); }
     QString Shown(std::size_t index) const { return Element::Text(*shell, Key(index) + ".title"); }
     std::vector<QString> Strip() const
     {
         std::vector<QString> names;
-        for (std::size_t index = 0; index < shell->Tabs().size(); ++index) {
+        for (std::size_t index = 0; index < shell->Tabs().All().size(); ++index) {
             names.push_back(Shown(index));
         }
         return names;
     }
     std::size_t ActiveIndex() const
     {
-        const auto& tabs = shell->Tabs();
-        return static_cast<std::size_t>(std::ranges::find(tabs, shell->ActiveTab()) - tabs.begin());
+        const auto& tabs = shell->Tabs().All();
+        return static_cast<std::size_t>(std::ranges::find(tabs, shell->Tabs().Active()) - tabs.begin());
     }
 
     // A press on the tab, moves to `to` (in the tab row), and the release there.
@@ -106,10 +106,10 @@ class ShellTabsLookTest : public ShellFixture {
 TEST_F(ShellTabsTest, TabsOfOneTitleAreToldApartAndTheUnsavedMarkFollowsTheSavedState)
 {
     AddTitled("Сыр");
-    shell->OpenPath(LabelFile("Склад.ov", "Сыр"));
+    shell->Documents().OpenPath(LabelFile("Склад.ov", "Сыр"));
     Settle();
     AddTitled("Сыр");
-    shell->OpenPath(LabelFile("Сыр.ov", "Сыр"));
+    shell->Documents().OpenPath(LabelFile("Сыр.ov", "Сыр"));
     Settle();
     AddTitled("сыр");
     EXPECT_EQ(Strip(), (std::vector<QString> {QStringLiteral("• Сыр"), QStringLiteral("Сыр — Склад.ov"),
@@ -131,7 +131,7 @@ TEST_F(ShellTabsTest, TabsOfOneTitleAreToldApartAndTheUnsavedMarkFollowsTheSaved
 
 TEST_F(ShellTabsTest, ATabKeepsItsSelectionAndZoomWhileAnotherIsActive)
 {
-    shell->OpenPath(LabelFile("Молоко.ov", "Молоко"));
+    shell->Documents().OpenPath(LabelFile("Молоко.ov", "Молоко"));
     Settle();
     const std::string element = shell->Author().Elements()[0]["id"].get<std::string>();
     shell->Author().Select(element);
@@ -196,11 +196,11 @@ TEST_F(ShellTabsTest, ClosingATabActivatesTheOneAtItsPlaceOrTheNewLastAndTheLast
 
     Click(Element::Button(*shell, Key(0) + ".close"));
     Answer(*shell, "document-dirty", "cancel");
-    ASSERT_EQ(shell->Tabs().size(), 1U) << "cancelled: the tab stays";
+    ASSERT_EQ(shell->Tabs().All().size(), 1U) << "cancelled: the tab stays";
     Click(Element::Button(*shell, Key(0) + ".close"));
     Answer(*shell, "document-dirty", "discard");
-    EXPECT_TRUE(shell->Tabs().empty());
-    EXPECT_EQ(shell->ActiveTab(), nullptr);
+    EXPECT_TRUE(shell->Tabs().All().empty());
+    EXPECT_EQ(shell->Tabs().Active(), nullptr);
     EXPECT_EQ(shell->Author().Document()->CurrentShared(), nullptr);
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Нет открытого документа"));
@@ -303,7 +303,7 @@ TEST_F(ShellTabsTest, TheTabMenuRenamesWithoutTheSpacesAroundAndDuplicatesIntoAN
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
     menu->actions()[1]->trigger();
     Settle();
-    ASSERT_EQ(shell->Tabs().size(), 3U);
+    ASSERT_EQ(shell->Tabs().All().size(), 3U);
     EXPECT_EQ(ActiveIndex(), 2U) << "the duplicate opens last, as a new tab";
     EXPECT_EQ(Shown(2), QStringLiteral("• Кефир копия"));
     EXPECT_TRUE(shell->Author().Document()->Dirty());
@@ -314,15 +314,15 @@ TEST_F(ShellTabsTest, TheTabMenuRenamesWithoutTheSpacesAroundAndDuplicatesIntoAN
     EXPECT_EQ(copy["elements"][0]["groupID"], copy["elements"][1]["groupID"]);
     EXPECT_NE(copy["elements"][0]["groupID"], TestSupport::Guid(50));
     EXPECT_EQ(copy["dataColumnBindings"][0]["elementID"], copy["elements"][1]["id"]);
-    EXPECT_NE(copy["id"], (*shell->Tabs()[0]->Session->Current())["id"]);
+    EXPECT_NE(copy["id"], (*shell->Tabs().All()[0]->Session->Current())["id"]);
 }
 
 TEST_F(ShellTabsTest, ObjectsCopiedInOneTabArePastedIntoAnother)
 {
-    shell->OpenPath(LabelFile("Молоко.ov", "Молоко"));
+    shell->Documents().OpenPath(LabelFile("Молоко.ov", "Молоко"));
     Settle();
     AddTitled("Сыр");
-    const std::string copied = shell->Tabs()[0]->Session->CurrentShared()->at("elements")[0]["name"].get<std::string>();
+    const std::string copied = shell->Tabs().All()[0]->Session->CurrentShared()->at("elements")[0]["name"].get<std::string>();
     Click(TabButton(0));
     shell->Author().SelectAll();
     shell->Canvas().setFocus();
@@ -335,35 +335,35 @@ TEST_F(ShellTabsTest, ObjectsCopiedInOneTabArePastedIntoAnother)
     ASSERT_EQ(shell->Author().Elements().size(), 1U) << shell->ErrorText().toStdString();
     EXPECT_EQ(shell->Author().Elements()[0]["name"], copied);
     EXPECT_EQ(Shown(1), QStringLiteral("• Сыр"));
-    EXPECT_EQ(shell->Tabs()[0]->Session->CurrentShared()->at("elements").size(), 1U) << "the source tab is unchanged";
+    EXPECT_EQ(shell->Tabs().All()[0]->Session->CurrentShared()->at("elements").size(), 1U) << "the source tab is unchanged";
 }
 
 TEST_F(ShellTabsTest, AFileOpenTwiceOrByAnotherNameIsOneTabAndOneDifferingInCaseIsAnother)
 {
     const std::string path = LabelFile("Молоко.ov", "Молоко");
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     AddTitled("Сыр");
-    const std::uint64_t generation = shell->Tabs()[0]->Session->LoadGeneration();
+    const std::uint64_t generation = shell->Tabs().All()[0]->Session->LoadGeneration();
 
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
-    EXPECT_EQ(shell->Tabs().size(), 2U);
+    EXPECT_EQ(shell->Tabs().All().size(), 2U);
     EXPECT_EQ(ActiveIndex(), 0U) << "switched to, not read again";
-    EXPECT_EQ(shell->Tabs()[0]->Session->LoadGeneration(), generation);
+    EXPECT_EQ(shell->Tabs().All()[0]->Session->LoadGeneration(), generation);
 
     const std::string linked = files.Path("Ссылка.ov");
     ASSERT_EQ(::link(path.c_str(), linked.c_str()), 0);
     Click(TabButton(1));
-    shell->OpenPath(linked);
+    shell->Documents().OpenPath(linked);
     Settle();
-    EXPECT_EQ(shell->Tabs().size(), 2U) << "a hard link is the same file";
+    EXPECT_EQ(shell->Tabs().All().size(), 2U) << "a hard link is the same file";
     EXPECT_EQ(ActiveIndex(), 0U);
 
     const std::string otherCase = LabelFile("МОЛОКО.ov", "Молоко");
-    shell->OpenPath(otherCase);
+    shell->Documents().OpenPath(otherCase);
     Settle();
-    EXPECT_EQ(shell->Tabs().size(), 3U) << "another file on a case-sensitive disk";
+    EXPECT_EQ(shell->Tabs().All().size(), 3U) << "another file on a case-sensitive disk";
     EXPECT_EQ(Shown(2), QStringLiteral("Молоко — МОЛОКО.ov"));
 }
 
@@ -377,7 +377,7 @@ TEST_F(ShellTabsTest, SeveralFilesFromThePickerOpenInTurnAndAnUnreadableOneIsSai
     ASSERT_NE(picker, nullptr);
     picker->setDirectory(QString::fromStdString(files.Path()));
     TypeIntoPicker(*picker, "\"Первая.ov\" \"Вторая.ov\" \"Третья.ov\"");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Tabs().size() == 2; }, 3000)) << shell->ErrorText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Tabs().All().size() == 2; }, 3000)) << shell->ErrorText().toStdString();
     Settle();
     EXPECT_EQ(Strip(), (std::vector<QString> {QStringLiteral("Первая"), QStringLiteral("Третья")}));
     EXPECT_TRUE(shell->ErrorText().startsWith(QStringLiteral("Не удалось открыть «Вторая.ov»: "))) << shell->ErrorText().toStdString();
@@ -402,8 +402,8 @@ TEST_F(ShellTabsTest, QuittingAsksForTheActiveTabFirstAndACancelKeepsEveryTab)
     Answer(*shell, "document-dirty", "cancel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return quitting.isReady(); }, 2000));
     EXPECT_TRUE(shell->isVisible());
-    EXPECT_EQ(shell->Tabs().size(), 2U);
-    EXPECT_TRUE(shell->Tabs()[1]->Session->Dirty()) << "a discarded tab keeps its changes while the program runs";
+    EXPECT_EQ(shell->Tabs().All().size(), 2U);
+    EXPECT_TRUE(shell->Tabs().All()[1]->Session->Dirty()) << "a discarded tab keeps its changes while the program runs";
 }
 
 TEST_F(ShellTabsTest, ASwitchWaitsForTypedInspectorValuesAndStayingKeepsTheTab)
@@ -415,7 +415,7 @@ TEST_F(ShellTabsTest, ASwitchWaitsForTypedInspectorValuesAndStayingKeepsTheTab)
     Click(width);
     QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
     Type(width, QStringLiteral("70"));
-    QCoro::Task<bool> switching = shell->SwitchWorkspace(shell->Tabs()[0]);
+    QCoro::Task<bool> switching = shell->Tabs().Switch(shell->Tabs().All()[0]);
     QWidget* question = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         for (QWidget* window : shell->Context().Windows()) {
@@ -445,7 +445,7 @@ TEST_F(ShellTabsLookTest, TheStripWithLongEqualAndUnsavedTitlesAndManyTabsScroll
             document["title"] = title;
             AddLabel(*shell, document, std::string_view(title) != "Сыр");
         }
-        const std::string last = "editor.tabs.items." + shell->Tabs().back()->Id + ".select";
+        const std::string last = "editor.tabs.items." + shell->Tabs().All().back()->Id + ".select";
         QWidget* strip = Element::Element(*shell, "editor.tabs.root");
         ASSERT_NE(strip, nullptr);
         // The active tab, the last, is scrolled into sight.
@@ -454,8 +454,8 @@ TEST_F(ShellTabsLookTest, TheStripWithLongEqualAndUnsavedTitlesAndManyTabsScroll
             return button != nullptr && strip->rect().contains(QRect(button->mapTo(strip, QPoint()), button->size()));
         }, 2000));
         // Each tab within its bounds: the long title is cut, not the other tabs.
-        for (std::size_t index = 0; index < shell->Tabs().size(); ++index) {
-            const QWidget* button = Element::Element(*shell, "editor.tabs.items." + shell->Tabs()[index]->Id + ".select");
+        for (std::size_t index = 0; index < shell->Tabs().All().size(); ++index) {
+            const QWidget* button = Element::Element(*shell, "editor.tabs.items." + shell->Tabs().All()[index]->Id + ".select");
             EXPECT_GE(button->width(), 120);
             EXPECT_LE(button->width(), 380);
         }

@@ -118,7 +118,7 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
 {
     {
         const auto shell = Shell();
-        shell->OpenPath(LabelCopy());
+        shell->Documents().OpenPath(LabelCopy());
         Settle();
         EXPECT_TRUE(shell->Canvas().ShowHints);
         RunCommand(*shell, "badges");
@@ -128,7 +128,7 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
     {
         const auto shell = Shell();
         EXPECT_FALSE(shell->Canvas().ShowHints) << "read back at the next start";
-        shell->OpenPath(LabelCopy());
+        shell->Documents().OpenPath(LabelCopy());
         Settle();
         RunCommand(*shell, "badges");
         EXPECT_TRUE(shell->Canvas().ShowHints);
@@ -143,7 +143,7 @@ TEST_F(ShellThemeTest, HintsSwitchAndTheirFileKeepsTheSwitch)
 TEST_F(ShellThemeTest, AHintsSwitchThatCannotBeKeptIsSaid)
 {
     const auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     std::filesystem::create_directories(profile.Path("view-badges.json/in-the-way"));
     RunCommand(*shell, "badges");

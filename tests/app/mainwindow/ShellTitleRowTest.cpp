@@ -42,7 +42,7 @@ TEST_F(ShellTitleRowTest, TheRowTopsTheWindowShowsItsTitleAndMovesIt)
     auto* caption = PartOf<Tamsel::WindowCaption>(*backdrop);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->Text().Text(), QStringLiteral("Ziver Quorin"));
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     EXPECT_EQ(caption->Text().Text(), shell->windowTitle());
     EXPECT_NE(shell->windowTitle(), QStringLiteral("Ziver Quorin"));

@@ -243,7 +243,7 @@ TEST_F(ShellToolbarTest, TheChosenUnitsShowLengthsAndAreKept)
     std::ofstream(path, std::ios::binary) << label.dump();
     {
         const auto shell = Shell();
-        shell->OpenPath(path);
+        shell->Documents().OpenPath(path);
         Settle();
         QCoro::Task<> task = StartCommand(*shell, "units");
         Choose(*shell, QStringLiteral("Единицы измерения"), QStringLiteral("дюй"));
@@ -263,7 +263,7 @@ TEST_F(ShellToolbarTest, TheChosenUnitsShowLengthsAndAreKept)
     }
     const auto shell = Shell();
     EXPECT_EQ(shell->Canvas().UnitScale(), 25.4);
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     QCoro::Task<> task = StartCommand(*shell, "units");
     Choose(*shell, QStringLiteral("Единицы измерения"), QStringLiteral("санти"));

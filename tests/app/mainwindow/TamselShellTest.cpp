@@ -71,7 +71,7 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
     EXPECT_EQ(shell->Toolbar().Button("print-window")->Ziver(), QStringLiteral("Печать по списку — В разработке"));
 
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
-    EXPECT_TRUE(shell->Tabs().empty());
+    EXPECT_TRUE(shell->Tabs().All().empty());
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Нет открытого документа"));
     EXPECT_EQ(shell->Layers().Key(), "none:0|none|");
     for (const char* id : {"save", "zoomIn", "zoomOut", "fit"}) {
@@ -90,7 +90,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
 {
     const auto shell = Shell();
     const std::string path = LabelCopy();
-    shell->OpenPath(path);
+    shell->Documents().OpenPath(path);
     Settle();
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Молоко"));
     EXPECT_EQ(ActiveTabText(*shell), QStringLiteral("Молоко"));
@@ -126,7 +126,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
 TEST_F(TamselShellTest, TheAlignmentButtonsNeedAFrameAndTheDistributionOnesThreeObjects)
 {
     const auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     auto& author = shell->Author();
     std::vector<std::string> ids;
@@ -166,7 +166,7 @@ TEST_F(TamselShellTest, TheAlignmentButtonsNeedAFrameAndTheDistributionOnesThree
 TEST_F(TamselShellTest, TheCloseButtonWithUnsavedChangesKeepsTheWindowAndAsks)
 {
     const auto shell = Shell();
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     Click(Element::Button(*shell, "editor.tools.oval"));
     DragOnCanvas(shell->Canvas(), {15, 12}, {30, 27});
@@ -289,7 +289,7 @@ TEST_F(TamselShellTest, RulersAndGridSurviveANewWindow)
 {
     {
         const auto shell = Shell();
-        shell->OpenPath(LabelCopy());
+        shell->Documents().OpenPath(LabelCopy());
         Settle();
         EXPECT_TRUE(shell->Canvas().Rulers());
         EXPECT_TRUE(shell->Toolbar().Button("rulers")->Selected());
@@ -318,7 +318,7 @@ TEST_F(TamselShellTest, ADamagedSettingsFileIsSetAsideAndSavingGoesOn)
     const auto aside = std::ranges::find_if(names, [](const std::string& name) { return name.starts_with("settings.json.unreadable-"); });
     ASSERT_NE(aside, names.end());
     EXPECT_EQ(TempFolder::Read(profile.Path(*aside)), damaged) << "the user's bytes are kept";
-    shell->OpenPath(LabelCopy());
+    shell->Documents().OpenPath(LabelCopy());
     Settle();
     Click(shell->Toolbar().Button("grid"));
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();

@@ -13,7 +13,9 @@
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/session/SessionRecovery.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "support/ShippedPolicy.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
@@ -40,7 +42,7 @@ using Tamsel::TamselShell;
 std::string WrittenLine(TamselShell& shell)
 {
     std::string line;
-    for (const TamselShell::Workspace& tab : shell.Tabs()) {
+    for (const TamselShell::Workspace& tab : shell.Tabs().All()) {
         const Tamsel::RecoveryWorkspace copy = shell.Recovery().Snapshot(tab);
         line += ' ' + tab->Id + '=' + ValueRules::Hash(Orvane::Core::CompactText(copy.Document.Current()));
     }
@@ -73,10 +75,10 @@ int main(int argc, char** argv)
     TamselShell shell("Light", argv[1]);
     shell.show();
     QCoro::waitFor(shell.Recovery().BeginOffer());
-    QCoro::waitFor(shell.OpenLabel(argv[2]));
+    QCoro::waitFor(shell.Documents().OpenLabel(argv[2]));
     Json fresh = Orvane::Editor::EditorEngine::Blank(58, 40);
     fresh["title"] = "Новая";
-    QCoro::waitFor(shell.AddDocument(fresh, std::nullopt, false));
+    QCoro::waitFor(shell.Tabs().AddDocument(fresh, std::nullopt, false));
     shell.Author().Edit([&](Json& document) { document["elements"].push_back(shell.Author().NewElement("text")); });
 
     std::map<std::string, std::string> lines;
@@ -97,8 +99,8 @@ int main(int argc, char** argv)
         ++step;
         const int action = static_cast<int>(random() % 10);
         if (action < 2 && !shell.Typing().Editor()) {
-            const auto& tabs = shell.Tabs();
-            QCoro::waitFor(shell.SwitchWorkspace(tabs[random() % tabs.size()]));
+            const auto& tabs = shell.Tabs().All();
+            QCoro::waitFor(shell.Tabs().Switch(tabs[random() % tabs.size()]));
         } else if (action < 4) {
             if (shell.Typing().Editor()) {
                 QTest::keyClick(shell.Typing().Editor(), static_cast<char>('a' + random() % 26));
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
         } else if (action < 5 && shell.Typing().Editor()) {
             shell.Typing().End(random() % 2 == 0);
         } else if (action < 6 && !shell.Typing().Editor() && shell.Author().Document()->Target()) {
-            QCoro::waitFor(shell.SaveDocument(false));
+            QCoro::waitFor(shell.Documents().Save(false));
         } else if (!shell.Typing().Editor()) {
             shell.Author().Edit([&](Json& document) { document["elements"][0]["text"] = "Шаг " + std::to_string(step); });
         }

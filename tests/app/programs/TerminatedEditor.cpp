@@ -11,7 +11,9 @@
 #include "mainwindow/session/QuitRecovery.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/ShutdownRequests.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "support/ShippedPolicy.h"
 #include "toolkit/context/ExceptionFence.h"
 
@@ -38,10 +40,10 @@ public:
             throw std::runtime_error("keeping failed");
         }
         int unsaved = 0;
-        for (const auto& tab : shell_.Tabs()) {
+        for (const auto& tab : shell_.Tabs().All()) {
             unsaved += tab->Session->Dirty() ? 1 : 0;
         }
-        std::cout << "keep: " << shell_.Tabs().size() << " tabs, " << unsaved << " unsaved" << std::endl;
+        std::cout << "keep: " << shell_.Tabs().All().size() << " tabs, " << unsaved << " unsaved" << std::endl;
         co_return;
     }
     void StopTimer() override {}
@@ -58,7 +60,7 @@ QCoro::Task<> OpenTwoUnsaved(Tamsel::TamselShell& shell)
     for (int i = 0; i < 2; ++i) {
         std::optional<Orvane::Core::Json> document = Orvane::Editor::EditorEngine::Blank(58, 40);
         std::optional<std::string> path;
-        co_await shell.AddDocument(std::move(document), std::move(path), false);
+        co_await shell.Tabs().AddDocument(std::move(document), std::move(path), false);
     }
     std::cout << "ready" << std::endl;
 }

@@ -3,6 +3,7 @@
 
 #include "commands/AppCommands.h"
 #include "mainwindow/commands/EditorMenuTree.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/TamselShell.h"
 #include "toolkit/context/ExceptionFence.h"
 
@@ -78,7 +79,7 @@ void EditorMenuTable::Run(const std::string& command)
 std::vector<MenuRecentEntry> EditorMenuTable::Recents() const
 {
     std::vector<MenuRecentEntry> entries;
-    for (const auto& [id, title] : shell_.MenuRecentEntries()) {
+    for (const auto& [id, title] : shell_.Documents().RecentEntries()) {
         entries.push_back({id, QString::fromStdString(title)});
     }
     return entries;

@@ -16,6 +16,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/LabelSection.h"
@@ -27,6 +28,7 @@
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
@@ -143,7 +145,7 @@ QCoro::Task<> TamselShell::CloseFrom(QWidget& window)
     if (&window != this) {
         window.close();
     } else if (author_.Document()->CurrentShared() != nullptr) {
-        std::function<QCoro::Task<>()> action = [this] { return CloseDocument(); };
+        std::function<QCoro::Task<>()> action = [this] { return documents_->Close(); };
         co_await ExecuteCommandAction(std::move(action));
     } else {
         // Closing the window starts quitting.
@@ -155,7 +157,7 @@ QCoro::Task<> TamselShell::ApplicationCommandFrom(std::string id, QPointer<QWidg
 {
     // From these windows inline editing and typed inspector values are left as they are.
     if (id == "new" || id == "open") {
-        std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? NewZiverManual() : OpenDocument(); };
+        std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? NewZiverManual() : documents_->OpenPicked(); };
         co_await ExecuteCommandAction(std::move(action));
     } else if (id == "home") {
         StartUnwaited(context_, this, ShowHome());
@@ -212,13 +214,13 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
     } else if (id == "new" || id == "new-manual") {
         co_await NewZiverManual();
     } else if (id == "open") {
-        co_await OpenDocument();
+        co_await documents_->OpenPicked();
     } else if (id == "home") {
         StartUnwaited(context_, this, ShowHome());
     } else if (id == "tab-duplicate") {
-        co_await DuplicateTab();
+        co_await tabs_->Duplicate();
     } else if (id == "save" || id == "saveas") {
-        if (!co_await SaveDocument(id == "saveas", true)) {
+        if (!co_await documents_->Save(id == "saveas", true)) {
             // Nothing saved: the command ends as cancelled, with no failure shown.
             throw CancelledError();
         }

@@ -1,12 +1,12 @@
 // The commands only the menus offer, with what the menus ask of them: whether an item shows, is
-// a check item and checked, may run now; and the recent-documents entries of the File menu.
+// a check item and checked, may run now; and the File menu's recent documents opened.
 #include "mainwindow/TamselShell.h"
 
-#include "appcore/recents/RecentDocuments.h"
 #include "canvas/PaperCanvas.h"
 #include "core/document/DocumentValues.h"
 #include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
@@ -19,30 +19,14 @@
 
 namespace Tamsel {
 
-std::vector<std::pair<std::string, std::string>> TamselShell::MenuRecentEntries() const
-{
-    return RecentDocuments::MenuRecents(RecentDocuments::ReadClosed(profileFolder_));
-}
-
 QCoro::Task<> TamselShell::ExecuteRecentMenu(const std::string& entryId)
 {
     ShowStatusError({});
     try {
-        co_await OpenMenuRecent(entryId);
+        co_await documents_->OpenRecent(entryId);
     } catch (...) {
         Error(std::current_exception());
     }
-}
-
-QCoro::Task<> TamselShell::OpenMenuRecent(std::string entryId)
-{
-    for (const Recent& entry : RecentDocuments::ReadClosed(profileFolder_)) {
-        if (entry.Id == entryId) {
-            OpenPath(entry.Path);
-            break;
-        }
-    }
-    co_return;
 }
 
 bool TamselShell::MenuHidden136(const std::string& id)

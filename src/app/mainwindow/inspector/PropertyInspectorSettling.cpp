@@ -3,6 +3,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inspector/DraftBoundary.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorRows.h"

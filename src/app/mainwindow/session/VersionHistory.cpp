@@ -9,6 +9,7 @@
 #include "mainwindow/session/HistoryVersions.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/pickers/ChoicePicker.h"
 

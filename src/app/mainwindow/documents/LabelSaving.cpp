@@ -1,10 +1,9 @@
-// The document of the window's one tab: opened from a file or made new, saved back with its preview
-// picture, closed, and settled before the window may close.
-#include "mainwindow/TamselShell.h"
+// The active label saved back with its preview picture, checked after each wait to be the label
+// it prepared, the question after another program changed its file; and the save question before
+// a label is dropped.
+#include "mainwindow/documents/LabelDocuments.h"
 
-#include "appcore/recents/RecentDocuments.h"
 #include "appcore/scenes/FilePicture.h"
-#include "canvas/PaperCanvas.h"
 #include "commands/CommandFailures.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
@@ -12,19 +11,16 @@
 #include "documents/publication/DocumentTarget.h"
 #include "documents/publication/FileChangedElsewhere.h"
 #include "editor/DocumentSession.h"
-#include "home/HomeWindow.h"
-#include "localization/R.h"
+#include "editor/StageEditor.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
-#include "mainwindow/inspector/PropertyInspector.h"
-#include "mainwindow/session/SessionRecovery.h"
-#include "mainwindow/session/VersionHistory.h"
+#include "mainwindow/inspector/PendingInspectorInput.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
-#include "platform/IoError.h"
-#include "toolkit/context/ExceptionFence.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "toolkit/context/OnWorker.h"
-#include "toolkit/controls/UZiver.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/fields/UField.h"
@@ -32,32 +28,27 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <system_error>
+#include <memory>
+#include <optional>
 
 namespace Tamsel {
 namespace {
 
 using Orvane::Core::Json;
 
-// The size of a label made new until the new-label wizard chooses one.
-constexpr double NewLabelWidthMM = 58;
-constexpr double NewLabelHeightMM = 40;
-
 constexpr const char* LabelChangedWhileSaving = "Этикетка изменилась. Повторите сохранение";
 constexpr const char* LabelExtensionRequired = "Сохраните этикетку с расширением .ov";
 constexpr const char* SavedButRecordsFailed = "Этикетка сохранена, но не удалось обновить данные о документе. Если ошибка "
                                               "повторится, сохраните отчёт для поддержки.";
-constexpr const char* MissingGlyphReason = "в тексте этикетки есть служебный знак, который нельзя напечатать. Файл "
-                                           "повреждён или создан другой программой.";
 
 // Not a coroutine itself: the answers' texts are made before the dialog's task starts.
 QCoro::Task<std::string> AskToSave(UiContext& context, QWidget* owner, const std::string& name)
@@ -108,41 +99,6 @@ std::optional<FileChangedElsewhere> ChangedElsewhereCause(const std::exception_p
     return std::nullopt;
 }
 
-// Called inside a handler: the failure being handled becomes the cause.
-[[noreturn]] void ThrowOpenFailure(const std::string& fileName, const std::string& reason)
-{
-    std::throw_with_nested(InvalidDataError("Не удалось открыть «" + fileName + "»: " + reason));
-}
-
-// Runs the step of opening; the failures of reading a file come out as one message naming the file.
-template <typename Step> void WithOpenFailure(const std::string& path, const Step& step)
-{
-    const std::string fileName = std::filesystem::path(path).filename().string();
-    try {
-        step();
-    } catch (const TamselError& coded) {
-        ThrowOpenFailure(fileName, coded.Code() == "MISSING_GLYPH" ? MissingGlyphReason : R::Error(coded));
-    } catch (const InvalidDataError&) {
-        ThrowOpenFailure(fileName, R::Error(std::current_exception()));
-    } catch (const Orvane::Platform::IoError& io) {
-        ThrowOpenFailure(fileName, R::Error(io));
-    } catch (const std::system_error& system) {
-        ThrowOpenFailure(fileName, R::Error(system));
-    } catch (const JsonParseError& json) {
-        ThrowOpenFailure(fileName, R::Error(json));
-    }
-}
-
-QPointer<QFileDialog> OpenLabelDialog(QWidget* owner, bool several)
-{
-    auto* dialog = new QFileDialog(owner, QStringLiteral("Открыть этикетки"));
-    dialog->setObjectName("editor.open-file");
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov *.qdzm *.orvane)"));
-    return dialog;
-}
-
 // Asks before replacing a file, as the picker does by default.
 QPointer<QFileDialog> SaveLabelDialog(QWidget* owner, const std::string& folder, const std::string& name)
 {
@@ -159,129 +115,26 @@ QPointer<QFileDialog> SaveLabelDialog(QWidget* owner, const std::string& folder,
     return dialog;
 }
 
-// The path as the user or a caller gave it, made absolute and checked for reading.
-Paths::Selection ReadableSelection(const std::string& path)
-{
-    return Paths::Selection(std::filesystem::absolute(path).string(), false);
 }
 
-bool SessionHolds(const EditableDocument& session, const Paths::Selection& selection)
+Json LabelDocuments::SaveDraft(std::unique_ptr<Scene>* scene)
 {
-    return session.Target() && Paths::SameDocumentPath(session.Target()->Path(), selection.Path());
-}
-
-std::string LocalFilePath(const QUrl& chosen)
-{
-    if (!chosen.isLocalFile()) {
-        throw TamselError("LOCAL_FILE_REQUIRED", "");
-    }
-    return chosen.toLocalFile().toStdString();
-}
-
-}
-
-TamselShell::Workspace TamselShell::TabHolding(const Paths::Selection& file) const
-{
-    const auto found = std::ranges::find_if(tabs_, [&file](const Workspace& tab) { return SessionHolds(*tab->Session, file); });
-    return found != tabs_.end() ? *found : nullptr;
-}
-
-TamselShell::OpenedFile TamselShell::ReadForTab(const std::string& path)
-{
-    OpenedFile opened;
-    WithOpenFailure(path, [&] {
-        const Paths::Selection selection = ReadableSelection(path);
-        opened.Path = selection.Path();
-        opened.Held = TabHolding(selection);
-        if (!opened.Held) {
-            opened.Read = PrepareWorkspace(std::nullopt, selection, false);
-        }
-    });
-    return opened;
-}
-
-QCoro::Task<> TamselShell::ShowOpened(OpenedFile opened)
-{
-    if (opened.Read) {
-        co_await AddWorkspace(std::move(opened.Read), std::move(opened.Path));
-    } else if (co_await SwitchWorkspace(opened.Held)) {
-        Remember(opened.Path);
-        ShowEditor();
-    }
-}
-
-void TamselShell::OpenPath(const std::string& path)
-{
-    // Read here, so that a failure reaches the caller; the switch, which may ask, runs on.
-    OpenedFile opened = ReadForTab(path);
-    ExceptionFence::Guard(context_, this, ShowOpened(std::move(opened)));
-}
-
-QCoro::Task<> TamselShell::OpenLabel(std::string path)
-{
-    OpenedFile opened = ReadForTab(path);
-    co_await ShowOpened(std::move(opened));
-}
-
-void TamselShell::Remember(const std::string& path)
-{
-    if (home_) {
-        home_->Remember(path);
-    } else if (RecentDocuments::RememberClosed(profileFolder_, path)) {
-        ShowStatusError(QStringLiteral("Список недавних документов повреждён."));
-    }
-}
-
-QCoro::Task<> TamselShell::OpenDocument()
-{
-    const bool fromHome = home_ && home_->isVisible();
-    QWidget* owner = fromHome ? static_cast<QWidget*>(home_.data()) : this;
-    const std::weak_ptr<const bool> alive = alive_;
-    // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-    std::function<QCoro::Task<std::vector<QUrl>>()> ask
-        = [owner, fromHome] { return Dialogs::ChosenFiles(OpenLabelDialog(owner, !fromHome)); };
-    const std::vector<QUrl> chosen = co_await context_.NativeDialog<std::vector<QUrl>>(std::move(ask));
-    for (const QUrl& file : chosen) {
-        if (alive.expired()) {
-            co_return;
-        }
-        try {
-            std::string path = LocalFilePath(file);
-            co_await OpenLabel(std::move(path));
-        } catch (...) {
-            if (!alive.expired()) {
-                Error(std::current_exception());
-            }
-        }
-    }
-}
-
-QCoro::Task<> TamselShell::NewDocument()
-{
-    auto document = Orvane::Editor::EditorEngine::Blank(NewLabelWidthMM, NewLabelHeightMM);
-    document["title"] = UiLanguage::Text("Без названия");
-    // An empty label is its own saved state: closing it untouched asks nothing.
-    co_await AddDocument(std::move(document), std::nullopt, true);
-}
-
-Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
-{
-    const auto& session = author_.Document();
+    const auto& session = services_.Author().Document();
     std::optional<Json> copy = session->Current();
     if (!copy) {
         throw TamselError("NO_DOCUMENT", "");
     }
-    if (const InlineTextEditor* typed = typing_->Editor()) {
+    if (const InlineTextEditor* typed = typing_.Editor()) {
         if (typed->Composing()) {
             throw TamselError("TEXT_COMPOSITION", "");
         }
-        if (!typing_->TypesIn(*session)) {
+        if (!typing_.TypesIn(*session)) {
             throw TamselError("STALE_TEXT", "");
         }
-        typing_->ApplyDraft(*copy);
+        typing_.ApplyDraft(*copy);
     }
-    if (inspector_->Draft().Pending()) {
-        inspector_->Mutation()(*copy);
+    if (inspector_.Pending()) {
+        shell_.WriteTypedValues(*copy);
     }
     session->CheckChangedBarcodes(*copy);
     auto shared = std::make_shared<const Json>(std::move(*copy));
@@ -292,26 +145,30 @@ Json TamselShell::PrepareSaveDraft(std::unique_ptr<Scene>* scene)
     return *shared;
 }
 
-std::string TamselShell::SaveContext() const
+std::string LabelDocuments::SaveContext() const
 {
     // Every field the inspector filled, with the text it shows now, typed or not.
     Json texts = Json::object();
-    for (const auto& [rowKey, filled] : inspector_->Draft().Filled()) {
-        if (const UField* field = inspector_->Draft().Field(rowKey)) {
+    for (const auto& [rowKey, filled] : inspector_.Filled()) {
+        if (const UField* field = inspector_.Field(rowKey)) {
             texts["editor.inspector." + rowKey] = field->text().toStdString();
         }
     }
     // The last two name the text typed on the label and what it holds now.
-    return author_.Context() + "|" + author_.Document()->StateDigest() + "|" + texts.dump() + "|"
-        + typing_->ElementId().value_or("") + "|" + (typing_->Editor() ? typing_->Editor()->Text().toStdString() : std::string());
+    const StageEditor& author = services_.Author();
+    return author.Context() + "|" + author.Document()->StateDigest() + "|" + texts.dump() + "|"
+        + typing_.ElementId().value_or("") + "|" + (typing_.Editor() ? typing_.Editor()->Text().toStdString() : std::string());
 }
 
-QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::optional<std::string> suggested, bool overwrite)
+QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional<std::string> suggested, bool overwrite)
 {
     if (saving_) {
         co_return false;
     }
     saving_ = true;
+    StageEditor& author = services_.Author();
+    UiContext& context = services_.Context();
+    QWidget* window = &services_.Window();
     const std::weak_ptr<const bool> alive = alive_;
     std::exception_ptr failure;
     std::optional<std::string> written;
@@ -319,12 +176,12 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
     std::exception_ptr versionFailure;
     bool cancelled = false;
     try {
-        const std::shared_ptr<DocumentSession> session = author_.Document();
+        const std::shared_ptr<DocumentSession> session = author.Document();
         std::unique_ptr<Scene> scene;
-        Json document = PrepareSaveDraft(&scene);
-        const std::string context = SaveContext();
+        Json document = SaveDraft(&scene);
+        const std::string saved = SaveContext();
         const auto stillTheSame = [&] {
-            if (author_.Document() != session || SaveContext() != context) {
+            if (author.Document() != session || SaveContext() != saved) {
                 throw InvalidDataError(LabelChangedWhileSaving);
             }
         };
@@ -341,8 +198,8 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                                                : std::string("Этикетка.ov");
             // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
             std::function<QCoro::Task<std::optional<QUrl>>()> ask
-                = [this, folder, name] { return Dialogs::ChosenFile(SaveLabelDialog(this, folder, name)); };
-            const std::optional<QUrl> chosen = co_await context_.NativeDialog<std::optional<QUrl>>(std::move(ask));
+                = [window, folder, name] { return Dialogs::ChosenFile(SaveLabelDialog(window, folder, name)); };
+            const std::optional<QUrl> chosen = co_await context.NativeDialog<std::optional<QUrl>>(std::move(ask));
             if (alive.expired()) {
                 co_return false;
             }
@@ -370,9 +227,9 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
             }
             stillTheSame();
             // A file the window kept itself is read back only when another program's version is overwritten.
-            if (bound && Paths::SameDocumentPath(bound->Path(), target) && (overwrite || !history_->FileVersionKept(*session))) {
+            if (bound && Paths::SameDocumentPath(bound->Path(), target) && (overwrite || !shell_.FileVersionKept(*session))) {
                 try {
-                    history_->RememberFileVersion(session, target);
+                    shell_.RememberFileVersion(session, target);
                 } catch (...) {
                     versionFailure = std::current_exception();
                 }
@@ -384,11 +241,11 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
             const PublicationResult result = session->Save(selection, document, captured);
             written = selection.Path();
             // The typed text and values are in the saved document now.
-            typing_->End(true);
-            inspector_->FillProperties();
-            author_.Notify();
+            typing_.End(true);
+            shell_.FillInspector();
+            author.Notify();
             if (result.Warning) {
-                status_->SetText(QString::fromStdString(*result.Warning));
+                services_.ShowStatus(QString::fromStdString(*result.Warning));
             }
         }
     } catch (...) {
@@ -408,7 +265,7 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 recordsFailure = recordsFailure ? recordsFailure : std::current_exception();
             }
         };
-        record([this] { history_->KeepVersion(); });
+        record([this] { shell_.SaveHistory(); });
         record([this, &written] { Remember(*written); });
         if (recordsFailure) {
             try {
@@ -417,11 +274,11 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
                 try {
                     std::throw_with_nested(InvalidDataError(SavedButRecordsFailed));
                 } catch (...) {
-                    Error(std::current_exception());
+                    services_.Error(std::current_exception());
                 }
             }
         }
-        recovery_->WriteShown();
+        shell_.WriteRecovery();
         co_return true;
     }
     if (!failure) {
@@ -429,61 +286,71 @@ QCoro::Task<bool> TamselShell::SaveDocument(bool saveAs, bool reported, std::opt
     }
     if (!saveAs && !overwrite) {
         if (const std::optional<FileChangedElsewhere> changed = ChangedElsewhereCause(failure)) {
-            const std::string answer = co_await AskAfterChangeElsewhere(context_, this, *changed);
+            const std::string answer = co_await AskAfterChangeElsewhere(context, window, *changed);
             if (alive.expired()) {
                 co_return false;
             }
             if (answer == "copy") {
                 std::optional<std::string> copyName = DocumentFileStem(changed->Path()) + " (копия).ov";
-                co_return co_await SaveDocument(true, reported, std::move(copyName), false);
+                co_return co_await Save(true, reported, std::move(copyName), false);
             }
             if (answer == "overwrite") {
-                co_return co_await SaveDocument(false, reported, std::nullopt, true);
+                co_return co_await Save(false, reported, std::nullopt, true);
             }
             co_return false;
         }
     }
-    Error(failure);
+    services_.Error(failure);
     if (reported) {
         throw CommandReportedException(failure);
     }
     co_return false;
 }
 
-QCoro::Task<bool> TamselShell::CanDiscard()
+QCoro::Task<bool> LabelDocuments::CanDiscard()
 {
-    if (typing_->Editor() && typing_->Editor()->Composing()) {
+    if (typing_.Editor() && typing_.Editor()->Composing()) {
         co_return false;
     }
-    if (!author_.Document()->CurrentShared()
-        || (!author_.Document()->Dirty() && !inspector_->Input().Pending() && !typing_->Editor())) {
+    const auto& document = services_.Author().Document();
+    if (!document->CurrentShared() || (!document->Dirty() && !shell_.InspectorInput().Pending() && !typing_.Editor())) {
         co_return true;
     }
-    const std::string name = active_ ? TabName(*active_) : DocumentTitle().toStdString();
-    const std::string answer = co_await AskToSave(context_, this, name);
+    const std::string name = tabs_.Active() ? tabs_.Name(*tabs_.Active()) : Title().toStdString();
+    const std::string answer = co_await AskToSave(services_.Context(), &services_.Window(), name);
     if (answer == "save") {
-        co_return co_await SaveDocument(false);
+        co_return co_await Save(false);
     }
     if (answer != "discard") {
         co_return false;
     }
-    typing_->End(true);
-    inspector_->Input().Discard();
+    typing_.End(true);
+    shell_.InspectorInput().Discard();
     co_return true;
 }
 
-QCoro::Task<> TamselShell::CloseDocument()
+QCoro::Task<> LabelDocuments::Close()
 {
-    if (active_) {
-        co_await CloseWorkspace(active_);
+    if (const TabRow::Workspace active = tabs_.Active()) {
+        co_await tabs_.Close(active);
         co_return;
     }
-    if (!author_.Document()->CurrentShared() || !co_await CanDiscard()) {
+    StageEditor& author = services_.Author();
+    if (!author.Document()->CurrentShared() || !co_await CanDiscard()) {
         co_return;
     }
-    author_.Document()->Close();
-    author_.Select(std::nullopt);
-    author_.Notify();
+    author.Document()->Close();
+    author.Select(std::nullopt);
+    author.Notify();
+}
+
+QString LabelDocuments::Title() const
+{
+    const auto& document = services_.Author().Document()->CurrentShared();
+    if (!document) {
+        return {};
+    }
+    return QString::fromStdString(document->value("title", std::string()));
 }
 
 }

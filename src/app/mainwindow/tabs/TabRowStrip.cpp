@@ -1,15 +1,18 @@
 // The row of the editor's tabs: one button per tab with its name, the unsaved mark and a close
 // button, rebuilt only when what it shows changed; dragging a tab along the row, its menu and
 // renaming the label from it.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/tabs/TabRow.h"
 
 #include "appcore/shell/TabNames.h"
+#include "core/json/Json.h"
 #include "editor/DocumentSession.h"
-#include "mainwindow/session/SessionRecovery.h"
+#include "editor/StageEditor.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabPointer.h"
 #include "core/text/WhiteSpaceText.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/menus/LocalMenu.h"
 #include "toolkit/buttons/UButton.h"
@@ -54,67 +57,66 @@ const char* Flag(bool on)
 
 }
 
-QWidget* TamselShell::BuildTabRow()
+void TabRow::BuildStrip()
 {
-    tabRow_ = new QWidget;
-    tabLayout_ = new QHBoxLayout(tabRow_);
-    tabLayout_->setSpacing(4);
-    tabLayout_->setContentsMargins(12, 4, 8, 4);
-    tabLayout_->addStretch(1);
-    tabScroll_ = new UScroll(context_, "editor.tabs.scroll");
-    tabScroll_->SetHorizontalPolicy(ScrollBarPolicy::Hidden);
-    tabScroll_->SetVerticalPolicy(ScrollBarPolicy::Disabled);
-    tabScroll_->SetTransparentBackground(true);
-    tabScroll_->SetContent(tabRow_);
+    UiContext& context = services_.Context();
+    row_ = new QWidget;
+    layout_ = new QHBoxLayout(row_);
+    layout_->setSpacing(4);
+    layout_->setContentsMargins(12, 4, 8, 4);
+    layout_->addStretch(1);
+    scroll_ = new UScroll(context, "editor.tabs.scroll");
+    scroll_->SetHorizontalPolicy(ScrollBarPolicy::Hidden);
+    scroll_->SetVerticalPolicy(ScrollBarPolicy::Disabled);
+    scroll_->SetTransparentBackground(true);
+    scroll_->SetContent(row_);
     // The wheel scrolls the row sideways, either of its deltas taken.
-    RoutedInput::Add(context_, *tabScroll_, RoutedKind::Wheel, RoutedPhase::Preview,
+    RoutedInput::Add(context, *scroll_, RoutedKind::Wheel, RoutedPhase::Preview,
         [this](QEvent& event, RoutedEvent& routed) {
             const auto& wheel = static_cast<const QWheelEvent&>(event);
             const int delta = wheel.angleDelta().x() != 0 ? wheel.angleDelta().x() : wheel.angleDelta().y();
-            QScrollBar* bar = tabScroll_->horizontalScrollBar();
+            QScrollBar* bar = scroll_->horizontalScrollBar();
             if (delta == 0 || bar->maximum() <= 0) {
                 return;
             }
             bar->setValue(bar->value() - static_cast<int>(std::lround(delta / 120.0 * TabScrollPerNotch)));
-            tabScroll_->verticalScrollBar()->setValue(0);
+            scroll_->verticalScrollBar()->setValue(0);
             routed.Handled = true;
         },
         HandledEvents::Heard);
 
-    tabPointer_ = std::make_unique<TabPointer>(context_, *tabRow_,
+    pointer_ = std::make_unique<TabPointer>(context, *row_,
         TabPointer::Hooks {
-            .Picking = [this] { return styles_.PickerRunning(); },
-            .Dropped = [this](const std::string& tabId, double x) { DropTab(tabId, x); },
+            .Picking = [this] { return services_.Context().Styles().PickerRunning(); },
+            .Dropped = [this](const std::string& tabId, double x) { Drop(tabId, x); },
             .Clicked =
                 [this](const std::string& tabId) {
-                    if (const Workspace tab = TabOf(tabId)) {
-                        ExceptionFence::Guard(context_, this, [](TamselShell& shell, Workspace clicked) -> QCoro::Task<> {
-                            co_await shell.SwitchWorkspace(std::move(clicked));
-                        }(*this, tab));
+                    if (const Workspace tab = Of(tabId)) {
+                        ExceptionFence::Guard(services_.Context(), &services_.Window(),
+                            [](TabRow& row, Workspace clicked) -> QCoro::Task<> { co_await row.Switch(std::move(clicked)); }(*this, tab));
                     }
                 },
             .MenuAsked =
                 [this](const std::string& tabId) {
-                    if (const Workspace tab = TabOf(tabId)) {
-                        ExceptionFence::Guard(context_, this, ShowTabMenu(tab));
+                    if (const Workspace tab = Of(tabId)) {
+                        ExceptionFence::Guard(services_.Context(), &services_.Window(), ShowMenu(tab));
                     }
                 },
         });
-    RoutedInput::Add(context_, *this, RoutedKind::KeyDown, RoutedPhase::Preview,
+    RoutedInput::Add(context, services_.Window(), RoutedKind::KeyDown, RoutedPhase::Preview,
         [this](QEvent& event, RoutedEvent& routed) {
-            if (tabPointer_->Tracking() && static_cast<QKeyEvent&>(event).key() == Qt::Key_Escape) {
-                tabPointer_->Cancel();
+            if (pointer_->Tracking() && static_cast<QKeyEvent&>(event).key() == Qt::Key_Escape) {
+                pointer_->Cancel();
                 routed.Handled = true;
             }
         },
         HandledEvents::Heard);
 
-    auto* root = context_.Panel("editor.tabs.root", "Вкладки", tabScroll_, "");
-    root->setFixedHeight(38);
-    return root;
+    root_ = context.Panel("editor.tabs.root", "Вкладки", scroll_, "");
+    root_->setFixedHeight(38);
 }
 
-std::string TamselShell::TabName(const EditorWorkspace& tab) const
+std::string TabRow::Name(const EditorWorkspace& tab) const
 {
     std::vector<TabTitle> titles;
     std::size_t index = 0;
@@ -127,10 +129,10 @@ std::string TamselShell::TabName(const EditorWorkspace& tab) const
             index = at;
         }
     }
-    return titles.empty() ? std::string() : Tamsel::TabName(titles, index);
+    return titles.empty() ? std::string() : TabName(titles, index);
 }
 
-void TamselShell::RefreshTabs()
+void TabRow::Refresh()
 {
     // What the strip shows: every tab's title, file, unsaved mark and whether it is the active one.
     std::string signature;
@@ -143,62 +145,64 @@ void TamselShell::RefreshTabs()
     }
     // No print screen exists yet.
     signature += Flag(false);
-    if (signature == tabSignature_) {
+    if (signature == signature_) {
         return;
     }
-    tabSignature_ = signature;
+    signature_ = signature;
 
     // A closed tab's button goes later, as its own click may be what closed the tab.
-    std::map<std::string, TabButton> kept;
-    for (auto& [id, shown] : tabButtons_) {
-        if (TabOf(id) && shown.Button) {
+    std::map<std::string, Button> kept;
+    for (auto& [id, shown] : buttons_) {
+        if (Of(id) && shown.Select) {
             kept.emplace(id, shown);
-        } else if (shown.Button) {
-            shown.Button->hide();
-            tabLayout_->removeWidget(shown.Button);
-            shown.Button->deleteLater();
+        } else if (shown.Select) {
+            shown.Select->hide();
+            layout_->removeWidget(shown.Select);
+            shown.Select->deleteLater();
         }
     }
-    tabButtons_ = std::move(kept);
+    buttons_ = std::move(kept);
     std::vector<std::string> present;
     for (const Workspace& tab : tabs_) {
         present.push_back(TabItems + tab->Id);
     }
-    styles_.PruneDynamic(TabItems, present);
+    UiContext& context = services_.Context();
+    context.Styles().PruneDynamic(TabItems, present);
 
     for (std::size_t index = 0; index < tabs_.size(); ++index) {
         const Workspace& tab = tabs_[index];
-        auto found = tabButtons_.find(tab->Id);
-        if (found == tabButtons_.end()) {
-            found = tabButtons_.emplace(tab->Id, BuildTabButton(tab)).first;
+        auto found = buttons_.find(tab->Id);
+        if (found == buttons_.end()) {
+            found = buttons_.emplace(tab->Id, BuildButton(tab)).first;
         }
-        ShowTab(*tab, found->second);
-        tabLayout_->removeWidget(found->second.Button);
-        tabLayout_->insertWidget(static_cast<int>(index), found->second.Button);
+        Show(*tab, found->second);
+        layout_->removeWidget(found->second.Select);
+        layout_->insertWidget(static_cast<int>(index), found->second.Select);
         // At once, not with the layout's queued show, so that the scroll below finds it shown.
-        found->second.Button->show();
+        found->second.Select->show();
         if (tab == active_) {
             // Once the row has laid the buttons out.
-            styles_.Dispatcher().Post(UiPriority::Loaded, context_, found->second.Button,
-                [this, shown = QPointer<UButton>(found->second.Button)] {
-                    if (shown && shown->parentWidget() == tabRow_ && shown->isVisible()) {
+            context.Styles().Dispatcher().Post(UiPriority::Loaded, context, found->second.Select,
+                [this, shown = QPointer<UButton>(found->second.Select)] {
+                    if (shown && shown->parentWidget() == row_ && shown->isVisible()) {
                         // The row takes its new width first, which the scroller follows.
-                        QCoreApplication::sendPostedEvents(tabRow_, QEvent::LayoutRequest);
-                        tabScroll_->ensureWidgetVisible(shown, 0, 0);
+                        QCoreApplication::sendPostedEvents(row_, QEvent::LayoutRequest);
+                        scroll_->ensureWidgetVisible(shown, 0, 0);
                     }
                 });
         }
     }
 }
 
-TamselShell::TabButton TamselShell::BuildTabButton(const Workspace& tab)
+TabRow::Button TabRow::BuildButton(const Workspace& tab)
 {
+    UiContext& context = services_.Context();
     const std::string key = TabItems + tab->Id;
     const std::weak_ptr<EditorWorkspace> weak = tab;
-    UButton* button = context_.Async(key + ".select", QString(), [this, weak]() -> QCoro::Task<> {
+    UButton* button = context.Async(key + ".select", QString(), [this, weak]() -> QCoro::Task<> {
         // The keyboard's press of a tab; the pointer's goes through the tab pointer.
         if (const Workspace chosen = weak.lock()) {
-            co_await SwitchWorkspace(chosen);
+            co_await Switch(chosen);
         }
     }, std::nullopt, "contentRow", "tab");
     button->ShowCaption = false;
@@ -208,45 +212,39 @@ TamselShell::TabButton TamselShell::BuildTabButton(const Workspace& tab)
     auto* content = new GridLayout(button);
     content->SetColumns("*,3,16");
     content->setContentsMargins(9, 3, 5, 3);
-    UZiver* title = context_.Ziver(key + ".title", QString(), "", std::nullopt, "rowCaption");
+    UZiver* title = context.Ziver(key + ".title", QString(), "", std::nullopt, "rowCaption");
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     content->Add(title, {0, 0}, {.Vertical = ChildAlignment::Centre});
-    UButton* close = context_.Async(key + ".close", QStringLiteral("Закрыть"), [this, weak]() -> QCoro::Task<> {
-        if (const Workspace closing = weak.lock(); closing && co_await SwitchWorkspace(closing)) {
-            co_await CloseWorkspace(closing);
+    UButton* close = context.Async(key + ".close", QStringLiteral("Закрыть"), [this, weak]() -> QCoro::Task<> {
+        if (const Workspace closing = weak.lock(); closing && co_await Switch(closing)) {
+            co_await Close(closing);
         }
     }, std::string("close"), "icon", "icon");
     close->SetHeight(16);
     close->setFixedSize(16, 16);
     close->IconSize = 8;
     content->Add(close, {0, 2}, {.Vertical = ChildAlignment::Centre});
-    tabPointer_->Wire(*button, tab->Id);
+    pointer_->Wire(*button, tab->Id);
     return {button, title};
 }
 
-void TamselShell::ShowTab(const EditorWorkspace& tab, const TabButton& shown)
+void TabRow::Show(const EditorWorkspace& tab, const Button& shown)
 {
-    const QString name = QString::fromStdString(TabName(tab));
+    const QString name = QString::fromStdString(Name(tab));
     const QString text = tab.Session->Dirty() ? QStringLiteral("• ") + name : name;
-    shown.Button->SetZiver(text);
-    shown.Button->SetSelected(&tab == active_.get());
+    shown.Select->SetZiver(text);
+    shown.Select->SetSelected(&tab == active_.get());
     shown.Title->SetText(text);
     const auto& target = tab.Session->Target();
-    shown.Button->setToolTip(target ? text + u'\n' + QString::fromStdString(target->Path()) : QString());
+    shown.Select->setToolTip(target ? text + u'\n' + QString::fromStdString(target->Path()) : QString());
     // As wide as its name needs, within the bounds its text's length sets.
     const int wanted = shown.Title->sizeHint().width() + 9 + 3 + 16 + 5;
-    shown.Button->setFixedWidth(std::clamp(wanted, TabMinimumWidth(text), TabMaximumWidth));
+    shown.Select->setFixedWidth(std::clamp(wanted, TabMinimumWidth(text), TabMaximumWidth));
 }
 
-TamselShell::Workspace TamselShell::TabOf(const std::string& id) const
+void TabRow::Drop(const std::string& tabId, double x)
 {
-    const auto found = std::ranges::find(tabs_, id, &EditorWorkspace::Id);
-    return found != tabs_.end() ? *found : nullptr;
-}
-
-void TamselShell::DropTab(const std::string& tabId, double x)
-{
-    const Workspace tab = TabOf(tabId);
+    const Workspace tab = Of(tabId);
     if (!tab) {
         return;
     }
@@ -254,8 +252,8 @@ void TamselShell::DropTab(const std::string& tabId, double x)
     std::size_t nearest = 0;
     double distance = std::numeric_limits<double>::infinity();
     for (std::size_t index = 0; index < tabs_.size(); ++index) {
-        const auto shown = tabButtons_.find(tabs_[index]->Id);
-        const UButton* button = shown != tabButtons_.end() ? shown->second.Button.data() : nullptr;
+        const auto shown = buttons_.find(tabs_[index]->Id);
+        const UButton* button = shown != buttons_.end() ? shown->second.Select.data() : nullptr;
         if (button == nullptr) {
             continue;
         }
@@ -266,10 +264,10 @@ void TamselShell::DropTab(const std::string& tabId, double x)
         }
     }
     const auto from = std::ranges::find(tabs_, tab) - tabs_.begin();
-    MoveTab(tab, static_cast<int>(nearest) - static_cast<int>(from));
+    Move(tab, static_cast<int>(nearest) - static_cast<int>(from));
 }
 
-void TamselShell::MoveTab(const Workspace& tab, int offset)
+void TabRow::Move(const Workspace& tab, int offset)
 {
     const auto found = std::ranges::find(tabs_, tab);
     if (found == tabs_.end()) {
@@ -282,18 +280,18 @@ void TamselShell::MoveTab(const Workspace& tab, int offset)
     }
     tabs_.erase(found);
     tabs_.insert(tabs_.begin() + to, tab);
-    RefreshTabs();
-    recovery_->Schedule();
+    Refresh();
+    shell_.ScheduleRecovery();
 }
 
-QCoro::Task<> TamselShell::ShowTabMenu(Workspace tab)
+QCoro::Task<> TabRow::ShowMenu(Workspace tab)
 {
-    const QPointer<TamselShell> alive(this);
-    if (!co_await SwitchWorkspace(tab) || !alive) {
+    const std::weak_ptr<const bool> alive = alive_;
+    if (!co_await Switch(tab) || alive.expired()) {
         co_return;
     }
-    const auto shown = tabButtons_.find(tab->Id);
-    UButton* button = shown != tabButtons_.end() ? shown->second.Button.data() : nullptr;
+    const auto shown = buttons_.find(tab->Id);
+    UButton* button = shown != buttons_.end() ? shown->second.Select.data() : nullptr;
     if (button == nullptr) {
         co_return;
     }
@@ -301,18 +299,19 @@ QCoro::Task<> TamselShell::ShowTabMenu(Workspace tab)
     std::vector<LocalMenuItem> items {
         {"rename", QStringLiteral("Переименовать"), [this, weak] {
              if (const Workspace renamed = weak.lock()) {
-                 ExceptionFence::Guard(context_, this, RenameTab(renamed));
+                 ExceptionFence::Guard(services_.Context(), &services_.Window(), Rename(renamed));
              }
          }},
-        {"duplicate", QStringLiteral("Дублировать"), [this] { ExceptionFence::Guard(context_, this, DuplicateTab()); }},
+        {"duplicate", QStringLiteral("Дублировать"),
+            [this] { ExceptionFence::Guard(services_.Context(), &services_.Window(), Duplicate()); }},
         {"delete", QStringLiteral("Удалить"), [this, weak] {
              if (const Workspace closing = weak.lock()) {
-                 ExceptionFence::Guard(context_, this, CloseWorkspace(closing));
+                 ExceptionFence::Guard(services_.Context(), &services_.Window(), Close(closing));
              }
          }},
     };
     // The items act only on the tab they were shown for while it is still the active one.
-    LocalMenu::Open(context_, *this, *button, TabItems + tab->Id + ".menu", std::move(items),
+    LocalMenu::Open(services_.Context(), services_.Window(), *button, TabItems + tab->Id + ".menu", std::move(items),
         [this, weak] {
             const Workspace menuTab = weak.lock();
             return menuTab && menuTab == active_ && std::ranges::find(tabs_, menuTab) != tabs_.end();
@@ -320,23 +319,24 @@ QCoro::Task<> TamselShell::ShowTabMenu(Workspace tab)
         true);
 }
 
-QCoro::Task<> TamselShell::RenameTab(Workspace tab)
+QCoro::Task<> TabRow::Rename(Workspace tab)
 {
     const auto& document = tab->Session->CurrentShared();
     if (!document) {
         co_return;
     }
-    const QPointer<TamselShell> alive(this);
-    const std::optional<std::string> answer
-        = co_await Dialogs::Input(context_, this, "tab-rename", "Название этикетки", document->value("title", std::string()));
-    if (!alive || !answer || tab != active_ || std::ranges::find(tabs_, tab) == tabs_.end()) {
+    const std::weak_ptr<const bool> alive = alive_;
+    QWidget& window = services_.Window();
+    const std::optional<std::string> answer = co_await Dialogs::Input(
+        services_.Context(), &window, "tab-rename", "Название этикетки", document->value("title", std::string()));
+    if (alive.expired() || !answer || tab != active_ || std::ranges::find(tabs_, tab) == tabs_.end()) {
         co_return;
     }
     const std::string title(WhiteSpaceText::Trim(*answer));
     if (title.empty()) {
         co_return;
     }
-    author_.Edit([&title](Orvane::Core::Json& edited) { edited["title"] = title; });
+    services_.Author().Edit([&title](Orvane::Core::Json& edited) { edited["title"] = title; });
 }
 
 }
