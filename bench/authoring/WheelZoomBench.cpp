@@ -9,6 +9,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "editor/StageEditor.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
@@ -30,7 +31,7 @@ double WheelBenchFitted(Tamsel::TamselShell& shell)
 {
     shell.Author().Select(TestSupport::Guid(TestSupport::ThousandElementLabelText + 1));
     BenchSupport::SettleEvents();
-    shell.FitEditorDocument();
+    shell.Navigation().FitEditorDocument();
     BenchSupport::SettleEvents();
     shell.Canvas().repaint();
     return shell.Canvas().Zoom();
@@ -39,7 +40,7 @@ double WheelBenchFitted(Tamsel::TamselShell& shell)
 // Back at the fitted zoom with its sharp raster painted, outside the measure.
 void WheelBenchReset(Tamsel::TamselShell& shell, double fitted)
 {
-    shell.ZoomNow(fitted);
+    shell.Navigation().ZoomNow(fitted);
     BenchSupport::SettleEvents();
     shell.Canvas().repaint();
 }

@@ -14,6 +14,7 @@
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/UZiver.h"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ std::string TamselShell::CurrentTool() const
         return *kind;
     }
     return author_.RotateTool() ? "rotate" : "select";
+}
+
+void TamselShell::FollowLanguageInStatus()
+{
+    languageToken_ = UiLanguage::AddChanged([this](const std::string&) {
+        UiDispatcher::Application().Post(UiPriority::Normal, context_, this, [this] { RefreshCanvasStatus(); });
+    });
 }
 
 }

@@ -5,6 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/documents/LabelDocuments.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/settings/WindowSettings.h"
@@ -43,9 +44,9 @@ QWidget* TamselShell::BuildToolbar()
     }, true));
     add(toolbar.Add("rulers", QStringLiteral("Линейки"), "rulers", [this] { Run([this] { settings_->ToggleRulers(); }); }, true));
     add(toolbar.Add("grid", QStringLiteral("Сетка"), "grid", [this] { Run([this] { settings_->ToggleGrid(); }); }, true));
-    add(toolbar.Add("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { ZoomNow(canvas_->Zoom() / 1.2); }, true));
-    add(toolbar.Add("zoomIn", QStringLiteral("Увеличить"), "zoom-in", [this] { ZoomNow(canvas_->Zoom() * 1.2); }, true));
-    add(toolbar.Add("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { FitEditorDocument(); }, true));
+    add(toolbar.Add("zoomOut", QStringLiteral("Уменьшить"), "zoom-out", [this] { navigation_->ZoomNow(canvas_->Zoom() / 1.2); }, true));
+    add(toolbar.Add("zoomIn", QStringLiteral("Увеличить"), "zoom-in", [this] { navigation_->ZoomNow(canvas_->Zoom() * 1.2); }, true));
+    add(toolbar.Add("fit", QStringLiteral("Вписать"), "zoom-fit", [this] { navigation_->FitEditorDocument(); }, true));
     add(toolbar.Add("left", QStringLiteral("Показать / скрыть Слои"), "sidebar-left", [this] { arrangement_->TogglePanel(true); }, false));
     add(toolbar.Add("right", QStringLiteral("Показать / скрыть Свойства"), "sidebar-right", [this] { arrangement_->TogglePanel(false); }, false));
     toolbar.Add("theme", QStringLiteral("Сменить тему"), "theme-dark", [this] {

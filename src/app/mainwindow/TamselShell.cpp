@@ -23,6 +23,7 @@
 #include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersPanel.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -132,8 +133,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .ApplyFields = [this] { inspector_->ApplyFields(); },
             .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
             .ShowEditor = [this] { ShowEditor(); },
-            .FitLabel = [this] { FitEditorDocument(); },
-            .DropFit = [this] { fitHolds_ = false; },
+            .FitLabel = [this] { navigation_->FitEditorDocument(); },
+            .DropFit = [this] { navigation_->DropFit(); },
             .ScheduleRecovery = [this] { recovery_->Schedule(); },
             .WriteRecovery = [this] { recovery_->WriteShown(); }});
     main->Add(&tabs_->Root(), DockSide::Top);
@@ -242,14 +243,7 @@ void TamselShell::BuildCanvas()
 {
     canvas_ = new PaperCanvas(author_, [this](std::exception_ptr failure) { Error(failure); }, context_);
     scrollHost_ = new CanvasScrollHost(context_, "editor.workspace.scroll", *canvas_, this);
-    // A label opened before the window took its final size (the density's arrangement comes after a
-    // pause) would otherwise stay fitted to the size it had.
-    connect(scrollHost_, &CanvasScrollHost::ViewportResized, this, [this] {
-        if (fitHolds_ && author_.Document()->CurrentShared()) {
-            FitEditorDocument();
-        }
-    });
-    connect(scrollHost_, &CanvasScrollHost::UserScrolled, this, [this] { fitHolds_ = false; });
+    navigation_ = std::make_unique<CanvasNavigation>(*this, *scrollHost_, [this] { return inspector_->Input().Pending(); });
 }
 
 void TamselShell::BuildPlacing()
@@ -336,7 +330,8 @@ void TamselShell::WireEvents()
         [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });
     canvas_->DisplayOptionsChanged.Subscribe([this] { toolbar_->ShowDisplayOptions(); });
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
-    SetupAuthoring();
+    navigation_->FollowWheel();
+    FollowLanguageInStatus();
     SetupTextFrames();
     canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
         Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
@@ -357,7 +352,7 @@ void TamselShell::SetupSession()
             .SwitchWorkspace = [this](Workspace tab) { return tabs_->Switch(std::move(tab)); },
             .RefreshTabs = [this] { tabs_->Refresh(); },
             .ShowEditor = [this] { ShowEditor(); },
-            .FitEditorDocument = [this] { FitEditorDocument(); },
+            .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },
             .TypedText = [this] { return typing_->Editor() ? std::optional<QString>(typing_->Editor()->Text()) : std::nullopt; },
             .Keystrokes = [this] { return typing_->Keystrokes(); },
             .WithTyping = [this](const DocumentSession& session, const Orvane::Core::Json& current) -> std::optional<Orvane::Core::Json> {

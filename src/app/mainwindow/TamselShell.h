@@ -42,6 +42,7 @@ class AppCommands;
 class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
+class CanvasNavigation;
 class CanvasScrollHost;
 class DockLayout;
 class EditorArrangement;
@@ -213,16 +214,10 @@ public:
 
     LayersPanel& Layers() const noexcept { return *layersPanel_; }
 
-    // --- Canvas navigation and the status line ---
+    // --- Canvas navigation (navigation/CanvasNavigation) and the status line ---
 
-    // Sets the canvas zoom (1 = 100 %) and keeps the point under the viewport's centre in place.
-    void ZoomNow(double zoom);
-    // The label fitted into the workspace and centred; the fit holds, and is made again when the
-    // workspace changes its size, until the user zooms or scrolls.
-    void FitEditorDocument();
-    // Whether the wheel and the pinch may zoom: a document open, no typed inspector input, no
-    // action running, no native dialog and no element picking.
-    bool CanZoom() const;
+    // Zoom and fit of the canvas in the workspace (navigation/CanvasNavigation).
+    CanvasNavigation& Navigation() const noexcept { return *navigation_; }
     // "58 × 40 мм · 150% · 3 объекта", or "Нет открытого документа".
     void RefreshCanvasStatus();
 
@@ -343,9 +338,8 @@ private:
     // they reach of the window; after the events, so that a change refreshes the window before it
     // schedules a recovery write.
     void SetupSession();
-    // Control + wheel and the pinch over the workspace zoom, and the status line follows the
-    // interface language.
-    void SetupAuthoring();
+    // The status line follows the interface language.
+    void FollowLanguageInStatus();
     // The frame fitting in every edit, and the frame mode the canvas asks for.
     void SetupTextFrames();
     // Switches from the fixed arrangement to one that follows the window's size and density.
@@ -390,13 +384,13 @@ private:
     StageEditor author_;
     PaperCanvas* canvas_ = nullptr;
     CanvasScrollHost* scrollHost_ = nullptr;
-    bool fitHolds_ = false;
     std::optional<std::string> lastPasted_;
     int pasteCount_ = 0;
     std::vector<EditorCommand> editorCommands_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
+    std::unique_ptr<CanvasNavigation> navigation_;
     std::unique_ptr<WindowTheme> theme_;
     std::unique_ptr<WindowSettings> settings_;
     ProgramUpdateService updateService_;

@@ -13,6 +13,7 @@
 #include "mainwindow/inline/InlineTyping.h"
 #include "support/Failures.h"
 #include "support/Guids.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QInputMethodEvent>
@@ -331,7 +332,7 @@ TEST_F(ShellInlineTest, LookOfChipsTheInsertionMarkAndATurnedTextInTheThreeLooks
         Add(document, "text", {{"text", "Под углом"}, {"xMM", 20}, {"yMM", 20}, {"widthMM", 24}, {"heightMM", 6},
             {"rotation", 30}, {"fontSizePt", 9}});
         Load(document);
-        shell->ZoomNow(4);
+        shell->Navigation().ZoomNow(4);
         Settle();
         shell->Typing().Begin(straight);
         Settle();

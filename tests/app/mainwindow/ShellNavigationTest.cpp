@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/settings/WindowSettings.h"
 #include "toolkit/scrolling/UScroll.h"
 
@@ -22,7 +23,7 @@ protected:
         shell->Documents().OpenPath(LabelCopy());
         Settle();
         // Large enough that the workspace can scroll both ways.
-        shell->ZoomNow(4);
+        shell->Navigation().ZoomNow(4);
         Settle();
         return shell;
     }
@@ -101,7 +102,7 @@ TEST_F(ShellNavigationTest, AFitHoldsWhileTheWindowChangesSizeUntilTheUserZoomsO
     RunCommand(*shell, "fit");
     EXPECT_EQ(shell->Canvas().Zoom(), refitted) << "fitted again to the workspace as it stands";
 
-    shell->ZoomNow(2);
+    shell->Navigation().ZoomNow(2);
     Resize(*shell, 1280, 800);
     EXPECT_EQ(shell->Canvas().Zoom(), 2) << "a zoom of the user's own stays";
 
@@ -128,7 +129,7 @@ TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
     FakeInspectorInput input;
     *input.pending = true;
     shell->Inspector().SetInput(std::make_unique<FakeInspectorInput>(input));
-    EXPECT_FALSE(shell->CanZoom());
+    EXPECT_FALSE(shell->Navigation().CanZoom());
     Wheel(*shell, 120, Qt::ControlModifier);
     EXPECT_EQ(shell->Canvas().Zoom(), zoom) << "typed values wait: no zoom";
 }
@@ -136,7 +137,7 @@ TEST_F(ShellNavigationTest, ThePlainWheelScrollsAndPendingInputBlocksTheZoom)
 TEST_F(ShellNavigationTest, TheStatusLineFollowsTheZoomTheUnitsAndTheCount)
 {
     const auto shell = OpenShell();
-    shell->ZoomNow(1.5);
+    shell->Navigation().ZoomNow(1.5);
     Settle();
     EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("58,5 × 40 мм · 150% · 1 объект"));
 
@@ -150,7 +151,7 @@ TEST_F(ShellNavigationTest, ToolsNeedADocumentAndThoseWhoseWindowsComeLaterDoNot
     const auto shell = Shell();
     shell->RunTool("rectangle");
     EXPECT_EQ(shell->CurrentTool(), "select");
-    EXPECT_FALSE(shell->CanZoom());
+    EXPECT_FALSE(shell->Navigation().CanZoom());
 
     shell->Documents().OpenPath(LabelCopy());
     Settle();

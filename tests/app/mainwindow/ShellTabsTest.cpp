@@ -13,6 +13,7 @@
 #include "editor/EditorEngine.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/Guids.h"
@@ -135,7 +136,7 @@ TEST_F(ShellTabsTest, ATabKeepsItsSelectionAndZoomWhileAnotherIsActive)
     Settle();
     const std::string element = shell->Author().Elements()[0]["id"].get<std::string>();
     shell->Author().Select(element);
-    shell->ZoomNow(2.5);
+    shell->Navigation().ZoomNow(2.5);
     AddTitled("Сыр");
     EXPECT_TRUE(shell->Author().Selection().empty());
     EXPECT_EQ(ActiveIndex(), 1U);
@@ -169,7 +170,7 @@ TEST_F(ShellTabsTest, TheFirstFrameAfterASwitchShowsTheArrivingLabelNeverTheLeav
     for (const double zoom : {2.0, 1.0}) {
         SCOPED_TRACE(zoom);
         // The empty tab at another zoom: no stand-in of the black label scaled.
-        shell->ZoomNow(zoom);
+        shell->Navigation().ZoomNow(zoom);
         Click(TabButton(0));
         EXPECT_GT(centre(), 200);
         Click(TabButton(1));

@@ -15,6 +15,7 @@
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
 #include "mainwindow/layers/LayersPanel.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "support/FaultCapture.h"
 #include "support/ShippedPolicy.h"
@@ -333,7 +334,7 @@ TEST_F(TamselShellTest, TheCrowdedLabelShowsInEachTheme)
         EXPECT_EQ(shell->Context().Styles().Theme(), theme);
         AddLabel(*shell, TestSupport::ThousandElementLabel());
         shell->Author().Select(shell->Author().Elements()[999]["id"].get<std::string>());
-        shell->FitEditorDocument();
+        shell->Navigation().FitEditorDocument();
         shell->Error(std::make_exception_ptr(Tamsel::InvalidDataError("Этикетка не сохранена: диск заполнен")));
         Settle();
         EXPECT_TRUE(ActiveTabText(*shell).startsWith(QStringLiteral("• ")));

@@ -21,6 +21,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/VersionHistory.h"
@@ -204,13 +205,13 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
         co_return;
     }
     if (id == "fit") {
-        FitEditorDocument();
+        navigation_->FitEditorDocument();
     } else if (id == "actual") {
-        ZoomNow(1);
+        navigation_->ZoomNow(1);
     } else if (id == "zoom-in") {
-        ZoomNow(canvas_->Zoom() * 1.2);
+        navigation_->ZoomNow(canvas_->Zoom() * 1.2);
     } else if (id == "zoom-out") {
-        ZoomNow(canvas_->Zoom() / 1.2);
+        navigation_->ZoomNow(canvas_->Zoom() / 1.2);
     } else if (id == "new" || id == "new-manual") {
         co_await NewZiverManual();
     } else if (id == "open") {
