@@ -345,7 +345,7 @@ void TamselShell::WireEvents()
 
 void TamselShell::SetupSession()
 {
-    recovery_ = std::make_unique<SessionRecovery>(*this,
+    recovery_ = std::make_unique<SessionRecovery>(*this, *typing_,
         SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<Workspace>& { return tabs_->All(); },
             .ActiveTab = [this] { return tabs_->Active(); },
             .AppendTabs = [this](const std::vector<Workspace>& tabs) { tabs_->Append(tabs); },
@@ -353,16 +353,6 @@ void TamselShell::SetupSession()
             .RefreshTabs = [this] { tabs_->Refresh(); },
             .ShowEditor = [this] { ShowEditor(); },
             .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },
-            .TypedText = [this] { return typing_->Editor() ? std::optional<QString>(typing_->Editor()->Text()) : std::nullopt; },
-            .Keystrokes = [this] { return typing_->Keystrokes(); },
-            .WithTyping = [this](const DocumentSession& session, const Orvane::Core::Json& current) -> std::optional<Orvane::Core::Json> {
-                if (!typing_->TypesIn(session)) {
-                    return std::nullopt;
-                }
-                Orvane::Core::Json typed = current;
-                typing_->ApplyDraft(typed);
-                return typed;
-            },
             .DialogOwner = [this]() -> QWidget* { return home_ && home_->window()->isVisible() ? home_->window() : this; },
             .QuitFinished = [this] { return quit_->Finished(); }});
     history_ = std::make_unique<VersionHistory>(*this,

@@ -14,10 +14,12 @@
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/ShellServices.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/fields/InlineTextEditor.h"
 
 #include <QHashFunctions>
 #include <QWidget>
@@ -66,8 +68,9 @@ struct SessionRecovery::WriteRun {
     }
 };
 
-SessionRecovery::SessionRecovery(ShellServices& services, Shell shell)
+SessionRecovery::SessionRecovery(ShellServices& services, InlineTyping& typing, Shell shell)
     : services_(services)
+    , typing_(typing)
     , shell_(std::move(shell))
 {
     changedToken_ = services_.Author().Changed.Subscribe([this] { Schedule(); });
@@ -105,8 +108,8 @@ std::string SessionRecovery::Signature() const
     signature += '/' + (active ? active->Id : std::string());
     // With the text itself: typing dropped and begun again would bring back the count of a draft
     // written before, which would then stay in the files as if it had been kept.
-    const std::optional<QString> typed = shell_.TypedText();
-    signature += '/' + (typed ? std::to_string(shell_.Keystrokes()) + '#' + std::to_string(qHash(*typed)) : std::string("0"));
+    const InlineTextEditor* typed = typing_.Editor();
+    signature += '/' + (typed ? std::to_string(typing_.Keystrokes()) + '#' + std::to_string(qHash(typed->Text())) : std::string("0"));
     return signature;
 }
 
@@ -117,8 +120,9 @@ RecoveryWorkspace SessionRecovery::Snapshot(const Workspace& tab) const
     bool dirty = session.Dirty();
     std::shared_ptr<const Json> copy = current;
     std::optional<Json> typed;
-    if (current && tab == shell_.ActiveTab()) {
-        typed = shell_.WithTyping(session, *current);
+    if (current && tab == shell_.ActiveTab() && typing_.TypesIn(session)) {
+        typed = *current;
+        typing_.ApplyDraft(*typed);
     }
     if (typed) {
         dirty = dirty || *typed != *current;

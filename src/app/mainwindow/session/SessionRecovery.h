@@ -27,6 +27,7 @@ class QWidget;
 namespace Tamsel {
 
 class DocumentSession;
+class InlineTyping;
 struct EditorWorkspace;
 class ShellServices;
 
@@ -48,12 +49,6 @@ public:
         // The editor as the primary window, and the label fitted into its workspace.
         std::function<void()> ShowEditor;
         std::function<void()> FitEditorDocument;
-        // The text typed on the label, none while no typing runs, and its changes since the window was built.
-        std::function<std::optional<QString>()> TypedText;
-        std::function<std::uint64_t()> Keystrokes;
-        // The session's document with the typing on the label written in, when the typing runs on
-        // that label in the load it began in; none otherwise.
-        std::function<std::optional<Orvane::Core::Json>(const DocumentSession&, const Orvane::Core::Json& current)> WithTyping;
         // The window the offer's questions open over: the home window while it shows, else the editor.
         std::function<QWidget*()> DialogOwner;
         // The quit went through and the exit marker is written: nothing may follow it.
@@ -61,7 +56,8 @@ public:
     };
 
     // Each change of the stage schedules a write from here on.
-    SessionRecovery(ShellServices& services, Shell shell);
+    // `typing`: the text typed on the label, which a snapshot of the active tab holds.
+    SessionRecovery(ShellServices& services, InlineTyping& typing, Shell shell);
     ~SessionRecovery() override;
     SessionRecovery(const SessionRecovery&) = delete;
     SessionRecovery& operator=(const SessionRecovery&) = delete;
@@ -135,6 +131,7 @@ private:
     QCoro::Task<bool> Failed(std::exception_ptr failure);
 
     ShellServices& services_;
+    InlineTyping& typing_;
     Shell shell_;
     std::uint64_t changedToken_ = 0;
     UiTimer timer_;
