@@ -56,7 +56,7 @@ ShownFailure Describe(const std::exception_ptr& failure)
 
 void TamselShell::Run(const std::function<void()>& action)
 {
-    ShowStatusError({});
+    ShowErrorLine({});
     try {
         action();
     } catch (...) {
@@ -92,7 +92,7 @@ void TamselShell::Error(const std::exception_ptr& failure)
         return;
     }
     const ShownFailure shown = Describe(failure);
-    ShowStatusError(QString::fromStdString(shown.Text));
+    ShowErrorLine(QString::fromStdString(shown.Text));
     if (shown.LargeInput) {
         ReleaseMemorySoon();
     } else {

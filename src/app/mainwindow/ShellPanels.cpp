@@ -84,7 +84,7 @@ QWidget* TamselShell::BuildStatusBar()
     return root;
 }
 
-void TamselShell::ShowStatusError(const QString& text)
+void TamselShell::ShowErrorLine(const QString& text)
 {
     error_->SetText(text);
     // The error stands in for the status text while it shows.

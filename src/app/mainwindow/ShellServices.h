@@ -39,6 +39,8 @@ public:
 
     // A line in the status line.
     virtual void ShowStatus(const QString& text) = 0;
+    // A word in the error line, which stands in for the status line while it shows; empty hides it.
+    virtual void ShowErrorLine(const QString& text) = 0;
     // The failure in the error line.
     virtual void Error(const std::exception_ptr& failure) = 0;
     // The error line's text; empty while none shows.
@@ -51,6 +53,8 @@ public:
     virtual bool Busy() const noexcept = 0;
     // Every window-level control brought into line with the stage.
     virtual void Refresh() = 0;
+    // The editor shown as the primary window, the windows that close on returning to it closed.
+    virtual void ShowEditor() = 0;
     // Typed inspector values settled before the part changes the label another way: true when
     // nothing is left pending, false when the user chose to stay or settling failed.
     virtual QCoro::Task<bool> ResolveInspectorDraft() = 0;

@@ -112,8 +112,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
             .DraftChanged = [this] { recovery_->Schedule(); },
-            .Saving = [this] { return documents_->Saving(); },
-            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+            .Saving = [this] { return documents_->Saving(); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
@@ -132,7 +131,6 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .Remember = [this](const std::string& path) { documents_->Remember(path); },
             .ApplyFields = [this] { inspector_->ApplyFields(); },
             .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
-            .ShowEditor = [this] { ShowEditor(); },
             .FitLabel = [this] { navigation_->FitEditorDocument(); },
             .DropFit = [this] { navigation_->DropFit(); },
             .ScheduleRecovery = [this] { recovery_->Schedule(); },
@@ -149,11 +147,9 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                     std::string question = "Применить изменения свойств?";
                     return inspector_->Settle(std::move(dialogId), std::move(question));
                 },
-            .Kept = [this] { inspector_->UpdateFoldAllCaption(); },
-            .Warn = [this](const QString& text) { ShowStatusError(text); }});
+            .Kept = [this] { inspector_->UpdateFoldAllCaption(); }});
     inspector_ = std::make_unique<PropertyInspector>(*this, *arrangement_, *typing_,
-        PropertyInspector::Shell {.Saving = [this] { return documents_->Saving(); },
-            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+        PropertyInspector::Shell {.Saving = [this] { return documents_->Saving(); }});
     authoring_ = std::make_unique<AuthoringControls>(*this, *inspector_);
     label_ = std::make_unique<LabelSection>(*this, *inspector_, *authoring_);
     // After the parts the settings are put in force on; read once the window is built.
@@ -168,8 +164,6 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     // After the inspector, whose typed values a save writes.
     documents_ = std::make_unique<LabelDocuments>(*this, *tabs_, *typing_, inspector_->Draft(),
         LabelDocuments::Shell {.Home = [this] { return Home(); },
-            .ShowEditor = [this] { ShowEditor(); },
-            .ErrorLine = [this](const QString& text) { ShowStatusError(text); },
             .WriteTypedValues = [this](Orvane::Core::Json& document) { inspector_->Mutation()(document); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
             .FillInspector = [this] { inspector_->FillProperties(); },
@@ -264,7 +258,7 @@ void TamselShell::BuildPlacing()
             .MyColors = [this]() -> MyColorStore& { return authoring_->MyColors(); },
             .SaveSettings = [this] { settings_->Save(); }});
     qrTemplates_ = std::make_unique<QrTemplates>(*this);
-    symbols_ = std::make_unique<SymbolInsertion>(*this, SymbolInsertion::Shell {.ShowEditor = [this] { ShowEditor(); }});
+    symbols_ = std::make_unique<SymbolInsertion>(*this);
 }
 
 void TamselShell::BuildCommands()
@@ -351,7 +345,6 @@ void TamselShell::SetupSession()
             .AppendTabs = [this](const std::vector<Workspace>& tabs) { tabs_->Append(tabs); },
             .SwitchWorkspace = [this](Workspace tab) { return tabs_->Switch(std::move(tab)); },
             .RefreshTabs = [this] { tabs_->Refresh(); },
-            .ShowEditor = [this] { ShowEditor(); },
             .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },
             .DialogOwner = [this]() -> QWidget* { return home_ && home_->window()->isVisible() ? home_->window() : this; },
             .QuitFinished = [this] { return quit_->Finished(); }});
@@ -367,9 +360,7 @@ void TamselShell::SetupSession()
             .ResolveAllDocuments = [this] { return tabs_->ResolveAll(); },
             .EndTyping = [this] { return typing_->End(false); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
-            .ReleaseTabs = [this] { tabs_->Release(); },
-            .ShowEditor = [this] { ShowEditor(); },
-            .ErrorLine = [this](const QString& text) { ShowStatusError(text); }});
+            .ReleaseTabs = [this] { tabs_->Release(); }});
 }
 
 bool TamselShell::Closing() const

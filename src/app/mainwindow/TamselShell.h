@@ -126,8 +126,7 @@ public:
     void ApplyStartState();
     // Shows the home window over the editor, or brings it forward; ends with the recovery offer.
     QCoro::Task<> ShowHome();
-    // The editor as the primary window, the windows that close on returning to it closed.
-    void ShowEditor();
+    void ShowEditor() override;
 
     // --- The program's updates: the indicator, its popover and the restart ---
 
@@ -155,6 +154,7 @@ public:
     bool PrintingNow() const override;
     bool Closing() const override;
     void ShowStatus(const QString& text) override;
+    void ShowErrorLine(const QString& text) override;
     QWidget* WarnMark() override;
 
     // --- The shortcuts window ---
@@ -346,7 +346,6 @@ private:
     void SetupAdaptive();
 
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
-    void ShowStatusError(const QString& text);
     void RefreshEnabled(bool documentOpen);
     // The editor command of the command id, none for the window's own commands.
     const EditorCommand* EditorCommandOf(const std::string& id) const;

@@ -90,7 +90,7 @@ void EditorArrangement::Keep(const std::function<std::optional<std::string>(Edit
             throw InvalidOperationError(std::string(LayoutFile::NotLoadedText));
         }
         if (const std::optional<std::string> warning = change(*model_)) {
-            shell_.Warn(QString::fromStdString(*warning));
+            services_.ShowErrorLine(QString::fromStdString(*warning));
         }
     });
     shell_.Kept();

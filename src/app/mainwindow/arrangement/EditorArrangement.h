@@ -40,8 +40,6 @@ public:
         std::function<QCoro::Task<bool>()> SettleBeforeDrawerCloses;
         // Runs after every change of the arrangement kept, and after it was read.
         std::function<void()> Kept;
-        // A line in the error line, the change staying in force.
-        std::function<void(const QString&)> Warn;
     };
 
     EditorArrangement(ShellServices& services, DensityManager& density, EditorToolbar& toolbar, ToolColumn& tools,

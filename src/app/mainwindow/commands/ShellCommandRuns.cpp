@@ -110,7 +110,7 @@ QCoro::Task<> TamselShell::ExecuteCommandAction(std::function<QCoro::Task<>()> a
         throw CommandRefusedException();
     }
     busy_ = true;
-    ShowStatusError({});
+    ShowErrorLine({});
     const std::weak_ptr<const bool> alive = alive_;
     std::exception_ptr failure;
     try {

@@ -21,7 +21,7 @@ namespace Tamsel {
 
 QCoro::Task<> TamselShell::ExecuteRecentMenu(const std::string& entryId)
 {
-    ShowStatusError({});
+    ShowErrorLine({});
     try {
         co_await documents_->OpenRecent(entryId);
     } catch (...) {

@@ -37,10 +37,6 @@ public:
     struct Shell {
         // The home window while it exists, else none.
         std::function<HomeWindow*()> Home;
-        // The editor as the primary window.
-        std::function<void()> ShowEditor;
-        // A message in the error line.
-        std::function<void(const QString&)> ErrorLine;
         // The typed inspector values written into the document; fails as applying them does.
         std::function<void(Orvane::Core::Json& document)> WriteTypedValues;
         // Where the window learns of inspector values not yet applied.

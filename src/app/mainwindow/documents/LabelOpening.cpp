@@ -113,7 +113,7 @@ QCoro::Task<> LabelDocuments::ShowOpened(OpenedFile opened)
         co_await tabs_.Add(std::move(opened.Read), std::move(opened.Path));
     } else if (co_await tabs_.Switch(opened.Held)) {
         Remember(opened.Path);
-        shell_.ShowEditor();
+        services_.ShowEditor();
     }
 }
 
@@ -135,7 +135,7 @@ void LabelDocuments::Remember(const std::string& path)
     if (HomeWindow* home = shell_.Home()) {
         home->Remember(path);
     } else if (RecentDocuments::RememberClosed(services_.ProfileFolder(), path)) {
-        shell_.ErrorLine(QStringLiteral("Список недавних документов повреждён."));
+        services_.ShowErrorLine(QStringLiteral("Список недавних документов повреждён."));
     }
 }
 

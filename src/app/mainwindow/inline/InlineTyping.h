@@ -45,8 +45,6 @@ public:
         std::function<void()> DraftChanged;
         // A save runs; the focus it takes keeps the typing.
         std::function<bool()> Saving;
-        // A message in the error line.
-        std::function<void(const QString&)> ErrorLine;
     };
 
     // Lays its overlay over the scroll host's viewport and hears the canvas's value edits.

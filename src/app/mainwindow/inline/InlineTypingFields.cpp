@@ -119,7 +119,7 @@ std::optional<std::string> InlineTyping::TokenFor(const std::string& key, const 
     InlineTokenOutcome outcome = InlineTokenFor(*document, pendingFields_, key, sample);
     if (outcome.DataMessage) {
         // The data panel's message line comes with the data panel; until then the status line.
-        shell_.ErrorLine(QString::fromStdString(*outcome.DataMessage));
+        services_.ShowErrorLine(QString::fromStdString(*outcome.DataMessage));
     }
     if (outcome.MadeField) {
         pendingFields_.push_back(std::move(*outcome.MadeField));

@@ -38,8 +38,6 @@ public:
     struct Shell {
         // A save runs; the focus it takes leaves typed values alone.
         std::function<bool()> Saving;
-        // A message in the error line.
-        std::function<void(const QString&)> ErrorLine;
     };
 
     // The groups become sections of the arrangement; applying ends the typing on the label first.

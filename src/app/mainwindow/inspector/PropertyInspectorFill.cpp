@@ -119,7 +119,7 @@ void PropertyInspector::ApplyFields()
     const Orvane::Core::Json* ziver = InspectorZiverOf(document.get());
     const Orvane::Editor::ElementList eligible = author.Eligible();
     if (ziver && Orvane::Editor::EditorGeometry::OutsideZiver(*ziver, eligible.Pointers())) {
-        shell_.ErrorLine(QStringLiteral("Объект целиком за пределами этикетки: на печати его не будет."));
+        services_.ShowErrorLine(QStringLiteral("Объект целиком за пределами этикетки: на печати его не будет."));
     }
 }
 

@@ -31,7 +31,7 @@ void SymbolInsertionSession::FocusEditor() const
     }
 }
 
-SymbolInsertion::SymbolInsertion(ShellServices& services, Shell shell) : services_(services), shell_(std::move(shell))
+SymbolInsertion::SymbolInsertion(ShellServices& services) : services_(services)
 {
 }
 
@@ -60,7 +60,7 @@ QCoro::Task<> SymbolInsertion::Insert(std::vector<unsigned char> bytes, std::str
         throw InvalidDataError("Этикетка изменилась.");
     }
     author.ImportBytes(bytes, mediaType, name, minimumSize);
-    shell_.ShowEditor();
+    services_.ShowEditor();
     services_.Canvas().setFocus(Qt::OtherFocusReason);
 }
 

@@ -40,13 +40,7 @@ private:
 // UI thread only; the services outlive the part.
 class SymbolInsertion {
 public:
-    // What the part needs of the main window.
-    struct Shell {
-        // The editor as the primary window, the windows that close on returning to it closed.
-        std::function<void()> ShowEditor;
-    };
-
-    SymbolInsertion(ShellServices& services, Shell shell);
+    explicit SymbolInsertion(ShellServices& services);
 
     // The symbol's picture as an image object on the label of that session and generation, fitted
     // into the label, its smaller side at least 5 mm with `minimumSize`; one undo step, selected,
@@ -63,7 +57,6 @@ private:
     bool Holds(const std::shared_ptr<DocumentSession>& session, std::uint64_t generation) const;
 
     ShellServices& services_;
-    Shell shell_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -64,14 +64,14 @@ QCoro::Task<> QuitSequence::Request(bool keep)
     }
     const bool busy = services_.Busy();
     if (busy && running_ == 0) {
-        shell_.ErrorLine(QString::fromStdString(UiLanguage::Text(QuitBusyMessage)));
+        services_.ShowErrorLine(QString::fromStdString(UiLanguage::Text(QuitBusyMessage)));
     }
     // A composition ends on the user's next key; the close is then asked again.
     if (running_ > 0 || finished_ || busy || FieldComposing()) {
         co_return;
     }
     ++running_;
-    shell_.ErrorLine({});
+    services_.ShowErrorLine({});
     const QuitCloseGuard guard(services_.Window());
     std::exception_ptr failure;
     try {
@@ -145,7 +145,7 @@ QCoro::Task<> QuitSequence::RequestFromPlatform()
         }
     }
     if (owner == nullptr) {
-        shell_.ShowEditor();
+        services_.ShowEditor();
         owner = &services_.Window();
     }
     if (services_.Commands().Can("quit", owner)) {

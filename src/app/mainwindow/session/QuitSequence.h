@@ -38,10 +38,6 @@ public:
         std::function<PendingInspectorInput&()> InspectorInput;
         // Every tab let go for good: the tabs in the background closed, none left and none active.
         std::function<void()> ReleaseTabs;
-        // The editor as the primary window.
-        std::function<void()> ShowEditor;
-        // The error line's text; an empty one hides it.
-        std::function<void(const QString&)> ErrorLine;
     };
 
     QuitSequence(ShellServices& services, LabelOutput& output, QuitRecovery& recovery, Shell shell);

@@ -46,8 +46,7 @@ public:
         // False when the switch was refused or the tab is gone.
         std::function<QCoro::Task<bool>(Workspace)> SwitchWorkspace;
         std::function<void()> RefreshTabs;
-        // The editor as the primary window, and the label fitted into its workspace.
-        std::function<void()> ShowEditor;
+        // The label fitted into its workspace.
         std::function<void()> FitEditorDocument;
         // The window the offer's questions open over: the home window while it shows, else the editor.
         std::function<QWidget*()> DialogOwner;

@@ -293,7 +293,7 @@ QCoro::Task<> SessionRecovery::RestoreTabs(const RecoveryRecord& record, std::ve
         co_return;
     }
     shell_.RefreshTabs();
-    shell_.ShowEditor();
+    services_.ShowEditor();
     const std::weak_ptr<EditorWorkspace> weak = target;
     QWidget* window = &services_.Window();
     services_.Context().Styles().Dispatcher().Post(UiPriority::Background, services_.Context(), window, [this, weak, window] {

@@ -93,7 +93,7 @@ QCoro::Task<bool> TabRow::Add(Workspace tab, std::optional<std::string> path)
     if (path) {
         shell_.Remember(*path);
     }
-    shell_.ShowEditor();
+    services_.ShowEditor();
     UiContext& context = services_.Context();
     QWidget& window = services_.Window();
     if (!stripped.empty()) {

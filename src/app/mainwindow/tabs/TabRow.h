@@ -50,8 +50,6 @@ public:
         std::function<void()> ApplyFields;
         // A layer-row drag in progress ended without restacking.
         std::function<void()> CancelLayerDrag;
-        // The editor as the primary window.
-        std::function<void()> ShowEditor;
         // The label fitted into the workspace, the fit holding until the user zooms or scrolls.
         std::function<void()> FitLabel;
         // The zoom the tab brought stands: the fit no longer follows the workspace's size.
