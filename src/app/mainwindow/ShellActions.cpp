@@ -4,6 +4,7 @@
 #include "mainwindow/TamselShell.h"
 
 #include "appcore/host/faults/AppFaults.h"
+#include "commands/CommandFailures.h"
 #include "core/services/TamselError.h"
 #include "localization/R.h"
 #include "mainwindow/ReleaseThrottle.h"
@@ -78,6 +79,29 @@ QCoro::Task<> TamselShell::Execute(std::function<QCoro::Task<>()> action)
     }
     if (!alive.expired() && failure && !((quit_->Finished() || pictures_->StoppingPdf()) && IsCancellation(failure))) {
         Error(failure);
+    }
+}
+
+QCoro::Task<> TamselShell::ExecuteCommandAction(std::function<QCoro::Task<>()> action)
+{
+    if (busy_) {
+        // Dropped without a word: the dispatcher reports it as not run.
+        throw CommandRefusedException();
+    }
+    busy_ = true;
+    ShowErrorLine({});
+    const std::weak_ptr<const bool> alive = alive_;
+    std::exception_ptr failure;
+    try {
+        co_await action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.expired()) {
+        busy_ = false;
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

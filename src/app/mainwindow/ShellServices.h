@@ -49,7 +49,10 @@ public:
     virtual void Run(const std::function<void()>& action) = 0;
     // The same for an action that runs on; nothing starts while another one runs.
     virtual QCoro::Task<> Execute(std::function<QCoro::Task<>()> action) = 0;
-    // An action started by Execute runs.
+    // One command action at a time: a second one fails with CommandRefusedException; a failure
+    // passes to the caller, the busy flag cleared after it too.
+    virtual QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action) = 0;
+    // An action started by Execute or ExecuteCommandAction runs.
     virtual bool Busy() const noexcept = 0;
     // Every window-level control brought into line with the stage.
     virtual void Refresh() = 0;

@@ -17,6 +17,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/AuthoringControls.h"
@@ -120,7 +121,6 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     auto* main = new DockLayout(column);
     SetupTitleRow(*main);
     menus_ = std::make_unique<InterfaceMenus>(context_, *this, "editor");
-    CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*this, *commands_, context_, "editor"), "editor");
     main->Add(menus_->Bar(), DockSide::Top);
     main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
@@ -183,6 +183,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
 
     WireEvents();
     SetupSession();
+    SetupCommands();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();
     settings_->Load();
@@ -254,7 +255,7 @@ void TamselShell::BuildPlacing()
             }});
     guides_ = std::make_unique<LabelGuides>(*this,
         LabelGuides::Shell {.MenuButton = [this]() -> QWidget* { return toolbar_->Button("guides"); },
-            .MenuCan = [this](const std::string& id) { return MenuCan136(id, this); },
+            .MenuCan = [this](const std::string& id) { return windowCommands_->MenuCan136(id, this); },
             .MyColors = [this]() -> MyColorStore& { return authoring_->MyColors(); },
             .SaveSettings = [this] { settings_->Save(); }});
     qrTemplates_ = std::make_unique<QrTemplates>(*this);
@@ -263,10 +264,8 @@ void TamselShell::BuildPlacing()
 
 void TamselShell::BuildCommands()
 {
-    // No print mode exists yet: the editor commands are never held back by it.
-    editorCommands_ = EditorCommands::Setup(author_, [] { return false; });
     commands_ = std::make_unique<AppCommands>(
-        *this, context_, (std::filesystem::path(profileFolder_) / "shortcuts.json").string());
+        commandOwner_, context_, (std::filesystem::path(profileFolder_) / "shortcuts.json").string());
     commands_->Attach(*this);
 }
 
@@ -361,6 +360,24 @@ void TamselShell::SetupSession()
             .EndTyping = [this] { return typing_->End(false); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
             .ReleaseTabs = [this] { tabs_->Release(); }});
+}
+
+void TamselShell::SetupCommands()
+{
+    windowCommands_ = std::make_unique<WindowCommands>(*this,
+        WindowCommands::Parts {.Layers = *layersPanel_, .Navigation = *navigation_, .Toolbar = *toolbar_,
+            .Arrangement = *arrangement_, .Settings = *settings_, .Guides = *guides_, .QrByTemplate = *qrTemplates_,
+            .Pictures = *pictures_, .KindPicker = *kindPicker_, .Typing = *typing_, .Inspector = *inspector_,
+            .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_,
+            .Output = *output_},
+        WindowCommands::Shell {.ShowHome = [this] { return ShowHome(); },
+            .ShowShortcuts = [this](QWidget* window) { return ShowShortcuts(window); },
+            .FocusShortcutSearch = [this] { return FocusShortcutSearch(); },
+            .ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); },
+            .RunTool = [this](const std::string& id) { RunTool(id); }});
+    commandOwner_.Target(*windowCommands_);
+    // The menus ask the commands' part at every opening.
+    CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*windowCommands_, *commands_, context_, *documents_, "editor"), "editor");
 }
 
 bool TamselShell::Closing() const

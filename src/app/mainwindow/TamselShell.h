@@ -8,8 +8,7 @@
 #include "appcore/shell/ProgramSettings.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/ShellServices.h"
-#include "commands/EditorCommands.h"
-#include "commands/IApplicationCommandOwner.h"
+#include "mainwindow/commands/CommandOwnerRelay.h"
 #include "home/HomeOwner.h"
 #include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
@@ -75,11 +74,11 @@ class UPanel;
 class UResize;
 class UZiver;
 class VersionHistory;
+class WindowCommands;
 class WindowSettings;
 class WindowTheme;
 
 class TamselShell final : public QWidget,
-                          public IApplicationCommandOwner,
                           public HomeOwner,
                           public UpdatesOwner,
                           public ShellServices {
@@ -105,6 +104,7 @@ public:
     void Run(const std::function<void()>& action) override;
     // The same for an action that runs on; nothing starts while another one runs.
     QCoro::Task<> Execute(std::function<QCoro::Task<>()> action) override;
+    QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action) override;
     // Shows the failure in the status line.
     void Error(const std::exception_ptr& failure) override;
     // Gives unused memory back to the system soon, at most once in ten seconds.
@@ -252,38 +252,11 @@ public:
 
     EditorToolbar& Toolbar() const noexcept { return *toolbar_; }
 
-    // --- What the menus ask of the window ---
+    // --- The command table and what its commands do in the window ---
 
-    struct MenuCheck {
-        bool Checkable = false;
-        bool Checked = false;
-    };
-    // "printAll", "preview" and "test-print" stay out of the menus.
-    static bool MenuHidden136(const std::string& id);
-    MenuCheck MenuChecked136(const std::string& id) const;
-    // Whether a command only the menus offer may run now in the window.
-    bool MenuCan136(const std::string& id, QWidget* window) const;
-    // Whether the menus' "object.<kind>" adds an element of a kind the program makes yet.
-    static bool MenuObjectBuilt(const std::string& kind);
-    // Why a dimmed menu item's command cannot run: it comes with a later part of the
-    // program, or no label is open; empty otherwise.
-    std::string CommandUnavailableReason(const std::string& id) const;
-    // Runs a command only the menus offer: false for any other id.
-    QCoro::Task<bool> ExecuteMenu136(const std::string& id, QWidget* window);
-
-    // --- The menu row (EditorMenuTable) ---
-
-    // The command service the menu row runs its items through.
     AppCommands& Commands() const noexcept override { return *commands_; }
-
-    // --- IApplicationCommandOwner ---
-    bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
-    QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) override;
-    QCoro::Task<> ExecuteRecentMenu(const std::string& entryId) override;
-    bool CancelCommand(QWidget* window) override;
-    bool ConsumeUnavailableRecordShortcut(const AppCommand& command, QWidget* window) override;
-    void EndPanning() override;
-    void CancelGestures() override;
+    // Whether a command may run now, running it, Escape, and what the menus ask (commands/WindowCommands).
+    WindowCommands& CommandRouting() const noexcept { return *windowCommands_; }
 
     // The tool column with the alignment buttons (tools/ToolColumn).
     ToolColumn& Tools() const noexcept { return *tools_; }
@@ -338,6 +311,9 @@ private:
     // they reach of the window; after the events, so that a change refreshes the window before it
     // schedules a recovery write.
     void SetupSession();
+    // What the command table's commands do in the window, and the menu row that offers them; after
+    // every part they start.
+    void SetupCommands();
     // The status line follows the interface language.
     void FollowLanguageInStatus();
     // The frame fitting in every edit, and the frame mode the canvas asks for.
@@ -346,33 +322,10 @@ private:
     void SetupAdaptive();
 
     void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
-    void RefreshEnabled(bool documentOpen);
-    // The editor command of the command id, none for the window's own commands.
-    const EditorCommand* EditorCommandOf(const std::string& id) const;
-
-    // --- Commands: where they may run and what they do (ShellCommands.cpp, ShellCommandRuns.cpp) ---
-
-    // A window owned by it is open modally, or is itself blocked so.
-    bool CommandModalBlocked(const QWidget& window) const;
-    // The focus is on the canvas or in the layers list, where bare keys act on objects.
-    bool ObjectContext(QWidget* focused) const;
-    // The state test of an object command that reached the object rules.
-    bool ObjectCommandState(const std::string& id) const;
-    // One command action at a time: a second one fails with CommandRefusedException; the busy flag
-    // is cleared after a failure too.
-    QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action);
-    // From the home window: closes it and waits at most 50 × 40 ms for a running action first.
-    QCoro::Task<> QuitFrom(QPointer<QWidget> window, bool keep);
-    QCoro::Task<> CloseFrom(QWidget& window);
-    QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
-    QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
-    void RunObjectCommand(const std::string& id);
     // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
     // the same data pasted again lands 2 mm further each time.
     QCoro::Task<> ClipboardObjects(bool paste, bool cut);
-    // The commands added to the table for the windows they open or the switches they turn: false
-    // for any other id.
-    QCoro::Task<bool> ExecuteComplete(std::string id, QPointer<QWidget> window);
+    void RefreshEnabled(bool documentOpen);
 
     // Owned services, in the order they are made.
     std::string profileFolder_;
@@ -385,7 +338,7 @@ private:
     CanvasScrollHost* scrollHost_ = nullptr;
     std::optional<std::string> lastPasted_;
     int pasteCount_ = 0;
-    std::vector<EditorCommand> editorCommands_;
+    CommandOwnerRelay commandOwner_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
@@ -414,6 +367,7 @@ private:
     std::unique_ptr<QuitSequence> quit_;
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;
+    std::unique_ptr<WindowCommands> windowCommands_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;

@@ -60,11 +60,11 @@ TEST_F(ShellCommandsTest, KeysInATextBoxActOnItsTextNotOnTheLabel)
     EXPECT_EQ(shell->Author().Elements().size(), 2U) << "the delete key stays the box's";
 
     // From a menu the delete key also reaches the box.
-    ASSERT_TRUE(shell->CanCommand(Command("delete-key"), shell.get(), false));
-    QCoro::waitFor(shell->ExecuteCommand(Command("delete-key"), shell.get()));
+    ASSERT_TRUE(shell->CommandRouting().CanCommand(Command("delete-key"), shell.get(), false));
+    QCoro::waitFor(shell->CommandRouting().ExecuteCommand(Command("delete-key"), shell.get()));
     EXPECT_EQ(x->text(), filled.chopped(2));
     EXPECT_EQ(shell->Author().Elements().size(), 2U);
-    EXPECT_FALSE(shell->CanCommand(Command("align1"), shell.get(), true)) << "object commands wait outside the box";
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("align1"), shell.get(), true)) << "object commands wait outside the box";
 
     QTest::keyClick(x, Qt::Key_Z, Qt::ControlModifier);
     Settle();
@@ -98,14 +98,14 @@ TEST_F(ShellCommandsTest, OneCommandActionRunsAtATime)
     Prepared();
     QCoro::Task<> units = StartCommand(*shell, "units");
     ASSERT_NE(Picker(*shell, QStringLiteral("Единицы измерения")), nullptr);
-    EXPECT_FALSE(shell->CanCommand(Command("save"), shell.get(), false)) << "the editor waits for it";
-    EXPECT_THROW(std::rethrow_exception(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get()))),
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("save"), shell.get(), false)) << "the editor waits for it";
+    EXPECT_THROW(std::rethrow_exception(DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("fit"), shell.get()))),
         Tamsel::CommandRefusedException);
 
     Dismiss(*shell, QStringLiteral("Единицы измерения"));
     ASSERT_TRUE(DialogTestSupport::Completes(units));
-    EXPECT_TRUE(shell->CanCommand(Command("save"), shell.get(), false));
-    EXPECT_FALSE(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get())));
+    EXPECT_TRUE(shell->CommandRouting().CanCommand(Command("save"), shell.get(), false));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("fit"), shell.get())));
 }
 
 TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
@@ -118,7 +118,7 @@ TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/in-the-way");
 
-    const std::exception_ptr failed = DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("save"), shell.get()));
+    const std::exception_ptr failed = DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("save"), shell.get()));
     ASSERT_TRUE(failed);
     try {
         std::rethrow_exception(failed);
@@ -126,8 +126,8 @@ TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
         ADD_FAILURE() << "refused, where the save itself should fail";
     } catch (...) {
     }
-    EXPECT_TRUE(shell->CanCommand(Command("save"), shell.get(), false)) << "the busy flag went with the failure";
-    EXPECT_FALSE(DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("fit"), shell.get())));
+    EXPECT_TRUE(shell->CommandRouting().CanCommand(Command("save"), shell.get(), false)) << "the busy flag went with the failure";
+    EXPECT_FALSE(DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("fit"), shell.get())));
 }
 
 TEST_F(ShellCommandsTest, ObjectsCopiedCutAndPastedWithTheKeysOnTheCanvas)

@@ -4,6 +4,7 @@
 
 #include "mainwindow/inspector/PendingInspectorInput.h"
 #include "mainwindow/TamselShell.h"
+#include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
@@ -159,14 +160,14 @@ protected:
     // Runs the command to its end; one that asks with a picker is started with StartCommand.
     static void RunCommand(TamselShell& shell, const std::string& id)
     {
-        ASSERT_TRUE(shell.CanCommand(Command(id), &shell, false)) << id;
-        QCoro::waitFor(shell.ExecuteCommand(Command(id), &shell));
+        ASSERT_TRUE(shell.CommandRouting().CanCommand(Command(id), &shell, false)) << id;
+        QCoro::waitFor(shell.CommandRouting().ExecuteCommand(Command(id), &shell));
         Settle();
     }
     static QCoro::Task<> StartCommand(TamselShell& shell, const std::string& id)
     {
-        EXPECT_TRUE(shell.CanCommand(Command(id), &shell, false)) << id;
-        return shell.ExecuteCommand(Command(id), &shell);
+        EXPECT_TRUE(shell.CommandRouting().CanCommand(Command(id), &shell, false)) << id;
+        return shell.CommandRouting().ExecuteCommand(Command(id), &shell);
     }
 
     // The choice picker with the title once it shows, or none after two seconds.

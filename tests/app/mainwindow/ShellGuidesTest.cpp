@@ -89,8 +89,8 @@ TEST_F(ShellGuidesTest, TheGuidesMenuShowsTheLabelsStateAndEachActionIsOneStep)
     RunCommand(*shell, "guide.locked");
     EXPECT_TRUE(Document()["guidesLocked"].get<bool>());
     shell->Canvas().SelectGuide(Document()["guides"][0]["id"].get<std::string>());
-    EXPECT_FALSE(shell->CanCommand(Command("guide.delete"), shell.get(), false));
-    EXPECT_FALSE(shell->CanCommand(Command("guide.clear"), shell.get(), false));
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("guide.delete"), shell.get(), false));
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("guide.clear"), shell.get(), false));
     menu = OpenGuidesMenu();
     ASSERT_NE(menu, nullptr);
     items = Items(*menu);
@@ -102,12 +102,12 @@ TEST_F(ShellGuidesTest, TheGuidesMenuShowsTheLabelsStateAndEachActionIsOneStep)
 
     RunCommand(*shell, "guide.locked");
     shell->Canvas().SelectGuide(Document()["guides"][0]["id"].get<std::string>());
-    ASSERT_TRUE(shell->CanCommand(Command("guide.delete"), shell.get(), false));
+    ASSERT_TRUE(shell->CommandRouting().CanCommand(Command("guide.delete"), shell.get(), false));
     RunCommand(*shell, "guide.delete");
     EXPECT_EQ(Document()["guides"].size(), 1U);
     RunCommand(*shell, "guide.clear");
     EXPECT_TRUE(Document()["guides"].empty());
-    EXPECT_FALSE(shell->CanCommand(Command("guide.clear"), shell.get(), false)) << "nothing left to clear";
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("guide.clear"), shell.get(), false)) << "nothing left to clear";
 
     const bool smart = shell->Canvas().SmartSnapping();
     RunCommand(*shell, "guide.smart");

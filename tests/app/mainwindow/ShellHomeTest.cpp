@@ -65,7 +65,7 @@ TEST_F(ShellHomeTest, AnOpenDocumentKeepsTheHomeWindowAwayAndOpeningFromHomeRetu
     ASSERT_NE(HomeShown(*shell), nullptr);
     const auto entries = shell->Documents().RecentEntries();
     ASSERT_EQ(entries.size(), 1u);
-    QCoro::waitFor(shell->ExecuteRecentMenu(entries.front().first));
+    QCoro::waitFor(shell->CommandRouting().ExecuteRecentMenu(entries.front().first));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Home() == nullptr; }, 3000));
     ASSERT_NE(shell->Author().Document()->CurrentShared(), nullptr);
     EXPECT_FALSE(Dimmed(*shell));

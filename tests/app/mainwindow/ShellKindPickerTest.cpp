@@ -381,7 +381,7 @@ TEST_F(BarcodeToolTest, TheBarcodeToolActsOnTheAnswer)
 TEST_F(BarcodeToolTest, TheMenusOpcIsRefusedAsTheToolRefusesIt)
 {
     const std::string command = "object.opc";
-    auto adding = shell->ExecuteMenu136(command, shell.get());
+    auto adding = shell->CommandRouting().ExecuteMenu136(command, shell.get());
     QWidget* message = Refusal();
     ASSERT_NE(message, nullptr);
     QTest::keyClick(message, Qt::Key_Escape);

@@ -74,7 +74,7 @@ TEST_F(ShellLayersTest, ARowDragRestacksAndTheWindowsCancelsEndItWithoutChange)
         const char* Name;
         std::function<void(TamselShell&)> End;
     } cases[] = {
-        {"the input modes cancelled", [](TamselShell& s) { s.CancelGestures(); }},
+        {"the input modes cancelled", [](TamselShell& s) { s.CommandRouting().CancelGestures(); }},
         {"another tab made active", [](TamselShell& s) { ASSERT_TRUE(QCoro::waitFor(s.Tabs().Switch(s.Tabs().All().front()))); }},
     };
     for (const auto& c : cases) {

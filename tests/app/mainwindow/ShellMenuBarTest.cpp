@@ -9,6 +9,7 @@
 #include "barcode/kinds/BarcodeKindGroups.h"
 #include "commands/AppCommands.h"
 #include "mainwindow/commands/EditorMenuTree.h"
+#include "mainwindow/commands/WindowCommands.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ void ExpectRowsFollowCan(TamselShell& shell, const QMenu& menu, const std::vecto
 {
     std::vector<const Tamsel::MenuNode*> shown;
     for (const Tamsel::MenuNode& node : nodes) {
-        if (node.Separator || node.Children || !TamselShell::MenuHidden136(node.Command)) {
+        if (node.Separator || node.Children || !Tamsel::WindowCommands::MenuHidden136(node.Command)) {
             shown.push_back(&node);
         }
     }

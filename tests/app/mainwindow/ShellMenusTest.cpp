@@ -28,57 +28,57 @@ void CloseShortcuts(TamselShell& shell)
 TEST_F(ShellMenusTest, HiddenAndCheckedItemsFollowTheCanvasTheThemeAndTheDocument)
 {
     for (const char* hidden : {"printAll", "preview", "test-print"}) {
-        EXPECT_TRUE(TamselShell::MenuHidden136(hidden)) << hidden;
+        EXPECT_TRUE(Tamsel::WindowCommands::MenuHidden136(hidden)) << hidden;
     }
-    EXPECT_FALSE(TamselShell::MenuHidden136("print"));
+    EXPECT_FALSE(Tamsel::WindowCommands::MenuHidden136("print"));
 
     auto shell = Shell("Light");
     // Without a document the guide flags show unchecked, whatever their defaults.
     for (const char* guide : {"guide.visible", "guide.locked"}) {
-        const TamselShell::MenuCheck check = shell->MenuChecked136(guide);
+        const Tamsel::WindowCommands::MenuCheck check = shell->CommandRouting().MenuChecked136(guide);
         EXPECT_TRUE(check.Checkable && !check.Checked) << guide;
     }
-    EXPECT_TRUE(shell->MenuChecked136("theme.light").Checked);
-    EXPECT_FALSE(shell->MenuChecked136("theme.dark").Checked);
-    EXPECT_FALSE(shell->MenuChecked136("save").Checkable);
-    EXPECT_EQ(shell->MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
+    EXPECT_TRUE(shell->CommandRouting().MenuChecked136("theme.light").Checked);
+    EXPECT_FALSE(shell->CommandRouting().MenuChecked136("theme.dark").Checked);
+    EXPECT_FALSE(shell->CommandRouting().MenuChecked136("save").Checkable);
+    EXPECT_EQ(shell->CommandRouting().MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
 
     shell->Documents().OpenPath(LabelCopy());
     Settle();
-    EXPECT_TRUE(shell->MenuChecked136("guide.visible").Checked);
-    EXPECT_FALSE(shell->MenuChecked136("guide.locked").Checked);
+    EXPECT_TRUE(shell->CommandRouting().MenuChecked136("guide.visible").Checked);
+    EXPECT_FALSE(shell->CommandRouting().MenuChecked136("guide.locked").Checked);
     RunCommand(*shell, "rulers");
-    EXPECT_EQ(shell->MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
+    EXPECT_EQ(shell->CommandRouting().MenuChecked136("rulers").Checked, shell->Canvas().Rulers());
 
     // Dark checks "Тёмная тема" alone; the choice is kept in the settings.
     RunCommand(*shell, "theme.dark");
-    EXPECT_TRUE(shell->MenuChecked136("theme.dark").Checked);
-    EXPECT_FALSE(shell->MenuChecked136("theme.light").Checked);
+    EXPECT_TRUE(shell->CommandRouting().MenuChecked136("theme.dark").Checked);
+    EXPECT_FALSE(shell->CommandRouting().MenuChecked136("theme.light").Checked);
     EXPECT_EQ(shell->Settings().theme, "Dark");
     RunCommand(*shell, "theme.light");
-    EXPECT_TRUE(shell->MenuChecked136("theme.light").Checked);
+    EXPECT_TRUE(shell->CommandRouting().MenuChecked136("theme.light").Checked);
 }
 
 TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhatTheyName)
 {
     auto shell = Shell();
-    EXPECT_FALSE(shell->MenuCan136("object.text", shell.get()));
-    EXPECT_FALSE(shell->MenuCan136("object.code128", shell.get()));
-    EXPECT_TRUE(shell->MenuCan136("window.zoom", shell.get()));
-    EXPECT_FALSE(shell->MenuCan136("no-such-command", shell.get()));
+    EXPECT_FALSE(shell->CommandRouting().MenuCan136("object.text", shell.get()));
+    EXPECT_FALSE(shell->CommandRouting().MenuCan136("object.code128", shell.get()));
+    EXPECT_TRUE(shell->CommandRouting().MenuCan136("window.zoom", shell.get()));
+    EXPECT_FALSE(shell->CommandRouting().MenuCan136("no-such-command", shell.get()));
 
     shell->Documents().OpenPath(LabelCopy());
     Settle();
-    EXPECT_TRUE(shell->MenuCan136("object.rectangle", shell.get()));
+    EXPECT_TRUE(shell->CommandRouting().MenuCan136("object.rectangle", shell.get()));
     QWidget other;
-    EXPECT_FALSE(shell->MenuCan136("object.rectangle", &other));
-    EXPECT_TRUE(shell->MenuCan136("image-import", shell.get()));
-    EXPECT_TRUE(shell->MenuCan136("object.image", shell.get()));
+    EXPECT_FALSE(shell->CommandRouting().MenuCan136("object.rectangle", &other));
+    EXPECT_TRUE(shell->CommandRouting().MenuCan136("image-import", shell.get()));
+    EXPECT_TRUE(shell->CommandRouting().MenuCan136("object.image", shell.get()));
     for (const char* guide : {"object.qrTemplate", "guide.new", "guide.visible", "guide.layout", "guide.smart"}) {
-        EXPECT_TRUE(shell->MenuCan136(guide, shell.get())) << guide;
-        EXPECT_FALSE(shell->MenuCan136(guide, &other)) << guide;
+        EXPECT_TRUE(shell->CommandRouting().MenuCan136(guide, shell.get())) << guide;
+        EXPECT_FALSE(shell->CommandRouting().MenuCan136(guide, &other)) << guide;
     }
-    EXPECT_FALSE(shell->MenuCan136("guide.delete", shell.get())) << "no guide is selected";
+    EXPECT_FALSE(shell->CommandRouting().MenuCan136("guide.delete", shell.get())) << "no guide is selected";
 
     // A barcode kind adds that barcode in the middle of the label and selects it.
     const std::size_t before = shell->Author().Elements().size();
@@ -98,7 +98,7 @@ TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhat
     shell->activateWindow();
     field->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
-    EXPECT_FALSE(shell->MenuCan136("object.text", shell.get()));
+    EXPECT_FALSE(shell->CommandRouting().MenuCan136("object.text", shell.get()));
 }
 
 TEST_F(ShellMenusTest, WindowZoomSwitchesBetweenMaximisedAndNormal)
@@ -120,12 +120,12 @@ TEST_F(ShellMenusTest, RecentEntriesAreOpenedByTheirIdAndAnUnlistedIdDoesNothing
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.front().second, "Молоко");
 
-    QCoro::waitFor(shell->ExecuteRecentMenu("00000000-0000-4000-8000-000000000000"));
+    QCoro::waitFor(shell->CommandRouting().ExecuteRecentMenu("00000000-0000-4000-8000-000000000000"));
     Settle();
     EXPECT_EQ(shell->Author().Document()->CurrentShared(), nullptr);
     EXPECT_TRUE(shell->ErrorText().isEmpty());
 
-    QCoro::waitFor(shell->ExecuteRecentMenu(entries.front().first));
+    QCoro::waitFor(shell->CommandRouting().ExecuteRecentMenu(entries.front().first));
     Settle();
     ASSERT_NE(shell->Author().Document()->CurrentShared(), nullptr);
     EXPECT_EQ(shell->Author().Document()->CurrentShared()->at("ziver").value("widthMM", 0.0) > 0, true);
@@ -161,16 +161,16 @@ TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTh
         window = shell->Context().VisibleWindow("shortcuts");
         return window != nullptr;
     }, 5000));
-    EXPECT_FALSE(shell->CanCommand(Command("shortcuts"), shell.get(), false)) << "the editor waits behind it";
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("shortcuts"), shell.get(), false)) << "the editor waits behind it";
     // A second request, from the window itself, brings the same window forward.
-    ASSERT_TRUE(shell->CanCommand(Command("shortcuts"), window, false));
-    QCoro::Task<> again = shell->ExecuteCommand(Command("shortcuts"), window);
+    ASSERT_TRUE(shell->CommandRouting().CanCommand(Command("shortcuts"), window, false));
+    QCoro::Task<> again = shell->CommandRouting().ExecuteCommand(Command("shortcuts"), window);
     ASSERT_TRUE(DialogTestSupport::Completes(again));
     EXPECT_EQ(shell->Context().VisibleWindow("shortcuts"), window);
 
-    EXPECT_FALSE(shell->CanCommand(Command("find"), shell.get(), false)) << "the editor has no search";
-    ASSERT_TRUE(shell->CanCommand(Command("find"), window, false));
-    QCoro::waitFor(shell->ExecuteCommand(Command("find"), window));
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("find"), shell.get(), false)) << "the editor has no search";
+    ASSERT_TRUE(shell->CommandRouting().CanCommand(Command("find"), window, false));
+    QCoro::waitFor(shell->CommandRouting().ExecuteCommand(Command("find"), window));
     Settle();
     auto* search = dynamic_cast<Tamsel::UField*>(QApplication::focusWidget());
     ASSERT_NE(search, nullptr);
@@ -180,7 +180,7 @@ TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTh
 
     QCoro::Task<> reopened = StartCommand(*shell, "shortcuts");
     ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shell->Context().VisibleWindow("shortcuts")) != nullptr; }, 5000));
-    QCoro::waitFor(shell->ExecuteCommand(Command("find"), window));
+    QCoro::waitFor(shell->CommandRouting().ExecuteCommand(Command("find"), window));
     Settle();
     search = dynamic_cast<Tamsel::UField*>(QApplication::focusWidget());
     ASSERT_NE(search, nullptr);
@@ -202,20 +202,20 @@ TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChanges
     }, 5000));
     const auto themeValue = [&] { return dynamic_cast<Tamsel::UButton*>(Element::Element(*window, "settings.theme"))->Ziver(); };
     // The commands from the menus change the theme; the open window's row follows at once.
-    QCoro::waitFor(shell->ExecuteMenu136("theme.light", shell.get()));
+    QCoro::waitFor(shell->CommandRouting().ExecuteMenu136("theme.light", shell.get()));
     EXPECT_EQ(themeValue(), QStringLiteral("Светлая"));
-    QCoro::waitFor(shell->ExecuteMenu136("theme.dark", shell.get()));
+    QCoro::waitFor(shell->CommandRouting().ExecuteMenu136("theme.dark", shell.get()));
     EXPECT_EQ(themeValue(), QStringLiteral("Тёмная"));
 
-    EXPECT_FALSE(shell->CanCommand(Command("preferences"), shell.get(), false)) << "the editor waits behind it";
-    ASSERT_TRUE(shell->CanCommand(Command("preferences"), window, false));
-    QCoro::Task<> again = shell->ExecuteCommand(Command("preferences"), window);
+    EXPECT_FALSE(shell->CommandRouting().CanCommand(Command("preferences"), shell.get(), false)) << "the editor waits behind it";
+    ASSERT_TRUE(shell->CommandRouting().CanCommand(Command("preferences"), window, false));
+    QCoro::Task<> again = shell->CommandRouting().ExecuteCommand(Command("preferences"), window);
     ASSERT_TRUE(DialogTestSupport::Completes(again));
     EXPECT_EQ(shell->Context().VisibleWindow("settings"), window);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("settings") == nullptr; }, 3000));
     // The closed window's refresh is gone with it.
-    QCoro::waitFor(shell->ExecuteMenu136("theme.light", shell.get()));
+    QCoro::waitFor(shell->CommandRouting().ExecuteMenu136("theme.light", shell.get()));
     EXPECT_EQ(shell->Settings().theme, "Light");
 }
 

@@ -192,7 +192,7 @@ protected:
 TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
 {
     const auto shell = Shell();
-    const auto can = [&](const char* id) { return shell->CanCommand(Command(id), shell.get(), false); };
+    const auto can = [&](const char* id) { return shell->CommandRouting().CanCommand(Command(id), shell.get(), false); };
     for (const char* id : {"express", "export", "barcode-export"}) {
         EXPECT_FALSE(can(id)) << id;
     }
@@ -379,9 +379,9 @@ TEST_F(ShellOutputTest, TheBarcodeExportNeedsOneBarcodeSelected)
         SCOPED_TRACE(selection.size());
         shell->Author().SelectSet(selection);
         Settle();
-        ASSERT_TRUE(shell->CanCommand(Command("barcode-export"), shell.get(), false));
+        ASSERT_TRUE(shell->CommandRouting().CanCommand(Command("barcode-export"), shell.get(), false));
         const std::exception_ptr failure
-            = DialogTestSupport::FailureOf(shell->ExecuteCommand(Command("barcode-export"), shell.get()));
+            = DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("barcode-export"), shell.get()));
         ASSERT_TRUE(failure);
         try {
             std::rethrow_exception(failure);
@@ -404,7 +404,7 @@ TEST_F(ShellOutputTest, ThePrintersWindowOpensOverTheWindowOnceAndLeavesNoComman
     EXPECT_EQ(printers->windowTitle(), QStringLiteral("Принтеры"));
     EXPECT_FALSE(shell->Busy()) << "the command ended with the window open";
 
-    QCoro::waitFor(shell->ExecuteCommand(Command("printers"), shell.get()));
+    QCoro::waitFor(shell->CommandRouting().ExecuteCommand(Command("printers"), shell.get()));
     Settle();
     EXPECT_EQ(shell->Context().VisibleWindow("printers"), printers) << "the open one, not a second";
     int shown = 0;

@@ -3,8 +3,8 @@
 
 #include "commands/AppCommands.h"
 #include "mainwindow/commands/EditorMenuTree.h"
+#include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
-#include "mainwindow/TamselShell.h"
 #include "toolkit/context/ExceptionFence.h"
 
 #include <QPointer>
@@ -27,8 +27,9 @@ QCoro::Task<> OpenRecentFromMenu(AppCommands& commands, std::string entryId, QPo
 
 }
 
-EditorMenuTable::EditorMenuTable(TamselShell& shell, AppCommands& commands, UiContext& context, std::string windowKey)
-    : shell_(shell), commands_(commands), context_(context), windowKey_(std::move(windowKey))
+EditorMenuTable::EditorMenuTable(
+    WindowCommands& window, AppCommands& commands, UiContext& context, LabelDocuments& documents, std::string windowKey)
+    : window_(window), commands_(commands), context_(context), documents_(documents), windowKey_(std::move(windowKey))
 {
 }
 
@@ -44,7 +45,7 @@ bool EditorMenuTable::Shown() const
 
 bool EditorMenuTable::Hidden(const std::string& command) const
 {
-    return TamselShell::MenuHidden136(command);
+    return WindowCommands::MenuHidden136(command);
 }
 
 bool EditorMenuTable::CanRun(const std::string& command) const
@@ -55,12 +56,12 @@ bool EditorMenuTable::CanRun(const std::string& command) const
 
 QString EditorMenuTable::Why(const std::string& command) const
 {
-    return QString::fromStdString(shell_.CommandUnavailableReason(command));
+    return QString::fromStdString(window_.CommandUnavailableReason(command));
 }
 
 MenuCheckState EditorMenuTable::Check(const std::string& command) const
 {
-    const TamselShell::MenuCheck check = shell_.MenuChecked136(command);
+    const WindowCommands::MenuCheck check = window_.MenuChecked136(command);
     return {check.Checkable, check.Checked};
 }
 
@@ -79,7 +80,7 @@ void EditorMenuTable::Run(const std::string& command)
 std::vector<MenuRecentEntry> EditorMenuTable::Recents() const
 {
     std::vector<MenuRecentEntry> entries;
-    for (const auto& [id, title] : shell_.Documents().RecentEntries()) {
+    for (const auto& [id, title] : documents_.RecentEntries()) {
         entries.push_back({id, QString::fromStdString(title)});
     }
     return entries;

@@ -1,5 +1,5 @@
 // What the editor's menu row asks of the window it serves: the menu tree, and for each command
-// what the command service and the main window answer.
+// what the command service and the window's commands answer.
 #pragma once
 
 #include "toolkit/menus/MenuCommandTable.h"
@@ -11,14 +11,16 @@ class QWidget;
 namespace Tamsel {
 
 class AppCommands;
-class TamselShell;
+class LabelDocuments;
 class UiContext;
+class WindowCommands;
 
 // UI thread only; the window, its commands and its context outlive it.
 class EditorMenuTable final : public MenuCommandTable {
 public:
     // The menus serve the context's window whose id is the window key.
-    EditorMenuTable(TamselShell& shell, AppCommands& commands, UiContext& context, std::string windowKey);
+    EditorMenuTable(
+        WindowCommands& window, AppCommands& commands, UiContext& context, LabelDocuments& documents, std::string windowKey);
 
     std::vector<MenuNode> Menus() const override;
     bool Shown() const override;
@@ -40,9 +42,10 @@ private:
     // The window with the key that shows, else the first one with it; none while there is none.
     QWidget* Window() const;
 
-    TamselShell& shell_;
+    WindowCommands& window_;
     AppCommands& commands_;
     UiContext& context_;
+    LabelDocuments& documents_;
     std::string windowKey_;
 };
 

@@ -1,7 +1,7 @@
 // Which commands may run now, in which window: the moment the rules ask about, gathered from the
 // window that asks, the object commands' state tests, and the commands still waiting for the part of
 // the program that carries them out.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/commands/WindowCommands.h"
 
 #include "canvas/NativeObjectClipboard.h"
 #include "canvas/PaperCanvas.h"
@@ -13,6 +13,7 @@
 #include "core/json/Json.h"
 #include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/fields/UField.h"
@@ -49,7 +50,21 @@ std::string CommandElementIdOf(QWidget& widget)
 
 }
 
-const EditorCommand* TamselShell::EditorCommandOf(const std::string& id) const
+WindowCommands::WindowCommands(ShellServices& services, Parts parts, Shell shell)
+    : services_(services)
+    , parts_(parts)
+    , shell_(std::move(shell))
+    // No print mode exists yet: the editor commands are never held back by it.
+    , editorCommands_(EditorCommands::Setup(services.Author(), [] { return false; }))
+{
+}
+
+bool WindowCommands::IsEditor(const QWidget* window) const
+{
+    return window == &services_.Window();
+}
+
+const EditorCommand* WindowCommands::EditorCommandOf(const std::string& id) const
 {
     for (const EditorCommand& command : editorCommands_) {
         if (command.Id == id) {
@@ -59,12 +74,12 @@ const EditorCommand* TamselShell::EditorCommandOf(const std::string& id) const
     return nullptr;
 }
 
-bool TamselShell::CommandModalBlocked(const QWidget& window) const
+bool WindowCommands::CommandModalBlocked(const QWidget& window) const
 {
     if (AdditionalWindows::HasMacModalChild(window)) {
         return true;
     }
-    for (QWidget* owned : context_.Windows()) {
+    for (QWidget* owned : services_.Context().Windows()) {
         if (owned != &window && owned->isVisible() && AdditionalWindows::OwnerOf(*owned) == &window
             && (owned->isModal() || CommandModalBlocked(*owned))) {
             return true;
@@ -73,48 +88,48 @@ bool TamselShell::CommandModalBlocked(const QWidget& window) const
     return false;
 }
 
-bool TamselShell::ObjectContext(QWidget* focused) const
+bool WindowCommands::ObjectContext(QWidget* focused) const
 {
     if (focused == nullptr) {
         return false;
     }
     for (QWidget* at = focused; at != nullptr; at = at->parentWidget()) {
-        if (at == canvas_ || CommandElementIdOf(*at).starts_with("editor.layers.")) {
+        if (at == &services_.Canvas() || CommandElementIdOf(*at).starts_with("editor.layers.")) {
             return true;
         }
     }
     return false;
 }
 
-bool TamselShell::ObjectCommandState(const std::string& id) const
+bool WindowCommands::ObjectCommandState(const std::string& id) const
 {
     if (id.starts_with("tool.")) {
         return ToolColumn::Built(id.substr(5));
     }
     if (id.starts_with("distribute.")) {
-        return author_.AlignmentParticipants().size() >= 3;
+        return services_.Author().AlignmentParticipants().size() >= 3;
     }
     if (id.starts_with("align")) {
-        return author_.Union(true).has_value();
+        return services_.Author().Union(true).has_value();
     }
     if (id == "pan") {
         return true;
     }
     if (id.starts_with("nudge.")) {
-        return !author_.Eligible().empty();
+        return !services_.Author().Eligible().empty();
     }
     if (id == "paste") {
         return NativeObjectClipboard::Has();
     }
     if (id == "copy") {
-        return !author_.Selection().empty();
+        return !services_.Author().Selection().empty();
     }
     if (id == "cut" || id == "delete" || id == "delete-key") {
-        const auto& document = author_.Document()->CurrentShared();
-        if (canvas_->SelectedGuide() && !Orvane::Editor::DocumentGuides::Locked(*document)) {
+        const auto& document = services_.Author().Document()->CurrentShared();
+        if (services_.Canvas().SelectedGuide() && !Orvane::Editor::DocumentGuides::Locked(*document)) {
             return true;
         }
-        const Orvane::Editor::ElementList selection = author_.Selection();
+        const Orvane::Editor::ElementList selection = services_.Author().Selection();
         return !selection.empty() && std::none_of(selection.begin(), selection.end(), [](const Orvane::Core::Json& element) {
             return Orvane::Core::AuthoringValues::Flag(element, "locked", false);
         });
@@ -123,22 +138,22 @@ bool TamselShell::ObjectCommandState(const std::string& id) const
     return editor != nullptr && editor->Can();
 }
 
-bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool fromKey)
+bool WindowCommands::CanCommand(const AppCommand& command, QWidget* window, bool fromKey)
 {
     if (window == nullptr) {
         return false;
     }
     QWidget* field = AppCommands::Field(*window);
     const CommandMoment moment {
-        .Window = {.Id = UiContext::WindowId(*window), .Main = window == this},
-        .Blocked = !window->isVisible() || CommandModalBlocked(*window) || context_.NativeDialogDepth() > 0
-            || styles_.PickerRunning() || (field != nullptr && UField::Composing(field))
+        .Window = {.Id = UiContext::WindowId(*window), .Main = IsEditor(window)},
+        .Blocked = !window->isVisible() || CommandModalBlocked(*window) || services_.Context().NativeDialogDepth() > 0
+            || services_.Context().Styles().PickerRunning() || (field != nullptr && UField::Composing(field))
             || AdditionalWindows::BlocksWindowCommand(*window, command.Id),
-        .Idle = !busy_,
-        .DocumentOpen = author_.Document()->CurrentShared() != nullptr,
+        .Idle = !services_.Busy(),
+        .DocumentOpen = services_.Author().Document()->CurrentShared() != nullptr,
         .FocusedField = field != nullptr,
         .FromKey = fromKey,
-        .ObjectContext = [this] { return ObjectContext(focusWidget()); },
+        .ObjectContext = [this] { return ObjectContext(services_.Window().focusWidget()); },
         .MenuCan = [this, window](const std::string& id) { return MenuCan136(id, window); },
         // No sheet grid, template or sheet window exists yet.
         .GridRouting = [] { return false; },
@@ -153,33 +168,33 @@ bool TamselShell::CanCommand(const AppCommand& command, QWidget* window, bool fr
     return (command.Object && moment.FocusedField) || !CommandAwaitsItsPart(command.Id);
 }
 
-std::string TamselShell::CommandUnavailableReason(const std::string& id) const
+std::string WindowCommands::CommandUnavailableReason(const std::string& id) const
 {
     const bool unbuilt = CommandAwaitsItsPart(id) || (id.starts_with("object.") && !MenuObjectBuilt(id.substr(7)))
         || (id.starts_with("tool.") && !ToolColumn::Built(id.substr(5)));
     if (unbuilt) {
         return UiLanguage::Text("В разработке");
     }
-    if (author_.Document()->CurrentShared() == nullptr) {
+    if (services_.Author().Document()->CurrentShared() == nullptr) {
         return UiLanguage::Text("Нет открытой этикетки");
     }
     return {};
 }
 
-bool TamselShell::ConsumeUnavailableRecordShortcut(const AppCommand&, QWidget*)
+bool WindowCommands::ConsumeUnavailableRecordShortcut(const AppCommand&, QWidget*)
 {
     return false;
 }
 
-void TamselShell::EndPanning()
+void WindowCommands::EndPanning()
 {
-    canvas_->SetPanning(false);
+    services_.Canvas().SetPanning(false);
 }
 
-void TamselShell::CancelGestures()
+void WindowCommands::CancelGestures()
 {
-    canvas_->Cancel();
-    layersPanel_->CancelDrag();
+    services_.Canvas().Cancel();
+    parts_.Layers.CancelDrag();
 }
 
 }

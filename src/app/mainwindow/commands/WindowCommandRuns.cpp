@@ -1,7 +1,7 @@
 // What each command does when it runs, from whichever window asked: the window's own commands, the
 // application commands of the secondary windows, a focused text box's commands, and the rest as one
 // command action at a time; and what Escape cancels, in order.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/commands/WindowCommands.h"
 
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommand.h"
@@ -13,6 +13,7 @@
 #include "host/FeedbackWindow.h"
 #include "host/NoticesWindow.h"
 #include "host/PlatformAbout.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/FieldCommands.h"
@@ -63,7 +64,7 @@ std::pair<double, double> NudgeOf(const std::string& id)
 
 }
 
-QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* window)
+QCoro::Task<> WindowCommands::ExecuteCommand(const AppCommand& command, QWidget* window)
 {
     // Copies: the table may be replaced while the command runs.
     const std::string id = command.Id;
@@ -88,10 +89,10 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
     } else if (id == "close") {
         co_await CloseFrom(*target);
     } else if (id == "find") {
-        FocusShortcutSearch();
+        shell_.FocusShortcutSearch();
     } else if (id == "theme" || id == "theme-previous") {
-        settings_->CycleApplicationTheme();
-    } else if (target != this && CommandRules::ApplicationWindow({.Id = UiContext::WindowId(*target)})
+        parts_.Settings.CycleApplicationTheme();
+    } else if (!IsEditor(target) && CommandRules::ApplicationWindow({.Id = UiContext::WindowId(*target)})
                && CommandRules::ApplicationCommand(id)) {
         co_await ApplicationCommandFrom(id, target);
     } else if (QWidget* field = AppCommands::Field(*target); object && field != nullptr) {
@@ -99,81 +100,58 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
     } else {
         // Named, not a temporary of the awaited call: g++ 12 destroys those twice in a coroutine.
         std::function<QCoro::Task<>()> action = [this, id, object, target] { return MainAction(id, object, target); };
-        co_await ExecuteCommandAction(std::move(action));
+        co_await services_.ExecuteCommandAction(std::move(action));
     }
 }
 
-QCoro::Task<> TamselShell::ExecuteCommandAction(std::function<QCoro::Task<>()> action)
+QCoro::Task<> WindowCommands::QuitFrom(QPointer<QWidget> window, bool keep)
 {
-    if (busy_) {
-        // Dropped without a word: the dispatcher reports it as not run.
-        throw CommandRefusedException();
-    }
-    busy_ = true;
-    ShowErrorLine({});
-    const std::weak_ptr<const bool> alive = alive_;
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.expired()) {
-        busy_ = false;
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
-QCoro::Task<> TamselShell::QuitFrom(QPointer<QWidget> window, bool keep)
-{
-    if (window && window != this && UiContext::WindowId(*window) == "home") {
+    if (window && !IsEditor(window) && UiContext::WindowId(*window) == "home") {
         window->close();
-        const QPointer<TamselShell> alive(this);
-        for (int step = 0; step < QuitWaitSteps && alive && busy_; ++step) {
+        const std::weak_ptr<const bool> alive = alive_;
+        for (int step = 0; step < QuitWaitSteps && !alive.expired() && services_.Busy(); ++step) {
             co_await UiPause(QuitWaitStep);
         }
-        if (!alive) {
+        if (alive.expired()) {
             co_return;
         }
     }
-    co_await quit_->Request(keep);
+    co_await parts_.Quit.Request(keep);
 }
 
-QCoro::Task<> TamselShell::CloseFrom(QWidget& window)
+QCoro::Task<> WindowCommands::CloseFrom(QWidget& window)
 {
-    if (&window != this) {
+    if (&window != &services_.Window()) {
         window.close();
-    } else if (author_.Document()->CurrentShared() != nullptr) {
-        std::function<QCoro::Task<>()> action = [this] { return documents_->Close(); };
-        co_await ExecuteCommandAction(std::move(action));
+    } else if (services_.Author().Document()->CurrentShared() != nullptr) {
+        std::function<QCoro::Task<>()> action = [this] { return parts_.Documents.Close(); };
+        co_await services_.ExecuteCommandAction(std::move(action));
     } else {
         // Closing the window starts quitting.
-        close();
+        services_.Window().close();
     }
 }
 
-QCoro::Task<> TamselShell::ApplicationCommandFrom(std::string id, QPointer<QWidget> window)
+QCoro::Task<> WindowCommands::ApplicationCommandFrom(std::string id, QPointer<QWidget> window)
 {
     // From these windows inline editing and typed inspector values are left as they are.
     if (id == "new" || id == "open") {
-        std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? NewZiverManual() : documents_->OpenPicked(); };
-        co_await ExecuteCommandAction(std::move(action));
+        std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? parts_.Documents.New() : parts_.Documents.OpenPicked(); };
+        co_await services_.ExecuteCommandAction(std::move(action));
     } else if (id == "home") {
-        StartUnwaited(context_, this, ShowHome());
+        StartUnwaited(services_.Context(), &services_.Window(), shell_.ShowHome());
     } else if (id == "about") {
-        co_await PlatformAbout::Show(context_, window);
+        co_await PlatformAbout::Show(services_.Context(), window);
     } else if (id == "notices") {
-        StartUnwaited(context_, window, NoticesWindow::Show(context_, window));
+        StartUnwaited(services_.Context(), window, NoticesWindow::Show(services_.Context(), window));
     } else if (id == "shortcuts") {
-        StartUnwaited(context_, window, ShowShortcuts(window));
+        StartUnwaited(services_.Context(), window, shell_.ShowShortcuts(window));
     } else {
         co_await ExecuteComplete(id, window);
     }
 }
 
-QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWidget> window)
+QCoro::Task<> WindowCommands::MainAction(std::string id, bool object, QPointer<QWidget> window)
 {
     if (co_await ExecuteMenu136(id, window)) {
         co_return;
@@ -181,117 +159,118 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
     if (co_await ExecuteComplete(id, window)) {
         co_return;
     }
-    const QPointer<TamselShell> alive(this);
+    const std::weak_ptr<const bool> alive = alive_;
     if (object) {
-        if (!co_await ResolveInspectorDraft() || !alive) {
+        if (!co_await services_.ResolveInspectorDraft() || alive.expired()) {
             co_return;
         }
         if (id == "copy" || id == "cut" || id == "paste") {
-            co_await ClipboardObjects(id == "paste", id == "cut");
+            QCoro::Task<> clipboard = shell_.ClipboardObjects(id == "paste", id == "cut");
+            co_await std::move(clipboard);
         } else if (id == "tool.image") {
-            co_await pictures_->InsertFromPicker();
+            co_await parts_.Pictures.InsertFromPicker();
         } else if (id == "tool.fill") {
-            co_await label_->EditFill();
+            co_await parts_.Label.EditFill();
         } else if (id == "tool.barcode") {
             // Waits for the picker inside this action: the tool's own Execute would find it busy.
-            co_await kindPicker_->RunTool();
+            co_await parts_.KindPicker.RunTool();
         } else {
             RunObjectCommand(id);
         }
         co_return;
     }
     const bool settlesTypedValues = id == "new" || id == "open" || id == "home" || id == "new-manual";
-    if (settlesTypedValues && (!co_await ResolveInspectorDraft() || !alive)) {
+    if (settlesTypedValues && (!co_await services_.ResolveInspectorDraft() || alive.expired())) {
         co_return;
     }
     if (id == "fit") {
-        navigation_->FitEditorDocument();
+        parts_.Navigation.FitEditorDocument();
     } else if (id == "actual") {
-        navigation_->ZoomNow(1);
+        parts_.Navigation.ZoomNow(1);
     } else if (id == "zoom-in") {
-        navigation_->ZoomNow(canvas_->Zoom() * 1.2);
+        parts_.Navigation.ZoomNow(services_.Canvas().Zoom() * 1.2);
     } else if (id == "zoom-out") {
-        navigation_->ZoomNow(canvas_->Zoom() / 1.2);
+        parts_.Navigation.ZoomNow(services_.Canvas().Zoom() / 1.2);
     } else if (id == "new" || id == "new-manual") {
-        co_await NewZiverManual();
+        co_await parts_.Documents.New();
     } else if (id == "open") {
-        co_await documents_->OpenPicked();
+        co_await parts_.Documents.OpenPicked();
     } else if (id == "home") {
-        StartUnwaited(context_, this, ShowHome());
+        StartUnwaited(services_.Context(), &services_.Window(), shell_.ShowHome());
     } else if (id == "tab-duplicate") {
-        co_await tabs_->Duplicate();
+        co_await parts_.Tabs.Duplicate();
     } else if (id == "save" || id == "saveas") {
-        if (!co_await documents_->Save(id == "saveas", true)) {
+        if (!co_await parts_.Documents.Save(id == "saveas", true)) {
             // Nothing saved: the command ends as cancelled, with no failure shown.
             throw CancelledError();
         }
     } else if (id == "about") {
-        co_await PlatformAbout::Show(context_, window);
+        co_await PlatformAbout::Show(services_.Context(), window);
     } else if (id == "density") {
-        co_await arrangement_->RunDensity();
+        co_await parts_.Arrangement.RunDensity();
     } else if (id == "notices") {
-        StartUnwaited(context_, window, NoticesWindow::Show(context_, window));
+        StartUnwaited(services_.Context(), window, NoticesWindow::Show(services_.Context(), window));
     } else if (id == "shortcuts") {
-        StartUnwaited(context_, window, ShowShortcuts(window));
+        StartUnwaited(services_.Context(), window, shell_.ShowShortcuts(window));
     }
 }
 
-void TamselShell::RunObjectCommand(const std::string& id)
+void WindowCommands::RunObjectCommand(const std::string& id)
 {
     if (id == "delete" || id == "delete-key") {
-        if (canvas_->SelectedGuide()) {
-            canvas_->DeleteGuide();
+        if (services_.Canvas().SelectedGuide()) {
+            services_.Canvas().DeleteGuide();
         } else {
-            author_.Delete();
+            services_.Author().Delete();
         }
     } else if (id.starts_with("tool.")) {
-        RunTool(id.substr(5));
+        shell_.RunTool(id.substr(5));
     } else if (id.starts_with("distribute.")) {
-        inspector_->ApplyFields();
-        author_.Distribute(id == "distribute.x");
+        parts_.Inspector.ApplyFields();
+        services_.Author().Distribute(id == "distribute.x");
     } else if (id.starts_with("align")) {
-        author_.Align(static_cast<Orvane::Editor::AlignMode>(std::stoi(id.substr(5))));
+        services_.Author().Align(static_cast<Orvane::Editor::AlignMode>(std::stoi(id.substr(5))));
     } else if (id.starts_with("nudge.")) {
         const auto [dx, dy] = NudgeOf(id);
-        author_.Nudge(dx, dy);
+        services_.Author().Nudge(dx, dy);
     } else if (id == "pan") {
-        canvas_->SetPanning(true);
+        services_.Canvas().SetPanning(true);
     } else if (const EditorCommand* editor = EditorCommandOf(id)) {
         editor->Run();
     }
 }
 
-QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget> window)
+QCoro::Task<bool> WindowCommands::ExecuteComplete(std::string id, QPointer<QWidget> window)
 {
     if (id == "grid") {
-        settings_->ToggleGrid();
+        parts_.Settings.ToggleGrid();
     } else if (id == "rulers") {
-        settings_->ToggleRulers();
+        parts_.Settings.ToggleRulers();
     } else if (id == "badges") {
-        settings_->SetHints(!settings_->Hints());
+        parts_.Settings.SetHints(!parts_.Settings.Hints());
     } else if (id == "guides") {
-        co_await guides_->Menu();
+        co_await parts_.Guides.Menu();
     } else if (id == "units") {
-        co_await settings_->SetUnits();
+        co_await parts_.Settings.SetUnits();
     } else if (id == "history") {
-        co_await history_->Restore();
+        co_await parts_.History.Restore();
     } else if (id == "toolbar") {
         std::function<void()> keep = [this] {
-            arrangement_->Keep([this](EditorLayoutModel& layout) { return layout.SetToolbar(toolbar_->CaptureOrder()); });
+            parts_.Arrangement.Keep([this](EditorLayoutModel& layout) { return layout.SetToolbar(parts_.Toolbar.CaptureOrder()); });
         };
-        co_await toolbar_->Customize(std::move(keep));
+        co_await parts_.Toolbar.Customize(std::move(keep));
     } else if (id == "panel.left" || id == "panel.right") {
-        arrangement_->TogglePanel(id == "panel.left");
+        parts_.Arrangement.TogglePanel(id == "panel.left");
     } else if (id == "preferences") {
-        StartUnwaited(context_, this, settings_->Show());
+        StartUnwaited(services_.Context(), &services_.Window(), parts_.Settings.Show());
     } else if (id == "diagnostics") {
-        co_await DiagnosticsWindow::Show(context_, window, author_.Shaper());
+        co_await DiagnosticsWindow::Show(services_.Context(), window, services_.Author().Shaper());
     } else if (id == "support-report") {
-        co_await ErrorReportWindow::Show(context_, window, false);
+        co_await ErrorReportWindow::Show(services_.Context(), window, false);
     } else if (id == "feedback") {
-        co_await FeedbackWindow::Show(context_, window);
+        co_await FeedbackWindow::Show(services_.Context(), window);
     } else if (LabelOutput::Carries(id)) {
-        co_await output_->Run(id, window);
+        co_await parts_.Output.Run(id, window);
     } else if (id != "introduction") {
         // "introduction" has nothing to show and reports success.
         co_return false;
@@ -299,35 +278,35 @@ QCoro::Task<bool> TamselShell::ExecuteComplete(std::string id, QPointer<QWidget>
     co_return true;
 }
 
-bool TamselShell::CancelCommand(QWidget* window)
+bool WindowCommands::CancelCommand(QWidget* window)
 {
-    if (styles_.PickerRunning()) {
-        styles_.EndPicker("escape");
+    if (services_.Context().Styles().PickerRunning()) {
+        services_.Context().Styles().EndPicker("escape");
         return true;
     }
-    if (window != this) {
+    if (!IsEditor(window)) {
         return false;
     }
-    if (typing_->Editor()) {
-        Run([this] { typing_->Escape(); });
-        canvas_->setFocus(Qt::OtherFocusReason);
+    if (parts_.Typing.Editor()) {
+        services_.Run([this] { parts_.Typing.Escape(); });
+        services_.Canvas().setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (canvas_->CreationKind()) {
-        canvas_->DeselectGuide();
-        canvas_->ChooseCreation(std::nullopt);
+    if (services_.Canvas().CreationKind()) {
+        services_.Canvas().DeselectGuide();
+        services_.Canvas().ChooseCreation(std::nullopt);
         return true;
     }
-    if (inspector_->Draft().Pending()) {
+    if (parts_.Inspector.Draft().Pending()) {
         // Drops the typed values.
-        inspector_->FillProperties();
+        parts_.Inspector.FillProperties();
         return true;
     }
-    const bool cancelled = canvas_->InputGestureActive() || canvas_->SelectedGuide();
-    canvas_->Cancel();
-    canvas_->SetPanning(false);
+    const bool cancelled = services_.Canvas().InputGestureActive() || services_.Canvas().SelectedGuide();
+    services_.Canvas().Cancel();
+    services_.Canvas().SetPanning(false);
     // No creation kind is chosen here: the step above took it.
-    canvas_->DeselectGuide();
+    services_.Canvas().DeselectGuide();
     return cancelled;
 }
 
