@@ -368,13 +368,13 @@ void TamselShell::SetupCommands()
         WindowCommands::Parts {.Layers = *layersPanel_, .Navigation = *navigation_, .Toolbar = *toolbar_,
             .Arrangement = *arrangement_, .Settings = *settings_, .Guides = *guides_, .QrByTemplate = *qrTemplates_,
             .Pictures = *pictures_, .KindPicker = *kindPicker_, .Typing = *typing_, .Inspector = *inspector_,
-            .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_,
-            .Output = *output_},
+            .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_},
         WindowCommands::Shell {.ShowHome = [this] { return ShowHome(); },
             .ShowShortcuts = [this](QWidget* window) { return ShowShortcuts(window); },
             .FocusShortcutSearch = [this] { return FocusShortcutSearch(); },
             .ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); },
             .RunTool = [this](const std::string& id) { RunTool(id); }});
+    windowCommands_->Add(*output_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.
     CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*windowCommands_, *commands_, context_, *documents_, "editor"), "editor");

@@ -3,6 +3,8 @@
 #include "InspectorFixture.h"
 
 #include "commands/CommandFailures.h"
+#include "mainwindow/commands/CommandCarrier.h"
+#include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -106,6 +109,40 @@ TEST_F(ShellCommandsTest, OneCommandActionRunsAtATime)
     ASSERT_TRUE(DialogTestSupport::Completes(units));
     EXPECT_TRUE(shell->CommandRouting().CanCommand(Command("save"), shell.get(), false));
     EXPECT_FALSE(DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("fit"), shell.get())));
+}
+
+// A part of the window that carries "data", a command still waiting for its part.
+class DataCarrier final : public Tamsel::CommandCarrier {
+public:
+    bool Carries(const std::string& id) const override { return id == "data"; }
+    QCoro::Task<> Run(std::string id, QPointer<QWidget>) override
+    {
+        Ran.push_back(id);
+        Busy = Owner->Busy();
+        co_return;
+    }
+
+    Tamsel::ShellServices* Owner = nullptr;
+    std::vector<std::string> Ran;
+    bool Busy = false;
+};
+
+TEST_F(ShellCommandsTest, APartThatCarriesACommandMakesItAvailableAndRunsIt)
+{
+    Prepared();
+    Tamsel::WindowCommands& commands = shell->CommandRouting();
+    EXPECT_FALSE(commands.CanCommand(Command("data"), shell.get(), false));
+    EXPECT_EQ(commands.CommandUnavailableReason("data"), "В разработке");
+
+    DataCarrier carrier;
+    carrier.Owner = shell.get();
+    commands.Add(carrier);
+    ASSERT_TRUE(commands.CanCommand(Command("data"), shell.get(), false));
+    EXPECT_EQ(commands.CommandUnavailableReason("data"), "");
+    EXPECT_FALSE(DialogTestSupport::FailureOf(commands.ExecuteCommand(Command("data"), shell.get())));
+    EXPECT_EQ(carrier.Ran, std::vector<std::string> {"data"});
+    EXPECT_TRUE(carrier.Busy) << "inside the window's one command action";
+    EXPECT_FALSE(commands.CanCommand(Command("integrations"), shell.get(), false)) << "the others still wait";
 }
 
 TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)

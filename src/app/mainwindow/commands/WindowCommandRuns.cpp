@@ -16,6 +16,7 @@
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
+#include "mainwindow/commands/CommandCarrier.h"
 #include "mainwindow/commands/FieldCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
@@ -23,7 +24,6 @@
 #include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
-#include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -269,8 +269,9 @@ QCoro::Task<bool> WindowCommands::ExecuteComplete(std::string id, QPointer<QWidg
         co_await ErrorReportWindow::Show(services_.Context(), window, false);
     } else if (id == "feedback") {
         co_await FeedbackWindow::Show(services_.Context(), window);
-    } else if (LabelOutput::Carries(id)) {
-        co_await parts_.Output.Run(id, window);
+    } else if (CommandCarrier* carrier = CarrierOf(id)) {
+        QCoro::Task<> carried = carrier->Run(id, window);
+        co_await std::move(carried);
     } else if (id != "introduction") {
         // "introduction" has nothing to show and reports success.
         co_return false;

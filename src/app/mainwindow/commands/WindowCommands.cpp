@@ -13,6 +13,7 @@
 #include "core/json/Json.h"
 #include "editor/DocumentGuides.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/commands/CommandCarrier.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/tools/ToolColumn.h"
@@ -57,6 +58,17 @@ WindowCommands::WindowCommands(ShellServices& services, Parts parts, Shell shell
     // No print mode exists yet: the editor commands are never held back by it.
     , editorCommands_(EditorCommands::Setup(services.Author(), [] { return false; }))
 {
+}
+
+void WindowCommands::Add(CommandCarrier& carrier)
+{
+    carriers_.push_back(&carrier);
+}
+
+CommandCarrier* WindowCommands::CarrierOf(const std::string& id) const
+{
+    const auto carrying = std::ranges::find_if(carriers_, [&id](const CommandCarrier* carrier) { return carrier->Carries(id); });
+    return carrying == carriers_.end() ? nullptr : *carrying;
 }
 
 bool WindowCommands::IsEditor(const QWidget* window) const
@@ -165,12 +177,12 @@ bool WindowCommands::CanCommand(const AppCommand& command, QWidget* window, bool
         return false;
     }
     // A focused text box answers its own commands; the rest need their part of the program.
-    return (command.Object && moment.FocusedField) || !CommandAwaitsItsPart(command.Id);
+    return (command.Object && moment.FocusedField) || !CommandAwaitsItsPart(command.Id) || CarrierOf(command.Id) != nullptr;
 }
 
 std::string WindowCommands::CommandUnavailableReason(const std::string& id) const
 {
-    const bool unbuilt = CommandAwaitsItsPart(id) || (id.starts_with("object.") && !MenuObjectBuilt(id.substr(7)))
+    const bool unbuilt = (CommandAwaitsItsPart(id) && CarrierOf(id) == nullptr) || (id.starts_with("object.") && !MenuObjectBuilt(id.substr(7)))
         || (id.starts_with("tool.") && !ToolColumn::Built(id.substr(5)));
     if (unbuilt) {
         return UiLanguage::Text("В разработке");

@@ -20,13 +20,13 @@ class QWidget;
 namespace Tamsel {
 
 class BarcodeKindPicker;
+class CommandCarrier;
 class CanvasNavigation;
 class EditorArrangement;
 class EditorToolbar;
 class InlineTyping;
 class LabelDocuments;
 class LabelGuides;
-class LabelOutput;
 class LabelSection;
 class LayersPanel;
 class PictureInsertion;
@@ -59,7 +59,6 @@ public:
         QuitSequence& Quit;
         TabRow& Tabs;
         LabelDocuments& Documents;
-        LabelOutput& Output;
     };
     // What the commands start that is still the window's own.
     struct Shell {
@@ -71,6 +70,9 @@ public:
     };
 
     WindowCommands(ShellServices& services, Parts parts, Shell shell);
+
+    // The part's commands offered from now on and handed to it when they run; it outlives this.
+    void Add(CommandCarrier& carrier);
 
     bool CanCommand(const AppCommand& command, QWidget* window, bool fromKey) override;
     QCoro::Task<> ExecuteCommand(const AppCommand& command, QWidget* window) override;
@@ -119,11 +121,14 @@ private:
     // for any other id.
     QCoro::Task<bool> ExecuteComplete(std::string id, QPointer<QWidget> window);
     bool IsEditor(const QWidget* window) const;
+    // The registered part that carries the command, none for the rest.
+    CommandCarrier* CarrierOf(const std::string& id) const;
 
     ShellServices& services_;
     Parts parts_;
     Shell shell_;
     std::vector<EditorCommand> editorCommands_;
+    std::vector<CommandCarrier*> carriers_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -18,7 +18,7 @@ LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, Pr
 {
 }
 
-bool LabelOutput::Carries(std::string_view id)
+bool LabelOutput::Carries(const std::string& id) const
 {
     constexpr std::array<std::string_view, 4> carried {"express", "export", "barcode-export", "printers"};
     return std::ranges::find(carried, id) != carried.end();

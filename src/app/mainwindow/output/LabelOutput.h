@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/json/JsonFwd.h"
+#include "mainwindow/commands/CommandCarrier.h"
 #include "printentry/PrintEntry.h"
 #include "printentry/PrintEntryWiring.h"
 
@@ -27,7 +28,7 @@ class StageEditor;
 class UiContext;
 
 // UI thread only; the context, the stage and the window outlive the part.
-class LabelOutput {
+class LabelOutput final : public CommandCarrier {
 public:
     // What the part needs of the main window.
     struct Shell {
@@ -45,9 +46,9 @@ public:
     LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring);
 
     // The commands it carries out: "express", "export", "barcode-export" and "printers".
-    static bool Carries(std::string_view id);
-    // Runs one of them asked from the window; "printers" completes once the window is open.
-    QCoro::Task<> Run(std::string id, QPointer<QWidget> window);
+    bool Carries(const std::string& id) const override;
+    // "printers" completes once the window is open.
+    QCoro::Task<> Run(std::string id, QPointer<QWidget> window) override;
 
     // "express": copies asked, then the label printer offered when one takes the label, else the
     // system print dialog; the status line tells what was handed over. A label that takes counter
