@@ -11,11 +11,11 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/status/StatusLine.h"
 #include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/kit/DesignKit.h"
-#include "toolkit/controls/UZiver.h"
 
 #include <malloc.h>
 
@@ -147,7 +147,17 @@ bool TamselShell::PrintingNow() const
 
 void TamselShell::ShowStatus(const QString& text)
 {
-    status_->SetText(text);
+    status_->Show(text);
+}
+
+void TamselShell::ShowErrorLine(const QString& text)
+{
+    status_->ShowErrorLine(text);
+}
+
+QString TamselShell::ErrorText() const
+{
+    return status_->ErrorText();
 }
 
 QWidget* TamselShell::WarnMark()

@@ -2,22 +2,16 @@
 // tab caption, the current tool and which buttons may be used.
 #include "mainwindow/TamselShell.h"
 
-#include "appcore/shell/CanvasStatusText.h"
 #include "canvas/PaperCanvas.h"
-#include "core/json/ValueRules.h"
-#include "localization/UiLanguage.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersPanel.h"
+#include "mainwindow/status/StatusLine.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/context/UiDispatcher.h"
-#include "toolkit/controls/UZiver.h"
-
-#include <cstdint>
 
 namespace Tamsel {
 
@@ -29,25 +23,12 @@ void TamselShell::Refresh()
 
     const QString title = documents_->Title();
     setWindowTitle(open ? title : QStringLiteral("Ziver Quorin"));
-    RefreshCanvasStatus();
+    status_->RefreshCanvasStatus();
     tabs_->Refresh();
 
     tools_->ShowCurrent(CurrentTool());
     RefreshEnabled(open);
     inspector_->Refresh();
-}
-
-void TamselShell::RefreshCanvasStatus()
-{
-    const auto& document = author_.Document()->CurrentShared();
-    if (!document) {
-        status_->SetText(QString::fromStdString(UiLanguage::Text("Нет открытого документа")));
-        return;
-    }
-    const auto& label = document->at("ziver");
-    using Orvane::Core::ValueRules;
-    status_->SetText(QString::fromStdString(CanvasStatusText(ValueRules::N(label, "widthMM"), ValueRules::N(label, "heightMM"), Settings().units,
-        canvas_->Zoom(), static_cast<std::int64_t>(author_.Elements().size()))));
 }
 
 void TamselShell::RefreshEnabled(bool documentOpen)
@@ -62,13 +43,6 @@ std::string TamselShell::CurrentTool() const
         return *kind;
     }
     return author_.RotateTool() ? "rotate" : "select";
-}
-
-void TamselShell::FollowLanguageInStatus()
-{
-    languageToken_ = UiLanguage::AddChanged([this](const std::string&) {
-        UiDispatcher::Application().Post(UiPriority::Normal, context_, this, [this] { RefreshCanvasStatus(); });
-    });
 }
 
 }

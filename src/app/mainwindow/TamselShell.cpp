@@ -12,7 +12,6 @@
 #include "home/HomeWindow.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
-#include "localization/UiLanguage.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
@@ -36,6 +35,7 @@
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/session/VersionHistory.h"
+#include "mainwindow/status/StatusLine.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -49,7 +49,6 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/DockLayout.h"
@@ -96,10 +95,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     };
     context_.Window(*this, "editor");
     BuildCanvas();
+    // Before the placing parts: the PDF steps show their busy line in it.
+    status_ = std::make_unique<StatusLine>(*this);
     BuildPlacing();
     BuildCommands();
     updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
-    BuildStatusLabels();
     output_ = std::make_unique<LabelOutput>(context_, author_,
         LabelOutput::Shell {.Window = this,
             .SaveDraft = [this] { return documents_->SaveDraft(); },
@@ -172,7 +172,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                                        const std::string& path) { history_->RememberFileVersion(session, path); },
             .SaveHistory = [this] { history_->KeepVersion(); },
             .WriteRecovery = [this] { recovery_->WriteShown(); }});
-    main->Add(BuildStatusBar(), DockSide::Bottom);
+    main->Add(status_->Build(), DockSide::Bottom);
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);
     auto* root = context_.Panel("editor.root", "Главный редактор", column, "body");
@@ -200,7 +200,6 @@ TamselShell::~TamselShell()
     AppFaults::SetSaveWork({});
     AppFaults::SetAfterFault({});
     styles_.PickerEnded.Unsubscribe(pickerEndedToken_);
-    UiLanguage::RemoveChanged(languageToken_);
     density_.BusyCheck = {};
     density_.InputCancel = {};
     // Hidden, its dialogs first, while the command service still hears their deactivation; then
@@ -243,16 +242,9 @@ void TamselShell::BuildCanvas()
 
 void TamselShell::BuildPlacing()
 {
-    pictures_ = std::make_unique<PictureInsertion>(*this,
+    pictures_ = std::make_unique<PictureInsertion>(*this, *status_,
         PictureInsertion::Shell {.Workspace = &scrollHost_->View(),
-            .OpenLabel = [this](const std::string& path) { documents_->OpenPath(path); },
-            .ShowBusyLine = [this](QWidget& line, bool shown) {
-                if (statusStack_->indexOf(&line) < 0) {
-                    statusStack_->addWidget(&line);
-                }
-                line.setVisible(shown);
-                status_->setVisible(!shown && error_->isHidden());
-            }});
+            .OpenLabel = [this](const std::string& path) { documents_->OpenPath(path); }});
     guides_ = std::make_unique<LabelGuides>(*this,
         LabelGuides::Shell {.MenuButton = [this]() -> QWidget* { return toolbar_->Button("guides"); },
             .MenuCan = [this](const std::string& id) { return windowCommands_->MenuCan136(id, this); },
@@ -267,13 +259,6 @@ void TamselShell::BuildCommands()
     commands_ = std::make_unique<AppCommands>(
         commandOwner_, context_, (std::filesystem::path(profileFolder_) / "shortcuts.json").string());
     commands_->Attach(*this);
-}
-
-void TamselShell::BuildStatusLabels()
-{
-    status_ = context_.Ziver("editor.status", QStringLiteral("Нет открытого документа"), "secondary", std::nullopt, "caption");
-    error_ = context_.Ziver("editor.error", QString(), "secondary", std::nullopt, "caption");
-    error_->hide();
 }
 
 void TamselShell::InstallFaultHooks()
@@ -322,9 +307,7 @@ void TamselShell::WireEvents()
     canvas_->CreationCompleted.Subscribe(
         [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });
     canvas_->DisplayOptionsChanged.Subscribe([this] { toolbar_->ShowDisplayOptions(); });
-    canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     navigation_->FollowWheel();
-    FollowLanguageInStatus();
     SetupTextFrames();
     canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
         Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "appcore/shell/EditorLayoutModel.h"
-#include "localization/ChangedHandlers.h"
 #include "appcore/shell/ProgramSettings.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/ShellServices.h"
@@ -33,7 +32,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QVBoxLayout;
 
 namespace Tamsel {
 
@@ -66,13 +64,13 @@ class QrTemplates;
 class SessionRecovery;
 class ShellUpdates;
 class ShortcutWindow;
+class StatusLine;
 class SymbolInsertion;
 class TabRow;
 class ToolColumn;
 class UButton;
 class UPanel;
 class UResize;
-class UZiver;
 class VersionHistory;
 class WindowCommands;
 class WindowSettings;
@@ -214,12 +212,12 @@ public:
 
     LayersPanel& Layers() const noexcept { return *layersPanel_; }
 
-    // --- Canvas navigation (navigation/CanvasNavigation) and the status line ---
+    // --- Canvas navigation (navigation/CanvasNavigation) and the status line (status/StatusLine) ---
 
     // Zoom and fit of the canvas in the workspace (navigation/CanvasNavigation).
     CanvasNavigation& Navigation() const noexcept { return *navigation_; }
-    // "58 × 40 мм · 150% · 3 объекта", or "Нет открытого документа".
-    void RefreshCanvasStatus();
+    // The canvas status, the error line and the busy lines at the window's foot (status/StatusLine).
+    StatusLine& Status() const noexcept { return *status_; }
 
     // --- Settings (settings/WindowSettings, settings/WindowTheme) ---
 
@@ -300,12 +298,10 @@ private:
     // dropped files among them.
     void BuildPlacing();
     void BuildCommands();
-    void BuildStatusLabels();
     void InstallFaultHooks();
     QWidget* BuildToolbar();
     QWidget* BuildEditorGrid(QWidget* left);
     QWidget* BuildRightPanel();
-    QWidget* BuildStatusBar();
     void WireEvents();
     // The session's parts: recovery, the version history and the quit sequence, wired to what
     // they reach of the window; after the events, so that a change refreshes the window before it
@@ -314,8 +310,6 @@ private:
     // What the command table's commands do in the window, and the menu row that offers them; after
     // every part they start.
     void SetupCommands();
-    // The status line follows the interface language.
-    void FollowLanguageInStatus();
     // The frame fitting in every edit, and the frame mode the canvas asks for.
     void SetupTextFrames();
     // Switches from the fixed arrangement to one that follows the window's size and density.
@@ -343,6 +337,7 @@ private:
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
     std::unique_ptr<CanvasNavigation> navigation_;
+    std::unique_ptr<StatusLine> status_;
     std::unique_ptr<WindowTheme> theme_;
     std::unique_ptr<WindowSettings> settings_;
     ProgramUpdateService updateService_;
@@ -377,17 +372,12 @@ private:
     QPointer<ShortcutWindow> shortcuts_;
     std::optional<ShortcutSessionState> shortcutSession_;
     QWidget* editorArea_ = nullptr;
-    UZiver* status_ = nullptr;
-    UZiver* error_ = nullptr;
-    QWidget* warnIcon_ = nullptr;
 
     GridLayout* windowGrid_ = nullptr;
 
     UiEvent<>::Token pickerEndedToken_ = 0;
 
     bool busy_ = false;
-    QVBoxLayout* statusStack_ = nullptr;
-    Orvane::Localization::ChangedHandlers::Token languageToken_{};
 
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -1,7 +1,8 @@
 // The main editor window: its toolbar groups and the state with no document, a label opened from
 // a file, edited with the tools and the mouse, undone and redone by keys and saved back through the
-// toolbar, the close button that asks about unsaved changes, the action wrappers, the tool
-// column's wheel and the settings that survive a new window. Real key and mouse events, offscreen.
+// toolbar, the close button that asks about unsaved changes, the action wrappers, the status line
+// after a change of language, the tool column's wheel and the settings that survive a new window.
+// Real key and mouse events, offscreen.
 #include "mainwindow/TamselShell.h"
 
 #include "../DialogTestSupport.h"
@@ -13,6 +14,7 @@
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
 #include "localization/R.h"
+#include "localization/UiLanguage.h"
 #include "mainwindow/ReleaseThrottle.h"
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
@@ -249,6 +251,26 @@ TEST_F(TamselShellTest, TheErrorLineShowsRussianMessagesAndCataloguesTheRest)
     shell->Run([] {});
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << "a new action clears the line";
     EXPECT_TRUE(Element::Element(*shell, "editor.status")->isVisibleTo(shell.get()));
+}
+
+TEST_F(TamselShellTest, ALanguageChangeShowsTheCanvasStatusAgainAndReachesNoWindowThatHasGone)
+{
+    const std::string language = Tamsel::UiLanguage::Current();
+    {
+        const auto shell = Shell();
+        shell->Documents().OpenPath(LabelCopy());
+        Settle();
+        const QString canvasStatus = Element::Text(*shell, "editor.status");
+        ASSERT_TRUE(canvasStatus.endsWith(QStringLiteral(" · 1 объект"))) << canvasStatus.toStdString();
+        shell->ShowStatus(QStringLiteral("Сохранено"));
+        Tamsel::UiLanguage::Set("en");
+        EXPECT_EQ(Element::Text(*shell, "editor.status"), QStringLiteral("Сохранено")) << "posted, not at once";
+        Settle();
+        EXPECT_EQ(Element::Text(*shell, "editor.status"), canvasStatus);
+    }
+    // The closed window's status line no longer hears the language.
+    Tamsel::UiLanguage::Set(language);
+    Settle();
 }
 
 TEST(ReleaseThrottle, ReleasesAtMostOnceInTenSeconds)

@@ -10,6 +10,7 @@
 #include "core/services/TamselError.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
+#include "mainwindow/status/StatusLine.h"
 #include "pictures/PdfPageSelection.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/buttons/BusySpinner.h"
@@ -96,7 +97,7 @@ void PictureInsertion::ShowPdfWait(bool shown)
         pdfWait_ = BusySpinner::Line(services_.Context(), "editor.status.pdf-wait", QStringLiteral("Подготовка страницы PDF"));
     }
     if (pdfWait_) {
-        shell_.ShowBusyLine(*pdfWait_, shown);
+        statusLine_.ShowBusyLine(*pdfWait_, shown);
     }
 }
 

@@ -45,7 +45,8 @@ bool LabelFile(const std::string& path)
 
 }
 
-PictureInsertion::PictureInsertion(ShellServices& services, Shell shell) : services_(services), shell_(std::move(shell))
+PictureInsertion::PictureInsertion(ShellServices& services, StatusLine& statusLine, Shell shell)
+    : services_(services), statusLine_(statusLine), shell_(std::move(shell))
 {
     AcceptFileDrops();
 }

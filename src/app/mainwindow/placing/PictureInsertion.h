@@ -23,8 +23,9 @@ class QWidget;
 namespace Tamsel {
 
 class ShellServices;
+class StatusLine;
 
-// UI thread only; the services and the workspace outlive the part.
+// UI thread only; the services, the status line and the workspace outlive the part.
 class PictureInsertion {
 public:
     // What the part needs of the main window.
@@ -33,14 +34,12 @@ public:
         const QWidget* Workspace = nullptr;
         // Opens a label file in a tab of its own, as the window's "open" does.
         std::function<void(const std::string& path)> OpenLabel;
-        // The busy line shown in the status line in place of its text, or hidden again; it is
-        // added there when it first shows.
-        std::function<void(QWidget& line, bool shown)> ShowBusyLine;
     };
 
     // Makes the window take dropped files: pictures over the workspace while a label is open, label
-    // files anywhere; none while an action runs, a native dialog stands or the picker runs.
-    PictureInsertion(ShellServices& services, Shell shell);
+    // files anywhere; none while an action runs, a native dialog stands or the picker runs. The PDF
+    // steps' busy line shows in `statusLine`.
+    PictureInsertion(ShellServices& services, StatusLine& statusLine, Shell shell);
 
     // The file picker "Изображение: PNG, JPEG или страница PDF", then the picture fitted into the
     // label; nothing when the label, tab or mode changed while the picker stood.
@@ -66,6 +65,7 @@ private:
     void ShowPdfWait(bool shown);
 
     ShellServices& services_;
+    StatusLine& statusLine_;
     Shell shell_;
     // The PDF insertion under way, stopped by a quit; while the stop runs its cancellation is no error.
     std::shared_ptr<std::stop_source> pdfStop_;
