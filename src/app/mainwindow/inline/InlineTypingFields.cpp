@@ -9,6 +9,7 @@
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/inline/InlineChipLayer.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QMouseEvent>
