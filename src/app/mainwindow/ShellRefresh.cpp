@@ -12,6 +12,7 @@
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -32,7 +33,7 @@ void TamselShell::Refresh()
     RefreshCanvasStatus();
     tabs_->Refresh();
 
-    tools_->ShowCurrent(CurrentTool());
+    tools_->ShowCurrent(drawing_->Current());
     RefreshEnabled(open);
     inspector_->Refresh();
 }
@@ -54,14 +55,6 @@ void TamselShell::RefreshEnabled(bool documentOpen)
 {
     toolbar_->EnableDocumentButtons(documentOpen);
     tools_->Enable(documentOpen);
-}
-
-std::string TamselShell::CurrentTool() const
-{
-    if (const auto& kind = canvas_->CreationKind()) {
-        return *kind;
-    }
-    return author_.RotateTool() ? "rotate" : "select";
 }
 
 void TamselShell::FollowLanguageInStatus()

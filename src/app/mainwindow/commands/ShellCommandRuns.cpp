@@ -30,6 +30,7 @@
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/settings/WindowSettings.h"
 #include "mainwindow/tabs/TabRow.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiPause.h"
@@ -245,7 +246,7 @@ void TamselShell::RunObjectCommand(const std::string& id)
             author_.Delete();
         }
     } else if (id.starts_with("tool.")) {
-        RunTool(id.substr(5));
+        drawing_->Run(id.substr(5));
     } else if (id.starts_with("distribute.")) {
         inspector_->ApplyFields();
         author_.Distribute(id == "distribute.x");

@@ -11,6 +11,7 @@
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/TextInputs.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -116,7 +117,7 @@ QCoro::Task<bool> TamselShell::ExecuteMenu136(const std::string& id, QWidget* wi
         } else if (kind == "image") {
             co_await pictures_->InsertFromPicker();
         } else {
-            RunTool(kind);
+            drawing_->Run(kind);
         }
         co_return true;
     }
