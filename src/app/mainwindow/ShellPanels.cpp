@@ -28,7 +28,7 @@ QWidget* TamselShell::BuildEditorGrid(QWidget* left)
     // The rulers stay at the viewport's edges while the label scrolls under them.
     (new ViewportRulers(context_, *canvas_, &view))->Cover(view);
     auto* workspace = context_.Panel("editor.workspace", "Рабочая область", &view, "");
-    QWidget* tools = tools_->Build();
+    QWidget* tools = tools_->Build(*drawing_);
     editorArea_ = arrangement_->Build(*left, *workspace, *tools, *BuildRightPanel());
     return editorArea_;
 }

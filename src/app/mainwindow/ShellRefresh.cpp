@@ -10,6 +10,7 @@
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -26,7 +27,7 @@ void TamselShell::Refresh()
     status_->RefreshCanvasStatus();
     tabs_->Refresh();
 
-    tools_->ShowCurrent(CurrentTool());
+    tools_->ShowCurrent(drawing_->Current());
     RefreshEnabled(open);
     inspector_->Refresh();
 }
@@ -35,14 +36,6 @@ void TamselShell::RefreshEnabled(bool documentOpen)
 {
     toolbar_->EnableDocumentButtons(documentOpen);
     tools_->Enable(documentOpen);
-}
-
-std::string TamselShell::CurrentTool() const
-{
-    if (const auto& kind = canvas_->CreationKind()) {
-        return *kind;
-    }
-    return author_.RotateTool() ? "rotate" : "select";
 }
 
 }

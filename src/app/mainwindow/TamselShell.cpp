@@ -39,6 +39,7 @@
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
@@ -137,7 +138,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .WriteRecovery = [this] { recovery_->WriteShown(); }});
     main->Add(&tabs_->Root(), DockSide::Top);
     main->Add(context_.Line("editor.tab.divider", false), DockSide::Top);
-    tools_ = std::make_unique<ToolColumn>(*this, density_, [this](const std::string& id) { RunTool(id); });
+    tools_ = std::make_unique<ToolColumn>(*this, density_);
     arrangement_ = std::make_unique<EditorArrangement>(*this, density_, *toolbar_, *tools_,
         EditorArrangement::Shell {
             .SettleBeforeDrawerCloses =
@@ -152,6 +153,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
         PropertyInspector::Shell {.Saving = [this] { return documents_->Saving(); }});
     authoring_ = std::make_unique<AuthoringControls>(*this, *inspector_);
     label_ = std::make_unique<LabelSection>(*this, *inspector_, *authoring_);
+    drawing_ = std::make_unique<DrawingTools>(*this, *pictures_, *label_, *kindPicker_, *authoring_, *typing_);
     // After the parts the settings are put in force on; read once the window is built.
     theme_ = std::make_unique<WindowTheme>(*this);
     settings_ = std::make_unique<WindowSettings>(*this, *theme_, *typing_, *toolbar_, *tools_, *arrangement_,
@@ -304,8 +306,6 @@ void TamselShell::WireEvents()
         }
     });
     author_.Failed.Subscribe([this](std::exception_ptr failure) { Error(failure); });
-    canvas_->CreationCompleted.Subscribe(
-        [this](const std::string& kind, const Orvane::Core::MmRect& rectangle) { Run([&] { AddCreated(kind, rectangle); }); });
     canvas_->DisplayOptionsChanged.Subscribe([this] { toolbar_->ShowDisplayOptions(); });
     navigation_->FollowWheel();
     SetupTextFrames();
@@ -351,12 +351,12 @@ void TamselShell::SetupCommands()
         WindowCommands::Parts {.Layers = *layersPanel_, .Navigation = *navigation_, .Toolbar = *toolbar_,
             .Arrangement = *arrangement_, .Settings = *settings_, .Guides = *guides_, .QrByTemplate = *qrTemplates_,
             .Pictures = *pictures_, .KindPicker = *kindPicker_, .Typing = *typing_, .Inspector = *inspector_,
-            .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_},
+            .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_,
+            .Drawing = *drawing_},
         WindowCommands::Shell {.ShowHome = [this] { return ShowHome(); },
             .ShowShortcuts = [this](QWidget* window) { return ShowShortcuts(window); },
             .FocusShortcutSearch = [this] { return FocusShortcutSearch(); },
-            .ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); },
-            .RunTool = [this](const std::string& id) { RunTool(id); }});
+            .ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); }});
     windowCommands_->Add(*output_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.

@@ -42,6 +42,7 @@ class BarcodeSection;
 class CanvasNavigation;
 class CanvasScrollHost;
 class DockLayout;
+class DrawingTools;
 class EditorArrangement;
 struct EditorWorkspace;
 class EditorTitleRow;
@@ -189,11 +190,9 @@ public:
 
     // --- Tools ---
 
-    // The tool of the tool table with the id: a creation kind of the canvas, rotation or selection;
-    // nothing without a document or for a tool not built yet.
-    void RunTool(const std::string& id);
-    // The tool shown as current: the canvas's creation kind, else "rotate" or "select".
-    std::string CurrentTool() const;
+    // The tools at work: the one chosen, the one shown as current and the drawn elements
+    // (tools/DrawingTools).
+    DrawingTools& Drawing() const noexcept { return *drawing_; }
 
     // --- Typing a text on the label (inline/InlineTyping) ---
 
@@ -315,7 +314,6 @@ private:
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
 
-    void AddCreated(const std::string& kind, const Orvane::Core::MmRect& rectangle);
     // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
     // the same data pasted again lands 2 mm further each time.
     QCoro::Task<> ClipboardObjects(bool paste, bool cut);
@@ -357,6 +355,7 @@ private:
     std::unique_ptr<PropertyInspector> inspector_;
     std::unique_ptr<AuthoringControls> authoring_;
     std::unique_ptr<LabelSection> label_;
+    std::unique_ptr<DrawingTools> drawing_;
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;

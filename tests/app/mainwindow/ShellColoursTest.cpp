@@ -7,6 +7,7 @@
 #include "core/json/ValueRules.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/AuthoringControls.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -141,7 +142,7 @@ TEST_F(ShellColoursTest, WithNothingSelectedTheStrokeIsTheWorkingColourOfTheNext
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "the label is unchanged";
     EXPECT_EQ(ValueRules::N(shell->Authoring().WorkingColor("stroke"), "g"), 1);
 
-    shell->RunTool("line");
+    shell->Drawing().Run("line");
     DragOnCanvas(shell->Canvas(), {10, 10}, {40, 20});
     const Json& line = shell->Author().Selection()[0];
     EXPECT_EQ(ValueRules::N(line["stroke"], "g"), 1);

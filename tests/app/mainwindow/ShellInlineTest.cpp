@@ -14,6 +14,7 @@
 #include "support/Failures.h"
 #include "support/Guids.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QInputMethodEvent>
@@ -114,7 +115,7 @@ TEST_F(ShellInlineTest, EscapeKeepsTheTextOfATextThatWasThereAndDropsAJustDrawnE
     // A text drawn with the tool starts typing at once; left empty, Escape takes it back in one undo.
     const std::size_t elements = shell->Author().Elements().size();
     const std::size_t before = Steps();
-    shell->RunTool("text");
+    shell->Drawing().Run("text");
     DragOnCanvas(shell->Canvas(), {20, 20}, {45, 30});
     ASSERT_NE(shell->Typing().Editor(), nullptr);
     ASSERT_EQ(shell->Author().Elements().size(), elements + 1);
@@ -265,7 +266,7 @@ TEST_F(ShellInlineTest, FieldTokensAreSteppedOverAndRemovedWhole)
 TEST_F(ShellInlineTest, ALineDrawnRisingIsALevelLineTurnedAboutItsMiddle)
 {
     Start("mm");
-    shell->RunTool("line");
+    shell->Drawing().Run("line");
     DragOnCanvas(shell->Canvas(), {10, 30}, {40, 10});
     const Json& line = shell->Author().Selection()[0];
     EXPECT_EQ(line["kind"], "line");
@@ -275,7 +276,7 @@ TEST_F(ShellInlineTest, ALineDrawnRisingIsALevelLineTurnedAboutItsMiddle)
     EXPECT_NEAR(ValueRules::N(line, "yMM"), 20, 0.01);
 
     // A text dragged smaller than 5 × 3 mm keeps a new text's size.
-    shell->RunTool("text");
+    shell->Drawing().Run("text");
     DragOnCanvas(shell->Canvas(), {5, 5}, {8, 7});
     ASSERT_NE(shell->Typing().Editor(), nullptr);
     const Json& text = shell->Author().Selection()[0];

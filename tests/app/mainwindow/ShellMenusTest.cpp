@@ -4,6 +4,7 @@
 #include "appcore/recents/RecentDocuments.h"
 #include "core/document/DocumentValues.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ TEST_F(ShellMenusTest, ObjectCommandsNeedTheEditorADocumentAndNoTypingAndAddWhat
     EXPECT_EQ(shell->Author().PrimaryId(), added.value("id", std::string()));
     // A creation kind chooses its tool.
     RunCommand(*shell, "object.oval");
-    EXPECT_EQ(shell->CurrentTool(), "oval");
+    EXPECT_EQ(shell->Drawing().Current(), "oval");
 
     // Typing in a text box of the window holds the object commands back.
     auto* field = new QLineEdit(shell.get());

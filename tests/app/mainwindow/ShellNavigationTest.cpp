@@ -4,6 +4,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
 #include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/scrolling/UScroll.h"
 
 #include <QScrollBar>
@@ -149,8 +150,8 @@ TEST_F(ShellNavigationTest, TheStatusLineFollowsTheZoomTheUnitsAndTheCount)
 TEST_F(ShellNavigationTest, ToolsNeedADocumentAndThoseWhoseWindowsComeLaterDoNothing)
 {
     const auto shell = Shell();
-    shell->RunTool("rectangle");
-    EXPECT_EQ(shell->CurrentTool(), "select");
+    shell->Drawing().Run("rectangle");
+    EXPECT_EQ(shell->Drawing().Current(), "select");
     EXPECT_FALSE(shell->Navigation().CanZoom());
 
     shell->Documents().OpenPath(LabelCopy());
@@ -158,13 +159,13 @@ TEST_F(ShellNavigationTest, ToolsNeedADocumentAndThoseWhoseWindowsComeLaterDoNot
     const std::size_t elements = shell->Author().Elements().size();
     for (const std::string tool : {"symbols"}) {
         SCOPED_TRACE(tool);
-        shell->RunTool(tool);
-        EXPECT_EQ(shell->CurrentTool(), "select");
+        shell->Drawing().Run(tool);
+        EXPECT_EQ(shell->Drawing().Current(), "select");
         EXPECT_EQ(shell->Author().Elements().size(), elements);
         EXPECT_FALSE(Element::Button(*shell, "editor.tools." + tool)->isEnabled());
     }
-    shell->RunTool("rectangle");
-    EXPECT_EQ(shell->CurrentTool(), "rectangle");
+    shell->Drawing().Run("rectangle");
+    EXPECT_EQ(shell->Drawing().Current(), "rectangle");
 }
 
 }

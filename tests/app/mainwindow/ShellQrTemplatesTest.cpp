@@ -6,6 +6,7 @@
 
 #include "canvas/PaperCanvas.h"
 #include "mainwindow/placing/QrTemplates.h"
+#include "mainwindow/tools/DrawingTools.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
 TEST_F(ShellQrTemplatesTest, ACodeMadeFromATemplateGoesOnTheLabelSelectedWithTheSelectToolBack)
 {
     Start("mm");
-    shell->RunTool("rotate");
+    shell->Drawing().Run("rotate");
     ASSERT_TRUE(shell->Author().RotateTool());
     const std::size_t steps = Steps();
     auto adding = StartCommand(*shell, "object.qrTemplate");

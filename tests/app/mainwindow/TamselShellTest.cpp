@@ -23,6 +23,7 @@
 #include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 #include "support/ThousandElementLabel.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/scrolling/UScroll.h"
@@ -101,7 +102,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     EXPECT_TRUE(Element::Text(*shell, "editor.status").endsWith(QStringLiteral(" · 1 объект")));
 
     Click(Element::Button(*shell, "editor.tools.rectangle"));
-    EXPECT_EQ(shell->CurrentTool(), "rectangle");
+    EXPECT_EQ(shell->Drawing().Current(), "rectangle");
     EXPECT_TRUE(shell->Tools().Buttons().at("rectangle")->Selected());
     EXPECT_FALSE(shell->Tools().Buttons().at("select")->Selected());
     DragOnCanvas(shell->Canvas(), {15, 12}, {35, 22});

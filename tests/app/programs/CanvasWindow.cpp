@@ -20,7 +20,7 @@
 #include "editor/StageEditor.h"
 #include "host/TamselApp.h"
 #include "localization/R.h"
-#include "mainwindow/CreatedElement.h"
+#include "mainwindow/tools/CreatedElement.h"
 #include "rendering/fitting/TextFit.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/UiContext.h"

@@ -9,6 +9,7 @@
 #include "commands/CommandFailures.h"
 #include "commands/CommandRules.h"
 #include "diagnostics/DiagnosticsWindow.h"
+#include "editor/StageEditor.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FeedbackWindow.h"
 #include "host/NoticesWindow.h"
@@ -24,15 +25,17 @@
 #include "mainwindow/inspector/LabelSection.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
-#include "mainwindow/session/QuitSequence.h"
-#include "mainwindow/session/VersionHistory.h"
-#include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/session/QuitSequence.h"
+#include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/settings/WindowSettings.h"
 #include "mainwindow/tabs/TabRow.h"
+#include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiPause.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -224,7 +227,7 @@ void WindowCommands::RunObjectCommand(const std::string& id)
             services_.Author().Delete();
         }
     } else if (id.starts_with("tool.")) {
-        shell_.RunTool(id.substr(5));
+        parts_.Drawing.Run(id.substr(5));
     } else if (id.starts_with("distribute.")) {
         parts_.Inspector.ApplyFields();
         services_.Author().Distribute(id == "distribute.x");

@@ -21,6 +21,7 @@ namespace Tamsel {
 
 class BarcodeKindPicker;
 class CommandCarrier;
+class DrawingTools;
 class CanvasNavigation;
 class EditorArrangement;
 class EditorToolbar;
@@ -59,6 +60,7 @@ public:
         QuitSequence& Quit;
         TabRow& Tabs;
         LabelDocuments& Documents;
+        DrawingTools& Drawing;
     };
     // What the commands start that is still the window's own.
     struct Shell {
@@ -66,7 +68,6 @@ public:
         std::function<QCoro::Task<>(QWidget*)> ShowShortcuts;
         std::function<bool()> FocusShortcutSearch;
         std::function<QCoro::Task<>(bool paste, bool cut)> ClipboardObjects;
-        std::function<void(const std::string&)> RunTool;
     };
 
     WindowCommands(ShellServices& services, Parts parts, Shell shell);

@@ -5,6 +5,7 @@
 #include "canvas/PaperCanvas.h"
 #include "core/document/DocumentValues.h"
 #include "editor/DocumentGuides.h"
+#include "editor/StageEditor.h"
 #include "localization/UiLanguage.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/documents/LabelDocuments.h"
@@ -12,6 +13,8 @@
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/tools/DrawingTools.h"
+#include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/input/TextInputs.h"
 #include "toolkit/windows/AdditionalWindows.h"
@@ -117,7 +120,7 @@ QCoro::Task<bool> WindowCommands::ExecuteMenu136(const std::string& id, QWidget*
         } else if (kind == "image") {
             co_await parts_.Pictures.InsertFromPicker();
         } else {
-            shell_.RunTool(kind);
+            parts_.Drawing.Run(kind);
         }
         co_return true;
     }

@@ -10,6 +10,7 @@
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/inline/InlineChipLayer.h"
+#include "mainwindow/ShellServices.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QMouseEvent>

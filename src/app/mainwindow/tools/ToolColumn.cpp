@@ -5,6 +5,7 @@
 #include "commands/CommandTable.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
+#include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
@@ -50,8 +51,7 @@ private:
 
 }
 
-ToolColumn::ToolColumn(ShellServices& services, DensityManager& density, std::function<void(const std::string&)> runTool)
-    : services_(services), density_(density), runTool_(std::move(runTool))
+ToolColumn::ToolColumn(ShellServices& services, DensityManager& density) : services_(services), density_(density)
 {
 }
 
@@ -69,7 +69,7 @@ UButton* ToolColumn::Made(const std::string& key, UButton* button)
     return button;
 }
 
-QWidget* ToolColumn::Build()
+QWidget* ToolColumn::Build(DrawingTools& drawing)
 {
     UiContext& context = services_.Context();
     scroll_ = new UScroll(context, "editor.tools.scroll");
@@ -86,7 +86,7 @@ QWidget* ToolColumn::Build()
         const bool built = tool.Available && Built(tool.Id);
         const std::string caption = built ? tool.Help() : tool.Title + " — В разработке";
         UButton* button = Made(tool.Id, context.Button("editor.tools." + tool.Id, QString::fromStdString(caption),
-            [this, id = tool.Id] { services_.Run([&] { runTool_(id); }); }, tool.Icon, toggle ? "iconToggle" : "icon", "", 32));
+            [this, &drawing, id = tool.Id] { services_.Run([&] { drawing.Run(id); }); }, tool.Icon, toggle ? "iconToggle" : "icon", "", 32));
         button->setProperty("inDevelopment", !built);
         if (frame_->count() == 0) {
             frame_->Add(button, DockSide::Top, {.Margins = {8, 4, 8, 4}, .Horizontal = ChildAlignment::Centre});

@@ -4,7 +4,6 @@
 // A part of the main window, which it reaches only through what it is given.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@ namespace Tamsel {
 
 class DockLayout;
 class DensityManager;
+class DrawingTools;
 class ShellServices;
 class UButton;
 class UScroll;
@@ -23,14 +23,14 @@ class UScroll;
 // UI thread only; the services and the density outlive the part.
 class ToolColumn {
 public:
-    // `runTool` carries out the tool of a pressed tool button.
-    ToolColumn(ShellServices& services, DensityManager& density, std::function<void(const std::string&)> runTool);
+    ToolColumn(ShellServices& services, DensityManager& density);
 
     // Whether the program makes the tool yet: the symbol tool opens a window that comes later.
     static bool Built(const std::string& id);
 
-    // The column, made once.
-    QWidget* Build();
+    // The column, made once; a tool button runs its tool on `drawing`, which is made after the
+    // column and outlives it.
+    QWidget* Build(DrawingTools& drawing);
     // The buttons by key: the tools by their ids, "align0".."align7" and the two distribution buttons.
     const std::map<std::string, UButton*>& Buttons() const noexcept { return buttons_; }
 
@@ -49,7 +49,6 @@ private:
 
     ShellServices& services_;
     DensityManager& density_;
-    std::function<void(const std::string&)> runTool_;
     std::map<std::string, UButton*> buttons_;
     std::vector<UButton*> alignButtons_;
     QObject* wheel_ = nullptr;

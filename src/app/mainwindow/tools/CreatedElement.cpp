@@ -1,5 +1,5 @@
 // The element a drawn creation rectangle asks for.
-#include "mainwindow/CreatedElement.h"
+#include "mainwindow/tools/CreatedElement.h"
 
 #include "editor/EditorEngine.h"
 #include "editor/EditorRounding.h"
