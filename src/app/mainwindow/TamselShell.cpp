@@ -9,7 +9,6 @@
 #include "commands/AppCommands.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
-#include "home/HomeWindow.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "localization/UiLanguage.h"
@@ -35,6 +34,7 @@
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/session/VersionHistory.h"
+#include "mainwindow/start/HomeStart.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
@@ -53,6 +53,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/windows/WindowsTitleBar.h"
 #include "toolkit/windows/WindowTooltips.h"
 
@@ -163,7 +164,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     QWidget* grid = BuildEditorGrid(left);
     // After the inspector, whose typed values a save writes.
     documents_ = std::make_unique<LabelDocuments>(*this, *tabs_, *typing_, inspector_->Draft(),
-        LabelDocuments::Shell {.Home = [this] { return Home(); },
+        LabelDocuments::Shell {.Home = [this] { return start_->Home(); },
             .WriteTypedValues = [this](Orvane::Core::Json& document) { inspector_->Mutation()(document); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
             .FillInspector = [this] { inspector_->FillProperties(); },
@@ -183,6 +184,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
 
     WireEvents();
     SetupSession();
+    start_ = std::make_unique<HomeStart>(*this, *documents_, *recovery_, *quit_, *kindPicker_, *toolbar_, *inspector_,
+        *arrangement_, *editorArea_);
     inspector_->SetupDraftBoundary();
     arrangement_->Load();
     settings_->Load();
@@ -346,7 +349,7 @@ void TamselShell::SetupSession()
             .SwitchWorkspace = [this](Workspace tab) { return tabs_->Switch(std::move(tab)); },
             .RefreshTabs = [this] { tabs_->Refresh(); },
             .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },
-            .DialogOwner = [this]() -> QWidget* { return home_ && home_->window()->isVisible() ? home_->window() : this; },
+            .DialogOwner = [this] { return start_->DialogOwner(); },
             .QuitFinished = [this] { return quit_->Finished(); }});
     history_ = std::make_unique<VersionHistory>(*this,
         VersionHistory::Shell {.ActiveTab = [this] { return tabs_->Active(); },
@@ -371,6 +374,14 @@ bool TamselShell::Closing() const
 QCoro::Task<> TamselShell::RequestQuit()
 {
     return quit_->Request(false);
+}
+
+void TamselShell::ShowEditor()
+{
+    if (!isVisible()) {
+        AdditionalWindows::ShowEditorRoot(*this);
+    }
+    AdditionalWindows::ReturnToEditor(*this);
 }
 
 void TamselShell::closeEvent(QCloseEvent* event)

@@ -29,6 +29,7 @@
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
 #include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/start/HomeStart.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -158,10 +159,10 @@ QCoro::Task<> TamselShell::ApplicationCommandFrom(std::string id, QPointer<QWidg
 {
     // From these windows inline editing and typed inspector values are left as they are.
     if (id == "new" || id == "open") {
-        std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? NewZiverManual() : documents_->OpenPicked(); };
+        std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? documents_->New() : documents_->OpenPicked(); };
         co_await ExecuteCommandAction(std::move(action));
     } else if (id == "home") {
-        StartUnwaited(context_, this, ShowHome());
+        StartUnwaited(context_, this, start_->ShowHome());
     } else if (id == "about") {
         co_await PlatformAbout::Show(context_, window);
     } else if (id == "notices") {
@@ -213,11 +214,11 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
     } else if (id == "zoom-out") {
         navigation_->ZoomNow(canvas_->Zoom() / 1.2);
     } else if (id == "new" || id == "new-manual") {
-        co_await NewZiverManual();
+        co_await documents_->New();
     } else if (id == "open") {
         co_await documents_->OpenPicked();
     } else if (id == "home") {
-        StartUnwaited(context_, this, ShowHome());
+        StartUnwaited(context_, this, start_->ShowHome());
     } else if (id == "tab-duplicate") {
         co_await tabs_->Duplicate();
     } else if (id == "save" || id == "saveas") {
