@@ -16,6 +16,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/commands/ShortcutWindowHost.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/AuthoringControls.h"
@@ -98,6 +99,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     BuildCanvas();
     BuildPlacing();
     BuildCommands();
+    shortcuts_ = std::make_unique<ShortcutWindowHost>(*this);
     updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
     BuildStatusLabels();
     output_ = std::make_unique<LabelOutput>(context_, author_,

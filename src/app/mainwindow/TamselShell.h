@@ -10,7 +10,6 @@
 #include "mainwindow/ShellServices.h"
 #include "commands/EditorCommands.h"
 #include "commands/IApplicationCommandOwner.h"
-#include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
 #include "editor/StageEditor.h"
@@ -64,7 +63,7 @@ class PropertyInspector;
 class QrTemplates;
 class SessionRecovery;
 class ShellUpdates;
-class ShortcutWindow;
+class ShortcutWindowHost;
 class SymbolInsertion;
 class TabRow;
 class ToolColumn;
@@ -146,13 +145,9 @@ public:
     void ShowErrorLine(const QString& text) override;
     QWidget* WarnMark() override;
 
-    // --- The shortcuts window ---
+    // --- The shortcuts window opened from the editor (commands/ShortcutWindowHost) ---
 
-    // Opens it over the window when that is shown, else over the editor; brings an open one
-    // forward. Completes when it closed, its session kept for the next one of the run.
-    QCoro::Task<> ShowShortcuts(QWidget* window);
-    // The open shortcuts window's search field takes the focus: false when none is open.
-    bool FocusShortcutSearch();
+    ShortcutWindowHost& Shortcuts() const noexcept { return *shortcuts_; }
 
     // --- The labels of the tabs (tabs/TabRow) and their files (documents/LabelDocuments) ---
 
@@ -394,11 +389,10 @@ private:
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;
     std::unique_ptr<HomeStart> start_;
+    std::unique_ptr<ShortcutWindowHost> shortcuts_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
-    QPointer<ShortcutWindow> shortcuts_;
-    std::optional<ShortcutSessionState> shortcutSession_;
     QWidget* editorArea_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* error_ = nullptr;

@@ -16,6 +16,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/commands/ShortcutWindowHost.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
@@ -89,7 +90,7 @@ QCoro::Task<> TamselShell::ExecuteCommand(const AppCommand& command, QWidget* wi
     } else if (id == "close") {
         co_await CloseFrom(*target);
     } else if (id == "find") {
-        FocusShortcutSearch();
+        shortcuts_->FocusSearch();
     } else if (id == "theme" || id == "theme-previous") {
         settings_->CycleApplicationTheme();
     } else if (target != this && CommandRules::ApplicationWindow({.Id = UiContext::WindowId(*target)})
@@ -168,7 +169,7 @@ QCoro::Task<> TamselShell::ApplicationCommandFrom(std::string id, QPointer<QWidg
     } else if (id == "notices") {
         StartUnwaited(context_, window, NoticesWindow::Show(context_, window));
     } else if (id == "shortcuts") {
-        StartUnwaited(context_, window, ShowShortcuts(window));
+        StartUnwaited(context_, window, shortcuts_->Show(window));
     } else {
         co_await ExecuteComplete(id, window);
     }
@@ -233,7 +234,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
     } else if (id == "notices") {
         StartUnwaited(context_, window, NoticesWindow::Show(context_, window));
     } else if (id == "shortcuts") {
-        StartUnwaited(context_, window, ShowShortcuts(window));
+        StartUnwaited(context_, window, shortcuts_->Show(window));
     }
 }
 
