@@ -9,6 +9,7 @@
 #include "host/StartupErrorWindow.h"
 #include "mainwindow/session/ShutdownRequests.h"
 #include "mainwindow/TamselShell.h"
+#include "mainwindow/start/HomeStart.h"
 #include "output/AutomationTimer.h"
 #include "toolkit/context/ExceptionFence.h"
 
@@ -66,7 +67,7 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
         [&handOver, &editor, window = handOverWindow_.get(), registerTypes = std::move(registerTypes)] {
             handOver.Ready(*window, registerTypes);
             ProgramUpdates::CheckAtStart();
-            ExceptionFence::Guard(editor.Context(), &editor, editor.ShowStart());
+            ExceptionFence::Guard(editor.Context(), &editor, editor.Start().ShowStart());
         },
         Qt::QueuedConnection);
     automation_ = std::make_unique<AutomationTimer>();

@@ -1,6 +1,7 @@
 // The main window as the window the hand-over opens documents in and brings forward.
 #include "host/ShellHandOver.h"
 
+#include "mainwindow/documents/LabelDocuments.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/dialogs/Dialogs.h"
 
@@ -8,7 +9,7 @@ namespace Tamsel {
 
 void ShellHandOver::OpenPath(const std::string& path)
 {
-    window_.OpenPath(path);
+    window_.Documents().OpenPath(path);
 }
 
 void ShellHandOver::Raise()

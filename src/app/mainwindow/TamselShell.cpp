@@ -9,13 +9,13 @@
 #include "commands/AppCommands.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
-#include "home/HomeWindow.h"
 #include "host/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/commands/ShortcutWindowHost.h"
 #include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
@@ -35,6 +35,7 @@
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/session/VersionHistory.h"
+#include "mainwindow/start/HomeStart.h"
 #include "mainwindow/status/StatusLine.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
@@ -54,6 +55,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/windows/WindowsTitleBar.h"
 #include "toolkit/windows/WindowTooltips.h"
 
@@ -100,6 +102,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     status_ = std::make_unique<StatusLine>(*this);
     BuildPlacing();
     BuildCommands();
+    shortcuts_ = std::make_unique<ShortcutWindowHost>(*this);
     updates_ = std::make_unique<ShellUpdates>(*this, updateService_);
     output_ = std::make_unique<LabelOutput>(context_, author_,
         LabelOutput::Shell {.Window = this,
@@ -165,7 +168,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     QWidget* grid = BuildEditorGrid(left);
     // After the inspector, whose typed values a save writes.
     documents_ = std::make_unique<LabelDocuments>(*this, *tabs_, *typing_, inspector_->Draft(),
-        LabelDocuments::Shell {.Home = [this] { return Home(); },
+        LabelDocuments::Shell {.Home = [this] { return start_->Home(); },
             .WriteTypedValues = [this](Orvane::Core::Json& document) { inspector_->Mutation()(document); },
             .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
             .FillInspector = [this] { inspector_->FillProperties(); },
@@ -185,6 +188,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
 
     WireEvents();
     SetupSession();
+    start_ = std::make_unique<HomeStart>(*this, *documents_, *recovery_, *quit_, *kindPicker_, *toolbar_, *inspector_,
+        *arrangement_, *editorArea_);
     SetupCommands();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();
@@ -328,7 +333,7 @@ void TamselShell::SetupSession()
             .SwitchWorkspace = [this](Workspace tab) { return tabs_->Switch(std::move(tab)); },
             .RefreshTabs = [this] { tabs_->Refresh(); },
             .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },
-            .DialogOwner = [this]() -> QWidget* { return home_ && home_->window()->isVisible() ? home_->window() : this; },
+            .DialogOwner = [this] { return start_->DialogOwner(); },
             .QuitFinished = [this] { return quit_->Finished(); }});
     history_ = std::make_unique<VersionHistory>(*this,
         VersionHistory::Shell {.ActiveTab = [this] { return tabs_->Active(); },
@@ -352,11 +357,8 @@ void TamselShell::SetupCommands()
             .Arrangement = *arrangement_, .Settings = *settings_, .Guides = *guides_, .QrByTemplate = *qrTemplates_,
             .Pictures = *pictures_, .KindPicker = *kindPicker_, .Typing = *typing_, .Inspector = *inspector_,
             .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_,
-            .Drawing = *drawing_},
-        WindowCommands::Shell {.ShowHome = [this] { return ShowHome(); },
-            .ShowShortcuts = [this](QWidget* window) { return ShowShortcuts(window); },
-            .FocusShortcutSearch = [this] { return FocusShortcutSearch(); },
-            .ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); }});
+            .Drawing = *drawing_, .Start = *start_, .Shortcuts = *shortcuts_},
+        WindowCommands::Shell {.ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); }});
     windowCommands_->Add(*output_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.
@@ -371,6 +373,14 @@ bool TamselShell::Closing() const
 QCoro::Task<> TamselShell::RequestQuit()
 {
     return quit_->Request(false);
+}
+
+void TamselShell::ShowEditor()
+{
+    if (!isVisible()) {
+        AdditionalWindows::ShowEditorRoot(*this);
+    }
+    AdditionalWindows::ReturnToEditor(*this);
 }
 
 void TamselShell::closeEvent(QCloseEvent* event)

@@ -8,8 +8,6 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/commands/CommandOwnerRelay.h"
-#include "home/HomeOwner.h"
-#include "shortcuts/ShortcutSessionState.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
 #include "editor/StageEditor.h"
@@ -48,8 +46,7 @@ struct EditorWorkspace;
 class EditorTitleRow;
 class EditorToolbar;
 class GridLayout;
-class DialogWindow;
-class HomeWindow;
+class HomeStart;
 class InlineTyping;
 class InterfaceMenus;
 class LabelDocuments;
@@ -64,7 +61,7 @@ class PropertyInspector;
 class QrTemplates;
 class SessionRecovery;
 class ShellUpdates;
-class ShortcutWindow;
+class ShortcutWindowHost;
 class StatusLine;
 class SymbolInsertion;
 class TabRow;
@@ -78,7 +75,6 @@ class WindowSettings;
 class WindowTheme;
 
 class TamselShell final : public QWidget,
-                          public HomeOwner,
                           public UpdatesOwner,
                           public ShellServices {
 public:
@@ -114,17 +110,9 @@ public:
 
     // --- The start, the home window and the editor ---
 
-    // Once the window has opened: the recovery offer, then the home window unless a document is
-    // open; a failure shows in the status line.
-    QCoro::Task<> ShowStart();
-    // The home window, made on first use; none once it closed.
-    HomeWindow* Home() const noexcept;
-    HomeWindow& CreateHome();
-    // The editor dimmed while the home window stands in for it with no document open: the toolbar
-    // and the editor area disabled, sections shown folded (their flags kept), no active tab.
-    void ApplyStartState();
-    // Shows the home window over the editor, or brings it forward; ends with the recovery offer.
-    QCoro::Task<> ShowHome();
+    // The start on the home window once the window has opened, and the switches between the home
+    // window and the editor (start/HomeStart).
+    HomeStart& Start() const noexcept { return *start_; }
     void ShowEditor() override;
 
     // --- The program's updates: the indicator, its popover and the restart ---
@@ -156,21 +144,9 @@ public:
     void ShowErrorLine(const QString& text) override;
     QWidget* WarnMark() override;
 
-    // --- The shortcuts window ---
+    // --- The shortcuts window opened from the editor (commands/ShortcutWindowHost) ---
 
-    // Opens it over the window when that is shown, else over the editor; brings an open one
-    // forward. Completes when it closed, its session kept for the next one of the run.
-    QCoro::Task<> ShowShortcuts(QWidget* window);
-    // The open shortcuts window's search field takes the focus: false when none is open.
-    bool FocusShortcutSearch();
-
-    // --- HomeOwner ---
-    QCoro::Task<> NewZiverManual() override;
-    void OpenPath(const std::string& path) override;
-    QCoro::Task<> OpenDocument() override;
-    std::optional<std::string> ChooseFormatUnavailable() const override;
-    QCoro::Task<> ChooseFormat() override;
-    RecentUnits Units() const override;
+    ShortcutWindowHost& Shortcuts() const noexcept { return *shortcuts_; }
 
     // --- The labels of the tabs (tabs/TabRow) and their files (documents/LabelDocuments) ---
 
@@ -290,8 +266,6 @@ private:
     // Construction, in the order the window is built.
     // The window's own title row and the divider under it, first in the main column.
     void SetupTitleRow(DockLayout& column);
-    // Opens the home window made by CreateHome through the registry, which keeps it until it closes.
-    QCoro::Task<> OpenHome(std::unique_ptr<DialogWindow> window);
     void BuildCanvas();
     // The parts that place on the label from outside the canvas (placing/), the window taking
     // dropped files among them.
@@ -361,15 +335,12 @@ private:
     std::unique_ptr<QuitSequence> quit_;
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;
+    std::unique_ptr<HomeStart> start_;
+    std::unique_ptr<ShortcutWindowHost> shortcuts_;
     std::unique_ptr<WindowCommands> windowCommands_;
 
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
-    // Made by CreateHome and held until ShowHome opens it.
-    std::unique_ptr<DialogWindow> pendingHome_;
-    QPointer<HomeWindow> home_;
-    QPointer<ShortcutWindow> shortcuts_;
-    std::optional<ShortcutSessionState> shortcutSession_;
     QWidget* editorArea_ = nullptr;
 
     GridLayout* windowGrid_ = nullptr;

@@ -4,6 +4,7 @@
 #include "appcore/recents/RecentDocuments.h"
 #include "home/HomeWindow.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/start/HomeStart.h"
 #include "toolkit/controls/Section.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(ShellHomeTest, TheStartShowsHomeOverADimmedEditorAndClosingItBringsTheEdi
     Tamsel::Section* section = shell->Arrangement().Sections().at("ziver");
     section->SetExpanded(true);
 
-    QCoro::waitFor(shell->ShowStart());
+    QCoro::waitFor(shell->Start().ShowStart());
     QWidget* home = HomeShown(*shell);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->windowTitle(), QStringLiteral("Начало работы"));
@@ -43,11 +44,11 @@ TEST_F(ShellHomeTest, TheStartShowsHomeOverADimmedEditorAndClosingItBringsTheEdi
     EXPECT_TRUE(section->Expanded());
 
     // A second request only brings it forward.
-    QCoro::waitFor(shell->ShowHome());
-    EXPECT_EQ(shell->Home()->window(), home);
+    QCoro::waitFor(shell->Start().ShowHome());
+    EXPECT_EQ(shell->Start().Home()->window(), home);
 
     QTest::keyClick(home, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Home() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Start().Home() == nullptr; }, 3000));
     EXPECT_TRUE(shell->isVisible());
     EXPECT_FALSE(Dimmed(*shell));
     EXPECT_FALSE(section->Suppressed());
@@ -66,23 +67,23 @@ TEST_F(ShellHomeTest, AnOpenDocumentKeepsTheHomeWindowAwayAndOpeningFromHomeRetu
     const auto entries = shell->Documents().RecentEntries();
     ASSERT_EQ(entries.size(), 1u);
     QCoro::waitFor(shell->CommandRouting().ExecuteRecentMenu(entries.front().first));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Home() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Start().Home() == nullptr; }, 3000));
     ASSERT_NE(shell->Author().Document()->CurrentShared(), nullptr);
     EXPECT_FALSE(Dimmed(*shell));
 
     // With a document open the start leaves the home window unmade.
-    QCoro::waitFor(shell->ShowStart());
+    QCoro::waitFor(shell->Start().ShowStart());
     Settle();
-    EXPECT_EQ(shell->Home(), nullptr);
+    EXPECT_EQ(shell->Start().Home(), nullptr);
 }
 
 TEST_F(ShellHomeTest, QuittingFromTheHomeWindowDoesNotBringTheEditorBack)
 {
     auto shell = Shell();
-    QCoro::waitFor(shell->ShowStart());
+    QCoro::waitFor(shell->Start().ShowStart());
     ASSERT_NE(HomeShown(*shell), nullptr);
     QCoro::waitFor(shell->RequestQuit());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Home() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Start().Home() == nullptr; }, 3000));
     Settle();
     EXPECT_FALSE(shell->isVisible());
 }

@@ -14,6 +14,7 @@
 #include "mainwindow/session/QuitRecovery.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/ShutdownRequests.h"
+#include "mainwindow/start/HomeStart.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiPause.h"
 #include "toolkit/windows/CaptionButton.h"
@@ -425,7 +426,7 @@ TEST_F(ShellQuitTest, TheSessionManagersRequestThatMayAskIsCancelledAndRunsQuit)
 
 TEST_F(ShellQuitTest, AShutdownRequestOverTheHomeWindowQuitsFromIt)
 {
-    QCoro::waitFor(shell->ShowStart());
+    QCoro::waitFor(shell->Start().ShowStart());
     QWidget* home = WaitForWindow(*shell, "home");
     ASSERT_NE(home, nullptr);
     // The offscreen platform leaves the activation with the editor; a desktop gives it to the window shown over it.

@@ -122,7 +122,7 @@ TEST_F(TamselShellTest, ALabelIsEditedWithTheToolsUndoneRedoneAndSavedBack)
     const auto saved = *shell->Author().Document()->Current();
 
     const auto reopened = Shell();
-    reopened->OpenPath(path);
+    reopened->Documents().OpenPath(path);
     Settle();
     EXPECT_EQ(*reopened->Author().Document()->Current(), saved) << "a saved label reopens equal";
 }

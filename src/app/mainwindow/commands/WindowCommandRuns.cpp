@@ -19,6 +19,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/commands/ShortcutWindowHost.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
@@ -30,6 +31,7 @@
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/VersionHistory.h"
 #include "mainwindow/settings/WindowSettings.h"
+#include "mainwindow/start/HomeStart.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/DrawingTools.h"
@@ -92,7 +94,7 @@ QCoro::Task<> WindowCommands::ExecuteCommand(const AppCommand& command, QWidget*
     } else if (id == "close") {
         co_await CloseFrom(*target);
     } else if (id == "find") {
-        shell_.FocusShortcutSearch();
+        parts_.Shortcuts.FocusSearch();
     } else if (id == "theme" || id == "theme-previous") {
         parts_.Settings.CycleApplicationTheme();
     } else if (!IsEditor(target) && CommandRules::ApplicationWindow({.Id = UiContext::WindowId(*target)})
@@ -142,13 +144,13 @@ QCoro::Task<> WindowCommands::ApplicationCommandFrom(std::string id, QPointer<QW
         std::function<QCoro::Task<>()> action = [this, id] { return id == "new" ? parts_.Documents.New() : parts_.Documents.OpenPicked(); };
         co_await services_.ExecuteCommandAction(std::move(action));
     } else if (id == "home") {
-        StartUnwaited(services_.Context(), &services_.Window(), shell_.ShowHome());
+        StartUnwaited(services_.Context(), &services_.Window(), parts_.Start.ShowHome());
     } else if (id == "about") {
         co_await PlatformAbout::Show(services_.Context(), window);
     } else if (id == "notices") {
         StartUnwaited(services_.Context(), window, NoticesWindow::Show(services_.Context(), window));
     } else if (id == "shortcuts") {
-        StartUnwaited(services_.Context(), window, shell_.ShowShortcuts(window));
+        StartUnwaited(services_.Context(), window, parts_.Shortcuts.Show(window));
     } else {
         co_await ExecuteComplete(id, window);
     }
@@ -199,7 +201,7 @@ QCoro::Task<> WindowCommands::MainAction(std::string id, bool object, QPointer<Q
     } else if (id == "open") {
         co_await parts_.Documents.OpenPicked();
     } else if (id == "home") {
-        StartUnwaited(services_.Context(), &services_.Window(), shell_.ShowHome());
+        StartUnwaited(services_.Context(), &services_.Window(), parts_.Start.ShowHome());
     } else if (id == "tab-duplicate") {
         co_await parts_.Tabs.Duplicate();
     } else if (id == "save" || id == "saveas") {
@@ -214,7 +216,7 @@ QCoro::Task<> WindowCommands::MainAction(std::string id, bool object, QPointer<Q
     } else if (id == "notices") {
         StartUnwaited(services_.Context(), window, NoticesWindow::Show(services_.Context(), window));
     } else if (id == "shortcuts") {
-        StartUnwaited(services_.Context(), window, shell_.ShowShortcuts(window));
+        StartUnwaited(services_.Context(), window, parts_.Shortcuts.Show(window));
     }
 }
 

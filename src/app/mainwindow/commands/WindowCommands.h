@@ -25,6 +25,7 @@ class DrawingTools;
 class CanvasNavigation;
 class EditorArrangement;
 class EditorToolbar;
+class HomeStart;
 class InlineTyping;
 class LabelDocuments;
 class LabelGuides;
@@ -35,6 +36,7 @@ class PropertyInspector;
 class QrTemplates;
 class QuitSequence;
 class ShellServices;
+class ShortcutWindowHost;
 class TabRow;
 class VersionHistory;
 class WindowSettings;
@@ -61,12 +63,11 @@ public:
         TabRow& Tabs;
         LabelDocuments& Documents;
         DrawingTools& Drawing;
+        HomeStart& Start;
+        ShortcutWindowHost& Shortcuts;
     };
     // What the commands start that is still the window's own.
     struct Shell {
-        std::function<QCoro::Task<>()> ShowHome;
-        std::function<QCoro::Task<>(QWidget*)> ShowShortcuts;
-        std::function<bool()> FocusShortcutSearch;
         std::function<QCoro::Task<>(bool paste, bool cut)> ClipboardObjects;
     };
 

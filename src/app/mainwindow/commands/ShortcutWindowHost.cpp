@@ -1,29 +1,35 @@
 // The shortcuts window opened from the editor: one at a time, over the window that asked when it
 // is shown, with its session kept for the next one of the run.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/commands/ShortcutWindowHost.h"
 
+#include "mainwindow/ShellServices.h"
 #include "shortcuts/ShortcutWindow.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
 
 namespace Tamsel {
 
-QCoro::Task<> TamselShell::ShowShortcuts(QWidget* window)
+ShortcutWindowHost::ShortcutWindowHost(ShellServices& services)
+    : services_(services)
 {
-    if (shortcuts_) {
-        shortcuts_->Window().raise();
-        shortcuts_->Window().activateWindow();
+}
+
+QCoro::Task<> ShortcutWindowHost::Show(QWidget* window)
+{
+    if (open_) {
+        open_->Window().raise();
+        open_->Window().activateWindow();
         co_return;
     }
-    auto* shortcuts = new ShortcutWindow(*commands_, context_, shortcutSession_);
-    shortcuts_ = shortcuts;
-    QWidget* owner = window != nullptr && window->isVisible() ? window : this;
+    auto* shortcuts = new ShortcutWindow(services_.Commands(), services_.Context(), session_);
+    open_ = shortcuts;
+    QWidget* owner = window != nullptr && window->isVisible() ? window : &services_.Window();
     const std::weak_ptr<const bool> alive = alive_;
     std::exception_ptr failure;
     try {
         ShortcutSessionState kept = co_await ShortcutWindow::Open(shortcuts, owner);
         if (!alive.expired()) {
-            shortcutSession_ = std::move(kept);
+            session_ = std::move(kept);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -31,19 +37,19 @@ QCoro::Task<> TamselShell::ShowShortcuts(QWidget* window)
     if (alive.expired()) {
         co_return;
     }
-    shortcuts_ = nullptr;
+    open_ = nullptr;
     if (failure) {
         std::rethrow_exception(failure);
     }
 }
 
-bool TamselShell::FocusShortcutSearch()
+bool ShortcutWindowHost::FocusSearch()
 {
-    if (!shortcuts_) {
+    if (!open_) {
         return false;
     }
-    shortcuts_->Window().activateWindow();
-    shortcuts_->SearchField().setFocus(Qt::ShortcutFocusReason);
+    open_->Window().activateWindow();
+    open_->SearchField().setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
