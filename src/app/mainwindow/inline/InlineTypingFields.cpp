@@ -8,6 +8,7 @@
 #include "core/json/Json.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/inline/InlineChipLayer.h"
 #include "toolkit/fields/InlineTextEditor.h"
 
