@@ -17,6 +17,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/commands/LabelClipboard.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/AuthoringControls.h"
@@ -268,6 +269,7 @@ void TamselShell::BuildCommands()
     commands_ = std::make_unique<AppCommands>(
         *this, context_, (std::filesystem::path(profileFolder_) / "shortcuts.json").string());
     commands_->Attach(*this);
+    clipboard_ = std::make_unique<LabelClipboard>(*this);
 }
 
 void TamselShell::BuildStatusLabels()

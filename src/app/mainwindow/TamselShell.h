@@ -54,6 +54,7 @@ class DialogWindow;
 class HomeWindow;
 class InlineTyping;
 class InterfaceMenus;
+class LabelClipboard;
 class LabelDocuments;
 class LabelGuides;
 class LabelOutput;
@@ -310,6 +311,10 @@ public:
     // typing on the label cannot end; "STALE_TEXT" when the element is gone.
     void RemoveTokenFromObject(const std::string& elementId, const std::string& variableId);
 
+    // --- The clipboard's objects (commands/LabelClipboard) ---
+
+    LabelClipboard& Clipboard() const noexcept { return *clipboard_; }
+
 private:
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
 
@@ -367,9 +372,6 @@ private:
     QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
     QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
     void RunObjectCommand(const std::string& id);
-    // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
-    // the same data pasted again lands 2 mm further each time.
-    QCoro::Task<> ClipboardObjects(bool paste, bool cut);
     // The commands added to the table for the windows they open or the switches they turn: false
     // for any other id.
     QCoro::Task<bool> ExecuteComplete(std::string id, QPointer<QWidget> window);
@@ -383,10 +385,9 @@ private:
     StageEditor author_;
     PaperCanvas* canvas_ = nullptr;
     CanvasScrollHost* scrollHost_ = nullptr;
-    std::optional<std::string> lastPasted_;
-    int pasteCount_ = 0;
     std::vector<EditorCommand> editorCommands_;
     std::unique_ptr<AppCommands> commands_;
+    std::unique_ptr<LabelClipboard> clipboard_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
     std::unique_ptr<CanvasNavigation> navigation_;

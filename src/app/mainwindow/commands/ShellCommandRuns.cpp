@@ -16,6 +16,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/commands/LabelClipboard.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
@@ -187,7 +188,7 @@ QCoro::Task<> TamselShell::MainAction(std::string id, bool object, QPointer<QWid
             co_return;
         }
         if (id == "copy" || id == "cut" || id == "paste") {
-            co_await ClipboardObjects(id == "paste", id == "cut");
+            co_await clipboard_->Run(id);
         } else if (id == "tool.image") {
             co_await pictures_->InsertFromPicker();
         } else if (id == "tool.fill") {
