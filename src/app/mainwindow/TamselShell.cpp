@@ -33,6 +33,7 @@
 #include "mainwindow/settings/WindowSettings.h"
 #include "mainwindow/settings/WindowTheme.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inline/TextFrames.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/session/VersionHistory.h"
@@ -328,7 +329,7 @@ void TamselShell::WireEvents()
     canvas_->ZoomChanged.Subscribe([this] { RefreshCanvasStatus(); });
     navigation_->FollowWheel();
     FollowLanguageInStatus();
-    SetupTextFrames();
+    frames_ = std::make_unique<TextFrames>(*this);
     canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
         Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
     });

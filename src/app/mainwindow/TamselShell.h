@@ -70,6 +70,7 @@ class ShellUpdates;
 class ShortcutWindow;
 class SymbolInsertion;
 class TabRow;
+class TextFrames;
 class ToolColumn;
 class UButton;
 class UPanel;
@@ -201,15 +202,8 @@ public:
     // --- Typing a text on the label (inline/InlineTyping) ---
 
     InlineTyping& Typing() const noexcept { return *typing_; }
-
-
-    // --- Text frames (ShellTextFrames.cpp) ---
-
-    // The frame mode of the visible element: true when it follows its text, false when fixed,
-    // none for an element that is not a text or not there.
-    std::optional<bool> FrameAuto(const std::string& id) const;
-    // The selected texts that may be changed made automatic or fixed, in one edit.
-    void SetFrameMode(bool automatic);
+    // The fitting of text frames in every edit and their frame mode (inline/TextFrames).
+    TextFrames& Frames() const noexcept { return *frames_; }
 
     // --- The left panel with the layers list (layers/LayersPanel) ---
 
@@ -345,8 +339,6 @@ private:
     void SetupSession();
     // The status line follows the interface language.
     void FollowLanguageInStatus();
-    // The frame fitting in every edit, and the frame mode the canvas asks for.
-    void SetupTextFrames();
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
 
@@ -407,6 +399,7 @@ private:
     std::unique_ptr<BarcodeKindPicker> kindPicker_;
     std::unique_ptr<BarcodeSection> barcodes_;
     std::unique_ptr<InlineTyping> typing_;
+    std::unique_ptr<TextFrames> frames_;
     std::unique_ptr<PropertyInspector> inspector_;
     std::unique_ptr<AuthoringControls> authoring_;
     std::unique_ptr<LabelSection> label_;

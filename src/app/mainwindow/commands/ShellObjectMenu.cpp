@@ -12,6 +12,7 @@
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/ObjectMenuEntries.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inline/TextFrames.h"
 #include "mainwindow/placing/DocumentMark.h"
 #include "mainwindow/placing/QrTemplates.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -98,7 +99,7 @@ void TamselShell::OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target)
             action = executed([this, elementId] { return qrTemplates_->Edit(elementId); });
         } else if (entry.Id == "frame-auto" || entry.Id == "frame-fixed") {
             const bool automatic = entry.Id == "frame-auto";
-            action = executed([this, automatic] { return ObjectMenuStep([this, automatic] { SetFrameMode(automatic); }); });
+            action = executed([this, automatic] { return ObjectMenuStep([this, automatic] { frames_->SetFrameMode(automatic); }); });
         } else if (entry.Id.starts_with("unbind.")) {
             action = executed([this, elementId, variableId = entry.VariableId] {
                 return ObjectMenuStep([this, elementId, variableId] { RemoveTokenFromObject(elementId, variableId); });
