@@ -18,6 +18,7 @@
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/commands/LabelClipboard.h"
+#include "mainwindow/commands/ObjectMenu.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/EditorTitleRow.h"
 #include "mainwindow/inspector/AuthoringControls.h"
@@ -330,9 +331,7 @@ void TamselShell::WireEvents()
     navigation_->FollowWheel();
     FollowLanguageInStatus();
     frames_ = std::make_unique<TextFrames>(*this);
-    canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
-        Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
-    });
+    objectMenu_ = std::make_unique<ObjectMenu>(*this, *barcodes_, *qrTemplates_, *typing_, *guides_, *inspector_, *frames_);
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     label_->Build();
     barcodes_->Build(inspector_->Draft());

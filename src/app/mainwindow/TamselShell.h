@@ -60,6 +60,7 @@ class LabelGuides;
 class LabelOutput;
 class LabelSection;
 class LayersPanel;
+class ObjectMenu;
 class PaperCanvas;
 class QuitSequence;
 class PictureInsertion;
@@ -283,34 +284,13 @@ public:
     // The tool column with the alignment buttons (tools/ToolColumn).
     ToolColumn& Tools() const noexcept { return *tools_; }
 
-    // --- The canvas object menu and the canvas context request (commands/ShellObjectMenu.cpp,
-    // commands/ShellCanvasContext.cpp, commands/ShellFieldRemoval.cpp) ---
+    // --- The canvas's context menus and the clipboard's objects (commands/) ---
 
-    // Whose menu a context request opens: the object under the point, selected alone unless it
-    // is already selected, or the selection as it stands (the Menu key).
-    enum class ObjectMenuTarget { Pointed, Selection };
-    // The canvas asked for a context menu: the guide menu over a guide under the pointer, else
-    // the object menu.
-    void CanvasContextMenu(QPointF point, ObjectMenuTarget target);
-    // The object menu "editor.objects.context" at the canvas point: the object's own actions,
-    // then the clipboard, order and lock commands. Nothing without a document, while typed
-    // inspector values hold the canvas or while typing on the label stays open. Its entries do
-    // nothing once the label or the selection changed.
-    void OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target = ObjectMenuTarget::Pointed);
-    // Tests hear the object menu's barcode value edits here instead of the dialog.
-    void SetBarcodeValueEditor(std::function<QCoro::Task<>(std::string)> editor) { barcodeValueEditor_ = std::move(editor); }
-    // The variable's token taken out of the element's value as one edit (a barcode keeps the
-    // variable's value in its place), the variable dropped when no object uses it any more, and
-    // the status line says so. Nothing without a document, for a variable not there, or when
-    // typing on the label cannot end; "STALE_TEXT" when the element is gone.
-    void RemoveTokenFromObject(const std::string& elementId, const std::string& variableId);
-
-    // --- The clipboard's objects (commands/LabelClipboard) ---
-
+    // The object menu, the guide menu over a guide, and a variable taken out of an object
+    // (commands/ObjectMenu).
+    ObjectMenu& CanvasMenu() const noexcept { return *objectMenu_; }
+    // Label objects through the system clipboard (commands/LabelClipboard).
     LabelClipboard& Clipboard() const noexcept { return *clipboard_; }
-
-private:
-    std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -403,6 +383,7 @@ private:
     std::unique_ptr<PropertyInspector> inspector_;
     std::unique_ptr<AuthoringControls> authoring_;
     std::unique_ptr<LabelSection> label_;
+    std::unique_ptr<ObjectMenu> objectMenu_;
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;
