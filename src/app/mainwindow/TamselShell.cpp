@@ -15,6 +15,8 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
 #include "mainwindow/commands/EditorMenuTable.h"
+#include "mainwindow/commands/LabelClipboard.h"
+#include "mainwindow/commands/ObjectMenu.h"
 #include "mainwindow/commands/ShortcutWindowHost.h"
 #include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
@@ -32,6 +34,7 @@
 #include "mainwindow/settings/WindowSettings.h"
 #include "mainwindow/settings/WindowTheme.h"
 #include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inline/TextFrames.h"
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/session/SessionRecovery.h"
 #include "mainwindow/session/VersionHistory.h"
@@ -266,6 +269,7 @@ void TamselShell::BuildCommands()
     commands_ = std::make_unique<AppCommands>(
         commandOwner_, context_, (std::filesystem::path(profileFolder_) / "shortcuts.json").string());
     commands_->Attach(*this);
+    clipboard_ = std::make_unique<LabelClipboard>(*this);
 }
 
 void TamselShell::InstallFaultHooks()
@@ -313,10 +317,8 @@ void TamselShell::WireEvents()
     author_.Failed.Subscribe([this](std::exception_ptr failure) { Error(failure); });
     canvas_->DisplayOptionsChanged.Subscribe([this] { toolbar_->ShowDisplayOptions(); });
     navigation_->FollowWheel();
-    SetupTextFrames();
-    canvas_->ContextRequested.Subscribe([this](const PaperCanvas::ContextRequest& request) {
-        Run([&] { CanvasContextMenu(request.Point, request.FromPointer ? ObjectMenuTarget::Pointed : ObjectMenuTarget::Selection); });
-    });
+    frames_ = std::make_unique<TextFrames>(*this);
+    objectMenu_ = std::make_unique<ObjectMenu>(*this, *barcodes_, *qrTemplates_, *typing_, *guides_, *inspector_, *frames_);
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     label_->Build();
     barcodes_->Build(inspector_->Draft());
@@ -357,8 +359,7 @@ void TamselShell::SetupCommands()
             .Arrangement = *arrangement_, .Settings = *settings_, .Guides = *guides_, .QrByTemplate = *qrTemplates_,
             .Pictures = *pictures_, .KindPicker = *kindPicker_, .Typing = *typing_, .Inspector = *inspector_,
             .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_,
-            .Drawing = *drawing_, .Start = *start_, .Shortcuts = *shortcuts_},
-        WindowCommands::Shell {.ClipboardObjects = [this](bool paste, bool cut) { return ClipboardObjects(paste, cut); }});
+            .Drawing = *drawing_, .Start = *start_, .Shortcuts = *shortcuts_, .Clipboard = *clipboard_});
     windowCommands_->Add(*output_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.

@@ -49,11 +49,13 @@ class GridLayout;
 class HomeStart;
 class InlineTyping;
 class InterfaceMenus;
+class LabelClipboard;
 class LabelDocuments;
 class LabelGuides;
 class LabelOutput;
 class LabelSection;
 class LayersPanel;
+class ObjectMenu;
 class PaperCanvas;
 class QuitSequence;
 class PictureInsertion;
@@ -65,6 +67,7 @@ class ShortcutWindowHost;
 class StatusLine;
 class SymbolInsertion;
 class TabRow;
+class TextFrames;
 class ToolColumn;
 class UButton;
 class UPanel;
@@ -173,15 +176,8 @@ public:
     // --- Typing a text on the label (inline/InlineTyping) ---
 
     InlineTyping& Typing() const noexcept { return *typing_; }
-
-
-    // --- Text frames (ShellTextFrames.cpp) ---
-
-    // The frame mode of the visible element: true when it follows its text, false when fixed,
-    // none for an element that is not a text or not there.
-    std::optional<bool> FrameAuto(const std::string& id) const;
-    // The selected texts that may be changed made automatic or fixed, in one edit.
-    void SetFrameMode(bool automatic);
+    // The fitting of text frames in every edit and their frame mode (inline/TextFrames).
+    TextFrames& Frames() const noexcept { return *frames_; }
 
     // --- The left panel with the layers list (layers/LayersPanel) ---
 
@@ -234,30 +230,13 @@ public:
     // The tool column with the alignment buttons (tools/ToolColumn).
     ToolColumn& Tools() const noexcept { return *tools_; }
 
-    // --- The canvas object menu and the canvas context request (commands/ShellObjectMenu.cpp,
-    // commands/ShellCanvasContext.cpp, commands/ShellFieldRemoval.cpp) ---
+    // --- The canvas's context menus and the clipboard's objects (commands/) ---
 
-    // Whose menu a context request opens: the object under the point, selected alone unless it
-    // is already selected, or the selection as it stands (the Menu key).
-    enum class ObjectMenuTarget { Pointed, Selection };
-    // The canvas asked for a context menu: the guide menu over a guide under the pointer, else
-    // the object menu.
-    void CanvasContextMenu(QPointF point, ObjectMenuTarget target);
-    // The object menu "editor.objects.context" at the canvas point: the object's own actions,
-    // then the clipboard, order and lock commands. Nothing without a document, while typed
-    // inspector values hold the canvas or while typing on the label stays open. Its entries do
-    // nothing once the label or the selection changed.
-    void OpenCanvasObjectMenu(QPointF point, ObjectMenuTarget target = ObjectMenuTarget::Pointed);
-    // Tests hear the object menu's barcode value edits here instead of the dialog.
-    void SetBarcodeValueEditor(std::function<QCoro::Task<>(std::string)> editor) { barcodeValueEditor_ = std::move(editor); }
-    // The variable's token taken out of the element's value as one edit (a barcode keeps the
-    // variable's value in its place), the variable dropped when no object uses it any more, and
-    // the status line says so. Nothing without a document, for a variable not there, or when
-    // typing on the label cannot end; "STALE_TEXT" when the element is gone.
-    void RemoveTokenFromObject(const std::string& elementId, const std::string& variableId);
-
-private:
-    std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
+    // The object menu, the guide menu over a guide, and a variable taken out of an object
+    // (commands/ObjectMenu).
+    ObjectMenu& CanvasMenu() const noexcept { return *objectMenu_; }
+    // Label objects through the system clipboard (commands/LabelClipboard).
+    LabelClipboard& Clipboard() const noexcept { return *clipboard_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -283,14 +262,9 @@ private:
     // What the command table's commands do in the window, and the menu row that offers them; after
     // every part they start.
     void SetupCommands();
-    // The frame fitting in every edit, and the frame mode the canvas asks for.
-    void SetupTextFrames();
     // Switches from the fixed arrangement to one that follows the window's size and density.
     void SetupAdaptive();
 
-    // "copy", "cut" and "paste" of label objects through the system clipboard (ShellClipboard.cpp):
-    // the same data pasted again lands 2 mm further each time.
-    QCoro::Task<> ClipboardObjects(bool paste, bool cut);
     void RefreshEnabled(bool documentOpen);
 
     // Owned services, in the order they are made.
@@ -302,10 +276,9 @@ private:
     StageEditor author_;
     PaperCanvas* canvas_ = nullptr;
     CanvasScrollHost* scrollHost_ = nullptr;
-    std::optional<std::string> lastPasted_;
-    int pasteCount_ = 0;
     CommandOwnerRelay commandOwner_;
     std::unique_ptr<AppCommands> commands_;
+    std::unique_ptr<LabelClipboard> clipboard_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
     std::unique_ptr<CanvasNavigation> navigation_;
@@ -326,10 +299,12 @@ private:
     std::unique_ptr<BarcodeKindPicker> kindPicker_;
     std::unique_ptr<BarcodeSection> barcodes_;
     std::unique_ptr<InlineTyping> typing_;
+    std::unique_ptr<TextFrames> frames_;
     std::unique_ptr<PropertyInspector> inspector_;
     std::unique_ptr<AuthoringControls> authoring_;
     std::unique_ptr<LabelSection> label_;
     std::unique_ptr<DrawingTools> drawing_;
+    std::unique_ptr<ObjectMenu> objectMenu_;
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;

@@ -5,6 +5,7 @@
 
 #include "appcore/fields/FieldMaking.h"
 #include "canvas/PaperCanvas.h"
+#include "mainwindow/commands/ObjectMenu.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/menus/LocalMenuRow.h"
@@ -310,7 +311,7 @@ TEST_F(ShellObjectMenuTest, TheBarcodeAndQrEntriesRunForTheObjectTheMenuWasOpene
 {
     Start("mm");
     std::vector<std::string> edited;
-    shell->SetBarcodeValueEditor([&edited](std::string id) -> QCoro::Task<> {
+    shell->CanvasMenu().SetBarcodeValueEditor([&edited](std::string id) -> QCoro::Task<> {
         edited.push_back(id);
         co_return;
     });

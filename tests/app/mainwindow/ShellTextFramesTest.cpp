@@ -4,6 +4,7 @@
 
 #include "core/json/ValueRules.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
+#include "mainwindow/inline/TextFrames.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 
@@ -52,16 +53,16 @@ TEST_F(ShellTextFramesTest, AnEditFitsAnAutomaticFrameAndAResizeMakesItFixedInTh
     const double fitted = ValueRules::N(ElementOf(text), "widthMM");
     EXPECT_GT(fitted, narrow) << "the frame took its text's size";
     EXPECT_EQ((*shell->Author().Document()->Current())["featureNames"]["frameAuto"], "рамка текста по размеру текста (авто)");
-    EXPECT_EQ(shell->FrameAuto(text), true);
+    EXPECT_EQ(shell->Frames().FrameAuto(text), true);
 
     const std::size_t steps = shell->Author().Document()->UndoCount();
     shell->Author().EditSelected([](Json& element) { element["widthMM"] = 40; });
     EXPECT_FALSE(ElementOf(text).contains("frameAuto")) << "resized: fixed";
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps + 1);
     EXPECT_FALSE((*shell->Author().Document()->Current()).contains("featureNames"));
-    EXPECT_EQ(shell->FrameAuto(text), false);
+    EXPECT_EQ(shell->Frames().FrameAuto(text), false);
 
-    shell->SetFrameMode(true);
+    shell->Frames().SetFrameMode(true);
     EXPECT_TRUE(ElementOf(text)["frameAuto"].get<bool>());
     EXPECT_DOUBLE_EQ(ValueRules::N(ElementOf(text), "widthMM"), fitted) << "automatic again: fitted at once";
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps + 2);
@@ -74,11 +75,11 @@ TEST_F(ShellTextFramesTest, TheFrameModeQueryAndCommandAnswerOnlyForTexts)
     const std::string shape = Add(document, "rectangle");
     const std::string locked = Add(document, "text", {{"text", "Сыр"}, {"locked", true}});
     Load(document);
-    EXPECT_EQ(shell->FrameAuto(shape), std::nullopt);
-    EXPECT_EQ(shell->FrameAuto("нет такого"), std::nullopt);
+    EXPECT_EQ(shell->Frames().FrameAuto(shape), std::nullopt);
+    EXPECT_EQ(shell->Frames().FrameAuto("нет такого"), std::nullopt);
     const std::size_t steps = shell->Author().Document()->UndoCount();
     shell->Author().SelectSet(std::vector<std::string> {shape, locked});
-    shell->SetFrameMode(false);
+    shell->Frames().SetFrameMode(false);
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "no text that may be changed: no step";
     EXPECT_TRUE(ElementOf(locked)["frameAuto"].get<bool>());
 }

@@ -19,6 +19,7 @@
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "mainwindow/commands/FieldCommands.h"
+#include "mainwindow/commands/LabelClipboard.h"
 #include "mainwindow/commands/ShortcutWindowHost.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "mainwindow/inline/InlineTyping.h"
@@ -170,7 +171,7 @@ QCoro::Task<> WindowCommands::MainAction(std::string id, bool object, QPointer<Q
             co_return;
         }
         if (id == "copy" || id == "cut" || id == "paste") {
-            QCoro::Task<> clipboard = shell_.ClipboardObjects(id == "paste", id == "cut");
+            QCoro::Task<> clipboard = parts_.Clipboard.Run(id);
             co_await std::move(clipboard);
         } else if (id == "tool.image") {
             co_await parts_.Pictures.InsertFromPicker();

@@ -53,10 +53,9 @@ std::string CommandElementIdOf(QWidget& widget)
 
 }
 
-WindowCommands::WindowCommands(ShellServices& services, Parts parts, Shell shell)
+WindowCommands::WindowCommands(ShellServices& services, Parts parts)
     : services_(services)
     , parts_(parts)
-    , shell_(std::move(shell))
     // No print mode exists yet: the editor commands are never held back by it.
     , editorCommands_(EditorCommands::Setup(services.Author(), [] { return false; }))
 {

@@ -10,7 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@ class EditorArrangement;
 class EditorToolbar;
 class HomeStart;
 class InlineTyping;
+class LabelClipboard;
 class LabelDocuments;
 class LabelGuides;
 class LabelSection;
@@ -65,13 +65,10 @@ public:
         DrawingTools& Drawing;
         HomeStart& Start;
         ShortcutWindowHost& Shortcuts;
-    };
-    // What the commands start that is still the window's own.
-    struct Shell {
-        std::function<QCoro::Task<>(bool paste, bool cut)> ClipboardObjects;
+        LabelClipboard& Clipboard;
     };
 
-    WindowCommands(ShellServices& services, Parts parts, Shell shell);
+    WindowCommands(ShellServices& services, Parts parts);
 
     // The part's commands offered from now on and handed to it when they run; it outlives this.
     void Add(CommandCarrier& carrier);
@@ -128,7 +125,6 @@ private:
 
     ShellServices& services_;
     Parts parts_;
-    Shell shell_;
     std::vector<EditorCommand> editorCommands_;
     std::vector<CommandCarrier*> carriers_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -1,12 +1,14 @@
 // Text frames: the fitting pass installed in every edit, the frame mode the canvas shows and the
-// object menu sets, and the shrink toggle of the inspector's text group.
-#include "mainwindow/TamselShell.h"
+// object menu sets.
+#include "mainwindow/inline/TextFrames.h"
 
 #include "canvas/PaperCanvas.h"
 #include "core/document/AuthoringValues.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
+#include "editor/StageEditor.h"
 #include "editor/TextFrameFitting.h"
+#include "mainwindow/ShellServices.h"
 
 #include <set>
 
@@ -16,28 +18,31 @@ using Orvane::Core::AuthoringValues;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-void TamselShell::SetupTextFrames()
+TextFrames::TextFrames(ShellServices& services)
+    : services_(services)
 {
-    author_.SetAfterEdit(TextFrameFitting(author_.Shaper()));
-    canvas_->FrameAuto = [this](const std::string& id) {
+    StageEditor& author = services_.Author();
+    author.SetAfterEdit(TextFrameFitting(author.Shaper()));
+    services_.Canvas().FrameAuto = [this](const std::string& id) {
         const std::optional<bool> automatic = FrameAuto(id);
         return PaperCanvas::FrameMode {automatic.has_value(), automatic.value_or(false)};
     };
 }
 
-std::optional<bool> TamselShell::FrameAuto(const std::string& id) const
+std::optional<bool> TextFrames::FrameAuto(const std::string& id) const
 {
-    const Orvane::Editor::ElementRef element = author_.VisibleElement(id);
+    const Orvane::Editor::ElementRef element = services_.Author().VisibleElement(id);
     if (!element || ValueRules::S(*element, "kind") != "text") {
         return std::nullopt;
     }
     return AuthoringValues::Flag(*element, "frameAuto", false);
 }
 
-void TamselShell::SetFrameMode(bool automatic)
+void TextFrames::SetFrameMode(bool automatic)
 {
+    StageEditor& author = services_.Author();
     std::set<std::string, std::less<>> targets;
-    for (const Json& element : author_.Selection()) {
+    for (const Json& element : author.Selection()) {
         if (ValueRules::S(element, "kind") == "text" && AuthoringValues::Editable(element)) {
             targets.insert(ValueRules::S(element, "id"));
         }
@@ -45,7 +50,7 @@ void TamselShell::SetFrameMode(bool automatic)
     if (targets.empty()) {
         return;
     }
-    author_.Edit([&](Json& document) {
+    author.Edit([&](Json& document) {
         for (Json& element : document["elements"]) {
             if (!targets.contains(ValueRules::S(element, "id"))) {
                 continue;

@@ -1,6 +1,6 @@
 // One variable taken out of one label object, as the object menu and the data panel ask: typing
 // and typed inspector values settled first, then one edit, then a word in the status line.
-#include "mainwindow/TamselShell.h"
+#include "mainwindow/commands/ObjectMenu.h"
 
 #include "appcore/fields/FieldRemoval.h"
 #include "appcore/output/FieldCounterStore.h"
@@ -9,9 +9,13 @@
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "editor/DocumentSession.h"
+#include "editor/StageEditor.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/ShellServices.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+
+#include <optional>
 
 namespace Tamsel {
 
@@ -19,13 +23,14 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-void TamselShell::RemoveTokenFromObject(const std::string& elementId, const std::string& variableId)
+void ObjectMenu::RemoveTokenFromObject(const std::string& elementId, const std::string& variableId)
 {
-    if (!author_.Document()->CurrentShared() || !typing_->End(false)) {
+    StageEditor& author = services_.Author();
+    if (!author.Document()->CurrentShared() || !typing_.End(false)) {
         return;
     }
-    inspector_->ApplyFields();
-    const auto document = author_.Document()->CurrentShared();
+    inspector_.ApplyFields();
+    const auto document = author.Document()->CurrentShared();
     std::optional<Json> field;
     for (const Json& variable : DocumentFields::List(*document)) {
         if (ValueRules::S(variable, "id") == variableId) {
@@ -43,9 +48,9 @@ void TamselShell::RemoveTokenFromObject(const std::string& elementId, const std:
     if (value.empty() && DocumentFields::IsColumn(*field)) {
         value = ValueRules::S(*field, "sample");
     }
-    author_.Edit([&](Json& edited) { RemoveFieldFromObject(edited, elementId, *field, value); });
-    ShowStatus(QString::fromStdString(UiLanguage::Text("Поле «") + FieldShownName(*field) + UiLanguage::Text("» убрано с этикетки")
-        + UiLanguage::Text(". Отменить — Ctrl+Z.")));
+    author.Edit([&](Json& edited) { RemoveFieldFromObject(edited, elementId, *field, value); });
+    services_.ShowStatus(QString::fromStdString(UiLanguage::Text("Поле «") + FieldShownName(*field)
+        + UiLanguage::Text("» убрано с этикетки") + UiLanguage::Text(". Отменить — Ctrl+Z.")));
 }
 
 }
