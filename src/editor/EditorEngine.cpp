@@ -188,7 +188,7 @@ ElementRef EditorEngine::VisibleElement(std::string_view id) const
 
 const Tamsel::Scene* EditorEngine::VisibleScene() const
 {
-    if (paint_ && paint_->scene && paint_->context == Context()) {
+    if (PaintIsCurrent() && paint_->scene) {
         return paint_->scene.get();
     }
     if (gesture_ && gesture_->scene) {
@@ -199,32 +199,35 @@ const Tamsel::Scene* EditorEngine::VisibleScene() const
 
 std::string EditorEngine::Context() const
 {
+    return Contexts().Text;
+}
+
+const EditorEngine::ContextCache& EditorEngine::Contexts() const
+{
     // Asked several times a frame: the sorted ids are made again only when something they come from changed.
     const std::uint64_t generation = document_->LoadGeneration();
     std::string documentId = document_->DocumentID().value_or("");
     if (contextCache_ && contextCache_->Session == document_.get() && contextCache_->Generation == generation
         && contextCache_->SelectionVersion == selectionVersion_ && contextCache_->Selected == selection_.size()
         && contextCache_->DocumentId == documentId) {
-        return contextCache_->Text;
+        return *contextCache_;
     }
-    std::string context = std::to_string(generation);
-    context += '|';
-    context += documentId;
-    context += '|';
-    // Setting the selection again, even to the same elements, is another context.
-    context += std::to_string(selectionVersion_);
-    context += '|';
+    const std::string loaded = std::to_string(generation) + '|' + documentId + '|';
     std::vector<std::string_view> ids(selection_.begin(), selection_.end());
     std::sort(ids.begin(), ids.end(),
         [](std::string_view a, std::string_view b) { return Core::Utf16::CompareOrdinal(a, b) < 0; });
+    std::string selected;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i > 0) {
-            context += '|';
+            selected += '|';
         }
-        context += ids[i];
+        selected += ids[i];
     }
-    contextCache_ = ContextCache {document_.get(), generation, std::move(documentId), selectionVersion_, selection_.size(), context};
-    return context;
+    // Setting the selection again, even to the same elements, is another context.
+    std::string context = loaded + std::to_string(selectionVersion_) + '|' + selected;
+    contextCache_ = ContextCache {document_.get(), generation, std::move(documentId), selectionVersion_,
+        selection_.size(), std::move(context), loaded + selected};
+    return *contextCache_;
 }
 
 void EditorEngine::Select(const std::optional<std::string>& id)

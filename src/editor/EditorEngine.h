@@ -69,8 +69,9 @@ public:
     ElementRef VisibleElement() const;
     // The visible element with the id, looked up in the snapshot's index; null when there is none.
     ElementRef VisibleElement(std::string_view id) const;
-    // The paint preview while it still matches what is shown, else the gesture preview, else the
-    // document's scene; may be null. Valid until the next change.
+    // The paint preview while its tab, document and selected elements are the ones shown (a tab
+    // switch and back keeps it), else the gesture preview, else the document's scene; may be null.
+    // Valid until the next change.
     const Tamsel::Scene* VisibleScene() const;
     // Document generation, "|", document id, "|", selection generation, "|", the selected ids sorted
     // and joined with "|": edits keep it, a new document, tab or selection changes it.
@@ -154,6 +155,7 @@ private:
     };
     struct Paint {
         DocumentPtr base;
+        std::weak_ptr<const Tamsel::DocumentSession> session;
         std::string context;
         std::unique_ptr<Tamsel::Scene> scene;
     };
@@ -170,6 +172,7 @@ private:
     void ApplyOffsets(const std::vector<AlignmentParticipant>& units, const std::vector<Core::MmPoint>& offsets);
     std::string MergeKeyOfNudge(const std::vector<std::string>& ids) const;
     bool GestureIsCurrent(std::uint64_t token) const;
+    bool PaintIsCurrent() const;
     // The selection set to those of the ids the document holds, without a notice.
     void Reselect(std::span<const std::string> ids, const std::optional<std::string>& primary);
 
@@ -196,7 +199,11 @@ private:
         std::uint64_t SelectionVersion = 0;
         std::size_t Selected = 0;
         std::string Text;
+        // Text without the selection generation, which Activate raises: what a paint preview
+        // belongs to.
+        std::string PaintText;
     };
+    const ContextCache& Contexts() const;
     mutable std::optional<ContextCache> contextCache_;
     mutable std::shared_ptr<const ElementIndex> currentIndex_;
     mutable std::shared_ptr<const ElementIndex> previewIndex_;

@@ -146,12 +146,17 @@ void EditorEngine::BeginPaintPreview()
 {
     EndPaintPreview(false);
     RequireCurrentDocument();
-    paint_ = Paint{document_->CurrentShared(), Context(), nullptr};
+    paint_ = Paint{document_->CurrentShared(), document_, Contexts().PaintText, nullptr};
+}
+
+bool EditorEngine::PaintIsCurrent() const
+{
+    return paint_ && paint_->session.lock() == document_ && paint_->context == Contexts().PaintText;
 }
 
 void EditorEngine::PreviewPaint(const Mutation& mutation)
 {
-    if (!paint_ || paint_->context != Context()) {
+    if (!PaintIsCurrent()) {
         return;
     }
     auto copy = std::make_shared<Json>(*paint_->base);

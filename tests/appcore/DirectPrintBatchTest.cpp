@@ -1,15 +1,18 @@
 // Labels built and drawn on several worker threads for a label printer: the TSPL and ZPL bytes are
 // those of a one-thread run on 1, 2 and 8 threads, a label that does not build fails at its own
-// number, and a label asked for out of order is still the right one.
+// number, a label asked for out of order is still the right one, and barcode modules print in
+// whole dots.
 #include "BarcodePreflightTestSupport.h"
 #include "ZiverPrinterRouteTestSupport.h"
 
 #include "appcore/direct/DirectPrintBatch.h"
 #include "appcore/scenes/SceneBuilder.h"
 #include "rendering/session/TextShaper.h"
+#include "support/LabelJobReading.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -46,7 +49,8 @@ std::vector<Bytes> DirectBatchOneThreadRun(const ZiverPrinterRoute& route, const
     Tamsel::TextShaper shaper;
     std::vector<Bytes> labels;
     for (std::int32_t i = 0; i < std::int32_t(documents.size()); ++i) {
-        const auto scene = Tamsel::SceneBuilder::BuildForPrint(documents[std::size_t(i)], &shaper);
+        const auto scene
+            = Tamsel::SceneBuilder::BuildForLabelPrinter(documents[std::size_t(i)], route.Profile.Dpi(), &shaper);
         labels.push_back(route.Commands(scene.get(), i % 5 == 0, 1));
     }
     return labels;
@@ -111,6 +115,72 @@ TEST(DirectPrintBatch, ALabelAskedForOutOfOrderIsTheOneAskedFor)
     EXPECT_TRUE(label(15, true) == alone[15]);
     EXPECT_TRUE(label(5, true) == alone[5]);
     EXPECT_TRUE(label(6, false) == alone[6]);
+}
+
+// The widths in dots of the bars and spaces along one row, from its first black dot to its last.
+std::vector<std::int32_t> DirectBatchRuns(const Orvane::Print::MonoRaster& raster, std::int32_t row)
+{
+    std::vector<std::int32_t> runs;
+    std::int32_t x = 0;
+    while (x < raster.Width() && !raster.Black(x, row)) {
+        ++x;
+    }
+    std::int32_t last = raster.Width() - 1;
+    while (last >= x && !raster.Black(last, row)) {
+        --last;
+    }
+    for (std::int32_t start = x; x <= last; start = x) {
+        const bool black = raster.Black(x, row);
+        while (x <= last && raster.Black(x, row) == black) {
+            ++x;
+        }
+        runs.push_back(x - start);
+    }
+    return runs;
+}
+
+TEST(DirectPrintBatch, Gs1128ModulesPrintInWholeDotsAndReadBack)
+{
+    // 2.14 dots a module at 203 dpi, placed off the dot grid: drawn as it is, its one-module bars are
+    // two dots or three side by side, which stricter scanners do not read.
+    const double module = 2.14 * 25.4 / 203;
+    std::vector<DocumentPtr> documents;
+    std::vector<std::string> read;
+    for (std::int32_t n = 0; n < 12; ++n) {
+        const std::string ean = "460700465" + std::to_string(100 + n * 73);
+        const std::string gtin = "0" + ean + Orvane::Barcode::Zint::CheckDigit(ean);
+        const std::string serial = "K" + std::to_string(7 + n * n * 131);
+        documents.push_back(Shared(Label({Barcode(1, "gs1128", "(01)" + gtin + "(21)" + serial, 5.3, 20, module)})));
+        read.push_back("01" + gtin + "21" + serial);
+    }
+    const ZiverPrinterRoute routes[] = {
+        {"XP-365B", "Xprinter", ZiverPrinterRouteTestSupport::Profile(100, 60), false},
+        {"ZD220", "Zebra", ZiverPrinterRouteTestSupport::Profile(100, 60, PrinterLanguage::Zpl), false},
+    };
+    // The middle of the bars, 27.5 mm down.
+    const auto row = static_cast<std::int32_t>(27.5 * 203 / 25.4);
+    for (const ZiverPrinterRoute& route : routes) {
+        const auto label = DirectPrintBatch::Label(
+            route, std::int32_t(documents.size()), [&](std::int32_t index) { return documents[std::size_t(index)]; },
+            {.Threads = 2});
+        for (std::int32_t i = 0; i < std::int32_t(documents.size()); ++i) {
+            SCOPED_TRACE(route.Queue + " label " + std::to_string(i));
+            const Bytes job = label(i, i == 0);
+            const Orvane::Print::MonoRaster raster = route.Profile.Language() == PrinterLanguage::Zpl
+                ? LabelJobReading::ZplGraphic(job, route.Profile.WidthDots())
+                : LabelJobReading::TsplBitmap(job, route.Profile.WidthDots(), route.Profile.TsplBitmapOneIsBlack());
+            EXPECT_EQ(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128), read[std::size_t(i)]);
+            const std::vector<std::int32_t> runs = DirectBatchRuns(raster, row);
+            ASSERT_FALSE(runs.empty());
+            const std::int32_t narrowest = *std::min_element(runs.begin(), runs.end());
+            std::string widths;
+            for (const std::int32_t run : runs) {
+                widths += std::to_string(run) + " ";
+            }
+            EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [&](std::int32_t run) { return run % narrowest == 0; }))
+                << "every bar and space a whole number of " << narrowest << "-dot modules: " << widths;
+        }
+    }
 }
 
 }

@@ -210,6 +210,40 @@ TEST_F(RecentDocumentsTest, LoadingRefusesWhatTheFilesCannotHold)
     }
 }
 
+TEST_F(RecentDocumentsTest, APathTheReadingRefusesIsNotRememberedAndTheListStaysReadable)
+{
+    const struct {
+        const char* what;
+        std::string path;
+    } rows[] = {
+        {"a line feed", "/labels/Молоко\nвечер.ov"},
+        {"a tab", "/labels/Молоко\tвечер.ov"},
+        {"a C1 control", "/labels/Молоко\u0085вечер.ov"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(profile.Path());
+        RecentDocuments store = Store();
+        store.LoadHistory();
+        store.Remember("/labels/a.ov");
+        store.Remember("/labels/b.ov");
+        const Recents earlier = store.List();
+        const RecentDocuments::OpenDates dates = store.Dates();
+
+        store.Remember(row.path);
+        EXPECT_TRUE(store.Usable());
+        EXPECT_EQ(store.List(), earlier);
+        EXPECT_FALSE(RecentDocuments::RememberClosed(profile.Path(), row.path)) << "nothing set aside";
+        RecentDocuments again = Store();
+        again.LoadHistory();
+        EXPECT_TRUE(again.Usable());
+        EXPECT_FALSE(again.TakeNotice());
+        EXPECT_EQ(again.List(), earlier);
+        EXPECT_EQ(again.Dates(), dates);
+        EXPECT_TRUE(AsideNames().empty());
+    }
+}
+
 TEST_F(RecentDocumentsTest, ALinkOrAFailedWriteLeavesTheListUnusable)
 {
     const TempFolder elsewhere;

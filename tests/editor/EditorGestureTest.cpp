@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -160,6 +161,25 @@ TEST_F(EditorGesture, APaintPreviewShowsWhileItMatchesTheSelection)
 
     TestEngine empty;
     EXPECT_THROW(empty->BeginPaintPreview(), Tamsel::TamselError);
+}
+
+TEST_F(EditorGesture, APaintPreviewStaysWithItsTabAcrossASwitchAndBack)
+{
+    engine->BeginPaintPreview();
+    engine->PreviewPaint([](Json& d) { d["elements"][0]["fill"] = {{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}; });
+    const Tamsel::Scene* painted = engine->VisibleScene();
+    // The other tab holds the same label, the same elements selected: the preview is still not its own.
+    const auto other = std::make_shared<Tamsel::DocumentSession>(SharedShaper());
+    other->New(*engine.session->CurrentShared(), false);
+    ASSERT_EQ(other->LoadGeneration(), engine.session->LoadGeneration());
+    engine->Activate(other, Ids({1, 2}));
+    EXPECT_EQ(engine->VisibleScene(), other->LabelScene());
+    engine->Activate(engine.session, Ids({1, 2}));
+    ASSERT_EQ(engine->VisibleScene(), painted);
+    const std::string red = painted->Digest();
+    engine->PreviewPaint([](Json& d) { d["elements"][0]["fill"] = {{"r", 0}, {"g", 0}, {"b", 1}, {"a", 1}}; });
+    EXPECT_NE(engine->VisibleScene(), engine.session->LabelScene()) << "the preview goes on after the return";
+    EXPECT_NE(engine->VisibleScene()->Digest(), red);
 }
 
 }

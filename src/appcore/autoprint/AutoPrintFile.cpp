@@ -252,11 +252,12 @@ private:
         // The one label of a single row, made once on the UI thread with a shaper that stays there.
         const auto shaper = std::make_shared<std::unique_ptr<TextShaper>>();
         if (rows.size() == 1) {
-            const DirectPrintScenes::SceneOf scene = [documentOf, shaper](std::int32_t index) {
+            const std::int32_t dpi = route_.Profile.Dpi();
+            const DirectPrintScenes::SceneOf scene = [documentOf, shaper, dpi](std::int32_t index) {
                 if (!*shaper) {
                     *shaper = std::make_unique<TextShaper>();
                 }
-                return SceneBuilder::BuildForPrint(documentOf(index), shaper->get());
+                return SceneBuilder::BuildForLabelPrinter(documentOf(index), dpi, shaper->get());
             };
             commands.Batch = DirectPrintScenes::Batch(route_, scene, printing_.OnUi);
         }

@@ -43,7 +43,8 @@ private:
             // The thread's own session: its scenes, caches and masks never meet another thread's.
             auto shaper = std::make_shared<TextShaper>(workers);
             return [route, documentOf, shaper](std::int32_t index) {
-                const std::unique_ptr<Scene> scene = SceneBuilder::BuildForPrint(documentOf(index), shaper.get());
+                const std::unique_ptr<Scene> scene
+                    = SceneBuilder::BuildForLabelPrinter(documentOf(index), route.Profile.Dpi(), shaper.get());
                 return route.Raster(scene.get(), &shaper->Session().CoverageMasks());
             };
         };

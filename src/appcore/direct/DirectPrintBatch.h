@@ -18,11 +18,12 @@ public:
     // The document of label i (0-based) as it prints; called on the worker threads, so safe from any thread.
     using DocumentOf = std::function<std::shared_ptr<const Orvane::Core::Json>(std::int32_t index)>;
 
-    // Label i of `total` as SceneBuilder::BuildForPrint builds it and the route writes it, the setup
-    // lines on the first of a batch: the bytes of a one-thread run. The workers start at the first
-    // call, from the label asked for, and keep a few labels ahead; a label asked for out of order
-    // starts them again from it. A label's failure is raised at its call, after every label before
-    // it. The function's end (the last copy gone) stops the workers and waits for them.
+    // Label i of `total` as SceneBuilder::BuildForLabelPrinter builds it at the route's dpi and the
+    // route writes it, the setup lines on the first of a batch: the bytes of a one-thread run. The
+    // workers start at the first call, from the label asked for, and keep a few labels ahead; a
+    // label asked for out of order starts them again from it. A label's failure is raised at its
+    // call, after every label before it. The function's end (the last copy gone) stops the workers
+    // and waits for them.
     static decltype(ZiverPrintCommandsRequest::Label) Label(
         ZiverPrinterRoute route, std::int32_t total, DocumentOf documentOf, BatchThreads shape = {});
 };

@@ -68,7 +68,7 @@ void RecentDocuments::LoadHistory()
 void RecentDocuments::Remember(const std::string& path)
 {
     const std::string full = PathText::Absolute(path);
-    if (!usable_ || !RecentFiles::Writable(full)) {
+    if (!usable_ || !RecentFiles::Storable(full)) {
         return;
     }
     RecentFiles::PutFirst(list_, full);

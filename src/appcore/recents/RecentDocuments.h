@@ -46,7 +46,8 @@ public:
     static Recents ReadClosed(const std::string& profileFolder);
     // Puts the document first in the stored list while no home window exists; a damaged list is
     // set aside and started empty, and then true is returned so that the caller says so once.
-    // Other failures end it silently with nothing written.
+    // Other failures end it silently with nothing written. A path the list cannot hold and read
+    // back (RecentFiles::Storable) is not remembered.
     static bool RememberClosed(const std::string& profileFolder, const std::string& path);
     // The File menu's pairs of id and title (the file name without its extension), in list order.
     static std::vector<std::pair<std::string, std::string>> MenuRecents(const Recents& list);
@@ -55,6 +56,8 @@ public:
 
     // Fills the list and the opening times from the two files, once, as the home window is built.
     void LoadHistory();
+    // Puts the document first with the time now and writes both files; a path they cannot hold and
+    // read back (RecentFiles::Storable) is not remembered.
     void Remember(const std::string& path);
     void Persist();
     // Removes the entry and its time; when it was the selected one, the new selection is the

@@ -45,7 +45,7 @@ bool RecentDocuments::RememberClosed(const std::string& profileFolder, const std
 {
     const std::string full = PathText::Absolute(path);
     const std::string file = PathText::Join(profileFolder, ListFile);
-    if (!RecentFiles::Writable(full)) {
+    if (!RecentFiles::Storable(full)) {
         return false;
     }
     bool setAside = false;

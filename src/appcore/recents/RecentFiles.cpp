@@ -120,10 +120,13 @@ void PutFirst(Recents& list, const std::string& fullPath)
     }
 }
 
-bool Writable(const std::string& text)
+bool Storable(const std::string& path)
 {
+    if (!UsablePath(path)) {
+        return false;
+    }
     try {
-        Orvane::Core::JsonWriter::Write(Orvane::Core::Json(text));
+        Orvane::Core::JsonWriter::Write(Orvane::Core::Json(path));
         return true;
     } catch (const Orvane::Core::JsonWriteError&) {
         return false;

@@ -28,7 +28,8 @@ void PutFirst(Recents& list, const std::string& fullPath);
 // A fully qualified Linux path is an absolute one; no control character (C0, DEL or C1) in it.
 bool UsablePath(const std::string& path);
 
-// The text can be written as JSON (a Linux file name need not be UTF-8).
-bool Writable(const std::string& text);
+// The path can be kept in the lists and read back: usable (UsablePath) and writable as JSON (a Linux
+// file name need not be UTF-8). One path the reading refuses would have a whole list set aside.
+bool Storable(const std::string& path);
 
 }

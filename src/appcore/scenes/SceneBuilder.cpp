@@ -48,6 +48,18 @@ SceneConstruction::Result Construct(const Json& document, TextShaper& shaper, co
     return SceneConstruction::Build(document, shaper.Session(), NewBudget, NewBudget, metrics, trace, budget);
 }
 
+// The scene of the document as it prints, or the failure of its first barcode left out.
+std::unique_ptr<Scene> PrintedScene(
+    const Json& document, TextShaper* shaper, const SceneBuilder::Trace& trace, IRasterBudget* budget)
+{
+    SceneConstruction::Result result = SceneBuilder::Compose(document, shaper, trace, budget);
+    if (!result.SkippedBarcodes.empty()) {
+        // The scene handle is released with `result` before the caller sees the failure.
+        throw result.SkippedBarcodes.front().Error;
+    }
+    return std::move(result.Scene);
+}
+
 }
 
 SceneConstruction::Result SceneBuilder::Compose(
@@ -71,13 +83,15 @@ std::unique_ptr<Scene> SceneBuilder::Build(
 std::unique_ptr<Scene> SceneBuilder::BuildForPrint(
     const DocumentPtr& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
 {
+    return PrintedScene(*Prepare(document, shaper, &DocumentFields::ResolveForPrint), shaper, trace, budget);
+}
+
+std::unique_ptr<Scene> SceneBuilder::BuildForLabelPrinter(
+    const DocumentPtr& document, std::int32_t dpi, TextShaper* shaper)
+{
+    // Snapped as it prints: the values filled in decide how many modules a barcode has.
     const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::ResolveForPrint);
-    SceneConstruction::Result result = Compose(*fitted, shaper, trace, budget);
-    if (!result.SkippedBarcodes.empty()) {
-        // The scene handle is released with `result` before the caller sees the failure.
-        throw result.SkippedBarcodes.front().Error;
-    }
-    return std::move(result.Scene);
+    return PrintedScene(*BarcodePolicy::SnapToPrinterDots(fitted, dpi, shaper), shaper, {}, nullptr);
 }
 
 }

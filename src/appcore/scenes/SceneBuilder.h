@@ -9,6 +9,7 @@
 #include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Tamsel {
@@ -31,6 +32,12 @@ public:
     // "BARCODE_..." code and text), so that no label leaves the printer without a barcode it shows.
     static std::unique_ptr<Scene> BuildForPrint(const DocumentPtr& document, TextShaper* shaper,
         const Trace& trace = {}, IRasterBudget* budget = nullptr);
+
+    // The scene a label printer prints at `dpi`: as BuildForPrint, with the modules of the barcodes
+    // snapped to whole printer dots first (BarcodePolicy::SnapToPrinterDots). A module between two
+    // whole numbers of dots prints bars of uneven widths, which some scanners do not read.
+    static std::unique_ptr<Scene> BuildForLabelPrinter(
+        const DocumentPtr& document, std::int32_t dpi, TextShaper* shaper);
 
     // Construction of the document as it is, with the skipped barcodes listed.
     static Orvane::Rendering::SceneConstruction::Result Compose(const Orvane::Core::Json& document,

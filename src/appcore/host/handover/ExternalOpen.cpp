@@ -73,7 +73,8 @@ HandOverOutcome ExternalOpen::HandOver(const std::vector<std::string>& args)
             throw;
         }
     }
-    // Handed over even when it names no label, so that the running copy says why it does not open it.
+    // A file that is no label is handed over when no argument names one, so that the running copy
+    // says why it does not open it.
     const std::string path = HandOverDocument::Named(args);
     if (lock_) {
         if (!path.empty()) {

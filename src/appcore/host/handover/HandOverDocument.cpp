@@ -11,6 +11,7 @@
 #include <array>
 #include <exception>
 #include <string_view>
+#include <utility>
 
 namespace Tamsel::HandOverDocument {
 
@@ -34,15 +35,22 @@ bool TakesValue(std::string_view option)
 
 std::string Named(const std::vector<std::string>& arguments)
 {
+    std::string firstFile;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument.starts_with('-')) {
             i += TakesValue(argument) ? 1 : 0;
         } else if (!argument.empty()) {
-            return PathText::Absolute(argument);
+            std::string path = PathText::Absolute(argument);
+            if (ExternalOpen::Ziver(path)) {
+                return path;
+            }
+            if (firstFile.empty()) {
+                firstFile = std::move(path);
+            }
         }
     }
-    return {};
+    return firstFile;
 }
 
 std::optional<std::string> Refusal(const std::string& path)

@@ -9,9 +9,10 @@
 
 namespace Tamsel::HandOverDocument {
 
-// The absolute path of the first argument that names a file: not an option, nor the value of one
-// of the options the UI framework reads itself ("-style fusion"); "" when no argument does. Whether
-// the file exists or is a label is left to the opening, which says so.
+// The absolute path of the first argument that names a label document file (ExternalOpen::Ziver);
+// when none does, that of the first argument that names a file at all, which the opening then
+// refuses with its reason; "" when no argument names a file. Options and the values of the options
+// the UI framework reads itself ("-style fusion") name none.
 std::string Named(const std::vector<std::string>& arguments);
 
 // Why the path cannot be opened as a label document: "Такого файла нет." or that it is no label;
