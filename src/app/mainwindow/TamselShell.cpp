@@ -225,7 +225,7 @@ TamselShell::~TamselShell()
     while (!children().isEmpty()) {
         delete children().first();
     }
-    for (const Workspace& tab : tabs_->All()) {
+    for (const TabRow::Workspace& tab : tabs_->All()) {
         tab->Session->Close();
     }
     author_.Document()->Close();
@@ -329,10 +329,10 @@ void TamselShell::WireEvents()
 void TamselShell::SetupSession()
 {
     recovery_ = std::make_unique<SessionRecovery>(*this, *typing_,
-        SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<Workspace>& { return tabs_->All(); },
+        SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<TabRow::Workspace>& { return tabs_->All(); },
             .ActiveTab = [this] { return tabs_->Active(); },
-            .AppendTabs = [this](const std::vector<Workspace>& tabs) { tabs_->Append(tabs); },
-            .SwitchWorkspace = [this](Workspace tab) { return tabs_->Switch(std::move(tab)); },
+            .AppendTabs = [this](const std::vector<TabRow::Workspace>& tabs) { tabs_->Append(tabs); },
+            .SwitchWorkspace = [this](TabRow::Workspace tab) { return tabs_->Switch(std::move(tab)); },
             .RefreshTabs = [this] { tabs_->Refresh(); },
             .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },
             .DialogOwner = [this] { return start_->DialogOwner(); },

@@ -1,35 +1,26 @@
-// The program's main editor window: toolbar, tab row, layers list, canvas with the tool column,
-// the right panel and the status line around one editor stage, brought into line with the stage
-// after every change, with the user's settings kept in settings.json.
+// The program's main editor window: one editor stage and the parts around it (toolbar, tab row,
+// layers panel, canvas with the tool column, inspector, status line, and the parts without a
+// place on screen). It builds the parts, places them, gives each the services it implements and
+// wires them in one place; each part owns its own state.
 #pragma once
 
-#include "appcore/shell/EditorLayoutModel.h"
-#include "appcore/shell/ProgramSettings.h"
 #include "appearance/styles/InterfaceStyles.h"
+#include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/commands/CommandOwnerRelay.h"
-#include "updates/UpdateService.h"
-#include "updates/UpdatesOwner.h"
-#include "editor/StageEditor.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/DensityManager.h"
 #include "toolkit/windows/WindowGeometryStore.h"
+#include "updates/UpdateService.h"
+#include "updates/UpdatesOwner.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
-#include <vector>
-
-class QBoxLayout;
 
 namespace Tamsel {
 
@@ -42,7 +33,6 @@ class CanvasScrollHost;
 class DockLayout;
 class DrawingTools;
 class EditorArrangement;
-struct EditorWorkspace;
 class EditorTitleRow;
 class EditorToolbar;
 class GridLayout;
@@ -57,10 +47,10 @@ class LabelSection;
 class LayersPanel;
 class ObjectMenu;
 class PaperCanvas;
-class QuitSequence;
 class PictureInsertion;
 class PropertyInspector;
 class QrTemplates;
+class QuitSequence;
 class SessionRecovery;
 class ShellUpdates;
 class ShortcutWindowHost;
@@ -69,17 +59,12 @@ class SymbolInsertion;
 class TabRow;
 class TextFrames;
 class ToolColumn;
-class UButton;
-class UPanel;
-class UResize;
 class VersionHistory;
 class WindowCommands;
 class WindowSettings;
 class WindowTheme;
 
-class TamselShell final : public QWidget,
-                          public UpdatesOwner,
-                          public ShellServices {
+class TamselShell final : public QWidget, public UpdatesOwner, public ShellServices {
 public:
     // In the theme of the run ("Dark", "Light" or "Gray"), which the host read from the same
     // settings. `profileFolder` empty: runtime/profile of the private root. Builds the whole
@@ -87,156 +72,71 @@ public:
     explicit TamselShell(const std::string& theme, const std::string& profileFolder = {});
     ~TamselShell() override;
 
-    StageEditor& Author() noexcept override { return author_; }
+    // --- What every part is given (ShellServices) ---
     UiContext& Context() noexcept override { return context_; }
+    StageEditor& Author() noexcept override { return author_; }
     PaperCanvas& Canvas() const noexcept override { return *canvas_; }
     QWidget& Window() noexcept override { return *this; }
+    AppCommands& Commands() const noexcept override { return *commands_; }
+    const ProgramSettings& Settings() const noexcept override;
     const std::string& ProfileFolder() const noexcept override { return profileFolder_; }
-
-    // --- Bringing the window into line, and running user actions ---
-
-    // Every window-level control follows the stage: layers, selection marks, title, tab caption,
-    // current tool and the buttons' enabled state.
-    void Refresh() override;
-    // Clears the error line, runs the action and shows its failure.
-    void Run(const std::function<void()>& action) override;
-    // The same for an action that runs on; nothing starts while another one runs.
-    QCoro::Task<> Execute(std::function<QCoro::Task<>()> action) override;
-    QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action) override;
-    // Shows the failure in the status line.
-    void Error(const std::exception_ptr& failure) override;
-    // Gives unused memory back to the system soon, at most once in ten seconds.
-    static void ReleaseMemorySoon();
-    bool Busy() const noexcept override { return busy_; }
-    // The text of the status line's error label; empty while none shows.
-    QString ErrorText() const override;
-
-    // --- The start, the home window and the editor ---
-
-    // The start on the home window once the window has opened, and the switches between the home
-    // window and the editor (start/HomeStart).
-    HomeStart& Start() const noexcept { return *start_; }
-    void ShowEditor() override;
-
-    // --- The program's updates: the indicator, its popover and the restart ---
-
-    ShellUpdates& Updates() const noexcept { return *updates_; }
-    // Printing, export and the printers window (output/LabelOutput).
-    LabelOutput& Output() const noexcept { return *output_; }
-    // What the window places on the label from outside the canvas (placing/): guides, QR codes by
-    // template, pictures and PDF pages, and the symbols the symbols window hands back.
-    LabelGuides& Guides() const noexcept { return *guides_; }
-    QrTemplates& QrByTemplate() const noexcept { return *qrTemplates_; }
-    PictureInsertion& Pictures() const noexcept { return *pictures_; }
-    SymbolInsertion& Symbols() const noexcept { return *symbols_; }
-    // The barcode section's kind chooser, quality strip and value dialog (barcodes/BarcodeSection).
-    BarcodeSection& Barcodes() const noexcept { return *barcodes_; }
-    // The barcode kind picker, its samples and the barcode tool (barcodes/BarcodeKindPicker).
-    BarcodeKindPicker& KindPicker() const noexcept { return *kindPicker_; }
-    // Every open tab kept for recovery, and the offer at the start to bring them back
-    // (session/SessionRecovery).
-    SessionRecovery& Recovery() const noexcept { return *recovery_; }
-    // The label's earlier saved versions (session/VersionHistory).
-    VersionHistory& History() const noexcept { return *history_; }
-    // The one way to end the program: the quit commands, the window's closing and the desktop's
-    // requests (session/QuitSequence).
-    QuitSequence& Quit() const noexcept { return *quit_; }
-    bool PrintingNow() const override;
-    bool Closing() const override;
     void ShowStatus(const QString& text) override;
     void ShowErrorLine(const QString& text) override;
+    QString ErrorText() const override;
+    void Error(const std::exception_ptr& failure) override;
+    void Run(const std::function<void()>& action) override;
+    QCoro::Task<> Execute(std::function<QCoro::Task<>()> action) override;
+    QCoro::Task<> ExecuteCommandAction(std::function<QCoro::Task<>()> action) override;
+    bool Busy() const noexcept override { return busy_; }
+    // Layers, title, status, tab caption, current tool, the buttons' enabled state and the inspector.
+    void Refresh() override;
+    void ShowEditor() override;
+    QCoro::Task<bool> ResolveInspectorDraft() override;
+
+    // --- What the update indicator asks (UpdatesOwner) ---
+    bool PrintingNow() const override;
+    bool Closing() const override;
     QWidget* WarnMark() override;
-
-    // --- The shortcuts window opened from the editor (commands/ShortcutWindowHost) ---
-
-    ShortcutWindowHost& Shortcuts() const noexcept { return *shortcuts_; }
-
-    // --- The labels of the tabs (tabs/TabRow) and their files (documents/LabelDocuments) ---
-
-    using Workspace = std::shared_ptr<EditorWorkspace>;
-    // The open labels, one per tab, and the strip of their tabs.
-    TabRow& Tabs() const noexcept { return *tabs_; }
-    // The labels' files: opened, made new, saved and closed, and the recent documents.
-    LabelDocuments& Documents() const noexcept { return *documents_; }
-
-    // --- Quitting and recovery ---
-
     // "quit" through the quit sequence, for the window's closing and the restart for an update.
     QCoro::Task<> RequestQuit() override;
+
     // What the fault handler saves: typing and typed values settled, then every tab written for
     // recovery; true only when all of it is in the recovery files.
     bool SaveWorkAfterFault();
 
-    // --- Tools ---
-
-    // The tools at work: the one chosen, the one shown as current and the drawn elements
-    // (tools/DrawingTools).
-    DrawingTools& Drawing() const noexcept { return *drawing_; }
-
-    // --- Typing a text on the label (inline/InlineTyping) ---
-
-    InlineTyping& Typing() const noexcept { return *typing_; }
-    // The fitting of text frames in every edit and their frame mode (inline/TextFrames).
-    TextFrames& Frames() const noexcept { return *frames_; }
-
-    // --- The left panel with the layers list (layers/LayersPanel) ---
-
-    LayersPanel& Layers() const noexcept { return *layersPanel_; }
-
-    // --- Canvas navigation (navigation/CanvasNavigation) and the status line (status/StatusLine) ---
-
-    // Zoom and fit of the canvas in the workspace (navigation/CanvasNavigation).
-    CanvasNavigation& Navigation() const noexcept { return *navigation_; }
-    // The canvas status, the error line and the busy lines at the window's foot (status/StatusLine).
-    StatusLine& Status() const noexcept { return *status_; }
-
-    // --- Settings (settings/WindowSettings, settings/WindowTheme) ---
-
-    // The settings in force.
-    const ProgramSettings& Settings() const noexcept override;
-    // settings.json and the hints file, the switches and the units, and what the settings window
-    // asks; it shows the settings window.
-    WindowSettings& UserSettings() const noexcept { return *settings_; }
-
-    // --- The arrangement of the editor, kept in editor-layout.json (arrangement/EditorArrangement) ---
-
-    EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
-
-    // --- The property inspector of the right panel (inspector/) ---
-
-    // The groups of rows, the typed values and the question that settles them (PropertyInspector).
-    PropertyInspector& Inspector() const noexcept { return *inspector_; }
-    // The controls that change the selection at once, and the working colours (AuthoringControls).
-    AuthoringControls& Authoring() const noexcept { return *authoring_; }
-    // The label section's orientation, shape and fill (LabelSection).
-    LabelSection& Label() const noexcept { return *label_; }
-    // The inspector's question (PropertyInspector::ResolveDraft).
-    QCoro::Task<bool> ResolveInspectorDraft() override;
-
-    // --- Fitting the editor to the window's size and density ---
-
-    DensityManager& Density() noexcept { return density_; }
-
-    // --- The toolbar (toolbar/EditorToolbar) ---
-
+    // --- The parts, for the host, the tests and the benchmarks; each header says what it owns ---
     EditorToolbar& Toolbar() const noexcept { return *toolbar_; }
-
-    // --- The command table and what its commands do in the window ---
-
-    AppCommands& Commands() const noexcept override { return *commands_; }
-    // Whether a command may run now, running it, Escape, and what the menus ask (commands/WindowCommands).
-    WindowCommands& CommandRouting() const noexcept { return *windowCommands_; }
-
-    // The tool column with the alignment buttons (tools/ToolColumn).
+    TabRow& Tabs() const noexcept { return *tabs_; }
+    LabelDocuments& Documents() const noexcept { return *documents_; }
+    LayersPanel& Layers() const noexcept { return *layersPanel_; }
+    CanvasNavigation& Navigation() const noexcept { return *navigation_; }
     ToolColumn& Tools() const noexcept { return *tools_; }
-
-    // --- The canvas's context menus and the clipboard's objects (commands/) ---
-
-    // The object menu, the guide menu over a guide, and a variable taken out of an object
-    // (commands/ObjectMenu).
+    DrawingTools& Drawing() const noexcept { return *drawing_; }
+    PropertyInspector& Inspector() const noexcept { return *inspector_; }
+    AuthoringControls& Authoring() const noexcept { return *authoring_; }
+    LabelSection& Label() const noexcept { return *label_; }
+    BarcodeSection& Barcodes() const noexcept { return *barcodes_; }
+    BarcodeKindPicker& KindPicker() const noexcept { return *kindPicker_; }
+    InlineTyping& Typing() const noexcept { return *typing_; }
+    TextFrames& Frames() const noexcept { return *frames_; }
+    LabelGuides& Guides() const noexcept { return *guides_; }
+    QrTemplates& QrByTemplate() const noexcept { return *qrTemplates_; }
+    PictureInsertion& Pictures() const noexcept { return *pictures_; }
+    SymbolInsertion& Symbols() const noexcept { return *symbols_; }
     ObjectMenu& CanvasMenu() const noexcept { return *objectMenu_; }
-    // Label objects through the system clipboard (commands/LabelClipboard).
     LabelClipboard& Clipboard() const noexcept { return *clipboard_; }
+    WindowCommands& CommandRouting() const noexcept { return *windowCommands_; }
+    ShortcutWindowHost& Shortcuts() const noexcept { return *shortcuts_; }
+    LabelOutput& Output() const noexcept { return *output_; }
+    StatusLine& Status() const noexcept { return *status_; }
+    HomeStart& Start() const noexcept { return *start_; }
+    SessionRecovery& Recovery() const noexcept { return *recovery_; }
+    VersionHistory& History() const noexcept { return *history_; }
+    QuitSequence& Quit() const noexcept { return *quit_; }
+    WindowSettings& UserSettings() const noexcept { return *settings_; }
+    EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
+    ShellUpdates& Updates() const noexcept { return *updates_; }
+    DensityManager& Density() noexcept { return density_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -266,8 +166,10 @@ private:
     void SetupAdaptive();
 
     void RefreshEnabled(bool documentOpen);
+    // Gives unused memory back to the system soon, at most once in ten seconds.
+    static void ReleaseMemorySoon();
 
-    // Owned services, in the order they are made.
+    // Owned services and parts, in the order they are made; they go in the reverse order.
     std::string profileFolder_;
     InterfaceStyles styles_;
     UiContext context_{styles_};
@@ -317,13 +219,10 @@ private:
     // Controls later code reaches.
     EditorTitleRow* titleRow_ = nullptr;
     QWidget* editorArea_ = nullptr;
-
     GridLayout* windowGrid_ = nullptr;
 
     UiEvent<>::Token pickerEndedToken_ = 0;
-
     bool busy_ = false;
-
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -11,6 +11,7 @@
 
 #include "../DialogTestSupport.h"
 #include "appcore/services/ProgramServices.h"
+#include "appcore/shell/ProgramSettings.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/CommandTable.h"
 #include "core/text/GuidText.h"

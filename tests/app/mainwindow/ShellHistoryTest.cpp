@@ -410,7 +410,7 @@ TEST_F(ShellHistoryTest, ALabelChangedWhileTheQuestionStandsIsNotRestored)
     OpenSavedMilk();
     const std::vector<Json> entries = Versions();
     const std::size_t undoBefore = shell->Author().Document()->UndoCount();
-    const TamselShell::Workspace milk = shell->Tabs().Active();
+    const Tamsel::TabRow::Workspace milk = shell->Tabs().Active();
     for (const auto& row : cases) {
         SCOPED_TRACE(row.change);
         QCoro::Task<> restoring = CaughtRestore();

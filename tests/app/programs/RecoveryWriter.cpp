@@ -42,7 +42,7 @@ using Tamsel::TamselShell;
 std::string WrittenLine(TamselShell& shell)
 {
     std::string line;
-    for (const TamselShell::Workspace& tab : shell.Tabs().All()) {
+    for (const Tamsel::TabRow::Workspace& tab : shell.Tabs().All()) {
         const Tamsel::RecoveryWorkspace copy = shell.Recovery().Snapshot(tab);
         line += ' ' + tab->Id + '=' + ValueRules::Hash(Orvane::Core::CompactText(copy.Document.Current()));
     }
