@@ -14,7 +14,9 @@
 #include "editor/EditorEngine.h"
 #include "editor/GroupRenumbering.h"
 
+#include <functional>
 #include <set>
+#include <string_view>
 
 namespace Tamsel {
 
@@ -53,6 +55,35 @@ bool UsesToken(std::span<const Json> elements, const std::string& token)
         }
     }
     return false;
+}
+
+// The names "{name}" stands for anywhere in the elements' texts and barcode values: each "{" with
+// its next "}" and no brace between. For a name without braces, as every valid one is, holding it
+// is the same as UsesToken finding its token.
+std::set<std::string, std::less<>> UsedNames(std::span<const Json> elements)
+{
+    std::set<std::string, std::less<>> names;
+    for (const Json& element : elements) {
+        const auto slot = DocumentFields::Slot(element);
+        if (!slot) {
+            continue;
+        }
+        const auto value = element.find(std::string(*slot));
+        if (value == element.end() || !value->is_string()) {
+            continue;
+        }
+        const std::string_view text = value->get_ref<const std::string&>();
+        std::size_t open = std::string_view::npos;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '{') {
+                open = at;
+            } else if (text[at] == '}' && open != std::string_view::npos) {
+                names.emplace(text.substr(open + 1, at - open - 1));
+                open = std::string_view::npos;
+            }
+        }
+    }
+    return names;
 }
 
 // The name with the counter's suffix, cut so that the whole stays within the name limit.
@@ -144,6 +175,10 @@ std::vector<Json> ObjectClipboard::Plan(std::string_view bytes, Json& target, do
     const std::span<const Json> targetElements = target.contains("elements") && target["elements"].is_array()
         ? std::span<const Json>(Items(target["elements"]))
         : std::span<const Json>();
+    // Gathered once: a clipboard crowded with "{D (2)}", "{D (3)}"… would otherwise be read again
+    // for every candidate. The variables' names, and so the candidates, were validated by Decode.
+    const auto usedByTarget = UsedNames(targetElements);
+    const auto usedByPasted = UsedNames(pasted);
 
     DocumentFields::ValueMap renamed;
     for (const Json& variable : Variables(clipboard)) {
@@ -164,9 +199,8 @@ std::vector<Json> ObjectClipboard::Plan(std::string_view bytes, Json& target, do
             }
         }
         const auto free = [&](const std::string& candidate) {
-            const std::string token = DocumentFields::Token(candidate);
-            return !named(candidate) && !UsesToken(targetElements, token)
-                && (candidate == name || !UsesToken(pasted, token));
+            return !named(candidate) && !usedByTarget.contains(candidate)
+                && (candidate == name || !usedByPasted.contains(candidate));
         };
         std::string candidate = name;
         for (int counter = 2; !free(candidate); ++counter) {

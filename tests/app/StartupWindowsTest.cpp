@@ -125,7 +125,7 @@ TEST_F(HungCopyWindowTest, WaitingAsksAgainWithTheDocumentAndComesBackToTheQuest
     ASSERT_TRUE(QTest::qWaitFor([&window] { return AllEnabled(*window, true); }, 7000));
     EXPECT_EQ(window->BodyText().text().toStdString(), Tamsel::HungCopy::QuestionText(autosaved));
     EXPECT_EQ(Captions(*window), (QStringList {"Ждать", "Завершить программу"}));
-    EXPECT_EQ(askedPaths, std::vector<std::string> {"/no/such/file.ov"}) << "the first named file, there or not";
+    EXPECT_EQ(askedPaths, std::vector<std::string> {label}) << "the first named label that is there";
 
     acknowledge = true;
     QTest::keyClick(window.get(), Qt::Key_Return);

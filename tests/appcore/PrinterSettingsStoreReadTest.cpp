@@ -38,6 +38,14 @@ std::string WithProfileMember(const char* key, Json value)
     return root.dump();
 }
 
+// The profile member as written text, for numbers no node holds.
+std::string WithProfileNumber(const char* key, const std::string& number)
+{
+    const std::string marker = "\"marked number\"";
+    std::string text = WithProfileMember(key, "marked number");
+    return text.replace(text.find(marker), marker.size(), number);
+}
+
 std::string Changed(const std::function<void(Json&)>& change)
 {
     Json root = ExampleRoot();
@@ -75,6 +83,8 @@ TEST_F(PrinterSettingsStoreReadTest, DamagedFilesAreRefusedWithTheirDetail)
         {"cut short", R"({"version":1,"printers":{)", "JSON"},
         {"nine levels", Nested(9), "JSON"},
         {"number beyond a double", R"({"version":1,"printers":{"a":1e400}})", "JSON"},
+        {"profile number beyond a double", WithProfileNumber("dpi", "1e400"), "JSON"},
+        {"profile number beyond a double below zero", WithProfileNumber("shiftXDots", "-1e400"), "JSON"},
         {"eight levels pass the reader", Nested(8), "PRINTER_SETTINGS:fields"},
         {"root array", "[]", "PRINTER_SETTINGS:format"},
         {"root null", "null", "PRINTER_SETTINGS:format"},

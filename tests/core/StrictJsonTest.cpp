@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -87,6 +88,37 @@ TEST(StrictJson, RefusesWhatTheProgramMustNotRead)
         EXPECT_EQ(DocumentOutcome(cases[i].text), cases[i].expected.document);
         EXPECT_EQ(CompositionOutcome(cases[i].text), cases[i].expected.composition);
     }
+}
+
+// nlohmann's lexer ends its input at a NUL byte; whatever follows the root value is still refused.
+TEST(StrictJson, ANulByteIsNoEndOfTheText)
+{
+    using namespace std::string_literals;
+    static const StrictJson::Failures failures {
+        [] { return std::make_exception_ptr(std::runtime_error("too large")); }, {}, {}};
+    const auto outcome = [](const std::string& text) {
+        try {
+            return StrictJson::ParseValue(text, StrictJson::ByteLimit, failures).dump();
+        } catch (const Tamsel::JsonParseError&) {
+            return std::string("parse");
+        }
+    };
+    const struct {
+        std::string text;
+        std::string expected; // the value read back compactly, or "parse"
+    } cases[] = {
+        {"[]\0x"s, "parse"},
+        {"{}\0"s, "parse"},
+        {"[]\0"s, "parse"},
+        {"[1,\0 2]"s, "parse"},
+        {"\0"s, "parse"},
+        {"{\"a\": [\"\\u0000\"]}\r\n"s, R"({"a":["\u0000"]})"}, // an escaped NUL is a character of the string
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(::testing::Message() << "case " << i);
+        EXPECT_EQ(outcome(cases[i].text), cases[i].expected);
+    }
+    EXPECT_EQ(DocumentOutcome("{\"a\": 1}\0{\"a\": 2}"s), "parse");
 }
 
 TEST(StrictJson, WideObjectsStillFindRepeatedNames)

@@ -67,6 +67,8 @@ TEST_F(DocumentCodecTest, RefusalsOfTheReaderAndTheValidatorReachTheCaller)
     EXPECT_EQ(FailureOf(R"({"layers": 1, "featureNames": {"layers": "Слои"}})"),
         StorageTestEnvironment::InvalidDocumentCode);
     EXPECT_THROW(ReadText(R"({"format": )"), Tamsel::JsonParseError);
+    // A NUL byte would end nlohmann's input: the text after it is still after the root value.
+    EXPECT_THROW(ReadText(std::string(Layered) + '\0' + "x"), Tamsel::JsonParseError);
 }
 
 TEST_F(DocumentCodecTest, WrittenTextReadsBackTheSameDocument)

@@ -164,6 +164,53 @@ TEST(ObjectClipboard, LongNamesAreCutBeforeTheSuffixWithoutSplittingACharacter)
     }
 }
 
+TEST(ObjectClipboard, ACrowdedPasteTakesTheFirstNameNothingUses)
+{
+    Json qr = TestSupport::Barcode(4, "qr", 1, 30, 20, 20);
+    qr["barcodeValue"] = "{D (7)}";
+    const Json clipboardVariables = Json::array({Counter("D", "d0000000-0000-4000-8000-000000000000")});
+    const std::string bytes = Content(Json::array({
+        Text(1, 1, 1, 20, 8, "{D}·{D (2)}"),
+        // A brace before a token leaves it a token; one left open is none.
+        Text(2, 1, 9, 20, 8, "{{D (3)} {D (4) x{D (6)}}"),
+        Text(3, 1, 17, 20, 8, "{D {D (8)} { D (9)} {D (9) } {D (9)"),
+        qr,
+    }), 2, &clipboardVariables);
+    Json target = WithVariables(Label(58, 40, {Text(5, 1, 1, 9, 9, "{D (4)}")}),
+        {Counter("D", "a0000000-0000-4000-8000-000000000000", 7), Counter("D (5)", "b0000000-0000-4000-8000-000000000000")});
+
+    const auto pasted = ObjectClipboard::Plan(bytes, target, 0);
+    ASSERT_EQ(target["variables"].size(), 3U);
+    EXPECT_EQ(target["variables"][2]["name"], "D (9)");
+    EXPECT_EQ(pasted[0]["text"], "{D (9)}·{D (2)}");
+    EXPECT_EQ(pasted[2]["text"], "{D {D (8)} { D (9)} {D (9) } {D (9)") << "only the pasted variable's own token changes";
+}
+
+// Names read once, not once a candidate: a full clipboard that takes a third of a million names
+// plans at once, where reading it again for every candidate took hours.
+TEST(ObjectClipboard, AClipboardFullOfTakenNamesIsReadOnce)
+{
+    const Json clipboardVariables = Json::array({Counter("D", "d0000000-0000-4000-8000-000000000000")});
+    std::vector<Json> elements;
+    int last = 1;
+    for (int n = 1; n <= static_cast<int>(ObjectClipboard::MaxElements); ++n) {
+        std::string text = n == 1 ? "{D}" : "";
+        while (text.size() < 15'000) {
+            text += "{D (" + std::to_string(++last) + ")}";
+        }
+        elements.push_back(Text(n, 1, 1, 20, 8, text));
+    }
+    const std::string bytes = Content(elements, 2, &clipboardVariables);
+    ASSERT_GT(bytes.size(), ObjectClipboard::ByteLimit * 9 / 10);
+    ASSERT_GT(last, 300'000);
+    Json target = WithVariables(Label(58, 40, {}), {Counter("D", "a0000000-0000-4000-8000-000000000000", 7)});
+
+    const auto pasted = ObjectClipboard::Plan(bytes, target, 0);
+    const std::string renamed = "D (" + std::to_string(last + 1) + ")";
+    EXPECT_EQ(target["variables"][1]["name"], renamed);
+    EXPECT_TRUE(pasted[0]["text"].get<std::string>().starts_with("{" + renamed + "}{D (2)}"));
+}
+
 TEST(ObjectClipboard, PastesThroughTheEngineAsOneStepWithNewIdsAndGroups)
 {
     Json first = Rectangle(1, 10, 10, 5, 5);

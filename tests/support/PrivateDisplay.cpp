@@ -26,24 +26,40 @@ struct ToolRun {
     std::string Output;
 };
 
-// A short X tool on the display, waited for at most 5 s.
-ToolRun RunOn(const std::string& display, const std::vector<std::string>& arguments)
+// An empty file for a program's output and errors.
+std::string NewOutputFile(const std::string& program)
 {
     char path[] = "/tmp/zq-display-tool-XXXXXX";
     const int file = ::mkstemp(path);
     if (file < 0) {
-        throw std::runtime_error("no file for the output of " + arguments.front());
+        throw std::runtime_error("no file for the output of " + program);
     }
     ::close(file);
+    return path;
+}
+
+std::string TakeOutput(const std::string& path)
+{
+    std::string text;
+    {
+        std::ifstream output(path);
+        text.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+    }
+    std::remove(path.c_str());
+    return text;
+}
+
+// A short X tool on the display, waited for at most 5 s.
+ToolRun RunOn(const std::string& display, const std::vector<std::string>& arguments)
+{
+    const std::string path = NewOutputFile(arguments.front());
     ToolRun run;
     {
         SpawnedProgram tool(arguments, {{"DISPLAY", display}}, path);
         const std::optional<int> status = tool.WaitFor(5s);
         run.Succeeded = status == 0;
     }
-    std::ifstream output(path);
-    run.Output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
-    std::remove(path);
+    run.Output = TakeOutput(path);
     return run;
 }
 
@@ -54,7 +70,7 @@ bool PrivateDisplay::Available()
     return OnPath("Xvfb");
 }
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(const std::vector<std::string>& manager)
 {
     int numberPipe[2];
     if (::pipe2(numberPipe, O_CLOEXEC) != 0) {
@@ -73,16 +89,30 @@ PrivateDisplay::PrivateDisplay()
         ::close(numberPipe[0]);
         throw;
     }
-    manager_ = std::make_unique<SpawnedProgram>(
-        std::vector<std::string> {"openbox", "--sm-disable"}, SpawnedProgram::Variables {{"DISPLAY", name_}});
+    // Under load openbox once ended before it answered, and started well alone: one more start
+    // outlasts a passing fault, and what it printed tells a lasting one.
+    const std::string output = NewOutputFile(manager.front());
+    const bool started = StartManager(manager, output) || StartManager(manager, output);
+    // A running manager keeps writing to the removed file, which goes with it.
+    const std::string printed = TakeOutput(output);
+    if (!started) {
+        throw std::runtime_error(manager.front() + " did not start on " + name_ + " in two tries; it printed:\n" + printed);
+    }
+}
+
+bool PrivateDisplay::StartManager(const std::vector<std::string>& manager, const std::string& outputFile)
+{
+    manager_ = std::make_unique<SpawnedProgram>(manager, SpawnedProgram::Variables {{"DISPLAY", name_}}, outputFile);
     // wmctrl answers once a window manager that follows the desktop conventions runs.
     const auto until = std::chrono::steady_clock::now() + StartLimit;
     while (!RunOn(name_, {"wmctrl", "-m"}).Succeeded) {
         if (std::chrono::steady_clock::now() >= until || manager_->WaitFor(0ms)) {
-            throw std::runtime_error("openbox did not start on " + name_);
+            manager_.reset();
+            return false;
         }
         std::this_thread::sleep_for(100ms);
     }
+    return true;
 }
 
 PrivateDisplay::~PrivateDisplay()

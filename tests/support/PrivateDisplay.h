@@ -15,8 +15,11 @@ public:
     // Whether Xvfb is installed; without it there is no display to start.
     static bool Available();
 
-    // Waits until the server answers and the window manager runs; fails with std::runtime_error.
-    PrivateDisplay();
+    // Waits until the server answers and the window manager runs. A window manager that ends or
+    // does not answer is started once more; a second failure is a std::runtime_error that holds
+    // the window manager's own output. `manager` is openbox's command line unless a test of this
+    // helper names another.
+    explicit PrivateDisplay(const std::vector<std::string>& manager = {"openbox", "--sm-disable"});
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     ~PrivateDisplay();
@@ -31,6 +34,9 @@ public:
     void RequestClose(const std::string& window) const;
 
 private:
+    // Whether the manager answered within the limit; one that did not is ended.
+    bool StartManager(const std::vector<std::string>& manager, const std::string& outputFile);
+
     std::string name_;
     std::unique_ptr<SpawnedProgram> server_;
     std::unique_ptr<SpawnedProgram> manager_;

@@ -75,6 +75,7 @@ AppCommands::AppCommands(IApplicationCommandOwner& owner, UiContext& context, co
 AppCommands::~AppCommands()
 {
     context_.Commands.reset();
+    DetachWindows();
 }
 
 std::string AppCommands::DefaultProfilePath()

@@ -66,7 +66,7 @@ public:
     // True when the key's command ran from the source's window; false leaves it to the caller.
     QCoro::Task<bool> RouteButton(const std::string& key, QWidget& source);
 
-    // Key handling on the window until it closes.
+    // Key handling on the window until it closes or the service ends.
     void Attach(QWidget& window);
     // An operating-system dialog opens or closes.
     void NativePanelBoundary();
@@ -96,6 +96,8 @@ private:
     void Closing(QWidget& window);
     void Closed(QWidget& window);
     void ClearHeldWhenNoWindow(bool activeToo);
+    // The windows may outlive the service: nothing of it stays on them.
+    void DetachWindows();
     const AppCommand* Chord(QWidget& window, Key logical, Key physical, std::int32_t modifiers) const;
 
     IApplicationCommandOwner& owner_;
@@ -107,6 +109,8 @@ private:
     std::set<std::string> running_;
     QPointer<QWidget> lastActive_;
     std::vector<QPointer<QWidget>> recording_;
+    // One per attached window that is still open; each goes with its window.
+    std::vector<QPointer<WindowWatch>> watches_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace Tamsel {
 namespace {
@@ -44,7 +45,7 @@ bool ComposingField(const QWidget& window, const QWidget* receiver)
 
 }
 
-// Follows a window's activation and closing for the service.
+// Follows a window's activation and closing for the service, and holds its key handlers there.
 struct AppCommands::WindowWatch final : QObject {
     WindowWatch(AppCommands& service, QWidget& watched) : QObject(&watched), commands(service), window(watched)
     {
@@ -67,25 +68,42 @@ struct AppCommands::WindowWatch final : QObject {
 
     AppCommands& commands;
     QWidget& window;
+    std::vector<RoutedInput::Token> keyHandlers;
 };
 
 void AppCommands::Attach(QWidget& window)
 {
     // No native menu on this platform.
-    new WindowWatch(*this, window);
+    auto* watch = new WindowWatch(*this, window);
+    std::erase_if(watches_, [](const QPointer<WindowWatch>& attached) { return attached.isNull(); });
+    watches_.emplace_back(watch);
     if (window.isActiveWindow()) {
         lastActive_ = &window;
     }
     QPointer<QWidget> target(&window);
-    RoutedInput::Add(context_, window, RoutedKind::KeyDown, RoutedPhase::Preview,
+    watch->keyHandlers.push_back(RoutedInput::Add(context_, window, RoutedKind::KeyDown, RoutedPhase::Preview,
         [this, target](QEvent& event, RoutedEvent& routed) {
             if (target) {
                 KeyDown(*target, static_cast<QKeyEvent&>(event), routed.Target, routed.Handled);
             }
         },
-        HandledEvents::Heard);
-    RoutedInput::Add(context_, window, RoutedKind::KeyUp, RoutedPhase::Preview,
-        [this](QEvent& event, RoutedEvent&) { KeyUp(static_cast<QKeyEvent&>(event)); }, HandledEvents::Heard);
+        HandledEvents::Heard));
+    watch->keyHandlers.push_back(RoutedInput::Add(context_, window, RoutedKind::KeyUp, RoutedPhase::Preview,
+        [this](QEvent& event, RoutedEvent&) { KeyUp(static_cast<QKeyEvent&>(event)); }, HandledEvents::Heard));
+}
+
+void AppCommands::DetachWindows()
+{
+    // A window that goes first takes its watch and its handlers with it.
+    for (const QPointer<WindowWatch>& watch : watches_) {
+        if (watch) {
+            for (const RoutedInput::Token handler : watch->keyHandlers) {
+                RoutedInput::Remove(handler);
+            }
+            delete watch.data();
+        }
+    }
+    watches_.clear();
 }
 
 void AppCommands::KeyDown(QWidget& window, QKeyEvent& event, const QWidget* receiver, bool& handled)

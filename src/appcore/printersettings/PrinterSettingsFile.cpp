@@ -7,6 +7,7 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,33 +20,22 @@ using Orvane::Core::Json;
 namespace {
 
 // The file is three levels deep; anything nested deeper than this is not worth building.
-constexpr int NestingLimit = 8;
+constexpr std::size_t NestingLimit = 8;
 
 [[noreturn]] void RefuseSettings(const std::string& detail)
 {
     throw TamselError("PRINTER_SETTINGS", detail);
 }
 
-// No comments, no trailing commas, at most NestingLimit levels of objects and arrays.
+// No comments, no trailing commas, at most NestingLimit levels of objects and arrays. The strict
+// reader refuses malformed text of every kind, a number beyond a double ("1e400") among it, as a
+// JsonParseError.
 Json ParseNested(std::string_view text)
 {
-    const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        // depth counts the containers around the one being opened.
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-            && depth >= NestingLimit) {
-            throw JsonParseError("The maximum depth of " + std::to_string(NestingLimit) + " has been exceeded.", 0);
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), limitDepth, true, false);
-    } catch (const Json::parse_error& failure) {
-        throw JsonParseError(failure.what(), failure.byte);
-    } catch (const Json::out_of_range& failure) {
-        // A number beyond a double ("1e400") is malformed text as much as a syntax error; the
-        // library reports it with another type and without its position.
-        throw JsonParseError(failure.what(), 0);
-    }
+    static const Orvane::Core::StrictJson::Failures failures {
+        [] { return std::make_exception_ptr(TamselError("PRINTER_SETTINGS", "too large")); }, {}, {}};
+    return Orvane::Core::StrictJson::ParseValue(
+        text, static_cast<std::size_t>(PrinterSettingsStore::ByteLimit), NestingLimit, failures);
 }
 
 // A property name twice in one object would make the file mean two things; the store never writes one.
@@ -92,9 +82,6 @@ std::optional<std::string> LabelPrinter(const Json& root)
 
 PrinterSettings Decode(std::string_view bytes)
 {
-    if (bytes.size() > static_cast<std::size_t>(PrinterSettingsStore::ByteLimit)) {
-        RefuseSettings("too large");
-    }
     const Json root = ParseNested(bytes);
     if (!root.is_object()) {
         RefuseSettings("format");

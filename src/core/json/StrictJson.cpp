@@ -132,6 +132,11 @@ private:
 Json ParseTree(std::string_view text, const std::function<std::exception_ptr(const std::string&)>& repeatedName,
     std::size_t depthLimit = StrictJson::DepthLimit)
 {
+    // nlohmann's lexer takes a NUL byte for the end of the input, so "[]", NUL, "x" would read as
+    // "[]". JSON text holds no raw NUL anywhere (a string escapes it), so one is refused wherever it is.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw Tamsel::JsonParseError("A NUL byte at byte " + std::to_string(nul) + " is no JSON.", nul);
+    }
     StrictBuilder builder(repeatedName, depthLimit);
     // Strict: one root value and nothing after it; comments are not allowed.
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false);

@@ -1,5 +1,5 @@
-// The strict reader of every JSON text the program reads back: size and depth limits,
-// no repeated property names, an object at the root.
+// The strict reader of every JSON text the program reads back: size and depth limits, one root
+// value with nothing after it (a NUL byte included), no repeated property names, an object at the root.
 #pragma once
 
 #include "core/json/Json.h"

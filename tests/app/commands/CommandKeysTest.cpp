@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace Tamsel {
 namespace {
@@ -245,6 +246,40 @@ TEST_F(KeyRouting, RecordingWindowsRunNothingAndSpaceAlwaysEndsPanning)
 
     window.commands.NativePanelBoundary();
     EXPECT_EQ(window.owner.GesturesCancelled, 1);
+}
+
+// The main window ends the service before its windows close: they must not call it afterwards.
+TEST(CommandServiceEnd, WindowsThatOutliveTheServiceNeverCallItAgain)
+{
+    const TempFolder folder {Paths::At("runtime/profile/command-end/" + Orvane::Core::GuidText::NewCompact()),
+        {Paths::At("runtime/profile/command-end")}};
+    CommandTestSupport::RecordingOwner owner;
+    InterfaceStyles styles;
+    UiContext context {styles};
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QObjectList bare = window.children();
+
+    auto commands = std::make_unique<AppCommands>(owner, context, folder.Path("shortcuts.json"));
+    commands->Attach(window);
+    EXPECT_NE(window.children(), bare);
+    commands.reset();
+    EXPECT_EQ(window.children(), bare) << "the window's watch goes with the service";
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(1);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(1);
+    EXPECT_EQ(owner.PanningEnded, 0);
+    EXPECT_TRUE(owner.Ran.empty());
 }
 
 }
