@@ -338,18 +338,10 @@ void TamselShell::SetupSession()
             .DialogOwner = [this] { return start_->DialogOwner(); },
             .QuitFinished = [this] { return quit_->Finished(); }});
     history_ = std::make_unique<VersionHistory>(*this,
-        VersionHistory::Shell {.ActiveTab = [this] { return tabs_->Active(); },
-            .SaveContext = [this] { return documents_->SaveContext(); },
-            .SaveDraft = [this] { return documents_->SaveDraft(); },
-            .DropTyping = [this] { typing_->End(true); },
-            .FillInspector = [this] { inspector_->FillProperties(); }});
-    quit_ = std::make_unique<QuitSequence>(*this, *output_, *recovery_,
-        QuitSequence::Shell {.StopPdf = [this] { return pictures_->StopPdfForQuit(); },
-            .CancelLayerDrag = [this] { layersPanel_->CancelDrag(); },
-            .ResolveAllDocuments = [this] { return tabs_->ResolveAll(); },
-            .EndTyping = [this] { return typing_->End(false); },
-            .InspectorInput = [this]() -> PendingInspectorInput& { return inspector_->Input(); },
-            .ReleaseTabs = [this] { tabs_->Release(); }});
+        VersionHistory::Parts {.Tabs = *tabs_, .Documents = *documents_, .Typing = *typing_, .Inspector = *inspector_});
+    quit_ = std::make_unique<QuitSequence>(*this, *recovery_,
+        QuitSequence::Parts {.Output = *output_, .Pictures = *pictures_, .Layers = *layersPanel_, .Tabs = *tabs_,
+            .Typing = *typing_, .Inspector = *inspector_});
 }
 
 void TamselShell::SetupCommands()

@@ -7,8 +7,13 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
 #include "localization/UiLanguage.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/PendingInspectorInput.h"
+#include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "mainwindow/placing/PictureInsertion.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/ShellServices.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -45,11 +50,10 @@ private:
 
 }
 
-QuitSequence::QuitSequence(ShellServices& services, LabelOutput& output, QuitRecovery& recovery, Shell shell)
+QuitSequence::QuitSequence(ShellServices& services, QuitRecovery& recovery, Parts parts)
     : services_(services)
-    , output_(output)
     , recovery_(recovery)
-    , shell_(std::move(shell))
+    , parts_(parts)
 {
 }
 
@@ -57,7 +61,7 @@ QCoro::Task<> QuitSequence::Request(bool keep)
 {
     const std::weak_ptr<const bool> alive = alive_;
     if (running_ == 0) {
-        co_await shell_.StopPdf();
+        co_await parts_.Pictures.StopPdfForQuit();
         if (alive.expired()) {
             co_return;
         }
@@ -91,19 +95,19 @@ QCoro::Task<> QuitSequence::Request(bool keep)
 QCoro::Task<bool> QuitSequence::Settle(bool keep)
 {
     services_.Canvas().Cancel();
-    shell_.CancelLayerDrag();
+    parts_.Layers.CancelDrag();
     const std::weak_ptr<const bool> alive = alive_;
-    if (!co_await output_.SettlePrintersForQuit() || alive.expired()) {
+    if (!co_await parts_.Output.SettlePrintersForQuit() || alive.expired()) {
         co_return false;
     }
     if (!keep) {
-        if (!co_await shell_.ResolveAllDocuments() || alive.expired()
+        if (!co_await parts_.Tabs.ResolveAll() || alive.expired()
             || !co_await Dialogs::ResolveDraft(services_.Context(), &services_.Window()) || alive.expired()) {
             co_return false;
         }
         co_return co_await Recovery().FinishOnQuit();
     }
-    if (!shell_.EndTyping() || !co_await services_.ResolveInspectorDraft() || alive.expired()
+    if (!parts_.Typing.End(false) || !co_await services_.ResolveInspectorDraft() || alive.expired()
         || !co_await Dialogs::ResolveDraft(services_.Context(), &services_.Window()) || alive.expired()) {
         co_return false;
     }
@@ -118,7 +122,7 @@ void QuitSequence::Finish(bool keep)
         Recovery().MarkExit(keep ? "keep" : "quit");
     }
     finished_ = true;
-    shell_.ReleaseTabs();
+    parts_.Tabs.Release();
     QWidget* window = &services_.Window();
     for (QWidget* other : QApplication::topLevelWidgets()) {
         if (other != window && other->isVisible()) {
@@ -162,16 +166,16 @@ QCoro::Task<bool> QuitSequence::Unattended()
     ++running_;
     std::exception_ptr failure;
     try {
-        co_await shell_.StopPdf();
+        co_await parts_.Pictures.StopPdfForQuit();
         if (alive.expired()) {
             co_return true;
         }
         services_.Canvas().Cancel();
-        shell_.CancelLayerDrag();
+        parts_.Layers.CancelDrag();
         // Nobody can answer: typed text and valid typed values go into the kept tab, as a save takes
         // them; what cannot be applied stays out.
-        shell_.EndTyping();
-        PendingInspectorInput& input = shell_.InspectorInput();
+        parts_.Typing.End(false);
+        PendingInspectorInput& input = parts_.Inspector.Input();
         if (input.Pending() && input.Valid()) {
             input.Apply();
         }

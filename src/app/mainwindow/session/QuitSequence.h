@@ -1,46 +1,41 @@
 // The one way to end the program, behind closing the window, the commands "quit" and "quit-keep"
 // and the desktop's requests to end: refused while busy, the input modes and pending input settled,
 // each changed tab asked about or every tab kept for the next start, then the exit marker and the
-// windows closed. A part of the main window: it reaches the tabs, the typing and the inspector only
-// through what the window gives it.
+// windows closed. A part of the main window beside the parts it settles.
 #pragma once
 
 #include "mainwindow/session/QuitRecovery.h"
 
-#include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 
 namespace Tamsel {
 
+class InlineTyping;
 class LabelOutput;
-class PendingInspectorInput;
+class LayersPanel;
+class PictureInsertion;
+class PropertyInspector;
 class ShellServices;
+class TabRow;
 
-// UI thread only; the services, the output and the recovery outlive the part.
+// UI thread only; the services, the recovery and the parts outlive the part.
 class QuitSequence {
 public:
-    // What the part needs of the main window.
-    struct Shell {
-        // The PDF step under way stopped and waited for, at most 2 s.
-        std::function<QCoro::Task<>()> StopPdf;
-        // A layer-row drag in progress ended without restacking.
-        std::function<void()> CancelLayerDrag;
-        // Every tab settled with the save prompt, the active one first; false at the first refusal.
-        std::function<QCoro::Task<bool>()> ResolveAllDocuments;
-        // The typing on the label ended, its text written: false when it stays (an input method
-        // composes, or writing failed).
-        std::function<bool()> EndTyping;
-        // Where the window learns of inspector values not yet applied.
-        std::function<PendingInspectorInput&()> InspectorInput;
-        // Every tab let go for good: the tabs in the background closed, none left and none active.
-        std::function<void()> ReleaseTabs;
+    // The parts a quit settles: the PDF step under way, a layer-row drag, every tab with its save
+    // question, the typing on the label and the typed inspector values.
+    struct Parts {
+        LabelOutput& Output;
+        PictureInsertion& Pictures;
+        LayersPanel& Layers;
+        TabRow& Tabs;
+        InlineTyping& Typing;
+        PropertyInspector& Inspector;
     };
 
-    QuitSequence(ShellServices& services, LabelOutput& output, QuitRecovery& recovery, Shell shell);
+    QuitSequence(ShellServices& services, QuitRecovery& recovery, Parts parts);
 
     // "quit" (keep false) asks about each changed tab, "quit-keep" keeps every open tab for the next
     // start without asking. Refused with the busy line while an action runs, silently while a field
@@ -72,9 +67,8 @@ private:
     QuitRecovery& Recovery();
 
     ShellServices& services_;
-    LabelOutput& output_;
     QuitRecovery& recovery_;
-    Shell shell_;
+    Parts parts_;
     std::unique_ptr<QuitRecovery> recoveryOverride_;
     // Quit sequences running: the user's, and a shutdown's that nobody answers beside it.
     int running_ = 0;

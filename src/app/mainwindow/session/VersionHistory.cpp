@@ -8,6 +8,9 @@
 #include "editor/StageEditor.h"
 #include "mainwindow/session/HistoryVersions.h"
 #include "mainwindow/ShellServices.h"
+#include "mainwindow/documents/LabelDocuments.h"
+#include "mainwindow/inline/InlineTyping.h"
+#include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "mainwindow/tabs/TabRow.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -38,15 +41,15 @@ void ReplaceDocumentKeys(Json& target, const Json& source)
 
 }
 
-VersionHistory::VersionHistory(ShellServices& services, Shell shell)
+VersionHistory::VersionHistory(ShellServices& services, Parts parts)
     : services_(services)
-    , shell_(std::move(shell))
+    , parts_(parts)
 {
 }
 
 void VersionHistory::KeepVersion(const std::optional<Json>& document)
 {
-    const std::shared_ptr<EditorWorkspace> active = shell_.ActiveTab();
+    const std::shared_ptr<EditorWorkspace> active = parts_.Tabs.Active();
     if (!active || !active->Session->CurrentShared()) {
         return;
     }
@@ -76,7 +79,7 @@ bool VersionHistory::FileVersionKept(const DocumentSession& session) const
 
 void VersionHistory::RememberFileVersion(const std::shared_ptr<DocumentSession>& session, const std::string& path)
 {
-    const std::shared_ptr<EditorWorkspace> active = shell_.ActiveTab();
+    const std::shared_ptr<EditorWorkspace> active = parts_.Tabs.Active();
     if (!active || active->Session != session) {
         return;
     }
@@ -94,7 +97,7 @@ void VersionHistory::RememberFileVersion(const std::shared_ptr<DocumentSession>&
 
 QCoro::Task<> VersionHistory::Restore()
 {
-    const std::shared_ptr<EditorWorkspace> tab = shell_.ActiveTab();
+    const std::shared_ptr<EditorWorkspace> tab = parts_.Tabs.Active();
     if (!tab) {
         co_return;
     }
@@ -105,9 +108,9 @@ QCoro::Task<> VersionHistory::Restore()
         throw InvalidDataError("История сохранена без изменений: " + *failure);
     }
     std::vector<ChoiceOption> choices = HistoryVersions::Choices(*history);
-    const std::string context = shell_.SaveContext();
+    const std::string context = parts_.Documents.SaveContext();
     const auto unchanged = [&] {
-        if (shell_.ActiveTab() != tab || shell_.SaveContext() != context) {
+        if (parts_.Tabs.Active() != tab || parts_.Documents.SaveContext() != context) {
             throw InvalidDataError(HistoryLabelChanged);
         }
     };
@@ -141,15 +144,15 @@ QCoro::Task<> VersionHistory::Restore()
     }
     unchanged();
 
-    const Json present = shell_.SaveDraft();
+    const Json present = parts_.Documents.SaveDraft();
     KeepVersion(present);
     // The pending input becomes part of the label first, so that one undo returns to it; with none
     // pending this edit changes nothing and makes no undo step.
     services_.Author().Edit([&present](Json& document) { ReplaceDocumentKeys(document, present); });
-    shell_.DropTyping();
-    shell_.FillInspector();
+    parts_.Typing.End(true);
+    parts_.Inspector.FillProperties();
     services_.Author().Edit([&version](Json& document) { ReplaceDocumentKeys(document, version); });
-    shell_.FillInspector();
+    parts_.Inspector.FillProperties();
 }
 
 }

@@ -1,7 +1,7 @@
 // A label's earlier saved versions, kept in history/<label id> of the profile folder: each save kept
 // as a version, the file a save overwrites kept before it, and "История версий", which puts a version
-// picked back into the open tab as undoable edits. A part of the main window: it reaches the tabs,
-// the save's preparation and the typed input only through what the window gives it.
+// picked back into the open tab as undoable edits. A part of the main window beside the tabs, the
+// label files, the typing and the inspector it works with.
 #pragma once
 
 #include "core/json/Json.h"
@@ -9,7 +9,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,27 +17,24 @@
 namespace Tamsel {
 
 class DocumentSession;
-struct EditorWorkspace;
+class InlineTyping;
+class LabelDocuments;
+class PropertyInspector;
 class ShellServices;
+class TabRow;
 
 // UI thread only; the services outlive the part.
 class VersionHistory {
 public:
-    // What the part needs of the main window.
-    struct Shell {
-        // The tab whose label the editor edits; none while no tab is open.
-        std::function<std::shared_ptr<EditorWorkspace>()> ActiveTab;
-        // One text that changes whenever the document, the selection or any typed input changes.
-        std::function<std::string()> SaveContext;
-        // The label as a save would write it: typed text and inspector input applied to a copy.
-        std::function<Orvane::Core::Json()> SaveDraft;
-        // The typing on the label ended, its text dropped.
-        std::function<void()> DropTyping;
-        // The inspector's rows filled again from the label and the selection.
-        std::function<void()> FillInspector;
+    // The active tab, the save's preparation of its label, and the typed input a restore replaces.
+    struct Parts {
+        TabRow& Tabs;
+        LabelDocuments& Documents;
+        InlineTyping& Typing;
+        PropertyInspector& Inspector;
     };
 
-    VersionHistory(ShellServices& services, Shell shell);
+    VersionHistory(ShellServices& services, Parts parts);
 
     // The active label as a new version of its history: the document given, else the session's;
     // nothing without an active tab holding a label, nor when the newest version differs only in
@@ -58,7 +54,7 @@ public:
 
 private:
     ShellServices& services_;
-    Shell shell_;
+    Parts parts_;
     // The newest version of each label's history as this window last kept or met it, by label id.
     std::map<std::string, KnownVersion> knownVersions_;
     // Expires with the part: a restore that awaits a dialog stops when the window went.
