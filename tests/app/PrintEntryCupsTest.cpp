@@ -1,5 +1,6 @@
-// The print entry end to end on a private cupsd: labels chosen for the label printer and sent to a
-// label printer target arrive at its socket as printer commands, pages sent to an ordinary printer
+// The print entry end to end on a private cupsd: labels chosen for the label printer (built for its
+// dpi when the caller gives such pages) and sent to a label printer target arrive at its socket as
+// printer commands, pages sent to an ordinary printer
 // arrive as raster pages, a range of a long print arrives as those pages only, and a printer that
 // does not answer gets nothing and is never reported as sent.
 #include "PrintEntryTestSupport.h"
@@ -131,6 +132,27 @@ TEST_F(PrintEntryCupsTest, LabelsPrintedFromThePrintCommandReachTheLabelPrinter)
     EXPECT_NE(received->find("PRINT 1,2"), std::string::npos);
     EXPECT_TRUE(stage.DialogRequests().empty());
     Server().RemoveQueue("xp-show");
+}
+
+TEST_F(PrintEntryCupsTest, TheLabelPrinterPrintsTheLabelPagesGivenAtItsDpi)
+{
+    AddLabelPrinter("xp-dpi");
+    PrintEntry entry = Entry();
+    std::vector<std::int32_t> dpis;
+    const PrintEntry::LabelPageProvider labelPages = [&dpis](std::int32_t, std::int32_t dpi) {
+        dpis.push_back(dpi);
+        return PrintEntryTestSupport::Label(58, 40);
+    };
+    auto task = entry.Show(&editor, Labels(2), stage.Pages(), {}, {}, true, {}, labelPages);
+    QWidget* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = context.VisibleWindow("ziver-print")) != nullptr; }, 30'000));
+    QTest::mouseClick(DialogFixture::Button(*question, "ziver-print.actions.print"), Qt::LeftButton);
+
+    EXPECT_TRUE(Result(task));
+    ASSERT_TRUE(labels.WaitForDelivery(0, 30s)) << "the label printer received nothing";
+    EXPECT_EQ(dpis, std::vector<std::int32_t> {203}) << "one picture for both, at the printer's dpi";
+    EXPECT_TRUE(stage.built.empty()) << "the drawn pages are for the system print";
+    Server().RemoveQueue("xp-dpi");
 }
 
 TEST_F(PrintEntryCupsTest, ASendToALabelPrinterTargetArrivesAndIsReported)

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -117,28 +116,6 @@ TEST(DirectPrintBatch, ALabelAskedForOutOfOrderIsTheOneAskedFor)
     EXPECT_TRUE(label(6, false) == alone[6]);
 }
 
-// The widths in dots of the bars and spaces along one row, from its first black dot to its last.
-std::vector<std::int32_t> DirectBatchRuns(const Orvane::Print::MonoRaster& raster, std::int32_t row)
-{
-    std::vector<std::int32_t> runs;
-    std::int32_t x = 0;
-    while (x < raster.Width() && !raster.Black(x, row)) {
-        ++x;
-    }
-    std::int32_t last = raster.Width() - 1;
-    while (last >= x && !raster.Black(last, row)) {
-        --last;
-    }
-    for (std::int32_t start = x; x <= last; start = x) {
-        const bool black = raster.Black(x, row);
-        while (x <= last && raster.Black(x, row) == black) {
-            ++x;
-        }
-        runs.push_back(x - start);
-    }
-    return runs;
-}
-
 TEST(DirectPrintBatch, Gs1128ModulesPrintInWholeDotsAndReadBack)
 {
     // 2.14 dots a module at 203 dpi, placed off the dot grid: drawn as it is, its one-module bars are
@@ -170,15 +147,7 @@ TEST(DirectPrintBatch, Gs1128ModulesPrintInWholeDotsAndReadBack)
                 ? LabelJobReading::ZplGraphic(job, route.Profile.WidthDots())
                 : LabelJobReading::TsplBitmap(job, route.Profile.WidthDots(), route.Profile.TsplBitmapOneIsBlack());
             EXPECT_EQ(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128), read[std::size_t(i)]);
-            const std::vector<std::int32_t> runs = DirectBatchRuns(raster, row);
-            ASSERT_FALSE(runs.empty());
-            const std::int32_t narrowest = *std::min_element(runs.begin(), runs.end());
-            std::string widths;
-            for (const std::int32_t run : runs) {
-                widths += std::to_string(run) + " ";
-            }
-            EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [&](std::int32_t run) { return run % narrowest == 0; }))
-                << "every bar and space a whole number of " << narrowest << "-dot modules: " << widths;
+            EXPECT_EQ(LabelJobReading::UnevenRuns(raster, row), "") << "every bar and space a whole number of modules";
         }
     }
 }

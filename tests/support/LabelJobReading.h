@@ -1,12 +1,13 @@
-// The printer's 1-bit picture read back out of TSPL and ZPL label job bytes, and the symbols in
-// such a picture read by zxing-cpp, an independent reader. Header only: for test programs that
-// link the print library and zxing-cpp.
+// The printer's 1-bit picture read back out of TSPL and ZPL label job bytes, the symbols in such a
+// picture read by zxing-cpp, an independent reader, and the widths of its bars. Header only: for
+// test programs that link the print library and zxing-cpp.
 #pragma once
 
 #include "print/jobs/MonoRaster.h"
 
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -111,6 +112,47 @@ inline std::string ReadBack(const Orvane::Print::MonoRaster& raster, ZXing::Barc
 {
     const ZXing::Result result = ReadSymbol(raster, format);
     return result.isValid() ? result.text() : "unreadable";
+}
+
+// The widths in dots of the bars and spaces along one row, from its first black dot to its last.
+inline std::vector<std::int32_t> RowRuns(const Orvane::Print::MonoRaster& raster, std::int32_t row)
+{
+    std::vector<std::int32_t> runs;
+    std::int32_t x = 0;
+    while (x < raster.Width() && !raster.Black(x, row)) {
+        ++x;
+    }
+    std::int32_t last = raster.Width() - 1;
+    while (last >= x && !raster.Black(last, row)) {
+        --last;
+    }
+    for (std::int32_t start = x; x <= last; start = x) {
+        const bool black = raster.Black(x, row);
+        while (x <= last && raster.Black(x, row) == black) {
+            ++x;
+        }
+        runs.push_back(x - start);
+    }
+    return runs;
+}
+
+// Empty when the row crosses bars and each bar and space along it is a whole number of the
+// narrowest one, that is of whole modules; else the widths in dots, for the failure message.
+inline std::string UnevenRuns(const Orvane::Print::MonoRaster& raster, std::int32_t row)
+{
+    const std::vector<std::int32_t> runs = RowRuns(raster, row);
+    if (runs.empty()) {
+        return "no bars";
+    }
+    const std::int32_t narrowest = *std::min_element(runs.begin(), runs.end());
+    if (std::all_of(runs.begin(), runs.end(), [narrowest](std::int32_t run) { return run % narrowest == 0; })) {
+        return {};
+    }
+    std::string widths;
+    for (const std::int32_t run : runs) {
+        widths += std::to_string(run) + " ";
+    }
+    return widths;
 }
 
 }

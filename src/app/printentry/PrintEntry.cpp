@@ -91,7 +91,7 @@ PrintEntry::PrintEntry(UiContext& context, PrintEntryWiring wiring)
 }
 
 QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageProvider pages,
-    std::stop_token cancellation, CurrentData current, bool allowDirect, OnSent onPrinted)
+    std::stop_token cancellation, CurrentData current, bool allowDirect, OnSent onPrinted, LabelPageProvider labelPages)
 {
     // Printing is under way from here to the end, its questions included, as for a send.
     const PrintSendStatus::Counting counting;
@@ -101,7 +101,10 @@ QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageP
         throw CancelledError();
     }
     if (allowDirect) {
-        const DirectOutcome direct = co_await DirectLabels(owner, plan, guarded, cancellation, onPrinted);
+        LabelPageProvider guardedLabels
+            = labelPages ? PrintEntryPages::Guarded(std::move(labelPages), cancellation, current) : LabelPageProvider();
+        const DirectOutcome direct
+            = co_await DirectLabels(owner, plan, guarded, cancellation, onPrinted, std::move(guardedLabels));
         if (direct.Handled) {
             co_return direct.LabelsSent;
         }
@@ -138,8 +141,8 @@ QCoro::Task<bool> PrintEntry::Show(QWidget* owner, SoftwarePrintPlan plan, PageP
     co_return printed;
 }
 
-QCoro::Task<PrintEntry::DirectOutcome> PrintEntry::DirectLabels(
-    QWidget* owner, SoftwarePrintPlan plan, PageProvider pages, std::stop_token cancellation, OnSent onSent)
+QCoro::Task<PrintEntry::DirectOutcome> PrintEntry::DirectLabels(QWidget* owner, SoftwarePrintPlan plan,
+    PageProvider pages, std::stop_token cancellation, OnSent onSent, LabelPageProvider labelPages)
 {
     std::vector<ZiverSize> sizes = PrintAdapters::Sizes(plan);
     const std::optional<ZiverPrinterRoute> route = PrintAdapters::FindRoute(sizes, wiring_->Settings, *wiring_->Catalog);
@@ -157,8 +160,9 @@ QCoro::Task<PrintEntry::DirectOutcome> PrintEntry::DirectLabels(
         co_return DirectOutcome {.Handled = true, .LabelsSent = false};
     }
     DirectPrintProgress::Commands commands {.Total = count, .Stop = cancellation, .JobPrefix = "print"};
+    const PageProvider printed = labelPages ? PrintEntryPages::AtDpi(std::move(labelPages), route->Profile.Dpi()) : pages;
     const DirectPrintProgress::Result result
-        = DirectPrintProgress::Run(context_, owner, *route, std::move(commands), pages, PrintAdapters::Identical(plan));
+        = DirectPrintProgress::Run(context_, owner, *route, std::move(commands), printed, PrintAdapters::Identical(plan));
     const std::int32_t counted = PrintAdapters::Counted(result, count);
     if (counted > 0 && onSent) {
         onSent(counted);

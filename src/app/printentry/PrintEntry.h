@@ -30,6 +30,8 @@ class PrintEntry {
 public:
     // Page i (0-based) of the plan, built on the UI thread; the receiver releases it.
     using PageProvider = PrintAdapters::WindowsPrint::PageProvider;
+    // Page i of the plan as a label printer of `dpi` dots an inch prints it, built on the UI thread.
+    using LabelPageProvider = std::function<std::unique_ptr<Scene>(std::int32_t index, std::int32_t dpi)>;
     // False once the data the pages are built from has changed since the plan was made.
     using CurrentData = std::function<bool()>;
     // The labels or pages handed to the printer.
@@ -52,20 +54,22 @@ public:
 
     // The print command: the label printer first when allowed and one fits, else (after explaining
     // why, and asking for a range when there are too many pages to number) the system print dialog.
+    // The label printer prints `labelPages` at its dpi when they are given, else `pages`.
     // True when something was printed. Counted in the sends in progress while it runs. Fails with
     // "Пустой план печати", TamselError
     // OPERATION_STAGING_CAP, CancelledError, or "Данные изменились. Повторите действие" when a page
     // is built after the data changed.
     QCoro::Task<bool> Show(QWidget* owner, SoftwarePrintPlan plan, PageProvider pages, std::stop_token cancellation,
-        CurrentData current, bool allowDirect, OnSent onPrinted);
+        CurrentData current, bool allowDirect, OnSent onPrinted, LabelPageProvider labelPages = {});
     // Printing on a chosen target with no print dialog: a reachability check, then the label jobs or
     // the silent system print, and the status text. True when the print was handed to the printer.
     // Counted in the sends in progress while it runs.
     QCoro::Task<bool> Send(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
         CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent);
-    // The direct route of Show: the label printer's choice and run.
-    QCoro::Task<DirectOutcome> DirectLabels(
-        QWidget* owner, SoftwarePrintPlan plan, PageProvider pages, std::stop_token cancellation, OnSent onSent);
+    // The direct route of Show: the label printer's choice and run, of `labelPages` at the printer's
+    // dpi when they are given, else of `pages`.
+    QCoro::Task<DirectOutcome> DirectLabels(QWidget* owner, SoftwarePrintPlan plan, PageProvider pages,
+        std::stop_token cancellation, OnSent onSent, LabelPageProvider labelPages = {});
     // Whether printing through the system dialog may go ahead when no label printer takes the labels:
     // asked only when there is a reason to tell ("ziver-print-system").
     QCoro::Task<bool> AcceptSystemRoute(QWidget* owner, std::vector<ZiverSize> sizes);

@@ -8,6 +8,18 @@
 #include <utility>
 
 namespace Tamsel {
+namespace {
+
+// Before each page of a print, whichever provider builds it.
+void CheckBeforePage(const std::stop_token& cancellation, const PrintEntry::CurrentData& current)
+{
+    if (cancellation.stop_requested()) {
+        throw CancelledError();
+    }
+    PrintEntryPages::CheckCurrent(current);
+}
+
+}
 
 void PrintEntryPages::CheckCurrent(const PrintEntry::CurrentData& current)
 {
@@ -21,12 +33,24 @@ PrintEntry::PageProvider PrintEntryPages::Guarded(
 {
     return [pages = std::move(pages), cancellation = std::move(cancellation), current = std::move(current)](
                std::int32_t index) {
-        if (cancellation.stop_requested()) {
-            throw CancelledError();
-        }
-        CheckCurrent(current);
+        CheckBeforePage(cancellation, current);
         return pages(index);
     };
+}
+
+PrintEntry::LabelPageProvider PrintEntryPages::Guarded(
+    PrintEntry::LabelPageProvider pages, std::stop_token cancellation, PrintEntry::CurrentData current)
+{
+    return [pages = std::move(pages), cancellation = std::move(cancellation), current = std::move(current)](
+               std::int32_t index, std::int32_t dpi) {
+        CheckBeforePage(cancellation, current);
+        return pages(index, dpi);
+    };
+}
+
+PrintEntry::PageProvider PrintEntryPages::AtDpi(PrintEntry::LabelPageProvider pages, std::int32_t dpi)
+{
+    return [pages = std::move(pages), dpi](std::int32_t index) { return pages(index, dpi); };
 }
 
 PrintEntry::PageProvider PrintEntryPages::Shifted(PrintEntry::PageProvider pages, std::int32_t offset)

@@ -22,6 +22,10 @@ public:
     // Before each page: CancelledError once cancelled, then the current-data check.
     static PrintEntry::PageProvider Guarded(
         PrintEntry::PageProvider pages, std::stop_token cancellation, PrintEntry::CurrentData current);
+    static PrintEntry::LabelPageProvider Guarded(
+        PrintEntry::LabelPageProvider pages, std::stop_token cancellation, PrintEntry::CurrentData current);
+    // The label printer's pages at its dpi.
+    static PrintEntry::PageProvider AtDpi(PrintEntry::LabelPageProvider pages, std::int32_t dpi);
     // Page i builds page i + offset of the given provider.
     static PrintEntry::PageProvider Shifted(PrintEntry::PageProvider pages, std::int32_t offset);
     // Callable from a worker: each page is built on the UI thread, its failure raised on the caller's.

@@ -1,5 +1,6 @@
 // The main window's commands as a person reaches them: keys in a text box stay the box's, Escape
-// takes back one thing at a time, and one command action runs at a time.
+// takes back one thing at a time, one command action runs at a time, and bare object keys act
+// in the layers list as on the canvas.
 #include "InspectorFixture.h"
 
 #include "commands/CommandFailures.h"
@@ -7,12 +8,14 @@
 #include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -206,4 +209,75 @@ TEST_F(ShellCommandsTest, ObjectsCopiedCutAndPastedWithTheKeysOnTheCanvas)
     EXPECT_EQ(shell->Author().Elements().size(), 3U);
 }
 
+}
+
+TEST_F(ShellCommandsTest, BareObjectKeysActInTheLayersListAsOnTheCanvas)
+{
+    Prepared();
+    const Json document = *shell->Author().Document()->Current();
+    QWidget* well = Element::Element(*shell, "editor.left.layers.well");
+    ASSERT_NE(well, nullptr);
+    auto* rows = well->findChild<Tamsel::RecycledRowsPanel*>();
+    QWidget* viewer = Element::Element(*shell, "editor.left.layers.viewport");
+    QWidget* header = Element::Element(*shell, "editor.left.layers.header");
+    ASSERT_TRUE(rows != nullptr && viewer != nullptr && header != nullptr);
+
+    // Each gives a part of the list the focus: Tab stops on the list's viewer, then on its rows panel.
+    const auto tab = [&](int presses) {
+        header->setFocus(Qt::TabFocusReason);
+        for (int press = 0; press < presses; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Focus;
+        QWidget* Focused;
+    } ways[] = {
+        {"Tab onto the list's viewer", [&] { tab(1); }, viewer},
+        {"Tab on into its rows panel", [&] { tab(2); }, rows},
+        {"a click on the rows panel's empty part", [&] {
+            const QPoint below(rows->width() / 2, rows->height() - 3);
+            ASSERT_EQ(rows->childAt(below), nullptr) << "no row there";
+            QTest::mouseClick(rows, Qt::LeftButton, {}, below);
+        }, rows},
+    };
+    // What each key does on the canvas to the two selected rectangles, from where they were.
+    using Elements = Orvane::Editor::ElementList;
+    const auto moved = [this](const Elements& before, const char* axis, double by) {
+        const Elements now = shell->Author().Elements();
+        return std::abs(now[0][axis].get<double>() - before[0][axis].get<double>() - by) < 1e-9
+            && std::abs(now[1][axis].get<double>() - before[1][axis].get<double>() - by) < 1e-9;
+    };
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        std::function<bool(const Elements& before)> Done;
+    } keys[] = {
+        {"V", Qt::Key_V, [this](const Elements&) { return !shell->Canvas().CreationKind(); }},
+        {"T", Qt::Key_T, [this](const Elements&) { return shell->Canvas().CreationKind() == "text"; }},
+        {"R", Qt::Key_R, [this](const Elements&) { return shell->Canvas().CreationKind() == "rectangle"; }},
+        {"Left", Qt::Key_Left, [&](const Elements& before) { return moved(before, "xMM", -0.1); }},
+        {"Right", Qt::Key_Right, [&](const Elements& before) { return moved(before, "xMM", 0.1); }},
+        {"Up", Qt::Key_Up, [&](const Elements& before) { return moved(before, "yMM", -0.1); }},
+        {"Down", Qt::Key_Down, [&](const Elements& before) { return moved(before, "yMM", 0.1); }},
+        {"Delete", Qt::Key_Delete, [this](const Elements&) { return shell->Author().Elements().empty(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.Name);
+            Load(document);
+            const Elements before = shell->Author().Elements();
+            Select({before[0]["id"].get<std::string>(), before[1]["id"].get<std::string>()});
+            // V has a chosen kind to take back.
+            shell->Canvas().ChooseCreation(key.Key == Qt::Key_V ? std::optional<std::string>("rectangle") : std::nullopt);
+            way.Focus();
+            Settle();
+            ASSERT_EQ(QApplication::focusWidget(), way.Focused);
+            QTest::keyClick(way.Focused, key.Key);
+            Settle();
+            EXPECT_TRUE(key.Done(before));
+        }
+    }
 }

@@ -6,9 +6,14 @@
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/DrawingTools.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -188,6 +193,49 @@ TEST_F(ShellMenusTest, TheShortcutsWindowOpensOnceTakesFindAndHandsItsSearchToTh
     EXPECT_EQ(search->text(), QStringLiteral("сохран"));
     CloseShortcuts(*shell);
     ASSERT_TRUE(DialogTestSupport::Completes(reopened));
+}
+
+TEST_F(ShellMenusTest, FindReachesTheSearchFieldOfTheWindowThatAsksElseTheShortcutsWindows)
+{
+    auto shell = Shell();
+    QCoro::Task<> shortcuts = StartCommand(*shell, "shortcuts");
+    QWidget* shortcutsWindow = WaitForWindow(*shell, "shortcuts");
+    ASSERT_NE(shortcutsWindow, nullptr);
+    QWidget* shortcutsSearch = Element::Element(*shortcutsWindow, "shortcuts.search");
+    ASSERT_NE(shortcutsSearch, nullptr);
+
+    // A notices window with a search field of its own, registered as such a window registers it,
+    // and a button that holds the focus first.
+    std::unique_ptr<Tamsel::DialogWindow> notices = Tamsel::Dialogs::Create(shell->Context(), "notices", "Лицензии", 480, 320);
+    auto* layout = new QVBoxLayout(notices.get());
+    auto* button = new QPushButton(QStringLiteral("Закрыть"), notices.get());
+    const QPointer<Tamsel::UField> own = shell->Context().Field("notices.search", "Поиск", QString(), "", notices.get());
+    layout->addWidget(own);
+    layout->addWidget(button);
+    notices->show();
+    const auto findInNotices = [&] {
+        notices->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(notices.get()));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_F, Qt::ControlModifier);
+        Settle();
+    };
+
+    findInNotices();
+    EXPECT_EQ(QApplication::focusWidget(), own.data()) << "the notices window's own field";
+
+    // The editor has no search of its own: the command run from it reaches the shortcuts window's.
+    QCoro::waitFor(shell->CommandRouting().ExecuteCommand(Command("find"), shell.get()));
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), shortcutsSearch);
+
+    delete own.data();
+    findInNotices();
+    EXPECT_EQ(QApplication::focusWidget(), shortcutsSearch) << "without its own field, the shortcuts window's";
+
+    notices.reset();
+    CloseShortcuts(*shell);
+    ASSERT_TRUE(DialogTestSupport::Completes(shortcuts));
 }
 
 TEST_F(ShellMenusTest, TheSettingsButtonOpensOneSettingsWindowThatFollowsChangesMadeElsewhere)

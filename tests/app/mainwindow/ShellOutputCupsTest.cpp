@@ -1,10 +1,12 @@
 // The main window's print on a private cupsd, with real keys and clicks: Ctrl+P on a label with an
 // EAN-13, the copies asked, the label printer of the window's profile offered and chosen, one TSPL
 // job at the printer's socket whose picture reads back as the EAN-13, and the status line telling
-// what was handed over; a label printer gone from the spooler explained, leading to the printers window.
+// what was handed over; a barcode module between whole printer dots printed in whole dots; a label
+// printer gone from the spooler explained, leading to the printers window.
 #include "ShellOutputSupport.h"
 
 #include "../DialogTestSupport.h"
+#include "appcore/BarcodePreflightTestSupport.h"
 #include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/CupsServerTest.h"
 #include "support/LabelJobReading.h"
@@ -173,6 +175,40 @@ TEST_F(ShellOutputCupsTest, CtrlPPrintsTheCopiesOnTheLabelPrinterAndTheStatusLin
     EXPECT_EQ(Status().toStdString(), "Передано принтеру «xp-shell»: 3 этикетки · 12:00");
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     EXPECT_FALSE(labels.WaitForDelivery(1, 1s)) << "one job";
+    Server().RemoveQueue(queue);
+}
+
+TEST_F(ShellOutputCupsTest, ABarcodeModuleBetweenWholeDotsPrintsInWholeDotsOnTheLabelPrinter)
+{
+    const std::string queue = "xp-dots";
+    Server().AddQueue(queue, labels.SocketUri());
+    SetUpLabelPrinter(queue);
+    // 2.14 dots a module at 203 dpi, off the dot grid: drawn as it is, its one-module bars are two
+    // dots or three side by side.
+    const double module = 2.14 * 25.4 / 203;
+    const std::string ean = "460700465100";
+    const std::string gtin = "0" + ean + Orvane::Barcode::Zint::CheckDigit(ean);
+    const Orvane::Core::Json barcode = PreflightTests::Barcode(2, "gs1128", "(01)" + gtin, 8.3, 10.2, module, 20);
+    ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(TestSupport::Label(58, 40, {barcode}), std::nullopt, false)));
+    DialogTestSupport::Settle();
+
+    PrintCopies(QStringLiteral("1"));
+    QWidget* offer = WaitForWindow("ziver-print", 30s);
+    ASSERT_NE(offer, nullptr) << shell->ErrorText().toStdString();
+    ClickAndWaitClosed(*offer, "ziver-print.actions.print", "ziver-print");
+
+    const std::optional<std::string> received = labels.WaitForDelivery(0, 30s);
+    ASSERT_TRUE(received) << "the label printer received nothing";
+    const std::vector<LabelJobReading::TsplLabel> printed = LabelJobReading::TsplLabels(*received);
+    ASSERT_EQ(printed.size(), 1u);
+    const Orvane::Print::ZiverPrinterProfile printer = ZiverPrinterRouteTestSupport::Profile(58, 40);
+    const Orvane::Print::MonoRaster raster
+        = LabelJobReading::TsplBitmap(printed[0].Job, printer.WidthDots(), printer.TsplBitmapOneIsBlack());
+    EXPECT_EQ(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128), "01" + gtin);
+    // Through the middle of the bars, 20 mm down.
+    EXPECT_EQ(LabelJobReading::UnevenRuns(raster, std::int32_t(20 * 203 / 25.4)), "")
+        << "every bar and space a whole number of modules";
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     Server().RemoveQueue(queue);
 }
 

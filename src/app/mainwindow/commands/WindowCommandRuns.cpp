@@ -3,6 +3,8 @@
 // command action at a time; and what Escape cancels, in order.
 #include "mainwindow/commands/WindowCommands.h"
 
+#include "appearance/elements/UiBinding.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommand.h"
 #include "commands/AppCommands.h"
@@ -40,10 +42,14 @@
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiPause.h"
+#include "toolkit/fields/UField.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace Tamsel {
 
@@ -58,6 +64,9 @@ void StartUnwaited(UiContext& context, QWidget* owner, QCoro::Task<> shown)
 {
     ExceptionFence::Guard(context, owner, std::move(shown));
 }
+
+// The windows whose search field of their own "find" reaches, registered as "<window id>.search".
+constexpr std::array<std::string_view, 3> WindowsWithOwnSearch {"notices", "document-templates", "templates"};
 
 // "nudge.left" moves 0.1 mm left, "nudge.up.large" 1 mm up; y grows downwards.
 std::pair<double, double> NudgeOf(const std::string& id)
@@ -95,7 +104,7 @@ QCoro::Task<> WindowCommands::ExecuteCommand(const AppCommand& command, QWidget*
     } else if (id == "close") {
         co_await CloseFrom(*target);
     } else if (id == "find") {
-        parts_.Shortcuts.FocusSearch();
+        FocusSearch(*target);
     } else if (id == "theme" || id == "theme-previous") {
         parts_.Settings.CycleApplicationTheme();
     } else if (!IsEditor(target) && CommandRules::ApplicationWindow({.Id = UiContext::WindowId(*target)})
@@ -108,6 +117,20 @@ QCoro::Task<> WindowCommands::ExecuteCommand(const AppCommand& command, QWidget*
         std::function<QCoro::Task<>()> action = [this, id, object, target] { return MainAction(id, object, target); };
         co_await services_.ExecuteCommandAction(std::move(action));
     }
+}
+
+void WindowCommands::FocusSearch(QWidget& window)
+{
+    const std::string windowId = UiContext::WindowId(window);
+    if (std::ranges::find(WindowsWithOwnSearch, windowId) != WindowsWithOwnSearch.end()) {
+        const UiBinding* binding = services_.Context().Styles().Find(windowId + ".search");
+        QWidget* field = binding != nullptr ? binding->View() : nullptr;
+        if (dynamic_cast<UField*>(field) != nullptr && field->window() == &window) {
+            field->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+    parts_.Shortcuts.FocusSearch();
 }
 
 QCoro::Task<> WindowCommands::QuitFrom(QPointer<QWidget> window, bool keep)

@@ -106,6 +106,11 @@ bool WindowCommands::ObjectContext(QWidget* focused) const
     if (focused == nullptr) {
         return false;
     }
+    // The list's viewer and rows panel take the focus by Tab and click too; their ids are the
+    // left panel's.
+    if (parts_.Layers.Holds(*focused)) {
+        return true;
+    }
     for (QWidget* at = focused; at != nullptr; at = at->parentWidget()) {
         if (at == &services_.Canvas() || CommandElementIdOf(*at).starts_with("editor.layers.")) {
             return true;

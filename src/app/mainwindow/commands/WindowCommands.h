@@ -113,6 +113,9 @@ private:
     // From the home window: closes it and waits at most 50 × 40 ms for a running action first.
     QCoro::Task<> QuitFrom(QPointer<QWidget> window, bool keep);
     QCoro::Task<> CloseFrom(QWidget& window);
+    // "find": the search field of the window that asked, when it has one of its own; else the
+    // open shortcuts window's.
+    void FocusSearch(QWidget& window);
     QCoro::Task<> ApplicationCommandFrom(std::string id, QPointer<QWidget> window);
     QCoro::Task<> MainAction(std::string id, bool object, QPointer<QWidget> window);
     void RunObjectCommand(const std::string& id);

@@ -49,6 +49,7 @@ QWidget* LayersPanel::Build()
 
     auto* layersView = new UScroll(context, "editor.left.layers.viewport");
     layersView->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    view_ = layersView;
     rows_ = new RecycledRowsPanel(context, 0, 28, false, &density_);
     auto* well = context.Panel("editor.left.layers.well", "Список слоёв", rows_, "", QMargins(4, 4, 4, 4));
     layersView->SetContent(well);
@@ -80,6 +81,11 @@ void LayersPanel::CancelDrag()
 const std::string& LayersPanel::Key() const noexcept
 {
     return list_->Key();
+}
+
+bool LayersPanel::Holds(const QWidget& widget) const
+{
+    return view_ && (&widget == view_ || view_->isAncestorOf(&widget));
 }
 
 }

@@ -3,6 +3,8 @@
 // part of the main window, which it reaches only through what it is given.
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,12 +44,15 @@ public:
     void CancelDrag();
     // What the rows show as last built.
     const std::string& Key() const noexcept;
+    // The widget is the list's viewer or lies inside it: its rows panel, a row, a row's button.
+    bool Holds(const QWidget& widget) const;
 
 private:
     ShellServices& services_;
     DensityManager& density_;
     EditorArrangement& arrangement_;
     Shell shell_;
+    QPointer<QWidget> view_;
     RecycledRowsPanel* rows_ = nullptr;
     std::unique_ptr<LayersList> list_;
 };

@@ -1,5 +1,5 @@
 // "express": the label as a save would write it, its dates fixed at the print clock, printed in the
-// copies asked for through the print entry.
+// copies asked for through the print entry, on a label printer with its barcode modules in whole dots.
 #include "mainwindow/output/LabelOutput.h"
 
 #include "appcore/fileexport/NumberedFields.h"
@@ -44,6 +44,14 @@ PrintEntry::PageProvider ExpressPagesOf(DocumentFields::DocumentPtr document, st
     };
 }
 
+// On a label printer, its barcode modules in whole dots of that printer.
+PrintEntry::LabelPageProvider ExpressLabelsOf(DocumentFields::DocumentPtr document, std::shared_ptr<TextShaper> shaper)
+{
+    return [document = std::move(document), shaper = std::move(shaper)](std::int32_t, std::int32_t dpi) {
+        return SceneBuilder::BuildForLabelPrinter(document, dpi, shaper.get());
+    };
+}
+
 }
 
 QCoro::Task<> LabelOutput::ExpressPrint()
@@ -72,7 +80,9 @@ QCoro::Task<> LabelOutput::ExpressPrint()
     PrintEntry::CurrentData current = StillHolds(stage_, session, generation);
     const std::stop_token uncancelled;
     PrintEntry::OnSent none;
-    co_await entry_.Show(shell_.Window, std::move(plan), pages, uncancelled, std::move(current), true, std::move(none));
+    PrintEntry::LabelPageProvider labels = ExpressLabelsOf(document, stage_.Shaper());
+    co_await entry_.Show(
+        shell_.Window, std::move(plan), pages, uncancelled, std::move(current), true, std::move(none), std::move(labels));
     if (alive.expired()) {
         co_return;
     }
