@@ -160,6 +160,13 @@ namespace {
 
         void DrawLabel(const RulerAxis& axis, double p, const QString& text)
         {
+            // A number the band's end would cut reads as another number ("6" for 60): it is left
+            // out, its tick drawn.
+            const double advance = metrics_->horizontalAdvance(text);
+            const double from = axis.Vertical ? p - advance / 2 : p + TopLabelGap;
+            if (from < axis.Start || from + advance > axis.End) {
+                return;
+            }
             painter_.setPen(QPen(*style_.Text, 1));
             if (!axis.Vertical) {
                 painter_.drawText(QPointF(p + TopLabelGap, axis.Edge + metrics_->ascent()), text);
@@ -170,8 +177,7 @@ namespace {
             painter_.translate(axis.Edge + LeftLabelCentre, p);
             painter_.rotate(-90);
             const double height = metrics_->height();
-            painter_.drawText(
-                QPointF(-metrics_->horizontalAdvance(text) / 2, -height / 2 + metrics_->ascent()), text);
+            painter_.drawText(QPointF(-advance / 2, -height / 2 + metrics_->ascent()), text);
             painter_.setTransform(given);
         }
 

@@ -63,7 +63,7 @@ public:
         std::optional<QRectF> Markers;
     };
     // Both rulers, then the corner and the edge lines, within the painter's clip; the painter is
-    // left as it was given.
+    // left as it was given. A label that would run past either end of its band is left out.
     static void Render(QPainter& painter, const Frame& frame, const Style& style);
 };
 

@@ -24,6 +24,14 @@ std::string_view LengthUnitCaption(std::string_view units)
     return units == "in" ? "дюйм" : "мм";
 }
 
+int HundredthDecimals(std::string_view units)
+{
+    if (units == "cm") {
+        return 3;
+    }
+    return units == "in" ? 4 : 2;
+}
+
 double FromMM(std::string_view units, double millimetres)
 {
     return millimetres / MillimetresPerUnit(units);

@@ -9,6 +9,9 @@ namespace Tamsel {
 double MillimetresPerUnit(std::string_view units);
 // The caption of a length in the units: "см" for "cm", "дюйм" for "in", else "мм".
 std::string_view LengthUnitCaption(std::string_view units);
+// The decimals that show a length to the hundredth of a millimetre the editor keeps: 3 for "cm"
+// (0.01 mm is 0.001 cm), 4 for "in" (0.0004 in), 2 for anything else.
+int HundredthDecimals(std::string_view units);
 // A length in millimetres as shown in the units, and a typed one back; no rounding.
 double FromMM(std::string_view units, double millimetres);
 double ToMM(std::string_view units, double value);

@@ -291,6 +291,54 @@ TEST_F(CanvasRulersDrawing, LabelsBesideTheTopTicksAndTurnedOnTheLeftOnes)
     }
 }
 
+// A label the band's end would cut ("6" and half a "0") is left out; its tick stays, and the labels
+// that fit are drawn whole.
+TEST_F(CanvasRulersDrawing, ALabelThatWouldRunPastItsBandIsLeftOut)
+{
+    look.Text = QBrush(TextColour);
+    look.Ticks = QBrush(TickColour);
+    const struct {
+        const char* name;
+        bool vertical;
+        // A major tick near one end of the band, in pixels, and its millimetres.
+        int tick;
+        double mm;
+        // The band's pixel lines at that end, and one well inside it that still shows a label.
+        std::vector<int> ends;
+        int inside;
+    } rows[] = {
+        // Six pixels before the top band's end at 540.
+        {"top ruler, 60 mm at its end", false, 534, 60, {538, 539}, 300},
+        // Four pixels before the left band's end at 320, the label centred on its tick.
+        {"left ruler, 20 mm at its end", true, 316, 20, {318, 319}, 180},
+        // Three pixels below the left band's start at 50, behind the corner.
+        {"left ruler, 0 mm at its start", true, 53, 0, {50, 51}, 205},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double origin = row.tick - row.mm * Ppm;
+        frame.PaperOffset = row.vertical ? QPointF(250.3, origin) : QPointF(origin, 180.6);
+        const QImage image = Rendered();
+        const auto textAt = [&](int line) {
+            int ink = 0;
+            for (int across = 0; across < 30; ++across) {
+                const QRgb pixel = row.vertical ? image.pixel(40 + across, line) : image.pixel(line, 20 + across);
+                ink += qGreen(pixel) > 0 ? 1 : 0;
+            }
+            return ink;
+        };
+        for (const int line : row.ends) {
+            EXPECT_EQ(textAt(line), 0) << "a cut label at " << line;
+        }
+        EXPECT_GT(qRed(row.vertical ? image.pixel(40 + 25, row.tick) : image.pixel(row.tick, 20 + 25)), 0) << "its tick";
+        int inside = 0;
+        for (int line = row.inside - 40; line < row.inside + 40; ++line) {
+            inside += textAt(line);
+        }
+        EXPECT_GT(inside, 0) << "a label that fits";
+    }
+}
+
 TEST_F(CanvasRulersDrawing, MarkersPointAtThePaperFromTheSelectionsEdges)
 {
     look.Markers = QBrush(MarkerColour);

@@ -50,6 +50,14 @@ TEST(BarcodeStatusText, ErrorsAreListedAloneAndRemarksOnlyWithoutThem)
     EXPECT_EQ(BarcodeStatusText::Look(remarks).Title, "Требует внимания");
     EXPECT_EQ(BarcodeStatusText::Look(remarks).Role, "barcodeWarning");
 
+    // Two checks that word the same finding (an edge and the label's corner): listed once, where it
+    // was first found; errors alike.
+    const std::vector<BarcodeIssue> twice {StatusFinding("a", "warning", "поле"), StatusFinding("a", "warning", "модуль"),
+        StatusFinding("a", "warning", "поле"), StatusFinding("a", "error", "край"), StatusFinding("a", "error", "край")};
+    EXPECT_EQ(StatusMessages(BarcodeStatusText::Select({twice.begin(), twice.begin() + 3}, "a").Shown),
+        (std::vector<std::string> {"поле", "модуль"}));
+    EXPECT_EQ(StatusMessages(BarcodeStatusText::Select(twice, "a").Shown), std::vector<std::string> {"край"});
+
     const Tamsel::BarcodeStatusIssues none = BarcodeStatusText::Select(findings, "c");
     EXPECT_TRUE(none.Shown.empty());
     EXPECT_EQ(BarcodeStatusText::Look(none).Title, "Проверка пройдена");

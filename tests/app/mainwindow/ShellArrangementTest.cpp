@@ -9,6 +9,7 @@
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
+#include "mainwindow/tools/ToolColumn.h"
 #include "support/Files.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/fields/UField.h"
@@ -157,19 +158,37 @@ TEST_F(ShellArrangementTest, TheInspectorsTypedValuesAreSettledBeforeItsDrawerCl
 }
 
 // The scrolling list of tools lines up under the pinned first tool, in ordinary and compact
-// density alike, and stays inside its column.
-TEST_F(ShellArrangementTest, TheToolListLinesUpUnderThePinnedTool)
+// density alike, and every button stands inside its column: where one line of alignments would
+// run past the column's foot (a laptop's 1366 × 768, with or without a taskbar) they stand in pairs.
+TEST_F(ShellArrangementTest, TheToolColumnHoldsEveryButtonLinedUpUnderThePinnedTool)
 {
     const auto shell = Shell();
-    for (const int width : {1280, 700}) {
-        SCOPED_TRACE(width);
-        Resize(*shell, width, 700);
+    shell->Documents().OpenPath(LabelCopy());
+    const struct {
+        int width;
+        int height;
+        bool pairs;
+    } rows[] = {{1920, 1080, false}, {1366, 768, true}, {1366, 728, true}, {1280, 700, true}, {700, 700, true},
+        {1920, 1080, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+        Resize(*shell, row.width, row.height);
         QWidget* column = Element::Element(*shell, "editor.tools.root");
-        const int left = column->mapTo(shell.get(), QPoint(0, 0)).x();
-        for (const char* id : {"editor.tools.select", "editor.tools.rectangle", "editor.tools.align0"}) {
-            QWidget* tool = Element::Element(*shell, id);
-            EXPECT_EQ(tool->mapTo(shell.get(), QPoint(0, 0)).x() - left, (column->width() - tool->width()) / 2) << id;
+        const auto at = [column](const QWidget& button) { return QRect(button.mapTo(column, QPoint(0, 0)), button.size()); };
+        for (const auto& [key, button] : shell->Tools().Buttons()) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), column->size()).contains(at(*button)))
+                << key << " from " << at(*button).top() << " to " << at(*button).bottom() << " of " << column->height();
         }
+        for (const char* id : {"editor.tools.select", "editor.tools.rectangle"}) {
+            QWidget* tool = Element::Element(*shell, id);
+            EXPECT_EQ(at(*tool).left(), (column->width() - tool->width()) / 2) << id;
+        }
+        // The first row of alignments, one button or a pair, in the middle of the column.
+        const QRect first = at(*Element::Element(*shell, "editor.tools.align0"));
+        const QRect second = at(*Element::Element(*shell, "editor.tools.align1"));
+        EXPECT_EQ(second.top() == first.top(), row.pairs);
+        const int rowRight = row.pairs ? second.right() : first.right();
+        EXPECT_EQ(first.left(), column->width() - 1 - rowRight);
     }
 }
 

@@ -98,9 +98,9 @@ TEST_F(ShellBarcodeStatusTest, ErrorsAreListedAloneAndTheRemarksShowAtAResolutio
     EXPECT_EQ(Element::Button(*shell, "editor.barcode.dpi")->Ziver(), "300");
     EXPECT_EQ(Title(), "Требует внимания");
     EXPECT_EQ(Element::Button(*shell, "editor.barcode.status.icon")->Icon(), "validation-warning");
-    EXPECT_EQ(Disclosure()->Ziver(), "3 замечания");
-    EXPECT_EQ(Issues(), (std::vector<std::string> {ModuleRemark, LeftEdgeRemark, LeftEdgeRemark}))
-        << "the same barcode stays expanded";
+    // The left edge and the label's rounded corner both find the missing quiet zone: one remark.
+    EXPECT_EQ(Disclosure()->Ziver(), "2 замечания");
+    EXPECT_EQ(Issues(), (std::vector<std::string> {ModuleRemark, LeftEdgeRemark})) << "the same barcode stays expanded";
 
     Select({sound});
     EXPECT_EQ(Title(), "Проверка пройдена");

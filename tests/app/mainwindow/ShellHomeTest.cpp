@@ -2,7 +2,10 @@
 #include "ShellFixture.h"
 
 #include "appcore/recents/RecentDocuments.h"
+#include "core/json/Json.h"
 #include "home/HomeWindow.h"
+#include "mainwindow/tabs/EditorWorkspace.h"
+#include "mainwindow/tabs/TabRow.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/start/HomeStart.h"
 #include "toolkit/controls/Section.h"
@@ -75,6 +78,43 @@ TEST_F(ShellHomeTest, AnOpenDocumentKeepsTheHomeWindowAwayAndOpeningFromHomeRetu
     QCoro::waitFor(shell->Start().ShowStart());
     Settle();
     EXPECT_EQ(shell->Start().Home(), nullptr);
+}
+
+// With no label left the window is as it was at the start: the home window over the dimmed editor.
+TEST_F(ShellHomeTest, ClosingTheLastTabShowsTheHomeWindowAndClosingAnotherDoesNot)
+{
+    auto shell = Shell();
+    Tamsel::Section* layers = shell->Arrangement().Sections().at("left.layers");
+    for (const char* title : {"A", "B"}) {
+        Orvane::Core::Json label = Orvane::Editor::EditorEngine::Blank(58, 40);
+        label["title"] = title;
+        AddLabel(*shell, label, true);
+    }
+    const auto closeTab = [&](std::size_t index) {
+        Click(Element::Button(*shell, "editor.tabs.items." + shell->Tabs().All().at(index)->Id + ".close"));
+        Settle();
+    };
+
+    closeTab(0);
+    ASSERT_EQ(shell->Tabs().All().size(), 1U);
+    EXPECT_EQ(shell->Start().Home(), nullptr) << "a label is left";
+    EXPECT_FALSE(Dimmed(*shell));
+
+    closeTab(0);
+    ASSERT_TRUE(shell->Tabs().All().empty());
+    QWidget* home = HomeShown(*shell);
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(Dimmed(*shell));
+    EXPECT_FALSE(Element::Element(*shell, "editor.workspace")->isEnabled());
+    EXPECT_TRUE(layers->Suppressed()) << "the empty list shown folded";
+
+    // Its own close brings back the editor, empty, and no second home window comes.
+    QTest::keyClick(home, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Start().Home() == nullptr; }, 3000));
+    Settle();
+    EXPECT_EQ(shell->Start().Home(), nullptr);
+    EXPECT_TRUE(shell->isVisible());
+    EXPECT_FALSE(Dimmed(*shell));
 }
 
 TEST_F(ShellHomeTest, QuittingFromTheHomeWindowDoesNotBringTheEditorBack)

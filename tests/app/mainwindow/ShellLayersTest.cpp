@@ -6,6 +6,8 @@
 #include "support/Guids.h"
 
 #include "editor/DocumentSession.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
+#include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/input/PointerCapture.h"
 
@@ -98,6 +100,29 @@ TEST_F(ShellLayersTest, ARowDragRestacksAndTheWindowsCancelsEndItWithoutChange)
     Release(*shell, row);
     EXPECT_EQ(Order(*shell), "231");
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+}
+
+// Folded by the user, or shown folded while the home window stands in for the editor, the section
+// keeps its header at the top of the panel, where the open one has it.
+TEST_F(ShellLayersTest, TheFoldedSectionKeepsItsHeaderAtThePanelsTop)
+{
+    const auto shell = Shell();
+    AddLabel(*shell, ThreeRectangles());
+    QWidget& panel = *Element::Element(*shell, "editor.left.root");
+    QWidget& header = *Element::Element(*shell, "editor.left.layers.header");
+    Tamsel::Section& layers = *shell->Arrangement().Sections().at("left.layers");
+    const int open = header.mapTo(&panel, QPoint(0, 0)).y();
+    EXPECT_LT(open, 12);
+    const auto folded = [&](const std::function<void()>& fold) {
+        fold();
+        Settle();
+        EXPECT_EQ(header.mapTo(&panel, QPoint(0, 0)).y(), open);
+        layers.SetExpanded(true);
+        layers.SetSuppressed(false);
+        Settle();
+    };
+    folded([&] { Click(&header); });
+    folded([&] { layers.SetSuppressed(true); });
 }
 
 }

@@ -213,6 +213,12 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
     QCoro::waitFor(shell->Documents().Close());
     Settle();
     ASSERT_EQ(shell->Author().Document()->CurrentShared(), nullptr);
+    // The home window that stands in for the editor without a label, closed: the editor's own.
+    QWidget* home = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (home = shell->Context().VisibleWindow("home")) != nullptr; }, 3000));
+    QTest::keyClick(home, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("home") == nullptr; }, 3000));
+    Settle();
     for (const char* id : {"express", "export", "barcode-export"}) {
         EXPECT_FALSE(can(id)) << id << " after the label closed";
     }

@@ -3,21 +3,24 @@
 #include "localization/CountWords.h"
 #include "localization/UiLanguage.h"
 
+#include <set>
+#include <utility>
+
 namespace Tamsel {
 
 BarcodeStatusIssues BarcodeStatusText::Select(const std::vector<BarcodeIssue>& findings, const std::string& elementId)
 {
     BarcodeStatusIssues issues;
     std::vector<BarcodeIssue> remarks;
+    // Two checks may word one finding alike (a quiet zone past an edge and past the label's rounded
+    // corner): the user reads it once.
+    std::set<std::pair<bool, std::string>> listed;
     for (const BarcodeIssue& finding : findings) {
-        if (finding.ElementId() != elementId) {
+        const bool error = finding.Level() == "error";
+        if (finding.ElementId() != elementId || !listed.emplace(error, finding.Message()).second) {
             continue;
         }
-        if (finding.Level() == "error") {
-            issues.Shown.push_back(finding);
-        } else {
-            remarks.push_back(finding);
-        }
+        (error ? issues.Shown : remarks).push_back(finding);
     }
     issues.HasErrors = !issues.Shown.empty();
     if (!issues.HasErrors) {

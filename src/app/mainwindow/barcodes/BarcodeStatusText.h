@@ -11,7 +11,7 @@
 namespace Tamsel {
 
 struct BarcodeStatusIssues {
-    // The errors alone when there are any, else the remarks; in the order found.
+    // The errors alone when there are any, else the remarks; in the order found, each wording once.
     std::vector<BarcodeIssue> Shown;
     bool HasErrors = false;
 };

@@ -5,6 +5,7 @@
 #include "core/document/AuthoringValues.h"
 #include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
+#include "editor/EditorRounding.h"
 #include "mainwindow/inspector/InspectorRows.h"
 #include "mainwindow/inspector/InspectorValues.h"
 
@@ -147,7 +148,12 @@ InspectorRowFill InspectorFillRow(const InspectorFillInput& input, const Inspect
     } else {
         number = InspectorDisplayedNumber(*targets.front(), property);
     }
-    if (number) {
+    if (number && InspectorGeometryRow(row.RowKey())) {
+        // The frame to the hundredth of a millimetre the editor writes it in, whatever a computed
+        // frame (a barcode's, a union's) holds beyond.
+        const double shown = Orvane::Editor::EditorRounding::Hundredths(*number);
+        fill.text = InspectorNumberText(FromMM(input.units, shown), HundredthDecimals(input.units));
+    } else if (number) {
         // Rounded as shown before it is converted, so that a length reads the same in every unit.
         const double shown = std::round(*number * 10000) / 10000;
         fill.text = InspectorNumberText(MillimeterField(row.key) ? FromMM(input.units, shown) : shown);

@@ -45,11 +45,12 @@ double InspectorDisplayedNumber(const Orvane::Core::Json& element, std::string_v
     return property == "barcodeSpacing" ? 1 : 0;
 }
 
-QString InspectorNumberText(double value)
+QString InspectorNumberText(double value, int decimals)
 {
-    const double rounded = std::round(value * 10000) / 10000;
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
     // Rounding may leave a negative zero, which is shown as 0.
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 4)
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', decimals)
         .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
         .replace('.', ',');
 }

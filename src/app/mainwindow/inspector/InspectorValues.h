@@ -16,8 +16,9 @@ bool InspectorApplies(std::string_view kind, std::string_view property);
 // The number a row shows for an element: its value, or the default the element draws with.
 double InspectorDisplayedNumber(const Orvane::Core::Json& element, std::string_view property);
 
-// At most four decimals with the Russian decimal comma: 0.33333 gives "0,3333", 12.5 "12,5".
-QString InspectorNumberText(double value);
+// At most so many decimals (four unless told) with the Russian decimal comma: 0.33333 gives
+// "0,3333", 12.5 "12,5".
+QString InspectorNumberText(double value, int decimals = 4);
 
 // A frame of the inspector's geometry rows: "object.xMM" and the three others.
 bool InspectorGeometryRow(std::string_view rowKey);

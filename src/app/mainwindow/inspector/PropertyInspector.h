@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/json/JsonFwd.h"
+#include "mainwindow/inspector/InspectorSelectionGroups.h"
 #include "mainwindow/inspector/PendingInspectorInput.h"
 
 #include <QString>
@@ -79,7 +80,8 @@ public:
     // --- Filled from the label and the selection, and what was typed applied ---
 
     // Every typed row from the document and the selection unless typed values wait, then every
-    // control of the sections brought into line; runs at every refresh of the window.
+    // control of the sections brought into line; a selection of other kinds than before opens the
+    // groups that edit it (the others stay as they are). Runs at every refresh of the window.
     void Refresh();
     // Every typed row from the document and the selection; no input is pending afterwards.
     void FillProperties();
@@ -114,6 +116,8 @@ private:
     // A panel title band: a disclosure button over its backing.
     QWidget* TitleBand(const std::string& id, const QString& title, std::function<void()> action);
     void FoldAllRightSections();
+    // Opened for the window's eye only: the folds kept in editor-layout.json stay the user's.
+    void OpenGroupsForSelection();
     void UpdateDraftBar();
     // The draft's state changed: the typing's context kept or dropped, the canvas's gestures held
     // while values wait.
@@ -132,6 +136,9 @@ private:
     std::unique_ptr<InspectorDraft> draft_;
     std::unique_ptr<PendingInspectorInput> inputOverride_;
     std::vector<std::function<void()>> controlRefreshes_;
+    // The kinds the groups were last opened for: none selected at the start, whose groups are
+    // those kept in editor-layout.json.
+    InspectorKinds openedFor_;
 
     UZiver* foldAllCaption_ = nullptr;
     QWidget* draftBar_ = nullptr;

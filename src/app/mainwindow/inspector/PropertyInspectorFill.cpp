@@ -7,12 +7,14 @@
 #include "core/services/TamselError.h"
 #include "editor/EditorGeometry.h"
 #include "editor/StageEditor.h"
+#include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/inspector/InspectorFill.h"
 #include "mainwindow/inspector/InspectorMutation.h"
 #include "mainwindow/ShellServices.h"
 #include "toolkit/kit/DesignKit.h"
+#include "toolkit/controls/Section.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/rows/PropertyRow.h"
@@ -44,6 +46,25 @@ void PropertyInspector::Refresh()
         FillProperties();
     }
     RefreshControls();
+    OpenGroupsForSelection();
+}
+
+void PropertyInspector::OpenGroupsForSelection()
+{
+    InspectorKinds kinds = InspectorSelectionKinds(services_.Author().Selection().Pointers());
+    // A group the user folds stays folded until the selection changes its kinds.
+    if (kinds == openedFor_) {
+        return;
+    }
+    openedFor_ = std::move(kinds);
+    const std::map<std::string, Section*>& sections = arrangement_.Sections();
+    for (const std::string_view key : InspectorGroupsToOpen(openedFor_)) {
+        Section& section = *sections.at(std::string(key));
+        if (!section.Expanded()) {
+            section.SetExpanded(true);
+        }
+    }
+    UpdateFoldAllCaption();
 }
 
 void PropertyInspector::AddControlRefresh(std::function<void()> refresh)

@@ -14,7 +14,39 @@
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/scrolling/UScroll.h"
 
+#include <QEvent>
+
 namespace Tamsel {
+namespace {
+
+// The section fills the panel's height while its list shows; folded (by the user, or while the home
+// window stands in for the editor) its header stays at the top instead of in the panel's middle.
+class LayersSectionPlacement final : public QObject {
+public:
+    LayersSectionPlacement(QWidget& list, DockLayout& dock, QWidget& section)
+        : QObject(&list), dock_(dock), section_(section)
+    {
+        list.installEventFilter(this);
+        Place(!list.isHidden());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+            Place(event->type() == QEvent::ShowToParent);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Place(bool open) { dock_.SetPlacement(&section_, {.Vertical = open ? ChildAlignment::Stretch : ChildAlignment::Start}); }
+
+    DockLayout& dock_;
+    QWidget& section_;
+};
+
+}
 
 LayersPanel::LayersPanel(ShellServices& services, DensityManager& density, EditorArrangement& arrangement, Shell shell)
     : services_(services), density_(density), arrangement_(arrangement), shell_(std::move(shell))
@@ -58,6 +90,7 @@ QWidget* LayersPanel::Build()
     layers->setParent(column);
     arrangement_.AddSection("left.layers", *layers);
     dock->Add(layers->Root(), DockSide::Top);
+    new LayersSectionPlacement(*layersView, *dock, *layers->Root());
     list_ = std::make_unique<LayersList>(context, services_.Author(), *rows_,
         [this](const std::function<void()>& action) { services_.Run(action); }, [this] { shell_.ApplyFields(); });
     list_->WatchWorkspace([this] { return shell_.WorkspaceId(); });

@@ -37,9 +37,33 @@ HomeStart::HomeStart(ShellServices& services, LabelDocuments& documents, Session
     , arrangement_(arrangement)
     , editorArea_(editorArea)
 {
+    changedToken_ = services_.Author().Changed.Subscribe([this] { FollowDocument(); });
 }
 
-HomeStart::~HomeStart() = default;
+HomeStart::~HomeStart()
+{
+    services_.Author().Changed.Unsubscribe(changedToken_);
+}
+
+void HomeStart::FollowDocument()
+{
+    const bool open = services_.Author().Document()->CurrentShared() != nullptr;
+    const bool left = documentOpen_ && !open;
+    documentOpen_ = open;
+    if (!left) {
+        return;
+    }
+    // Closing a tab leaves the editor without a label for a moment before the next tab arrives;
+    // only a window still without one once that has run is as it was at the start.
+    const std::weak_ptr<const bool> alive = alive_;
+    QTimer::singleShot(0, &editorArea_, [this, alive] {
+        if (alive.expired() || services_.Author().Document()->CurrentShared() != nullptr || quit_.Running()
+            || quit_.Finished() || !services_.Window().isVisible() || (home_ && home_->window()->isVisible())) {
+            return;
+        }
+        ExceptionFence::Guard(services_.Context(), &services_.Window(), ShowHome());
+    });
+}
 
 HomeWindow* HomeStart::Home() const noexcept
 {

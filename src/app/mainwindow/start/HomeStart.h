@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ public:
     RecentUnits Units() const override;
 
 private:
+    // The last label closed leaves the window as it was at the start: the home window over the
+    // dimmed editor, unless the program quits.
+    void FollowDocument();
     // Opens the home window made by CreateHome through the registry, which keeps it until it closes.
     QCoro::Task<> OpenHome(std::unique_ptr<DialogWindow> window);
 
@@ -79,6 +83,9 @@ private:
     // Made by CreateHome and held until ShowHome opens it.
     std::unique_ptr<DialogWindow> pendingHome_;
     QPointer<HomeWindow> home_;
+    // A label was open at the stage's last change.
+    bool documentOpen_ = false;
+    std::uint64_t changedToken_ = 0;
     // Expires with the part: the start that awaits the recovery offer stops when the window went.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -39,13 +39,23 @@ public:
     // Without a label nothing acts; with one, the tools that are built, the alignments while the
     // selection has a frame, the distributions for more than two participants.
     void Enable(bool documentOpen);
-    // Sized for the density and the captions; the column's width, which its grid column takes.
+    // Sized for the density and the captions, the alignments in pairs while captions show or while
+    // in one line they would not fit the column's height; the column's width, which its grid
+    // column takes.
     double Arrange(bool compact, bool captions);
     // Short captions under the buttons while `on`.
     void ApplyCaptions(bool on);
 
 private:
+    // The column's width while the alignments stand in pairs, and the list's side margins then.
+    static constexpr double PairedWidth = 68;
+    static constexpr int PairedSide = 5;
+
     UButton* Made(const std::string& key, UButton* button);
+    // The sizes for the density and the captions, the alignments in pairs or in one line.
+    void Lay(bool compact, bool captions, bool pairs);
+    // The alignments in one line leave every button above the column's foot.
+    bool OneLineFits() const;
 
     ShellServices& services_;
     DensityManager& density_;

@@ -49,13 +49,24 @@ void ToolColumn::Enable(bool documentOpen)
 
 double ToolColumn::Arrange(bool compact, bool captions)
 {
-    const double tools = captions ? 68 : density_.LargeHits() ? (compact ? 48 : 56) : (compact ? 40 : 48);
+    // The alignments stand in pairs while captions show, and when in one line they would run past
+    // the column's foot: the tools and the alignments together are taller than a laptop's editor.
+    Lay(compact, captions, captions);
+    if (!captions && !OneLineFits()) {
+        Lay(compact, captions, true);
+    }
+    return root_->width();
+}
+
+void ToolColumn::Lay(bool compact, bool captions, bool pairs)
+{
+    const double tools = pairs ? PairedWidth : density_.LargeHits() ? (compact ? 48 : 56) : (compact ? 40 : 48);
     root_->setFixedWidth(static_cast<int>(tools));
     // A scroll area asks for room for bars this one never shows; the list takes the column's width.
     scroll_->setFixedWidth(static_cast<int>(tools));
 
     const int spacing = compact ? 2 : 4;
-    const int side = captions ? 5 : compact ? 4 : 8;
+    const int side = pairs ? PairedSide : compact ? 4 : 8;
     list_->setSpacing(spacing);
     list_->setContentsMargins(side, spacing, side, compact ? 4 : 8);
     const int selectGap = compact ? 4 : 8;
@@ -63,17 +74,23 @@ double ToolColumn::Arrange(bool compact, bool captions)
     frame_->SetPlacement(buttons_.at("select"),
         {.Margins = {selectSide, selectGap, selectSide, 0}, .Horizontal = ChildAlignment::Centre});
 
-    // With captions the alignment buttons stand in pairs (the density rules make them 28 wide).
-    alignPanel_->setProperty("tag", captions ? QStringLiteral("align-pairs") : QString());
+    // In pairs the density rules make the alignment buttons 28 wide.
+    alignPanel_->setProperty("tag", pairs ? QStringLiteral("align-pairs") : QString());
     auto& alignments = static_cast<WrapLayout&>(*alignPanel_->layout());
     for (std::size_t i = 0; i < alignButtons_.size(); ++i) {
         UButton* button = alignButtons_[i];
         const bool last = i + 1 == alignButtons_.size();
-        const QMargins margins = captions ? QMargins(0, 0, i % 2 == 0 ? 2 : 0, 2) : QMargins(0, 0, 0, last ? 0 : spacing);
+        const QMargins margins = pairs ? QMargins(0, 0, i % 2 == 0 ? 2 : 0, 2) : QMargins(0, 0, 0, last ? 0 : spacing);
         alignments.SetPlacement(button, {.Margins = margins});
         density_.ApplyMetric(*button, compact);
     }
-    return tools;
+}
+
+bool ToolColumn::OneLineFits() const
+{
+    // The list as it would stand at the width just fixed (the column takes it at its next layout),
+    // against the room below the pinned tool.
+    return list_->totalHeightForWidth(scroll_->minimumWidth()) <= scroll_->height();
 }
 
 void ToolColumn::ApplyCaptions(bool on)
