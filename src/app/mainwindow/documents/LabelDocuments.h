@@ -108,6 +108,8 @@ private:
     static std::string LocalFilePath(const QUrl& chosen);
     // Fails as OpenPath says.
     OpenedFile ReadForTab(const std::string& path);
+    // Another open tab than the session's is bound to the file and holds what it holds now.
+    bool HeldByAnotherTab(const DocumentSession& session, const std::string& path) const;
     QCoro::Task<> ShowOpened(OpenedFile opened);
 
     ShellServices& services_;

@@ -57,14 +57,17 @@ QCoro::Task<std::string> AskToSave(UiContext& context, QWidget* owner, const std
         {{"save", "Сохранить"}, {"discard", "Не сохранять"}, {"cancel", "Отмена"}});
 }
 
-QCoro::Task<std::string> AskAfterChangeElsewhere(UiContext& context, QWidget* owner, const FileChangedElsewhere& changed)
+// `byAnotherTab`: another tab of this window wrote what the file holds, which is no other computer.
+QCoro::Task<std::string> AskAfterChangeElsewhere(
+    UiContext& context, QWidget* owner, const FileChangedElsewhere& changed, bool byAnotherTab)
 {
     const auto written = std::chrono::duration_cast<std::chrono::milliseconds>(changed.LastWriteTime().time_since_epoch());
     const std::string time
         = QDateTime::fromMSecsSinceEpoch(written.count()).toLocalTime().toString(QStringLiteral("HH:mm")).toStdString();
     const std::string name = std::filesystem::path(changed.Path()).filename().string();
+    const std::string where = byAnotherTab ? "Файл изменён в другой вкладке" : "Файл изменён на другом компьютере";
     return Dialogs::Choice(context, owner, "file-changed", "Сохранение",
-        "Файл изменён на другом компьютере\nФайл «" + name + "» сохранён в " + time + " после того, как вы его открыли.",
+        where + "\nФайл «" + name + "» сохранён в " + time + " после того, как вы его открыли.",
         {{"copy", "Сохранить как копию"}, {"overwrite", "Перезаписать"}, {"cancel", "Отмена"}});
 }
 
@@ -286,7 +289,8 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
     }
     if (!saveAs && !overwrite) {
         if (const std::optional<FileChangedElsewhere> changed = ChangedElsewhereCause(failure)) {
-            const std::string answer = co_await AskAfterChangeElsewhere(context, window, *changed);
+            const bool byAnotherTab = HeldByAnotherTab(*author.Document(), changed->Path());
+            const std::string answer = co_await AskAfterChangeElsewhere(context, window, *changed, byAnotherTab);
             if (alive.expired()) {
                 co_return false;
             }
@@ -305,6 +309,17 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
         throw CommandReportedException(failure);
     }
     co_return false;
+}
+
+bool LabelDocuments::HeldByAnotherTab(const DocumentSession& session, const std::string& path) const
+{
+    // The other tab's reading or saving is what the file holds now.
+    const std::optional<std::string> onDisk = DocumentTarget::OptionalHash(path);
+    return onDisk && std::ranges::any_of(tabs_.All(), [&](const TabRow::Workspace& tab) {
+        const auto& target = tab->Session->Target();
+        return tab->Session.get() != &session && target && Paths::SameDocumentPath(target->Path(), path)
+            && tab->Session->BoundHash() == onDisk;
+    });
 }
 
 QCoro::Task<bool> LabelDocuments::CanDiscard()
