@@ -3,6 +3,7 @@
 // a label is dropped.
 #include "mainwindow/documents/LabelDocuments.h"
 
+#include "appcore/fileexport/ExportFileName.h"
 #include "appcore/scenes/FilePicture.h"
 #include "commands/CommandFailures.h"
 #include "core/json/Json.h"
@@ -22,12 +23,11 @@
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/FileChoice.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/fields/UField.h"
 
 #include <QDateTime>
-#include <QFileDialog>
-#include <QPointer>
 #include <QUrl>
 
 #include <qcoro/qcorofuture.h>
@@ -100,22 +100,6 @@ std::optional<FileChangedElsewhere> ChangedElsewhereCause(const std::exception_p
     } catch (...) {
     }
     return std::nullopt;
-}
-
-// Asks before replacing a file, as the picker does by default.
-QPointer<QFileDialog> SaveLabelDialog(QWidget* owner, const std::string& folder, const std::string& name)
-{
-    auto* dialog = new QFileDialog(owner, QStringLiteral("Сохранить этикетку .ov"));
-    dialog->setObjectName("editor.save-file");
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QStringLiteral("ov"));
-    dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov)"));
-    if (!folder.empty()) {
-        dialog->setDirectory(QString::fromStdString(folder));
-    }
-    dialog->selectFile(QString::fromStdString(name));
-    return dialog;
 }
 
 }
@@ -194,15 +178,21 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
         const bool dialog = saveAs || target.empty() || !HasLabelExtension(target);
         std::optional<DocumentTarget> captured;
         if (dialog) {
-            const std::string folder = bound ? std::filesystem::path(target).parent_path().string() : std::string();
-            // A file of an older form is offered under its name with ".ov", the only form written.
-            const std::string name = suggested ? *suggested
-                : bound                        ? DocumentFileStem(target) + ".ov"
-                                               : std::string("Этикетка.ov");
-            // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-            std::function<QCoro::Task<std::optional<QUrl>>()> ask
-                = [window, folder, name] { return Dialogs::ChosenFile(SaveLabelDialog(window, folder, name)); };
-            const std::optional<QUrl> chosen = co_await context.NativeDialog<std::optional<QUrl>>(std::move(ask));
+            std::vector<std::string> folders = RecentFolders();
+            if (bound) {
+                folders.insert(folders.begin(), std::filesystem::path(target).parent_path().string());
+            }
+            // A file of an older form is offered under its name with ".ov", the only form written; a
+            // label without a file under its title.
+            std::string name = suggested ? *suggested : bound ? DocumentFileStem(target) + ".ov" : ExportFileName::Stem(document) + ".ov";
+            FileQuestion question {.Id = "editor.save-file",
+                .Title = "Сохранить этикетку .ov",
+                .FilterName = "Этикетка .ov",
+                .Patterns = {"*.ov"},
+                .Folder = FileChoice::StartFolder(folders),
+                .Name = std::move(name),
+                .Suffix = "ov"};
+            const std::optional<QUrl> chosen = co_await FileChoice::Save(context, window, std::move(question));
             if (alive.expired()) {
                 co_return false;
             }
