@@ -332,6 +332,8 @@ void TamselShell::SetupSession()
         SessionRecovery::Shell {.Tabs = [this]() -> const std::vector<TabRow::Workspace>& { return tabs_->All(); },
             .ActiveTab = [this] { return tabs_->Active(); },
             .AppendTabs = [this](const std::vector<TabRow::Workspace>& tabs) { tabs_->Append(tabs); },
+            .Holding = [this](const Paths::Selection& file) { return tabs_->Holding(file); },
+            .ReplaceTab = [this](TabRow::Workspace held, TabRow::Workspace by) { return tabs_->Replace(std::move(held), std::move(by)); },
             .SwitchWorkspace = [this](TabRow::Workspace tab) { return tabs_->Switch(std::move(tab)); },
             .RefreshTabs = [this] { tabs_->Refresh(); },
             .FitEditorDocument = [this] { navigation_->FitEditorDocument(); },

@@ -1,8 +1,9 @@
 // The open tabs kept for recovery and offered back at the next start: what the exit marker decides,
 // the tabs restored as they were (unsaved changes, files, the active tab), a bound file changed
-// since as a dirty copy, files changed during the question, discarding then cancelling, a save that
-// takes over a background write, typing written once per 0.4 s, and the writes of quitting, also
-// through the window's own quit sequence.
+// since as a dirty copy, one tab for a file opened before the restore or left twice by the last
+// run, files changed during the question, discarding then cancelling, a save that takes over a
+// background write, typing written once per 0.4 s, and the writes of quitting, also through the
+// window's own quit sequence.
 #include "RecoveryFixture.h"
 
 #include "mainwindow/inline/InlineTyping.h"
@@ -139,6 +140,102 @@ TEST_F(ShellRecoveryTest, ABoundFileChangedSinceComesBackAsAListedCopyThatAsksBe
     Answer(*shell, "document-dirty", "cancel");
     QCoro::waitFor(std::move(closing));
     EXPECT_EQ(shell->Tabs().All().size(), 1U) << "the copy stays until the user says";
+}
+
+TEST_F(ShellRecoveryTest, AFileOpenedBeforeTheRestoreIsOneTabInFrontHoldingTheLastRunsChanges)
+{
+    const struct {
+        const char* name;
+        std::string marker;
+        // Typed into the tab opened before the restore, or none.
+        std::optional<std::string> edited;
+    } rows[] = {
+        {"kept at the end of the session, opened from the command line", "keep", std::nullopt},
+        {"after a crash, restored when asked", DeadRun, std::nullopt},
+        {"changed before the restore: the restored tab is a listed copy", "keep", "Моё"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(Sessions());
+        const LeftBehind left = LeaveSession(row.marker);
+        auto shell = Shell();
+        // Opened first, as the start opens the files it names before the offer.
+        shell->Documents().OpenPath(left.Path);
+        Settle();
+        if (row.edited) {
+            Edit(*shell, *row.edited);
+        }
+        QCoro::Task<> offer = shell->Recovery().BeginOffer();
+        if (row.marker == DeadRun) {
+            Answer(*shell, "recovery-session", "restore");
+        }
+        if (row.edited) {
+            QWidget* message = WaitForWindow(*shell, "message");
+            ASSERT_NE(message, nullptr);
+            EXPECT_TRUE(Element::Text(*message, "message.text").contains(QStringLiteral("Файл")));
+            ClickAndWaitClosed(*shell, *message, "message.close", "message");
+        }
+        QCoro::waitFor(std::move(offer));
+        Settle();
+
+        const auto& tabs = shell->Tabs().All();
+        ASSERT_EQ(tabs.size(), row.edited ? 3U : 2U);
+        const auto& front = tabs[0];
+        EXPECT_EQ(shell->Tabs().Active(), front) << "the label asked for stays in front";
+        ASSERT_TRUE(front->Session->Target().has_value());
+        EXPECT_EQ(front->Session->Target()->Path(), Tamsel::Paths::RealPath(left.Path));
+        EXPECT_TRUE(front->Session->Dirty());
+        EXPECT_EQ(ValueRules::S(front->Session->CurrentShared()->at("elements")[0], "text"), row.edited.value_or("Изменено"));
+        EXPECT_EQ(front->Id == left.BoundId, !row.edited) << "the restored tab in the place of the one opened";
+        if (row.edited) {
+            EXPECT_FALSE(tabs[1]->Session->Target().has_value()) << "the file stays with the changed tab";
+            EXPECT_EQ(ValueRules::S(tabs[1]->Session->CurrentShared()->at("elements")[0], "text"), "Изменено");
+        } else {
+            EXPECT_EQ(shell->Context().VisibleWindow("message"), nullptr) << "no copies to tell of";
+        }
+        EXPECT_EQ(tabs.back()->Id, left.NewId);
+        EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
+    }
+}
+
+TEST_F(ShellRecoveryTest, TwoTabsOfTheLastRunForOneFileComeBackAsOneUnlessTheSecondHoldsChanges)
+{
+    for (const bool secondChanged : {false, true}) {
+        SCOPED_TRACE(secondChanged ? "the second changed" : "both as read");
+        std::filesystem::remove_all(Sessions());
+        const std::string path = files.Write("Сыр.ov", TitledLabel("Сыр").dump());
+        {
+            // As an earlier run left them: each read the file into a tab of its own.
+            auto shell = WorkingShell();
+            for (int tab = 0; tab < 2; ++tab) {
+                // Named: g++ 12 destroys a temporary argument of a coroutine twice.
+                std::optional<std::string> file = path;
+                ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(std::nullopt, std::move(file), false)));
+                Settle();
+            }
+            if (secondChanged) {
+                Edit(*shell, "Изменено");
+            }
+            shell->Recovery().Write();
+            shell->Recovery().MarkExit("keep");
+        }
+        QCoro::Task<> offer;
+        auto shell = NextStart(offer);
+        if (secondChanged) {
+            QWidget* message = WaitForWindow(*shell, "message");
+            ASSERT_NE(message, nullptr);
+            ClickAndWaitClosed(*shell, *message, "message.close", "message");
+        }
+        QCoro::waitFor(std::move(offer));
+        const auto& tabs = shell->Tabs().All();
+        ASSERT_EQ(tabs.size(), secondChanged ? 2U : 1U);
+        ASSERT_TRUE(tabs[0]->Session->Target().has_value());
+        EXPECT_EQ(tabs[0]->Session->Target()->Path(), Tamsel::Paths::RealPath(path));
+        if (secondChanged) {
+            EXPECT_FALSE(tabs[1]->Session->Target().has_value());
+            EXPECT_EQ(ValueRules::S(tabs[1]->Session->CurrentShared()->at("elements")[0], "text"), "Изменено");
+        }
+    }
 }
 
 TEST_F(ShellRecoveryTest, FilesChangedDuringTheQuestionOfferTheErrorChoiceAndThePreviousCopy)

@@ -1,7 +1,7 @@
 // Opening and saving the window's label through the file pickers, driven by real keys and clicks:
-// the older file forms saved as ".ov", refused names, the untitled label named by its file, typed
-// inspector values saved, one save at a time, a file another program rewrote, the save prompt, and
-// the failures of opening.
+// the older file forms saved as ".ov", refused names, a new label offered under its title in the
+// folder last used, the untitled label named by its file, typed inspector values saved, one save
+// at a time, a file another program rewrote, the save prompt, and the failures of opening.
 #include "ShellFixture.h"
 
 #include "core/json/Json.h"
@@ -106,7 +106,6 @@ TEST_F(ShellSaveTest, ANameWithoutOvIsRefusedAndNothingIsWritten)
     Click(shell->Toolbar().Button("save"));
     QFileDialog* picker = DialogTestSupport::OpenFileDialog();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Этикетка.ov"));
     TypeIntoPicker(*picker, files.Path("Склад.txt"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->ErrorText().isEmpty(); }, 3000));
@@ -114,6 +113,21 @@ TEST_F(ShellSaveTest, ANameWithoutOvIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(std::filesystem::is_empty(files.Path()));
     EXPECT_TRUE(shell->Author().Document()->Dirty());
     EXPECT_FALSE(shell->Author().Document()->Target());
+}
+
+TEST_F(ShellSaveTest, ALabelWithoutAFileIsOfferedUnderItsTitleInTheFolderLastUsed)
+{
+    const auto shell = ShellWithNewLabel();
+    shell->Author().Edit([](Json& document) { document["title"] = "Цены: молоко/сыр"; });
+    const TempFolder used;
+    shell->Documents().Remember(used.Write("Прошлая.ov", "{}"));
+    Click(shell->Toolbar().Button("save"));
+    QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(NameField(*picker)->text(), QStringLiteral("Цены_ молоко_сыр.ov")) << "the title, safe for a file name";
+    EXPECT_EQ(picker->directory().absolutePath().toStdString(), used.Path()) << "the folder of the newest recent document";
+    QTest::keyClick(picker, Qt::Key_Escape);
+    Settle();
 }
 
 TEST_F(ShellSaveTest, ALabelChangedWhileThePickerWaitsIsNotWritten)

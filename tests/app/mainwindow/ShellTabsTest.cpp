@@ -1,7 +1,8 @@
 // Several labels as tabs, driven by real clicks, drags and keys: names and the unsaved mark, what a
 // tab keeps while another is active, closing in the strip's order, dragging a tab to another place
 // and cancelling the drag, the tab menu with renaming and duplicating, a file opened twice or by
-// another name, several files from the picker, and quitting that settles every tab.
+// another name, a file two tabs hold saved from both, several files from the picker, and quitting
+// that settles every tab.
 #include "ShellFixture.h"
 
 #include "../LookSupport.h"
@@ -366,6 +367,30 @@ TEST_F(ShellTabsTest, AFileOpenTwiceOrByAnotherNameIsOneTabAndOneDifferingInCase
     Settle();
     EXPECT_EQ(shell->Tabs().All().size(), 3U) << "another file on a case-sensitive disk";
     EXPECT_EQ(Shown(2), QStringLiteral("Молоко — МОЛОКО.ov"));
+}
+
+TEST_F(ShellTabsTest, AFileTwoTabsHoldIsSaidToBeChangedInTheOtherTabNotOnAnotherComputer)
+{
+    const std::string path = LabelFile("Молоко.ov", "Молоко");
+    // Two tabs of one file, as an earlier start could leave them.
+    for (int tab = 0; tab < 2; ++tab) {
+        // Named: g++ 12 destroys a temporary argument of a coroutine twice.
+        std::optional<std::string> file = path;
+        ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(std::nullopt, std::move(file), false)));
+        Settle();
+    }
+    shell->Author().Edit([](Json& document) { document["gridMM"] = 2.5; });
+    ASSERT_TRUE(QCoro::waitFor(shell->Documents().Save(false))) << shell->ErrorText().toStdString();
+    Click(TabButton(0));
+    shell->Author().Edit([](Json& document) { document["gridMM"] = 5; });
+
+    auto saving = shell->Documents().Save(false);
+    QWidget* question = WaitForWindow(*shell, "file-changed");
+    ASSERT_NE(question, nullptr) << shell->ErrorText().toStdString();
+    EXPECT_TRUE(Element::Text(*question, "file-changed.message").startsWith(QStringLiteral("Файл изменён в другой вкладке\nФайл «Молоко.ov» сохранён в ")))
+        << Element::Text(*question, "file-changed.message").toStdString();
+    Answer(*shell, "file-changed", "cancel");
+    EXPECT_FALSE(QCoro::waitFor(std::move(saving)));
 }
 
 TEST_F(ShellTabsTest, SeveralFilesFromThePickerOpenInTurnAndAnUnreadableOneIsSaidOnce)

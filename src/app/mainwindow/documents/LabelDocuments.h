@@ -63,8 +63,9 @@ public:
     void OpenPath(const std::string& path);
     // OpenPath for callers that wait for the switch too.
     QCoro::Task<> OpenLabel(std::string path);
-    // The picker "Открыть этикетки" (several files unless the home window asks), each chosen file
-    // opened in turn; a file's failure in the error line, the next file then follows.
+    // The chooser "Открыть этикетки" (several files unless the home window asks), started in the
+    // folder of the newest recent document, else the documents folder; each chosen file opened in
+    // turn, a file's failure in the error line, the next file then follows.
     QCoro::Task<> OpenPicked();
     // A blank label in a tab of its own, until the new-label wizard comes.
     QCoro::Task<> New();
@@ -104,10 +105,15 @@ private:
         std::shared_ptr<EditorWorkspace> Read;
         std::string Path;
     };
+    // The folder of the newest recent document, which the last opening or saving put first; none
+    // without one.
+    std::vector<std::string> RecentFolders() const;
     // The chosen file's path; "LOCAL_FILE_REQUIRED" for a file that is not on this computer.
     static std::string LocalFilePath(const QUrl& chosen);
     // Fails as OpenPath says.
     OpenedFile ReadForTab(const std::string& path);
+    // Another open tab than the session's is bound to the file and holds what it holds now.
+    bool HeldByAnotherTab(const DocumentSession& session, const std::string& path) const;
     QCoro::Task<> ShowOpened(OpenedFile opened);
 
     ShellServices& services_;

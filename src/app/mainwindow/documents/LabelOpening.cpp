@@ -16,14 +16,11 @@
 #include "platform/IoError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/FileChoice.h"
 
-#include <QFileDialog>
-#include <QPointer>
 #include <QUrl>
 
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 namespace Tamsel {
@@ -59,16 +56,6 @@ template <typename Step> void WithOpenFailure(const std::string& path, const Ste
     } catch (const JsonParseError& json) {
         ThrowOpenFailure(fileName, R::Error(json));
     }
-}
-
-QPointer<QFileDialog> OpenLabelDialog(QWidget* owner, bool several)
-{
-    auto* dialog = new QFileDialog(owner, QStringLiteral("Открыть этикетки"));
-    dialog->setObjectName("editor.open-file");
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov *.qdzm *.orvane)"));
-    return dialog;
 }
 
 // The path as the user or a caller gave it, made absolute and checked for reading.
@@ -145,10 +132,15 @@ QCoro::Task<> LabelDocuments::OpenPicked()
     const bool fromHome = home != nullptr && home->isVisible();
     QWidget* owner = fromHome ? static_cast<QWidget*>(home) : &services_.Window();
     const std::weak_ptr<const bool> alive = alive_;
-    // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-    std::function<QCoro::Task<std::vector<QUrl>>()> ask
-        = [owner, fromHome] { return Dialogs::ChosenFiles(OpenLabelDialog(owner, !fromHome)); };
-    const std::vector<QUrl> chosen = co_await services_.Context().NativeDialog<std::vector<QUrl>>(std::move(ask));
+    FileQuestion question {.Id = "editor.open-file",
+        .Title = "Открыть этикетки",
+        .FilterName = "Этикетка .ov",
+        .Patterns = {"*.ov", "*.qdzm", "*.orvane"},
+        .Folder = FileChoice::StartFolder(RecentFolders()),
+        .Name = {},
+        .Suffix = {}};
+    const bool several = !fromHome;
+    const std::vector<QUrl> chosen = co_await FileChoice::Open(services_.Context(), owner, std::move(question), several);
     for (const QUrl& file : chosen) {
         if (alive.expired()) {
             co_return;
@@ -170,6 +162,15 @@ QCoro::Task<> LabelDocuments::New()
     document["title"] = UiLanguage::Text("Без названия");
     // An empty label is its own saved state: closing it untouched asks nothing.
     co_await tabs_.AddDocument(std::move(document), std::nullopt, true);
+}
+
+std::vector<std::string> LabelDocuments::RecentFolders() const
+{
+    const Recents recents = RecentDocuments::ReadClosed(services_.ProfileFolder());
+    if (recents.empty()) {
+        return {};
+    }
+    return {std::filesystem::path(recents.front().Path).parent_path().string()};
 }
 
 std::vector<std::pair<std::string, std::string>> LabelDocuments::RecentEntries() const

@@ -3,6 +3,7 @@
 // a label is dropped.
 #include "mainwindow/documents/LabelDocuments.h"
 
+#include "appcore/fileexport/ExportFileName.h"
 #include "appcore/scenes/FilePicture.h"
 #include "commands/CommandFailures.h"
 #include "core/json/Json.h"
@@ -22,12 +23,11 @@
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/FileChoice.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/fields/UField.h"
 
 #include <QDateTime>
-#include <QFileDialog>
-#include <QPointer>
 #include <QUrl>
 
 #include <qcoro/qcorofuture.h>
@@ -57,14 +57,17 @@ QCoro::Task<std::string> AskToSave(UiContext& context, QWidget* owner, const std
         {{"save", "Сохранить"}, {"discard", "Не сохранять"}, {"cancel", "Отмена"}});
 }
 
-QCoro::Task<std::string> AskAfterChangeElsewhere(UiContext& context, QWidget* owner, const FileChangedElsewhere& changed)
+// `byAnotherTab`: another tab of this window wrote what the file holds, which is no other computer.
+QCoro::Task<std::string> AskAfterChangeElsewhere(
+    UiContext& context, QWidget* owner, const FileChangedElsewhere& changed, bool byAnotherTab)
 {
     const auto written = std::chrono::duration_cast<std::chrono::milliseconds>(changed.LastWriteTime().time_since_epoch());
     const std::string time
         = QDateTime::fromMSecsSinceEpoch(written.count()).toLocalTime().toString(QStringLiteral("HH:mm")).toStdString();
     const std::string name = std::filesystem::path(changed.Path()).filename().string();
+    const std::string where = byAnotherTab ? "Файл изменён в другой вкладке" : "Файл изменён на другом компьютере";
     return Dialogs::Choice(context, owner, "file-changed", "Сохранение",
-        "Файл изменён на другом компьютере\nФайл «" + name + "» сохранён в " + time + " после того, как вы его открыли.",
+        where + "\nФайл «" + name + "» сохранён в " + time + " после того, как вы его открыли.",
         {{"copy", "Сохранить как копию"}, {"overwrite", "Перезаписать"}, {"cancel", "Отмена"}});
 }
 
@@ -97,22 +100,6 @@ std::optional<FileChangedElsewhere> ChangedElsewhereCause(const std::exception_p
     } catch (...) {
     }
     return std::nullopt;
-}
-
-// Asks before replacing a file, as the picker does by default.
-QPointer<QFileDialog> SaveLabelDialog(QWidget* owner, const std::string& folder, const std::string& name)
-{
-    auto* dialog = new QFileDialog(owner, QStringLiteral("Сохранить этикетку .ov"));
-    dialog->setObjectName("editor.save-file");
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QStringLiteral("ov"));
-    dialog->setNameFilter(QStringLiteral("Этикетка .ov (*.ov)"));
-    if (!folder.empty()) {
-        dialog->setDirectory(QString::fromStdString(folder));
-    }
-    dialog->selectFile(QString::fromStdString(name));
-    return dialog;
 }
 
 }
@@ -191,15 +178,21 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
         const bool dialog = saveAs || target.empty() || !HasLabelExtension(target);
         std::optional<DocumentTarget> captured;
         if (dialog) {
-            const std::string folder = bound ? std::filesystem::path(target).parent_path().string() : std::string();
-            // A file of an older form is offered under its name with ".ov", the only form written.
-            const std::string name = suggested ? *suggested
-                : bound                        ? DocumentFileStem(target) + ".ov"
-                                               : std::string("Этикетка.ov");
-            // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-            std::function<QCoro::Task<std::optional<QUrl>>()> ask
-                = [window, folder, name] { return Dialogs::ChosenFile(SaveLabelDialog(window, folder, name)); };
-            const std::optional<QUrl> chosen = co_await context.NativeDialog<std::optional<QUrl>>(std::move(ask));
+            std::vector<std::string> folders = RecentFolders();
+            if (bound) {
+                folders.insert(folders.begin(), std::filesystem::path(target).parent_path().string());
+            }
+            // A file of an older form is offered under its name with ".ov", the only form written; a
+            // label without a file under its title.
+            std::string name = suggested ? *suggested : bound ? DocumentFileStem(target) + ".ov" : ExportFileName::Stem(document) + ".ov";
+            FileQuestion question {.Id = "editor.save-file",
+                .Title = "Сохранить этикетку .ov",
+                .FilterName = "Этикетка .ov",
+                .Patterns = {"*.ov"},
+                .Folder = FileChoice::StartFolder(folders),
+                .Name = std::move(name),
+                .Suffix = "ov"};
+            const std::optional<QUrl> chosen = co_await FileChoice::Save(context, window, std::move(question));
             if (alive.expired()) {
                 co_return false;
             }
@@ -286,7 +279,8 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
     }
     if (!saveAs && !overwrite) {
         if (const std::optional<FileChangedElsewhere> changed = ChangedElsewhereCause(failure)) {
-            const std::string answer = co_await AskAfterChangeElsewhere(context, window, *changed);
+            const bool byAnotherTab = HeldByAnotherTab(*author.Document(), changed->Path());
+            const std::string answer = co_await AskAfterChangeElsewhere(context, window, *changed, byAnotherTab);
             if (alive.expired()) {
                 co_return false;
             }
@@ -305,6 +299,17 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
         throw CommandReportedException(failure);
     }
     co_return false;
+}
+
+bool LabelDocuments::HeldByAnotherTab(const DocumentSession& session, const std::string& path) const
+{
+    // The other tab's reading or saving is what the file holds now.
+    const std::optional<std::string> onDisk = DocumentTarget::OptionalHash(path);
+    return onDisk && std::ranges::any_of(tabs_.All(), [&](const TabRow::Workspace& tab) {
+        const auto& target = tab->Session->Target();
+        return tab->Session.get() != &session && target && Paths::SameDocumentPath(target->Path(), path)
+            && tab->Session->BoundHash() == onDisk;
+    });
 }
 
 QCoro::Task<bool> LabelDocuments::CanDiscard()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryRecords.h"
 #include "mainwindow/session/QuitRecovery.h"
 #include "toolkit/context/UiTimer.h"
@@ -43,6 +44,10 @@ public:
         std::function<Workspace()> ActiveTab;
         // Restored tabs put at the end of the strip, not yet switched to.
         std::function<void(const std::vector<Workspace>&)> AppendTabs;
+        // The open tab bound to the file (by its identity on disk), or none.
+        std::function<Workspace(const Paths::Selection& file)> Holding;
+        // A restored tab in the place of an open one, which goes (see TabRow::Replace).
+        std::function<QCoro::Task<bool>(Workspace held, Workspace by)> ReplaceTab;
         // False when the switch was refused or the tab is gone.
         std::function<QCoro::Task<bool>(Workspace)> SwitchWorkspace;
         std::function<void()> RefreshTabs;

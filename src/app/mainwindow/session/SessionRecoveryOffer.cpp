@@ -27,6 +27,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -259,9 +260,27 @@ void SessionRecovery::ApplyChoice(const std::optional<RecoveryContext>& capture,
 
 QCoro::Task<> SessionRecovery::RestoreTabs(const RecoveryRecord& record, std::vector<Workspace>& restored)
 {
+    // A label opened since the start (from the command line or a hand-over) stays in front.
+    const Workspace front = shell_.ActiveTab();
+    // One file, one tab: a tab opened since the start for a file of the last run gives its place to
+    // the restored tab, which holds all that tab read and the changes of the last run; a tab that
+    // holds changes of its own keeps the file, and the restored one comes back as a copy. So does a
+    // second tab of the last run for one file, unless it holds nothing the first does not.
+    std::vector<std::pair<Workspace, Workspace>> replacing;
     std::vector<std::string> copies;
     for (const RecoveredTab& recovered : record.Tabs) {
-        const std::optional<Paths::Selection> file = RecoveryUnchangedFile(recovered);
+        std::optional<Paths::Selection> file = RecoveryUnchangedFile(recovered);
+        const bool restoredAlready = file && std::ranges::any_of(restored, [&file](const Workspace& tab) {
+            return Paths::SameDocumentPath(tab->Session->Target() ? std::optional(tab->Session->Target()->Path()) : std::nullopt, file->Path());
+        });
+        if (restoredAlready && !recovered.Dirty) {
+            continue;
+        }
+        Workspace held = file ? shell_.Holding(*file) : nullptr;
+        if (restoredAlready || (held && held->Session->Dirty())) {
+            file.reset();
+            held = nullptr;
+        }
         const bool copy = recovered.Path && !file;
         if (copy) {
             copies.push_back(ValueRules::S(recovered.Document, "title"));
@@ -277,18 +296,40 @@ QCoro::Task<> SessionRecovery::RestoreTabs(const RecoveryRecord& record, std::ve
         }
         const std::string id = recovered.Id.empty() ? Orvane::Core::GuidText::New() : recovered.Id;
         restored.push_back(std::make_shared<EditorWorkspace>(EditorWorkspace {id, std::move(session), {}, 1.0, std::nullopt}));
+        if (held) {
+            replacing.emplace_back(std::move(held), restored.back());
+        }
     }
     for (const Workspace& tab : restored) {
         if (std::ranges::any_of(shell_.Tabs(), [&tab](const Workspace& open) { return open->Id == tab->Id; })) {
             throw InvalidOperationError("Эта этикетка уже открыта");
         }
     }
-    shell_.AppendTabs(restored);
     const auto named = std::ranges::find_if(restored, [&record](const Workspace& tab) { return record.Active && tab->Id == *record.Active; });
-    const Workspace target = named != restored.end() ? *named : restored.front();
-    restored.clear();
+    Workspace target = front ? front : named != restored.end() ? *named : restored.front();
+    std::vector<Workspace> appended;
+    for (const Workspace& tab : restored) {
+        if (std::ranges::none_of(replacing, [&tab](const auto& pair) { return pair.second == tab; })) {
+            appended.push_back(tab);
+        }
+    }
+    shell_.AppendTabs(appended);
+    std::erase_if(restored, [&appended](const Workspace& tab) { return std::ranges::find(appended, tab) != appended.end(); });
     const std::weak_ptr<const bool> alive = alive_;
-    co_await shell_.SwitchWorkspace(target);
+    for (const auto& [held, by] : replacing) {
+        if (held == target) {
+            target = by;
+        }
+        // Refused, both tabs stay: nothing the restored one holds is lost.
+        QCoro::Task<bool> replacement = shell_.ReplaceTab(held, by);
+        co_await std::move(replacement);
+        if (alive.expired()) {
+            co_return;
+        }
+        std::erase(restored, by);
+    }
+    QCoro::Task<bool> switching = shell_.SwitchWorkspace(target);
+    co_await std::move(switching);
     if (alive.expired()) {
         co_return;
     }

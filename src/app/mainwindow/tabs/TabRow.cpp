@@ -69,7 +69,9 @@ QCoro::Task<bool> TabRow::AddDocument(std::optional<Json> document, std::optiona
         file.emplace(*path, false);
     }
     Workspace tab = Prepare(document, file, pristine);
-    co_return co_await Add(std::move(tab), file ? std::optional<std::string>(file->Path()) : std::nullopt);
+    // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
+    std::optional<std::string> bound = file ? std::optional<std::string>(file->Path()) : std::nullopt;
+    co_return co_await Add(std::move(tab), std::move(bound));
 }
 
 QCoro::Task<bool> TabRow::Add(Workspace tab, std::optional<std::string> path)
@@ -119,6 +121,25 @@ QCoro::Task<bool> TabRow::Add(Workspace tab, std::optional<std::string> path)
 void TabRow::Append(const std::vector<Workspace>& tabs)
 {
     tabs_.insert(tabs_.end(), tabs.begin(), tabs.end());
+}
+
+QCoro::Task<bool> TabRow::Replace(Workspace held, Workspace by)
+{
+    const auto found = std::ranges::find(tabs_, held);
+    if (found == tabs_.end()) {
+        co_return false;
+    }
+    tabs_.insert(found, by);
+    if (held == active_) {
+        const std::weak_ptr<const bool> alive = alive_;
+        if (!co_await Switch(by) || alive.expired()) {
+            co_return false;
+        }
+    }
+    std::erase(tabs_, held);
+    held->Session->Close();
+    Refresh();
+    co_return true;
 }
 
 QCoro::Task<bool> TabRow::Switch(Workspace tab)

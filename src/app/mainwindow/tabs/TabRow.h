@@ -90,6 +90,9 @@ public:
     QCoro::Task<bool> Add(Workspace tab, std::optional<std::string> path);
     // Tabs made elsewhere (restored after a crash) put at the end; the active tab stays.
     void Append(const std::vector<Workspace>& tabs);
+    // `by` takes the place of the open tab `held`, and the editor with it when `held` is active;
+    // `held` then goes, its session closed. False when the switch was refused: both tabs stay.
+    QCoro::Task<bool> Replace(Workspace held, Workspace by);
     // The editor and the canvas handed to the tab, the leaving tab keeping its selection and zoom;
     // typed inspector values are settled first. False when that was refused or the tab is gone.
     QCoro::Task<bool> Switch(Workspace tab);
