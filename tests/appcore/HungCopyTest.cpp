@@ -181,25 +181,4 @@ TEST_F(HungCopyTest, TheSavedThemeIsTheSettingsTextOrNone)
     }
 }
 
-TEST(SavedTheme, TheRunsThemeIsTheSavedOneAsTheStyleEngineKnowsIt)
-{
-    const struct {
-        std::optional<std::string> saved;
-        bool systemDark;
-        const char* theme;
-    } rows[] = {
-        {std::nullopt, false, "Dark"},
-        {"Dark", false, "Dark"},
-        {"Light", true, "Light"},
-        {"Gray", false, "Light"},
-        {"System", false, "Light"},
-        {"System", true, "Dark"},
-        {"dark", false, "Dark"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.saved.value_or("none"));
-        EXPECT_EQ(Tamsel::SavedTheme::Effective(row.saved, row.systemDark), row.theme);
-    }
-}
-
 }

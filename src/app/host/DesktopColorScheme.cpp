@@ -16,21 +16,35 @@ const QString SchemeKey = QStringLiteral("color-scheme");
 constexpr int ReadTimeoutMs = 500;
 
 // "Read" wraps the value in one variant more than the signal does; either is unwrapped here.
-bool MeansDark(QVariant value)
+std::optional<std::uint32_t> SchemeOf(QVariant value)
 {
     while (value.userType() == qMetaTypeId<QDBusVariant>()) {
         value = qvariant_cast<QDBusVariant>(value).variant();
     }
     bool number = false;
     const uint scheme = value.toUInt(&number);
-    return number && scheme == 1;
+    return number ? std::optional<std::uint32_t>(scheme) : std::nullopt;
+}
+
+std::optional<std::uint32_t> ReadScheme(const QDBusConnection& bus)
+{
+    if (!bus.isConnected()) {
+        return std::nullopt;
+    }
+    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, QStringLiteral("Read"));
+    read << AppearanceGroup << SchemeKey;
+    const QDBusMessage reply = bus.call(read, QDBus::Block, ReadTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    return SchemeOf(reply.arguments().constFirst());
 }
 
 }
 
 DesktopColorScheme::DesktopColorScheme(QDBusConnection bus)
     : bus_(std::move(bus))
-    , prefersDark_(ReadPrefersDark(bus_))
+    , scheme_(ReadScheme(bus_))
 {
     if (bus_.isConnected()) {
         bus_.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
@@ -46,24 +60,12 @@ DesktopColorScheme::~DesktopColorScheme()
     }
 }
 
-bool DesktopColorScheme::ReadPrefersDark(const QDBusConnection& bus)
-{
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage read = QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, QStringLiteral("Read"));
-    read << AppearanceGroup << SchemeKey;
-    const QDBusMessage reply = bus.call(read, QDBus::Block, ReadTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && MeansDark(reply.arguments().constFirst());
-}
-
 void DesktopColorScheme::SettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
 {
     if (group != AppearanceGroup || key != SchemeKey) {
         return;
     }
-    prefersDark_ = MeansDark(value.variant());
+    scheme_ = SchemeOf(value.variant());
     if (changed_) {
         changed_();
     }

@@ -1,4 +1,4 @@
-// The theme of this run.
+// The one rule for the theme shown, and the run's theme.
 #include "host/ProgramTheme.h"
 
 #include "appcore/host/start/SavedTheme.h"
@@ -6,9 +6,21 @@
 
 namespace Tamsel::ProgramTheme {
 
+std::string Shown(const std::optional<std::string>& asked, const DesktopScheme& desktop)
+{
+    if (asked == "Dark") {
+        return "Dark";
+    }
+    if (asked == "Light" || asked == "Gray") {
+        return "Light";
+    }
+    return desktop.ColorScheme() == DesktopScheme::PrefersDark ? "Dark" : "Light";
+}
+
 std::string Read()
 {
-    return SavedTheme::Effective(SavedTheme::Read(), DesktopColorScheme::ReadPrefersDark());
+    const DesktopColorScheme desktop;
+    return Shown(SavedTheme::Read(), desktop);
 }
 
 }

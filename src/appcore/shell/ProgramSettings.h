@@ -9,8 +9,9 @@ namespace Tamsel {
 
 // The defaults are what the window holds before the settings file is read.
 struct ProgramSettings {
-    // "System", "Light" or "Dark"; a stored "Gray" is read as "Light".
-    std::string theme = "Dark";
+    // "System", "Light" or "Dark"; a stored "Gray" is read as "Light". Until the user picks one the
+    // desktop's scheme shows, as it did in the run's first window.
+    std::string theme = "System";
     // The interface language; before loading, the one in force.
     std::string language;
     // "mm", "cm" or "in".

@@ -1,5 +1,5 @@
 // The desktop's colour scheme over a bus of the test's own: read at once, followed as the portal
-// announces it, and light whenever nothing answers.
+// announces it, and none whenever nothing answers.
 #include "DesktopPortalStandIn.h"
 
 #include "host/DesktopColorScheme.h"
@@ -50,22 +50,20 @@ protected:
 
 TEST_F(DesktopColorSchemeTest, ReadsTheSchemeTheDesktopPrefers)
 {
-    const struct {
-        std::uint32_t Scheme;
-        bool Dark;
-    } rows[] = {{0, false}, {1, true}, {2, false}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Scheme);
-        const DesktopPortalStandIn portal(Connect(), row.Scheme);
-        EXPECT_EQ(DesktopColorScheme::ReadPrefersDark(Connect()), row.Dark);
+    for (const std::uint32_t scheme : {0U, 1U, 2U}) {
+        SCOPED_TRACE(scheme);
+        const DesktopPortalStandIn portal(Connect(), scheme);
+        EXPECT_EQ(DesktopColorScheme(Connect()).ColorScheme(), scheme);
     }
 }
 
-TEST_F(DesktopColorSchemeTest, WithoutAPortalOrABusTheDesktopIsLight)
+TEST_F(DesktopColorSchemeTest, WithoutAPortalOrABusThereIsNoScheme)
 {
-    EXPECT_FALSE(DesktopColorScheme::ReadPrefersDark(Connect()));
-    EXPECT_FALSE(DesktopColorScheme::ReadPrefersDark(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"),
-                                                                                   QStringLiteral("zq-test-nobus"))));
+    EXPECT_EQ(DesktopColorScheme(Connect()).ColorScheme(), std::nullopt);
+    EXPECT_EQ(DesktopColorScheme(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"),
+                                     QStringLiteral("zq-test-nobus")))
+                  .ColorScheme(),
+        std::nullopt);
     QDBusConnection::disconnectFromBus(QStringLiteral("zq-test-nobus"));
 }
 
@@ -73,7 +71,7 @@ TEST_F(DesktopColorSchemeTest, FollowsTheAnnouncedSchemeAndNoOtherSetting)
 {
     DesktopPortalStandIn portal(Connect(), 1);
     DesktopColorScheme scheme(Connect());
-    EXPECT_TRUE(scheme.PrefersDark());
+    EXPECT_EQ(scheme.ColorScheme(), DesktopScheme::PrefersDark);
     int changes = 0;
     scheme.OnChanged([&changes] { ++changes; });
 
@@ -81,11 +79,11 @@ TEST_F(DesktopColorSchemeTest, FollowsTheAnnouncedSchemeAndNoOtherSetting)
     portal.Announce(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
     EXPECT_EQ(changes, 1) << "only the colour scheme is heard";
-    EXPECT_FALSE(scheme.PrefersDark());
+    EXPECT_EQ(scheme.ColorScheme(), DesktopScheme::PrefersLight);
 
     portal.Announce(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 2; }, 5000));
-    EXPECT_TRUE(scheme.PrefersDark());
+    EXPECT_EQ(scheme.ColorScheme(), DesktopScheme::PrefersDark);
 }
 
 }

@@ -112,6 +112,7 @@ protected:
 
 TEST_F(SettingsWindowTest, ShowsEveryRowInOrderWithTheValuesInForce)
 {
+    owner.settings.theme = "Dark";
     owner.settings.units = "in";
     owner.settings.captions = true;
     owner.settings.outputWarnings = false;
@@ -173,9 +174,9 @@ TEST_F(SettingsWindowTest, ARowsPopupOffersItsValuesAndTheChoiceIsPutInForce)
     ASSERT_NE(menu, nullptr);
     EXPECT_GE(menu->width(), theme.width());
     const std::vector<std::tuple<std::string, QString, bool>> items {
-        {"settings.theme.options.System", "Как в системе", false},
+        {"settings.theme.options.System", "Как в системе", true},
         {"settings.theme.options.Light", "Светлая", false},
-        {"settings.theme.options.Dark", "Тёмная", true},
+        {"settings.theme.options.Dark", "Тёмная", false},
     };
     ASSERT_EQ(menu->actions().size(), 3);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -215,6 +216,7 @@ TEST_F(SettingsWindowTest, ARowsPopupOffersItsValuesAndTheChoiceIsPutInForce)
 
 TEST_F(SettingsWindowTest, AChangeMadeElsewhereShowsInTheRowsAtOnce)
 {
+    owner.settings.theme = "Dark";
     ShowSettings();
     ASSERT_EQ(Value("theme"), QStringLiteral("Тёмная"));
     // What the title row's theme button does: the theme changes and the settings are saved.
@@ -232,6 +234,7 @@ TEST_F(SettingsWindowTest, TheValuesAndTheirChoicesShowInTheInterfaceLanguage)
     context.Localization().Translation = [](const std::string& key) {
         return key == "Тёмная" ? "Dark" : key == "Светлая" ? "Light" : key;
     };
+    owner.settings.theme = "Dark";
     ShowSettings();
     EXPECT_EQ(Value("theme"), QStringLiteral("Dark"));
     QMenu* menu = OpenPopup("theme");

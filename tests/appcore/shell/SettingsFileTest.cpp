@@ -23,7 +23,7 @@ using Orvane::Core::Json;
 // Every key but captions, as the program writes them for the defaults.
 Json StoredDefaults()
 {
-    return Json::parse(R"({"version":1,"theme":"Dark","language":"ru","units":"mm","qualityDPI":0,)"
+    return Json::parse(R"({"version":1,"theme":"System","language":"ru","units":"mm","qualityDPI":0,)"
                        R"("outputWarnings":true,"rulers":true,"grid":false,"smart":true,"sharedSheets":true})");
 }
 

@@ -1,26 +1,29 @@
 // The theme shown after the settings and, while they ask for "System", after the desktop.
 #include "mainwindow/settings/WindowTheme.h"
 
-#include "appcore/host/start/SavedTheme.h"
 #include "appcore/shell/ProgramSettings.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "canvas/PaperCanvas.h"
 #include "host/DesktopColorScheme.h"
+#include "host/ProgramTheme.h"
 #include "mainwindow/ShellServices.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 
 namespace Tamsel {
 
-WindowTheme::WindowTheme(ShellServices& services) : services_(services) {}
+WindowTheme::WindowTheme(ShellServices& services)
+    : services_(services)
+    , desktop_(std::make_unique<DesktopColorScheme>())
+{
+}
 
 WindowTheme::~WindowTheme() = default;
 
 void WindowTheme::FollowDesktop()
 {
-    // The theme shown is the run's, which the host read from the settings with "System" resolved
-    // by the desktop the same way; from here on the window follows the desktop itself.
-    desktop_ = std::make_unique<DesktopColorScheme>();
+    // The theme shown is the run's, which the host read from the settings by the same rule as Show;
+    // from here on the window follows the desktop itself.
     desktop_->OnChanged([this] { DesktopChanged(); });
     services_.Canvas().DarkBadges = services_.Context().Styles().Theme() == "Dark";
 }
@@ -37,8 +40,7 @@ void WindowTheme::DesktopChanged()
 void WindowTheme::Show()
 {
     InterfaceStyles& styles = services_.Context().Styles();
-    const bool desktopDark = desktop_ && desktop_->PrefersDark();
-    styles.SetTheme(SavedTheme::Effective(services_.Settings().theme, desktopDark));
+    styles.SetTheme(ProgramTheme::Shown(services_.Settings().theme, *desktop_));
     PaperCanvas& canvas = services_.Canvas();
     canvas.DarkBadges = styles.Theme() == "Dark";
     canvas.update();

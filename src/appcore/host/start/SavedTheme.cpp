@@ -19,12 +19,12 @@ std::string SettingsPath()
     return Join(Join(Join(Paths::CustomerRoot(), "runtime"), "profile"), "settings.json");
 }
 
-std::optional<std::string> Read()
+std::optional<std::string> Read(const std::string& path)
 {
     try {
         const auto unusable = [] { return std::make_exception_ptr(InvalidDataError("settings.json")); };
         const std::optional<std::vector<unsigned char>> bytes
-            = Paths::ReadBounded(SettingsPath(), SettingsLimit, unusable, unusable, unusable, true);
+            = Paths::ReadBounded(path, SettingsLimit, unusable, unusable, unusable, true);
         if (!bytes) {
             return std::nullopt;
         }
@@ -41,17 +41,6 @@ std::optional<std::string> Read()
         }
         throw;
     }
-}
-
-std::string Effective(const std::optional<std::string>& saved, bool systemDark)
-{
-    if (saved == "Light" || saved == "Gray") {
-        return "Light";
-    }
-    if (saved == "System") {
-        return systemDark ? "Dark" : "Light";
-    }
-    return "Dark";
 }
 
 }

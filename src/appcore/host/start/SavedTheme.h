@@ -15,11 +15,6 @@ std::string SettingsPath();
 
 // The settings file's "theme" as text; none when the file is missing, larger than the limit,
 // unreadable, not JSON, or its "theme" is missing or no string.
-std::optional<std::string> Read();
-
-// The style engine's theme for the saved one: "Dark" and "Light" as saved, "System" as the system's
-// scheme, "Gray" as "Light" (the settings keep no gray look), and the settings' default "Dark" when
-// none or an unknown one is saved.
-std::string Effective(const std::optional<std::string>& saved, bool systemDark);
+std::optional<std::string> Read(const std::string& path = SettingsPath());
 
 }
