@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace BenchSupport {
 
@@ -39,11 +40,12 @@ inline ShellProgram& ShellSetup()
     return *prepared;
 }
 
-inline std::unique_ptr<Tamsel::TamselShell> ShownShell()
+// `profile`: inside the private store, where the window keeps its settings, its placement and its
+// recovery files.
+inline std::unique_ptr<Tamsel::TamselShell> ShownShell(const std::string& profile = "runtime/profile")
 {
     ShellSetup();
-    // Inside the private store, where the window keeps its settings and its placement.
-    auto shell = std::make_unique<Tamsel::TamselShell>("Light", Tamsel::Paths::At("runtime/profile"));
+    auto shell = std::make_unique<Tamsel::TamselShell>("Light", Tamsel::Paths::At(profile));
     shell->showNormal();
     shell->resize(1280, 800);
     SettleEvents();
