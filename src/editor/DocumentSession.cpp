@@ -46,9 +46,10 @@ public:
         }
     }
 
-    std::unique_ptr<Tamsel::Scene> BuildLabel(const DocumentPtr& document) const
+    std::unique_ptr<Tamsel::Scene> BuildLabel(
+        const DocumentPtr& document, const Orvane::Rendering::DocumentChange* change) const
     {
-        auto scene = scenes_(document);
+        auto scene = scenes_(document, change);
         if (!scene) {
             throw std::logic_error("The scene function gave no scene");
         }
@@ -57,7 +58,7 @@ public:
 
     std::unique_ptr<DocumentScene> Build(const DocumentPtr& document) override
     {
-        return std::make_unique<LabelDocumentScene>(BuildLabel(document));
+        return std::make_unique<LabelDocumentScene>(BuildLabel(document, nullptr));
     }
 
     void CheckBarcode(const Orvane::Core::Json& element) override { barcodes_(element); }
@@ -69,8 +70,10 @@ private:
 
 DocumentSession::DocumentSession(std::shared_ptr<TextShaper> shaper, std::shared_ptr<EditClock> clock)
     : DocumentSession(
-          [shaper = RequiredShaper(std::move(shaper))](
-              const DocumentPtr& document) { return SceneBuilder::Build(document, shaper.get()); },
+          [shaper = RequiredShaper(std::move(shaper))](const DocumentPtr& document,
+              const Orvane::Rendering::DocumentChange* change) {
+              return SceneBuilder::Build(document, shaper.get(), {}, nullptr, change);
+          },
           [](const Orvane::Core::Json& element) { Orvane::Barcode::BarcodeRules::Encode(BarcodePolicy::Shown(element)); },
           std::move(clock))
 {
@@ -93,9 +96,10 @@ const Scene* DocumentSession::LabelScene() const noexcept
     return scene ? static_cast<const LabelDocumentScene*>(scene)->Get() : nullptr;
 }
 
-std::unique_ptr<Tamsel::Scene> DocumentSession::BuildLabelScene(const DocumentPtr& document) const
+std::unique_ptr<Tamsel::Scene> DocumentSession::BuildLabelScene(
+    const DocumentPtr& document, const Orvane::Rendering::DocumentChange* change) const
 {
-    return source_->BuildLabel(document);
+    return source_->BuildLabel(document, change);
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "documents/editing/EditableDocument.h"
 #include "rendering/scene/model/Scene.h"
+#include "rendering/session/DocumentChange.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,9 @@ class TextShaper;
 
 class DocumentSession final : public EditableDocument {
 public:
-    using SceneFunction = std::function<std::unique_ptr<Tamsel::Scene>(const DocumentPtr& document)>;
+    // The change is null unless the caller knows how the document came from one built before.
+    using SceneFunction = std::function<std::unique_ptr<Tamsel::Scene>(
+        const DocumentPtr& document, const Orvane::Rendering::DocumentChange* change)>;
     using BarcodeCheck = std::function<void(const Orvane::Core::Json& element)>;
 
     // Scenes by the application's scene builder with the shaper (fields as they print now, text
@@ -25,8 +28,10 @@ public:
 
     // The scene of the current document, or null.
     const Tamsel::Scene* LabelScene() const noexcept;
-    // A scene of another document built as the session builds its own (the editor's previews).
-    std::unique_ptr<Tamsel::Scene> BuildLabelScene(const DocumentPtr& document) const;
+    // A scene of another document built as the session builds its own (the editor's previews);
+    // with the change that made it from a document built before, only that change is checked.
+    std::unique_ptr<Tamsel::Scene> BuildLabelScene(
+        const DocumentPtr& document, const Orvane::Rendering::DocumentChange* change = nullptr) const;
 
 private:
     class Source;

@@ -32,6 +32,7 @@ public:
     using Json = Core::Json;
     using Mutation = std::function<void(Json& document)>;
     using ElementMutation = std::function<void(Json& element)>;
+    using ElementTest = std::function<bool(const Json& element)>;
     using GetText = std::function<std::string(std::string_view key)>;
     using BudgetFactory = std::function<std::unique_ptr<Tamsel::IRasterBudget>()>;
     // Run inside each committed step with the working copy and the document before it.
@@ -131,6 +132,9 @@ public:
     std::uint64_t BeginGesture();
     bool GestureRunning() const noexcept { return gesture_.has_value(); }
     bool PreviewEdit(std::uint64_t token, const Mutation& mutation);
+    // A preview that changes only the elements `changes` accepts, each by `mutation`: the scene is
+    // told which, so it validates and writes out nothing else again.
+    bool PreviewElements(std::uint64_t token, const ElementTest& changes, const ElementMutation& mutation);
     bool PreviewMove(std::uint64_t token, double dx, double dy);
     bool PreviewRotation(std::uint64_t token, double delta, bool snap);
     bool PreviewGroupScale(std::uint64_t token, const Core::MmRect& origin, double x, double y, double width,
@@ -147,11 +151,24 @@ protected:
     const GetText& TextLookup() const noexcept { return getText_; }
 
 private:
+    // Builds and keeps the preview of the current gesture, with the change that made it when known.
+    void ShowPreview(DocumentPtr preview, const Rendering::DocumentChange* change);
+    // Forgets the preview and reports the failure being handled; false.
+    bool PreviewFailed();
+    // The gesture's snapshot to change: the last preview with its changes undone when nobody else
+    // holds it, which saves copying and freeing the whole document at every pointer move.
+    std::shared_ptr<Json> FreshPreview();
+    // The selected elements a gesture changes.
+    ElementTest EditableSelected() const;
+
     struct Gesture {
         DocumentPtr snapshot;
         std::string context;
         DocumentPtr preview;
         std::unique_ptr<Tamsel::Scene> scene;
+        // The preview once more, to change again, and the positions of the elements it changed.
+        std::shared_ptr<Json> reusable = {};
+        std::vector<std::size_t> reusableChanged = {};
     };
     struct Paint {
         DocumentPtr base;

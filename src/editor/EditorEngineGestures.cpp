@@ -44,59 +44,108 @@ bool EditorEngine::PreviewEdit(std::uint64_t token, const Mutation& mutation)
         return false;
     }
     try {
+        gesture_->reusable.reset();
         auto copy = std::make_shared<Json>(*gesture_->snapshot);
         mutation(*copy);
-        DocumentPtr preview = std::move(copy);
-        std::unique_ptr<Tamsel::Scene> scene = document_->BuildLabelScene(preview);
-        // The replaced scene is disposed as it goes.
-        gesture_->scene = std::move(scene);
-        gesture_->preview = std::move(preview);
+        ShowPreview(std::move(copy), nullptr);
     } catch (...) {
-        gesture_->preview.reset();
-        gesture_->scene.reset();
-        previewIndex_.reset();
-        Changed.Raise();
-        Failed.Raise(std::current_exception());
-        return false;
+        return PreviewFailed();
     }
     Changed.Raise();
     return true;
 }
 
+bool EditorEngine::PreviewElements(std::uint64_t token, const ElementTest& changes, const ElementMutation& mutation)
+{
+    if (!GestureIsCurrent(token)) {
+        return false;
+    }
+    try {
+        std::shared_ptr<Json> copy = FreshPreview();
+        Rendering::DocumentChange change{gesture_->snapshot, {}, true};
+        if (const auto elements = copy->find("elements"); elements != copy->end() && elements->is_array()) {
+            for (std::size_t i = 0; i < elements->size(); ++i) {
+                Json& element = (*elements)[i];
+                if (element.is_object() && changes(element)) {
+                    mutation(element);
+                    change.Changed.push_back(i);
+                }
+            }
+        }
+        ShowPreview(copy, &change);
+        gesture_->reusable = std::move(copy);
+        gesture_->reusableChanged = std::move(change.Changed);
+    } catch (...) {
+        return PreviewFailed();
+    }
+    Changed.Raise();
+    return true;
+}
+
+std::shared_ptr<Json> EditorEngine::FreshPreview()
+{
+    std::shared_ptr<Json> reusable = std::move(gesture_->reusable);
+    // Readers that still hold the preview keep it as it is.
+    previewIndex_.reset();
+    gesture_->preview.reset();
+    if (!reusable || reusable.use_count() != 1) {
+        return std::make_shared<Json>(*gesture_->snapshot);
+    }
+    Json& elements = reusable->at("elements");
+    const Json& original = gesture_->snapshot->at("elements");
+    for (const std::size_t position : gesture_->reusableChanged) {
+        elements[position] = original[position];
+    }
+    return reusable;
+}
+
+void EditorEngine::ShowPreview(DocumentPtr preview, const Rendering::DocumentChange* change)
+{
+    std::unique_ptr<Tamsel::Scene> scene = document_->BuildLabelScene(preview, change);
+    // The replaced scene is disposed as it goes.
+    gesture_->scene = std::move(scene);
+    gesture_->preview = std::move(preview);
+}
+
+bool EditorEngine::PreviewFailed()
+{
+    gesture_->preview.reset();
+    gesture_->scene.reset();
+    previewIndex_.reset();
+    Changed.Raise();
+    Failed.Raise(std::current_exception());
+    return false;
+}
+
+EditorEngine::ElementTest EditorEngine::EditableSelected() const
+{
+    return [this](const Json& element) {
+        return selection_.contains(ValueRules::S(element, "id")) && Core::AuthoringValues::Editable(element);
+    };
+}
+
 bool EditorEngine::PreviewMove(std::uint64_t token, double dx, double dy)
 {
-    return PreviewEdit(token, [&](Json& document) {
-        for (Json& element : document["elements"]) {
-            if (!element.is_object() || !selection_.contains(ValueRules::S(element, "id"))
-                || !Core::AuthoringValues::Editable(element)) {
-                continue;
-            }
-            if (dx != 0) {
-                element["xMM"] = EditorRounding::Hundredths(ValueRules::N(element, "xMM") + dx);
-            }
-            if (dy != 0) {
-                element["yMM"] = EditorRounding::Hundredths(ValueRules::N(element, "yMM") + dy);
-            }
+    return PreviewElements(token, EditableSelected(), [&](Json& element) {
+        if (dx != 0) {
+            element["xMM"] = EditorRounding::Hundredths(ValueRules::N(element, "xMM") + dx);
+        }
+        if (dy != 0) {
+            element["yMM"] = EditorRounding::Hundredths(ValueRules::N(element, "yMM") + dy);
         }
     });
 }
 
 bool EditorEngine::PreviewRotation(std::uint64_t token, double delta, bool snap)
 {
-    return PreviewEdit(token, [&](Json& document) {
-        for (Json& element : document["elements"]) {
-            if (!element.is_object() || !selection_.contains(ValueRules::S(element, "id"))
-                || !Core::AuthoringValues::Editable(element)) {
-                continue;
-            }
-            const auto rotation = element.find("rotation");
-            double angle = (rotation == element.end() || rotation->is_null() ? 0.0 : ValueRules::N(element, "rotation"))
-                + delta;
-            if (snap) {
-                angle = RotationSnapDegrees * std::round(angle / RotationSnapDegrees);
-            }
-            element["rotation"] = angle;
+    return PreviewElements(token, EditableSelected(), [&](Json& element) {
+        const auto rotation = element.find("rotation");
+        double angle = (rotation == element.end() || rotation->is_null() ? 0.0 : ValueRules::N(element, "rotation"))
+            + delta;
+        if (snap) {
+            angle = RotationSnapDegrees * std::round(angle / RotationSnapDegrees);
         }
+        element["rotation"] = angle;
     });
 }
 
@@ -108,14 +157,8 @@ bool EditorEngine::PreviewGroupScale(
     }
     const double sx = origin.width > 0 ? width / origin.width : 1.0;
     const double sy = origin.height > 0 ? height / origin.height : 1.0;
-    return PreviewEdit(token, [&](Json& document) {
-        for (Json& element : document["elements"]) {
-            if (element.is_object() && selection_.contains(ValueRules::S(element, "id"))
-                && Core::AuthoringValues::Editable(element)) {
-                Scale(element, origin, sx, sy, x, y, false);
-            }
-        }
-    });
+    return PreviewElements(
+        token, EditableSelected(), [&](Json& element) { Scale(element, origin, sx, sy, x, y, false); });
 }
 
 void EditorEngine::EndGesture(std::uint64_t token)

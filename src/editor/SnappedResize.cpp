@@ -122,21 +122,14 @@ namespace {
 
         bool Preview() const
         {
-            return engine_.PreviewEdit(gesture_.Token, [&](Json& document) {
-                auto elements = document.find("elements");
-                if (elements == document.end() || !elements->is_array()) {
-                    return;
-                }
-                std::map<std::string, const Json*, std::less<>> byId;
-                for (const Json& copy : copies_) {
-                    byId.emplace(Core::ValueRules::S(copy, "id"), &copy);
-                }
-                for (Json& element : *elements) {
-                    if (const auto found = byId.find(Core::ValueRules::S(element, "id")); found != byId.end()) {
-                        element = *found->second;
-                    }
-                }
-            });
+            std::map<std::string, const Json*, std::less<>> byId;
+            for (const Json& copy : copies_) {
+                byId.emplace(Core::ValueRules::S(copy, "id"), &copy);
+            }
+            return engine_.PreviewElements(
+                gesture_.Token,
+                [&](const Json& element) { return byId.contains(Core::ValueRules::S(element, "id")); },
+                [&](Json& element) { element = *byId.find(Core::ValueRules::S(element, "id"))->second; });
         }
 
     private:

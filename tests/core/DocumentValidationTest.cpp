@@ -7,13 +7,17 @@
 
 #include "core/document/DocumentValues.h"
 #include "core/document/MediaRules.h"
+#include "core/json/CompactTextSize.h"
 #include "core/json/StrictJson.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,61 @@ TEST_F(DocumentValidation, ReportsTheFirstFaultWithItsCodeAndField)
         EXPECT_EQ(Outcome(document), row["fault"].get<std::string>());
         EXPECT_EQ(document, before); // validation never edits
     }
+}
+
+// The elements a patch of the fault table changes, when it changes elements alone and keeps their
+// number; none otherwise.
+std::optional<std::vector<std::size_t>> ChangedElements(const Json& patch)
+{
+    std::set<std::size_t> positions;
+    for (const auto& operation : patch) {
+        const std::string path = operation["path"].get<std::string>();
+        const std::string prefix = "/elements/";
+        const std::size_t end = path.find('/', prefix.size());
+        if (!path.starts_with(prefix) || end == std::string::npos) {
+            return std::nullopt;
+        }
+        positions.insert(std::stoul(path.substr(prefix.size(), end - prefix.size())));
+    }
+    return std::vector<std::size_t>(positions.begin(), positions.end());
+}
+
+std::string ChangeOutcome(const Json& document, const Json& valid, const std::vector<std::size_t>& changed)
+{
+    return TestSupport::OutcomeOf([&] {
+        DocumentValues::ValidateChange(
+            document, valid, Orvane::Core::CompactTextSize(valid), changed, PictureRules);
+    });
+}
+
+TEST_F(DocumentValidation, AChangeOfSomeElementsIsRefusedAsTheWholeDocumentWouldBe)
+{
+    const auto cases = Json::parse(ReadFile(ZQ_TEST_DATA_DIR "/documents/faults.json"));
+    int checked = 0;
+    for (const auto& row : cases) {
+        const auto changed = ChangedElements(row["patch"]);
+        if (!changed) {
+            continue;
+        }
+        SCOPED_TRACE(row["case"].get<std::string>());
+        const auto document = label.patch(row["patch"]);
+        // New ids and kinds ("repeated element id", "unknown kind") take the whole check.
+        EXPECT_EQ(ChangeOutcome(document, label, *changed), row["fault"].get<std::string>());
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
+TEST_F(DocumentValidation, AChangeIsRefusedPastTheSizeCapAsTheWholeDocumentWouldBe)
+{
+    auto base = label;
+    base["elements"][1]["text"] = "";
+    const auto size = Orvane::Core::CompactText(base).size();
+    auto grown = base;
+    grown["elements"][1]["text"] = std::string(StrictJson::ByteLimit - size, 't');
+    EXPECT_EQ(ChangeOutcome(grown, base, {1}), "ok");
+    grown["elements"][1]["text"] = std::string(StrictJson::ByteLimit - size + 1, 't');
+    EXPECT_EQ(ChangeOutcome(grown, base, {1}), "OUTPUT_LIMIT: ");
 }
 
 TEST_F(DocumentValidation, ElementCountIsCapped)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,28 @@ TEST(SharedPictureDocument, GivesBackTheDocumentUnchanged)
         SCOPED_TRACE(CompactText(document));
         EXPECT_EQ(CompactText(SharedPictureDocument(document).ToJson()), CompactText(document)); // key order too
     }
+}
+
+TEST(SharedPictureDocument, ASharedDocumentWithoutPicturesIsHeldAsItIs)
+{
+    Json plain = Label();
+    plain.erase("previewPNGBase64");
+    plain.erase("backgroundImageBase64");
+    plain["elements"].erase(3);
+    plain["elements"].erase(1);
+    const auto shared = std::make_shared<const Json>(plain);
+    const SharedPictureDocument held(shared);
+    EXPECT_EQ(held.ToShared(), shared);
+    EXPECT_EQ(held.ToJson(), plain);
+    EXPECT_EQ(held.HistoryBytes(), SharedPictureDocument(plain).HistoryBytes());
+
+    // With pictures the document is copied, so the one given stays as it was.
+    const auto pictured = std::make_shared<const Json>(Label());
+    const SharedPictureDocument copied(pictured);
+    EXPECT_NE(copied.ToShared(), pictured);
+    EXPECT_EQ(*copied.ToShared(), Label());
+    EXPECT_EQ(*pictured, Label());
+    EXPECT_EQ(Texts(copied), Texts(SharedPictureDocument(Label())));
 }
 
 TEST(SharedPictureDocument, ListsTheNonEmptyPicturesDocumentFirst)

@@ -149,6 +149,24 @@ TEST_F(EditableDocumentTest, UndoAndRedoFollowTheBaselineForDirty)
     EXPECT_EQ(session.DocumentTitle(), "Кефир");
 }
 
+// Snapshots share the current document instead of copying it, so undo and redo bring back the
+// very documents they replaced; an edit after an undo still starts from a copy.
+TEST_F(EditableDocumentTest, UndoAndRedoBringBackTheDocumentsTheyReplaced)
+{
+    const EditableDocument::DocumentPtr original = session.CurrentShared();
+    session.Edit(SetTitle("Кефир"));
+    const EditableDocument::DocumentPtr edited = session.CurrentShared();
+    session.Undo();
+    EXPECT_EQ(session.CurrentShared(), original);
+    session.Redo();
+    EXPECT_EQ(session.CurrentShared(), edited);
+    session.Undo();
+    session.Edit(SetTitle("Ряженка"));
+    EXPECT_EQ((*original)["title"], "Молоко");
+    EXPECT_EQ((*edited)["title"], "Кефир");
+    EXPECT_EQ(SceneDocument(session.Scene())["title"], "Ряженка");
+}
+
 TEST_F(EditableDocumentTest, AnUnsavedDocumentStaysDirtyAfterUndo)
 {
     session.New(SmallDocument(), true);

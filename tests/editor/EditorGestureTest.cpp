@@ -107,6 +107,49 @@ TEST_F(EditorGesture, AFailingPreviewIsReportedOnceAndTheNextOneWorks)
     EXPECT_EQ(engine.failures.size(), 1U);
 }
 
+// Each move starts again from the snapshot, however the previews' documents are made, and a reader
+// holding one preview keeps it as it was.
+TEST_F(EditorGesture, EachPreviewShowsItsOwnMoveAndAHeldPreviewStaysAsItWas)
+{
+    const auto inkX = [&] { return engine->VisibleScene()->InkBoxes()->at(Guid(1)).X; };
+    const double before = inkX();
+    const std::uint64_t token = engine->BeginGesture();
+    ASSERT_TRUE(engine->PreviewMove(token, 1, 0));
+    const Orvane::Editor::ElementRef held = engine->VisibleElement(Guid(1));
+    const Orvane::Editor::ElementList heldList = engine->VisibleElements();
+    ASSERT_TRUE(engine->PreviewMove(token, 3, 0));
+    EXPECT_EQ(ValueRules::N(*held, "xMM"), 11);
+    EXPECT_EQ(ValueRules::N(heldList[0], "xMM"), 11);
+    EXPECT_EQ(VisibleX(1), 13);
+    EXPECT_NEAR(inkX() - before, 3, 1e-4);
+    for (const double dx : {2.0, 0.5, 4.0}) {
+        SCOPED_TRACE(dx);
+        ASSERT_TRUE(engine->PreviewMove(token, dx, 0));
+        EXPECT_EQ(VisibleX(1), 10 + dx);
+        EXPECT_EQ(VisibleX(2), 30);
+        EXPECT_NEAR(inkX() - before, dx, 1e-4) << "the scene shows this move, not one kept from before";
+    }
+    engine->EndGesture(token);
+    EXPECT_EQ(X(1), 14);
+    EXPECT_NEAR(inkX() - before, 4, 1e-4);
+}
+
+// A preview validates only the elements it changes, and refuses them as the whole label would be.
+TEST_F(EditorGesture, APreviewMovingAnElementPastTheLimitIsRefused)
+{
+    const std::uint64_t token = engine->BeginGesture();
+    EXPECT_FALSE(engine->PreviewMove(token, 20000, 0));
+    ASSERT_EQ(engine.failures.size(), 1U);
+    try {
+        std::rethrow_exception(engine.failures.front());
+    } catch (const Tamsel::TamselError& failure) {
+        EXPECT_EQ(failure.Code(), "INVALID_DOCUMENT");
+        EXPECT_EQ(failure.Field(), "limit");
+    }
+    EXPECT_TRUE(engine->PreviewMove(token, 1, 0));
+    EXPECT_EQ(VisibleX(1), 11);
+}
+
 TEST_F(EditorGesture, RotationSnapsToFifteenDegreesRoundingHalvesAway)
 {
     const std::uint64_t token = engine->BeginGesture();

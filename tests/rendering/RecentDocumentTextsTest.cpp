@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Orvane::Core::Json;
+using Orvane::Rendering::DocumentChange;
 using Orvane::Rendering::DocumentTexts;
 using Orvane::Rendering::RecentDocuments;
 
@@ -43,13 +46,78 @@ TEST(RecentDocumentTexts, AnEditedDocumentHasTheTextsItWouldHaveAfresh)
     Json retyped = original;
     // An integer where a float of the same value stood: 6 and 6.0 write differently.
     retyped["elements"][4]["xMM"] = 6;
-    for (const Json& edited : {moved, fewer, retyped}) {
+    Json versioned = moved;
+    versioned["version"] = 2;
+    for (const Json& edited : {moved, fewer, retyped, versioned}) {
         const auto texts = documents.Of(edited);
         const DocumentTexts expected = Afresh(edited);
         EXPECT_EQ(texts->Elements, expected.Elements);
         EXPECT_EQ(texts->CompactSize, expected.CompactSize);
     }
     EXPECT_EQ(documents.Of(moved)->Elements[2], Orvane::Core::CompactText(moved["elements"][2]));
+}
+
+// A resize step builds scenes of the resized elements alone between two scenes of the label.
+TEST(RecentDocumentTexts, AnEditIsComparedWithTheDocumentItCameFromPastSmallerOnes)
+{
+    RecentDocuments documents(8, 1 << 20);
+    const auto original = std::make_shared<const Json>(NumberedDocument(6));
+    documents.Keep(*original, documents.Compare(*original), original, nullptr);
+    for (int elements = 1; elements <= 5; ++elements) {
+        documents.Of(NumberedDocument(elements));
+    }
+    EXPECT_EQ(documents.Compare(*original).Equal->Document, original) << "known by the object, not copied";
+
+    Json moved = *original;
+    moved["elements"][3]["xMM"] = 99.5;
+    const RecentDocuments::Comparison compared = documents.Compare(moved);
+    ASSERT_TRUE(compared.Base);
+    EXPECT_EQ(compared.Base->Document, original);
+    EXPECT_TRUE(compared.OnlyElementsDiffer);
+    EXPECT_EQ(compared.Changed, std::vector<std::size_t>{3});
+    const auto texts = documents.Keep(moved, compared, nullptr, nullptr);
+    EXPECT_EQ(texts->Elements, Afresh(moved).Elements);
+    EXPECT_EQ(texts->CompactSize, Afresh(moved).CompactSize);
+}
+
+TEST(RecentDocumentTexts, AChangeFromAKeptBaseNamesWhatDiffersAndAPassingOneIsNotKept)
+{
+    RecentDocuments documents(4, 1 << 20);
+    const auto base = std::make_shared<const Json>(NumberedDocument(5));
+    documents.Keep(*base, documents.Compare(*base), base, nullptr);
+    Json moved = *base;
+    moved["elements"][2]["xMM"] = 7.25;
+    moved["elements"][2]["text"] = "новый";
+    const DocumentChange change{base, {2}, true};
+
+    const RecentDocuments::Comparison compared = documents.Compare(moved, &change);
+    ASSERT_TRUE(compared.Base);
+    EXPECT_EQ(compared.Base->Document, base);
+    EXPECT_EQ(compared.Changed, std::vector<std::size_t>{2});
+    const auto texts = documents.Keep(moved, compared, nullptr, nullptr, true);
+    EXPECT_EQ(texts->Elements, Afresh(moved).Elements);
+    EXPECT_EQ(texts->CompactSize, Afresh(moved).CompactSize);
+    EXPECT_EQ(documents.Count(), 1U) << "a passing preview is not kept";
+
+    // A base no longer kept says nothing: the document is compared as any other.
+    RecentDocuments fresh(4, 1 << 20);
+    const RecentDocuments::Comparison unknown = fresh.Compare(moved, &change);
+    EXPECT_FALSE(unknown.Base);
+    EXPECT_EQ(fresh.Keep(moved, unknown, nullptr, nullptr)->Elements, Afresh(moved).Elements);
+}
+
+// Sheets lend each placed document for one build through a pointer that owns nothing.
+TEST(RecentDocumentTexts, ALentDocumentIsCopiedWhenKept)
+{
+    RecentDocuments documents(4, 1 << 20);
+    auto lent = std::make_unique<Json>(NumberedDocument(3));
+    const std::shared_ptr<const Json> borrowed(std::shared_ptr<const Json>{}, lent.get());
+    documents.Keep(*lent, documents.Compare(*lent), borrowed, nullptr);
+    const Json same = *lent;
+    lent.reset();
+    const RecentDocuments::Comparison compared = documents.Compare(same);
+    ASSERT_TRUE(compared.Equal);
+    EXPECT_EQ(*compared.Equal->Document, same);
 }
 
 TEST(RecentDocumentTexts, ADocumentBeyondTheBudgetIsAnsweredButNotKept)

@@ -114,13 +114,20 @@ TEST(Scene, RetainSharesTheContentAndCanReplaceThePaths)
     EXPECT_EQ(same->HeightPt(), 50);
     EXPECT_EQ(same->Images(), scene->Images());
     EXPECT_FALSE(same->Disposed());
+    EXPECT_EQ(same->Generation(), scene->Generation()) << "frames show either handle alike";
 
     const auto replacement = Paths({ScenePath{"x", "rectangle", "M1 1L2 2", 0, std::nullopt, false}});
     auto redrawn = scene->Retain(replacement);
     EXPECT_EQ(redrawn->Paths(), replacement);
     EXPECT_EQ(redrawn->Digest(), scene->Digest());
     EXPECT_EQ(redrawn->Order(), scene->Order());
+    EXPECT_NE(redrawn->Generation(), scene->Generation()) << "other paths under the same digest draw otherwise";
     EXPECT_EQ(first->References(), 3);
+
+    // Content made again, equal to the last bit, is another generation: nothing compares contents.
+    const auto third = SmallAsset("c");
+    const auto fourth = SmallAsset("d");
+    EXPECT_NE(TwoPictureScene(third, fourth)->Generation(), scene->Generation());
 }
 
 TEST(Scene, AHandleDestroyedUndisposedReleasesItsPictures)

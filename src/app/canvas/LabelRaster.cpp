@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace Tamsel {
@@ -93,10 +94,8 @@ struct LabelRaster::Kept {
     QImage Image;
     // Device pixels of the canvas at the image's top-left corner.
     QPoint Origin;
-    // What the image shows: the scene by its digest and path list (a retained scene may draw other
-    // paths under the same digest), and how.
-    std::string Digest;
-    const void* Paths = nullptr;
+    // What the image shows: the scene by its generation, and how.
+    std::uint64_t Generation = 0;
     double Zoom = 0;
     double DevicePixelRatio = 0;
     QPoint PaperOffset;
@@ -116,7 +115,7 @@ struct LabelRaster::Kept {
 
     bool Shows(const LabelLayer& layer) const
     {
-        return layer.Drawn->Digest() == Digest && layer.Drawn->Paths().get() == Paths && SameView(layer);
+        return layer.Drawn->Generation() == Generation && SameView(layer);
     }
 };
 
@@ -172,7 +171,8 @@ void LabelRaster::Prepare(const LabelLayer& layer, const QRect& visible)
 std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
 {
     const Scene& scene = *layer.Drawn;
-    if (layer.Changing.empty() || !kept_->Ink || !scene.InkBoxes()) {
+    if (layer.Changing.empty() || !kept_->Ink || !scene.InkBoxes()
+        || (layer.ChangingSince != 0 && layer.ChangingSince != kept_->Generation)) {
         return std::nullopt;
     }
     // Label millimetres to the image's pixels.
@@ -210,8 +210,7 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
 {
     const Scene& scene = *layer.Drawn;
     Kept& kept = *kept_;
-    kept.Digest = scene.Digest();
-    kept.Paths = scene.Paths().get();
+    kept.Generation = scene.Generation();
     kept.Ink = scene.InkBoxes();
     if (part.isEmpty()) {
         return;

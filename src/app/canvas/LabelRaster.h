@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct LabelLayer {
     // The elements a gesture changes: the drawn scene differs from the one shown before only in
     // them, so only where they were and are is drawn again.
     std::vector<std::string> Changing;
+    // With Changing, the scene (by generation) they changed from, when only that one will do: the
+    // gesture's last preview, which its edit's scene follows. 0 for whichever the raster shows.
+    std::uint64_t ChangingSince = 0;
 };
 
 // UI thread only. The raster inside the paper holds exactly the pixels of SceneDrawing::Raster of
@@ -66,7 +70,7 @@ public:
 
     // True when the kept raster shows `layer` and covers `visible` (device pixels of the canvas).
     bool Covers(const LabelLayer& layer, const QRect& visible) const;
-    // Draws what Covers lacks: the whole raster for another scene (by its digest), zoom, ratio,
+    // Draws what Covers lacks: the whole raster for another scene (by its generation), zoom, ratio,
     // shadow, left-out element or view beyond the margin; only the changing elements' old and
     // new places for a scene that differs in them alone.
     void Prepare(const LabelLayer& layer, const QRect& visible);

@@ -243,7 +243,7 @@ void PaperCanvas::hideEvent(QHideEvent* event)
     Cancel();
     raster_.Release();
     barcodeFrames_.clear();
-    barcodeFramesScene_.clear();
+    barcodeFramesScene_ = 0;
     unsetCursor();
     cursors_.Retire();
     QWidget::hideEvent(event);

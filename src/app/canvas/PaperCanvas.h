@@ -228,6 +228,8 @@ public:
 
     // The scene a frame draws; null when there is none.
     const Scene* DrawnScene() const;
+    // The ids of the elements a running gesture changes.
+    std::vector<std::string> GestureChanging() const;
     // The overlay colours and switches of "editor.canvas.selection".
     QBrush Paint(const std::string& key) const;
     bool Visible(const std::string& key) const;
@@ -382,8 +384,16 @@ private:
     // The last press, for the double-press action.
     QPointF lastPress_;
     QPointer<QWindow> watchedScreenOf_;
-    // The barcode frames of one scene, by its digest.
-    mutable std::string barcodeFramesScene_;
+    // After a gesture's edit, until its scene is drawn: the elements it changed, the generation of
+    // its last preview's scene and that of the edit's scene.
+    struct Settled {
+        std::vector<std::string> Changing;
+        std::uint64_t From = 0;
+        std::uint64_t To = 0;
+    };
+    Settled settled_;
+    // The barcode frames of one scene, by its generation.
+    mutable std::uint64_t barcodeFramesScene_ = 0;
     mutable std::map<std::string, MmRect, std::less<>> barcodeFrames_;
 };
 

@@ -88,11 +88,21 @@ LabelLayer PaperCanvas::LayerFor(const Scene& scene) const
         context_.Styles().Theme() != "Dark", InlineEditId.value_or(std::string()), GridLayer(), {}};
     // A drag's previews move, resize or turn the selected elements and nothing else.
     if (gesture_.Active && engine_.GestureRunning() && !rowScene_) {
-        for (const Json& element : engine_.Selection()) {
-            layer.Changing.push_back(CanvasElements::Id(element));
-        }
+        layer.Changing = GestureChanging();
+    } else if (settled_.To != 0 && settled_.To == scene.Generation()) {
+        layer.Changing = settled_.Changing;
+        layer.ChangingSince = settled_.From;
     }
     return layer;
+}
+
+std::vector<std::string> PaperCanvas::GestureChanging() const
+{
+    std::vector<std::string> ids;
+    for (const Json& element : engine_.Selection()) {
+        ids.push_back(CanvasElements::Id(element));
+    }
+    return ids;
 }
 
 QRect PaperCanvas::VisibleDeviceRect(const QRect& exposed) const
@@ -132,6 +142,7 @@ void PaperCanvas::paintEvent(QPaintEvent* event)
     if (!sharpFrameAsked_) {
         zoomStandIn_ = false;
     }
+    settled_ = {};
     raster_.Paint(painter, QRectF(event->rect()), layer);
     painter.setRenderHint(QPainter::Antialiasing);
     // The overlays ask queries the main window installs; a failing one must not end the program

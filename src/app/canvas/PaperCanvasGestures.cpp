@@ -209,7 +209,15 @@ void PaperCanvas::EndAt()
         update();
         return;
     }
+    // The edit's scene shows what the last preview showed: the raster draws only the moved
+    // elements again, as it did for each preview.
+    const Scene* preview = engine_.GestureRunning() && !rowScene_ ? engine_.VisibleScene() : nullptr;
+    std::vector<std::string> changing = preview ? GestureChanging() : std::vector<std::string>{};
     engine_.EndGesture(gesture_.Token);
+    const Scene* edited = engine_.VisibleScene();
+    if (preview && edited) {
+        settled_ = {std::move(changing), preview->Generation(), edited->Generation()};
+    }
 }
 
 void PaperCanvas::Cancel()

@@ -64,9 +64,9 @@ std::optional<PaperCanvas::MmRect> PaperCanvas::BarcodeFrame(const Json& element
     if (!scene) {
         return std::nullopt;
     }
-    if (barcodeFramesScene_ != scene->Digest()) {
+    if (barcodeFramesScene_ != scene->Generation()) {
         barcodeFrames_.clear();
-        barcodeFramesScene_ = scene->Digest();
+        barcodeFramesScene_ = scene->Generation();
     }
     const std::string id = CanvasElements::Id(element);
     if (const auto found = barcodeFrames_.find(id); found != barcodeFrames_.end()) {

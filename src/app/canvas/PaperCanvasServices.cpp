@@ -23,6 +23,9 @@ namespace {
     constexpr double GridSmallestStepPixels = 3;
     constexpr double PillHeight = 15;
     constexpr double PillGap = 3;
+    // Up to this many vertical guides are filled as they are: the stretched row drawn for more
+    // blends every pixel of the canvas, which costs a drag's smart guide milliseconds a frame.
+    constexpr std::size_t FewVerticalGuides = 16;
 
     QColor FromArgb(std::uint32_t argb) { return QColor::fromRgba(argb); }
 
@@ -100,12 +103,15 @@ void PaperCanvas::DrawGuides(QPainter& painter, const GuideMarks& marks, bool se
     for (const double y : marks.Ys) {
         painter.fillRect(QRectF(0, y - thickness / 2, width(), thickness), colour);
     }
-    if (marks.Xs.empty()) {
+    if (marks.Xs.size() <= FewVerticalGuides) {
+        for (const double x : marks.Xs) {
+            painter.fillRect(QRectF(x - thickness / 2, 0, thickness, height()), colour);
+        }
         return;
     }
     // The raster engine pays for every row a fill covers, so a thousand full-height lines cost it
-    // most of a second. The vertical ones are drawn once into a single row, which is then stretched
-    // over the height.
+    // most of a second. Many vertical ones are drawn once into a single row, which is then
+    // stretched over the height.
     const double ratio = painter.device()->devicePixelRatioF();
     QImage row(std::max(1, static_cast<int>(std::ceil(width() * ratio))), 1, QImage::Format_ARGB32_Premultiplied);
     row.fill(Qt::transparent);

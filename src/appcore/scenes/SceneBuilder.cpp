@@ -16,6 +16,7 @@ namespace {
 
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
+using Orvane::Rendering::DocumentChange;
 using Orvane::Rendering::SceneConstruction;
 
 using Resolver = DocumentFields::DocumentPtr (*)(
@@ -38,21 +39,45 @@ DocumentFields::DocumentPtr Prepare(const DocumentFields::DocumentPtr& document,
     return fitted;
 }
 
-SceneConstruction::Result Construct(const Json& document, TextShaper& shaper, const SceneBuilder::Trace& trace,
-    IRasterBudget* budget)
+// A shared document goes to construction as it is, so that the session's recent documents keep it
+// without a copy; any other is copied there when kept.
+SceneConstruction::MetricsFunction MetricsOf(TextShaper& shaper)
 {
-    const SceneConstruction::MetricsFunction metrics
-        = [&shaper](const Json& element, const BarcodeRecord& record, const CaptionGeometry& caption) {
-              return BarcodePolicy::Metrics(element, record, &shaper, caption);
-          };
-    return SceneConstruction::Build(document, shaper.Session(), NewBudget, NewBudget, metrics, trace, budget);
+    return [&shaper](const Json& element, const BarcodeRecord& record, const CaptionGeometry& caption) {
+        return BarcodePolicy::Metrics(element, record, &shaper, caption);
+    };
+}
+
+SceneConstruction::Result Construct(const Json& document, TextShaper& shaper, const SceneBuilder::Trace& trace,
+    IRasterBudget* budget, const DocumentChange*)
+{
+    return SceneConstruction::Build(document, shaper.Session(), NewBudget, NewBudget, MetricsOf(shaper), trace, budget);
+}
+
+SceneConstruction::Result Construct(const DocumentFields::DocumentPtr& document, TextShaper& shaper,
+    const SceneBuilder::Trace& trace, IRasterBudget* budget, const DocumentChange* change)
+{
+    return SceneConstruction::Build(
+        document, shaper.Session(), NewBudget, NewBudget, MetricsOf(shaper), trace, budget, change);
+}
+
+template <class Document>
+SceneConstruction::Result ConstructWith(const Document& document, TextShaper* shaper, const SceneBuilder::Trace& trace,
+    IRasterBudget* budget, const DocumentChange* change = nullptr)
+{
+    if (shaper != nullptr) {
+        return Construct(document, *shaper, trace, budget, change);
+    }
+    // Construction always shapes its texts; its destruction disposes the engine, also on failure.
+    TextShaper temporary;
+    return Construct(document, temporary, trace, budget, change);
 }
 
 // The scene of the document as it prints, or the failure of its first barcode left out.
-std::unique_ptr<Scene> PrintedScene(
-    const Json& document, TextShaper* shaper, const SceneBuilder::Trace& trace, IRasterBudget* budget)
+std::unique_ptr<Scene> PrintedScene(const DocumentFields::DocumentPtr& document, TextShaper* shaper,
+    const SceneBuilder::Trace& trace, IRasterBudget* budget)
 {
-    SceneConstruction::Result result = SceneBuilder::Compose(document, shaper, trace, budget);
+    SceneConstruction::Result result = ConstructWith(document, shaper, trace, budget);
     if (!result.SkippedBarcodes.empty()) {
         // The scene handle is released with `result` before the caller sees the failure.
         throw result.SkippedBarcodes.front().Error;
@@ -65,25 +90,20 @@ std::unique_ptr<Scene> PrintedScene(
 SceneConstruction::Result SceneBuilder::Compose(
     const Json& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
 {
-    if (shaper != nullptr) {
-        return Construct(document, *shaper, trace, budget);
-    }
-    // Construction always shapes its texts; its destruction disposes the engine, also on failure.
-    TextShaper temporary;
-    return Construct(document, temporary, trace, budget);
+    return ConstructWith(document, shaper, trace, budget);
 }
 
-std::unique_ptr<Scene> SceneBuilder::Build(
-    const DocumentPtr& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
+std::unique_ptr<Scene> SceneBuilder::Build(const DocumentPtr& document, TextShaper* shaper, const Trace& trace,
+    IRasterBudget* budget, const DocumentChange* change)
 {
     const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::Resolve);
-    return Compose(*fitted, shaper, trace, budget).Scene;
+    return ConstructWith(fitted, shaper, trace, budget, fitted == document ? change : nullptr).Scene;
 }
 
 std::unique_ptr<Scene> SceneBuilder::BuildForPrint(
     const DocumentPtr& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
 {
-    return PrintedScene(*Prepare(document, shaper, &DocumentFields::ResolveForPrint), shaper, trace, budget);
+    return PrintedScene(Prepare(document, shaper, &DocumentFields::ResolveForPrint), shaper, trace, budget);
 }
 
 std::unique_ptr<Scene> SceneBuilder::BuildForLabelPrinter(
@@ -91,7 +111,7 @@ std::unique_ptr<Scene> SceneBuilder::BuildForLabelPrinter(
 {
     // Snapped as it prints: the values filled in decide how many modules a barcode has.
     const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::ResolveForPrint);
-    return PrintedScene(*BarcodePolicy::SnapToPrinterDots(fitted, dpi, shaper), shaper, {}, nullptr);
+    return PrintedScene(BarcodePolicy::SnapToPrinterDots(fitted, dpi, shaper), shaper, {}, nullptr);
 }
 
 }

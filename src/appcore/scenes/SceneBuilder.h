@@ -23,9 +23,11 @@ public:
 
     // The scene a preview shows: marking codes with their samples, and barcodes that fail to encode
     // or fit left out. Without a shaper frames are not fitted and a temporary shaper constructs;
-    // without a budget construction makes its own, so the 128 MiB cap applies per scene.
+    // without a budget construction makes its own, so the 128 MiB cap applies per scene. A change
+    // that made the document from another says what construction need not compare; it counts only
+    // while filling and fitting leave the document as it is.
     static std::unique_ptr<Scene> Build(const DocumentPtr& document, TextShaper* shaper, const Trace& trace = {},
-        IRasterBudget* budget = nullptr);
+        IRasterBudget* budget = nullptr, const Orvane::Rendering::DocumentChange* change = nullptr);
 
     // The scene to print. Fails with "HONEST_SIGN_UNFIXED" while an element still uses an unfixed
     // marking code, and with the failure of the first visible barcode that would be left out (its

@@ -50,6 +50,18 @@ public:
         return values_.empty() ? nullptr : values_.front().Item;
     }
 
+    // Every kept value, most recent first.
+    std::vector<std::shared_ptr<const Value>> All() const
+    {
+        const std::lock_guard lock(mutex_);
+        std::vector<std::shared_ptr<const Value>> all;
+        all.reserve(values_.size());
+        for (const Kept& entry : values_) {
+            all.push_back(entry.Item);
+        }
+        return all;
+    }
+
     void Keep(std::shared_ptr<const Value> value, std::size_t bytes)
     {
         if (bytes > budgetBytes_ || capacity_ == 0) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -58,6 +59,9 @@ constexpr std::string_view ElementFlags[] = {"locked", "hidden", "keepAspect", "
     "barcodeCaptionFontAuto", "barcodeUseCustomSize"};
 constexpr std::string_view ElementTexts[] = {
     "text", "fontFamily", "fontName", "barcodeValue", "horizontalAlignment", "verticalAlignment"};
+
+// What other elements and the bindings depend on.
+constexpr std::string_view IdentityKeys[] = {"id", "kind"};
 
 struct Choice {
     std::string_view key;
@@ -193,6 +197,23 @@ public:
             DocumentFields::Validate(document);
         }
         if (CompactTextSize(document) > StrictJson::ByteLimit) {
+            throw TamselError("OUTPUT_LIMIT", "");
+        }
+    }
+
+    // The elements at `changed` of a document that is `valid` elsewhere, with the same ids and
+    // kinds at those positions: every other part passed before, and the ids stay unique and the
+    // bindings bound, so only these elements and the new size can fail.
+    void RunChanged(const Json& document, const Json& valid, std::span<const std::size_t> changed, std::size_t validSize)
+    {
+        const Json& elements = document.at("elements");
+        const Json& before = valid.at("elements");
+        std::size_t size = validSize;
+        for (const std::size_t position : changed) {
+            Element(elements[position]);
+            size = size - CompactTextSize(before[position]) + CompactTextSize(elements[position]);
+        }
+        if (size > StrictJson::ByteLimit) {
             throw TamselError("OUTPUT_LIMIT", "");
         }
     }
@@ -475,6 +496,33 @@ void DocumentValues::Validate(const Json& document, const MediaCheck& mediaCheck
         throw std::invalid_argument("DocumentValues::Validate needs a media check");
     }
     Validation(DocumentSchema::Installed(), mediaCheck).Run(document);
+}
+
+void DocumentValues::ValidateChange(const Json& document, const Json& valid, std::size_t validSize,
+    std::span<const std::size_t> changed, const MediaCheck& mediaCheck)
+{
+    if (!mediaCheck) {
+        throw std::invalid_argument("DocumentValues::Validate needs a media check");
+    }
+    const Json& elements = document.at("elements");
+    const Json& before = valid.at("elements");
+    const bool sameIdentity = std::all_of(changed.begin(), changed.end(), [&](std::size_t position) {
+        const Json& element = elements[position];
+        const Json& earlier = before[position];
+        return element.is_object() && earlier.is_object()
+            && std::all_of(std::begin(IdentityKeys), std::end(IdentityKeys), [&](std::string_view key) {
+                   const auto now = element.find(key);
+                   const auto then = earlier.find(key);
+                   return now != element.end() && then != earlier.end() && *now == *then;
+               });
+    });
+    Validation validation(DocumentSchema::Installed(), mediaCheck);
+    if (sameIdentity) {
+        validation.RunChanged(document, valid, changed, validSize);
+    } else {
+        // A new id or kind may clash with or unbind another element: the whole document is checked.
+        validation.Run(document);
+    }
 }
 
 bool DocumentValues::Matrix(std::string_view kind)

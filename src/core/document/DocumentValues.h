@@ -4,7 +4,9 @@
 #include "core/json/JsonFwd.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string_view>
 
 namespace Orvane::Core {
@@ -29,6 +31,13 @@ public:
     // Throws the first fault of the document as a TamselError; the document is never changed.
     // A missing media check is a programming fault (std::invalid_argument).
     static void Validate(const Json& document, const MediaCheck& mediaCheck);
+    // Throws what Validate throws for `document`, which differs from `valid` (a document that
+    // passed Validate under the same schema and media check, whose compact text is `validSize`
+    // bytes) only in its elements at the ascending positions `changed`: its other members are the
+    // same and so is its number of elements. Only those elements and the size are checked, unless
+    // one of them has another "id" or "kind" than before, which checks the whole document.
+    static void ValidateChange(const Json& document, const Json& valid, std::size_t validSize,
+        std::span<const std::size_t> changed, const MediaCheck& mediaCheck);
 
     // True for the two-dimensional barcode kinds.
     static bool Matrix(std::string_view kind);

@@ -53,7 +53,29 @@ bool IsPicture(const Json& value)
 }
 
 SharedPictureDocument::SharedPictureDocument(Json document, const SharedPictureDocument* copiedFrom)
-    : rest_(std::move(document))
+{
+    auto own = std::make_shared<Json>(std::move(document));
+    Share(*own, copiedFrom);
+    rest_ = std::move(own);
+}
+
+SharedPictureDocument::SharedPictureDocument(
+    std::shared_ptr<const Json> document, const SharedPictureDocument* copiedFrom)
+{
+    bool pictures = false;
+    VisitPictureKeys(*document, [&](const Json& value, std::optional<std::size_t>, const char*) {
+        pictures = pictures || IsPicture(value);
+    });
+    if (!pictures) {
+        rest_ = std::move(document);
+        return;
+    }
+    auto own = std::make_shared<Json>(*document);
+    Share(*own, copiedFrom);
+    rest_ = std::move(own);
+}
+
+void SharedPictureDocument::Share(Json& document, const SharedPictureDocument* copiedFrom)
 {
     // The earlier texts by length: a lookup reads through a text only when the lengths agree,
     // which for pictures almost always means the same picture.
@@ -72,7 +94,7 @@ SharedPictureDocument::SharedPictureDocument(Json document, const SharedPictureD
         }
         return std::make_shared<const std::string>(std::move(text));
     };
-    VisitPictureKeys(rest_, [&](Json& value, std::optional<std::size_t> element, const char* key) {
+    VisitPictureKeys(document, [&](Json& value, std::optional<std::size_t> element, const char* key) {
         if (IsPicture(value)) {
             slots_.push_back({element, key, share(std::move(value.get_ref<std::string&>()))});
             value = nullptr;
@@ -82,12 +104,17 @@ SharedPictureDocument::SharedPictureDocument(Json document, const SharedPictureD
 
 Json SharedPictureDocument::ToJson() const
 {
-    Json document = rest_;
+    Json document = *rest_;
     for (const auto& slot : slots_) {
         auto& holder = slot.element ? document["elements"][*slot.element] : document;
         holder[slot.key] = *slot.text;
     }
     return document;
+}
+
+std::shared_ptr<const Json> SharedPictureDocument::ToShared() const
+{
+    return slots_.empty() ? rest_ : std::make_shared<const Json>(ToJson());
 }
 
 std::vector<PictureText> SharedPictureDocument::Pictures() const
@@ -105,8 +132,8 @@ std::int64_t SharedPictureDocument::HistoryBytes() const
     // The shared pictures are already null in rest_; any other value of a picture key is
     // measured as if it were null too.
     constexpr std::int64_t nullLength = 4;
-    auto length = static_cast<std::int64_t>(CompactTextSize(rest_));
-    VisitPictureKeys(rest_, [&](const Json& value, std::optional<std::size_t>, const char*) {
+    auto length = static_cast<std::int64_t>(CompactTextSize(*rest_));
+    VisitPictureKeys(*rest_, [&](const Json& value, std::optional<std::size_t>, const char*) {
         if (!value.is_null()) {
             length += nullLength - static_cast<std::int64_t>(CompactTextSize(value));
         }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,9 +22,16 @@ public:
     // equals one that `copiedFrom` holds takes that text object instead: a snapshot taken out as
     // JSON, edited and brought back keeps sharing its unchanged pictures.
     explicit SharedPictureDocument(Json document, const SharedPictureDocument* copiedFrom = nullptr);
+    // A document that never changes while anyone holds it: without a picture it is held as it is,
+    // so a snapshot of the current document costs no copy; with one it is copied as above.
+    explicit SharedPictureDocument(
+        std::shared_ptr<const Json> document, const SharedPictureDocument* copiedFrom = nullptr);
 
     // The whole document, pictures in place; this copies the picture texts.
     Json ToJson() const;
+    // The same document, never to be changed: the one held when it has no picture, else ToJson.
+    // An undone edit thus brings back the very document it replaced.
+    std::shared_ptr<const Json> ToShared() const;
 
     // The picture texts: the document's two, then the elements' in element order.
     std::vector<PictureText> Pictures() const;
@@ -40,7 +48,11 @@ private:
         PictureText text;
     };
 
-    Json rest_; // the document with the value of each shared picture set to null
+    // Takes the pictures out of a document of its own.
+    void Share(Json& document, const SharedPictureDocument* copiedFrom);
+
+    // The document with the value of each shared picture set to null; never null.
+    std::shared_ptr<const Json> rest_;
     std::vector<Slot> slots_;
 };
 

@@ -143,9 +143,9 @@ const Json& EditableDocument::RequireDocument() const
 EditableDocument::Snapshot EditableDocument::CurrentSnapshot() const
 {
     // Built from the newest undo entry so that unchanged pictures stay shared with it. The current
-    // document may be shared with readers, so the entry takes a copy of it.
+    // document never changes, so the entry shares it unless it has pictures to take out.
     const SharedPictureDocument* previous = undo_.Empty() ? nullptr : undo_.Peek().document.get();
-    auto document = std::make_shared<const SharedPictureDocument>(Json(*current_), previous);
+    auto document = std::make_shared<const SharedPictureDocument>(current_, previous);
     return Snapshot{std::move(document), currentIdentity_};
 }
 
@@ -244,7 +244,7 @@ void EditableDocument::Step(History& from, History& to)
     if (from.Empty() || !current_) {
         return;
     }
-    auto restored = std::make_shared<const Json>(from.Peek().document->ToJson());
+    DocumentPtr restored = from.Peek().document->ToShared();
     auto scene = BuildScene(restored);
     PushCurrent(to);
     const std::uint64_t identity = from.Pop().identity;

@@ -3,6 +3,7 @@
 #include "rendering/construction/SceneConstruction.h"
 
 #include "core/document/AuthoringValues.h"
+#include "core/document/DocumentSchema.h"
 #include "core/document/DocumentValues.h"
 #include "core/document/MediaRules.h"
 #include "core/json/ValueRules.h"
@@ -68,14 +69,45 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, Renderi
                                                    const MetricsFunction& metrics, const Trace& trace,
                                                    Tamsel::IRasterBudget* budget)
 {
-    Core::DocumentValues::Validate(document, [](const Json& image) { Tamsel::RasterAsset::ValidateHeader(image); });
+    return Construct(document, nullptr, session, budgets, captionBudgets, metrics, trace, budget, nullptr);
+}
+
+SceneConstruction::Result SceneConstruction::Build(const std::shared_ptr<const Json>& document,
+                                                   RenderingSession& session, const BudgetFactory& budgets,
+                                                   const BudgetFactory& captionBudgets,
+                                                   const MetricsFunction& metrics, const Trace& trace,
+                                                   Tamsel::IRasterBudget* budget, const DocumentChange* change)
+{
+    return Construct(*document, document, session, budgets, captionBudgets, metrics, trace, budget, change);
+}
+
+SceneConstruction::Result SceneConstruction::Construct(const Json& document, const std::shared_ptr<const Json>& shared,
+                                                       RenderingSession& session, const BudgetFactory& budgets,
+                                                       const BudgetFactory& captionBudgets,
+                                                       const MetricsFunction& metrics, const Trace& trace,
+                                                       Tamsel::IRasterBudget* budget, const DocumentChange* change)
+{
+    // Printing builds the same document over and over, and an edit changes a few elements of the
+    // one built before: only what differs from that one is validated and written out.
+    RecentDocuments& documents = session.Documents();
+    const RecentDocuments::Comparison compared = documents.Compare(document, change);
+    const Core::DocumentValues::MediaCheck pictures = [](const Json& image) { Tamsel::RasterAsset::ValidateHeader(image); };
+    const void* schema = &Core::DocumentSchema::Installed();
+    if (compared.Equal && compared.Equal->ValidatedUnder == schema) {
+        // Validated as it is.
+    } else if (compared.OnlyElementsDiffer && compared.Base->ValidatedUnder == schema) {
+        Core::DocumentValues::ValidateChange(
+            document, *compared.Base->Document, compared.Base->Texts->CompactSize, compared.Changed, pictures);
+    } else {
+        Core::DocumentValues::Validate(document, pictures);
+    }
     std::unique_ptr<Tamsel::IRasterBudget> ownBudget;
     if (budget == nullptr) {
         ownBudget = budgets();
         budget = ownBudget.get();
     }
-    // Printing builds the same document over and over; its texts are written once.
-    const std::shared_ptr<const DocumentTexts> texts = session.Documents().Of(document);
+    const std::shared_ptr<const DocumentTexts> texts
+        = documents.Keep(document, compared, shared, schema, change != nullptr && change->Passing);
     budget->Reserve(std::int64_t(texts->CompactSize) * DocumentChargePerByte);
 
     const Json& ziver = document.at("ziver");
@@ -127,7 +159,10 @@ SceneConstruction::Result SceneConstruction::Build(const Json& document, Renderi
     Tamsel::Scene::Content content
         = state.Content(std::move(order), widthPt, heightPt, paper);
     // Sheet and printer batches never read a label's digest: it is written and hashed when asked for.
-    content.Digest = SceneDigest::Deferred(SceneBody::Build(document, content), session.Digests());
+    // A preview's body is never built again, so it is not kept.
+    const SceneBody body = SceneBody::Build(document, content);
+    content.Digest = change != nullptr && change->Passing ? SceneDigest::Passing(body)
+                                                          : SceneDigest::Deferred(body, session.Digests());
     result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
     state.HandOverImages();
     return result;

@@ -10,6 +10,7 @@
 #include "rendering/scene/model/CaptionGeometry.h"
 #include "rendering/scene/model/RasterBudget.h"
 #include "rendering/scene/model/Scene.h"
+#include "rendering/session/DocumentChange.h"
 #include "rendering/session/RenderingSession.h"
 #include "rendering/text/TextEngine.h"
 
@@ -66,10 +67,23 @@ public:
     static Result Build(const Core::Json& document, RenderingSession& session, const BudgetFactory& budgets,
                         const BudgetFactory& captionBudgets, const MetricsFunction& metrics, const Trace& trace = {},
                         Tamsel::IRasterBudget* budget = nullptr);
+    // The same for a document that never changes while anyone holds it: the session's recent
+    // documents keep it without a copy, and know it again by the object alone. With `change`, only
+    // its changed elements are validated and written out when its base was built in this session.
+    static Result Build(const std::shared_ptr<const Core::Json>& document, RenderingSession& session,
+                        const BudgetFactory& budgets, const BudgetFactory& captionBudgets,
+                        const MetricsFunction& metrics, const Trace& trace = {},
+                        Tamsel::IRasterBudget* budget = nullptr, const DocumentChange* change = nullptr);
 
     // The paper outline of the "ziver" object in points: the inscribed ellipse for "ellipse" and
     // "circle", otherwise the rectangle with round corners of "cornerRadiusMM" (1.5 when missing).
     static Geometry::Path PaperPath(const Core::Json& ziver);
+
+private:
+    static Result Construct(const Core::Json& document, const std::shared_ptr<const Core::Json>& shared,
+                            RenderingSession& session, const BudgetFactory& budgets,
+                            const BudgetFactory& captionBudgets, const MetricsFunction& metrics, const Trace& trace,
+                            Tamsel::IRasterBudget* budget, const DocumentChange* change);
 };
 
 }

@@ -38,6 +38,10 @@ constexpr std::size_t RecentDigests = 4 * MiB;
 
 // Printing repeats one label or alternates a few; a longer list costs every search more.
 constexpr std::size_t RecentCount = 4;
+// Documents are searched by object and by their members beside the elements first, which costs
+// little: a resize step builds up to five small scenes of the resized elements alone between two
+// scenes of the label, whose edit must still find the one before.
+constexpr std::size_t RecentDocumentCount = 8;
 // Coverage masks are made on a fill's second sighting; the sightings are forgotten after this many.
 constexpr std::size_t CoverageSightings = 32768;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <numeric>
 
 namespace Orvane::Rendering {
 namespace {
@@ -38,6 +39,15 @@ bool SameNode(const Json& a, const Json& b)
     }
 }
 
+// The same members in the same order, "elements" aside.
+bool SameBesideElements(const Json& a, const Json& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.items().begin(), a.items().end(), b.items().begin(), [](const auto& x, const auto& y) {
+               return x.key() == y.key() && (x.key() == "elements" || SameNode(x.value(), y.value()));
+           });
+}
+
 // The node and what it owns: member keys, texts, the slots of arrays and objects.
 std::size_t NodeBytes(const Json& node)
 {
@@ -64,50 +74,129 @@ std::size_t NodeBytes(const Json& node)
     }
 }
 
-std::size_t HeldBytes(const Json& document, const DocumentTexts& texts)
+std::size_t TextBytes(const DocumentTexts& texts)
 {
-    std::size_t bytes = NodeBytes(document) + sizeof texts;
+    std::size_t bytes = sizeof texts;
     for (const std::string& element : texts.Elements) {
         bytes += sizeof element + SceneSizes::Of(element);
     }
     return bytes;
 }
 
-// An element equal to the one at its place in `before` keeps that one's text: an edit changes one
-// element of many, and writing the others out again would cost more than comparing them.
-std::shared_ptr<const DocumentTexts> TextsOf(const Json& document, const Json* before, const DocumentTexts* beforeTexts)
+// The compact text of the "elements" array: its brackets, the elements and the commas between them.
+std::size_t ElementsArraySize(const DocumentTexts& texts)
 {
-    auto texts = std::make_shared<DocumentTexts>();
-    texts->CompactSize = Core::CompactTextSize(document);
-    const Json& elements = document.at("elements");
-    texts->Elements.reserve(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const Json& element = elements[i];
-        if (before != nullptr && i < before->size() && SameNode((*before)[i], element)) {
-            texts->Elements.push_back(beforeTexts->Elements[i]);
-        } else {
-            texts->Elements.push_back(Core::CompactText(element));
-        }
-    }
-    return texts;
+    const std::size_t commas = texts.Elements.empty() ? 0 : texts.Elements.size() - 1;
+    return std::accumulate(texts.Elements.begin(), texts.Elements.end(), 2 + commas,
+        [](std::size_t sum, const std::string& element) { return sum + element.size(); });
 }
 
+}
+
+RecentDocuments::Comparison RecentDocuments::Compare(const Json& document, const DocumentChange* change)
+{
+    Comparison result;
+    const auto elements = document.find("elements");
+    if (!document.is_object() || elements == document.end() || !elements->is_array()) {
+        return result;
+    }
+    // The same object: a scene built again, as printing and a refresh do.
+    if (auto same = entries_.Find([&document](const Entry& entry) { return entry.Document.get() == &document; })) {
+        result.Equal = std::move(same);
+        return result;
+    }
+    if (change != nullptr && change->Base) {
+        // The base becomes the most recent, so that a gesture's every preview finds its snapshot.
+        const Json* base = change->Base.get();
+        result.Base = entries_.Find([base](const Entry& entry) { return entry.Document.get() == base; });
+        if (result.Base && base->at("elements").size() == elements->size()) {
+            result.OnlyElementsDiffer = true;
+            result.Changed = change->Changed;
+            if (result.Changed.empty()) {
+                result.Equal = result.Base;
+            }
+            return result;
+        }
+        result.Base = nullptr;
+    }
+    const std::vector<std::shared_ptr<const Entry>> kept = entries_.All();
+    if (kept.empty()) {
+        return result;
+    }
+    const auto near = std::ranges::find_if(kept, [&](const std::shared_ptr<const Entry>& entry) {
+        return entry->Document->at("elements").size() == elements->size()
+            && SameBesideElements(*entry->Document, document);
+    });
+    result.OnlyElementsDiffer = near != kept.end();
+    result.Base = result.OnlyElementsDiffer ? *near : kept.front();
+    const Json& before = result.Base->Document->at("elements");
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        if (i >= before.size() || !SameNode(before[i], (*elements)[i])) {
+            result.Changed.push_back(i);
+        }
+    }
+    if (result.OnlyElementsDiffer && result.Changed.empty()) {
+        const Entry* equal = result.Base.get();
+        result.Equal = entries_.Find([equal](const Entry& entry) { return &entry == equal; });
+    } else if (!result.OnlyElementsDiffer) {
+        // Another label than any kept one's edit: printing alternates a few.
+        result.Equal = entries_.Find([&document](const Entry& entry) { return SameNode(*entry.Document, document); });
+    }
+    return result;
+}
+
+std::shared_ptr<const DocumentTexts> RecentDocuments::Keep(const Json& document, const Comparison& comparison,
+    const DocumentPtr& shared, const void* validatedUnder, bool passing)
+{
+    if (comparison.Equal) {
+        return comparison.Equal->Texts;
+    }
+    const Json& elements = document.at("elements");
+    const Entry* base = comparison.Base.get();
+    auto texts = std::make_shared<DocumentTexts>();
+    texts->Elements.reserve(elements.size());
+    std::vector<std::size_t> elementBytes;
+    elementBytes.reserve(elements.size());
+    // An element equal to the one at its place in the base keeps that one's text: an edit
+    // changes one element of many, and writing the others out again would cost more than
+    // comparing them.
+    auto changed = comparison.Changed.begin();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (base != nullptr && (changed == comparison.Changed.end() || *changed != i)) {
+            texts->Elements.push_back(base->Texts->Elements[i]);
+            elementBytes.push_back(base->ElementBytes[i]);
+            continue;
+        }
+        if (changed != comparison.Changed.end() && *changed == i) {
+            ++changed;
+        }
+        texts->Elements.push_back(Core::CompactText(elements[i]));
+        elementBytes.push_back(NodeBytes(elements[i]));
+    }
+    texts->CompactSize = comparison.OnlyElementsDiffer
+        ? base->Texts->CompactSize - ElementsArraySize(*base->Texts) + ElementsArraySize(*texts)
+        : Core::CompactTextSize(document);
+    if (passing) {
+        return texts;
+    }
+    const std::size_t ownElementBytes = std::accumulate(elementBytes.begin(), elementBytes.end(), std::size_t(0));
+    const std::size_t otherBytes
+        = comparison.OnlyElementsDiffer ? base->OtherBytes : NodeBytes(document) - ownElementBytes;
+    // A document beyond the budget is not kept: no copy of it is made.
+    if (const std::size_t bytes = otherBytes + ownElementBytes + TextBytes(*texts); bytes <= entries_.BudgetBytes()) {
+        // A pointer that owns nothing only lends the document for this build.
+        const bool owned = shared.get() == &document && shared.use_count() > 0;
+        DocumentPtr kept = owned ? shared : std::make_shared<const Json>(document);
+        entries_.Keep(std::make_shared<const Entry>(
+                          Entry{std::move(kept), texts, std::move(elementBytes), otherBytes, validatedUnder}),
+            bytes);
+    }
+    return texts;
 }
 
 std::shared_ptr<const DocumentTexts> RecentDocuments::Of(const Json& document)
 {
-    if (const auto found = entries_.Find([&document](const Entry& entry) { return SameNode(entry.Document, document); })) {
-        return found->Texts;
-    }
-    const std::shared_ptr<const Entry> newest = entries_.Newest();
-    // Every kept document has its "elements": it was read for them before it was kept.
-    const Json* before = newest ? &newest->Document.at("elements") : nullptr;
-    auto texts = TextsOf(document, before, newest ? newest->Texts.get() : nullptr);
-    // A document beyond the budget is not kept: no copy of it is made.
-    if (const std::size_t bytes = HeldBytes(document, *texts); bytes <= entries_.BudgetBytes()) {
-        entries_.Keep(std::make_shared<const Entry>(Entry{document, texts}), bytes);
-    }
-    return texts;
+    return Keep(document, Compare(document), nullptr, nullptr);
 }
 
 }

@@ -1,9 +1,10 @@
 // What scene construction derives from a document's text, kept for the last few documents, so that
-// a label built again unchanged is not written out again.
+// a label built again unchanged is not written out again and an edited one only where it changed.
 #pragma once
 
 #include "core/budgets/RecentValues.h"
 #include "core/json/Json.h"
+#include "rendering/session/DocumentChange.h"
 
 #include <cstddef>
 #include <memory>
@@ -19,32 +20,66 @@ struct DocumentTexts {
     std::vector<std::string> Elements;
 };
 
-// A kept document answers for another only when the two are the same JSON node for node: the same
-// types, keys in the same order, texts and integers equal, floating values with the same bits
-// (0 and -0, 1 and 1.0 are told apart, as their texts are). A kept document is counted with its
-// node tree and its texts; one larger than the byte budget (pictures inside) is not kept. Safe to
-// use from several threads.
+// A kept document answers for another only when the two are the same object, or the same JSON node
+// for node: the same types, keys in the same order, texts and integers equal, floating values with
+// the same bits (0 and -0, 1 and 1.0 are told apart, as their texts are). A document given shared is
+// kept without a copy and must never change while anyone holds it; one given by reference, or by a
+// pointer that owns nothing (lent for one build), is copied when kept. A kept document is counted with its node tree and its texts; one larger than
+// the byte budget (pictures inside) is not kept. Safe to use from several threads.
 class RecentDocuments {
 public:
+    using DocumentPtr = std::shared_ptr<const Core::Json>;
+
+    struct Entry;
+
+    // A document set beside the kept ones: the kept document it is (none when it is none), and
+    // the kept document it is nearest to with the positions of the elements that differ from it at
+    // the same place. The nearest is the most recent with the same members besides "elements" and
+    // as many elements (an edit of the one built before, past the small scenes built between), or
+    // else the newest. Nothing is written out or hashed to find this; elements are compared node
+    // for node.
+    struct Comparison {
+        std::shared_ptr<const Entry> Equal;
+        std::shared_ptr<const Entry> Base;
+        // Ascending positions in the document's "elements" that have no equal at the same position
+        // of the base's.
+        std::vector<std::size_t> Changed;
+        // The base has the same members besides "elements" and as many elements.
+        bool OnlyElementsDiffer = false;
+    };
+
     RecentDocuments(std::size_t capacity, std::size_t budgetBytes) noexcept
         : entries_(capacity, budgetBytes)
     {
     }
 
-    // The texts of a document with an "elements" array: those of a kept equal document, or else
-    // computed now and kept.
+    // The document beside the kept ones. A document without an "elements" array has nothing to
+    // compare and equals no kept one. With a change whose base is kept, that base and the change's
+    // positions answer without a comparison.
+    Comparison Compare(const Core::Json& document, const DocumentChange* change = nullptr);
+    // The texts of a document with an "elements" array from its comparison: those of the equal kept
+    // document, or else those of the elements that did not change taken from the base and the
+    // others written now, and kept unless `passing`. `validatedUnder`, when not null, says the
+    // document passed validation under that rule set, so a later comparison may trust it.
+    std::shared_ptr<const DocumentTexts> Keep(const Core::Json& document, const Comparison& comparison,
+        const DocumentPtr& shared, const void* validatedUnder, bool passing = false);
+    // Compare and Keep of a document copied when kept, not validated.
     std::shared_ptr<const DocumentTexts> Of(const Core::Json& document);
 
     std::size_t Count() const { return entries_.Count(); }
     std::size_t Bytes() const { return entries_.Bytes(); }
     std::size_t BudgetBytes() const noexcept { return entries_.BudgetBytes(); }
 
-private:
     struct Entry {
-        Core::Json Document;
+        DocumentPtr Document;
         std::shared_ptr<const DocumentTexts> Texts;
+        // Counted bytes of each element's node tree, and of the rest of the document.
+        std::vector<std::size_t> ElementBytes;
+        std::size_t OtherBytes = 0;
+        const void* ValidatedUnder = nullptr;
     };
 
+private:
     Core::RecentValues<Entry> entries_;
 };
 

@@ -44,7 +44,7 @@ RenderingSession::RenderingSession(TextEngine::ResourceReader resourceReader,
       })
     , coverageMasks_(Share(CacheBudgets::CoverageMasks, batchSessions), CacheBudgets::CoverageSightings)
     , digests_(CacheBudgets::RecentCount, Share(CacheBudgets::RecentDigests, batchSessions))
-    , documents_(CacheBudgets::RecentCount, Share(CacheBudgets::RecentDocuments, batchSessions))
+    , documents_(CacheBudgets::RecentDocumentCount, Share(CacheBudgets::RecentDocuments, batchSessions))
     , engine_(std::move(resourceReader), std::move(builtIns), std::move(fontSource), std::move(budgetFactory),
               textCaches_)
 {

@@ -91,6 +91,19 @@ protected:
         Release(to, keys);
     }
 
+    // As Drag, with a frame painted after each move, as the screen shows a hand's drag.
+    void PaintedDrag(QPoint from, QPoint to)
+    {
+        Press(from);
+        held_ = true;
+        for (const QPoint at : {(from + to) / 2, to}) {
+            MoveTo(at);
+            canvas->repaint();
+        }
+        held_ = false;
+        Release(to);
+    }
+
     std::size_t UndoSteps() const { return engine.Document()->UndoCount(); }
     Json ElementOf(int n) const
     {

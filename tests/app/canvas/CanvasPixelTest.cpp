@@ -115,6 +115,43 @@ TEST_F(CanvasPixelTest, EveryFrameOfAZoomsTurnShowsTheStandInAndTheNextTurnTheSh
     EXPECT_EQ(sharp.differing, 0) << "of " << sharp.compared << " pixels";
 }
 
+// Frames know their scene by its generation: an edit that leaves every element's ink where it was
+// (a colour) is drawn, and so is one made after a drag ended but before its frame.
+TEST_F(CanvasPixelTest, AFrameAfterAnEditShowsTheEditedLabel)
+{
+    OpenSample();
+    Fitted();
+    const auto recolour = [&](double red) {
+        engine.Edit([red](Json& document) { document["elements"][1]["stroke"] = {{"r", red}, {"g", 0}, {"b", 0}, {"a", 1}}; });
+    };
+    recolour(1);
+    canvas->repaint();
+    const Compared edited = FrameAgainstExport(canvas->Zoom());
+    EXPECT_EQ(edited.differing, 0) << "of " << edited.compared << " pixels";
+
+    // The drag's edit draws only the moved code again; the colour changed after it, all of it.
+    engine.Select(Guid(3));
+    PaintedDrag(At(50, 10), At(40, 12));
+    ASSERT_EQ(UndoSteps(), 2U);
+    canvas->repaint();
+    // Without the selection's and the pointer's marks, which the exports do not show.
+    const auto unmarked = [&] {
+        engine.Select(std::nullopt);
+        MoveTo(QPoint(1, 1));
+    };
+    unmarked();
+    const Compared dragged = FrameAgainstExport(canvas->Zoom());
+    EXPECT_EQ(dragged.differing, 0) << "of " << dragged.compared << " pixels";
+    engine.Select(Guid(3));
+    PaintedDrag(At(40, 12), At(30, 14));
+    ASSERT_EQ(UndoSteps(), 3U);
+    recolour(0.5);
+    canvas->repaint();
+    unmarked();
+    const Compared both = FrameAgainstExport(canvas->Zoom());
+    EXPECT_EQ(both.differing, 0) << "of " << both.compared << " pixels";
+}
+
 // The pixels a raster paints of the whole layer.
 QImage Painted(const Tamsel::LabelRaster& raster, const Tamsel::LabelLayer& layer, QSize size)
 {

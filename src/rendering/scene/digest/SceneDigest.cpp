@@ -22,6 +22,12 @@ Tamsel::DeferredDigest Deferred(const SceneBody& body, RecentDigests& recent)
     return digest;
 }
 
+Tamsel::DeferredDigest Passing(const SceneBody& body)
+{
+    FiniteRows::Require(body);
+    return Tamsel::DeferredDigest::Later([body] { return RenderingJson::Digest(body); });
+}
+
 std::string A4Page(std::string_view sceneDigest)
 {
     constexpr std::int32_t A4WidthMM = 210;

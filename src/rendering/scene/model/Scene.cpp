@@ -4,6 +4,7 @@
 #include "core/services/ObjectDisposedError.h"
 #include "rendering/geometry/SvgPathData.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +20,12 @@ void FillMissing(List& list)
     if (!list) {
         list = Empty;
     }
+}
+
+std::uint64_t NextGeneration() noexcept
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Scene::Content Checked(Scene::Content content)
@@ -45,11 +52,13 @@ std::shared_ptr<const Orvane::Rendering::Geometry::Path> Scene::PaperOutline() c
 
 Scene::Scene(Content content)
     : content_(Checked(std::move(content)))
+    , generation_(NextGeneration())
 {
 }
 
-Scene::Scene(Retained, Content content)
+Scene::Scene(Retained, Content content, std::uint64_t generation)
     : content_(std::move(content))
+    , generation_(generation)
     , disposed_(true)
 {
 }
@@ -65,12 +74,14 @@ std::unique_ptr<Scene> Scene::Retain(ScenePathList paths) const
         throw ObjectDisposedError("Scene");
     }
     Content copy = content_;
+    std::uint64_t generation = generation_;
     if (paths) {
         copy.Paths = std::move(paths);
+        generation = NextGeneration();
     }
     // The handle exists before it holds anything, and counts as disposed until every picture is
     // retained, so that no failure on the way leaves a reference behind.
-    std::unique_ptr<Scene> handle(new Scene(Retained{}, std::move(copy)));
+    std::unique_ptr<Scene> handle(new Scene(Retained{}, std::move(copy), generation));
     const std::vector<SceneImage>& images = handle->content_.Images;
     std::size_t retained = 0;
     try {

@@ -9,6 +9,7 @@
 #include "rendering/scene/model/ScenePath.h"
 #include "rendering/scene/model/ScenePathOutline.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Digest() const { return content_.Digest.Text(); }
+    // A number no other content of this process had: handles retained from one another share it
+    // unless they draw other paths. Frames tell their scenes apart by it, never by the digest, which
+    // would write and hash the whole scene.
+    std::uint64_t Generation() const noexcept { return generation_; }
     const InkBoxMap& InkBoxes() const noexcept { return content_.InkBoxes; }
     const std::optional<std::string>& PaperSvg() const noexcept { return content_.PaperSvg; }
     // PaperSvg's outline under non-zero winding: the one the scene was made with, or read from the
@@ -81,9 +86,10 @@ public:
 
 private:
     struct Retained {};
-    Scene(Retained, Content content);
+    Scene(Retained, Content content, std::uint64_t generation);
 
     Content content_;
+    std::uint64_t generation_ = 0;
     bool disposed_ = false;
 };
 

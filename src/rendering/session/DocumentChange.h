@@ -1,0 +1,23 @@
+// How a document was made from another one built before: by changing some of its elements alone.
+#pragma once
+
+#include "core/json/JsonFwd.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Orvane::Rendering {
+
+// The document is `Base` but for the items of "elements" at the ascending positions `Changed`: its
+// other members and its number of elements are Base's. Whoever makes the document by changing
+// those items alone knows this, so the scene of an edit need not compare it with the one before.
+struct DocumentChange {
+    std::shared_ptr<const Core::Json> Base;
+    std::vector<std::size_t> Changed;
+    // A preview that the next one replaces: it is not kept among the recent documents, so that
+    // they keep its base, and so that its maker may reuse it once nobody holds it.
+    bool Passing = false;
+};
+
+}
