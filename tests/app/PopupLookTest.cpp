@@ -1,8 +1,10 @@
 // Context menus and tooltips in the colours of their window's look, read from their pictures; the
 // look test saves them for looking at.
 #include "toolkit/colours/DesignTokens.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/menus/MenuLook.h"
 #include "toolkit/controls/TooltipOverlay.h"
+#include "toolkit/windows/DesktopCompositing.h"
 #include "toolkit/windows/WindowTheme.h"
 #include "toolkit/windows/WindowTooltips.h"
 
@@ -132,6 +134,54 @@ TEST_F(PopupLookTest, TooltipDrawsInItsWindowsLook)
         // 12-pixel text with 3 above and below it inside the border.
         EXPECT_EQ(tip->height(), QFontMetrics(tip->font()).height() + 2 * 4);
         EXPECT_EQ(tip->font().pixelSize(), 12);
+    }
+}
+
+// The test's offscreen desktop without a compositor, as Xvfb with openbox alone.
+class NoCompositor {
+public:
+    NoCompositor() { Tamsel::DesktopCompositing::Assume(false); }
+    ~NoCompositor() { Tamsel::DesktopCompositing::Assume(true); }
+    NoCompositor(const NoCompositor&) = delete;
+    NoCompositor& operator=(const NoCompositor&) = delete;
+};
+
+// Its four corner pixels: none left transparent, each in the border's colour.
+void ExpectSquareCorners(const QImage& picture, const QColor& border)
+{
+    for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, 0), QPoint(0, picture.height() - 1),
+             QPoint(picture.width() - 1, picture.height() - 1)}) {
+        SCOPED_TRACE(std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+        EXPECT_EQ(picture.pixelColor(corner).alpha(), 255);
+        EXPECT_LE(ColourDistance(picture.pixelColor(corner), border), 2);
+    }
+}
+
+TEST_F(PopupLookTest, WithoutACompositorMenusAndFlyoutsAreSquareAndOpaqueWithTheirBorder)
+{
+    const NoCompositor square;
+    for (const ThemeCase& row : PopupThemes) {
+        SCOPED_TRACE(row.theme);
+        WindowTheme::Apply(window, row.theme);
+        styles.SetTheme(row.theme);
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("Вырезать"));
+        menu.addAction(QStringLiteral("Копировать"));
+        const QImage menuPicture = Popped(menu, window);
+        ExpectSquareCorners(menuPicture, PopupToken("HeadLine", row.tokens));
+        EXPECT_EQ(menuPicture.pixelColor(3, menuPicture.height() / 2), PopupToken("MenuSurface", row.tokens));
+        menu.hide();
+
+        auto* content = new QWidget;
+        content->setFixedSize(120, 40);
+        Tamsel::DesignKit::PlainFlyout flyout(&window);
+        flyout.SetContent(Tamsel::DesignKit::PopoverCard(context, content));
+        flyout.ShowAt(window.mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&flyout));
+        const QImage flyoutPicture = flyout.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(flyoutPicture.size(), QSize(120 + 2 * (1 + 3), 40 + 2 * (1 + 3))) << "no room for a shadow";
+        ExpectSquareCorners(flyoutPicture, PopupToken("FieldLine", row.tokens));
+        flyout.hide();
     }
 }
 

@@ -65,8 +65,11 @@ public:
 
     void SetSettingsRefresh(std::function<void()> refresh) override { Refresh = std::move(refresh); }
 
-    QWidget* UpdatesSettings(QWidget&) override
+    QWidget* UpdatesSettings(QWidget& settingsWindow) override
     {
+        if (updatesBlock) {
+            return updatesBlock(settingsWindow);
+        }
         if (!withUpdates) {
             return nullptr;
         }
@@ -83,7 +86,9 @@ public:
     // None: the spooler fails.
     std::optional<std::vector<Orvane::Print::PrinterDescription>> printers =
         std::vector<Orvane::Print::PrinterDescription> {};
+    // A 40-high stand-in for the updates block, unless the test gives the block itself.
     bool withUpdates = false;
+    std::function<QWidget*(QWidget& settingsWindow)> updatesBlock;
     // Every save of the settings fails with this text, the new value staying in force.
     std::optional<std::string> refusal;
     std::vector<std::string> calls;

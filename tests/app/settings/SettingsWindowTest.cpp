@@ -214,6 +214,59 @@ TEST_F(SettingsWindowTest, ARowsPopupOffersItsValuesAndTheChoiceIsPutInForce)
     }
 }
 
+// Whether the settings window was resized once shown: on X11 a window resized and moved again while
+// the window manager maps it may be reported at the screen's corner, and its menus open there.
+class ResizedOnceShown final : public QObject {
+public:
+    ResizedOnceShown() { qApp->installEventFilter(this); }
+    ~ResizedOnceShown() override { qApp->removeEventFilter(this); }
+
+    bool resized = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->isWindow() && window->objectName() == "settings") {
+            shown_ = shown_ || event->type() == QEvent::Show;
+            resized = resized || (shown_ && event->type() == QEvent::Resize);
+        }
+        return false;
+    }
+
+private:
+    bool shown_ = false;
+};
+
+TEST_F(SettingsWindowTest, ReopenedAfterAThemeSwitchItsPopupsOpenUnderTheirRow)
+{
+    owner.withUpdates = true;
+    ShowSettings();
+    QMenu* menu = OpenPopup("theme");
+    ASSERT_NE(menu, nullptr);
+    Choose(*menu, "settings.theme.options.Light");
+    ASSERT_TRUE(Shows("theme", "Светлая"));
+    styles.SetTheme("Light");
+    DialogTestSupport::Settle();
+    CloseButton(*Open("settings"));
+    ASSERT_TRUE(DialogTestSupport::Completes(*shown));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const ResizedOnceShown reopened;
+    ShowSettings();
+    EXPECT_FALSE(reopened.resized) << "at its height, and centred at it, before it shows";
+    for (const std::string key : {"theme", "units"}) {
+        SCOPED_TRACE(key);
+        // A press just after the last menu closed would only close it.
+        QTest::qWait(300);
+        UButton& row = Row(key);
+        QMenu* popup = OpenPopup(key);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->geometry().topLeft(), row.mapToGlobal(QPoint(0, row.height())));
+        popup->close();
+    }
+}
+
 TEST_F(SettingsWindowTest, AChangeMadeElsewhereShowsInTheRowsAtOnce)
 {
     owner.settings.theme = "Dark";

@@ -2,9 +2,15 @@
 // its status lines, the way to the popover, the automatic check switch and the refresh hook.
 #include "UpdatesTestSupport.h"
 
+#include "../DialogTestSupport.h"
+#include "../settings/RecordingSettingsOwner.h"
 #include "appcore/host/start/Program.h"
+#include "settings/SettingsWindow.h"
+#include "support/TempFolder.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "updates/UpdatesSettingsBlock.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -125,6 +131,84 @@ TEST_F(UpdatesSettingsBlockTest, ClosingTheSettingsWindowRemovesTheRefresh)
     service.Change(0);
     // No longer refreshed: it still shows the offer.
     EXPECT_FALSE(block->OpenButton().isHidden());
+}
+
+// The block in the settings window itself, whose height follows its rows.
+class UpdatesInTheSettingsWindowTest : public UpdatesFixture {
+protected:
+    void SetUp() override
+    {
+        UpdatesFixture::SetUp();
+        context.Window(window, "editor");
+        owner.updatesBlock = [this](QWidget& settingsWindow) { return shell.UpdatesSettings(settingsWindow); };
+        shown.emplace(SettingsWindow::Show(context, owner));
+        settings = context.VisibleWindow("settings");
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        Settle();
+    }
+
+    void TearDown() override
+    {
+        if (settings) {
+            settings->close();
+        }
+        if (shown) {
+            EXPECT_TRUE(DialogTestSupport::Completes(*shown));
+        }
+        Settle();
+    }
+
+    const TempFolder folder;
+    SettingsTestSupport::RecordingSettingsOwner owner {folder.Path("print-targets.json")};
+    std::optional<QCoro::Task<>> shown;
+    QPointer<QWidget> settings;
+
+    // The window's control of that C++ type; the toolkit's have no meta-objects of their own.
+    template <typename Control>
+    Control* Find() const
+    {
+        for (QWidget* child : settings->findChildren<QWidget*>()) {
+            if (auto* control = dynamic_cast<Control*>(child)) {
+                return control;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(UpdatesInTheSettingsWindowTest, TheOfflineTextShowsWholeAndTheWindowGrowsForIt)
+{
+    auto* block = Find<UpdatesSettingsBlock>();
+    ASSERT_NE(block, nullptr);
+    service.failureText = "Не удалось найти сервер updates.ziver-quorin.ru. Проверьте подключение к интернету. "
+                          "Если включён VPN, проверьте его работу.";
+    const int before = settings->height();
+    Press(block->CheckButton());
+    ASSERT_EQ(service.checks.size(), 1U);
+    service.checks.front()(2);
+    service.checks.clear();
+    Settle();
+
+    const DesignKit::TokenText* text = nullptr;
+    for (const QWidget* child : block->findChildren<QWidget*>()) {
+        const auto* candidate = dynamic_cast<const DesignKit::TokenText*>(child);
+        if (candidate && candidate->isVisibleTo(block) && candidate->Text().startsWith(QStringLiteral("Не удалось проверить"))) {
+            text = candidate;
+        }
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->ShownLines().size(), 2);
+    EXPECT_FALSE(text->Cut());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line within the label";
+    auto* scroll = Find<UScroll>();
+    ASSERT_NE(scroll, nullptr);
+    // The rows, the viewer and the window each take the change in on a later turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings->height() > before; }, 2000)) << "the window grows for the text";
+    Settle();
+    const QRect shownText(text->mapTo(scroll->viewport(), QPoint()), text->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shownText)) << "and the label within the rows' view";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "nothing left to scroll to";
 }
 
 }

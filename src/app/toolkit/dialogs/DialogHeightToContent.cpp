@@ -23,7 +23,9 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
+        // Polished before it is shown (AdditionalWindows), the window opens at its height and is
+        // centred at it; fitted again when it shows, in case polishing left the content short.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
             Fit();
         } else if (event->type() == QEvent::LayoutRequest && window_.isVisible() && !queued_) {
             // After the layout has taken the change in, never inside it.

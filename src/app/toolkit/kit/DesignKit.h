@@ -140,12 +140,14 @@ public:
 
     // A popup with no chrome of its own: transparent, borderless, no padding and no size limits; the
     // content brings its own card (usually a PopoverCard). Closes, as popups do, on a press outside.
+    // Where the desktop composes no windows it is opaque, and a card it holds is square, without
+    // its shadow and the room kept for it.
     class PlainFlyout : public QWidget {
     public:
         // Owned by the owner's window.
         explicit PlainFlyout(QWidget* owner);
         QWidget* Content() const noexcept { return content_; }
-        // Replaces (and deletes) the previous content.
+        // Replaces (and deletes) the previous content; a card is squared now when it must be.
         void SetContent(QWidget* content);
         // Opens at its content's size with its top left at the global point.
         void ShowAt(QPoint global);

@@ -1,5 +1,5 @@
 // The look of every context menu: surface, border, corners and item sizes, in the colours of the
-// look of the window the menu belongs to.
+// look of the window the menu belongs to; square where the desktop composes no windows.
 #pragma once
 
 #include <QString>
@@ -18,8 +18,9 @@ public:
     // theme change opens in the new look. Once per menu, before it is first laid out.
     static void Follow(QMenu& menu);
 
-    // The menu's style sheet for the theme ("Dark", else the light look).
-    static QString StyleSheet(const std::string& theme);
+    // The menu's style sheet for the theme ("Dark", else the light look): with rounded corners, or
+    // square where the desktop composes no windows.
+    static QString StyleSheet(const std::string& theme, bool rounded);
 };
 
 }

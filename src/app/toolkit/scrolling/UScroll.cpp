@@ -201,8 +201,19 @@ bool UScroll::eventFilter(QObject* watched, QEvent* event)
     const bool handled = QScrollArea::eventFilter(watched, event);
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
         FitContent();
+        TellHint();
     }
     return handled;
+}
+
+void UScroll::TellHint()
+{
+    // Only a change: every pass of the layouts above costs, and a content's layout runs often.
+    const QSize hint = sizeHint();
+    if (hint != toldHint_) {
+        toldHint_ = hint;
+        updateGeometry();
+    }
 }
 
 bool UScroll::viewportEvent(QEvent* event)

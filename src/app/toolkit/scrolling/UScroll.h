@@ -73,6 +73,9 @@ private:
     // Sizes the content to the viewport by the two policies: held to it where disabled, else its
     // own size but at least the viewport's.
     void FitContent();
+    // A stock scroll area keeps a change of its content's hint to itself: a window that sizes to
+    // its content would never grow for grown rows.
+    void TellHint();
     QSize ContentHint() const;
 
     UiContext& context_;
@@ -80,6 +83,8 @@ private:
     ScrollBarPolicy horizontal_ = ScrollBarPolicy::Auto;
     ScrollBarPolicy vertical_ = ScrollBarPolicy::Auto;
     bool transparent_ = false;
+    // The hint the layout around was last told of.
+    QSize toldHint_;
 };
 
 }

@@ -53,6 +53,10 @@ const QWidget* VisibleOwner(const AdditionalWindows::Registration& registration)
 void AdditionalWindows::PrepareCentring(Registration& registration, QWidget& window, bool overOwner)
 {
     registration.Centred = false;
+    // A window that sizes to its content takes its size now, so that it is centred at it and does
+    // not move once shown: on X11 a window moved while the window manager maps it may be reported
+    // at the screen's corner, and menus opened from it would open there.
+    window.ensurePolished();
     if (!registration.Positioned) {
         CentreOn(window, overOwner ? VisibleOwner(registration) : nullptr);
     }
