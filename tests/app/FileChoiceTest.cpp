@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
@@ -188,6 +189,18 @@ TEST_F(FileChoiceTest, QtsOwnDialogHasTheOwnersLookAndRussianColumns)
     EXPECT_EQ(column(files.Path("Цены.ov"), 1), QStringLiteral("2 Б"));
     EXPECT_EQ(column(files.Path("Склад.ov"), 1), QStringLiteral("1,8 КБ"));
     EXPECT_EQ(column(files.Path("Папка этикеток"), 1), QString());
+
+    // A type wider than Qt's fixed column, as a label's "Этикетка Ziver Quorin" is.
+    files.Write("Остатки.xlsx", "{}");
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return listed->index(QString::fromStdString(files.Path("Остатки.xlsx"))).isValid(); }, 3000));
+    const QModelIndex label = listed->index(QString::fromStdString(files.Path("Остатки.xlsx")));
+    const QString type = details->model()->data(label.sibling(label.row(), 2)).toString();
+    ASSERT_FALSE(type.isEmpty());
+    const int typeWidth = details->fontMetrics().horizontalAdvance(type);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return details->header()->sectionSize(2) >= typeWidth; }, 1000))
+        << details->header()->sectionSize(2) << " < " << typeWidth << ": the type column shows \"" << type.toStdString() << "\" whole";
     delete dialog.data();
 }
 

@@ -5,10 +5,22 @@
 #include "toolkit/dialogs/RussianFileColumns.h"
 #include "toolkit/windows/WindowTheme.h"
 
+#include <QGuiApplication>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
 #include <QStringList>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace Tamsel {
+namespace {
+
+constexpr int PreferredWidth = 820;
+constexpr int PreferredHeight = 520;
+
+}
 
 QPointer<QFileDialog> OwnFileDialog::Make(QWidget* owner, const FileQuestion& question, bool save, bool several)
 {
@@ -40,7 +52,20 @@ QPointer<QFileDialog> OwnFileDialog::Make(QWidget* owner, const FileQuestion& qu
     // The detail view draws through it; the model, its selection and completion stay Qt's own.
     if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         details->setItemDelegate(new RussianFileColumns(details));
+        // Size, type and date whole ("Этикетка Ziver Quorin" is wider than Qt's fixed column), once
+        // a folder is listed: the dialog restores its header's saved state when it shows.
+        if (auto* listed = dialog->findChild<QFileSystemModel*>()) {
+            QObject::connect(listed, &QFileSystemModel::directoryLoaded, details, [details] {
+                for (int column = 1; column < details->header()->count(); ++column) {
+                    details->resizeColumnToContents(column);
+                }
+            });
+        }
     }
+    // Qt's own size leaves room for a name and little else.
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableSize() : QSize(PreferredWidth, PreferredHeight);
+    dialog->resize(std::min(PreferredWidth, room.width()), std::min(PreferredHeight, room.height()));
     return dialog;
 }
 
