@@ -1,0 +1,34 @@
+// Raw cell numbers read in the invariant culture, their 15-significant-digit decimal form and its rounding.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Tamsel {
+
+struct FormatCulture;
+
+// The value of a raw text: white space around it, a sign, digits with a point, an exponent; no
+// group separators. None when it is no number or not finite.
+std::optional<double> ParseInvariant(std::string_view raw);
+
+// A magnitude as decimal digits: 0.Digits times ten to the power Point. Digits has no leading or
+// trailing zeros and is empty for zero.
+struct DecimalDigits {
+    std::string Digits;
+    int Point = 0;
+
+    bool IsZero() const { return Digits.empty(); }
+    // Rounds to `decimals` digits after the point, halves away from zero.
+    void RoundToDecimals(int decimals);
+};
+
+// The magnitude of the value with 15 significant digits, as the spreadsheet keeps it.
+DecimalDigits FifteenDigits(double value);
+
+// The general form: raw digits kept as they are (codes, barcodes), otherwise the 15-digit value
+// without an exponent, or the raw text where it would need one.
+std::string GeneralText(std::string_view raw, double value, const FormatCulture& culture);
+
+}
