@@ -22,8 +22,27 @@ std::optional<std::string> SpreadsheetFormat::Show(std::optional<std::string_vie
     if (plan.Text) {
         return std::string(*raw);
     }
-    static_cast<void>(date1904);
-    return GeneralText(*raw, *value, FormatCulture::Current());
+    const FormatCulture& culture = FormatCulture::Current();
+    // Each time path declines values outside its range, and the next one is tried.
+    if (plan.Elapsed) {
+        if (auto shown = plan.Elapsed->Show(*value, culture)) {
+            return shown;
+        }
+    }
+    if (plan.LiteralClock) {
+        if (auto shown = plan.LiteralClock->Show(*value, date1904, culture)) {
+            return shown;
+        }
+    }
+    if (plan.Date) {
+        if (auto shown = plan.Date->Show(*value, date1904, culture)) {
+            return shown;
+        }
+    }
+    if (plan.Number) {
+        return plan.Number->Show(*value, culture);
+    }
+    return GeneralText(*raw, *value, culture);
 }
 
 std::optional<std::string> SpreadsheetFormat::Show(std::optional<std::string_view> raw, int id,
