@@ -47,6 +47,27 @@ std::string LowerAscii(std::string_view text)
     return lower;
 }
 
+std::string WithPlainSpaces(std::string_view text)
+{
+    static constexpr std::string_view NoBreakSpace = "\u00A0";
+    static constexpr std::string_view NarrowNoBreakSpace = "\u202F";
+    std::string plain;
+    plain.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t spaceLength = text.starts_with(NoBreakSpace)        ? NoBreakSpace.size()
+                                        : text.starts_with(NarrowNoBreakSpace) ? NarrowNoBreakSpace.size()
+                                                                               : 0;
+        if (spaceLength > 0) {
+            plain += ' ';
+            text.remove_prefix(spaceLength);
+        } else {
+            plain += text.front();
+            text.remove_prefix(1);
+        }
+    }
+    return plain;
+}
+
 std::vector<std::string_view> Sections(std::string_view code)
 {
     std::vector<std::string_view> sections;

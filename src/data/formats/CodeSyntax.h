@@ -14,6 +14,9 @@ std::size_t CharacterLength(std::string_view text, std::size_t at);
 // Letters A-Z lowered; every other byte kept.
 std::string LowerAscii(std::string_view text);
 
+// No-break spaces (U+00A0, U+202F) as plain spaces, as displayed numbers show them.
+std::string WithPlainSpaces(std::string_view text);
+
 // The code split at each ";" outside quotes and brackets and not escaped; at least one section.
 std::vector<std::string_view> Sections(std::string_view code);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace Tamsel {
 
@@ -57,42 +58,32 @@ bool IsWhiteSpace(char32_t point)
            point == 0x205F || point == 0x3000;
 }
 
-// No-break spaces (the culture's group separator among them) become plain spaces; white space
-// at both ends goes.
-std::string Tidied(const std::string& text)
+bool IsWhiteSpaceAt(std::string_view text, std::size_t at, std::size_t length)
 {
-    std::string tidy;
-    tidy.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = CharacterLength(text, at);
-        const char32_t point = CodePointAt(text, at, length);
-        if (point == 0xA0 || point == 0x202F) {
-            tidy += ' ';
-        } else {
-            tidy.append(text, at, length);
-        }
-        at += length;
-    }
-    std::size_t start = 0;
-    while (start < tidy.size()) {
-        const std::size_t length = CharacterLength(tidy, start);
-        if (!IsWhiteSpace(CodePointAt(tidy, start, length))) {
-            break;
-        }
-        start += length;
-    }
-    std::size_t end = tidy.size();
-    while (end > start) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    return lead < 0x80 ? lead == ' ' || (lead >= '\t' && lead <= '\r') : IsWhiteSpace(CodePointAt(text, at, length));
+}
+
+// White space at both ends goes, in place.
+void Trim(std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0) {
         std::size_t lead = end - 1;
-        while (lead > start && (static_cast<unsigned char>(tidy[lead]) & 0xC0) == 0x80) {
+        while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) {
             --lead;
         }
-        if (!IsWhiteSpace(CodePointAt(tidy, lead, CharacterLength(tidy, lead)))) {
+        if (!IsWhiteSpaceAt(text, lead, CharacterLength(text, lead))) {
             break;
         }
         end = lead;
     }
-    return tidy.substr(start, end - start);
+    text.resize(end);
+    std::size_t start = 0;
+    while (start < text.size() && IsWhiteSpaceAt(text, start, CharacterLength(text, start))) {
+        start += CharacterLength(text, start);
+    }
+    text.erase(0, start);
 }
 
 }
@@ -190,7 +181,7 @@ std::optional<NumberPattern::Section> NumberPattern::Compile(const Translated& t
         if (symbol == 0 || (symbol != '0' && symbol != '#' && symbol != '.' && symbol != ',' && symbol != '%' &&
                                !((symbol == 'E' || symbol == 'e') && (symbolAt(at + 1) == '+' || symbolAt(at + 1) == '-') &&
                                    symbolAt(at + 2) == '0'))) {
-            const std::string text = symbol == 0 ? items[at].Literal : std::string(1, symbol);
+            const std::string text = symbol == 0 ? WithPlainSpaces(items[at].Literal) : std::string(1, symbol);
             if (!section.Elements.empty() && section.Elements.back().What == Kind::Literal) {
                 section.Elements.back().Text += text;
                 continue;
@@ -336,38 +327,28 @@ NumberPattern::Section::Rendered NumberPattern::Section::Render(DecimalDigits di
         digits.RoundToDecimals(FractionDigits);
     }
 
-    std::string integer;
-    if (digits.Point > 0) {
-        const auto wanted = static_cast<std::size_t>(digits.Point);
-        integer.assign(digits.Digits, 0, std::min(wanted, digits.Digits.size()));
-        integer.append(wanted - integer.size(), '0');
-    }
-    if (integer.size() < static_cast<std::size_t>(MinIntegerDigits)) {
-        integer.insert(0, static_cast<std::size_t>(MinIntegerDigits) - integer.size(), '0');
-    }
-    std::string fraction(static_cast<std::size_t>(FractionDigits), '0');
-    for (int place = 0; place < FractionDigits; ++place) {
-        const int at = digits.Point + place;
-        if (at >= 0 && at < static_cast<int>(digits.Digits.size())) {
-            fraction[static_cast<std::size_t>(place)] = digits.Digits[static_cast<std::size_t>(at)];
-        }
-    }
-    const std::size_t lastShown = fraction.find_last_not_of('0');
-    const int shownFraction =
-        std::max(MinFractionDigits, lastShown == std::string::npos ? 0 : static_cast<int>(lastShown) + 1);
+    // Integer digits: the value's, zeros in front up to the forced count; fraction digits after them.
+    const auto digitCount = static_cast<int>(digits.Digits.size());
+    const int valueIntegers = std::max(digits.Point, 0);
+    const int padding = std::max(MinIntegerDigits - valueIntegers, 0);
+    const int integerCount = valueIntegers + padding;
+    const auto digitAt = [&](int at) { return at >= 0 && at < digitCount ? digits.Digits[static_cast<std::size_t>(at)] : '0'; };
+    const auto integerAt = [&](int place) { return place < padding ? '0' : digitAt(place - padding); };
+    // Rounding left no digit beyond the shown decimals, and the last digit is never a zero.
+    const int shownFraction = std::max(MinFractionDigits, std::min(digitCount - digits.Point, FractionDigits));
 
     Rendered rendered;
     rendered.Zero = digits.IsZero();
     std::string& text = rendered.Text;
-    const auto appendIntegerDigit = [&](std::size_t at) {
-        text += integer[at];
-        const std::size_t fromRight = integer.size() - 1 - at;
+    const auto appendIntegerDigit = [&](int place) {
+        text += integerAt(place);
+        const int fromRight = integerCount - 1 - place;
         if (Grouping && !Scientific && fromRight > 0 && fromRight % 3 == 0) {
-            text += culture.GroupSeparator;
+            text += culture.ShownGroupSeparator;
         }
     };
     // The integer digits fill the placeholders from the right; the first placeholder takes any surplus.
-    const auto surplus = static_cast<std::ptrdiff_t>(integer.size()) - IntegerDigits;
+    const int surplus = integerCount - IntegerDigits;
     int integerPlace = 0;
     int fractionPlace = 0;
     for (const Element& element : Elements) {
@@ -378,23 +359,23 @@ NumberPattern::Section::Rendered NumberPattern::Section::Render(DecimalDigits di
         case Element::Kind::Digit:
             if (element.Fraction) {
                 if (fractionPlace < shownFraction) {
-                    text += fraction[static_cast<std::size_t>(fractionPlace)];
+                    text += digitAt(digits.Point + fractionPlace);
                 }
                 ++fractionPlace;
                 break;
             }
             if (integerPlace == 0) {
-                for (std::ptrdiff_t at = 0; at <= surplus; ++at) {
-                    appendIntegerDigit(static_cast<std::size_t>(at));
+                for (int place = 0; place <= surplus; ++place) {
+                    appendIntegerDigit(place);
                 }
             } else if (integerPlace + surplus >= 0) {
-                appendIntegerDigit(static_cast<std::size_t>(integerPlace + surplus));
+                appendIntegerDigit(integerPlace + surplus);
             }
             ++integerPlace;
             break;
         case Element::Kind::Point:
-            if (IntegerDigits == 0) {
-                text += integer;
+            for (int place = 0; IntegerDigits == 0 && place < integerCount; ++place) {
+                text += integerAt(place);
             }
             if (shownFraction > 0) {
                 text += culture.DecimalSeparator;
@@ -417,9 +398,10 @@ NumberPattern::Section::Rendered NumberPattern::Section::Render(DecimalDigits di
     return rendered;
 }
 
-std::string NumberPattern::Show(double value, const FormatCulture& culture) const
+std::string NumberPattern::Show(const RawNumber& number, const FormatCulture& culture) const
 {
-    const DecimalDigits digits = FifteenDigits(value);
+    const DecimalDigits& digits = number.Fifteen;
+    const double value = number.Value;
     const bool negative = value < 0 && !digits.IsZero();
     std::size_t index = 0;
     if (digits.IsZero()) {
@@ -435,7 +417,8 @@ std::string NumberPattern::Show(double value, const FormatCulture& culture) cons
     if (negative && sections_.size() == 1 && !rendered.Zero) {
         rendered.Text.insert(0, culture.MinusSign);
     }
-    return Tidied(rendered.Text);
+    Trim(rendered.Text);
+    return std::move(rendered.Text);
 }
 
 }

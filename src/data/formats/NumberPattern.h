@@ -11,6 +11,7 @@ namespace Tamsel {
 
 struct DecimalDigits;
 struct FormatCulture;
+struct RawNumber;
 
 class NumberPattern {
 public:
@@ -18,8 +19,8 @@ public:
     // placeholder, a condition, an unclosed quote or bracket, digits after an exponent, or nothing.
     static std::optional<NumberPattern> Of(std::string_view code);
 
-    // The value with 15 significant digits under its section, white space trimmed.
-    std::string Show(double value, const FormatCulture& culture) const;
+    // The number with its 15 significant digits under its section, white space trimmed.
+    std::string Show(const RawNumber& number, const FormatCulture& culture) const;
 
 private:
     struct Element {

@@ -46,7 +46,7 @@ RoundedSeconds RoundedSeconds::Of(double value, int digits)
     for (int digit = 0; digit < digits; ++digit) {
         scale *= 10;
     }
-    const double dayFraction = std::fmod(value, 1.0);
+    const double dayFraction = DayFraction(value);
     const auto ticks = static_cast<std::int64_t>(std::round(dayFraction * SecondsPerDay * static_cast<double>(scale)));
     RoundedSeconds rounded;
     rounded.Seconds = ticks / scale + static_cast<std::int64_t>(std::trunc(value)) * SecondsPerDay;

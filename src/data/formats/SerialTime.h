@@ -1,6 +1,7 @@
 // Serial date values: days and the time of day, rounded the way the spreadsheet shows them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,10 @@ struct FormatCulture;
 
 // Date and time rendering takes 0 <= value < this, the serial of 1 January 10000.
 inline constexpr double SerialDateEnd = 2'958'466;
+
+// The fraction of the day, with the value's sign (exact: the integer part of a double subtracts
+// without rounding).
+inline double DayFraction(double value) { return value - std::trunc(value); }
 
 // A value as whole seconds and a fraction of `Digits` decimal digits, the time of day rounded
 // halves away from zero (a carry runs into the minute, hour and day).

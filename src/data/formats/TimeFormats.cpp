@@ -348,7 +348,7 @@ std::optional<std::string> DateFormat::Show(double value, bool date1904, const F
     }
     // Spreadsheets store a time with 15 significant digits (6:30 as 0.270833333333333), a hair below
     // the minute: the day's fraction is rounded to the millisecond before the minutes are cut.
-    const auto milliseconds = static_cast<std::int64_t>(std::round(std::fmod(value, 1.0) * MillisecondsPerDay));
+    const auto milliseconds = static_cast<std::int64_t>(std::round(DayFraction(value) * MillisecondsPerDay));
     const std::int64_t day = static_cast<std::int64_t>(std::trunc(value)) + milliseconds / MillisecondsPerDay;
     const std::int64_t ofDay = milliseconds % MillisecondsPerDay;
     if (DatePart || !Hours) {
