@@ -159,6 +159,19 @@ TEST(SpreadsheetFormat, EveryMinuteOfADayShowsItself)
     }
 }
 
+// Codes far beyond the spreadsheet's 255 characters, of unclosed quotes and brackets, are scanned
+// once, not once per character: the number path gives up on them, the time paths read them as text.
+TEST(SpreadsheetFormat, HugeUnclosedCodes)
+{
+    const std::string quotes(200'000, '"');
+    const std::string brackets(200'000, '[');
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "0.00 " + quotes, false), "1,5");
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "0.00 " + brackets, false), "1,5");
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "h:mm:ss " + brackets, false), "12:00:00");
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "h:mm:ss \"x\" " + brackets, false),
+        "12:00:00 x " + brackets);
+}
+
 TEST(SpreadsheetFormat, NoRawValueGivesNone)
 {
     EXPECT_EQ(SpreadsheetFormat::Show(std::nullopt, 14, std::nullopt, false), std::nullopt);
