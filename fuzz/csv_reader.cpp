@@ -12,14 +12,33 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace {
 
+// The one file of this process, in memory where the system offers it (on a busy disk a write and
+// open can stall past the timeout), removed when the run ends.
+struct InputFile {
+    std::filesystem::path Path;
+
+    InputFile()
+    {
+        const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        Path = folder / ("fuzz_csv_reader_" + std::to_string(::getpid()) + ".csv");
+    }
+    ~InputFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(Path, ignored);
+    }
+};
+
 const std::filesystem::path& InputPath()
 {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fuzz_csv_reader_" + std::to_string(::getpid()) + ".csv");
-    return path;
+    static const InputFile file;
+    return file.Path;
 }
 
 Tamsel::CsvReadRequest RequestOf(std::uint8_t flags)
