@@ -129,10 +129,11 @@ std::optional<NumberPattern::Section> NumberPattern::Compile(const Translated& t
     bool point = false;
     for (std::size_t at = 0; at < items.size(); ++at) {
         const char symbol = items[at].Symbol;
+        const bool exponent =
+            (symbol == 'E' || symbol == 'e') && (symbolAt(at + 1) == '+' || symbolAt(at + 1) == '-') && symbolAt(at + 2) == '0';
+        const bool placeholder = symbol != 0 && std::string_view("0#.,%").find(symbol) != std::string_view::npos;
         Element element;
-        if (symbol == 0 || (symbol != '0' && symbol != '#' && symbol != '.' && symbol != ',' && symbol != '%' &&
-                               !((symbol == 'E' || symbol == 'e') && (symbolAt(at + 1) == '+' || symbolAt(at + 1) == '-') &&
-                                   symbolAt(at + 2) == '0'))) {
+        if (!placeholder && !exponent) {
             const std::string text = symbol == 0 ? WithPlainSpaces(items[at].Literal) : std::string(1, symbol);
             if (!section.Elements.empty() && section.Elements.back().What == Kind::Literal) {
                 section.Elements.back().Text += text;
