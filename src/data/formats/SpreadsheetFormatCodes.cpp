@@ -1,0 +1,47 @@
+// The number format codes one read has translated, each distinct code translated once.
+#include "data/formats/SpreadsheetFormatCodes.h"
+
+#include "data/formats/FormatPlan.h"
+
+#include <utility>
+
+namespace Tamsel {
+
+SpreadsheetFormatCodes::SpreadsheetFormatCodes() = default;
+
+SpreadsheetFormatCodes::~SpreadsheetFormatCodes() = default;
+
+// The map's nodes move with it, so the remembered last code stays valid in the new owner.
+SpreadsheetFormatCodes::SpreadsheetFormatCodes(SpreadsheetFormatCodes&& other) noexcept
+    : plans_(std::move(other.plans_)), lastCode_(std::exchange(other.lastCode_, {})),
+      lastPlan_(std::exchange(other.lastPlan_, nullptr))
+{
+    other.plans_.clear();
+}
+
+SpreadsheetFormatCodes& SpreadsheetFormatCodes::operator=(SpreadsheetFormatCodes&& other) noexcept
+{
+    if (this != &other) {
+        plans_ = std::move(other.plans_);
+        other.plans_.clear();
+        lastCode_ = std::exchange(other.lastCode_, {});
+        lastPlan_ = std::exchange(other.lastPlan_, nullptr);
+    }
+    return *this;
+}
+
+const FormatPlan& SpreadsheetFormatCodes::Translated(std::string_view code)
+{
+    if (lastPlan_ != nullptr && code == lastCode_) {
+        return *lastPlan_;
+    }
+    auto found = plans_.find(code);
+    if (found == plans_.end()) {
+        found = plans_.emplace(std::string(code), std::make_unique<const FormatPlan>(FormatPlan::Translate(code))).first;
+    }
+    lastCode_ = found->first;
+    lastPlan_ = found->second.get();
+    return *lastPlan_;
+}
+
+}
