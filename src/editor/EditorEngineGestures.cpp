@@ -170,7 +170,7 @@ void EditorEngine::EndGesture(std::uint64_t token)
     CancelGesture(false);
     if (preview) {
         // Only the elements come from the preview; label, variables and the rest stay current.
-        Commit([&](Json& document) { document["elements"] = preview->at("elements"); });
+        CommitElements(preview->at("elements"));
     }
     Changed.Raise();
 }
