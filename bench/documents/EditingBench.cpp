@@ -22,7 +22,7 @@ using Orvane::Core::Json;
 
 class NoScenes final : public Tamsel::SceneSource {
 public:
-    std::unique_ptr<Tamsel::DocumentScene> Build(const std::shared_ptr<const Json>&) override
+    std::unique_ptr<Tamsel::DocumentScene> Build(const std::shared_ptr<const Json>&, const Tamsel::ElementChanges*) override
     {
         return std::make_unique<Tamsel::DocumentScene>();
     }

@@ -56,9 +56,13 @@ public:
         return scene;
     }
 
-    std::unique_ptr<DocumentScene> Build(const DocumentPtr& document) override
+    std::unique_ptr<DocumentScene> Build(const DocumentPtr& document, const ElementChanges* changes) override
     {
-        return std::make_unique<LabelDocumentScene>(BuildLabel(document, nullptr));
+        if (!changes) {
+            return std::make_unique<LabelDocumentScene>(BuildLabel(document, nullptr));
+        }
+        const Orvane::Rendering::DocumentChange change {changes->Base, changes->Changed};
+        return std::make_unique<LabelDocumentScene>(BuildLabel(document, &change));
     }
 
     void CheckBarcode(const Orvane::Core::Json& element) override { barcodes_(element); }

@@ -363,6 +363,16 @@ void EditorEngine::Commit(const Mutation& mutation)
     });
 }
 
+void EditorEngine::CommitElements(Json elements)
+{
+    const DocumentPtr before = document_->CurrentShared();
+    if (!afterEdit_ || !before) {
+        document_->EditElements(std::move(elements), nullptr);
+        return;
+    }
+    document_->EditElements(std::move(elements), [&](Json& next) { afterEdit_(next, *before); });
+}
+
 void EditorEngine::History(bool redo)
 {
     CancelGesture(false);

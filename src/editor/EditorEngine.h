@@ -93,6 +93,8 @@ public:
     // Editing: each call one undo step (none when nothing changed).
     void Edit(const Mutation& mutation);
     void Commit(const Mutation& mutation);
+    // A commit of the current document with these elements in place of its own.
+    void CommitElements(Json elements);
     void History(bool redo);
 
     // New documents and elements.

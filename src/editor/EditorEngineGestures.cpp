@@ -167,10 +167,13 @@ void EditorEngine::EndGesture(std::uint64_t token)
         return;
     }
     const DocumentPtr preview = gesture_->preview;
+    std::shared_ptr<Json> reusable = std::move(gesture_->reusable);
     CancelGesture(false);
     if (preview) {
-        // Only the elements come from the preview; label, variables and the rest stay current.
-        Commit([&](Json& document) { document["elements"] = preview->at("elements"); });
+        // Only the elements come from the preview; label, variables and the rest stay current. A
+        // preview that nobody else holds gives them up instead of a copy.
+        const bool alone = reusable == preview && reusable.use_count() == 2;
+        CommitElements(alone ? std::move(reusable->at("elements")) : Json(preview->at("elements")));
     }
     Changed.Raise();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,13 +76,17 @@ TEST(SharedPictureDocument, ASharedDocumentWithoutPicturesIsHeldAsItIs)
     EXPECT_EQ(held.ToJson(), plain);
     EXPECT_EQ(held.HistoryBytes(), SharedPictureDocument(plain).HistoryBytes());
 
-    // With pictures the document is copied, so the one given stays as it was.
-    const auto pictured = std::make_shared<const Json>(Label());
+    // With pictures the document is copied, so the one given stays as it was. It is given back
+    // while anyone holds it, and once nobody does, a document made again, given back in its turn.
+    auto pictured = std::make_shared<const Json>(Label());
     const SharedPictureDocument copied(pictured);
-    EXPECT_NE(copied.ToShared(), pictured);
-    EXPECT_EQ(*copied.ToShared(), Label());
+    EXPECT_EQ(copied.ToShared(), pictured);
     EXPECT_EQ(*pictured, Label());
     EXPECT_EQ(Texts(copied), Texts(SharedPictureDocument(Label())));
+    pictured.reset();
+    const auto made = copied.ToShared();
+    EXPECT_EQ(*made, Label());
+    EXPECT_EQ(copied.ToShared(), made);
 }
 
 TEST(SharedPictureDocument, ListsTheNonEmptyPicturesDocumentFirst)
@@ -156,6 +161,39 @@ TEST(SharedPictureDocument, HistoryBytesCountsTheDocumentWithoutItsPictures)
     }
     // Hand-checked: {"a":"ж"} is 10 UTF-8 bytes.
     EXPECT_EQ(SharedPictureDocument(Json{{"a", "ж"}}).HistoryBytes(), 40);
+}
+
+// The charge of an edit of a few elements, followed from the one before, is what measuring the
+// edited document gives: pictures set, changed, emptied, taken away or odd, and other members.
+TEST(SharedPictureDocument, HistoryBytesChangedIsTheEditedDocumentsOwn)
+{
+    const Json before = Label();
+    const std::vector<std::function<void(Json&)>> edits = {
+        [](Json& elements) { elements[0]["text"] = "Кефир и ряженка"; },
+        [](Json& elements) { elements[1]["imageBase64"] = std::string(5000, 'Z'); },
+        [](Json& elements) { elements[1]["imageBase64"] = ""; },
+        [](Json& elements) { elements[1].erase("imageBase64"); },
+        [](Json& elements) { elements[2]["imageBase64"] = Json{{"nested", "значение"}}; },
+        [](Json& elements) { elements[2]["imageBase64"] = nullptr; },
+        [](Json& elements) {
+            elements[0] = 7;
+            elements[3]["imageMime"] = "image/webp";
+        },
+    };
+    const std::int64_t bytes = SharedPictureDocument(before).HistoryBytes();
+    for (std::size_t row = 0; row < edits.size(); ++row) {
+        SCOPED_TRACE(row);
+        Json after = before;
+        edits[row](after["elements"]);
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < after["elements"].size(); ++i) {
+            if (after["elements"][i] != before["elements"][i]) {
+                changed.push_back(i);
+            }
+        }
+        EXPECT_EQ(SharedPictureDocument::HistoryBytesChanged(bytes, before["elements"], after["elements"], changed),
+            SharedPictureDocument(after).HistoryBytes());
+    }
 }
 
 TEST(SharedPictureDocument, AHistoryOfEditsChargesAnUnchangedPictureOnce)

@@ -7,7 +7,9 @@
 #include "documents/editing/EditableDocumentServices.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace EditableDocumentFakes {
@@ -31,9 +33,11 @@ public:
         int& live_;
     };
 
-    std::unique_ptr<Tamsel::DocumentScene> Build(const std::shared_ptr<const Orvane::Core::Json>& document) override
+    std::unique_ptr<Tamsel::DocumentScene> Build(
+        const std::shared_ptr<const Orvane::Core::Json>& document, const Tamsel::ElementChanges* changes) override
     {
         ++builds;
+        changed = changes ? std::optional(changes->Changed) : std::nullopt;
         if (document->value("title", "") == UnrenderableTitle) {
             throw Tamsel::TamselError("TEST_UNRENDERABLE", "title");
         }
@@ -51,6 +55,8 @@ public:
     int builds = 0;
     int live = 0; // scenes built and not yet disposed
     std::vector<Orvane::Core::Json> checked;
+    // The changed positions the last build was given, none when it was given no changes.
+    std::optional<std::vector<std::size_t>> changed;
 };
 
 class ManualClock final : public Tamsel::EditClock {

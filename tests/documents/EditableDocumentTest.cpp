@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,43 @@ TEST_F(EditableDocumentTest, UndoAndRedoBringBackTheDocumentsTheyReplaced)
     EXPECT_EQ((*original)["title"], "Молоко");
     EXPECT_EQ((*edited)["title"], "Кефир");
     EXPECT_EQ(SceneDocument(session.Scene())["title"], "Ряженка");
+}
+
+// The scene and whoever shows the document learn which elements a step changed, so that they look
+// at those alone; a step that changes anything besides elements, or their number, names none.
+TEST_F(EditableDocumentTest, AStepNamesTheElementsItChanged)
+{
+    using Positions = std::optional<std::vector<std::size_t>>;
+    session.Edit(SetElement(1, "xMM", 4));
+    EXPECT_EQ(scenes->changed, Positions(std::vector<std::size_t>{1}));
+    EXPECT_EQ(session.StepChanges(), Positions(std::vector<std::size_t>{1}));
+    // The same value in another form is no change for the session, yet another node for a scene.
+    session.Edit([](Json& document) {
+        document["elements"][0]["text"] = "Кефир";
+        document["elements"][1]["xMM"] = 4.0;
+    });
+    EXPECT_EQ(session.StepChanges(), Positions(std::vector<std::size_t>{0, 1}));
+    session.Edit(SetTitle("Кефир"));
+    EXPECT_EQ(scenes->changed, std::nullopt);
+    EXPECT_EQ(session.StepChanges(), std::nullopt);
+    session.Edit([](Json& document) { document["elements"].push_back({{"id", "e-new"}, {"kind", "text"}}); });
+    EXPECT_EQ(session.StepChanges(), std::nullopt);
+
+    session.Undo();
+    EXPECT_EQ(session.StepChanges(), std::nullopt);
+    session.Undo();
+    EXPECT_EQ(session.StepChanges(), std::nullopt) << "the title came back";
+    session.Undo();
+    EXPECT_EQ(scenes->changed, Positions(std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(session.StepChanges(), Positions(std::vector<std::size_t>{0, 1}));
+    session.Redo();
+    EXPECT_EQ(session.StepChanges(), Positions(std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(SceneDocument(session.Scene())["elements"][0]["text"], "Кефир");
+
+    session.RefreshScene();
+    EXPECT_EQ(scenes->changed, std::nullopt);
+    session.New(SmallDocument(), false);
+    EXPECT_EQ(session.StepChanges(), std::nullopt);
 }
 
 TEST_F(EditableDocumentTest, AnUnsavedDocumentStaysDirtyAfterUndo)

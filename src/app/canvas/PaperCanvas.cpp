@@ -191,6 +191,7 @@ LabelRaster PaperCanvas::BlankRaster() const
 
 void PaperCanvas::EngineChanged()
 {
+    SettleStep();
     ResizeSurface();
     update();
 }

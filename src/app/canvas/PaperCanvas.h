@@ -35,6 +35,7 @@
 
 namespace Tamsel {
 
+class DocumentSession;
 class Scene;
 class StageEditor;
 class UiContext;
@@ -311,6 +312,9 @@ private:
     bool PickerActive() const;
     bool WindowActive() const;
     void EngineChanged();
+    // After a committed step that changed a few elements of the label shown (a nudge, an undo):
+    // those elements, settled as after a drag, so that only they are drawn again.
+    void SettleStep();
     // The zoom clamped and set, the point at the viewport's centre kept in place; whether it changed.
     bool ApplyZoom(double zoom);
     QPointF SnappedOffset(QPointF offset) const;
@@ -392,6 +396,13 @@ private:
         std::uint64_t To = 0;
     };
     Settled settled_;
+    // The session, its version and the generation of its label's scene as the last change found them.
+    struct ShownStep {
+        const DocumentSession* Session = nullptr;
+        std::uint64_t Version = 0;
+        std::uint64_t Generation = 0;
+    };
+    ShownStep shownStep_;
     // The barcode frames of one scene, by its generation.
     mutable std::uint64_t barcodeFramesScene_ = 0;
     mutable std::map<std::string, MmRect, std::less<>> barcodeFrames_;

@@ -6,6 +6,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "canvas/CanvasElements.h"
 #include "canvas/PaperOutline.h"
+#include "editor/DocumentSession.h"
 #include "editor/EditorGeometry.h"
 #include "editor/StageEditor.h"
 #include "rendering/scene/model/Scene.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace Tamsel {
 
@@ -94,6 +96,25 @@ LabelLayer PaperCanvas::LayerFor(const Scene& scene) const
         layer.ChangingSince = settled_.From;
     }
     return layer;
+}
+
+void PaperCanvas::SettleStep()
+{
+    const DocumentSession* session = engine_.Document().get();
+    const Scene* scene = session ? session->LabelScene() : nullptr;
+    const ShownStep now {session, session ? session->Version() : 0, scene ? scene->Generation() : 0};
+    const ShownStep before = std::exchange(shownStep_, now);
+    // The raster checks that it shows the scene before and that nothing else moved.
+    if (!scene || now.Generation == before.Generation || now.Session != before.Session || now.Version != before.Version + 1
+        || before.Generation == 0 || gesture_.Active || !session->StepChanges()) {
+        return;
+    }
+    const Json& elements = session->CurrentShared()->at("elements");
+    std::vector<std::string> changing;
+    for (const std::size_t position : *session->StepChanges()) {
+        changing.push_back(CanvasElements::Id(elements[position]));
+    }
+    settled_ = {std::move(changing), before.Generation, now.Generation};
 }
 
 std::vector<std::string> PaperCanvas::GestureChanging() const

@@ -50,6 +50,31 @@ bool IsPicture(const Json& value)
     return value.is_string() && !value.get_ref<const std::string&>().empty();
 }
 
+// The length of "null", which a picture counts as.
+constexpr std::int64_t NullTextLength = 4;
+
+// An element's part of the length HistoryBytes counts: its compact text, a picture written as null.
+std::int64_t ElementHistoryLength(const Json& element)
+{
+    auto length = static_cast<std::int64_t>(CompactTextSize(element));
+    if (element.is_object()) {
+        const auto value = element.find(ElementPictureKey);
+        if (value != element.end() && !value->is_null()) {
+            length += NullTextLength - static_cast<std::int64_t>(CompactTextSize(*value));
+        }
+    }
+    return length;
+}
+
+// Four times the length; std::overflow_error when that does not fit 64 bits.
+std::int64_t ChargeOfLength(std::int64_t length)
+{
+    if (length > std::numeric_limits<std::int64_t>::max() / 4) {
+        throw std::overflow_error("History size of the document overflows");
+    }
+    return 4 * length;
+}
+
 }
 
 SharedPictureDocument::SharedPictureDocument(Json document, const SharedPictureDocument* copiedFrom)
@@ -73,6 +98,7 @@ SharedPictureDocument::SharedPictureDocument(
     auto own = std::make_shared<Json>(*document);
     Share(*own, copiedFrom);
     rest_ = std::move(own);
+    whole_ = document;
 }
 
 void SharedPictureDocument::Share(Json& document, const SharedPictureDocument* copiedFrom)
@@ -114,7 +140,15 @@ Json SharedPictureDocument::ToJson() const
 
 std::shared_ptr<const Json> SharedPictureDocument::ToShared() const
 {
-    return slots_.empty() ? rest_ : std::make_shared<const Json>(ToJson());
+    if (slots_.empty()) {
+        return rest_;
+    }
+    if (auto whole = whole_.lock()) {
+        return whole;
+    }
+    auto whole = std::make_shared<const Json>(ToJson());
+    whole_ = whole;
+    return whole;
 }
 
 std::vector<PictureText> SharedPictureDocument::Pictures() const
@@ -131,17 +165,23 @@ std::int64_t SharedPictureDocument::HistoryBytes() const
 {
     // The shared pictures are already null in rest_; any other value of a picture key is
     // measured as if it were null too.
-    constexpr std::int64_t nullLength = 4;
     auto length = static_cast<std::int64_t>(CompactTextSize(*rest_));
     VisitPictureKeys(*rest_, [&](const Json& value, std::optional<std::size_t>, const char*) {
         if (!value.is_null()) {
-            length += nullLength - static_cast<std::int64_t>(CompactTextSize(value));
+            length += NullTextLength - static_cast<std::int64_t>(CompactTextSize(value));
         }
     });
-    if (length > std::numeric_limits<std::int64_t>::max() / 4) {
-        throw std::overflow_error("History size of the document overflows");
+    return ChargeOfLength(length);
+}
+
+std::int64_t SharedPictureDocument::HistoryBytesChanged(
+    std::int64_t bytes, const Json& before, const Json& after, const std::vector<std::size_t>& changed)
+{
+    std::int64_t length = bytes / 4;
+    for (const std::size_t position : changed) {
+        length += ElementHistoryLength(after.at(position)) - ElementHistoryLength(before.at(position));
     }
-    return 4 * length;
+    return ChargeOfLength(length);
 }
 
 BoundedHistory<SharedPictureDocument> NewDocumentHistory()

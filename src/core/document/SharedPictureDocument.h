@@ -29,8 +29,9 @@ public:
 
     // The whole document, pictures in place; this copies the picture texts.
     Json ToJson() const;
-    // The same document, never to be changed: the one held when it has no picture, else ToJson.
-    // An undone edit thus brings back the very document it replaced.
+    // The same document, never to be changed: the one held when it has no picture, else the one
+    // it was made of or last gave while anyone still holds that, else ToJson. An undone edit thus
+    // brings back the very document it replaced. Not safe to call from two threads at once.
     std::shared_ptr<const Json> ToShared() const;
 
     // The picture texts: the document's two, then the elements' in element order.
@@ -40,6 +41,11 @@ public:
     // picture key written as null (empty and non-text values included).
     // std::overflow_error when that does not fit 64 bits.
     std::int64_t HistoryBytes() const;
+    // HistoryBytes of a document made of one whose HistoryBytes are `bytes` by changing only the
+    // items of its "elements" at the positions `changed`, from those of `before` to those of
+    // `after`: the other items and members, and so their length, are the same.
+    static std::int64_t HistoryBytesChanged(
+        std::int64_t bytes, const Json& before, const Json& after, const std::vector<std::size_t>& changed);
 
 private:
     struct Slot {
@@ -54,6 +60,8 @@ private:
     // The document with the value of each shared picture set to null; never null.
     std::shared_ptr<const Json> rest_;
     std::vector<Slot> slots_;
+    // The whole document with its pictures, not kept alive by this one.
+    mutable std::weak_ptr<const Json> whole_;
 };
 
 // The history of label document snapshots: HistoryBytes as the own cost, Pictures as the pictures.

@@ -60,7 +60,7 @@ EditableDocument::EditableDocument(std::shared_ptr<SceneSource> scenes, std::sha
 
 EditableDocument::History EditableDocument::NewHistory()
 {
-    return History([](const Snapshot& entry) { return entry.document->HistoryBytes(); },
+    return History([](const Snapshot& entry) { return entry.bytes; },
         [](const Snapshot& entry) { return entry.document->Pictures(); });
 }
 
@@ -123,9 +123,9 @@ void EditableDocument::NotifyHistoryShortened(std::size_t undoSteps)
     }
 }
 
-std::unique_ptr<DocumentScene> EditableDocument::BuildScene(const DocumentPtr& document) const
+std::unique_ptr<DocumentScene> EditableDocument::BuildScene(const DocumentPtr& document, const ElementChanges* changes) const
 {
-    auto scene = scenes_->Build(document);
+    auto scene = scenes_->Build(document, changes);
     if (!scene) {
         throw std::logic_error("The scene source gave no scene");
     }
@@ -142,11 +142,16 @@ const Json& EditableDocument::RequireDocument() const
 
 EditableDocument::Snapshot EditableDocument::CurrentSnapshot() const
 {
-    // Built from the newest undo entry so that unchanged pictures stay shared with it. The current
-    // document never changes, so the entry shares it unless it has pictures to take out.
-    const SharedPictureDocument* previous = undo_.Empty() ? nullptr : undo_.Peek().document.get();
-    auto document = std::make_shared<const SharedPictureDocument>(current_, previous);
-    return Snapshot{std::move(document), currentIdentity_};
+    // The entry an undo or a redo took the document from goes back as it was. Otherwise built from
+    // the newest undo entry so that unchanged pictures stay shared with it; the current document
+    // never changes, so the entry shares it unless it has pictures to take out.
+    std::shared_ptr<const SharedPictureDocument> document = currentEntry_;
+    if (!document) {
+        const SharedPictureDocument* previous = undo_.Empty() ? nullptr : undo_.Peek().document.get();
+        document = std::make_shared<const SharedPictureDocument>(current_, previous);
+    }
+    const std::int64_t bytes = currentBytes_ ? *currentBytes_ : document->HistoryBytes();
+    return Snapshot{std::move(document), currentIdentity_, bytes};
 }
 
 void EditableDocument::PushCurrent(History& to)
@@ -218,6 +223,9 @@ void EditableDocument::MakeCurrent(DocumentPtr document, std::uint64_t identity,
 {
     current_ = std::move(document);
     currentIdentity_ = identity;
+    stepChanges_.reset();
+    currentBytes_.reset();
+    currentEntry_.reset();
     // The old scene is disposed here, after the new one is in place.
     scene_ = std::move(scene);
 }
@@ -245,11 +253,17 @@ void EditableDocument::Step(History& from, History& to)
         return;
     }
     DocumentPtr restored = from.Peek().document->ToShared();
-    auto scene = BuildScene(restored);
+    std::optional<ElementChanges> changes = ElementChanges::Between(current_, *restored);
+    auto scene = BuildScene(restored, changes ? &*changes : nullptr);
     PushCurrent(to);
-    const std::uint64_t identity = from.Pop().identity;
-    MakeCurrent(std::move(restored), identity, std::move(scene));
-    dirty_ = baseline_ != identity;
+    Snapshot entry = from.Pop();
+    MakeCurrent(std::move(restored), entry.identity, std::move(scene));
+    currentBytes_ = entry.bytes;
+    currentEntry_ = std::move(entry.document);
+    if (changes) {
+        stepChanges_ = std::move(changes->Changed);
+    }
+    dirty_ = baseline_ != currentIdentity_;
     ++version_;
 }
 
@@ -265,6 +279,9 @@ void EditableDocument::Close()
     ++loadGeneration_;
     ++version_;
     current_.reset();
+    stepChanges_.reset();
+    currentBytes_.reset();
+    currentEntry_.reset();
     scene_.reset();
     target_.reset();
     boundHash_.reset();

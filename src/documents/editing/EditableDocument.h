@@ -6,6 +6,7 @@
 #include "core/document/SharedPictureDocument.h"
 #include "core/json/Json.h"
 #include "documents/editing/EditableDocumentServices.h"
+#include "documents/editing/ElementChanges.h"
 #include "documents/paths/Paths.h"
 #include "documents/publication/DocumentPublication.h"
 #include "documents/publication/DocumentTarget.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace Tamsel {
 
@@ -67,6 +69,10 @@ public:
     std::size_t RedoCount() const noexcept { return redo_.Count(); }
     std::uint64_t LoadGeneration() const noexcept { return loadGeneration_; }
     std::uint64_t Version() const noexcept { return version_; }
+    // The positions of "elements" at which the step that made the current document (an edit, an
+    // undo or a redo) changed the document before it, when it changed nothing else; none after any
+    // other change. Whoever showed the document before need show only these again.
+    const std::optional<std::vector<std::size_t>>& StepChanges() const noexcept { return stepChanges_; }
     // Hash of the current document's compact text (or "null"), "True"/"False" for dirty, the two
     // history counts and the target's path, run together.
     std::string StateDigest() const;
@@ -91,10 +97,16 @@ public:
     // Lets the mutator change a copy of the current document; rapid edits under one key become
     // one undo step. NO_DOCUMENT without a document.
     void Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey = std::nullopt);
+    // As Edit, with a working copy of the current document whose "elements" are these: whoever has
+    // the next elements at hand saves copying the current ones only to replace them.
+    void EditElements(Json elements, const Mutator& mutator, const std::optional<std::string>& mergeKey = std::nullopt);
     // Encodes, as shown, every barcode of `next` whose encoding keys differ from those of the current
     // document's element of the same "id", as an edit to `next` would; fails with the encoder's
     // failure. A document saved from a copy is checked as the edit would have checked it.
     void CheckChangedBarcodes(const Json& next) const;
+    // As above for a document made of the current one by `changes`: only the changed elements
+    // are looked at.
+    void CheckChangedBarcodes(const Json& next, const ElementChanges& changes) const;
     // The element of the document with the given element's "id", as it will be shown: variables
     // filled at the local current time, without counter values.
     static Json Shown(const Json& document, const Json& element);
@@ -117,17 +129,23 @@ private:
     struct Snapshot {
         std::shared_ptr<const Orvane::Core::SharedPictureDocument> document;
         std::uint64_t identity;
+        // The document's HistoryBytes, its charge in the history.
+        std::int64_t bytes;
     };
     using History = Orvane::Core::BoundedHistory<Snapshot>;
 
     static History NewHistory();
-    std::unique_ptr<DocumentScene> BuildScene(const DocumentPtr& document) const;
+    // Edit from the given working copy, which the mutator changes further.
+    void EditFrom(Json working, const Mutator& mutator, const std::optional<std::string>& mergeKey);
+    std::unique_ptr<DocumentScene> BuildScene(const DocumentPtr& document, const ElementChanges* changes = nullptr) const;
     // A history entry of the current document, which stays current.
     Snapshot CurrentSnapshot() const;
     // Pushes an entry of the current document into `to`; a failed push leaves both as they were.
     void PushCurrent(History& to);
     void Start(DocumentPtr document, std::unique_ptr<DocumentScene> scene, const std::optional<Paths::Selection>& target,
         const std::optional<std::string>& boundHash, bool dirty, bool isBaseline);
+    // Forgets the step's changes and what is known of the document's entry; an edit, an undo and a
+    // redo set them again.
     void MakeCurrent(DocumentPtr document, std::uint64_t identity, std::unique_ptr<DocumentScene> scene);
     // Whether the push forced older steps out, which the caller announces once the change is made.
     bool PushUndo(Snapshot snapshot);
@@ -153,6 +171,11 @@ private:
     std::optional<std::uint64_t> lastEdited_;
     std::uint64_t loadGeneration_ = 0;
     std::uint64_t version_ = 0;
+    std::optional<std::vector<std::size_t>> stepChanges_;
+    // What is known of the current document for its history entry: its HistoryBytes, followed
+    // through edits of a few elements, and the entry an undo or a redo took it from.
+    std::optional<std::int64_t> currentBytes_;
+    std::shared_ptr<const Orvane::Core::SharedPictureDocument> currentEntry_;
     std::uint64_t nextIdentity_ = 1;
 
     mutable std::mutex subscribersLock_;

@@ -19,6 +19,7 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
 using Orvane::Core::JsonEqual;
+using Orvane::Core::SharedPictureDocument;
 
 namespace {
 
@@ -98,6 +99,19 @@ bool BarcodeChanged(const Json& earlier, const Json& changed)
     });
 }
 
+// Encodes the barcode element of `next` as shown when its encoding keys differ from those of the
+// current document's element of its id.
+void CheckChangedBarcode(SceneSource& scenes, const Json& next, const Json& element, const ElementsById& earlierElements)
+{
+    if (!IsBarcode(element) || !element.contains("id")) {
+        return;
+    }
+    const Json* earlier = earlierElements.Find(element["id"]);
+    if (earlier && BarcodeChanged(*earlier, element)) {
+        scenes.CheckBarcode(DocumentFields::Templated(next, element) ? EditableDocument::Shown(next, element) : element);
+    }
+}
+
 // The local wall-clock time now, to the second.
 DocumentFields::Time LocalNow()
 {
@@ -130,28 +144,68 @@ void EditableDocument::CheckChangedBarcodes(const Json& next) const
     }
     const ElementsById earlierElements(*current_);
     for (const Json& element : *elements) {
-        if (!IsBarcode(element) || !element.contains("id")) {
-            continue;
-        }
-        const Json* earlier = earlierElements.Find(element["id"]);
-        if (!earlier || !BarcodeChanged(*earlier, element)) {
-            continue;
-        }
-        scenes_->CheckBarcode(DocumentFields::Templated(next, element) ? Shown(next, element) : element);
+        CheckChangedBarcode(*scenes_, next, element, earlierElements);
+    }
+}
+
+void EditableDocument::CheckChangedBarcodes(const Json& next, const ElementChanges& changes) const
+{
+    // Every other element is the one at its place, which it equals.
+    const Json& elements = next.at("elements");
+    const ElementsById earlierElements(*current_);
+    for (const std::size_t position : changes.Changed) {
+        CheckChangedBarcode(*scenes_, next, elements[position], earlierElements);
     }
 }
 
 void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey)
 {
+    EditFrom(RequireDocument(), mutator, mergeKey);
+}
+
+void EditableDocument::EditElements(Json elements, const Mutator& mutator, const std::optional<std::string>& mergeKey)
+{
+    const Json& current = RequireDocument();
+    Json working = Json::object();
+    // Members are kept in a vector that copies them as it grows, the elements too.
+    working.get_ref<Json::object_t&>().reserve(current.size() + 1);
+    for (const auto& [key, value] : current.items()) {
+        if (key == "elements") {
+            working[key] = std::move(elements);
+        } else {
+            working[key] = value;
+        }
+    }
+    if (!working.contains("elements")) {
+        working["elements"] = std::move(elements);
+    }
+    EditFrom(std::move(working), mutator, mergeKey);
+}
+
+void EditableDocument::EditFrom(Json working, const Mutator& mutator, const std::optional<std::string>& mergeKey)
+{
     const Json& current = RequireDocument();
     // A mutator changes the working copy only while it runs; once shared, the copy never changes.
-    auto changed = std::make_shared<Json>(current);
-    mutator(*changed);
+    auto changed = std::make_shared<Json>(std::move(working));
+    if (mutator) {
+        mutator(*changed);
+    }
     DocumentFields::PreserveMarkPlacement(current, *changed);
     DocumentPtr next = std::move(changed);
-    CheckChangedBarcodes(*next);
-    auto scene = BuildScene(next);
-    if (JsonEqual(*next, current)) {
+    // An edit mostly changes a few elements: the checks and the scene look at those alone.
+    std::optional<ElementChanges> changes = ElementChanges::Between(current_, *next);
+    if (changes) {
+        CheckChangedBarcodes(*next, *changes);
+    } else {
+        CheckChangedBarcodes(*next);
+    }
+    auto scene = BuildScene(next, changes ? &*changes : nullptr);
+    const bool unchanged = changes ? std::ranges::all_of(changes->Changed,
+                                         [&](std::size_t position) {
+                                             return JsonEqual(current.at("elements")[position], next->at("elements")[position]);
+                                         })
+                                   : JsonEqual(*next, current);
+    if (unchanged) {
         return;
     }
 
@@ -159,9 +213,21 @@ void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::str
     const bool merges = mergeKey && lastMergeKey_ == mergeKey && now - lastEditTime_ <= MergeWindowMs
         && lastEdited_ == currentIdentity_ && !undo_.Empty();
     const auto dropsBefore = undo_.ForcedDrops();
+    // The current document is replaced below, so it goes into the history without a copy.
+    std::optional<Snapshot> entry;
+    std::optional<std::int64_t> bytes = currentBytes_;
     if (!merges) {
-        // The current document is replaced below, so it goes into the history without a copy.
-        PushCurrent(undo_);
+        entry = CurrentSnapshot();
+        bytes = entry->bytes;
+    }
+    // The next entry's charge follows from this one's without measuring the whole label again.
+    if (bytes && changes) {
+        bytes = SharedPictureDocument::HistoryBytesChanged(*bytes, current.at("elements"), next->at("elements"), changes->Changed);
+    } else {
+        bytes.reset();
+    }
+    if (entry) {
+        undo_.Push(std::move(*entry));
     }
 
     const std::uint64_t identity = nextIdentity_++;
@@ -169,6 +235,10 @@ void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::str
     lastEditTime_ = now;
     lastEdited_ = identity;
     MakeCurrent(std::move(next), identity, std::move(scene));
+    currentBytes_ = bytes;
+    if (changes) {
+        stepChanges_ = std::move(changes->Changed);
+    }
     redo_.Clear();
     dirty_ = true;
     ++version_;

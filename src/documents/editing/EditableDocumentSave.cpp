@@ -108,8 +108,9 @@ PublicationResult EditableDocument::Save(const Paths::Selection& selection, cons
             previousIdentity = nextIdentity_++;
         }
         const SharedPictureDocument* newest = undo_.Empty() ? nullptr : undo_.Peek().document.get();
-        shortened = PushUndo(
-            Snapshot{std::make_shared<const SharedPictureDocument>(std::move(previous), newest), previousIdentity});
+        auto entry = std::make_shared<const SharedPictureDocument>(std::move(previous), newest);
+        const std::int64_t bytes = entry->HistoryBytes();
+        shortened = PushUndo(Snapshot{std::move(entry), previousIdentity, bytes});
         redo_.Clear();
     }
 

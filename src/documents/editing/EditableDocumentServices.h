@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/json/JsonFwd.h"
+#include "documents/editing/ElementChanges.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,10 @@ class SceneSource {
 public:
     virtual ~SceneSource() = default;
     // The scene of the document; throws when the document cannot be rendered. The document is
-    // shared and never changes, so a source may keep it.
-    virtual std::unique_ptr<DocumentScene> Build(const std::shared_ptr<const Orvane::Core::Json>& document) = 0;
+    // shared and never changes, so a source may keep it. With the changes that made it of a
+    // document built before, a source may look at the changed elements alone.
+    virtual std::unique_ptr<DocumentScene> Build(
+        const std::shared_ptr<const Orvane::Core::Json>& document, const ElementChanges* changes) = 0;
     // Throws when the barcode element, as shown, cannot be encoded.
     virtual void CheckBarcode(const Orvane::Core::Json& element) = 0;
 };

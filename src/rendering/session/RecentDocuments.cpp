@@ -2,42 +2,17 @@
 #include "rendering/session/RecentDocuments.h"
 
 #include "core/json/CompactTextSize.h"
+#include "core/json/SameNode.h"
 #include "rendering/scene/model/SceneSizes.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <numeric>
 
 namespace Orvane::Rendering {
 namespace {
 
 using Core::Json;
-
-bool SameNode(const Json& a, const Json& b)
-{
-    if (a.type() != b.type()) {
-        return false;
-    }
-    switch (a.type()) {
-    case Json::value_t::object:
-        return a.size() == b.size()
-            && std::equal(a.items().begin(), a.items().end(), b.items().begin(), [](const auto& x, const auto& y) {
-                   return x.key() == y.key() && SameNode(x.value(), y.value());
-               });
-    case Json::value_t::array:
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameNode);
-    case Json::value_t::string:
-        return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
-    case Json::value_t::number_float:
-        return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
-    case Json::value_t::binary:
-        return a.get_binary() == b.get_binary();
-    default:
-        // null, booleans and integers: exact already.
-        return a == b;
-    }
-}
+using Core::SameNode;
 
 // The same members in the same order, "elements" aside.
 bool SameBesideElements(const Json& a, const Json& b)

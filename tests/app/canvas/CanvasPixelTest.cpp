@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace CanvasTests {
 
@@ -150,6 +153,34 @@ TEST_F(CanvasPixelTest, AFrameAfterAnEditShowsTheEditedLabel)
     unmarked();
     const Compared both = FrameAgainstExport(canvas->Zoom());
     EXPECT_EQ(both.differing, 0) << "of " << both.compared << " pixels";
+}
+
+// A committed step that changed a few elements (a colour, a move, their undo and redo) draws only
+// those again, where they were and are: whatever else lies there is drawn with them, and two steps
+// between frames draw the whole label.
+TEST_F(CanvasPixelTest, AFrameAfterACommittedStepShowsTheLabelAsExported)
+{
+    OpenSample();
+    Fitted();
+    const auto matchesExport = [&](const char* step) {
+        canvas->repaint();
+        const Compared frame = FrameAgainstExport(canvas->Zoom());
+        EXPECT_EQ(frame.differing, 0) << step << ": of " << frame.compared << " pixels";
+    };
+    // The rectangle lies over the turned text: the text where the rectangle was must come back.
+    const auto move = [&](double xMM) { engine.Edit([xMM](Json& document) { document["elements"][1]["xMM"] = xMM; }); };
+    engine.Edit([](Json& document) { document["elements"][1]["stroke"] = {{"r", 1}, {"g", 0}, {"b", 0}, {"a", 1}}; });
+    ASSERT_EQ(engine.Document()->StepChanges(), std::optional(std::vector<std::size_t>{1}));
+    matchesExport("recoloured");
+    move(8);
+    matchesExport("moved");
+    engine.History(false);
+    matchesExport("undone");
+    engine.History(true);
+    matchesExport("redone");
+    move(20);
+    engine.Edit([](Json& document) { document["elements"][3]["xMM"] = 30; });
+    matchesExport("two steps");
 }
 
 // The pixels a raster paints of the whole layer.

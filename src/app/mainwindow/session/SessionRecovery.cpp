@@ -1,5 +1,6 @@
-// Every open tab kept in the recovery files while the user works: a background write 0.4 s after a
-// change, a synchronous one after a save, a closed tab and a fault, and the writes of quitting.
+// Every open tab kept in the recovery files while the user works: a background write once the
+// window is quiet after a step (0.4 s at the latest while typing goes on), a synchronous one after a
+// save, a closed tab and a fault, and the writes of quitting.
 #include "mainwindow/session/SessionRecovery.h"
 
 #include "appcore/host/faults/ExpectedFailure.h"
@@ -35,7 +36,11 @@ namespace {
 
 using Orvane::Core::Json;
 
-// From the first change not yet written to its snapshot.
+// A committed step is written once this long has passed without another: a run of nudges or undos
+// is written once, and the files follow a drag's release well within a tenth of a second.
+constexpr std::chrono::milliseconds QuietDelay {25};
+// The longest a change waits, from the first change not yet written: typing on the label, which
+// changes nothing committed, is written at this pace while it goes on.
 constexpr std::chrono::milliseconds RecoveryDelay {400};
 
 }
@@ -97,6 +102,11 @@ std::string SessionRecovery::SessionsFolder() const
 
 std::string SessionRecovery::Signature() const
 {
+    return StepSignature() + TypingSignature();
+}
+
+std::string SessionRecovery::StepSignature() const
+{
     std::string signature;
     for (const Workspace& tab : shell_.Tabs()) {
         if (!signature.empty()) {
@@ -106,11 +116,15 @@ std::string SessionRecovery::Signature() const
     }
     const Workspace active = shell_.ActiveTab();
     signature += '/' + (active ? active->Id : std::string());
+    return signature;
+}
+
+std::string SessionRecovery::TypingSignature() const
+{
     // With the text itself: typing dropped and begun again would bring back the count of a draft
     // written before, which would then stay in the files as if it had been kept.
     const InlineTextEditor* typed = typing_.Editor();
-    signature += '/' + (typed ? std::to_string(typing_.Keystrokes()) + '#' + std::to_string(qHash(typed->Text())) : std::string("0"));
-    return signature;
+    return '/' + (typed ? std::to_string(typing_.Keystrokes()) + '#' + std::to_string(qHash(typed->Text())) : std::string("0"));
 }
 
 RecoveryWorkspace SessionRecovery::Snapshot(const Workspace& tab) const
@@ -118,7 +132,8 @@ RecoveryWorkspace SessionRecovery::Snapshot(const Workspace& tab) const
     const DocumentSession& session = *tab->Session;
     const auto& current = session.CurrentShared();
     bool dirty = session.Dirty();
-    std::shared_ptr<const Json> copy = current;
+    // The session's documents never change once made, so the worker reads the very one shown.
+    std::shared_ptr<const Json> written = current;
     std::optional<Json> typed;
     if (current && tab == shell_.ActiveTab() && typing_.TypesIn(session)) {
         typed = *current;
@@ -126,17 +141,13 @@ RecoveryWorkspace SessionRecovery::Snapshot(const Workspace& tab) const
     }
     if (typed) {
         dirty = dirty || *typed != *current;
-        copy = std::make_shared<const Json>(std::move(*typed));
-    } else if (current) {
-        // The session's documents never change once made, yet the worker gets a copy of its own:
-        // nothing on it may share a reference count with the UI thread's tree.
-        copy = std::make_shared<const Json>(*current);
+        written = std::make_shared<const Json>(std::move(*typed));
     }
     std::optional<std::string> path;
     if (session.Target()) {
         path = session.Target()->Path();
     }
-    RecoveryDocument document(current != nullptr, [copy] { return copy ? *copy : Json(); }, std::move(path), dirty,
+    RecoveryDocument document(current != nullptr, [written] { return written ? *written : Json(); }, std::move(path), dirty,
         session.BoundHash());
     return {tab->Id, std::move(document)};
 }
@@ -162,14 +173,31 @@ std::optional<std::string> SessionRecovery::ActiveId() const
 
 void SessionRecovery::Schedule()
 {
-    if (offerRunning_ || !enabled_ || shell_.QuitFinished() || Signature() == written_) {
+    if (offerRunning_ || !enabled_ || shell_.QuitFinished()) {
         return;
     }
-    // A change while the timer runs does not postpone it.
-    if (!timer_.Pending()) {
-        timer_ = services_.Context().Styles().Dispatcher().After(
-            RecoveryDelay, UiPriority::Normal, services_.Context(), &services_.Window(), [this] { Tick(); });
+    std::string step = StepSignature();
+    if (step + TypingSignature() == written_) {
+        return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (!firstUnwritten_) {
+        firstUnwritten_ = now;
+    }
+    const auto latest = *firstUnwritten_ + RecoveryDelay;
+    if (step != seenStep_) {
+        seenStep_ = std::move(step);
+        StartTimer(std::min(latest, now + QuietDelay) - now);
+    } else if (!timer_.Pending()) {
+        // Only the typing changed: the timer running is not postponed.
+        StartTimer(latest - now);
+    }
+}
+
+void SessionRecovery::StartTimer(std::chrono::steady_clock::duration delay)
+{
+    timer_ = services_.Context().Styles().Dispatcher().After(
+        delay, UiPriority::Normal, services_.Context(), &services_.Window(), [this] { Tick(); });
 }
 
 void SessionRecovery::StopTimer()
@@ -189,6 +217,7 @@ void SessionRecovery::WriteInBackground()
         pending_ = true;
         return;
     }
+    firstUnwritten_.reset();
     std::string signature = Signature();
     if (!enabled_ || offerRunning_ || signature == written_) {
         return;
@@ -243,9 +272,10 @@ void SessionRecovery::BackgroundEnded(const std::shared_ptr<WriteRun>& run)
     if (inFlight_ == run) {
         inFlight_.reset();
     }
+    // The write asked for while this one ran was due already.
     if (pending_) {
         pending_ = false;
-        Schedule();
+        StartTimer(QuietDelay);
     }
 }
 
@@ -267,6 +297,7 @@ void SessionRecovery::TakeOverWrite()
 void SessionRecovery::Write()
 {
     TakeOverWrite();
+    firstUnwritten_.reset();
     std::string signature = Signature();
     if (!enabled_ || offerRunning_ || signature == written_) {
         return;

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -73,7 +74,9 @@ public:
     // Changes whenever anything a snapshot holds may have changed: each tab's id and change
     // counter, the active tab, and the typing on the label.
     std::string Signature() const;
-    // A background write 0.4 s after the first change not yet written; later changes ride along.
+    // A background write 25 ms after the last committed step (a document changed, a tab opened,
+    // closed or switched to) and at the latest 0.4 s after the first change not yet written, so
+    // that typing on the label is written at that pace; later changes ride along.
     void Schedule();
     // Every tab written now, on this thread, after the background write under way (whose result
     // it adopts); nothing when nothing changed. Failures pass to the caller.
@@ -117,6 +120,10 @@ private:
     // runtime/profile/sessions of the window's profile.
     std::string SessionsFolder() const;
     std::vector<RecoveryWorkspace> Snapshots() const;
+    // The parts of the signature: the tabs and the active one, and the typing on the label.
+    std::string StepSignature() const;
+    std::string TypingSignature() const;
+    void StartTimer(std::chrono::steady_clock::duration delay);
     std::optional<std::string> ActiveId() const;
     void Tick();
     void WriteInBackground();
@@ -140,6 +147,10 @@ private:
     std::uint64_t changedToken_ = 0;
     UiTimer timer_;
     std::optional<std::string> written_;
+    // The step part of the signature when Schedule last looked, and when the oldest change not yet
+    // taken into a write came.
+    std::string seenStep_;
+    std::optional<std::chrono::steady_clock::time_point> firstUnwritten_;
     std::optional<std::string> indexHash_;
     std::shared_ptr<WriteRun> inFlight_;
     std::uint32_t writeCounter_ = 0;
