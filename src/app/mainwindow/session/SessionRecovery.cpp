@@ -177,7 +177,10 @@ void SessionRecovery::Schedule()
         return;
     }
     std::string step = StepSignature();
-    if (step + TypingSignature() == written_) {
+    // Against what the files hold once the write under way lands: typing dropped while it runs
+    // returns to what they held before it, and is a change all the same.
+    const std::string signature = step + TypingSignature();
+    if (inFlight_ ? signature == inFlight_->Signature : signature == written_) {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
