@@ -36,6 +36,14 @@ void Append(std::vector<unsigned char>& bytes, std::string_view text)
     bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
+ZiverPrinterJob::LineWriter LinesInto(std::vector<unsigned char>& bytes)
+{
+    return [&bytes](std::string_view line) {
+        Append(bytes, line);
+        Append(bytes, LineEnd);
+    };
+}
+
 std::string SizePair(std::string_view command, double first, double second)
 {
     return std::string(command) + " " + ZiverPrinterJob::N(first) + " mm," + ZiverPrinterJob::N(second) + " mm";
@@ -93,6 +101,13 @@ void ZiverPrinterJob::Setup(const ZiverPrinterProfile& profile, const LineWriter
     writeLine("SPEED " + std::to_string(profile.SpeedIps()));
 }
 
+std::vector<unsigned char> ZiverPrinterJob::TsplSetup(const ZiverPrinterProfile& profile)
+{
+    std::vector<unsigned char> bytes;
+    Setup(profile, LinesInto(bytes));
+    return bytes;
+}
+
 std::vector<unsigned char> ZiverPrinterJob::Tspl(
     const ZiverPrinterProfile& profile, const MonoRaster& raster, std::int32_t copies, bool withSetup)
 {
@@ -100,10 +115,7 @@ std::vector<unsigned char> ZiverPrinterJob::Tspl(
     const std::span<const unsigned char> bits = raster.Bits();
     std::vector<unsigned char> bytes;
     bytes.reserve(bits.size() + 256);
-    const auto writeLine = [&bytes](std::string_view line) {
-        Append(bytes, line);
-        Append(bytes, LineEnd);
-    };
+    const ZiverPrinterJob::LineWriter writeLine = LinesInto(bytes);
     if (withSetup) {
         Setup(profile, writeLine);
     }
