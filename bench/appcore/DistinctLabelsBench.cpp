@@ -1,10 +1,12 @@
 // Distinct 58 × 40 mm product labels from document to TSPL bytes at 203 dpi, as labels per second,
-// on one worker thread and on one per core: every label a new Cyrillic name, price, EAN-13 and GS1
+// on 1, 2, 4 and 8 worker threads and on one per core: every label a new Cyrillic name, price, EAN-13 and GS1
 // DataMatrix marking code, built through the application's scene builder and drawn by the printer
 // route as a print run does it (DirectPrintBatch, a shaper per thread), the bytes written in order.
 // Beside it, in the same run, the same label already built: its draw, threshold and TSPL bytes
 // through the printer route, and the bare Cairo draw (every fill by Cairo) and threshold.
-// Goal: at least 1,000 distinct labels per second on one thread, 5,000 on all cores.
+// Goal: at least 1,000 distinct labels per second on one thread, 5,000 on all cores. The CPU column
+// is the whole process's time for 1,000 labels: on a loaded machine it shows the work apart from the
+// cores the run was given.
 // Run: build/bin/bench_appcore --benchmark_filter=DistinctLabels
 #include "rendering/SceneConstructionLabels.h"
 #include "support/BenchPrinterRoute.h"
@@ -93,10 +95,19 @@ void DistinctLabels(benchmark::State& state)
     state.counters["labels/s"]
         = benchmark::Counter(double(LabelsPerRound), benchmark::Counter::kIsIterationInvariantRate);
 }
+// The thread counts swept: 1, 2, 4, 8 while the machine has more cores, and one per core.
+void ThreadSweep(benchmark::internal::Benchmark* bench)
+{
+    const std::int32_t cores = Tamsel::BatchThreads::Cores();
+    for (std::int32_t threads = 1; threads < cores && threads <= 8; threads *= 2) {
+        bench->Arg(threads);
+    }
+    bench->Arg(cores);
+}
 BENCHMARK(DistinctLabels)
-    ->Arg(1)
-    ->Arg(Tamsel::BatchThreads::Cores())
+    ->Apply(ThreadSweep)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(3);
 

@@ -1,5 +1,5 @@
 // Labels built and drawn on several worker threads for a label printer: the TSPL and ZPL bytes are
-// those of a one-thread run on 1, 2 and 8 threads, a label that does not build fails at its own
+// those of a one-thread run on 1, 2, 8 threads and one per core, a label that does not build fails at its own
 // number, a label asked for out of order is still the right one, and barcode modules print in
 // whole dots.
 #include "BarcodePreflightTestSupport.h"
@@ -55,7 +55,7 @@ std::vector<Bytes> DirectBatchOneThreadRun(const ZiverPrinterRoute& route, const
     return labels;
 }
 
-TEST(DirectPrintBatch, TheBytesAreThoseOfAOneThreadRunOnOneTwoAndEightThreads)
+TEST(DirectPrintBatch, TheBytesAreThoseOfAOneThreadRunOnOneTwoEightAndAllThreads)
 {
     const std::vector<DocumentPtr> documents = DirectBatchDocuments();
     const ZiverPrinterRoute routes[] = {
@@ -65,7 +65,7 @@ TEST(DirectPrintBatch, TheBytesAreThoseOfAOneThreadRunOnOneTwoAndEightThreads)
     for (const ZiverPrinterRoute& route : routes) {
         SCOPED_TRACE(route.Queue);
         const std::vector<Bytes> alone = DirectBatchOneThreadRun(route, documents);
-        for (const std::int32_t threads : {1, 2, 8}) {
+        for (const std::int32_t threads : {1, 2, 8, BatchThreads::Cores()}) {
             SCOPED_TRACE(threads);
             const auto label = DirectPrintBatch::Label(
                 route, DirectBatchLabels, [&](std::int32_t index) { return documents[std::size_t(index)]; },

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -67,6 +69,37 @@ TEST(OrderedBatch, ItemsComeInOrderAndNoMoreThanInFlightAreMadeAhead)
         EXPECT_EQ(std::int32_t(setUp.size()), threadCount);
         EXPECT_FALSE(setUp.contains(std::this_thread::get_id()));
     }
+}
+
+TEST(OrderedBatch, ALateItemHoldsUpNoOtherThreadUntilTheWindowIsFull)
+{
+    constexpr std::int32_t Window = 12;
+    WorkerThreads threads;
+    std::mutex lock;
+    std::condition_variable madeOne;
+    std::int32_t made = 0;
+    std::int32_t lastBegun = -1;
+    bool filledWhileLate = false;
+    OrderedBatch<std::string> batch(threads, 0, 40, [&] {
+        return [&](std::int32_t index) {
+            std::unique_lock guard(lock);
+            lastBegun = std::max(lastBegun, index);
+            if (index == 0) {
+                // The first item waits for every other one the window has room for; the wait is
+                // bounded only so that a fault fails the test instead of hanging it.
+                filledWhileLate = madeOne.wait_for(guard, 60s, [&] { return made == Window - 1; });
+                EXPECT_EQ(lastBegun, Window - 1) << "nothing past the window is begun";
+            } else {
+                ++made;
+                madeOne.notify_all();
+            }
+            return "item " + std::to_string(index);
+        };
+    }, {.Threads = 4, .InFlight = Window});
+    for (std::int32_t index = 0; index < 40; ++index) {
+        EXPECT_EQ(batch.Take(), "item " + std::to_string(index));
+    }
+    EXPECT_TRUE(filledWhileLate);
 }
 
 TEST(OrderedBatch, AFailureComesAtItsItemAfterEveryItemBeforeItAndNothingLaterIsBegun)

@@ -77,6 +77,11 @@ TEST(RasterJobCommands, SetupLinesFollowTheMediaAndShift)
         EXPECT_EQ(lines,
             "SIZE 100.125 mm,150 mm\r\n" + row.MediaLine
                 + "DIRECTION 0\r\nREFERENCE 12,400\r\nDENSITY 8\r\nSPEED 4\r\n");
+        // A batch's writer puts these lines before a label written without them.
+        const ZiverPrinterProfile tspl(fields);
+        EXPECT_EQ(Text(ZiverPrinterJob::TsplSetup(tspl)), lines);
+        EXPECT_EQ(Text(ZiverPrinterJob::TsplSetup(tspl)) + Text(ZiverPrinterJob::Tspl(tspl, Blank(16, 2), 3, false)),
+            Text(ZiverPrinterJob::Tspl(tspl, Blank(16, 2), 3, true)));
 
         fields.Language = PrinterLanguage::Zpl;
         const std::string zpl = Text(ZiverPrinterJob::ZplRaster(ZiverPrinterProfile(fields), Blank(8, 1), 1));

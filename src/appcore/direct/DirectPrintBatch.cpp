@@ -5,13 +5,38 @@
 #include "appcore/work/ProgramWorkers.h"
 #include "rendering/session/TextShaper.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Tamsel {
 namespace {
 
 using Orvane::Print::MonoRaster;
+using LabelBytes = std::vector<unsigned char>;
+
+// A finished label is its raster's bytes, a few hundred times smaller than its scene: many can wait
+// for the writer, so that one late label does not hold up the threads after it.
+constexpr std::size_t WindowBytes = std::size_t(32) << 20;
+constexpr std::int32_t MostLabelsAheadPerThread = 32;
+
+// The labels made ahead of the writer, unless the caller asked for a number: as many as fit in the
+// window's bytes (a ZPL label's hex takes twice its raster), at least the batch's own default.
+BatchThreads WithLabelsAhead(const ZiverPrinterRoute& route, BatchThreads shape)
+{
+    if (shape.InFlight > 0) {
+        return shape;
+    }
+    const std::size_t labelBytes = 2 * std::size_t(MonoRaster::RowBytesOf(route.Profile.WidthDots()))
+                                 * std::size_t(std::max(route.Profile.HeightDots(), 1));
+    const std::int32_t threads = shape.ThreadCount();
+    const auto fitting = std::int32_t(std::min(WindowBytes / std::max(labelBytes, std::size_t(1)),
+                                               std::size_t(MostLabelsAheadPerThread * threads)));
+    shape.InFlight = std::max(fitting, shape.InFlightCount());
+    return shape;
+}
 
 // What every copy of one label function shares: the batch under way and the label it gives next.
 class LabelRasters {
@@ -20,11 +45,11 @@ public:
         : route_(std::move(route))
         , total_(total)
         , documentOf_(std::move(documentOf))
-        , shape_(shape)
+        , shape_(WithLabelsAhead(route_, shape))
     {
     }
 
-    std::vector<unsigned char> Commands(std::int32_t index, bool firstOfBatch)
+    LabelBytes Commands(std::int32_t index, bool firstOfBatch)
     {
         if (!batch_ || index != next_) {
             batch_.reset();
@@ -33,11 +58,18 @@ public:
             next_ = index;
         }
         ++next_;
-        return route_.Commands(batch_->Take(), firstOfBatch, 1);
+        LabelBytes label = batch_->Take();
+        if (!firstOfBatch) {
+            return label;
+        }
+        LabelBytes bytes = route_.SetupCommands();
+        bytes.insert(bytes.end(), label.begin(), label.end());
+        return bytes;
     }
 
 private:
-    OrderedBatch<MonoRaster>::WorkerSetup Setup(std::int32_t workers) const
+    // The workers write each label's own commands too: the writer only puts the batch's setup first.
+    OrderedBatch<LabelBytes>::WorkerSetup Setup(std::int32_t workers) const
     {
         return [route = route_, documentOf = documentOf_, workers] {
             // The thread's own session: its scenes, caches and masks never meet another thread's.
@@ -45,7 +77,7 @@ private:
             return [route, documentOf, shaper](std::int32_t index) {
                 const std::unique_ptr<Scene> scene
                     = SceneBuilder::BuildForLabelPrinter(documentOf(index), route.Profile.Dpi(), shaper.get());
-                return route.Raster(scene.get(), &shaper->Session().CoverageMasks());
+                return route.Commands(route.Raster(scene.get(), &shaper->Session().CoverageMasks()), false, 1);
             };
         };
     }
@@ -55,7 +87,7 @@ private:
     const DirectPrintBatch::DocumentOf documentOf_;
     const BatchThreads shape_;
     std::int32_t next_ = 0;
-    std::optional<OrderedBatch<MonoRaster>> batch_;
+    std::optional<OrderedBatch<LabelBytes>> batch_;
 };
 
 }

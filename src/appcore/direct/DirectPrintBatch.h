@@ -20,8 +20,8 @@ public:
 
     // Label i of `total` as SceneBuilder::BuildForLabelPrinter builds it at the route's dpi and the
     // route writes it, the setup lines on the first of a batch: the bytes of a one-thread run. The
-    // workers start at the first call, from the label asked for, and keep a few labels ahead; a
-    // label asked for out of order starts them again from it. A label's failure is raised at its
+    // workers start at the first call, from the label asked for, and keep labels ahead as far as a
+    // few megabytes of finished labels allow; a label asked for out of order starts them again from it. A label's failure is raised at its
     // call, after every label before it. The function's end (the last copy gone) stops the workers
     // and waits for them.
     static decltype(ZiverPrintCommandsRequest::Label) Label(

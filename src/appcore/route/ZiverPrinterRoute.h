@@ -66,6 +66,8 @@ struct ZiverPrinterRoute {
     // the command bytes of a raster (fails as ZiverPrinterJob::Tspl or ZplRaster does).
     Orvane::Print::MonoRaster Raster(const Scene* scene, Orvane::Rendering::CoverageMaskCache* masks = nullptr) const;
     std::vector<unsigned char> Commands(const Orvane::Print::MonoRaster& raster, bool setup, std::int32_t copies) const;
+    // The bytes `setup` puts before a label's own: Commands with it are these, then Commands without it.
+    std::vector<unsigned char> SetupCommands() const;
     // A quarter turn clockwise: the old left column becomes the new top row.
     static Orvane::Print::MonoRaster Turn(const Orvane::Print::MonoRaster& raster);
 

@@ -37,6 +37,14 @@ std::vector<unsigned char> ZiverPrinterRoute::Commands(const MonoRaster& raster,
     return ZiverPrinterJob::Tspl(Profile, raster, copies, setup);
 }
 
+std::vector<unsigned char> ZiverPrinterRoute::SetupCommands() const
+{
+    if (Profile.Language() == PrinterLanguage::Zpl) {
+        return {};
+    }
+    return ZiverPrinterJob::TsplSetup(Profile);
+}
+
 MonoRaster ZiverPrinterRoute::Turn(const MonoRaster& raster)
 {
     const std::int32_t oldWidth = raster.Width();

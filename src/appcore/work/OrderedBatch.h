@@ -10,7 +10,6 @@
 #include <exception>
 #include <functional>
 #include <future>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -59,6 +58,7 @@ public:
         , taken_(first)
         , end_(first + count)
         , inFlight_(shape.InFlightCount())
+        , slots_(std::size_t(inFlight_))
         , setup_(std::move(setup))
     {
         const std::int32_t workers = shape.WorkersFor(count);
@@ -85,15 +85,16 @@ public:
         if (taken_ >= end_) {
             throw std::out_of_range("the batch has no item left");
         }
-        made_.wait(guard, [&] { return ready_.contains(taken_) || refused_; });
-        const auto found = ready_.find(taken_);
-        if (found == ready_.end()) {
+        std::optional<Slot>& found = SlotOf(taken_);
+        made_.wait(guard, [&] { return found.has_value() || refused_; });
+        if (!found) {
             throw WorkRefusedError();
         }
-        Slot slot = std::move(found->second);
-        ready_.erase(found);
+        Slot slot = std::move(*found);
+        found.reset();
         ++taken_;
-        room_.notify_all();
+        // One item's room: one waiting thread can claim it.
+        room_.notify_one();
         if (slot.Failure) {
             std::rethrow_exception(slot.Failure);
         }
@@ -148,10 +149,17 @@ private:
                 // Nothing after a failure is begun: a one-thread run would have stopped there.
                 end_ = std::min(end_, index + 1);
             }
-            ready_.emplace(index, std::move(slot));
-            made_.notify_all();
+            SlotOf(index).emplace(std::move(slot));
+            // The consumer waits for no other item.
+            if (index == taken_) {
+                made_.notify_one();
+            }
         }
     }
+
+    // An index is claimed only while it is fewer than InFlight past the one taken next, so no two
+    // items in flight share a slot.
+    std::optional<Slot>& SlotOf(std::int32_t index) { return slots_[std::size_t(index % inFlight_)]; }
 
     void Finish()
     {
@@ -175,7 +183,8 @@ private:
     const std::int32_t inFlight_;
     bool done_ = false;
     bool refused_ = false;
-    std::map<std::int32_t, Slot> ready_;
+    // Made but not taken, in a ring of InFlight slots: nothing is allocated under the lock.
+    std::vector<std::optional<Slot>> slots_;
     WorkerSetup setup_;
     std::vector<std::future<void>> workers_;
 };

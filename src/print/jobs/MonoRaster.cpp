@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,12 +40,69 @@ unsigned char LastByteMask(std::int32_t width) noexcept
     return used == 0 ? 0xFF : static_cast<unsigned char>(0xFF << (8 - used));
 }
 
+// Eight pixels of 0xFF in every byte, read as four words.
+bool EightWhite(const unsigned char* pixels) noexcept
+{
+    std::uint64_t all = ~std::uint64_t {0};
+    for (std::size_t word = 0; word < 4; ++word) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, pixels + 8 * word, sizeof value);
+        all &= value;
+    }
+    return all == ~std::uint64_t {0};
+}
+
+// The luminance times 1000: 114 blue, 587 green, 299 red.
+std::int32_t Weighted(const unsigned char* pixel) noexcept
+{
+    return pixel[0] * 114 + pixel[1] * 587 + pixel[2] * 299;
+}
+
+// The luminance is the weighted sum over 1000, rounded down: below t exactly when the sum is below
+// 1000 t. The sums lie between 0 and 255,000, so limits past them are held to just outside.
+std::int32_t WeightedLimit(std::int32_t threshold) noexcept
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t {threshold} * 1000, -1, 256'000));
+}
+
 bool NearTint(std::int32_t red, std::int32_t green, std::int32_t blue, std::span<const std::int32_t> tints) noexcept
 {
     return std::any_of(tints.begin(), tints.end(), [&](std::int32_t tint) {
         return std::abs(((tint >> 16) & 0xFF) - red) <= 1 && std::abs(((tint >> 8) & 0xFF) - green) <= 1
             && std::abs((tint & 0xFF) - blue) <= 1;
     });
+}
+
+// The byte of up to eight pixels, the first in its top bit; without branches, since edges of ink
+// make the dots unpredictable.
+unsigned char ThresholdedDots(const unsigned char* pixel, std::int32_t count, std::int32_t limit) noexcept
+{
+    unsigned byte = 0;
+    if (count == 8) {
+        // A fixed count the compiler unrolls.
+        for (std::int32_t i = 0; i < 8; ++i) {
+            byte |= static_cast<unsigned>(Weighted(pixel + 4 * i) < limit) << (7 - i);
+        }
+        return static_cast<unsigned char>(byte);
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        byte |= static_cast<unsigned>(Weighted(pixel + 4 * i) < limit) << (7 - i);
+    }
+    return static_cast<unsigned char>(byte);
+}
+
+// The same with the pixels near a tint below the screen's threshold at their place; x is the first one's column.
+unsigned char ScreenedDots(const unsigned char* pixel, std::int32_t count, std::int32_t limit,
+    std::span<const std::int32_t> tints, const std::int32_t* screenRow, std::int32_t x) noexcept
+{
+    unsigned byte = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const unsigned char* dot = pixel + 4 * i;
+        const std::int32_t dotLimit
+            = NearTint(dot[2], dot[1], dot[0], tints) ? WeightedLimit(screenRow[(x + i) % 4]) : limit;
+        byte |= static_cast<unsigned>(Weighted(dot) < dotLimit) << (7 - i);
+    }
+    return static_cast<unsigned char>(byte);
 }
 
 }
@@ -107,32 +165,20 @@ MonoRaster MonoRaster::FromBgra(std::span<const unsigned char> pixels, std::int3
     // Most of a label is opaque white: eight such pixels in a row give one byte known in advance.
     const bool whiteScreened = !tints.empty() && NearTint(255, 255, 255, tints);
     const unsigned char whiteByte = 255 < threshold ? 0xFF : 0x00;
-    constexpr std::array<unsigned char, 32> EightWhite = [] {
-        std::array<unsigned char, 32> white {};
-        white.fill(0xFF);
-        return white;
-    }();
+    const std::int32_t limit = WeightedLimit(threshold);
     for (std::int32_t y = 0; y < height; ++y) {
         const unsigned char* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         unsigned char* out = bits.data() + static_cast<std::size_t>(y) * rowBytes;
-        for (std::int32_t x = 0; x < width; ++x) {
+        const std::int32_t* screenRow = ScreenThresholds.data() + 4 * (y % 4);
+        for (std::int32_t x = 0; x < width; x += 8) {
             const unsigned char* pixel = row + 4 * static_cast<std::size_t>(x);
-            if (x % 8 == 0 && x + 8 <= width && !whiteScreened
-                && std::memcmp(pixel, EightWhite.data(), EightWhite.size()) == 0) {
+            const std::int32_t count = std::min(8, width - x);
+            if (count == 8 && !whiteScreened && EightWhite(pixel)) {
                 out[x / 8] = whiteByte;
-                x += 7;
                 continue;
             }
-            const std::int32_t blue = pixel[0];
-            const std::int32_t green = pixel[1];
-            const std::int32_t red = pixel[2];
-            const std::int32_t luminance = (blue * 114 + green * 587 + red * 299) / 1000;
-            const std::int32_t dotThreshold = !tints.empty() && NearTint(red, green, blue, tints)
-                ? ScreenThresholds[static_cast<std::size_t>(x % 4 + 4 * (y % 4))]
-                : threshold;
-            if (luminance < dotThreshold) {
-                out[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-            }
+            out[x / 8] = tints.empty() ? ThresholdedDots(pixel, count, limit)
+                                       : ScreenedDots(pixel, count, limit, tints, screenRow, x);
         }
     }
     return MonoRaster(Owned {}, width, height, std::move(bits));

@@ -36,6 +36,14 @@ void Append(std::vector<unsigned char>& bytes, std::string_view text)
     bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
+ZiverPrinterJob::LineWriter LinesInto(std::vector<unsigned char>& bytes)
+{
+    return [&bytes](std::string_view line) {
+        Append(bytes, line);
+        Append(bytes, LineEnd);
+    };
+}
+
 std::string SizePair(std::string_view command, double first, double second)
 {
     return std::string(command) + " " + ZiverPrinterJob::N(first) + " mm," + ZiverPrinterJob::N(second) + " mm";
@@ -93,6 +101,13 @@ void ZiverPrinterJob::Setup(const ZiverPrinterProfile& profile, const LineWriter
     writeLine("SPEED " + std::to_string(profile.SpeedIps()));
 }
 
+std::vector<unsigned char> ZiverPrinterJob::TsplSetup(const ZiverPrinterProfile& profile)
+{
+    std::vector<unsigned char> bytes;
+    Setup(profile, LinesInto(bytes));
+    return bytes;
+}
+
 std::vector<unsigned char> ZiverPrinterJob::Tspl(
     const ZiverPrinterProfile& profile, const MonoRaster& raster, std::int32_t copies, bool withSetup)
 {
@@ -100,10 +115,7 @@ std::vector<unsigned char> ZiverPrinterJob::Tspl(
     const std::span<const unsigned char> bits = raster.Bits();
     std::vector<unsigned char> bytes;
     bytes.reserve(bits.size() + 256);
-    const auto writeLine = [&bytes](std::string_view line) {
-        Append(bytes, line);
-        Append(bytes, LineEnd);
-    };
+    const ZiverPrinterJob::LineWriter writeLine = LinesInto(bytes);
     if (withSetup) {
         Setup(profile, writeLine);
     }
@@ -113,7 +125,9 @@ std::vector<unsigned char> ZiverPrinterJob::Tspl(
         bytes.insert(bytes.end(), bits.begin(), bits.end());
     } else {
         // These printers print a 0 bit black; the row-end padding becomes 1, which stays white.
-        std::transform(bits.begin(), bits.end(), std::back_inserter(bytes),
+        const std::size_t start = bytes.size();
+        bytes.resize(start + bits.size());
+        std::transform(bits.begin(), bits.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
             [](unsigned char byte) { return static_cast<unsigned char>(~byte); });
     }
     Append(bytes, LineEnd);
@@ -145,14 +159,18 @@ std::vector<unsigned char> ZiverPrinterJob::ZplRaster(
     line("^PR" + std::to_string(profile.SpeedIps()));
     line(profile.Direction() == 1 ? "^POI" : "^PON");
     text += "^FO0,0^GFA," + total + "," + total + "," + std::to_string(raster.RowBytes()) + ",";
+    // Every row a line ending, then two hex digits a byte: written in place, not appended one by one.
     constexpr std::string_view hexDigits = "0123456789ABCDEF";
     const std::size_t rowBytes = static_cast<std::size_t>(raster.RowBytes());
-    for (std::size_t index = 0; index < bits.size(); ++index) {
-        if (index % rowBytes == 0) {
-            text += LineEnd;
+    std::size_t at = text.size();
+    text.resize(at + (bits.size() / rowBytes) * (LineEnd.size() + 2 * rowBytes));
+    for (std::size_t rowStart = 0; rowStart < bits.size(); rowStart += rowBytes) {
+        text.replace(at, LineEnd.size(), LineEnd);
+        at += LineEnd.size();
+        for (const unsigned char byte : bits.subspan(rowStart, rowBytes)) {
+            text[at++] = hexDigits[byte >> 4];
+            text[at++] = hexDigits[byte & 0x0F];
         }
-        text += hexDigits[bits[index] >> 4];
-        text += hexDigits[bits[index] & 0x0F];
     }
     line("^FS");
     line("^PQ" + std::to_string(copies));

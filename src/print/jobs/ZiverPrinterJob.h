@@ -46,6 +46,8 @@ public:
 
     // The TSPL setup lines: label size, media, direction, reference, density and speed.
     static void Setup(const ZiverPrinterProfile& profile, const LineWriter& writeLine);
+    // Those lines as Tspl writes them: Tspl with the setup is these bytes, then Tspl without it.
+    static std::vector<unsigned char> TsplSetup(const ZiverPrinterProfile& profile);
 
     // Millimetres with at most three decimals, trailing zeros dropped, a full stop, no grouping:
     // 58 → "58", 2.5 → "2.5", 40.0004 → "40".

@@ -103,7 +103,13 @@ Path Transform(const Path& path, const Matrix3& matrix)
     const auto& points = path.Points();
     result.Reserve(path.Verbs().size(), points.size());
     std::size_t next = 0;
-    auto map = [&]() { return matrix.Map(points[next++]); };
+    // Map's affine arithmetic, without its perspective test at every point.
+    const auto& m = matrix.Values();
+    auto map = [&]() {
+        const double x = points[next].x;
+        const double y = points[next++].y;
+        return PointF {static_cast<float>(m[0] * x + m[1] * y + m[2]), static_cast<float>(m[3] * x + m[4] * y + m[5])};
+    };
     for (const PathVerb verb : path.Verbs()) {
         switch (verb) {
         case PathVerb::Move:
