@@ -76,10 +76,10 @@ TableData TableReader::ReadCsv(std::span<const unsigned char> bytes, const CsvRe
     RefuseBinary(decoded.Text);
     const char16_t delimiter = request.Delimiter ? DelimiterCharacter(*request.Delimiter)
                                                  : ChooseCsvDelimiter(decoded.Text, stop, budget);
-    const std::vector<Record> records = CSVRows(decoded.Text, delimiter, stop, budget);
+    std::vector<Record> records = CSVRows(decoded.Text, delimiter, stop, budget);
     std::vector<std::int32_t> sourceRows(records.size());
     std::iota(sourceRows.begin(), sourceRows.end(), 1);
-    const TableData table = Normalize(records, sourceRows, 0, "", request.Header, &budget, request.FirstRow);
+    const TableData table = Normalize(std::move(records), sourceRows, 0, "", request.Header, &budget, request.FirstRow);
     TableData::Fields fields = table.Values();
     fields.Import = TableImportOptions {
         .Kind = "csv",
