@@ -1,15 +1,18 @@
-// libxml2's pull reader over an entry stream: the refusals of a hostile part, the node charges and the character cap.
+// libxml2's parser pushed 64 KiB at a time, its events served as nodes: the refusals of a hostile part, the node charges and the character cap.
 #include "data/xlsx/AccountedXmlReader.h"
 
 #include "core/budgets/OperationAccounting.h"
-#include "core/text/Utf16.h"
 #include "data/StopCheck.h"
 #include "data/xlsx/Damaged.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 
+#include <array>
+#include <bit>
+#include <cstring>
+#include <exception>
 #include <span>
 
 namespace Tamsel::Xlsx {
@@ -17,129 +20,274 @@ namespace Tamsel::Xlsx {
 namespace {
 
 constexpr std::int64_t MaxPartCharacters = 67'108'864;
+constexpr std::size_t FeedBytes = 65'536;
 constexpr const char* EntitiesRefused = "Внешние сущности XLSX не поддерживаются";
+// The names a pull reader gives nodes without one; static, so one address each.
+constexpr std::string_view TextName = "#text";
+constexpr std::string_view CommentName = "#comment";
 
-std::string_view Text(const xmlChar* text)
+std::string_view View(const xmlChar* text)
 {
     return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-std::int64_t Units(std::string_view text) { return static_cast<std::int64_t>(Orvane::Core::Utf16::Length(text)); }
+std::int64_t Units(std::string_view text) { return Utf16Units(text); }
 
-// libxml2 sets up its global state on first use, which is not safe from two threads at once.
-void InitialiseLibxmlOnce()
+std::int64_t QualifiedUnits(std::string_view prefix, std::string_view localName)
 {
-    static const bool initialised = [] {
-        xmlInitParser();
-        return true;
-    }();
-    (void)initialised;
+    return Units(localName) + (prefix.empty() ? 0 : Units(prefix) + 1);
 }
 
 }
+
+// The push parser and its SAX2 callbacks, which append nodes to the reader's queue.
+struct AccountedXmlReader::Parser {
+    explicit Parser(AccountedXmlReader& owner) : Owner(owner)
+    {
+        Handler.initialized = XML_SAX2_MAGIC;
+        Handler.startElementNs = &StartElement;
+        Handler.endElementNs = &EndElement;
+        Handler.characters = &Characters;
+        Handler.ignorableWhitespace = &Characters;
+        Handler.cdataBlock = &Characters;
+        Handler.comment = &Comment;
+        Handler.processingInstruction = &Instruction;
+        Handler.internalSubset = &DocumentType;
+        Handler.getEntity = &Entity;
+        Handler.serror = &KeepError;
+    }
+    ~Parser()
+    {
+        if (Context != nullptr) {
+            xmlFreeParserCtxt(Context);
+        }
+    }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    ParsedNode& Append(Node kind, int depth)
+    {
+        auto& nodes = Owner.nodes_;
+        if (Owner.nodeCount_ == nodes.size()) {
+            nodes.emplace_back();
+        }
+        ParsedNode& node = nodes[Owner.nodeCount_++];
+        node.Kind = kind;
+        node.Depth = depth;
+        node.LocalName = {};
+        node.Prefix = {};
+        node.NamespaceUri = {};
+        node.Value.clear();
+        node.FirstAttribute = Owner.attributeCount_;
+        node.AttributeCount = 0;
+        node.DeclarationCost = 0;
+        node.DeclarationCharacters = 0;
+        return node;
+    }
+
+    // Namespace names live in the parser's dictionary only while declared; the dictionary's own copy lasts.
+    std::string_view Interned(const xmlChar* uri)
+    {
+        if (uri == nullptr) {
+            return {};
+        }
+        if (uri != lastUri_) {
+            lastUri_ = uri;
+            lastInterned_ = View(xmlDictLookup(Context->dict, uri, -1));
+        }
+        return lastInterned_;
+    }
+
+    void Refuse(std::string reason)
+    {
+        if (Failure.empty()) {
+            Failure = std::move(reason);
+        }
+        xmlStopParser(Context);
+    }
+
+    static Parser& Of(void* state) { return *static_cast<Parser*>(state); }
+
+    static void StartElement(void* state, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+        int declarations, const xmlChar** namespaces, int count, int, const xmlChar** attributes)
+    {
+        Parser& parser = Of(state);
+        ParsedNode& node = parser.Append(Node::Element, parser.Depth++);
+        node.LocalName = View(localName);
+        node.Prefix = View(prefix);
+        node.NamespaceUri = parser.Interned(uri);
+        for (int i = 0; i < declarations; ++i) {
+            const std::string_view declared = View(namespaces[2 * i]);
+            const std::int64_t nameUnits = declared.empty() ? 5 : 6 + Units(declared);
+            const std::int64_t valueUnits = Units(View(namespaces[2 * i + 1]));
+            node.DeclarationCost += 96 + 2 * nameUnits + 4 * valueUnits;
+            node.DeclarationCharacters += nameUnits + valueUnits;
+        }
+        auto& slots = parser.Owner.attributes_;
+        for (int i = 0; i < count; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            if (parser.Owner.attributeCount_ == slots.size()) {
+                slots.emplace_back();
+            }
+            ParsedAttribute& slot = slots[parser.Owner.attributeCount_++];
+            slot.LocalName = View(attribute[0]);
+            slot.Prefix = View(attribute[1]);
+            slot.NamespaceUri = parser.Interned(attribute[2]);
+            slot.Value.assign(reinterpret_cast<const char*>(attribute[3]),
+                static_cast<std::size_t>(attribute[4] - attribute[3]));
+        }
+        node.AttributeCount = static_cast<std::size_t>(count);
+    }
+
+    static void EndElement(void* state, const xmlChar* localName, const xmlChar* prefix, const xmlChar*)
+    {
+        Parser& parser = Of(state);
+        ParsedNode& node = parser.Append(Node::EndElement, --parser.Depth);
+        node.LocalName = View(localName);
+        node.Prefix = View(prefix);
+    }
+
+    // Adjacent pieces of text are one node, as a pull reader gives them.
+    static void Characters(void* state, const xmlChar* text, int length)
+    {
+        Parser& parser = Of(state);
+        AccountedXmlReader& owner = parser.Owner;
+        ParsedNode* node = owner.nodeCount_ > owner.next_ ? &owner.nodes_[owner.nodeCount_ - 1] : nullptr;
+        if (node == nullptr || node->Kind != Node::Text || node->Depth != parser.Depth) {
+            node = &parser.Append(Node::Text, parser.Depth);
+        }
+        node->Value.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    }
+
+    static void Comment(void* state, const xmlChar* text)
+    {
+        Parser& parser = Of(state);
+        ParsedNode& node = parser.Append(Node::Other, parser.Depth);
+        node.LocalName = CommentName;
+        node.Value = View(text);
+    }
+
+    static void Instruction(void* state, const xmlChar* target, const xmlChar* data)
+    {
+        Parser& parser = Of(state);
+        ParsedNode& node = parser.Append(Node::Other, parser.Depth);
+        node.LocalName = View(target);
+        node.Value = View(data);
+    }
+
+    static void DocumentType(void* state, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        Of(state).Refuse("a document type declaration");
+    }
+
+    // Reached only for entities other than the five predefined ones.
+    static xmlEntityPtr Entity(void* state, const xmlChar*)
+    {
+        Of(state).Refuse(EntitiesRefused);
+        return nullptr;
+    }
+
+    static void KeepError(void* state, xmlErrorPtr error)
+    {
+        Parser& parser = Of(state);
+        if (parser.Failure.empty()) {
+            parser.Failure
+                = "malformed XML: " + std::string(error != nullptr && error->message != nullptr ? error->message : "?");
+        }
+    }
+
+    AccountedXmlReader& Owner;
+    xmlSAXHandler Handler {};
+    xmlParserCtxtPtr Context = nullptr;
+    int Depth = 0;
+    std::string Failure;
+    std::array<unsigned char, FeedBytes> Buffer {};
+
+private:
+    const xmlChar* lastUri_ = nullptr;
+    std::string_view lastInterned_;
+};
 
 AccountedXmlReader::AccountedXmlReader(
     EntryStream stream, Orvane::Core::OperationAccounting& accounting, std::stop_token stop)
-    : stream_(std::move(stream)), accounting_(accounting), stop_(std::move(stop))
+    : stream_(std::move(stream)), accounting_(accounting), stop_(std::move(stop)),
+      parser_(std::make_unique<Parser>(*this)), node_(&noNode_)
 {
-    InitialiseLibxmlOnce();
-    // No DTD loading and no entity substitution are libxml2's defaults; the network is shut here.
-    reader_ = xmlReaderForIO(&AccountedXmlReader::ReadInput, nullptr, this, nullptr, nullptr,
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (reader_ == nullptr) {
-        FailParse();
+    // The first bytes tell the parser the encoding; they go in with the context.
+    const std::size_t first = stream_.Read(std::span(parser_->Buffer).first(4));
+    parser_->Context = xmlCreatePushParserCtxt(&parser_->Handler, parser_.get(),
+        reinterpret_cast<const char*>(parser_->Buffer.data()), static_cast<int>(first), nullptr);
+    if (parser_->Context == nullptr) {
+        throw Damaged("the XML parser cannot start");
     }
-    xmlTextReaderSetStructuredErrorHandler(
-        reader_, reinterpret_cast<xmlStructuredErrorFunc>(&AccountedXmlReader::KeepError), this);
-}
-
-AccountedXmlReader::~AccountedXmlReader()
-{
-    if (reader_ != nullptr) {
-        xmlFreeTextReader(reader_);
+    // Entities are not substituted and no DTD is loaded: libxml2's defaults, kept by naming none.
+    xmlCtxtUseOptions(parser_->Context, XML_PARSE_NONET);
+    ended_ = first == 0;
+    if (ended_) {
+        xmlParseChunk(parser_->Context, nullptr, 0, 1);
     }
 }
 
-int AccountedXmlReader::ReadInput(void* state, char* buffer, int length) noexcept
+AccountedXmlReader::~AccountedXmlReader() = default;
+
+void AccountedXmlReader::Fail()
 {
-    auto& self = *static_cast<AccountedXmlReader*>(state);
-    try {
-        return static_cast<int>(self.stream_.Read(
-            std::span(reinterpret_cast<unsigned char*>(buffer), static_cast<std::size_t>(length))));
-    } catch (...) {
-        self.inputFailure_ = std::current_exception();
-        return -1;
-    }
+    throw Damaged(parser_->Failure.empty() ? std::string("malformed XML") : parser_->Failure);
 }
 
-void AccountedXmlReader::KeepError(void* state, void* error) noexcept
+void AccountedXmlReader::Feed()
 {
-    auto& self = *static_cast<AccountedXmlReader*>(state);
-    const auto* details = static_cast<const xmlError*>(error);
-    if (self.parseError_.empty() && details != nullptr && details->message != nullptr) {
-        self.parseError_ = details->message;
+    // What was served goes; a text node held back for its continuation moves to the front.
+    std::size_t kept = 0;
+    for (std::size_t i = next_; i < nodeCount_; ++i) {
+        std::swap(nodes_[kept++], nodes_[i]);
     }
-}
-
-void AccountedXmlReader::FailParse()
-{
-    if (inputFailure_) {
-        std::rethrow_exception(inputFailure_);
+    nodeCount_ = kept;
+    next_ = 0;
+    attributeCount_ = 0;
+    node_ = &noNode_;
+    const std::size_t count = stream_.Read(parser_->Buffer);
+    ended_ = count == 0;
+    const int status = xmlParseChunk(parser_->Context, reinterpret_cast<const char*>(parser_->Buffer.data()),
+        static_cast<int>(count), ended_ ? 1 : 0);
+    if (status != 0 || !parser_->Failure.empty() || parser_->Context->wellFormed == 0) {
+        Fail();
     }
-    throw Damaged("malformed XML: " + (parseError_.empty() ? std::string("the reader stopped") : parseError_));
 }
 
 bool AccountedXmlReader::Read()
 {
     ThrowIfStopped(stop_);
-    const int status = xmlTextReaderRead(reader_);
-    if (status < 0) {
-        FailParse();
+    // The last text node of a chunk may go on in the next one.
+    while (next_ == nodeCount_ || (!ended_ && next_ + 1 == nodeCount_ && nodes_[next_].Kind == Node::Text)) {
+        if (ended_) {
+            node_ = &noNode_;
+            return false;
+        }
+        Feed();
     }
-    if (status == 0) {
-        kind_ = Node::Other;
-        return false;
-    }
-    const int type = xmlTextReaderNodeType(reader_);
-    if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
-        throw Damaged("a document type declaration");
-    }
-    if (type == XML_READER_TYPE_ENTITY_REFERENCE || type == XML_READER_TYPE_ENTITY) {
-        throw Damaged(EntitiesRefused);
-    }
-    kind_ = type == XML_READER_TYPE_ELEMENT ? Node::Element
-        : type == XML_READER_TYPE_END_ELEMENT ? Node::EndElement
-        : type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA || type == XML_READER_TYPE_WHITESPACE
-            || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE
-        ? Node::Text
-        : Node::Other;
-    depth_ = xmlTextReaderDepth(reader_);
+    const ParsedNode& node = nodes_[next_++];
+    node_ = &node;
 
-    const xmlChar* name = xmlTextReaderConstName(reader_);
-    const std::int64_t nameUnits = Units(Text(name));
-    std::int64_t cost = 128 + 2 * nameUnits;
-    std::int64_t characters = nameUnits;
-    value_ = {};
-    attributeCount_ = 0;
-    empty_ = false;
-    if (kind_ == Node::Element) {
-        localName_ = Text(xmlTextReaderConstLocalName(reader_));
-        namespaceUri_ = Text(xmlTextReaderConstNamespaceUri(reader_));
-        empty_ = xmlTextReaderIsEmptyElement(reader_) == 1;
-        if (xmlTextReaderHasAttributes(reader_) == 1) {
-            ReadAttributes(cost, characters);
-        }
+    std::int64_t nameUnits = 0;
+    if (node.Kind == Node::Text) {
+        nameUnits = static_cast<std::int64_t>(TextName.size());
+        ChargeName({}, TextName);
     } else {
-        localName_ = {};
-        namespaceUri_ = {};
-        if (kind_ != Node::EndElement) {
-            value_ = Text(xmlTextReaderConstValue(reader_));
-            const std::int64_t valueUnits = Units(value_);
-            cost += 4 * valueUnits;
-            characters += valueUnits;
-        }
+        nameUnits = QualifiedUnits(node.Prefix, node.LocalName);
+        ChargeName(node.Prefix, node.LocalName);
     }
-    ChargeName(name);
+    const std::int64_t valueUnits = Units(node.Value);
+    std::int64_t cost = 128 + 2 * nameUnits + 4 * valueUnits + node.DeclarationCost;
+    std::int64_t characters = nameUnits + valueUnits + node.DeclarationCharacters;
+    for (std::size_t i = node.FirstAttribute; i < node.FirstAttribute + node.AttributeCount; ++i) {
+        const ParsedAttribute& attribute = attributes_[i];
+        const std::int64_t attributeName = QualifiedUnits(attribute.Prefix, attribute.LocalName);
+        const std::int64_t attributeValue = Units(attribute.Value);
+        cost += 96 + 2 * attributeName + 4 * attributeValue;
+        characters += attributeName + attributeValue;
+        ChargeName(attribute.Prefix, attribute.LocalName);
+    }
     characters_ += characters;
     if (characters_ > MaxPartCharacters) {
         throw Damaged("the part has more than 67,108,864 characters");
@@ -149,49 +297,46 @@ bool AccountedXmlReader::Read()
     return true;
 }
 
-void AccountedXmlReader::ReadAttributes(std::int64_t& cost, std::int64_t& characters)
+std::int64_t Utf16Units(std::string_view text)
 {
-    for (;;) {
-        const int moved = xmlTextReaderMoveToNextAttribute(reader_);
-        if (moved < 0) {
-            FailParse();
-        }
-        if (moved == 0) {
-            break;
-        }
-        if (attributeCount_ == attributes_.size()) {
-            attributes_.emplace_back();
-        }
-        ReadAttribute& attribute = attributes_[attributeCount_++];
-        attribute.LocalName = Text(xmlTextReaderConstLocalName(reader_));
-        attribute.NamespaceUri = Text(xmlTextReaderConstNamespaceUri(reader_));
-        // A value made of several pieces is built in a buffer of the reader that the next call reuses.
-        attribute.Value.assign(Text(xmlTextReaderConstValue(reader_)));
-        const xmlChar* name = xmlTextReaderConstName(reader_);
-        const std::int64_t nameUnits = Units(Text(name));
-        const std::int64_t valueUnits = Units(attribute.Value);
-        cost += 96 + 2 * nameUnits + 4 * valueUnits;
-        characters += nameUnits + valueUnits;
-        ChargeName(name);
+    // Eight bytes at a time: a continuation byte (10xxxxxx) adds nothing, a lead of four (11110xxx) one more.
+    constexpr std::uint64_t High = 0x8080'8080'8080'8080ull;
+    std::int64_t units = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        const std::uint64_t continuation = word & ~(word << 1) & High;
+        const std::uint64_t fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & High;
+        units += 8 - std::popcount(continuation) + std::popcount(fourByteLead);
     }
-    if (xmlTextReaderMoveToElement(reader_) < 0) {
-        FailParse();
+    for (const char c : text.substr(at)) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += static_cast<std::int64_t>((byte & 0xC0) != 0x80) + static_cast<std::int64_t>(byte >= 0xF0);
     }
+    return units;
 }
 
-void AccountedXmlReader::ChargeName(const unsigned char* name)
+void AccountedXmlReader::ChargeName(std::string_view prefix, std::string_view localName)
 {
-    if (name != nullptr && !chargedNames_.contains(name)) {
-        accounting_.Reserve(64 + 2 * Units(Text(name)));
-        chargedNames_.insert(name);
+    const std::pair<const char*, const char*> key {prefix.data(), localName.data()};
+    // A part uses a handful of names over and over: the last ones seen answer most asks.
+    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(key.second) >> 3) % recentNames_.size();
+    if (recentNames_[slot] == key) {
+        return;
     }
+    if (!chargedNames_.contains(key)) {
+        accounting_.Reserve(64 + 2 * QualifiedUnits(prefix, localName));
+        chargedNames_.insert(key);
+    }
+    recentNames_[slot] = key;
 }
 
 std::optional<std::string_view> AccountedXmlReader::Attribute(
     std::string_view localName, std::string_view namespaceUri) const
 {
-    for (std::size_t i = 0; i < attributeCount_; ++i) {
-        const ReadAttribute& attribute = attributes_[i];
+    for (std::size_t i = node_->FirstAttribute; i < node_->FirstAttribute + node_->AttributeCount; ++i) {
+        const ParsedAttribute& attribute = attributes_[i];
         if (attribute.LocalName == localName && attribute.NamespaceUri == namespaceUri) {
             return attribute.Value;
         }

@@ -40,7 +40,7 @@ NumberStyles ReadNumberStyles(
         } else if (reader->Is(Namespaces::Main, "xf") && !styleLists.empty()
             && reader->Depth() == styleLists.back() + 1) {
             styles.StyleFormats.push_back(ParseInteger(reader->Attribute("numFmtId").value_or("")).value_or(0));
-        } else if (reader->Is(Namespaces::Main, "cellXfs") && !reader->EmptyElement()) {
+        } else if (reader->Is(Namespaces::Main, "cellXfs")) {
             styleLists.push_back(reader->Depth());
         }
     }

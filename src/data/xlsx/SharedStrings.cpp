@@ -2,7 +2,6 @@
 #include "data/xlsx/SharedStrings.h"
 
 #include "core/budgets/OperationAccounting.h"
-#include "core/text/Utf16.h"
 #include "data/xlsx/XlsxNamespaces.h"
 #include "data/xlsx/XmlRecords.h"
 
@@ -31,7 +30,7 @@ std::vector<std::string> ReadSharedStrings(
                 text += XmlSubtree(reader).Text();
             }
         }
-        accounting.Reserve(2 * static_cast<std::int64_t>(Orvane::Core::Utf16::Length(text)) + 48);
+        accounting.Reserve(2 * Utf16Units(text) + 48);
         strings.push_back(std::move(text));
     }
     return strings;

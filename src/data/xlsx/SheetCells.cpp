@@ -3,7 +3,6 @@
 
 #include "core/budgets/OperationAccounting.h"
 #include "core/services/TamselError.h"
-#include "core/text/Utf16.h"
 #include "data/StopCheck.h"
 #include "data/TableLimits.h"
 #include "data/formats/SpreadsheetFormat.h"
@@ -173,7 +172,7 @@ SheetCells ReadSheetCells(const WorkbookParts& parts, const std::string& sheetPa
             // Pushed before the text is read, so that the next row clears this column also on a failure.
             cells.emplace_back(column, std::string());
             std::string text = cellReader.Read(reader);
-            accounting.Reserve(2 * static_cast<std::int64_t>(Orvane::Core::Utf16::Length(text)) + 80);
+            accounting.Reserve(2 * Utf16Units(text) + 80);
             if (++storedCells > MaxStoredCells) {
                 throw InvalidDataError(TooManyCells);
             }
