@@ -1,6 +1,8 @@
 // The culture spreadsheet numbers are shown in: ru-RU's separators, signs and month names from ICU.
 #include "data/formats/FormatCulture.h"
 
+#include "data/formats/CodeSyntax.h"
+
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
@@ -47,6 +49,7 @@ FormatCulture RussianCulture()
     FormatCulture culture;
     culture.DecimalSeparator = Utf8(numbers.getSymbol(Symbol::kDecimalSeparatorSymbol));
     culture.GroupSeparator = Utf8(numbers.getSymbol(Symbol::kGroupingSeparatorSymbol));
+    culture.ShownGroupSeparator = WithPlainSpaces(culture.GroupSeparator);
     culture.PercentSign = Utf8(numbers.getSymbol(Symbol::kPercentSymbol));
     culture.MinusSign = Utf8(numbers.getSymbol(Symbol::kMinusSignSymbol));
     culture.TimeSeparator.assign(1, ':');

@@ -9,6 +9,8 @@ namespace Tamsel {
 struct FormatCulture {
     std::string DecimalSeparator;
     std::string GroupSeparator;
+    // The group separator as displayed numbers show it: ru-RU's no-break space as a plain space.
+    std::string ShownGroupSeparator;
     std::string PercentSign;
     std::string MinusSign;
     std::string TimeSeparator;

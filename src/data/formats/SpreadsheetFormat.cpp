@@ -14,16 +14,35 @@ std::optional<std::string> SpreadsheetFormat::Show(std::optional<std::string_vie
     if (!raw) {
         return std::nullopt;
     }
-    const std::optional<double> value = ParseInvariant(*raw);
-    if (!value) {
+    const std::optional<RawNumber> number = RawNumber::Parse(*raw);
+    if (!number) {
         return std::string(*raw);
     }
     const FormatPlan& plan = translated.Translated(code ? *code : BuiltinFormatCode(id));
     if (plan.Text) {
         return std::string(*raw);
     }
-    static_cast<void>(date1904);
-    return GeneralText(*raw, *value, FormatCulture::Current());
+    const FormatCulture& culture = FormatCulture::Current();
+    // Each time path declines values outside its range, and the next one is tried.
+    if (plan.Elapsed) {
+        if (auto shown = plan.Elapsed->Show(number->Value, culture)) {
+            return shown;
+        }
+    }
+    if (plan.LiteralClock) {
+        if (auto shown = plan.LiteralClock->Show(number->Value, date1904, culture)) {
+            return shown;
+        }
+    }
+    if (plan.Date) {
+        if (auto shown = plan.Date->Show(number->Value, date1904, culture)) {
+            return shown;
+        }
+    }
+    if (plan.Number) {
+        return plan.Number->Show(*number, culture);
+    }
+    return GeneralText(*raw, *number, culture);
 }
 
 std::optional<std::string> SpreadsheetFormat::Show(std::optional<std::string_view> raw, int id,
