@@ -10,7 +10,6 @@
 #include <libxml/xmlerror.h>
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -306,9 +305,16 @@ std::int64_t Utf16Units(std::string_view text)
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, 8);
+        if ((word & High) == 0) {
+            units += 8;
+            continue;
+        }
         const std::uint64_t continuation = word & ~(word << 1) & High;
         const std::uint64_t fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & High;
-        units += 8 - std::popcount(continuation) + std::popcount(fourByteLead);
+        // Each flag moved to its byte's lowest bit; the multiplication sums the eight bytes into the top one.
+        constexpr std::uint64_t Ones = 0x0101'0101'0101'0101ull;
+        units += 8 - static_cast<std::int64_t>(((continuation >> 7) * Ones) >> 56)
+            + static_cast<std::int64_t>(((fourByteLead >> 7) * Ones) >> 56);
     }
     for (const char c : text.substr(at)) {
         const auto byte = static_cast<unsigned char>(c);
@@ -321,7 +327,8 @@ void AccountedXmlReader::ChargeName(std::string_view prefix, std::string_view lo
 {
     const std::pair<const char*, const char*> key {prefix.data(), localName.data()};
     // A part uses a handful of names over and over: the last ones seen answer most asks.
-    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(key.second) >> 3) % recentNames_.size();
+    const std::size_t slot = static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(key.second) * 0x9E37'79B9'7F4A'7C15ull) >> 58);
     if (recentNames_[slot] == key) {
         return;
     }
@@ -368,12 +375,17 @@ bool XmlSubtree::Next()
 std::string XmlSubtree::Text()
 {
     std::string text;
+    AppendText(text);
+    return text;
+}
+
+void XmlSubtree::AppendText(std::string& text)
+{
     while (Next()) {
         if (reader_.Kind() == AccountedXmlReader::Node::Text) {
             text += reader_.Value();
         }
     }
-    return text;
 }
 
 }

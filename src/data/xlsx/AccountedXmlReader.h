@@ -104,7 +104,7 @@ private:
 
     // (prefix, local name) as libxml2's dictionary addresses, which are unique per name.
     std::set<std::pair<const char*, const char*>> chargedNames_;
-    std::array<std::pair<const char*, const char*>, 16> recentNames_ {};
+    std::array<std::pair<const char*, const char*>, 64> recentNames_ {};
     std::int64_t runningTotal_ = 0;
     std::int64_t characters_ = 0;
 };
@@ -123,6 +123,8 @@ public:
     bool Next();
     // The element's text: every text node below it joined in order (the rest of the subtree is read).
     std::string Text();
+    // The same, appended to `text`.
+    void AppendText(std::string& text);
     // Below the element, directly: the reader stands on a child element.
     bool AtChild() const noexcept { return reader_.Depth() == depth_ + 1; }
 

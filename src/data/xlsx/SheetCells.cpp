@@ -74,19 +74,21 @@ public:
         type_.assign(reader.Attribute("t").value_or(""));
         const std::int32_t style = ParseInteger(reader.Attribute("s").value_or("")).value_or(0);
         bool formula = false;
-        std::optional<std::string> raw;
-        std::string inlineText;
+        bool hasValue = false;
+        raw_.clear();
+        inlineText_.clear();
         XmlSubtree cell(reader);
         while (cell.Next()) {
             if (cell.AtChild() && reader.Is(Namespaces::Main, "f")) {
                 formula = true;
-            } else if (cell.AtChild() && !raw && reader.Is(Namespaces::Main, "v")) {
-                raw = XmlSubtree(reader).Text();
+            } else if (cell.AtChild() && !hasValue && reader.Is(Namespaces::Main, "v")) {
+                hasValue = true;
+                XmlSubtree(reader).AppendText(raw_);
             } else if (reader.Is(Namespaces::Main, "t")) {
-                inlineText += XmlSubtree(reader).Text();
+                XmlSubtree(reader).AppendText(inlineText_);
             }
         }
-        const bool missingValue = formula && !raw;
+        const bool missingValue = formula && !hasValue;
         if (missingValue) {
             ++cells_.MissingFormulaValues;
         }
@@ -94,7 +96,7 @@ public:
             throw InvalidDataError("Не удалось прочитать ячейку XLSX: тип «" + type_
                 + "» не поддерживается. Сохраните лист как CSV и повторите импорт.");
         }
-        const std::string_view value = raw ? std::string_view(*raw) : std::string_view();
+        const std::string_view value = raw_;
         if (missingValue) {
             return {};
         }
@@ -106,7 +108,7 @@ public:
             return context_.SharedStrings[static_cast<std::size_t>(*index)];
         }
         if (type_ == "inlineStr") {
-            return inlineText;
+            return inlineText_;
         }
         if (type_ == "b") {
             return value == "1" ? "Да" : "Нет";
@@ -128,7 +130,10 @@ private:
     SheetCells& cells_;
     // Each distinct code is translated once per read.
     SpreadsheetFormatCodes translated_;
+    // Kept from cell to cell for their buffers.
     std::string type_;
+    std::string raw_;
+    std::string inlineText_;
 };
 
 }
