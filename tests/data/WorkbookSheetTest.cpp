@@ -74,19 +74,22 @@ std::string BooleanRows(int count, int cellsPerRow = 1)
 TEST(WorkbookSheet, CellTypes)
 {
     TempFolder folder;
-    const std::string rows = HeaderRow({"b1", "b0", "e", "f", "fv", "d", "str", "s", "rich", "n"})
+    const std::string rows = HeaderRow({"b1", "b0", "e", "f", "fv", "d", "str", "s", "rich", "n", "f empty", "str empty"})
         + "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" t=\"b\"><v>0</v></c>"
           "<c r=\"C2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D2\"><f>A2+1</f></c><c r=\"E2\"><f>1+1</f><v>2</v></c>"
           "<c r=\"F2\" t=\"d\"><v>2024-03-05T10:00:00</v></c><c r=\"G2\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>"
           "<c r=\"H2\" t=\"s\"><v>1</v></c>"
           "<c r=\"I2\" t=\"inlineStr\"><is><r><t>Жир</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ный </t></r>"
-          "<r><t>шрифт</t></r></is></c><c r=\"J2\"><v>12.5</v></c></row>";
+          "<r><t>шрифт</t></r></is></c><c r=\"J2\"><v>12.5</v></c>"
+          "<c r=\"K2\"><f>A2*2</f><v></v></c><c r=\"L2\" t=\"str\"><f>\"\"</f><v></v></c></row>";
     const Entries entries = With(Workbook({rows}), "xl/sharedStrings.xml",
         SharedStringsXml({"<t>первый</t>", "<r><t>東</t></r><r><t>京</t></r><rPh sb=\"0\" eb=\"2\"><t>とうきょう</t></rPh>"}));
     const TableData table = ReadFirstSheet(folder, entries);
-    EXPECT_EQ(table.Rows(), (Rows {{"Да", "Нет", "", "", "2", "2024-03-05T10:00:00", "ab", "東京とうきょう", "Жирный шрифт", "12,5"}}));
+    EXPECT_EQ(table.Rows(), (Rows {{"Да", "Нет", "", "", "2", "2024-03-05T10:00:00", "ab", "東京とうきょう", "Жирный шрифт", "12,5", "", ""}}));
     EXPECT_EQ(table.ErrorCells(), 1);
-    EXPECT_EQ(table.MissingFormulaValues(), 1);
+    // No v, and an empty v of a formula that is not text (openpyxl writes those): an empty text
+    // result is stored as an empty v, and is a result.
+    EXPECT_EQ(table.MissingFormulaValues(), 2);
     EXPECT_EQ(table.Sheet(), "Лист1");
     const Tamsel::TableImportOptions expected {.Kind = "xlsx", .SheetPath = "xl/worksheets/sheet1.xml", .SheetName = "Лист1"};
     EXPECT_EQ(table.Import(), expected);

@@ -88,7 +88,9 @@ public:
                 XmlSubtree(reader).AppendText(inlineText_);
             }
         }
-        const bool missingValue = formula && !hasValue;
+        // openpyxl writes a formula it could not calculate with an empty v; only a text result is
+        // stored as an empty v, so for any other type an empty one holds no result either.
+        const bool missingValue = formula && (!hasValue || (raw_.empty() && type_ != "str"));
         if (missingValue) {
             ++cells_.MissingFormulaValues;
         }
