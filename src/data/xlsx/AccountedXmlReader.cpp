@@ -273,19 +273,17 @@ bool AccountedXmlReader::Read()
         nameUnits = static_cast<std::int64_t>(TextName.size());
         ChargeName({}, TextName);
     } else {
-        nameUnits = QualifiedUnits(node.Prefix, node.LocalName);
-        ChargeName(node.Prefix, node.LocalName);
+        nameUnits = ChargeName(node.Prefix, node.LocalName);
     }
     const std::int64_t valueUnits = Units(node.Value);
     std::int64_t cost = 128 + 2 * nameUnits + 4 * valueUnits + node.DeclarationCost;
     std::int64_t characters = nameUnits + valueUnits + node.DeclarationCharacters;
     for (std::size_t i = node.FirstAttribute; i < node.FirstAttribute + node.AttributeCount; ++i) {
         const ParsedAttribute& attribute = attributes_[i];
-        const std::int64_t attributeName = QualifiedUnits(attribute.Prefix, attribute.LocalName);
+        const std::int64_t attributeName = ChargeName(attribute.Prefix, attribute.LocalName);
         const std::int64_t attributeValue = Units(attribute.Value);
         cost += 96 + 2 * attributeName + 4 * attributeValue;
         characters += attributeName + attributeValue;
-        ChargeName(attribute.Prefix, attribute.LocalName);
     }
     characters_ += characters;
     if (characters_ > MaxPartCharacters) {
@@ -323,20 +321,22 @@ std::int64_t Utf16Units(std::string_view text)
     return units;
 }
 
-void AccountedXmlReader::ChargeName(std::string_view prefix, std::string_view localName)
+std::int64_t AccountedXmlReader::ChargeName(std::string_view prefix, std::string_view localName)
 {
     const std::pair<const char*, const char*> key {prefix.data(), localName.data()};
     // A part uses a handful of names over and over: the last ones seen answer most asks.
-    const std::size_t slot = static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(key.second) * 0x9E37'79B9'7F4A'7C15ull) >> 58);
-    if (recentNames_[slot] == key) {
-        return;
+    RecentName& recent = recentNames_[static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(key.second) * 0x9E37'79B9'7F4A'7C15ull) >> 58)];
+    if (recent.Key == key) {
+        return recent.Units;
     }
+    const std::int64_t units = QualifiedUnits(prefix, localName);
     if (!chargedNames_.contains(key)) {
-        accounting_.Reserve(64 + 2 * QualifiedUnits(prefix, localName));
+        accounting_.Reserve(64 + 2 * units);
         chargedNames_.insert(key);
     }
-    recentNames_[slot] = key;
+    recent = {key, units};
+    return units;
 }
 
 std::optional<std::string_view> AccountedXmlReader::Attribute(

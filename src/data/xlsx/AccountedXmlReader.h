@@ -85,7 +85,8 @@ private:
     friend struct Parser;
 
     void Feed();
-    void ChargeName(std::string_view prefix, std::string_view localName);
+    // The name's UTF-16 units; charged at its first use.
+    std::int64_t ChargeName(std::string_view prefix, std::string_view localName);
     [[noreturn]] void Fail();
 
     EntryStream stream_;
@@ -104,7 +105,11 @@ private:
 
     // (prefix, local name) as libxml2's dictionary addresses, which are unique per name.
     std::set<std::pair<const char*, const char*>> chargedNames_;
-    std::array<std::pair<const char*, const char*>, 64> recentNames_ {};
+    struct RecentName {
+        std::pair<const char*, const char*> Key;
+        std::int64_t Units = 0;
+    };
+    std::array<RecentName, 64> recentNames_ {};
     std::int64_t runningTotal_ = 0;
     std::int64_t characters_ = 0;
 };
