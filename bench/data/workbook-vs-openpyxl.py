@@ -3,7 +3,8 @@
 
 Each case of build/bin/bench_data runs in a process of its own (so its peak memory is its own);
 openpyxl 3.0.9 (Debian python3-openpyxl) reads the same file in read-only mode,
-iter_rows(values_only=True), each value turned to text, timed by process CPU time.
+iter_rows(values_only=True), each value turned to text, timed by process CPU time; the two run
+by turns, three times each, and each one's best time counts.
 Usage: bench/data/workbook-vs-openpyxl.py [build folder, default: build]
 """
 import json
@@ -41,10 +42,15 @@ if sys.argv[1:2] == ["--openpyxl"]:
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 program = os.path.join(build, "bin", "bench_data")
-ours = case("WorkbookRead60000x10")
+# On a shared machine the two are run by turns, three times each, and each one's best time counts.
 path = os.path.join(build, "bench-data", "catalogue-60000x10.xlsx")
-child = subprocess.run([sys.executable, __file__, "--openpyxl", path], check=True, capture_output=True, text=True)
-seconds, cells, peak = json.loads(child.stdout)
+runs = []
+for _ in range(3):
+    ours = case("WorkbookRead60000x10")
+    child = subprocess.run([sys.executable, __file__, "--openpyxl", path], check=True, capture_output=True, text=True)
+    runs.append((ours, json.loads(child.stdout)))
+ours = min((run[0] for run in runs), key=lambda result: result["cpu_time"])
+seconds, cells, peak = min((run[1] for run in runs), key=lambda result: result[0])
 ours_seconds = ours["cpu_time"] / 1000.0
 print(f"60,000 x 10 catalogue ({os.path.getsize(path) / 1048576:.1f} MB file, {cells} cells)")
 print(f"  ours:     {ours_seconds:.3f} s CPU, peak {ours['peak_rss_MB']:.0f} MB")

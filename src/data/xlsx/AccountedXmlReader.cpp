@@ -294,7 +294,7 @@ bool AccountedXmlReader::Read()
     return true;
 }
 
-std::int64_t Utf16Units(std::string_view text)
+std::int64_t Utf16UnitsOfAny(std::string_view text)
 {
     // Eight bytes at a time: a continuation byte (10xxxxxx) adds nothing, a lead of four (11110xxx) one more.
     constexpr std::uint64_t High = 0x8080'8080'8080'8080ull;
@@ -326,7 +326,7 @@ std::int64_t AccountedXmlReader::ChargeName(std::string_view prefix, std::string
     const std::pair<const char*, const char*> key {prefix.data(), localName.data()};
     // A part uses a handful of names over and over: the last ones seen answer most asks.
     RecentName& recent = recentNames_[static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(key.second) * 0x9E37'79B9'7F4A'7C15ull) >> 58)];
+        (reinterpret_cast<std::uintptr_t>(key.second) * 0x9E37'79B9'7F4A'7C15ull) >> 54)];
     if (recent.Key == key) {
         return recent.Units;
     }

@@ -109,14 +109,29 @@ private:
         std::pair<const char*, const char*> Key;
         std::int64_t Units = 0;
     };
-    std::array<RecentName, 64> recentNames_ {};
+    // 1,024 slots: a part's dozen names rarely share one.
+    std::array<RecentName, 1'024> recentNames_ {};
     std::int64_t runningTotal_ = 0;
     std::int64_t characters_ = 0;
 };
 
 // UTF-16 code units of UTF-8 text, the unit every charge counts in: one per lead byte, two for a
 // character beyond the BMP.
-std::int64_t Utf16Units(std::string_view text);
+std::int64_t Utf16UnitsOfAny(std::string_view text);
+inline std::int64_t Utf16Units(std::string_view text)
+{
+    // Most names and values are a few ASCII characters: one unit each.
+    if (text.size() < 16) {
+        unsigned char high = 0;
+        for (const char c : text) {
+            high |= static_cast<unsigned char>(c);
+        }
+        if ((high & 0x80) == 0) {
+            return static_cast<std::int64_t>(text.size());
+        }
+    }
+    return Utf16UnitsOfAny(text);
+}
 
 // The nodes below the element the reader stands on, read in document order; the element's end
 // is consumed with them.
