@@ -119,6 +119,26 @@ TEST(SpreadsheetFormat, EdgeCases)
     }
 }
 
+// Clocks with literal text, token by token: "m" is minutes beside hours or seconds and the month
+// elsewhere, seconds carry their fraction, and codes the tokens cannot render take the date path.
+TEST(SpreadsheetFormat, ClockWithLiteralText)
+{
+    const ShownCell cells[] = {
+        {"0.00104166666666667", 0, "mm \"мин\" ss \"с\"", false, "01 мин 30 с"},
+        {"45000.5", 0, "d \"д\" m \"мес\" h:mm:ss", false, "15 д 3 мес 12:00:00"},
+        {"0.000755787037037037", 0, "ss,00 \"с\"", false, "05,30 с"},
+        {"0", 0, "dd.mm.yyyy \"г.\" hh:mm:ss", true, "01.01.1904 г. 00:00:00"},
+        {"45000.5", 0, "yyy \"г.\" h:mm:ss", false, "15.03.2023 12:00:00"},
+        {"0.5", 0, "h:mm:ss AM/PM \"x\"", false, "12:00:00"},
+        {"0.5", 0, "[$-419]h\\:mm\\:ss", false, "12:00:00"},
+        {"-0.5", 0, "h \"ч\" mm:ss", false, "-0,5"},
+    };
+    SpreadsheetFormatCodes translated;
+    for (const auto& cell : cells) {
+        ExpectShown(cell, translated);
+    }
+}
+
 // Faults of formatting the binary value: halves are rounded on the 15-digit decimal form, and
 // times stored a hair below the minute still show that minute.
 TEST(SpreadsheetFormat, RoundsTheDigitsTheSpreadsheetStores)
@@ -157,6 +177,19 @@ TEST(SpreadsheetFormat, EveryMinuteOfADayShowsItself)
             std::string(expected))
             << stored;
     }
+}
+
+// Codes far beyond the spreadsheet's 255 characters, of unclosed quotes and brackets, are scanned
+// once, not once per character: the number path gives up on them, the time paths read them as text.
+TEST(SpreadsheetFormat, HugeUnclosedCodes)
+{
+    const std::string quotes(200'000, '"');
+    const std::string brackets(200'000, '[');
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "0.00 " + quotes, false), "1,5");
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "0.00 " + brackets, false), "1,5");
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "h:mm:ss " + brackets, false), "12:00:00");
+    EXPECT_EQ(SpreadsheetFormat::Show(std::string_view("1.5"), 0, "h:mm:ss \"x\" " + brackets, false),
+        "12:00:00 x " + brackets);
 }
 
 TEST(SpreadsheetFormat, NoRawValueGivesNone)

@@ -95,16 +95,24 @@ std::vector<std::string_view> Sections(std::string_view code)
     return sections;
 }
 
-std::size_t LiteralLength(std::string_view text, std::size_t at)
+LiteralMatcher::LiteralMatcher(std::string_view text)
+    : text_(text), lastQuote_(text.rfind('"')), lastBracket_(text.rfind(']'))
 {
-    const char character = text[at];
+}
+
+std::size_t LiteralMatcher::LengthAt(std::size_t at) const
+{
+    const char character = text_[at];
     if (character == '"' || character == '[') {
-        const std::size_t close = text.find(character == '"' ? '"' : ']', at + 1);
-        return close == std::string_view::npos ? 0 : close + 1 - at;
+        const std::size_t last = character == '"' ? lastQuote_ : lastBracket_;
+        if (last == std::string_view::npos || last <= at) {
+            return 0;
+        }
+        return text_.find(character == '"' ? '"' : ']', at + 1) + 1 - at;
     }
     // The character after these is any but a line feed, as in the pattern the codes were written for.
-    if ((character == '\\' || character == '_' || character == '*') && at + 1 < text.size() && text[at + 1] != '\n') {
-        return 1 + CharacterLength(text, at + 1);
+    if ((character == '\\' || character == '_' || character == '*') && at + 1 < text_.size() && text_[at + 1] != '\n') {
+        return 1 + CharacterLength(text_, at + 1);
     }
     return 0;
 }
@@ -113,8 +121,9 @@ std::string WithoutLiterals(std::string_view text, bool keepColons)
 {
     std::string kept;
     kept.reserve(text.size());
+    const LiteralMatcher literals(text);
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t literal = LiteralLength(text, at);
+        const std::size_t literal = literals.LengthAt(at);
         if (literal == 0) {
             kept += text[at++];
             continue;
@@ -131,8 +140,9 @@ std::string WithoutLiterals(std::string_view text, bool keepColons)
 std::vector<CodeToken> Tokens(std::string_view section)
 {
     std::vector<CodeToken> tokens;
+    const LiteralMatcher literals(section);
     for (std::size_t at = 0; at < section.size();) {
-        std::size_t length = LiteralLength(section, at);
+        std::size_t length = literals.LengthAt(at);
         char kind = 0;
         const char lower = LowerLetter(section[at]);
         if (length == 0 && IsRunLetter(lower)) {

@@ -20,9 +20,22 @@ std::string WithPlainSpaces(std::string_view text);
 // The code split at each ";" outside quotes and brackets and not escaped; at least one section.
 std::vector<std::string_view> Sections(std::string_view code);
 
-// The length of the literal match at `at`, 0 when there is none: quoted text, a backslash, "_" or
-// "*" with the character after it, or text in square brackets.
-std::size_t LiteralLength(std::string_view text, std::size_t at);
+// Finds literal matches in one text: quoted text, a backslash, "_" or "*" with the character
+// after it, or text in square brackets.
+class LiteralMatcher {
+public:
+    explicit LiteralMatcher(std::string_view text);
+
+    // The length of the literal match at `at`, 0 when there is none.
+    std::size_t LengthAt(std::size_t at) const;
+
+private:
+    std::string_view text_;
+    // An opening quote or bracket after these has no closing one: codes of many unclosed ones
+    // are then still scanned in linear time.
+    std::size_t lastQuote_;
+    std::size_t lastBracket_;
+};
 
 // The text with every literal match removed; with `keepColons`, a quoted or escaped colon stays a colon.
 std::string WithoutLiterals(std::string_view text, bool keepColons);

@@ -2,6 +2,7 @@
 // scientific form and literal text, in up to three sections.
 #include "data/formats/NumberPattern.h"
 
+#include "core/text/WhiteSpaceText.h"
 #include "data/formats/CodeSyntax.h"
 #include "data/formats/DecimalNumber.h"
 #include "data/formats/FormatCulture.h"
@@ -35,55 +36,6 @@ std::size_t Utf16Length(std::string_view text)
 bool StartsWithGeneral(std::string_view text, std::size_t at)
 {
     return text.size() - at >= 7 && LowerAscii(text.substr(at, 7)) == "general";
-}
-
-// The code point of UTF-8 text at `at` (stray bytes as themselves), for the white-space test.
-char32_t CodePointAt(std::string_view text, std::size_t at, std::size_t length)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (length == 1) {
-        return lead;
-    }
-    char32_t point = lead & (0x7F >> length);
-    for (std::size_t next = 1; next < length; ++next) {
-        point = (point << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3F);
-    }
-    return point;
-}
-
-bool IsWhiteSpace(char32_t point)
-{
-    return point == ' ' || (point >= '\t' && point <= '\r') || point == 0x85 || point == 0xA0 || point == 0x1680 ||
-           (point >= 0x2000 && point <= 0x200A) || point == 0x2028 || point == 0x2029 || point == 0x202F ||
-           point == 0x205F || point == 0x3000;
-}
-
-bool IsWhiteSpaceAt(std::string_view text, std::size_t at, std::size_t length)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    return lead < 0x80 ? lead == ' ' || (lead >= '\t' && lead <= '\r') : IsWhiteSpace(CodePointAt(text, at, length));
-}
-
-// White space at both ends goes, in place.
-void Trim(std::string& text)
-{
-    std::size_t end = text.size();
-    while (end > 0) {
-        std::size_t lead = end - 1;
-        while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) {
-            --lead;
-        }
-        if (!IsWhiteSpaceAt(text, lead, CharacterLength(text, lead))) {
-            break;
-        }
-        end = lead;
-    }
-    text.resize(end);
-    std::size_t start = 0;
-    while (start < text.size() && IsWhiteSpaceAt(text, start, CharacterLength(text, start))) {
-        start += CharacterLength(text, start);
-    }
-    text.erase(0, start);
 }
 
 }
@@ -152,7 +104,7 @@ std::optional<NumberPattern::Translated> NumberPattern::Translate(std::string_vi
         } else {
             const std::size_t length = CharacterLength(section, at);
             const std::string_view copied = section.substr(at, length);
-            if (!IsWhiteSpace(CodePointAt(section, at, length))) {
+            if (!WhiteSpaceText::Trim(copied).empty()) {
                 translated.Blank = false;
             }
             if (length == 1) {
@@ -177,10 +129,11 @@ std::optional<NumberPattern::Section> NumberPattern::Compile(const Translated& t
     bool point = false;
     for (std::size_t at = 0; at < items.size(); ++at) {
         const char symbol = items[at].Symbol;
+        const bool exponent =
+            (symbol == 'E' || symbol == 'e') && (symbolAt(at + 1) == '+' || symbolAt(at + 1) == '-') && symbolAt(at + 2) == '0';
+        const bool placeholder = symbol != 0 && std::string_view("0#.,%").find(symbol) != std::string_view::npos;
         Element element;
-        if (symbol == 0 || (symbol != '0' && symbol != '#' && symbol != '.' && symbol != ',' && symbol != '%' &&
-                               !((symbol == 'E' || symbol == 'e') && (symbolAt(at + 1) == '+' || symbolAt(at + 1) == '-') &&
-                                   symbolAt(at + 2) == '0'))) {
+        if (!placeholder && !exponent) {
             const std::string text = symbol == 0 ? WithPlainSpaces(items[at].Literal) : std::string(1, symbol);
             if (!section.Elements.empty() && section.Elements.back().What == Kind::Literal) {
                 section.Elements.back().Text += text;
@@ -417,8 +370,11 @@ std::string NumberPattern::Show(const RawNumber& number, const FormatCulture& cu
     if (negative && sections_.size() == 1 && !rendered.Zero) {
         rendered.Text.insert(0, culture.MinusSign);
     }
-    Trim(rendered.Text);
-    return std::move(rendered.Text);
+    const std::string_view trimmed = WhiteSpaceText::Trim(rendered.Text);
+    if (trimmed.size() == rendered.Text.size()) {
+        return std::move(rendered.Text);
+    }
+    return std::string(trimmed);
 }
 
 }
