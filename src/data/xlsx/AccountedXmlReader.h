@@ -23,7 +23,7 @@ namespace Tamsel::Xlsx {
 // libxml2's own parser runs in push mode under a pull interface: the entry is fed to it 64 KiB at a
 // time and its SAX2 events are served one node at a time, adjacent text joined into one node. (Its
 // pull reader, xmlTextReader, drives the same parser but builds and frees a tree node for every
-// node, which made a large sheet read three times slower.) No network, no DTD, no entity
+// node, which made parsing a large sheet nearly three times slower.) No network, no DTD, no entity
 // substitution: a document type and any entity are Damaged, as is malformed XML and a part of more
 // than 67,108,864 characters (UTF-16 units of the names and values served, entities replaced).
 // Each node costs 128 + 2 x name + 4 x value, each attribute and namespace declaration
@@ -58,6 +58,7 @@ public:
     // Gives the node charges since the last release back to the budget.
     void ReleaseRunningTotal();
 
+private:
     // One node as the parser reported it; names point into libxml2's dictionary, which lasts as
     // long as the parser. Slots are reused from chunk to chunk, so their texts keep their buffers.
     struct ParsedNode {
@@ -80,7 +81,6 @@ public:
         std::string Value;
     };
 
-private:
     struct Parser;
     friend struct Parser;
 
