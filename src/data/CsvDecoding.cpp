@@ -10,6 +10,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -58,40 +59,21 @@ int32_t SourceLength(std::span<const unsigned char> bytes)
     return static_cast<int32_t>(bytes.size());
 }
 
-// The decoded text, or none when the converter stops at an invalid sequence. `chargeLength` is
-// given the UTF-16 length before the text is allocated.
-std::optional<std::u16string> Decode(UConverter* converter, std::span<const unsigned char> bytes,
-    const std::function<void(std::int64_t)>& chargeLength = {})
+// UTF-16 code units of the decoded bytes, or none when the converter stops at an invalid
+// sequence; nothing is allocated.
+std::optional<std::int64_t> DecodedLength(UConverter* converter, std::span<const unsigned char> bytes)
 {
-    const auto* source = reinterpret_cast<const char*>(bytes.data());
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter, nullptr, 0, source, SourceLength(bytes), &status);
+    const int32_t length = ucnv_toUChars(
+        converter, nullptr, 0, reinterpret_cast<const char*>(bytes.data()), SourceLength(bytes), &status);
     ucnv_reset(converter);
-    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
+    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR && status != U_STRING_NOT_TERMINATED_WARNING) {
         return std::nullopt;
     }
-    if (chargeLength) {
-        chargeLength(length);
-    }
-    std::u16string text(static_cast<std::size_t>(length), u'\0');
-    status = U_ZERO_ERROR;
-    ucnv_toUChars(converter, text.data(), length, source, SourceLength(bytes), &status);
-    if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("CSV decoding failed: ") + u_errorName(status));
-    }
-    return text;
+    return length;
 }
 
 std::int64_t TextCharge(std::int64_t units) { return 2 * units + 48; }
-
-// Code page 1251 and UTF-16 decode any bytes (a lone surrogate or an odd last byte gives U+FFFD);
-// the charge is for the whole bytes, a byte-order mark included.
-std::u16string DecodeAny(Converter converter, std::span<const unsigned char> bytes, std::int64_t chargedBytes,
-    Orvane::Core::OperationAccounting& accounting)
-{
-    TableReader::ReserveText(accounting, TextCharge(chargedBytes));
-    return Decode(converter.get(), bytes).value();
-}
 
 Converter Windows1251()
 {
@@ -101,22 +83,87 @@ Converter Windows1251()
     return converter;
 }
 
-// Strict UTF-8 with the leading byte-order marks removed; none when a sequence is invalid.
-std::optional<std::u16string> DecodeStrictUtf8(std::span<const unsigned char> bytes,
-    Orvane::Core::OperationAccounting& accounting)
+Converter StrictUtf8()
 {
     Converter converter = Open("UTF-8");
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    std::optional<std::u16string> text = Decode(converter.get(), bytes,
-        [&](std::int64_t length) { TableReader::ReserveText(accounting, TextCharge(length)); });
-    if (text && text->starts_with(u'\uFEFF')) {
-        TableReader::ReserveText(accounting, TextCharge(static_cast<std::int64_t>(text->size())));
-        text->erase(0, text->find_first_not_of(u'\uFEFF'));
-    }
-    return text;
+    return converter;
 }
 
+Converter ConverterOf(CsvText::Source source)
+{
+    switch (source) {
+    case CsvText::Source::Utf8:
+        return StrictUtf8();
+    case CsvText::Source::Utf16LittleEndian:
+        return Open("UTF-16LE");
+    case CsvText::Source::Utf16BigEndian:
+        return Open("UTF-16BE");
+    case CsvText::Source::Windows1251:
+        break;
+    }
+    return Windows1251();
+}
+
+// A NUL character is a zero byte in UTF-8 and code page 1251, and an aligned zero pair in UTF-16.
+bool HasNul(std::span<const unsigned char> bytes, bool utf16)
+{
+    if (!utf16) {
+        return std::find(bytes.begin(), bytes.end(), 0) != bytes.end();
+    }
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr std::size_t PieceUnits = 65'536;
+
+}
+
+CsvText::CsvText(std::span<const unsigned char> bytes, Source source, bool hasNul)
+    : bytes_(bytes), source_(source), hasNul_(hasNul),
+      encoding_(source == Source::Utf8 ? "utf8" : source == Source::Windows1251 ? "windows1251" : "utf16")
+{
+}
+
+void CsvText::Read(const std::function<bool(std::u16string_view)>& piece) const
+{
+    Converter converter = ConverterOf(source_);
+    std::u16string buffer(PieceUnits, u'\0');
+    const auto* source = reinterpret_cast<const char*>(bytes_.data());
+    const char* const sourceEnd = source + bytes_.size();
+    // Every leading byte-order mark of UTF-8 goes, as it would from the whole text.
+    bool leading = source_ == Source::Utf8;
+    for (;;) {
+        UChar* target = buffer.data();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceEnd, nullptr, true, &status);
+        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
+            throw std::runtime_error(std::string("CSV decoding failed: ") + u_errorName(status));
+        }
+        std::u16string_view decoded(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
+        if (leading) {
+            decoded.remove_prefix(std::min(decoded.find_first_not_of(u'\uFEFF'), decoded.size()));
+            leading = decoded.empty();
+        }
+        if ((!decoded.empty() && !piece(decoded)) || status != U_BUFFER_OVERFLOW_ERROR) {
+            return;
+        }
+    }
+}
+
+std::u16string CsvText::Prefix(std::size_t units) const
+{
+    std::u16string prefix;
+    Read([&](std::u16string_view piece) {
+        prefix.append(piece.substr(0, units - prefix.size()));
+        return prefix.size() < units;
+    });
+    return prefix;
 }
 
 CsvText DecodeCsv(std::span<const unsigned char> bytes, std::string_view request,
@@ -127,23 +174,33 @@ CsvText DecodeCsv(std::span<const unsigned char> bytes, std::string_view request
         throw InvalidDataError(TableReaderMessages::CsvTooLarge);
     }
     accounting.Reserve(byteCount);
+    // Code page 1251 and UTF-16 decode any bytes (a lone surrogate or an odd last byte gives
+    // U+FFFD); their charge is for the whole bytes, a byte-order mark included.
     if (request != "windows1251" && bytes.size() >= 2) {
         const bool little = bytes[0] == 0xFF && bytes[1] == 0xFE;
         const bool big = bytes[0] == 0xFE && bytes[1] == 0xFF;
         if (little || big) {
-            return {DecodeAny(Open(little ? "UTF-16LE" : "UTF-16BE"), bytes.subspan(2), byteCount, accounting), "utf16"};
+            TableReader::ReserveText(accounting, TextCharge(byteCount));
+            const auto text = bytes.subspan(2);
+            return CsvText(text, little ? CsvText::Source::Utf16LittleEndian : CsvText::Source::Utf16BigEndian,
+                HasNul(text, true));
         }
     }
-    if (request == "windows1251") {
-        return {DecodeAny(Windows1251(), bytes, byteCount, accounting), "windows1251"};
+    if (request != "windows1251") {
+        if (const std::optional<std::int64_t> length = DecodedLength(StrictUtf8().get(), bytes)) {
+            TableReader::ReserveText(accounting, TextCharge(*length));
+            const bool marked = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+            if (marked) {
+                TableReader::ReserveText(accounting, TextCharge(*length));
+            }
+            return CsvText(bytes, CsvText::Source::Utf8, HasNul(bytes, false));
+        }
+        if (request == "utf8") {
+            throw std::invalid_argument("The CSV bytes are not valid UTF-8");
+        }
     }
-    if (std::optional<std::u16string> text = DecodeStrictUtf8(bytes, accounting)) {
-        return {std::move(*text), "utf8"};
-    }
-    if (request == "utf8") {
-        throw std::invalid_argument("The CSV bytes are not valid UTF-8");
-    }
-    return {DecodeAny(Windows1251(), bytes, byteCount, accounting), "windows1251"};
+    TableReader::ReserveText(accounting, TextCharge(byteCount));
+    return CsvText(bytes, CsvText::Source::Windows1251, HasNul(bytes, false));
 }
 
 }

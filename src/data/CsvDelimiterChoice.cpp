@@ -2,6 +2,7 @@
 #include "data/CsvDelimiterChoice.h"
 
 #include "core/services/TamselError.h"
+#include "data/CsvRecords.h"
 #include "data/TableLimits.h"
 #include "data/TableReader.h"
 
@@ -38,7 +39,7 @@ std::int64_t Score(const std::vector<TableReader::Record>& records)
 
 }
 
-char16_t ChooseCsvDelimiter(std::u16string_view text, const std::stop_token& stop,
+char16_t ChooseCsvDelimiter(const CsvText& text, const std::stop_token& stop,
     Orvane::Core::OperationAccounting& accounting)
 {
     std::int64_t bestScore = -1;
@@ -47,7 +48,7 @@ char16_t ChooseCsvDelimiter(std::u16string_view text, const std::stop_token& sto
     for (char16_t candidate : {u',', u';', u'\t'}) {
         try {
             const std::int64_t score
-                = Score(TableReader::CSVRows(text, candidate, stop, accounting, TableLimits::DelimiterSampleRecords));
+                = Score(CsvRecords(text, candidate, stop, accounting, TableLimits::DelimiterSampleRecords));
             if (score > bestScore) {
                 bestScore = score;
                 best = candidate;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <stop_token>
-#include <string_view>
 
 namespace Orvane::Core {
 class OperationAccounting;
@@ -10,10 +9,12 @@ class OperationAccounting;
 
 namespace Tamsel {
 
+class CsvText;
+
 // The candidate whose first 20 records give the most fields, with a large bonus for records of
 // one width; ties keep the earlier of comma, semicolon, tab. When no candidate's sample parses,
 // the tab candidate's failure is thrown. The sample parses' charges stay counted.
-char16_t ChooseCsvDelimiter(std::u16string_view text, const std::stop_token& stop,
+char16_t ChooseCsvDelimiter(const CsvText& text, const std::stop_token& stop,
     Orvane::Core::OperationAccounting& accounting);
 
 }

@@ -5,6 +5,7 @@
 #include "core/services/TamselError.h"
 #include "data/CsvDecoding.h"
 #include "data/CsvDelimiterChoice.h"
+#include "data/CsvRecords.h"
 #include "data/TableLimits.h"
 #include "data/TableReaderMessages.h"
 
@@ -20,12 +21,12 @@ constexpr const char* BinaryText
 
 // A NUL anywhere, or more than one control character in a hundred among the first 65,536
 // (TAB, LF, FF and CR are text; vertical tab is not).
-void RefuseBinary(std::u16string_view text)
+void RefuseBinary(const CsvText& text)
 {
-    if (text.find(u'\0') != std::u16string_view::npos) {
+    if (text.HasNul()) {
         throw InvalidDataError(BinaryText);
     }
-    const std::u16string_view probe = text.substr(0, TableLimits::BinaryProbeCharacters);
+    const std::u16string probe = text.Prefix(TableLimits::BinaryProbeCharacters);
     const auto controls = std::count_if(probe.begin(), probe.end(), [](char16_t c) {
         return c < u' ' && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r';
     });
@@ -73,17 +74,17 @@ TableData TableReader::ReadCsv(std::span<const unsigned char> bytes, const CsvRe
     Orvane::Core::OperationAccounting ownAccounting;
     Orvane::Core::OperationAccounting& budget = accounting ? *accounting : ownAccounting;
     const CsvText decoded = DecodeCsv(bytes, request.Encoding, budget);
-    RefuseBinary(decoded.Text);
+    RefuseBinary(decoded);
     const char16_t delimiter = request.Delimiter ? DelimiterCharacter(*request.Delimiter)
-                                                 : ChooseCsvDelimiter(decoded.Text, stop, budget);
-    const std::vector<Record> records = CSVRows(decoded.Text, delimiter, stop, budget);
+                                                 : ChooseCsvDelimiter(decoded, stop, budget);
+    std::vector<Record> records = CsvRecords(decoded, delimiter, stop, budget);
     std::vector<std::int32_t> sourceRows(records.size());
     std::iota(sourceRows.begin(), sourceRows.end(), 1);
-    const TableData table = Normalize(records, sourceRows, 0, "", request.Header, &budget, request.FirstRow);
+    const TableData table = Normalize(std::move(records), sourceRows, 0, "", request.Header, &budget, request.FirstRow);
     TableData::Fields fields = table.Values();
     fields.Import = TableImportOptions {
         .Kind = "csv",
-        .Encoding = decoded.Encoding,
+        .Encoding = decoded.Encoding(),
         .Delimiter = DelimiterName(delimiter),
         .Header = request.Header,
         .FirstRow = request.FirstRow,

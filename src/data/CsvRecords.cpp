@@ -1,9 +1,10 @@
-// Splitting CSV text into records and fields, with quotes, line ends and the parser's limits.
-#include "data/TableReader.h"
+// Splitting CSV text into records and fields, with quotes, line ends and the parser's limits, a piece at a time.
+#include "data/CsvRecords.h"
 
 #include "core/budgets/OperationAccounting.h"
 #include "core/services/TamselError.h"
 #include "core/text/Utf16.h"
+#include "data/CsvDecoding.h"
 #include "data/StopCheck.h"
 #include "data/TableLimits.h"
 
@@ -28,10 +29,37 @@ public:
     {
     }
 
-    std::vector<TableReader::Record> Parse(std::u16string_view text, const std::stop_token& stop)
+    // A piece of the text; a last unit whose meaning depends on the unit after it waits for the next piece.
+    void Feed(std::u16string_view piece, const std::stop_token& stop)
     {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (i % StopCheckInterval == 0) {
+        buffer_.assign(held_);
+        buffer_.append(piece);
+        const std::size_t taken = Take(buffer_, false, stop);
+        held_.assign(std::u16string_view(buffer_).substr(taken));
+    }
+
+    // The records, once the text has ended or the cap was reached.
+    std::vector<TableReader::Record> Finish(const std::stop_token& stop)
+    {
+        if (!CapReached()) {
+            Take(held_, true, stop);
+        }
+        if (!CapReached()) {
+            EndText();
+        }
+        return std::move(records_);
+    }
+
+    bool CapReached() const { return cap_ && records_.size() >= *cap_; }
+
+private:
+    // Parses from the start of `text` as far as it can without the text after it; how many units it took.
+    std::size_t Take(std::u16string_view text, bool last, const std::stop_token& stop)
+    {
+        const std::size_t end = last || text.empty() ? text.size() : text.size() - 1;
+        std::size_t i = 0;
+        for (; i < end; ++i) {
+            if ((position_ + i) % StopCheckInterval == 0) {
                 ThrowIfStopped(stop);
             }
             const char16_t c = text[i];
@@ -50,6 +78,7 @@ public:
                 }
                 EndRecord();
                 if (CapReached()) {
+                    ++i;
                     break;
                 }
                 continue;
@@ -79,16 +108,12 @@ public:
                 }
             }
         }
-        if (!CapReached()) {
-            Finish();
-        }
-        return std::move(records_);
+        i = std::min(i, text.size());
+        position_ += i;
+        return i;
     }
 
-private:
-    bool CapReached() const { return cap_ && records_.size() >= *cap_; }
-
-    void Finish()
+    void EndText()
     {
         if (state_ == FieldState::Quoted) {
             throw InvalidDataError("В строке " + std::to_string(quoteRecord_)
@@ -154,6 +179,10 @@ private:
     std::int64_t recordNumber_ = 1;
     bool begun_ = false;
     std::int64_t quoteRecord_ = 0;
+    // Units of the text taken before the current piece, for the stop checks.
+    std::size_t position_ = 0;
+    std::u16string buffer_;
+    std::u16string held_;
 };
 
 }
@@ -161,7 +190,20 @@ private:
 std::vector<TableReader::Record> TableReader::CSVRows(std::u16string_view text, char16_t delimiter,
     const std::stop_token& stop, Orvane::Core::OperationAccounting& accounting, std::optional<std::size_t> recordCap)
 {
-    return RecordParser(delimiter, accounting, recordCap).Parse(text, stop);
+    RecordParser parser(delimiter, accounting, recordCap);
+    parser.Feed(text, stop);
+    return parser.Finish(stop);
+}
+
+std::vector<TableReader::Record> CsvRecords(const CsvText& text, char16_t delimiter, const std::stop_token& stop,
+    Orvane::Core::OperationAccounting& accounting, std::optional<std::size_t> recordCap)
+{
+    RecordParser parser(delimiter, accounting, recordCap);
+    text.Read([&](std::u16string_view piece) {
+        parser.Feed(piece, stop);
+        return !parser.CapReached();
+    });
+    return parser.Finish(stop);
 }
 
 }

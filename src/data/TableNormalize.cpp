@@ -79,7 +79,7 @@ TableData::Names ColumnNames(const TableReader::Record* header, std::size_t widt
 
 }
 
-TableData TableReader::Normalize(const std::vector<Record>& records, const std::vector<std::int32_t>& sourceRows,
+TableData TableReader::Normalize(std::vector<Record> records, const std::vector<std::int32_t>& sourceRows,
     std::int32_t missingFormulaValues, const std::string& sheet, bool header,
     Orvane::Core::OperationAccounting* accounting, std::int32_t firstRow)
 {
@@ -121,7 +121,7 @@ TableData TableReader::Normalize(const std::vector<Record>& records, const std::
     rows->reserve(data.size());
     numbers->reserve(data.size());
     for (std::size_t i : data) {
-        TableData::Row row = records[i];
+        TableData::Row row = std::move(records[i]);
         row.resize(width);
         rows->push_back(std::move(row));
         numbers->push_back(sourceRows[i]);

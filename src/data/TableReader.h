@@ -38,6 +38,9 @@ class TableReader {
 public:
     using Record = std::vector<std::string>;
 
+    // An XLSX workbook: its sheets listed, one read at a time (data/xlsx/Workbook.h).
+    class Workbook;
+
     // The whole file (at most 64 MiB), read in chunks with the stop checked before each; a file
     // that shrinks or grows meanwhile is refused.
     static std::vector<unsigned char> ReadCsvFile(const std::string& path, const std::stop_token& stop = {});
@@ -58,8 +61,8 @@ public:
 
     // The checked table of the records, one source row number per record: blank records and
     // those before `firstRow` dropped, unique column names, rows padded to the widest record.
-    // No import options.
-    static TableData Normalize(const std::vector<Record>& records, const std::vector<std::int32_t>& sourceRows,
+    // No import options. The records are moved into the rows, not copied.
+    static TableData Normalize(std::vector<Record> records, const std::vector<std::int32_t>& sourceRows,
         std::int32_t missingFormulaValues, const std::string& sheet, bool header,
         Orvane::Core::OperationAccounting* accounting, std::int32_t firstRow);
 

@@ -59,6 +59,19 @@ std::size_t InputFile::Read(std::span<unsigned char> buffer)
     }
 }
 
+std::size_t InputFile::ReadAt(std::int64_t offset, std::span<unsigned char> buffer)
+{
+    for (;;) {
+        const ssize_t count = ::pread(fd_.Get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            throw IoError::FromErrno(errno, "pread", fd_.Path());
+        }
+    }
+}
+
 std::string InputFile::ReadAtMost(std::size_t limit)
 {
     std::string content;

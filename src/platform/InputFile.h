@@ -21,6 +21,8 @@ public:
 
     // Reads up to `buffer.size()` bytes; 0 at the end of the file.
     std::size_t Read(std::span<unsigned char> buffer);
+    // Reads up to `buffer.size()` bytes at `offset`, leaving the position of Read alone; 0 at the end.
+    std::size_t ReadAt(std::int64_t offset, std::span<unsigned char> buffer);
 
     // The file's bytes from here on, but never more than `limit`: a reader that refuses files over
     // a size passes that size + 1 and never holds a larger file whole.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,6 +113,34 @@ TEST(CsvReading, ARequestForUtf8RefusesInvalidUtf8WithoutAFallback)
     CsvReadRequest request;
     request.Encoding = "utf8";
     EXPECT_THROW(Read(BytesOf("\xC8\xEC\xFF;1"), request), std::invalid_argument);
+}
+
+TEST(CsvReading, TheTextIsReadInPiecesThatJoinSeamlessly)
+{
+    // The text is decoded 65,536 units at a time: a line end of two units, a doubled quote and a
+    // quote after a closing quote each straddle the seam at every offset around it, and the
+    // records are those of the whole text parsed at once.
+    struct Seam {
+        const char* opening;
+        const char* units;
+    };
+    const Seam seams[] = {{"", "\r\n"}, {"", "\n\r"}, {"", "\"\""}, {"\"", "\r\n"}, {"\"", "\"\""}, {"\"", "\"x\"\""}};
+    for (const Seam& seam : seams) {
+        for (std::size_t before = 65'530; before <= 65'538; ++before) {
+            SCOPED_TRACE(::testing::Message() << "seam " << seam.units << " at " << before << " after " << seam.opening);
+            const std::string opening = seam.opening;
+            const std::string text = "a;b\n" + opening + std::string(before - 4 - opening.size(), 'x') + seam.units
+                + opening + ";z\n1;2\n";
+            OperationAccounting accounting;
+            auto records = TableReader::CSVRows(Orvane::Core::Utf16::ToUtf16(text), u';', {}, accounting);
+            std::vector<std::int32_t> numbers(records.size());
+            std::iota(numbers.begin(), numbers.end(), 1);
+            const TableData whole = TableReader::Normalize(std::move(records), numbers, 0, "", true, nullptr, 1);
+            const TableData table = TableReader::CSV(BytesOf(text), {.Delimiter = CsvDelimiter::Semicolon});
+            EXPECT_EQ(table.Rows(), whole.Rows());
+            EXPECT_EQ(table.SourceRows(), whole.SourceRows());
+        }
+    }
 }
 
 TEST(CsvReading, BinaryData)

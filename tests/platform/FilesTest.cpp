@@ -15,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <filesystem>
+#include <span>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,10 @@ TEST(InputFile, ReadsARegularFile)
     unsigned char buffer[8] {};
     EXPECT_EQ(file.Read(buffer), 3u);
     EXPECT_EQ(file.Read(buffer), 0u);
+    // A positioned read neither needs nor moves the position.
+    EXPECT_EQ(file.ReadAt(1, std::span(buffer, 8)), 2u);
+    EXPECT_EQ(buffer[0], 'b');
+    EXPECT_EQ(file.ReadAt(3, std::span(buffer, 8)), 0u);
 }
 
 TEST(InputFile, RefusesLinksFoldersAndSpecialFiles)

@@ -1,0 +1,120 @@
+// Not a test: reads a CSV or XLSX file as the program does and prints what came of it.
+// Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header]
+// For a workbook it lists the sheets and reads the named one (the first without --sheet); it
+// prints the columns, the first rows, the counts and the import options, or the Russian refusal.
+#include "core/services/TamselError.h"
+#include "data/TableReader.h"
+#include "data/xlsx/Workbook.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Request {
+    std::string Path;
+    std::optional<std::string> Sheet;
+    std::size_t Rows = 10;
+    std::int32_t FirstRow = 1;
+    bool Header = true;
+};
+
+Request Parse(int argc, char** argv)
+{
+    Request request;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--sheet" && hasValue) {
+            request.Sheet = argv[++i];
+        } else if (argument == "--rows" && hasValue) {
+            request.Rows = std::stoul(argv[++i]);
+        } else if (argument == "--first-row" && hasValue) {
+            request.FirstRow = std::stoi(argv[++i]);
+        } else if (argument == "--no-header") {
+            request.Header = false;
+        } else if (request.Path.empty() && !argument.starts_with("--")) {
+            request.Path = argument;
+        } else {
+            throw std::invalid_argument("unknown argument " + argument);
+        }
+    }
+    if (request.Path.empty()) {
+        throw std::invalid_argument("no file given");
+    }
+    return request;
+}
+
+std::string Joined(const std::vector<std::string>& cells)
+{
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        line += (i == 0 ? "" : " | ") + cells[i];
+    }
+    return line;
+}
+
+std::string Text(const std::optional<std::string>& value) { return value ? "«" + *value + "»" : "нет"; }
+
+void Print(const Tamsel::TableData& table, std::size_t rows)
+{
+    std::cout << "Столбцы (" << table.Columns().size() << "): " << Joined(table.Columns()) << "\n";
+    std::cout << "Строк: " << table.Rows().size() << "; формул без значения: " << table.MissingFormulaValues()
+              << "; ячеек с ошибкой: " << table.ErrorCells() << "\n";
+    for (std::size_t r = 0; r < std::min(rows, table.Rows().size()); ++r) {
+        std::cout << "  [" << table.SourceRows()[r] << "] " << Joined(table.Rows()[r]) << "\n";
+    }
+    const Tamsel::TableImportOptions& import = *table.Import();
+    std::cout << "Параметры: вид " << Text(import.Kind) << ", часть " << Text(import.SheetPath) << ", лист "
+              << Text(import.SheetName) << ", кодировка " << Text(import.Encoding) << ", разделитель "
+              << Text(import.Delimiter) << ", заголовок " << (import.Header ? "да" : "нет") << ", первая строка "
+              << import.FirstRow << "\n";
+}
+
+void Read(const Request& request)
+{
+    const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
+    if (!workbook) {
+        const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(request.Path);
+        Print(Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow}), request.Rows);
+        return;
+    }
+    // A selection is an absolute path, as the file chooser gives it.
+    Tamsel::TableReader::Workbook book(Tamsel::Paths::Selection(std::filesystem::absolute(request.Path), false));
+    std::cout << "Листы:\n";
+    const Tamsel::TableReader::Workbook::Sheet* chosen = nullptr;
+    for (const auto& sheet : book.Sheets()) {
+        std::cout << "  " << sheet.Name << " (" << sheet.Path << ")\n";
+        if (chosen == nullptr && (!request.Sheet || *request.Sheet == sheet.Name)) {
+            chosen = &sheet;
+        }
+    }
+    if (chosen == nullptr) {
+        throw std::invalid_argument("no sheet named " + *request.Sheet);
+    }
+    std::cout << "Лист " << chosen->Name << ":\n";
+    Print(book.Read(chosen->Path, {}, nullptr, request.Header, request.FirstRow), request.Rows);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        Read(Parse(argc, argv));
+        return EXIT_SUCCESS;
+    } catch (const Tamsel::InvalidDataError& refusal) {
+        std::cout << "Отказ: " << refusal.what() << "\n";
+    } catch (const Tamsel::TamselError& failure) {
+        std::cout << "Отказ с кодом " << failure.Code() << ": " << Tamsel::TamselError::PlainReason(failure) << "\n";
+    } catch (const std::exception& failure) {
+        std::cerr << "table_read: " << failure.what() << "\n";
+        return 2;
+    }
+    return EXIT_FAILURE;
+}
