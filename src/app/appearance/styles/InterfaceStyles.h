@@ -136,6 +136,8 @@ public:
     // the next call unless the draft is previewed or the value follows a live control's state.
     std::pair<PaintValue, std::string> Resolve(
         const UiDescriptor& element, const std::string& part, const std::string& state, const std::string& property) const;
+    // The source of the built-in values answers differently now (the program's own never does).
+    void DefaultsChanged() noexcept { ForgetResolved(); }
     // The built-in value, with the compact adjustments in a compact window.
     PaintValue BaseValue(
         const UiDescriptor& element, const std::string& part, const std::string& state, const std::string& property) const;
