@@ -1,6 +1,6 @@
 // The QR template dialog over an editor window, offscreen: one character typed into its own text of
-// 1,000 characters, until the value is stored, the text built and encoded and the preview painted;
-// and the encoding alone, which is most of it (zint's vector output of a large symbol).
+// 1,000 characters, until the value is stored and the dialog painted (the code is encoded on a
+// worker meanwhile); and the encoding alone (zint's vector output of a large symbol).
 // Goal: within 16 ms a keystroke.
 // Run: build/bin/bench_authoring --benchmark_filter=QrTemplate
 #include "support/EditorLabels.h"
@@ -74,6 +74,11 @@ void BM_QrTemplateKeystroke1000(benchmark::State& state)
     auto* dialog = dynamic_cast<Tamsel::DialogWindow*>(context.VisibleWindow(Tamsel::QrTemplateDialog::WindowId));
     auto* area = dialog ? QrBenchChild<Tamsel::UTextArea>(*dialog) : nullptr;
     auto* preview = dialog ? QrBenchChild<Tamsel::QrTemplatePreview>(*dialog) : nullptr;
+    // The code is encoded on a worker.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (preview && preview->Pending() && std::chrono::steady_clock::now() < until) {
+        BenchSupport::SettleEvents();
+    }
     if (!area || !preview || !preview->Code().isVisible()) {
         state.SkipWithError("the dialog did not open on a code of the text");
         return;

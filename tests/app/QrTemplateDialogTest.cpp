@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTextCursor>
 
 #include <ZXing/ReadBarcode.h>
 
@@ -55,8 +56,17 @@ protected:
         if (window) {
             window->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            Drawn(*window);
         }
         return window;
+    }
+
+    // Until the preview shows the code of the last text: it is encoded on a worker.
+    static void Drawn(QWidget& window)
+    {
+        auto* preview = Only<QrTemplatePreview>(window);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([preview] { return !preview->Pending(); }, 5000));
     }
 
     Result Answer()
@@ -109,6 +119,7 @@ protected:
         ASSERT_NE(field, nullptr);
         field->setFocus();
         DialogTestSupport::Type(field, text);
+        Drawn(*field->window());
     }
     static void Paste(QWidget& field, const QString& text)
     {
@@ -117,6 +128,7 @@ protected:
         QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
         Settle();
+        Drawn(*field.window());
     }
     static void Confirm(QWidget& window) { ClickCentre(Button(window, "qr-template.insert")); }
 
@@ -230,6 +242,35 @@ TEST_F(QrTemplateDialogTest, ATextTooLongForACodeHoldsTheConfirmBackUntilItIsSho
     QTest::keyClicks(&area->Editor(), "2");
     Confirm(*window);
     EXPECT_EQ(Answer(), "короче\n2") << "Return is a line of the text, not the confirmation";
+}
+
+TEST_F(QrTemplateDialogTest, KeysTypedWhileACodeIsEncodedEndOnTheCodeOfTheLastText)
+{
+    DialogWindow* window = Opened("Партия 2024-07");
+    ASSERT_NE(window, nullptr);
+    UTextArea* area = Area(*window, "text", "text");
+    ASSERT_NE(area, nullptr);
+    auto* preview = Only<QrTemplatePreview>(*window);
+    area->Editor().setFocus();
+    area->Editor().moveCursor(QTextCursor::End);
+    // Each key asks for a code while the one before may still be made.
+    for (const char letter : std::string(", SKU A-1047")) {
+        QTest::keyClick(&area->Editor(), letter);
+        EXPECT_EQ(preview->PayloadCaption().Text(), area->Text()) << "the caption never waits for the code";
+    }
+    QTest::keyClick(&area->Editor(), Qt::Key_Backspace);
+    Drawn(*window);
+    ASSERT_TRUE(preview->Code().isVisible());
+    EXPECT_EQ(preview->PayloadCaption().Text(), "Партия 2024-07, SKU A-104");
+    EXPECT_EQ(ReadPreviewedCode(preview->CodeFrame()), "Партия 2024-07, SKU A-104");
+
+    // Emptied while a code is still being made: the empty box, not that late code.
+    QTest::keyClick(&area->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&area->Editor(), Qt::Key_X);
+    QTest::keyClick(&area->Editor(), Qt::Key_Backspace);
+    Drawn(*window);
+    EXPECT_TRUE(preview->EmptyBox().isVisible());
+    EXPECT_FALSE(preview->Code().isVisible());
 }
 
 TEST_F(QrTemplateDialogTest, WithoutAPasswordThePasswordFieldIsOffAndTheWarningGone)

@@ -230,6 +230,46 @@ TEST_F(StyleResolutionTest, TheSavedProfileIsReadUnlessTheDraftIsPreviewed)
     EXPECT_EQ(Resolved("w.element", "backing", "normal", "color").second, "Исходное оформление · ");
 }
 
+// Values of the saved profile are kept between calls: each change they were resolved from shows at
+// the next call all the same.
+TEST_F(StyleResolutionTest, KeptValuesNeverOutliveADensityThemeDraftOwnerOrRowSelection)
+{
+    styles.SetPreviewDraft(false);
+    Shown("editor.title", "caption", nullptr, "title");
+    Shown("editor.owner", "caption");
+    defaults.values[InterfaceStyles::Key("Gray", "editor.title", "font", "normal", "size")] = PaintValue::Num(20);
+    const std::pair ordinary(0.0, std::string("Исходное оформление · title"));
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size"), ordinary);
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size"), ordinary);
+
+    styles.WindowDensity()["editor"] = 1;
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size"),
+        std::pair(14.0, std::string("Базовое компактное оформление · title")));
+    styles.WindowDensity()["editor"] = 0;
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size"), ordinary);
+
+    styles.SetTheme("Gray");
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size").first, 20.0);
+    Set("editor.title", "font", "normal", "size", 21, "Gray");
+    styles.SetPreviewDraft(true);
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size").first, 21.0);
+    styles.SetPreviewDraft(false);
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size").first, 20.0) << "the draft is not the saved profile";
+
+    styles.Find("editor.title")->SetStyleOwner(styles, "editor.owner");
+    EXPECT_EQ(Resolved("editor.title", "font", "normal", "size").second,
+        "Общий владелец: editor.owner · Исходное оформление · ");
+
+    auto* row = new SelectedRow(styles, &window, "");
+    row->show();
+    Shown("w.list.row.more", "icon", row, "rowAccessory");
+    defaults.values[InterfaceStyles::Key("Gray", "w.list.row", "text", "selectedHover", "color")] = PaintValue::Num(6);
+    EXPECT_EQ(Resolved("w.list.row.more", "icon", "hover", "color"),
+        std::pair(6.0, std::string("От строки: w.list.row · Исходное оформление · ")));
+    row->selected = false;
+    EXPECT_EQ(Resolved("w.list.row.more", "icon", "hover", "color").second, "Исходное оформление · rowAccessory");
+}
+
 class StyleCatalogueTest : public StyleEngineFixture::StyleEngineFixture {};
 
 TEST_F(StyleCatalogueTest, TheCatalogueHoldsAtMostFiveThousandElements)

@@ -38,6 +38,7 @@ protected:
         const std::string& property, PaintValue value)
     {
         defaults.values[InterfaceStyles::Key(theme, id, part, state, property)] = std::move(value);
+        styles.DefaultsChanged();
     }
 
     // The style pass a theme change posts.

@@ -295,6 +295,51 @@ TEST_F(SceneConstructionTest, ASecondBuildReplaysTheTextCacheWithTheSameCharges)
     EXPECT_EQ(two->Digest(), one->Digest());
 }
 
+// A stroke outline is kept by its shape and stroke alone: a new colour or place reuses it with the
+// same charges, and any change of the shape or the stroke makes it again.
+TEST_F(SceneConstructionTest, AKeptStrokeOutlineFollowsItsShapeAndStrokeButNotItsColour)
+{
+    struct Row {
+        const char* what;
+        double x;
+        double widthMM;
+        double lineMM;
+        Json colour;
+        const char* color;
+    };
+    const std::vector<Row> rows{
+        {"made", 2, 20, 0.5, Colour(1, 0, 0, 1), "#ffff0000"},
+        {"another colour", 2, 20, 0.5, Colour(0, 0, 1, 1), "#ff0000ff"},
+        {"moved", 6, 20, 0.5, Colour(0, 0, 1, 1), "#ff0000ff"},
+        {"wider", 6, 24, 0.5, Colour(0, 0, 1, 1), "#ff0000ff"},
+        {"a thicker line", 6, 24, 0.8, Colour(0, 0, 1, 1), "#ff0000ff"},
+        {"back as first made", 2, 20, 0.5, Colour(1, 0, 0, 1), "#ffff0000"},
+    };
+    std::optional<std::vector<std::int64_t>> firstCharges;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Json element = Element(1, "rectangle", row.x, 4, row.widthMM, 10);
+        element["strokeStyle"] = "dashed";
+        element["lineWidthMM"] = row.lineMM;
+        element["stroke"] = row.colour;
+        ChargeLog charges;
+        const auto scene = Build(With(Document(), {element}), &charges).Scene;
+        const auto paths = PathsOf(*scene, Guid(1));
+        ASSERT_EQ(paths.size(), 1u);
+        const float pen = float(K * row.lineMM);
+        const Geometry::Path made = Geometry::StrokeOutline(
+            Geometry::RectanglePath({0, 0, float(K * row.widthMM), float(K * 10)}),
+            {.width = pen, .dash = Geometry::DashPattern{{4 * pen, 2 * pen}, 0}});
+        EXPECT_EQ(paths[0]->Svg, PlacedSvg(made, row.x, 4));
+        EXPECT_EQ(paths[0]->Color, row.color);
+        if (!firstCharges) {
+            firstCharges = charges.charges;
+        } else if (row.x == 2) {
+            EXPECT_EQ(charges.charges, *firstCharges) << "a kept outline charges what it cost when made";
+        }
+    }
+}
+
 TEST_F(SceneConstructionTest, TextLimitCountsCodePointsBeforeAnythingIsLaidOut)
 {
     // "ж" is two bytes of UTF-8 and one code point.

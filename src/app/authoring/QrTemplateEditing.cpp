@@ -2,6 +2,7 @@
 // its marks, and confirming.
 #include "authoring/QrTemplateEditing.h"
 
+#include "authoring/QrPreviewEncoding.h"
 #include "authoring/QrTemplatePreview.h"
 #include "authoring/QrTemplateSymbol.h"
 #include "localization/UiLanguage.h"
@@ -66,6 +67,8 @@ QrTemplateEditing::QrTemplateEditing(UiContext& context, DialogWindow& window,
     }
 
     preview_ = new QrTemplatePreview(context_);
+    encoding_ = new QrPreviewEncoding(context_, qrElement_,
+        [this](const std::string& text, const std::optional<BarcodeRecord>& symbol) { ShowSymbol(text, symbol); }, this);
     auto* columns = new QWidget;
     auto* grid = new GridLayout(columns);
     grid->SetColumns("256,1,*,1,240");
@@ -255,8 +258,13 @@ void QrTemplateEditing::Typed(const std::string& key, const std::string& text)
 void QrTemplateEditing::DrawPreview()
 {
     const std::string text = QrTemplates::Build(current_, Values());
-    const std::optional<BarcodeRecord> symbol
-        = text.empty() ? std::nullopt : QrTemplateSymbol::Encode(qrElement_, text);
+    preview_->Awaiting(text);
+    fields_.Mark(doesNotFit_, flagged_, lastEdited_);
+    encoding_->Request(text);
+}
+
+void QrTemplateEditing::ShowSymbol(const std::string& text, const std::optional<BarcodeRecord>& symbol)
+{
     doesNotFit_ = !text.empty() && !symbol;
     preview_->Show(text, symbol);
     fields_.Mark(doesNotFit_, flagged_, lastEdited_);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appcore/qr/QrTemplates.h"
+#include "barcode/BarcodeRecord.h"
 #include "authoring/QrTemplateFields.h"
 #include "authoring/QrTemplateTiles.h"
 #include "toolkit/kit/DesignKit.h"
@@ -19,6 +20,7 @@
 namespace Tamsel {
 
 class DialogWindow;
+class QrPreviewEncoding;
 class QrTemplatePreview;
 class UButton;
 class UZiver;
@@ -47,7 +49,9 @@ private:
 
     void Choose(const std::string& templateKey);
     void Typed(const std::string& key, const std::string& text);
+    // The caption at once, the code and the marks once its symbol is encoded.
     void DrawPreview();
+    void ShowSymbol(const std::string& text, const std::optional<BarcodeRecord>& symbol);
     void Confirm();
 
     QrTemplates::Values& Values() { return values_[current_]; }
@@ -71,6 +75,7 @@ private:
     UZiver* action_ = nullptr;
     QWidget* formHost_ = nullptr;
     QrTemplatePreview* preview_ = nullptr;
+    QrPreviewEncoding* encoding_ = nullptr;
     UButton* confirm_ = nullptr;
 };
 

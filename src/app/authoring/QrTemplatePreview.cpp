@@ -62,6 +62,8 @@ QWidget* QrTemplatePreview::Layers(UiContext& context)
     auto* stack = new GridLayout(layers);
     for (QWidget* layer : {static_cast<QWidget*>(code_), static_cast<QWidget*>(empty_), static_cast<QWidget*>(error_)}) {
         stack->Add(layer);
+        // Until the first text is shown.
+        layer->hide();
     }
     frame_ = new RoundedBox;
     frame_->SetPadding(QMargins(CodeFramePadding, CodeFramePadding, CodeFramePadding, CodeFramePadding));
@@ -69,8 +71,15 @@ QWidget* QrTemplatePreview::Layers(UiContext& context)
     return frame_;
 }
 
+void QrTemplatePreview::Awaiting(const std::string& text)
+{
+    pending_ = true;
+    payload_->SetText(Payload(text));
+}
+
 void QrTemplatePreview::Show(const std::string& text, const std::optional<BarcodeRecord>& symbol)
 {
+    pending_ = false;
     code_->SetSymbol(symbol);
     payload_->SetText(Payload(text));
     code_->setVisible(symbol.has_value());

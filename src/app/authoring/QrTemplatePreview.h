@@ -30,6 +30,11 @@ public:
     // The code when there is a symbol, the box "Нет данных" for the empty text, else the box
     // "Не помещается"; the caption shows the text, cut after PayloadLimit units.
     void Show(const std::string& text, const std::optional<BarcodeRecord>& symbol);
+    // The text whose code is still being made: the caption shows it at once, the code stays the
+    // last one shown (none before the first) until Show.
+    void Awaiting(const std::string& text);
+    // Awaiting was called since the last Show.
+    bool Pending() const noexcept { return pending_; }
 
     // The caption's text for a QR text.
     static QString Payload(const std::string& text);
@@ -49,6 +54,7 @@ private:
     DesignKit::TokenBox* empty_ = nullptr;
     DesignKit::TokenBox* error_ = nullptr;
     DesignKit::TokenText* payload_ = nullptr;
+    bool pending_ = false;
 };
 
 }

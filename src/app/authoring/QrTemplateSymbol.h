@@ -17,6 +17,11 @@ public:
     // them, encoded. A coded encoding failure, an invalid argument or an invalid operation is no
     // symbol: none; any other failure passes on.
     static std::optional<BarcodeRecord> Encode(const Orvane::Core::Json& qrElement, const std::string& text);
+
+    // Encode in two steps: the element as the label shows it, on the UI thread (the field tokens
+    // are the label's; none for a failure that means no symbol), then its symbol on any thread.
+    static std::optional<Orvane::Core::Json> Shown(const Orvane::Core::Json& qrElement, const std::string& text);
+    static std::optional<BarcodeRecord> EncodeShown(const std::optional<Orvane::Core::Json>& shown);
 };
 
 }

@@ -10,9 +10,12 @@
 #include "rendering/geometry/StrokeOutline.h"
 #include "rendering/scene/model/RenderNumbers.h"
 #include "rendering/scene/model/SceneColor.h"
+#include "rendering/text/TextResults.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace Orvane::Rendering::Construction {
@@ -91,7 +94,51 @@ bool SharpCorners(const Core::Json& element)
                        [&](std::string_view key) { return NumberOr(element, key, 0) == 0; });
 }
 
-void AddStroke(ConstructionState& state, const ElementFrame& frame, const Core::Json& element,
+// The exact inputs of a stroke outline: the style and the shape's verbs and points, byte for byte.
+std::string OutlineCacheKey(const Geometry::Path& shape, const Geometry::StrokeStyle& style)
+{
+    std::string key;
+    const auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    append(style.width);
+    append(style.cap);
+    append(style.join);
+    append(style.miterLimit);
+    append(style.dash.has_value());
+    if (style.dash) {
+        append(style.dash->intervals.size());
+        append(style.dash->phase);
+        for (const float interval : style.dash->intervals) {
+            append(interval);
+        }
+    }
+    append(shape.Verbs().size());
+    key.append(reinterpret_cast<const char*>(shape.Verbs().data()), shape.Verbs().size() * sizeof(Geometry::PathVerb));
+    key.append(reinterpret_cast<const char*>(shape.Points().data()), shape.Points().size() * sizeof(Geometry::PointF));
+    return key;
+}
+
+// StrokeOutline's result, made again only when the shape or the stroke style changed; the charges
+// it took are taken again when it is reused.
+Geometry::Path KeptOutline(ConstructionState& state, TextEngine& engine, const Geometry::Path& shape,
+                           const Geometry::StrokeStyle& style)
+{
+    const std::string key = OutlineCacheKey(shape, style);
+    if (const auto kept = engine.RecallOutline(key)) {
+        TextEngine::Replay(kept->Charges, state.Budget());
+        return kept->Outline;
+    }
+    ChargeList charges;
+    Geometry::Path outline = Geometry::StrokeOutline(shape, style, [&state, &charges](std::int64_t bytes) {
+        state.Budget().Reserve(bytes);
+        charges.push_back(bytes);
+    });
+    engine.RememberOutline(key, std::make_shared<const RememberedOutline>(RememberedOutline{outline, std::move(charges)}));
+    return outline;
+}
+
+void AddStroke(ConstructionState& state, TextEngine& engine, const ElementFrame& frame, const Core::Json& element,
                const Geometry::Path& shape)
 {
     const float width =
@@ -112,9 +159,9 @@ void AddStroke(ConstructionState& state, const ElementFrame& frame, const Core::
         state.AddElementPath(frame, shape, color, width);
         return;
     }
-    const Geometry::Path outline = Geometry::StrokeOutline(
-        shape, {.width = width, .cap = CapOf(cap), .join = JoinOf(join), .miterLimit = 4, .dash = DashOf(style, width)},
-        [&state](std::int64_t bytes) { state.Budget().Reserve(bytes); });
+    const Geometry::Path outline = KeptOutline(
+        state, engine, shape,
+        {.width = width, .cap = CapOf(cap), .join = JoinOf(join), .miterLimit = 4, .dash = DashOf(style, width)});
     state.AddElementPath(frame, outline, color, 0);
 }
 
@@ -131,7 +178,7 @@ void AddShape(ConstructionState& state, const ElementFrame& frame, const Core::J
             state.AddElementPath(frame, shape, MediaRules::Color(element, "fill", NoFill), 0);
         }
         if (Core::AuthoringValues::Flag(element, "strokeEnabled", true)) {
-            AddStroke(state, frame, element, shape);
+            AddStroke(state, engine, frame, element, shape);
         }
     });
 }

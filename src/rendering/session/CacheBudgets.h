@@ -22,6 +22,9 @@ constexpr std::size_t GlyphShapes = 2 * MiB;
 // symbols of a sheet of labels printed again, a label's few symbols for many templates, or the 200
 // symbols of a crowded label in the editor (9.4 MiB).
 constexpr std::size_t BarcodeElements = 16 * MiB;
+// Filled stroke outlines of shapes, a few KiB each (more when dashed): those of a crowded label
+// whose colours a preview changes.
+constexpr std::size_t StrokeOutlines = 8 * MiB;
 // Fonts loaded for text elements: 48 MiB of font files, and the few bytes of each entry's key and
 // bookkeeping.
 constexpr std::size_t ResolvedFonts = 48 * MiB + 64 * 1024;

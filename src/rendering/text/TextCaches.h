@@ -1,5 +1,5 @@
 // The text engine's caches: the fonts it resolved, the pictures it decoded, the layouts, text and
-// barcode elements and clipped glyphs it made; each bounded by bytes.
+// barcode elements, stroke outlines and clipped glyphs it made; each bounded by bytes.
 #pragma once
 
 #include "core/budgets/ByteBoundedCache.h"
@@ -43,6 +43,7 @@ struct TextCaches {
         std::size_t Clips = 0;
         std::size_t Shapes = 0;
         std::size_t Barcodes = 0;
+        std::size_t Outlines = 0;
         std::size_t ResolvedFonts = 0;
         std::size_t Pictures = 0;
     };
@@ -53,6 +54,7 @@ struct TextCaches {
         , Clips(budgets.Clips)
         , Shapes(budgets.Shapes)
         , Barcodes(budgets.Barcodes)
+        , Outlines(budgets.Outlines)
         , ResolvedFonts(budgets.ResolvedFonts)
         , Pictures(budgets.Pictures)
     {
@@ -69,6 +71,9 @@ struct TextCaches {
     Core::ByteBoundedCache<GlyphShape> Shapes;
     // Whole barcode elements by the barcode key (TextEngine::BarcodeKey).
     Core::ByteBoundedCache<RememberedBarcode> Barcodes;
+    // Filled stroke outlines by the exact shape path and stroke style, never by colour: a shape
+    // whose paint alone changed is not united again.
+    Core::ByteBoundedCache<RememberedOutline> Outlines;
     // Fonts loaded for text elements by family "|" face; the built-in default never enters.
     Core::ByteBoundedCache<TextEngine::FontBytes> ResolvedFonts;
     // Decoded pictures by the digest of their element's picture.

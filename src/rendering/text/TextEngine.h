@@ -149,6 +149,10 @@ public:
     std::shared_ptr<const RememberedBarcode> RecallBarcode(const std::string& key) const;
     // Kept by the bytes the entry says it holds.
     void RememberBarcode(const std::string& key, std::shared_ptr<const RememberedBarcode> entry);
+    // A stroke outline made before under the key (the shape's exact path and its stroke style);
+    // null when not cached.
+    std::shared_ptr<const RememberedOutline> RecallOutline(const std::string& key) const;
+    void RememberOutline(const std::string& key, std::shared_ptr<const RememberedOutline> entry);
     // The barcode-cache key of a barcode element: its compact text and the fonts resolved so far.
     std::string BarcodeKey(std::string_view compactElement) const { return TextKey(compactElement); }
     // Charges the budget with a recorded list, in order.

@@ -109,6 +109,17 @@ void TextEngine::RememberBarcode(const std::string& key, std::shared_ptr<const R
     caches_.Barcodes.Store(key, std::move(entry), held);
 }
 
+std::shared_ptr<const RememberedOutline> TextEngine::RecallOutline(const std::string& key) const
+{
+    return caches_.Outlines.Find(key);
+}
+
+void TextEngine::RememberOutline(const std::string& key, std::shared_ptr<const RememberedOutline> entry)
+{
+    const std::size_t held = HeldBytes(*entry);
+    caches_.Outlines.Store(key, std::move(entry), held);
+}
+
 std::size_t TextEngine::LayoutCacheCount() const
 {
     return caches_.Layouts.Count();

@@ -25,6 +25,13 @@ std::size_t HeldBytes(const RememberedText& entry)
     return sizeof entry + SceneSizes::Of(entry.Paths) + SceneSizes::Of(entry.Glyphs) + ChargeBytes(entry.Charges);
 }
 
+std::size_t HeldBytes(const RememberedOutline& entry) noexcept
+{
+    const auto& outline = entry.Outline;
+    return sizeof entry + outline.Points().capacity() * sizeof(Geometry::PointF) + outline.Verbs().capacity()
+        + ChargeBytes(entry.Charges);
+}
+
 std::size_t HeldBytes(const GlyphShape& entry) noexcept
 {
     const auto& outline = entry.Outline;

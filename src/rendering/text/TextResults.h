@@ -42,6 +42,12 @@ struct ClippedGlyph {
     Tamsel::ScenePath Path;
 };
 
+// A stroke's filled outline as StrokeOutline made it, with the charges its dashes took.
+struct RememberedOutline {
+    Geometry::Path Outline;
+    ChargeList Charges;
+};
+
 // One glyph's outline at one size and synthetic style, at the origin, as the font gives it; none
 // when the face gives no outline for the glyph.
 struct GlyphShape {
@@ -86,6 +92,7 @@ struct RememberedBarcode {
 // About what each kept result holds: its lists, texts and charges.
 std::size_t HeldBytes(const RememberedLayout& entry);
 std::size_t HeldBytes(const RememberedText& entry);
+std::size_t HeldBytes(const RememberedOutline& entry) noexcept;
 std::size_t HeldBytes(const ClippedGlyph& entry) noexcept;
 std::size_t HeldBytes(const GlyphShape& entry) noexcept;
 

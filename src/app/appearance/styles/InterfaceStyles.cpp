@@ -77,6 +77,9 @@ void InterfaceStyles::Register(UiBinding& binding)
         descriptor.Parent = old.Parent;
         descriptor.BackgroundOwner = old.BackgroundOwner;
     }
+    if (known == catalogue_.end() || known->second != descriptor) {
+        ForgetResolved();
+    }
     catalogue_.insert_or_assign(descriptor.Id, std::move(descriptor));
     live_.insert_or_assign(binding.Descriptor().Id, QPointer<UiBinding>(&binding));
     if (changed && CatalogueChanged) {
@@ -91,6 +94,7 @@ void InterfaceStyles::Attach(UiBinding& binding)
     if (known != catalogue_.end() && SamePlace(known->second, descriptor)) {
         return;
     }
+    ForgetResolved();
     catalogue_.insert_or_assign(descriptor.Id, descriptor);
     if (CatalogueChanged) {
         CatalogueChanged();
@@ -171,6 +175,9 @@ void InterfaceStyles::PruneDynamic(const std::string& prefix, const std::vector<
             }
         }
     }
+    if (!stale.empty()) {
+        ForgetResolved();
+    }
     for (const std::string& id : stale) {
         catalogue_.erase(id);
         live_.erase(id);
@@ -193,6 +200,7 @@ void InterfaceStyles::SetTheme(const std::string& theme)
     }
     EndPicker("theme-change");
     theme_ = theme;
+    ForgetResolved();
     ++epoch_;
     std::vector<std::string> ids;
     ids.reserve(catalogue_.size());

@@ -7,6 +7,7 @@
 #include "appearance/styles/AppearanceFiles.h"
 #include "appearance/styles/InterfaceProfile.h"
 #include "appearance/styles/PickerTerminal.h"
+#include "appearance/styles/ResolvedStyles.h"
 #include "appearance/styles/StyleDefaults.h"
 #include "toolkit/context/UiEvent.h"
 #include "toolkit/context/UiTimer.h"
@@ -131,9 +132,12 @@ public:
 
     // --- Resolution ---
 
-    // The value and, in Russian, where it came from. Never fails on missing profile data.
+    // The value and, in Russian, where it came from. Never fails on missing profile data. Kept for
+    // the next call unless the draft is previewed or the value follows a live control's state.
     std::pair<PaintValue, std::string> Resolve(
         const UiDescriptor& element, const std::string& part, const std::string& state, const std::string& property) const;
+    // The source of the built-in values answers differently now (the program's own never does).
+    void DefaultsChanged() noexcept { ForgetResolved(); }
     // The built-in value, with the compact adjustments in a compact window.
     PaintValue BaseValue(
         const UiDescriptor& element, const std::string& part, const std::string& state, const std::string& property) const;
@@ -222,8 +226,20 @@ private:
     bool Report(std::int64_t token, std::int64_t epoch, const std::string& target, std::vector<std::string> ids);
     std::vector<std::string> AllowedOnly(const std::vector<std::string>& ids) const;
 
+    // A catalogue entry, the theme or the saved profile changed: no kept value holds.
+    void ForgetResolved() noexcept { resolved_.Clear(); }
+    // The density of a window while resolving; one that is not the resolved element's own makes the
+    // value one not to keep (kept values are keyed by their element's window's density).
+    int ResolvingDensity(const std::string& windowId) const;
+
     UiDispatcher& dispatcher_;
     const StyleDefaults& defaults_;
+    mutable ResolvedStyles resolved_;
+    // Set by a resolution that read a live control (a row's selection) or another window's density,
+    // which must not be kept.
+    mutable bool unkept_ = false;
+    // The window of the element being resolved; none outside Resolve.
+    mutable const std::string* resolvingWindow_ = nullptr;
 
     std::map<std::string, UiDescriptor> catalogue_;
     std::unordered_map<std::string, QPointer<UiBinding>> live_;

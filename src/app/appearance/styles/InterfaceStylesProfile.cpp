@@ -151,6 +151,7 @@ void InterfaceStyles::Save()
     profileHash_ = ValueRules::Hash(profileText);
     ++epoch_;
     saved_ = AppearanceFiles::Clone(draft_);
+    ForgetResolved();
     loadError_.reset();
     replaceConfirmed_ = false;
     recoveryWarning_.reset();

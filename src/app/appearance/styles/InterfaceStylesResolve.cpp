@@ -27,7 +27,41 @@ bool ContentRole(const std::string& role) { return role == "contentRow" || role 
 std::pair<PaintValue, std::string> InterfaceStyles::Resolve(
     const UiDescriptor& element, const std::string& part, const std::string& state, const std::string& property) const
 {
-    return ResolveIn(element, part, state, property, 0);
+    if (previewDraft_) {
+        return ResolveIn(element, part, state, property, 0);
+    }
+    const int density = DensityOf(element.Window);
+    if (const ResolvedStyles::Resolution* kept = resolved_.Find(element, part, state, property, density)) {
+        return *kept;
+    }
+    // A resolution inside this one (a control's state asked for its look) leaves this one's marks
+    // as they were, and a failure leaves none.
+    struct Resolving {
+        const std::string*& window;
+        bool& unkept;
+        const std::string* outerWindow = window;
+        bool outerUnkept = unkept;
+        ~Resolving()
+        {
+            window = outerWindow;
+            unkept = outerUnkept || unkept;
+        }
+    } resolving {resolvingWindow_, unkept_};
+    resolvingWindow_ = &element.Window;
+    unkept_ = false;
+    auto resolution = ResolveIn(element, part, state, property, 0);
+    if (!unkept_) {
+        resolved_.Store(element, part, state, property, density, resolution);
+    }
+    return resolution;
+}
+
+int InterfaceStyles::ResolvingDensity(const std::string& windowId) const
+{
+    if (resolvingWindow_ && *resolvingWindow_ != windowId) {
+        unkept_ = true;
+    }
+    return DensityOf(windowId);
 }
 
 std::pair<PaintValue, std::string> InterfaceStyles::ResolveIn(const UiDescriptor& element, const std::string& part,
@@ -50,6 +84,7 @@ std::pair<PaintValue, std::string> InterfaceStyles::ResolveIn(const UiDescriptor
     const UiDescriptor* row = element.Parent ? CatalogueEntry(*element.Parent) : nullptr;
     if (row && depth < MaxNesting && element.Role == "rowAccessory" && part == "icon" && state != "disabled"
         && row->Family == "row") {
+        unkept_ = true;
         const UiBinding* binding = Find(row->Id);
         const auto* button = binding ? dynamic_cast<const ISelectableButton*>(binding->View()) : nullptr;
         if (button && button->Selected()) {
@@ -74,7 +109,7 @@ std::pair<PaintValue, std::string> InterfaceStyles::ResolveIn(const UiDescriptor
             return *std::move(inherited);
         }
     }
-    const bool compact = DensityOf(element.Window) != 0;
+    const bool compact = ResolvingDensity(element.Window) != 0;
     return {BaseValue(element, part, state, property),
         (compact ? "Базовое компактное оформление · " : "Исходное оформление · ") + element.Role};
 }
@@ -123,7 +158,7 @@ PaintValue InterfaceStyles::BaseValue(
     const UiDescriptor& element, const std::string& part, const std::string& state, const std::string& property) const
 {
     PaintValue value = defaults_.Value(element, theme_, part, state, property);
-    if (DensityOf(element.Window) == 0 || defaults_.HasFrozen(element, theme_, part, state, property)) {
+    if (ResolvingDensity(element.Window) == 0 || defaults_.HasFrozen(element, theme_, part, state, property)) {
         return value;
     }
     if (part == "font" && property == "size") {

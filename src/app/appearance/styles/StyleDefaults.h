@@ -8,6 +8,8 @@
 
 namespace Tamsel {
 
+// Its answers stay the same while a style service uses it, unless the service is told
+// (InterfaceStyles::DefaultsChanged): the service keeps what it resolved.
 class StyleDefaults {
 public:
     // The value the element has when the profile says nothing of it.
