@@ -61,6 +61,13 @@ public:
         return std::make_unique<LabelDocumentScene>(BuildLabel(document, nullptr));
     }
 
+    std::unique_ptr<DocumentScene> BuildChanged(
+        const DocumentPtr& document, const DocumentPtr& base, const std::vector<std::size_t>& changed) override
+    {
+        const Orvane::Rendering::DocumentChange change {.Base = base, .Changed = changed};
+        return std::make_unique<LabelDocumentScene>(BuildLabel(document, &change));
+    }
+
     void CheckBarcode(const Orvane::Core::Json& element) override { barcodes_(element); }
 
 private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace Orvane::Editor {
 
@@ -60,7 +61,12 @@ const ElementIndex& EditorEngine::Current() const
 {
     const DocumentPtr& document = document_->CurrentShared();
     if (!currentIndex_ || currentIndex_->Document() != document) {
-        currentIndex_ = std::make_shared<const ElementIndex>(document);
+        // Back on the tab left last, its snapshot is still the one indexed.
+        if (leftIndex_ && leftIndex_->Document() == document) {
+            std::swap(currentIndex_, leftIndex_);
+        } else {
+            currentIndex_ = std::make_shared<const ElementIndex>(document);
+        }
     }
     return *currentIndex_;
 }
@@ -331,7 +337,7 @@ void EditorEngine::Activate(std::shared_ptr<Tamsel::DocumentSession> document, s
     }
     CancelGesture(false);
     document_ = std::move(document);
-    currentIndex_.reset();
+    leftIndex_ = std::exchange(currentIndex_, nullptr);
     Reselect(selection, std::nullopt);
     Changed.Raise();
 }
@@ -349,18 +355,21 @@ void EditorEngine::Edit(const Mutation& mutation)
     Changed.Raise();
 }
 
-void EditorEngine::Commit(const Mutation& mutation)
+void EditorEngine::Commit(const Mutation& mutation, const std::vector<std::size_t>* touched)
 {
     const DocumentPtr before = document_->CurrentShared();
     if (!afterEdit_ || !before) {
-        document_->Edit(mutation);
+        document_->Edit(mutation, std::nullopt, touched);
         return;
     }
     // The document before is the shared snapshot itself: it never changes, so it needs no copy.
-    document_->Edit([&](Json& next) {
-        mutation(next);
-        afterEdit_(next, *before);
-    });
+    // The post-edit step changes only elements that differ from before, so `touched` still holds.
+    document_->Edit(
+        [&](Json& next) {
+            mutation(next);
+            afterEdit_(next, *before);
+        },
+        std::nullopt, touched);
 }
 
 void EditorEngine::History(bool redo)

@@ -92,7 +92,12 @@ public:
 
     // Editing: each call one undo step (none when nothing changed).
     void Edit(const Mutation& mutation);
-    void Commit(const Mutation& mutation);
+    // The elements with the ids, each changed by the mutation and nothing else of the document, so
+    // that only they are checked and built again.
+    void EditIds(const std::vector<std::string>& ids, const ElementMutation& mutation);
+    // The mutation and the post-edit step as one step of the session; `touched` as the session's
+    // Edit takes it.
+    void Commit(const Mutation& mutation, const std::vector<std::size_t>* touched = nullptr);
     void History(bool redo);
 
     // New documents and elements.
@@ -185,7 +190,6 @@ private:
     const Json& RequireCurrentDocument() const;
     const Json& Ziver() const;
     std::vector<std::string> EligibleIds() const;
-    void EditIds(const std::vector<std::string>& ids, const ElementMutation& mutation);
     void ApplyOffsets(const std::vector<AlignmentParticipant>& units, const std::vector<Core::MmPoint>& offsets);
     std::string MergeKeyOfNudge(const std::vector<std::string>& ids) const;
     bool GestureIsCurrent(std::uint64_t token) const;
@@ -223,6 +227,8 @@ private:
     const ContextCache& Contexts() const;
     mutable std::optional<ContextCache> contextCache_;
     mutable std::shared_ptr<const ElementIndex> currentIndex_;
+    // The index of the session the last Activate left, kept for going back to it.
+    mutable std::shared_ptr<const ElementIndex> leftIndex_;
     mutable std::shared_ptr<const ElementIndex> previewIndex_;
 };
 

@@ -67,13 +67,26 @@ std::vector<Json> TakeOut(Json& elements, const std::set<std::string, std::less<
 void EditorEngine::EditIds(const std::vector<std::string>& ids, const ElementMutation& mutation)
 {
     const std::set<std::string, std::less<>> targets(ids.begin(), ids.end());
-    Edit([&](Json& document) {
-        for (Json& element : document["elements"]) {
-            if (HasId(element, targets)) {
-                mutation(element);
+    CancelGesture(false);
+    std::vector<std::size_t> touched;
+    const Json& document = RequireCurrentDocument();
+    if (const auto elements = document.find("elements"); elements != document.end() && elements->is_array()) {
+        for (std::size_t position = 0; position < elements->size(); ++position) {
+            if (HasId((*elements)[position], targets)) {
+                touched.push_back(position);
             }
         }
-    });
+    }
+    Commit(
+        [&](Json& next) {
+            Json& edited = next["elements"];
+            for (const std::size_t position : touched) {
+                mutation(edited[position]);
+            }
+        },
+        &touched);
+    Prune();
+    Changed.Raise();
 }
 
 void EditorEngine::EditSelected(const ElementMutation& mutation)

@@ -40,6 +40,14 @@ public:
         return std::make_unique<Scene>(*document, live);
     }
 
+    // Builds as Build does and notes the change it was told of.
+    std::unique_ptr<Tamsel::DocumentScene> BuildChanged(const std::shared_ptr<const Orvane::Core::Json>& document,
+        const std::shared_ptr<const Orvane::Core::Json>& base, const std::vector<std::size_t>& changed) override
+    {
+        changes.push_back({base, changed});
+        return Build(document);
+    }
+
     void CheckBarcode(const Orvane::Core::Json& element) override
     {
         checked.push_back(element);
@@ -48,7 +56,13 @@ public:
         }
     }
 
+    struct Change {
+        std::shared_ptr<const Orvane::Core::Json> base;
+        std::vector<std::size_t> changed;
+    };
+
     int builds = 0;
+    std::vector<Change> changes;
     int live = 0; // scenes built and not yet disposed
     std::vector<Orvane::Core::Json> checked;
 };

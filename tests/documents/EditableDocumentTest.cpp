@@ -212,6 +212,57 @@ TEST_F(EditableDocumentTest, OnlyChangedBarcodesOfExistingElementsAreChecked)
     EXPECT_FALSE(scenes->checked[1].contains("barcodeBarWidthMM"));
 }
 
+TEST_F(EditableDocumentTest, AnEditOfTheItemsItTouchedBuildsOnlyThoseWhileEverythingElseStays)
+{
+    struct Case {
+        const char* name;
+        EditableDocument::Mutator mutator;
+        std::vector<std::size_t> touched;
+        bool toldAsChange;
+        bool stepMade;
+    };
+    const std::vector<Case> cases {
+        {"one item changed", SetElement(1, "xMM", 4), {1}, true, true},
+        {"touched but left as it was", SetElement(0, "text", "Молоко"), {0}, true, false},
+        {"another member changed too", [](Json& document) {
+             document["title"] = "Кефир";
+             document["elements"][0]["text"] = "Кефир";
+         }, {0}, false, true},
+        {"an item added", [](Json& document) { document["elements"].push_back({{"id", "e-new"}, {"kind", "text"}}); },
+            {}, false, true},
+        {"a position beyond the items", SetElement(1, "yMM", 2), {5}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.New(SmallDocument(), false);
+        scenes->changes.clear();
+        const auto before = session.CurrentShared();
+        const std::size_t steps = session.UndoCount();
+        session.Edit(c.mutator, std::nullopt, &c.touched);
+        EXPECT_EQ(session.UndoCount(), steps + (c.stepMade ? 1 : 0));
+        ASSERT_EQ(scenes->changes.size(), c.toldAsChange ? 1u : 0u);
+        if (c.toldAsChange) {
+            EXPECT_EQ(scenes->changes[0].base, before);
+            EXPECT_EQ(scenes->changes[0].changed, c.touched);
+        }
+    }
+}
+
+TEST_F(EditableDocumentTest, OnlyTheTouchedChangedBarcodesAreChecked)
+{
+    const std::vector<std::size_t> code {1};
+    session.Edit(SetElement(1, "xMM", 4), std::nullopt, &code);
+    EXPECT_TRUE(scenes->checked.empty());
+    session.Edit(SetElement(1, "barcodeValue", "777"), std::nullopt, &code);
+    ASSERT_EQ(scenes->checked.size(), 1u);
+    EXPECT_EQ(scenes->checked[0]["barcodeValue"], "777");
+    EXPECT_EQ(CodeAndFieldOf([&] {
+        session.Edit(SetElement(1, "barcodeValue", EditableDocumentFakes::UnencodableValue), std::nullopt, &code);
+    }),
+        "TEST_UNENCODABLE|barcodeValue");
+    EXPECT_EQ(session.CurrentShared()->at("elements")[1]["barcodeValue"], "777");
+}
+
 TEST_F(EditableDocumentTest, ABarcodeIsComparedWithTheFirstElementOfItsId)
 {
     // Two barcodes share an id: both are measured against the first, so making the second equal

@@ -132,6 +132,16 @@ std::unique_ptr<DocumentScene> EditableDocument::BuildScene(const DocumentPtr& d
     return scene;
 }
 
+std::unique_ptr<DocumentScene> EditableDocument::BuildChangedScene(
+    const DocumentPtr& document, const std::vector<std::size_t>& positions) const
+{
+    auto scene = scenes_->BuildChanged(document, current_, positions);
+    if (!scene) {
+        throw std::logic_error("The scene source gave no scene");
+    }
+    return scene;
+}
+
 const Json& EditableDocument::RequireDocument() const
 {
     if (!current_) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace Tamsel {
 
@@ -89,8 +90,11 @@ public:
         const std::optional<std::string>& boundHash);
 
     // Lets the mutator change a copy of the current document; rapid edits under one key become
-    // one undo step. NO_DOCUMENT without a document.
-    void Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey = std::nullopt);
+    // one undo step. NO_DOCUMENT without a document. `touched`, when given, names the ascending
+    // positions in "elements" of the only items the mutator may change (it may still change other
+    // members): while the number of elements stays, only those items are checked and built again.
+    void Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey = std::nullopt,
+        const std::vector<std::size_t>* touched = nullptr);
     // Encodes, as shown, every barcode of `next` whose encoding keys differ from those of the current
     // document's element of the same "id", as an edit to `next` would; fails with the encoder's
     // failure. A document saved from a copy is checked as the edit would have checked it.
@@ -122,6 +126,15 @@ private:
 
     static History NewHistory();
     std::unique_ptr<DocumentScene> BuildScene(const DocumentPtr& document) const;
+    // The scene of an edit of the current document that changed at most the items of "elements"
+    // at the positions.
+    std::unique_ptr<DocumentScene> BuildChangedScene(
+        const DocumentPtr& document, const std::vector<std::size_t>& positions) const;
+    // CheckChangedBarcodes for the items of next's "elements" at the positions, the others being
+    // the current document's.
+    void CheckChangedBarcodes(const Json& next, const std::vector<std::size_t>& positions) const;
+    // Encodes the element as shown when its encoding keys differ from those of `earlier`.
+    void CheckBarcodeChange(const Json& next, const Json& element, const Json* earlier) const;
     // A history entry of the current document, which stays current.
     Snapshot CurrentSnapshot() const;
     // Pushes an entry of the current document into `to`; a failed push leaves both as they were.

@@ -98,6 +98,34 @@ bool BarcodeChanged(const Json& earlier, const Json& changed)
     });
 }
 
+// Whether the documents hold equal members besides "elements", which in both is an array of as many
+// items.
+bool SameBesideElements(const Json& current, const Json& next)
+{
+    const auto elements = current.find("elements");
+    const auto nextElements = next.find("elements");
+    if (elements == current.end() || nextElements == next.end() || !elements->is_array() || !nextElements->is_array()
+        || elements->size() != nextElements->size() || current.size() != next.size()) {
+        return false;
+    }
+    for (auto member = current.begin(); member != current.end(); ++member) {
+        if (member.key() == "elements") {
+            continue;
+        }
+        const auto other = next.find(member.key());
+        if (other == next.end() || !JsonEqual(member.value(), *other)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameItems(const Json& elements, const Json& nextElements, const std::vector<std::size_t>& positions)
+{
+    return std::all_of(positions.begin(), positions.end(),
+        [&](std::size_t position) { return JsonEqual(elements[position], nextElements[position]); });
+}
+
 // The local wall-clock time now, to the second.
 DocumentFields::Time LocalNow()
 {
@@ -130,18 +158,33 @@ void EditableDocument::CheckChangedBarcodes(const Json& next) const
     }
     const ElementsById earlierElements(*current_);
     for (const Json& element : *elements) {
-        if (!IsBarcode(element) || !element.contains("id")) {
-            continue;
+        if (IsBarcode(element) && element.contains("id")) {
+            CheckBarcodeChange(next, element, earlierElements.Find(element["id"]));
         }
-        const Json* earlier = earlierElements.Find(element["id"]);
-        if (!earlier || !BarcodeChanged(*earlier, element)) {
-            continue;
-        }
-        scenes_->CheckBarcode(DocumentFields::Templated(next, element) ? Shown(next, element) : element);
     }
 }
 
-void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::string>& mergeKey)
+void EditableDocument::CheckChangedBarcodes(const Json& next, const std::vector<std::size_t>& positions) const
+{
+    const Json& elements = next.at("elements");
+    for (const std::size_t position : positions) {
+        const Json& element = elements[position];
+        if (IsBarcode(element) && element.contains("id")) {
+            CheckBarcodeChange(next, element, ElementWithId(*current_, element["id"]));
+        }
+    }
+}
+
+void EditableDocument::CheckBarcodeChange(const Json& next, const Json& element, const Json* earlier) const
+{
+    if (!earlier || !BarcodeChanged(*earlier, element)) {
+        return;
+    }
+    scenes_->CheckBarcode(DocumentFields::Templated(next, element) ? Shown(next, element) : element);
+}
+
+void EditableDocument::Edit(
+    const Mutator& mutator, const std::optional<std::string>& mergeKey, const std::vector<std::size_t>* touched)
 {
     const Json& current = RequireDocument();
     // A mutator changes the working copy only while it runs; once shared, the copy never changes.
@@ -149,10 +192,22 @@ void EditableDocument::Edit(const Mutator& mutator, const std::optional<std::str
     mutator(*changed);
     DocumentFields::PreserveMarkPlacement(current, *changed);
     DocumentPtr next = std::move(changed);
-    CheckChangedBarcodes(*next);
-    auto scene = BuildScene(next);
-    if (JsonEqual(*next, current)) {
-        return;
+    // The items the edit touched are all that can differ while every other member stays.
+    const bool touchedOnly = touched != nullptr && SameBesideElements(current, *next)
+        && (touched->empty() || touched->back() < current.at("elements").size());
+    std::unique_ptr<DocumentScene> scene;
+    if (touchedOnly) {
+        CheckChangedBarcodes(*next, *touched);
+        scene = BuildChangedScene(next, *touched);
+        if (SameItems(current.at("elements"), next->at("elements"), *touched)) {
+            return;
+        }
+    } else {
+        CheckChangedBarcodes(*next);
+        scene = BuildScene(next);
+        if (JsonEqual(*next, current)) {
+            return;
+        }
     }
 
     const std::int64_t now = clock_->Milliseconds();

@@ -5,8 +5,10 @@
 
 #include "core/json/JsonFwd.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Tamsel {
 
@@ -22,6 +24,14 @@ public:
     // The scene of the document; throws when the document cannot be rendered. The document is
     // shared and never changes, so a source may keep it.
     virtual std::unique_ptr<DocumentScene> Build(const std::shared_ptr<const Orvane::Core::Json>& document) = 0;
+    // The same for a document made from `base`, one built before, by changing at most the items of
+    // "elements" at the ascending `changed` positions: its other members and its number of elements
+    // are base's, so a source may build only what changed.
+    virtual std::unique_ptr<DocumentScene> BuildChanged(const std::shared_ptr<const Orvane::Core::Json>& document,
+        const std::shared_ptr<const Orvane::Core::Json>& /*base*/, const std::vector<std::size_t>& /*changed*/)
+    {
+        return Build(document);
+    }
     // Throws when the barcode element, as shown, cannot be encoded.
     virtual void CheckBarcode(const Orvane::Core::Json& element) = 0;
 };
