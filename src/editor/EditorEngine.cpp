@@ -61,12 +61,7 @@ const ElementIndex& EditorEngine::Current() const
 {
     const DocumentPtr& document = document_->CurrentShared();
     if (!currentIndex_ || currentIndex_->Document() != document) {
-        // Back on the tab left last, its snapshot is still the one indexed.
-        if (leftIndex_ && leftIndex_->Document() == document) {
-            std::swap(currentIndex_, leftIndex_);
-        } else {
-            currentIndex_ = std::make_shared<const ElementIndex>(document);
-        }
+        currentIndex_ = std::make_shared<const ElementIndex>(document);
     }
     return *currentIndex_;
 }
@@ -337,7 +332,8 @@ void EditorEngine::Activate(std::shared_ptr<Tamsel::DocumentSession> document, s
     }
     CancelGesture(false);
     document_ = std::move(document);
-    leftIndex_ = std::exchange(currentIndex_, nullptr);
+    // Back and forth between two tabs, each finds the index of its snapshot again.
+    std::swap(currentIndex_, leftIndex_);
     Reselect(selection, std::nullopt);
     Changed.Raise();
 }

@@ -35,7 +35,8 @@ public:
     using ElementTest = std::function<bool(const Json& element)>;
     using GetText = std::function<std::string(std::string_view key)>;
     using BudgetFactory = std::function<std::unique_ptr<Tamsel::IRasterBudget>()>;
-    // Run inside each committed step with the working copy and the document before it.
+    // Run inside each committed step with the working copy and the document before it. It changes
+    // only elements the step's mutation changed, unless it changes a member besides "elements" too.
     using AfterEditStep = std::function<void(Json& next, const Json& before)>;
 
     // Each collaborator must be given: std::invalid_argument names the missing one.
@@ -227,7 +228,7 @@ private:
     const ContextCache& Contexts() const;
     mutable std::optional<ContextCache> contextCache_;
     mutable std::shared_ptr<const ElementIndex> currentIndex_;
-    // The index of the session the last Activate left, kept for going back to it.
+    // The index of the session the last Activate left, set aside for going back to it.
     mutable std::shared_ptr<const ElementIndex> leftIndex_;
     mutable std::shared_ptr<const ElementIndex> previewIndex_;
 };
