@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace Orvane::Editor {
 
@@ -331,7 +332,8 @@ void EditorEngine::Activate(std::shared_ptr<Tamsel::DocumentSession> document, s
     }
     CancelGesture(false);
     document_ = std::move(document);
-    currentIndex_.reset();
+    // Back and forth between two tabs, each finds the index of its snapshot again.
+    std::swap(currentIndex_, leftIndex_);
     Reselect(selection, std::nullopt);
     Changed.Raise();
 }

@@ -4,6 +4,7 @@
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "rendering/ink/SceneGeometry.h"
+#include "rendering/session/TextShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,36 @@ std::vector<Json> Rectangles(std::initializer_list<int> numbers)
         elements.push_back(Rectangle(n, 2.0 * n, 1, 5, 5));
     }
     return elements;
+}
+
+TEST(EditorOperations, AnEditOfSomeElementsDrawsWhatABuildOfTheWholeLabelDraws)
+{
+    // The edited elements are built again from what they hold now, the others are reused: a scene
+    // of another shaper, which remembers nothing of the label, must come out the same.
+    const Json label = Label(58, 40, {Text(1, 0, 0, 20, 5, "Молоко"), Rectangle(2, 6, 10, 5, 5),
+        TestSupport::Barcode(3, "ean13", 2, 20, 30, 15), Text(4, 30, 0, 20, 5, "Кефир")});
+    // Built once before, so that the shaper has its fonts and remembers the elements as they were.
+    Tamsel::DocumentSession(SharedShaper()).New(label, false);
+    TestEngine engine(label);
+    engine->SelectSet(Ids({1, 3}));
+    engine->EditSelected([](Json& element) {
+        element["xMM"] = 12;
+        if (element["kind"] == "text") {
+            element["text"] = "Сметана";
+        } else {
+            element["barcodeValue"] = "4006381333931";
+        }
+    });
+    engine->EditIds(Ids({2}), [](Json& element) { element["heightMM"] = 7; });
+    ASSERT_EQ(engine.session->UndoCount(), 2U);
+    EXPECT_EQ(engine.ElementOf(1)["text"], "Сметана");
+
+    Tamsel::DocumentSession whole(std::make_shared<Tamsel::TextShaper>());
+    whole.New(*engine.session->CurrentShared(), false);
+    EXPECT_EQ(engine.session->LabelScene()->Digest(), whole.LabelScene()->Digest());
+    engine->History(false);
+    whole.New(*engine.session->CurrentShared(), false);
+    EXPECT_EQ(engine.session->LabelScene()->Digest(), whole.LabelScene()->Digest());
 }
 
 TEST(EditorOperations, DeleteNeedsNothingLockedAndTakesTheBindingsOfTheDeletedAlong)

@@ -228,4 +228,21 @@ TEST(EditorSelection, ActivateMovesToAnotherSessionWithNothingSelected)
     EXPECT_EQ(engine->SelectionVersion(), version + 1);
 }
 
+TEST(EditorSelection, BackAndForthBetweenSessionsReadsEachAsItIsNow)
+{
+    TestEngine engine(FiveElements());
+    const auto other = std::make_shared<Tamsel::DocumentSession>(SharedShaper());
+    other->New(Label(30, 20, {Rectangle(7, 0, 0, 5, 5)}), false);
+    engine->Activate(other);
+    engine->Activate(engine.session, Ids({5}));
+    EXPECT_EQ(engine.ElementIds(), Ids({1, 2, 3, 4, 5}));
+    // The tab set aside changes behind the engine: its index of the snapshot before is never read.
+    other->Edit([](Json& document) { document["elements"].push_back(Rectangle(8, 6, 0, 5, 5)); });
+    engine->Activate(other, Ids({8}));
+    EXPECT_EQ(engine.ElementIds(), Ids({7, 8}));
+    EXPECT_EQ(engine.SelectedIds(), Ids({8}));
+    engine->Activate(engine.session, Ids({5}));
+    EXPECT_EQ(engine.SelectedIds(), Ids({5}));
+}
+
 }

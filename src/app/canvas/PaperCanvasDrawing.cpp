@@ -32,8 +32,6 @@ namespace {
     const QList<qreal> PaperTargetDashes = {3, 2};
     constexpr double HandleDiameter = 5;
 
-    QPointF Centre(const QRectF& r) { return {r.x() + r.width() * 0.5, r.y() + r.height() * 0.5}; }
-
     QPen Pen(const QBrush& brush, double width, const QList<qreal>& dashes = {})
     {
         QPen pen(brush, width, dashes.isEmpty() ? Qt::SolidLine : Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
@@ -182,7 +180,7 @@ void PaperCanvas::Outline(QPainter& painter, const QRectF& rect, const std::stri
     if (!Visible(key)) {
         return;
     }
-    const QPointF c = centre.value_or(Centre(rect));
+    const QPointF c = centre.value_or(rect.center());
     painter.save();
     painter.translate(c);
     painter.rotate(rotation);
@@ -197,7 +195,7 @@ void PaperCanvas::DrawOverlays(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const auto frameCentre
-        = [this](const Json& element) { return Centre(ScreenFrame(Orvane::Editor::EditorGeometry::Frame(element))); };
+        = [this](const Json& element) { return ScreenFrame(Orvane::Editor::EditorGeometry::Frame(element)).center(); };
 
     if (gesture_.Creating) {
         const MmPoint a = gesture_.CreationStart;

@@ -38,8 +38,6 @@ namespace {
         return r.x <= m.x && m.x <= r.x + r.width && r.y <= m.y && m.y <= r.y + r.height;
     }
 
-    QPointF Centre(const QRectF& r) { return {r.x() + r.width() * 0.5, r.y() + r.height() * 0.5}; }
-
     // The bounding box of the frame's corners turned about its centre.
     MmRect TurnedBox(const MmRect& f, double degrees)
     {
@@ -133,7 +131,7 @@ QRectF PaperCanvas::SelectionFrame(const Json& element) const
 std::array<QPointF, 8> PaperCanvas::ElementHandles(const Json& element, bool fromSelectionFrame) const
 {
     const QRectF r = fromSelectionFrame ? SelectionFrame(element) : InteractionFrame(element);
-    const QPointF centre = Centre(ScreenFrame(EditorGeometry::Frame(element)));
+    const QPointF centre = ScreenFrame(EditorGeometry::Frame(element)).center();
     const double a = CanvasElements::Rotation(element);
     const double midX = r.x() + r.width() / 2;
     const double midY = r.y() + r.height() / 2;
@@ -177,7 +175,7 @@ bool PaperCanvas::RotationCornerAt(QPointF point) const
     for (auto it = eligible.Pointers().rbegin(); it != eligible.Pointers().rend(); ++it) {
         const Json& element = **it;
         const QRectF r = InteractionFrame(element);
-        const QPointF centre = Centre(ScreenFrame(EditorGeometry::Frame(element)));
+        const QPointF centre = ScreenFrame(EditorGeometry::Frame(element)).center();
         const QPointF p = RotatePoint(point, centre, -CanvasElements::Rotation(element));
         const std::array<std::pair<QPointF, QPointF>, 4> corners = {
             std::pair {r.topLeft(), QPointF(-1, -1)}, std::pair {r.topRight(), QPointF(1, -1)},

@@ -42,7 +42,7 @@ void InspectorDraft::Track(const std::string& rowKey, UField& field, QWidget& ro
         });
 }
 
-void InspectorDraft::Fill(const std::map<std::string, QString>& texts)
+void InspectorDraft::Fill(const std::map<std::string, QString>& texts, const std::set<std::string>& closed)
 {
     for (const auto& [rowKey, text] : texts) {
         if (!Find(rowKey)) {
@@ -52,15 +52,17 @@ void InspectorDraft::Fill(const std::map<std::string, QString>& texts)
     {
         const QScopedValueRollback<bool> filling(hooks_.filling, true);
         filled_ = texts;
+        closed_ = closed;
         for (const Tracked& tracked : fields_) {
             if (!tracked.field) {
                 continue;
             }
             const auto text = texts.find(tracked.rowKey);
+            // Set once: a field enabled and disabled again restyles and repaints for nothing.
             if (text == texts.end()) {
                 InspectorLeaveUnfilled(*tracked.field);
             } else {
-                tracked.field->setEnabled(true);
+                tracked.field->setEnabled(!closed.contains(tracked.rowKey));
             }
             const QString shown = text == texts.end() ? QString() : text->second;
             // Only a changed text is set, so that the caret stays where it is.
@@ -96,7 +98,8 @@ bool InspectorDraft::NumbersRead() const
 void InspectorDraft::Discard()
 {
     const std::map<std::string, QString> filled = filled_;
-    Fill(filled);
+    const std::set<std::string> closed = closed_;
+    Fill(filled, closed);
 }
 
 void InspectorDraft::Apply()

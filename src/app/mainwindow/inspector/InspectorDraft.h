@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     void Track(const std::string& rowKey, UField& field, QWidget& row);
 
     // The texts filled in from the selection, by row key: each named field shows its text and takes
-    // input; every other field is emptied and takes none. The draft is cleared.
-    void Fill(const std::map<std::string, QString>& texts);
+    // input unless it is among `closed`; every other field is emptied and takes none. The draft is
+    // cleared.
+    void Fill(const std::map<std::string, QString>& texts, const std::set<std::string>& closed = {});
     // The texts last filled in; a field without an entry is one nothing filled.
     const std::map<std::string, QString>& Filled() const noexcept { return filled_; }
 
@@ -83,6 +85,7 @@ private:
     // In the order the rows were made.
     std::vector<Tracked> fields_;
     std::map<std::string, QString> filled_;
+    std::set<std::string> closed_;
     std::function<void()> applier_;
     bool pending_ = false;
 };

@@ -22,6 +22,8 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace Tamsel {
 
 namespace {
@@ -92,15 +94,21 @@ void PropertyInspector::FillProperties()
         .units = services_.Settings().units,
     });
     std::map<std::string, QString> texts;
+    std::set<std::string> closed;
     for (const auto& [rowKey, row] : rows) {
         texts.emplace(rowKey, row.text);
+        if (!row.enabled) {
+            closed.insert(rowKey);
+        }
     }
-    draft_->Fill(texts);
+    draft_->Fill(texts, closed);
     for (const auto& [rowKey, row] : rows) {
         UField* field = draft_->Field(rowKey);
         auto* propertyRow = static_cast<PropertyRow*>(draft_->Row(rowKey));
-        field->setEnabled(row.enabled);
-        field->setToolTip(row.toolTip);
+        // A tooltip set again is a change the field is told of, even when it is the same.
+        if (field->toolTip() != row.toolTip) {
+            field->setToolTip(row.toolTip);
+        }
         field->setPlaceholderText(row.placeholder);
         propertyRow->setVisible(row.shown);
         static_cast<UZiver*>(propertyRow->Caption())->SetText(row.caption);
@@ -108,6 +116,11 @@ void PropertyInspector::FillProperties()
 }
 
 std::function<void(Orvane::Core::Json& document)> PropertyInspector::Mutation()
+{
+    return TypedEdit().Write;
+}
+
+InspectorEdit PropertyInspector::TypedEdit()
 {
     StageEditor& author = services_.Author();
     if (draftContext_ && *draftContext_ != author.Context()) {
@@ -134,7 +147,12 @@ void PropertyInspector::ApplyFields()
         return;
     }
     StageEditor& author = services_.Author();
-    author.Edit(Mutation());
+    const InspectorEdit edit = TypedEdit();
+    if (edit.WriteElement) {
+        author.EditIds(edit.ElementIds, edit.WriteElement);
+    } else {
+        author.Edit(edit.Write);
+    }
     FillProperties();
     const auto document = author.Document()->CurrentShared();
     const Orvane::Core::Json* ziver = InspectorZiverOf(document.get());
