@@ -9,10 +9,12 @@
 // Goals: 50 objects every frame within 4 ms; 300 within 16 ms at p95 and the work after a drag's
 // release within 100 ms; 1,000 within 16 ms median and 33 ms at p95. Six steps a case (three
 // drags of 32 events) after an untimed one, so the set runs in about two minutes: p95 of so few
-// samples is near their slowest.
+// samples is near their slowest. The last case drags on the 1,000-object label for a minute and
+// reports how much the resident memory grew (goal: less than 50 MB), caches filled and churned.
 // Run: build/bin/bench_mainwindow --benchmark_filter=CrowdedEditing
 #include "support/MixedObjectLabel.h"
 #include "support/PaintedFrames.h"
+#include "support/ResidentMemory.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
 #include "support/WorkAfterFrame.h"
@@ -461,6 +463,38 @@ const std::vector<EditingCase>& EditingCases()
     return cases;
 }
 
+constexpr int MemoryObjects = 1000;
+constexpr std::chrono::seconds MemoryDragTime {60};
+constexpr double MemoryGrowthGoalMB = 50;
+
+// Drags one after the other for a minute, each frame awaited as a hand would see it.
+void DragForAMinute(benchmark::State& state)
+{
+    EditingWindow& window = EditingWindowFor(MemoryObjects);
+    StepTimes warm;
+    std::optional<std::string> failure = DragStep(window, warm, 0);
+    const double before = BenchSupport::ResidentMegabytes();
+    int drags = 0;
+    for (auto _ : state) {
+        const auto start = EditingClock::now();
+        while (!failure && EditingClock::now() - start < MemoryDragTime) {
+            StepTimes times;
+            failure = DragStep(window, times, ++drags);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(EditingClock::now() - start).count());
+    }
+    if (failure) {
+        state.SkipWithError(failure->c_str());
+        return;
+    }
+    const double growth = BenchSupport::ResidentMegabytes() - before;
+    state.counters["drags"] = drags;
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_growth_mb"] = growth;
+    state.counters["goal_rss_growth_mb"] = MemoryGrowthGoalMB;
+    state.counters["goal_met"] = growth < MemoryGrowthGoalMB ? 1 : 0;
+}
+
 // Size by size, so that each label's window is built once.
 const bool EditingCasesRegistered = [] {
     for (const int objects : {50, 300, 1000}) {
@@ -473,6 +507,10 @@ const bool EditingCasesRegistered = [] {
                 ->Iterations(step.Iterations);
         }
     }
+    benchmark::RegisterBenchmark("BM_CrowdedEditing/objects:1000/drag_minute_memory", DragForAMinute)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1);
     return true;
 }();
 

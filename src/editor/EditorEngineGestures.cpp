@@ -62,7 +62,8 @@ bool EditorEngine::PreviewElements(std::uint64_t token, const ElementTest& chang
     }
     try {
         std::shared_ptr<Json> copy = FreshPreview();
-        Rendering::DocumentChange change{gesture_->snapshot, {}, true};
+        // The label's scene, when it is the snapshot's, lends the elements the preview leaves alone.
+        Rendering::DocumentChange change{gesture_->snapshot, {}, true, document_->LabelScene()};
         if (const auto elements = copy->find("elements"); elements != copy->end() && elements->is_array()) {
             for (std::size_t i = 0; i < elements->size(); ++i) {
                 Json& element = (*elements)[i];

@@ -63,6 +63,7 @@
 #include "toolkit/windows/WindowTooltips.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 #include <filesystem>
 #include <new>
@@ -310,9 +311,22 @@ bool TamselShell::SaveWorkAfterFault()
 void TamselShell::WireEvents()
 {
     author_.Changed.Subscribe([this] {
-        if (!tabs_->HandingOver()) {
-            Refresh();
+        if (tabs_->HandingOver()) {
+            return;
         }
+        // Previews come at pointer rate: the canvas paints each first, the panels follow once a turn.
+        if (author_.GestureRunning()) {
+            if (!std::exchange(refreshPosted_, true)) {
+                QTimer::singleShot(0, this, [this] {
+                    refreshPosted_ = false;
+                    if (!tabs_->HandingOver()) {
+                        Refresh();
+                    }
+                });
+            }
+            return;
+        }
+        Refresh();
     });
     author_.Failed.Subscribe([this](std::exception_ptr failure) { Error(failure); });
     canvas_->DisplayOptionsChanged.Subscribe([this] { toolbar_->ShowDisplayOptions(); });

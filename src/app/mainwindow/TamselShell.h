@@ -223,6 +223,7 @@ private:
 
     UiEvent<>::Token pickerEndedToken_ = 0;
     bool busy_ = false;
+    bool refreshPosted_ = false;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -97,7 +97,13 @@ std::unique_ptr<Scene> SceneBuilder::Build(const DocumentPtr& document, TextShap
     IRasterBudget* budget, const DocumentChange* change)
 {
     const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::Resolve);
-    return ConstructWith(fitted, shaper, trace, budget, fitted == document ? change : nullptr).Scene;
+    if (fitted == document || change == nullptr) {
+        return ConstructWith(fitted, shaper, trace, budget, change).Scene;
+    }
+    // Filled or fitted, the document is another one than the change names: compared with the
+    // documents built before, it still passes and still copies what it shares with the base scene's.
+    const DocumentChange compared{nullptr, {}, change->Passing, change->BaseScene};
+    return ConstructWith(fitted, shaper, trace, budget, &compared).Scene;
 }
 
 std::unique_ptr<Scene> SceneBuilder::BuildForPrint(

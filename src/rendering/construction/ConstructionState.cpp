@@ -102,6 +102,14 @@ std::optional<Tamsel::InkBox> ConstructionState::InkOf(const std::string& id) co
     return found == inks_.end() ? std::nullopt : std::optional(found->second);
 }
 
+void ConstructionState::CopyInk(const std::map<std::string, Tamsel::InkBox>& from, const std::vector<std::string>& except)
+{
+    inks_ = from;
+    for (const std::string& id : except) {
+        inks_.erase(id);
+    }
+}
+
 std::int64_t ConstructionState::CountPicture(const Tamsel::RasterAsset& asset)
 {
     if (countedPictures_.insert(asset.Hash()).second) {

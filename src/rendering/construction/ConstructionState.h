@@ -70,6 +70,8 @@ public:
     void RecordInk(const ElementFrame& frame, Geometry::RectF rect);
     std::optional<Tamsel::InkBox> InkOf(const std::string& id) const;
     void SetInk(const std::string& id, const Tamsel::InkBox& ink) { inks_[id] = ink; }
+    // Every ink box of another scene but those of `except`, before anything has ink here.
+    void CopyInk(const std::map<std::string, Tamsel::InkBox>& from, const std::vector<std::string>& except);
 
     // Counts a picture's decoded bytes once per content hash; returns the running total.
     std::int64_t CountPicture(const Tamsel::RasterAsset& asset);

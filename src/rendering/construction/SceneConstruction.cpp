@@ -10,8 +10,10 @@
 #include "core/services/TamselError.h"
 #include "core/text/Utf16.h"
 #include "rendering/construction/ConstructionState.h"
+#include "rendering/construction/CountedBudget.h"
 #include "rendering/construction/ElementConstruction.h"
 #include "rendering/construction/OutputTransforms.h"
+#include "rendering/construction/ReusedElements.h"
 #include "rendering/geometry/SvgPathData.h"
 #include "rendering/scene/digest/SceneBody.h"
 #include "rendering/scene/digest/SceneDigest.h"
@@ -115,7 +117,8 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     CheckTextLimit(elements);
 
     TextEngine& engine = session.Engine();
-    Construction::ConstructionState state(*budget);
+    Construction::CountedBudget counted(*budget);
+    Construction::ConstructionState state(counted);
     state.Paths().push_back(Tamsel::ScenePath{
         .ElementId = "$paper",
         .Kind = "paper",
@@ -128,36 +131,76 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     const Tamsel::ScenePath paper = state.Paths().back();
     Construction::AddBackgroundPicture(state, document, engine);
 
+    // An edit of a few elements copies the others from the scene of the document it changed.
+    const Tamsel::Scene* baseScene = change != nullptr && !trace ? change->BaseScene : nullptr;
+    const Tamsel::SceneElementSpans* reused = Construction::ReusableSpans(baseScene, compared, document);
+    const std::vector<bool> changed
+        = reused != nullptr ? Construction::ChangedPositions(compared.Changed, elements.size()) : std::vector<bool>{};
+    auto spans = std::make_shared<Tamsel::SceneElementSpans>();
+    spans->Source = shared;
+    spans->Elements.resize(elements.size());
+    spans->DrawingOrder = reused != nullptr ? reused->DrawingOrder : DrawingOrder(elements);
+    if (reused != nullptr) {
+        state.Paths().reserve(baseScene->Paths()->size());
+        state.Glyphs().reserve(baseScene->Glyphs()->size());
+        Construction::CopyUnchangedInk(state, *baseScene, elements, compared.Changed);
+    }
+
     Result result;
     std::vector<std::string> order{"$paper", "$background-image"};
+    order.reserve(order.size() + elements.size());
     const Construction::BarcodeServices barcodeServices{engine, captionBudgets, metrics, trace};
-    for (const std::size_t index : DrawingOrder(elements)) {
+    for (const std::size_t index : spans->DrawingOrder) {
         const Json& element = elements[index];
-        const std::string_view elementText = texts->Elements[index];
-        const auto frame = Construction::ElementFrame::Read(element);
-        order.push_back(frame.Id);
-        if (frame.Kind == "text") {
-            Construction::AddText(state, frame, element, elementText, engine);
-        } else if (frame.Kind == "rectangle" || frame.Kind == "oval" || frame.Kind == "line") {
-            Construction::AddShape(state, frame, element, elementText, engine);
-        } else if (frame.Kind == "image") {
-            Construction::AddPicture(state, frame, element, engine);
-        } else if (frame.Kind == "ziverFill") {
-            Construction::AddLabelFill(state, frame, element, ziver);
-        } else if (IsBarcodeKind(frame.Kind)) {
-            if (auto skipped = Construction::AddBarcode(state, frame, element, elementText, barcodeServices)) {
-                result.SkippedBarcodes.push_back(std::move(*skipped));
+        Tamsel::SceneElementSpan& span = spans->Elements[index];
+        const std::int64_t chargedBefore = counted.Charged();
+        span.Paths.Begin = state.Paths().size();
+        span.Glyphs.Begin = state.Glyphs().size();
+        span.Codes.Begin = state.Codes().size();
+        span.Images.Begin = state.Images().size();
+        if (reused != nullptr && !changed[index]) {
+            // The base scene's order holds the same ids at the same places.
+            const std::string& id = (*baseScene->Order())[order.size()];
+            Construction::CopyElement(state, *baseScene, reused->Elements[index]);
+            order.push_back(id);
+        } else {
+            const std::string_view elementText = texts->Elements[index];
+            const auto frame = Construction::ElementFrame::Read(element);
+            order.push_back(frame.Id);
+            if (frame.Kind == "text") {
+                Construction::AddText(state, frame, element, elementText, engine);
+            } else if (frame.Kind == "rectangle" || frame.Kind == "oval" || frame.Kind == "line") {
+                Construction::AddShape(state, frame, element, elementText, engine);
+            } else if (frame.Kind == "image") {
+                Construction::AddPicture(state, frame, element, engine);
+            } else if (frame.Kind == "ziverFill") {
+                Construction::AddLabelFill(state, frame, element, ziver);
+            } else if (IsBarcodeKind(frame.Kind)) {
+                if (auto skipped = Construction::AddBarcode(state, frame, element, elementText, barcodeServices)) {
+                    result.SkippedBarcodes.push_back(std::move(*skipped));
+                }
             }
         }
+        span.Paths.End = state.Paths().size();
+        span.Glyphs.End = state.Glyphs().size();
+        span.Codes.End = state.Codes().size();
+        span.Images.End = state.Images().size();
+        span.Charged = counted.Charged() - chargedBefore;
     }
+    spans->SkippedBarcodes = !result.SkippedBarcodes.empty();
 
     const double widthPt = ValueRules::N(ziver, "widthMM") * PointsPerMM;
     const double heightPt = ValueRules::N(ziver, "heightMM") * PointsPerMM;
-    Construction::ApplyOutputTransforms(state, Core::AuthoringValues::Flag(document, "mirrorsOutput", false),
-                                        Core::AuthoringValues::Flag(document, "invertsOutput", false), widthPt);
+    const bool mirrors = Core::AuthoringValues::Flag(document, "mirrorsOutput", false);
+    const bool inverts = Core::AuthoringValues::Flag(document, "invertsOutput", false);
+    Construction::ApplyOutputTransforms(state, mirrors, inverts, widthPt);
 
     Tamsel::Scene::Content content
         = state.Content(std::move(order), widthPt, heightPt, paper);
+    // Transformed records lie where the spans say but are not what an element builds.
+    if (shared && !mirrors && !inverts) {
+        content.Spans = std::move(spans);
+    }
     // Sheet and printer batches never read a label's digest: it is written and hashed when asked for.
     // A preview's body is never built again, so it is not kept.
     const SceneBody body = SceneBody::Build(document, content);

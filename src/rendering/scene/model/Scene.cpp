@@ -77,6 +77,7 @@ std::unique_ptr<Scene> Scene::Retain(ScenePathList paths) const
     std::uint64_t generation = generation_;
     if (paths) {
         copy.Paths = std::move(paths);
+        copy.Spans.reset();
         generation = NextGeneration();
     }
     // The handle exists before it holds anything, and counts as disposed until every picture is

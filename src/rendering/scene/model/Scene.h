@@ -5,6 +5,7 @@
 #include "rendering/scene/model/DeferredDigest.h"
 #include "rendering/scene/model/GlyphRecord.h"
 #include "rendering/scene/model/InkBox.h"
+#include "rendering/scene/model/SceneElementSpans.h"
 #include "rendering/scene/model/SceneImage.h"
 #include "rendering/scene/model/ScenePath.h"
 #include "rendering/scene/model/ScenePathOutline.h"
@@ -46,6 +47,9 @@ public:
         std::vector<SceneImage> Images = {};
         // Element ids in drawing order; label scenes begin with "$paper" and "$background-image".
         SceneOrder Order = {};
+        // Label scenes built from a shared document; none in page scenes and in handles that draw
+        // other paths.
+        SceneElementSpansPtr Spans = {};
     };
 
     // Takes over one reference on the asset of every image. An image without an asset fails with an
@@ -75,9 +79,10 @@ public:
     const BarcodeRecordList& Codes() const noexcept { return content_.Codes; }
     const std::vector<SceneImage>& Images() const noexcept { return content_.Images; }
     const SceneOrder& Order() const noexcept { return content_.Order; }
+    const SceneElementSpansPtr& Spans() const noexcept { return content_.Spans; }
 
     // A further handle on the same content, each picture with one more reference; with `paths` given,
-    // the new handle draws those paths instead (the digest stays). Fails with ObjectDisposedError
+    // the new handle draws those paths instead (the digest stays, the spans go). Fails with ObjectDisposedError
     // "Scene" on a disposed handle; when an asset cannot be retained, the references already added
     // are dropped again and the failure passes on.
     std::unique_ptr<Scene> Retain(ScenePathList paths = nullptr) const;
