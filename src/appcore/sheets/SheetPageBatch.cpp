@@ -17,14 +17,20 @@ SheetPageBatch::SheetPageBatch(
     : next_(first)
     , batch_(ProgramWorkers::Threads(), first, count,
           [sheetOf = std::move(sheetOf), withSheetPaper, workers = shape.WorkersFor(count)] {
-              // The thread's own session, released when the thread's last page is made.
-              auto shaper = std::make_shared<TextShaper>(workers);
-              return [sheetOf, withSheetPaper, shaper](std::int32_t page) {
-                  return SheetRendering::Build(sheetOf(page), shaper.get(), withSheetPaper);
-              };
+              return WorkerPages(sheetOf, withSheetPaper, workers);
           },
           shape)
 {
+}
+
+std::function<std::unique_ptr<Scene>(std::int32_t)> SheetPageBatch::WorkerPages(
+    const SheetOf& sheetOf, bool withSheetPaper, std::int32_t workers)
+{
+    // The thread's own session, released when the thread's last page is made.
+    auto shaper = std::make_shared<TextShaper>(workers);
+    return [sheetOf, withSheetPaper, shaper](std::int32_t page) {
+        return SheetRendering::Build(sheetOf(page), shaper.get(), withSheetPaper);
+    };
 }
 
 std::unique_ptr<Scene> SheetPageBatch::Page(std::int32_t page)

@@ -26,6 +26,10 @@ public:
     // The scene of `page`, which must be the next one in order; rethrows its failure.
     std::unique_ptr<Scene> Page(std::int32_t page);
 
+    // What one worker thread of `workers` builds pages with: a shaper of its own, released with it.
+    static std::function<std::unique_ptr<Scene>(std::int32_t page)> WorkerPages(
+        const SheetOf& sheetOf, bool withSheetPaper, std::int32_t workers);
+
 private:
     std::int32_t next_;
     OrderedBatch<std::unique_ptr<Scene>> batch_;

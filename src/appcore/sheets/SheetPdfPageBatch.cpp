@@ -1,0 +1,37 @@
+// Sheet pages of a PDF export finished on worker threads and taken in page order.
+#include "appcore/sheets/SheetPdfPageBatch.h"
+
+#include "appcore/work/ProgramWorkers.h"
+#include "rendering/pdf/PdfPageWriter.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace Tamsel {
+
+SheetPdfPageBatch::SheetPdfPageBatch(
+    std::int32_t first, std::int32_t count, SheetPageBatch::SheetOf sheetOf, bool withSheetPaper, BatchThreads shape)
+    : next_(first)
+    , batch_(ProgramWorkers::Threads(), first, count,
+          [sheetOf = std::move(sheetOf), withSheetPaper, workers = shape.WorkersFor(count)] {
+              return [build = SheetPageBatch::WorkerPages(sheetOf, withSheetPaper, workers)](std::int32_t page) {
+                  // The scene and its pictures are given back as soon as the page is written.
+                  const std::unique_ptr<Scene> scene = build(page);
+                  return Orvane::Rendering::PdfPageWriter::Write(*scene);
+              };
+          },
+          shape)
+{
+}
+
+Orvane::Rendering::PdfPage SheetPdfPageBatch::Page(std::int32_t page)
+{
+    if (page != next_) {
+        throw std::logic_error("sheet page " + std::to_string(page) + " asked before page " + std::to_string(next_));
+    }
+    ++next_;
+    return batch_.Take();
+}
+
+}
