@@ -208,10 +208,12 @@ void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows, std::int
 const bool registered = [] {
     for (const Code code : {Code::Ean13, Code::DataMatrix}) {
         for (const std::int32_t rows : {1000, 10'000}) {
-            for (const std::int32_t threads : {1, Tamsel::BatchThreads::Cores()}) {
+            // One worker, a sweep of a few, and one per core.
+            for (const std::int32_t threads : {1, 2, 4, 8, 0}) {
                 const std::string name = std::string("SheetPdfJob/") + (code == Code::Ean13 ? "ean13/" : "datamatrix/")
-                    + std::to_string(rows) + (threads == 1 ? "/1" : "/cores");
-                benchmark::RegisterBenchmark(name.c_str(), SheetPdfJob, code, rows, threads)
+                    + std::to_string(rows) + "/" + (threads == 0 ? "cores" : std::to_string(threads));
+                benchmark::RegisterBenchmark(
+                    name.c_str(), SheetPdfJob, code, rows, threads == 0 ? Tamsel::BatchThreads::Cores() : threads)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->MeasureProcessCPUTime()

@@ -367,8 +367,12 @@ namespace {
                 continue;
             }
             const Geometry::Path& outline = *mark.Outline;
-            mark.Rectangle = Geometry::AsRectangle(outline);
-            if (mark.Rectangle || outline.PointCount() < PdfPageWriter::MinPoints || !outline.IsFinite()) {
+            // A rectangle of that many points is rare, and drawn right as any other outline.
+            if (outline.PointCount() < PdfPageWriter::MinPoints) {
+                mark.Rectangle = Geometry::AsRectangle(outline);
+                continue;
+            }
+            if (!outline.IsFinite()) {
                 continue;
             }
             bool added = false;
