@@ -112,12 +112,12 @@ std::size_t SheetBatchThreadsSettledAt(std::size_t expected)
     return count;
 }
 
-class SheetPageBatchTest : public testing::Test {
+class SheetPdfPageBatchTest : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(std::filesystem::path(DataHome()) / "Ziver Quorin"); }
 };
 
-TEST_F(SheetPageBatchTest, ThePdfIsTheSameOnOneTwoAndEightThreads)
+TEST_F(SheetPdfPageBatchTest, ThePdfIsTheSameOnOneTwoAndEightThreads)
 {
     const std::vector<unsigned char> alone = SheetBatchPdf(1);
     ASSERT_GT(alone.size(), 1000u);
@@ -127,7 +127,7 @@ TEST_F(SheetPageBatchTest, ThePdfIsTheSameOnOneTwoAndEightThreads)
     }
 }
 
-TEST_F(SheetPageBatchTest, ALabelThatDoesNotBuildFailsTheExportAsItDoesAlone)
+TEST_F(SheetPdfPageBatchTest, ALabelThatDoesNotBuildFailsTheExportAsItDoesAlone)
 {
     const std::string alone = SheetBatchFailure(1, 3);
     ASSERT_NE(alone.find("hologram"), std::string::npos) << alone;
@@ -135,7 +135,7 @@ TEST_F(SheetPageBatchTest, ALabelThatDoesNotBuildFailsTheExportAsItDoesAlone)
     EXPECT_EQ(SheetBatchTemporaryFiles(), 0u);
 }
 
-TEST_F(SheetPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
+TEST_F(SheetPdfPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
 {
     const std::size_t threadsBefore = SheetBatchThreads();
     std::stop_source cancel;
@@ -149,7 +149,7 @@ TEST_F(SheetPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
     EXPECT_EQ(SheetBatchTemporaryFiles(), 0u);
 }
 
-TEST_F(SheetPageBatchTest, PagesAreAskedForInOrder)
+TEST_F(SheetPdfPageBatchTest, PagesAreAskedForInOrder)
 {
     SheetPdfPageBatch pages(0, 3, [](std::int32_t page) { return SheetBatchSheet(page); }, true, BatchThreads {.Threads = 2});
     EXPECT_FALSE(pages.Page(0).Content.empty());
