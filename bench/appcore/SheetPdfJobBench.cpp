@@ -1,9 +1,10 @@
 // The sheet job as a new user runs it: a table of distinct products (Cyrillic name, price, EAN-13 or
 // Data Matrix) fixed into a 52 × 29.5 mm label with column variables, 40 labels on each A4 page,
 // exported as one PDF the way the sheet export does it (every page from the sheet rendering, every
-// label through the scene builder, pages drawn by the PDF pipeline), its pages built on one worker
-// thread or on one per core. Wall and CPU time, PDF bytes, peak memory; a refused export is reported
-// with its reason and the pages it reached.
+// label through the scene builder, each page finished as PDF content by the worker that built it and
+// appended by the PDF pipeline), its pages built on one worker thread or on one per core. Wall and
+// CPU time, PDF bytes, peak memory; a refused export is reported with its reason and the pages it
+// reached.
 // Run one case per process, so that the peak memory is that case's own:
 //   build/bin/bench_appcore --benchmark_filter='^SheetPdfJob/ean13/1000/1/'   (or .../cores/)
 // With ZQ_SHEET_JOB_OUT set to a folder, the rows go there as <kind>-<rows>.csv (for other label
@@ -11,7 +12,7 @@
 #include "rendering/SceneConstructionLabels.h"
 #include "support/ProductRows.h"
 
-#include "appcore/sheets/SheetPageBatch.h"
+#include "appcore/sheets/SheetPdfPageBatch.h"
 #include "core/document/DocumentFields.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "sheet/SheetLayout.h"
@@ -179,7 +180,7 @@ void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows, std::int
     std::size_t pdfBytes = 0;
     for (auto _ : state) {
         try {
-            Tamsel::SheetPageBatch batch(
+            Tamsel::SheetPdfPageBatch batch(
                 0, pages, [&](std::int32_t page) { return Sheet(format, label, table, page); }, true,
                 {.Threads = threads});
             const std::vector<unsigned char> pdf = Tamsel::OutputFormats::PDFPagesAsync(
@@ -207,10 +208,12 @@ void SheetPdfJob(benchmark::State& state, Code code, std::int32_t rows, std::int
 const bool registered = [] {
     for (const Code code : {Code::Ean13, Code::DataMatrix}) {
         for (const std::int32_t rows : {1000, 10'000}) {
-            for (const std::int32_t threads : {1, Tamsel::BatchThreads::Cores()}) {
+            // One worker, a sweep of a few, and one per core.
+            for (const std::int32_t threads : {1, 2, 4, 8, 0}) {
                 const std::string name = std::string("SheetPdfJob/") + (code == Code::Ean13 ? "ean13/" : "datamatrix/")
-                    + std::to_string(rows) + (threads == 1 ? "/1" : "/cores");
-                benchmark::RegisterBenchmark(name.c_str(), SheetPdfJob, code, rows, threads)
+                    + std::to_string(rows) + "/" + (threads == 0 ? "cores" : std::to_string(threads));
+                benchmark::RegisterBenchmark(
+                    name.c_str(), SheetPdfJob, code, rows, threads == 0 ? Tamsel::BatchThreads::Cores() : threads)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->MeasureProcessCPUTime()

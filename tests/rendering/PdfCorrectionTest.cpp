@@ -1,4 +1,4 @@
-// The page-box correction: the update it appends to real Cairo output and to hand-written files,
+// The page-box correction: the update it appends to the document writer's output and to hand-written files,
 // and its refusals of damaged, foreign and over-large files.
 #include "PdfCorrectionTestFiles.h"
 
@@ -30,10 +30,10 @@ std::unique_ptr<Tamsel::Scene> BoxScene(double widthPt, double heightPt)
         .Order = {"box"}});
 }
 
-std::string CairoLabel()
+std::string WrittenLabel()
 {
     const auto scene = BoxScene(LabelPage.Width, LabelPage.Height);
-    return FromCairo({scene.get()});
+    return FromWriter({scene.get()});
 }
 
 // Three pages, the page tree and a content stream that mentions "/Type /Page"; /Size 10.
@@ -44,19 +44,19 @@ std::vector<std::string> ThreePages()
         Stream("1 0 0 rg"), "<< /Creator (hand) >>"};
 }
 
-TEST(PdfCorrection, CairoPagesGetTheExactBoxAndAShiftByTheChangeInHeight)
+TEST(PdfCorrection, WrittenPagesGetTheExactBoxAndAShiftByTheChangeInHeight)
 {
-    const std::string original = CairoLabel();
-    // Cairo's page is the label rounded up to whole points.
-    const std::string cairoHeight = Find(original, R"(/MediaBox \[ 0 0 [\d.]+ ([\d.]+) \])");
-    ASSERT_EQ(cairoHeight, "114");
+    const std::string original = WrittenLabel();
+    // The written page is the label rounded up to whole points.
+    const std::string writtenHeight = Find(original, R"(/MediaBox \[0 0 [\d.]+ ([\d.]+)\])");
+    ASSERT_EQ(writtenHeight, "114");
     const std::string corrected = Corrected(original, {LabelPage});
 
-    ASSERT_EQ(corrected.substr(0, original.size()), original) << "Cairo's bytes stay as they are";
+    ASSERT_EQ(corrected.substr(0, original.size()), original) << "the written bytes stay as they are";
     const std::string update = corrected.substr(original.size());
     EXPECT_NE(update.find("/MediaBox [0 0 164.409448819 113.385826772]"), std::string::npos) << update;
     const std::string shift
-        = "q\n1 0 0 1 0 " + Orvane::Rendering::Geometry::WriterNumber(LabelPage.Height - std::stod(cairoHeight)) + " cm\n";
+        = "q\n1 0 0 1 0 " + Orvane::Rendering::Geometry::WriterNumber(LabelPage.Height - std::stod(writtenHeight)) + " cm\n";
     EXPECT_NE(update.find("<< /Length " + std::to_string(shift.size()) + " >>\nstream\n" + shift + "endstream\n"),
         std::string::npos)
         << update;
@@ -180,7 +180,7 @@ std::string WithStartXref(const std::string& pdf, const std::string& value)
 
 TEST(PdfCorrection, DamagedFilesAreRefused)
 {
-    const std::string original = CairoLabel();
+    const std::string original = WrittenLabel();
     const std::size_t table = original.rfind("\nxref\n") + 1;
     const std::string size = "/Size " + Find(original, R"(/Size (\d+))");
     const std::string subsection = "xref\n0 " + Find(original, R"(/Size (\d+))");
@@ -245,7 +245,7 @@ TEST(PdfCorrection, DamagedFilesAreRefused)
 
 TEST(PdfCorrection, NumbersBeyondTheirTypesOverflow)
 {
-    const std::string original = CairoLabel();
+    const std::string original = WrittenLabel();
     EXPECT_THROW(Corrected(WithStartXref(original, "99999999999999999999"), {LabelPage}), std::overflow_error);
     const std::string size = "/Size " + Find(original, R"(/Size (\d+))");
     EXPECT_THROW(Corrected(ReplaceFirst(original, size, "/Size 4294967296"), {LabelPage}), std::overflow_error);
@@ -253,7 +253,7 @@ TEST(PdfCorrection, NumbersBeyondTheirTypesOverflow)
 
 TEST(PdfCorrection, TrailingWhiteSpaceAfterTheEndIsAccepted)
 {
-    EXPECT_NO_THROW(Corrected(CairoLabel() + "\r\n \n", {LabelPage}));
+    EXPECT_NO_THROW(Corrected(WrittenLabel() + "\r\n \n", {LabelPage}));
 }
 
 TEST(PdfCorrection, AFileOfExactly64MiBIsReadButNotExtended)
@@ -273,7 +273,7 @@ TEST(PdfCorrection, CancellationStopsBeforeTheFirstObject)
 {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(Corrected(CairoLabel(), {LabelPage}, stop.get_token()), Tamsel::CancelledError);
+    EXPECT_THROW(Corrected(WrittenLabel(), {LabelPage}, stop.get_token()), Tamsel::CancelledError);
 }
 
 TEST(PdfCorrection, LinesAreBoundedAndLoseTheirCarriageReturns)

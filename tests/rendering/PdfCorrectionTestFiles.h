@@ -1,9 +1,10 @@
-// PDF files for the page-box correction tests: written by hand object by object, or by Cairo.
+// PDF files for the page-box correction tests: written by hand object by object, or by the document writer.
 #pragma once
 
 #include "PdfTestSupport.h"
 
-#include "rendering/pdf/CairoPdfDocument.h"
+#include "rendering/pdf/PdfDocumentWriter.h"
+#include "rendering/pdf/PdfPageWriter.h"
 #include "rendering/pdf/ControlledPdfFile.h"
 #include "rendering/pdf/PdfCappedStream.h"
 #include "platform/ReadWriteFile.h"
@@ -50,22 +51,20 @@ inline std::string Stream(const std::string& data)
     return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
-// What Cairo writes for the scenes, before any correction.
-inline std::string FromCairo(const std::vector<const Tamsel::Scene*>& scenes)
+// What the document writer writes for the scenes, before any correction.
+inline std::string FromWriter(const std::vector<const Tamsel::Scene*>& scenes)
 {
     TempFolder folder;
-    Orvane::Platform::ReadWriteFile file = Orvane::Platform::ReadWriteFile::CreateNew(folder.Path("cairo.pdf"));
+    Orvane::Platform::ReadWriteFile file = Orvane::Platform::ReadWriteFile::CreateNew(folder.Path("written.pdf"));
     Tamsel::PdfCappedStream stream(file);
-    {
-        Orvane::Rendering::CairoPdfDocument document(stream);
-        for (const Tamsel::Scene* scene : scenes) {
-            document.AddPage(*scene);
-        }
-        document.Close();
+    Orvane::Rendering::PdfDocumentWriter document(stream);
+    for (const Tamsel::Scene* scene : scenes) {
+        document.Add(Orvane::Rendering::PdfPageWriter::Write(*scene));
     }
+    document.Close();
     stream.ThrowIfFailed();
     file.Close();
-    return TempFolder::Read(folder.Path("cairo.pdf"));
+    return TempFolder::Read(folder.Path("written.pdf"));
 }
 
 // The file after the correction for these sizes; the correction's failure passes on.

@@ -6,6 +6,7 @@
 #include "platform/IoError.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/pdf/OutputDispatch.h"
+#include "rendering/pdf/PdfPageWriter.h"
 #include "rendering/pdf/PdfPipeline.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,28 @@ TEST(PdfPipeline, EveryPageHasItsScenesBoxesInOrder)
     for (const auto& scene : scenes) {
         EXPECT_FALSE(scene->Disposed()) << "the caller's scenes stay the caller's";
     }
+}
+
+TEST(PdfPipeline, PagesFinishedElsewhereGiveTheFileTheirScenesGive)
+{
+    // Pictures and translucent paint as well, which the finished page carries by name.
+    std::vector<std::unique_ptr<Tamsel::Scene>> scenes;
+    scenes.push_back(Marked(58 * Mm, 40 * Mm, "#80ff0000"));
+    scenes.push_back(MakeScene({.WidthPt = 60,
+        .HeightPt = 60,
+        .Images = {Placed("picture", Picture(2, 2, {0xffff0000, 0x8000ff00, 0xff0000ff, 0xffffffff}), 10, 10, 40, 40)},
+        .Order = {"picture"}}));
+    scenes.push_back(Marked(210 * Mm, 297 * Mm));
+    PdfTestSupport::Workspace workspace;
+    const std::vector<unsigned char> fromScenes = PdfPipeline::PdfFile({.PageCount = 3,
+        .Pages = [&](std::int32_t page) { return scenes[std::size_t(page)]->Retain(); },
+        .Environment = workspace.Factory()});
+    const std::vector<unsigned char> finished = PdfPipeline::PdfFile({.PageCount = 3,
+        .FinishedPages =
+            [&](std::int32_t page) { return Orvane::Rendering::PdfPageWriter::Write(*scenes[std::size_t(page)]); },
+        .Environment = workspace.Factory()});
+    EXPECT_TRUE(finished == fromScenes);
+    EXPECT_EQ(PdfTestSupport::Open(finished).Pages(), 3);
 }
 
 TEST(PdfPipeline, PagesRenderBackWithTheDrawingAtItsPlace)

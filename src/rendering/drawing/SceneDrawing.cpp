@@ -73,8 +73,7 @@ namespace {
         }
 
         // The parts of one element, with nothing of their paint left on the canvas afterwards.
-        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars, MaskedFills& masks,
-            RepeatedShapes* shapes) const
+        void Draw(cairo_t* canvas, std::string_view elementId, bool crispLimitedBars, MaskedFills& masks) const
         {
             const auto found = parts_.find(elementId);
             if (found == parts_.end()) {
@@ -83,11 +82,11 @@ namespace {
             const Cairo::SavedState state(canvas);
             RectangleFills rectangles(canvas);
             for (const Tamsel::ScenePath* path : found->second.Paths) {
-                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles, masks, shapes);
+                ElementDrawing::Path(canvas, *path, crispLimitedBars, rectangles, masks);
             }
             rectangles.Flush();
             for (const Tamsel::SceneImage* image : found->second.Images) {
-                ElementDrawing::Image(canvas, *image, shapes);
+                ElementDrawing::Image(canvas, *image);
             }
         }
 
@@ -120,7 +119,7 @@ namespace {
     }
 
     void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* keptMasks,
-        RepeatedShapes* shapes, const SceneDrawing::CanvasOptions& options = {})
+        const SceneDrawing::CanvasOptions& options = {})
     {
         RequireLive(scene);
         Cairo::Require(cairo_status(canvas));
@@ -155,7 +154,7 @@ namespace {
                     || (!options.ClipToPaper && elementId == PaperBackgroundId)
                     || Outside(scene, elementId, options.Within);
                 if (!skipped) {
-                    parts.Draw(canvas, elementId, crispLimitedBars, masks, shapes);
+                    parts.Draw(canvas, elementId, crispLimitedBars, masks);
                 }
             }
             if (!overlaid) {
@@ -169,18 +168,13 @@ namespace {
 
 void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks)
 {
-    DrawScene(canvas, scene, crispLimitedBars, masks, nullptr);
+    DrawScene(canvas, scene, crispLimitedBars, masks);
 }
 
 void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks,
     const CanvasOptions& options)
 {
-    DrawScene(canvas, scene, crispLimitedBars, masks, nullptr, options);
-}
-
-void SceneDrawing::Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes)
-{
-    DrawScene(canvas, scene, crispLimitedBars, nullptr, &shapes);
+    DrawScene(canvas, scene, crispLimitedBars, masks, options);
 }
 
 void SceneDrawing::DrawElement(
@@ -190,7 +184,7 @@ void SceneDrawing::DrawElement(
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
     MaskedFills fills(canvas, masks);
-    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, fills, nullptr);
+    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, fills);
     Cairo::Require(cairo_status(canvas));
 }
 

@@ -3,7 +3,6 @@
 
 #include "core/measures/Units.h"
 #include "rendering/drawing/CoverageMaskCache.h"
-#include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <cairo.h>
@@ -85,10 +84,6 @@ public:
     };
     static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* masks,
         const CanvasOptions& options);
-
-    // Draw for a page of a vector document: the outlines that `shapes` met before in the document
-    // are painted from its patterns, and pictures are shared so that the document holds each once.
-    static void Draw(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, RepeatedShapes& shapes);
 
     // Draws the paths and the pictures that are not hidden of one element, unclipped by the scene.
     static void DrawElement(cairo_t* canvas, const Tamsel::Scene& scene, std::string_view elementId,

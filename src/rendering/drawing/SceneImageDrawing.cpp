@@ -37,7 +37,7 @@ void ClipTo(cairo_t* canvas, const Geometry::Path& outline)
     cairo_clip(canvas);
 }
 
-void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShapes* shapes)
+void Image(cairo_t* canvas, const Tamsel::SceneImage& image)
 {
     const RasterImage* picture = image.Asset ? image.Asset->Image() : nullptr;
     if (picture == nullptr) {
@@ -53,9 +53,6 @@ void Image(cairo_t* canvas, const Tamsel::SceneImage& image, const RepeatedShape
     // outward so that the picture's border is not blended with transparency.
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-    if (shapes != nullptr) {
-        RepeatedShapes::SharePicture(surface.get(), pattern.get(), *image.Asset);
-    }
 
     const Cairo::SavedState state(canvas);
     if (image.ClipSvg) {

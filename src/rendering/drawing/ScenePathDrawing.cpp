@@ -17,7 +17,7 @@ namespace {
 }
 
 void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars, RectangleFills& rectangles,
-    MaskedFills& masks, RepeatedShapes* shapes)
+    MaskedFills& masks)
 {
     std::shared_ptr<const Geometry::Path> outline = path.Outline();
     const bool crisp = crispLimitedBars && path.Kind == LimitedBarKind && Geometry::AsRectangle(*outline).has_value();
@@ -27,9 +27,6 @@ void Path(cairo_t* canvas, const Tamsel::ScenePath& path, bool crispLimitedBars,
         return;
     }
     rectangles.Flush();
-    if (shapes != nullptr && shapes->Paint(canvas, path, *outline, argb)) {
-        return;
-    }
     if (path.StrokeWidth <= 0 && masks.Fill(outline, argb, antialias)) {
         return;
     }

@@ -1,4 +1,4 @@
-// Exact page boxes for a finished PDF: one incremental update appended after what Cairo wrote.
+// Exact page boxes for a finished PDF: one incremental update appended after what the writer wrote.
 #include "rendering/pdf/ControlledPdfFile.h"
 
 #include "core/services/TamselError.h"
@@ -40,7 +40,7 @@ namespace {
         return buffer;
     }
 
-    // The height Cairo wrote: digits and points only, so no sign, exponent or separator to read.
+    // The height the writer wrote: digits and points only, so no sign, exponent or separator to read.
     double ParseHeight(std::string_view text)
     {
         double value = 0;

@@ -1,4 +1,4 @@
-// Exact page boxes for a finished PDF: one incremental update appended after what Cairo wrote.
+// Exact page boxes for a finished PDF: one incremental update appended after what the writer wrote.
 #pragma once
 
 #include "platform/ReadWriteFile.h"
@@ -15,10 +15,10 @@ struct PdfPageSize {
     double Height = 0;
 };
 
-// Cairo writes page sizes in single precision and prints them with few decimals. The update gives
+// The writer gives each page its size in single precision rounded up to whole points. The update gives
 // each page object a copy whose /MediaBox is the exact size, with its content wrapped in two new
 // streams that move the drawing by the change in height, so that it keeps its place at the top-left
-// corner. Cairo's bytes stay as they are. Only what Cairo writes is read: a classic cross-reference
+// corner. The written bytes stay as they are. Only what the writer writes is read: a classic cross-reference
 // table, a trailer with /Size, page objects of generation 0 with a /MediaBox from 0 0 and a single
 // /Contents reference; anything else is refused. Refusals are TamselError with an empty field:
 // "OUTPUT_LIMIT" (an empty file, one over 64 MiB, no sizes, or an update that would pass 64 MiB),

@@ -35,13 +35,13 @@ std::vector<unsigned char> OutputFormats::PDF(std::span<const Scene* const> scen
 }
 
 std::vector<unsigned char> OutputFormats::PDFPagesAsync(std::int32_t pageCount,
-    const Orvane::Rendering::PdfPipeline::PageProvider& pages, Orvane::Rendering::IPdfScheduler& scheduler,
+    const Orvane::Rendering::PdfPipeline::FinishedPageProvider& pages, Orvane::Rendering::IPdfScheduler& scheduler,
     std::stop_token cancellation, std::function<void(std::int32_t)> progress,
     std::function<void(Orvane::Platform::ReadWriteFile&)> opened)
 {
     Orvane::Rendering::PdfPipeline::Request request;
     request.PageCount = pageCount;
-    request.Pages = pages;
+    request.FinishedPages = pages;
     request.Environment = EnvironmentFactory();
     request.Background = &scheduler;
     request.Cancellation = std::move(cancellation);

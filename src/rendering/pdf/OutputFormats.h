@@ -28,10 +28,10 @@ public:
     // OutputDispatch::PDF with a new environment for the document.
     static std::vector<unsigned char> PDF(std::span<const Scene* const> scenes);
 
-    // A PDF of pages made one by one, in the background of the scheduler's thread; the pipeline
-    // owns and disposes every scene the provider gives.
+    // A PDF of pages made ready one by one (on worker threads), written in the background of the
+    // scheduler's thread.
     static std::vector<unsigned char> PDFPagesAsync(std::int32_t pageCount,
-        const Orvane::Rendering::PdfPipeline::PageProvider& pages, Orvane::Rendering::IPdfScheduler& scheduler,
+        const Orvane::Rendering::PdfPipeline::FinishedPageProvider& pages, Orvane::Rendering::IPdfScheduler& scheduler,
         std::stop_token cancellation, std::function<void(std::int32_t)> progress,
         std::function<void(Orvane::Platform::ReadWriteFile&)> opened = {});
 

@@ -1,4 +1,4 @@
-// The write-only, capped stream between Cairo's PDF writer and the temporary file.
+// The write-only, capped stream between the PDF writer and the temporary file.
 #include "rendering/pdf/PdfCappedStream.h"
 
 #include "core/services/TamselError.h"

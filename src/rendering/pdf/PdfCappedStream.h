@@ -1,5 +1,5 @@
-// The write-only stream between Cairo's PDF writer and the temporary file: a size cap, and no
-// failure ever thrown back into the writer.
+// The write-only stream between the PDF writer and the temporary file: a size cap, and no failure
+// ever thrown back into the writer.
 #pragma once
 
 #include "platform/ReadWriteFile.h"
@@ -10,7 +10,7 @@
 
 namespace Tamsel {
 
-// Cairo calls Write from its own C code, where an exception must not pass. A failure of the file is
+// The writer writes on without checking each call. A failure of the file is
 // kept instead and the cap only stops writing; the pipeline asks ThrowIfFailed after every page and
 // after closing the document. Nothing can be read back or sought through this stream.
 class PdfCappedStream {

@@ -5,10 +5,11 @@
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
 #include "platform/FileSystem.h"
-#include "rendering/pdf/CairoPdfDocument.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/pdf/ControlledPdfFile.h"
 #include "rendering/pdf/PdfCappedStream.h"
+#include "rendering/pdf/PdfDocumentWriter.h"
+#include "rendering/pdf/PdfPageWriter.h"
 
 #include <limits>
 #include <optional>
@@ -28,7 +29,7 @@ namespace {
     }
 
     // What one document holds in memory while it is made: the output's share, each page while it is
-    // drawn, each picture once, and the shapes the document writes once.
+    // drawn, each picture once, and the forms the document writes once.
     class DocumentBudget {
     public:
         explicit DocumentBudget(std::int32_t pageCount)
@@ -37,31 +38,23 @@ namespace {
             accounting_.Reserve(pageCount * PdfPipeline::BytesPerPage);
         }
 
-        // The page's paths and glyphs, held from here until ReleasePage: once the page is written into
-        // the file, neither the scene nor Cairo's record of the page is kept.
-        std::int64_t ChargePage(const Tamsel::Scene& scene)
-        {
-            std::int64_t bytes = 128 * static_cast<std::int64_t>(scene.Glyphs() ? scene.Glyphs()->size() : 0);
-            for (const Tamsel::ScenePath& path : *scene.Paths()) {
-                bytes += path.HeldBytes();
-            }
-            accounting_.Reserve(bytes);
-            return bytes;
-        }
+        // The page's paths and glyphs (PdfPageWriter::Charge), held from here until ReleasePage: once
+        // the page is written into the file, neither its scene nor its content is kept.
+        void ChargePage(std::int64_t bytes) { accounting_.Reserve(bytes); }
 
         void ReleasePage(std::int64_t bytes) { accounting_.Release(bytes); }
 
         // The document keeps each picture until it is closed.
-        void ChargePictures(const Tamsel::Scene& scene)
+        void ChargePictures(const std::vector<PdfPage::PictureCharge>& pictures)
         {
-            for (const Tamsel::SceneImage& image : scene.Images()) {
-                if (pictures_.insert(image.Asset->Hash()).second) {
-                    accounting_.Reserve(image.Asset->DecodedBytes());
+            for (const PdfPage::PictureCharge& picture : pictures) {
+                if (pictures_.insert(picture.Key).second) {
+                    accounting_.Reserve(picture.Bytes);
                 }
             }
         }
 
-        // Brings the charge for the document's repeated shapes to what they hold now.
+        // Brings the charge for the forms the document knows to what they hold now.
         void HoldShapes(std::int64_t bytes)
         {
             if (bytes > shapes_) {
@@ -90,6 +83,24 @@ namespace {
         return bytes;
     }
 
+    // The page from the request's provider; a scene is charged while it is written into its page and
+    // disposed right after, also when that fails.
+    PdfPage NextPage(const PdfPipeline::Request& request, std::int32_t page, DocumentBudget& budget)
+    {
+        if (request.FinishedPages) {
+            return request.FinishedPages(page);
+        }
+        const std::unique_ptr<Tamsel::Scene> scene = request.Pages(page);
+        if (!scene) {
+            throw Tamsel::InvalidOperationError("The page provider gave no scene");
+        }
+        const std::int64_t charge = PdfPageWriter::Charge(*scene);
+        budget.ChargePage(charge);
+        PdfPage finished = PdfPageWriter::Write(*scene);
+        budget.ReleasePage(charge);
+        return finished;
+    }
+
     std::vector<unsigned char> WriteDocument(Platform::ReadWriteFile& file, const PdfPipeline::Request& request)
     {
         std::vector<Tamsel::PdfPageSize> pageSizes;
@@ -97,35 +108,29 @@ namespace {
         DocumentBudget budget(request.PageCount);
 
         Tamsel::PdfCappedStream stream(file);
-        {
-            CairoPdfDocument document(stream);
-            if (request.Opened) {
-                request.Opened(file);
-            }
-            for (std::int32_t page = 0; page < request.PageCount; ++page) {
-                StopWhenCancelled(request.Cancellation);
-                std::unique_ptr<Tamsel::Scene> scene = request.Pages(page);
-                if (!scene) {
-                    throw Tamsel::InvalidOperationError("The page provider gave no scene");
-                }
-                const std::int64_t pageBytes = budget.ChargePage(*scene);
-                budget.ChargePictures(*scene);
-                pageSizes.push_back({scene->WidthPt(), scene->HeightPt()});
-                document.AddPage(*scene);
-                stream.ThrowIfFailed();
-                budget.HoldShapes(document.RepeatedShapeBytes());
-                budget.ReleasePage(pageBytes);
-                scene.reset();
-                if (request.Progress) {
-                    request.Progress(page + 1);
-                }
-                if (request.Background) {
-                    request.Background->Yield();
-                }
-            }
-            document.Close();
-            stream.ThrowIfFailed();
+        PdfDocumentWriter document(stream);
+        if (request.Opened) {
+            request.Opened(file);
         }
+        for (std::int32_t page = 0; page < request.PageCount; ++page) {
+            StopWhenCancelled(request.Cancellation);
+            const PdfPage finished = NextPage(request, page, budget);
+            budget.ChargePage(finished.SceneCharge);
+            budget.ChargePictures(finished.PictureCharges);
+            pageSizes.push_back({finished.WidthPt, finished.HeightPt});
+            document.Add(finished);
+            stream.ThrowIfFailed();
+            budget.HoldShapes(document.HeldBytes());
+            budget.ReleasePage(finished.SceneCharge);
+            if (request.Progress) {
+                request.Progress(page + 1);
+            }
+            if (request.Background) {
+                request.Background->Yield();
+            }
+        }
+        document.Close();
+        stream.ThrowIfFailed();
         StopWhenCancelled(request.Cancellation);
 
         const auto correct = [&] { Tamsel::ControlledPdfFile::Append(file, pageSizes, request.Cancellation); };

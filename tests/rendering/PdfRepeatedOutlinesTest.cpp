@@ -1,23 +1,20 @@
-// Outlines and pictures that recur in a PDF: written once for the whole document and placed wherever
-// they recur, on pages that look like the scene's own raster; what is met once stays in place, and
-// what is kept for the document stays within its bounds.
+// Outlines and pictures that recur in a PDF: an outline a page fills more than once is one form for
+// the whole document, placed wherever it recurs, a picture is written once, and every page looks like
+// the scene's own raster; the numbers of the content and rectangles kept in their direction.
 #include "PdfTestSupport.h"
 
-#include "rendering/drawing/RepeatedShapes.h"
 #include "rendering/pdf/OutputDispatch.h"
+#include "rendering/pdf/PdfContentText.h"
 
-#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
 using namespace SceneDrawingTestScenes;
 namespace Geometry = Orvane::Rendering::Geometry;
 using Orvane::Rendering::OutputDispatch;
-using Orvane::Rendering::RepeatedShapes;
 
 constexpr double ComparisonDpi = 288;
 
@@ -59,7 +56,7 @@ std::vector<unsigned char> Pdf(const std::vector<std::unique_ptr<Tamsel::Scene>>
     return OutputDispatch::PDF(pointers, workspace.Factory());
 }
 
-TEST(RepeatedShapes, OutlinesMetAgainShareOnePatternAndEveryPageLooksLikeItsRaster)
+TEST(PdfRepeatedOutlines, OutlinesFilledAgainShareOneFormAndEveryPageLooksLikeItsRaster)
 {
     // Places with fractions that single precision rounds differently at every one.
     const auto line = [](float y, int count, float width = 6) {
@@ -78,24 +75,30 @@ TEST(RepeatedShapes, OutlinesMetAgainShareOnePatternAndEveryPageLooksLikeItsRast
         std::vector<std::vector<Tamsel::ScenePath>> pages;
         std::size_t forms;
     };
+    // A square frame as two rectangles, the inner one the other way round: under non-zero winding
+    // its middle stays empty.
+    const auto frame = [] {
+        Tamsel::ScenePath path = Fill("text", "M 10 10 L 40 10 L 40 40 L 10 40 Z M 20 20 L 20 30 L 30 30 L 30 20 Z");
+        return path;
+    };
     const std::vector<Case> cases{
         {"one letter at twelve places on three pages", {line(5.3f, 4), line(17.9f, 4), line(40.1f, 4)}, 1},
         {"a letter met once", {line(5.3f, 1)}, 0},
-        {"one letter in two colours, each met once",
-            {{Letter(10.1f, 10.2f), Letter(40.3f, 30.4f, 6, "#ffcc0000")}}, 0},
-        {"one letter in two colours, each met twice",
-            {{Letter(10.1f, 10.2f), Letter(40.3f, 30.4f, 6, "#ffcc0000")},
-                {Letter(70.1f, 10.2f), Letter(90.3f, 20.4f, 6, "#ffcc0000")}},
-            2},
+        {"a letter once on each of two pages", {line(5.3f, 1), line(17.9f, 1)}, 0},
+        {"one letter in two colours, the form taking the ink of each place",
+            {{Letter(10.1f, 10.2f), Letter(40.3f, 30.4f, 6, "#ffcc0000")}}, 1},
+        {"one translucent letter twice", {{Letter(10.1f, 10.2f, 6, "#800000cc"), Letter(40.3f, 30.4f, 6, "#800000cc")}},
+            1},
         {"a letter a hundredth of a point wider, twice each", {both(line(5.3f, 2), line(30.7f, 2, 6.01f))}, 2},
         {"a letter a thousandth of a point wider is the same letter", {both(line(5.3f, 1), line(30.7f, 1, 6.001f))},
             1},
-        {"the letter stroked and filled, twice each",
+        {"the letter stroked and filled, twice each: strokes stay in place",
             {{Letter(10.1f, 10.2f), Stroked(Letter(40.3f, 30.4f)), Letter(70.1f, 10.2f), Stroked(Letter(90.3f, 20.4f))}},
-            2},
+            1},
         {"a rectangle at many places",
             {{Fill("text", RectSvg(1, 1, 5, 5)), Fill("text", RectSvg(11, 1, 15, 5)), Fill("text", RectSvg(21, 1, 25, 5))}},
             0},
+        {"a frame of two rectangles in opposite directions", {{frame()}}, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -113,7 +116,7 @@ TEST(RepeatedShapes, OutlinesMetAgainShareOnePatternAndEveryPageLooksLikeItsRast
     }
 }
 
-TEST(RepeatedShapes, APictureOnEveryPageIsWrittenOnce)
+TEST(PdfRepeatedOutlines, APictureOnEveryPageIsWrittenOnce)
 {
     const auto solid = [](std::uint32_t argb, const std::string& hash) {
         Orvane::Rendering::RasterImage image(4, 4);
@@ -142,45 +145,41 @@ TEST(RepeatedShapes, APictureOnEveryPageIsWrittenOnce)
     }
 }
 
-// A jagged ring of 1,000 points, a hundredth of a point wider for every n.
-Tamsel::ScenePath RingPath(int n)
+TEST(PdfRepeatedOutlines, NumbersAreWrittenToAThousandth)
 {
-    Geometry::Path ring;
-    for (int i = 0; i < 1000; ++i) {
-        const double angle = 2 * std::numbers::pi * i / 1000;
-        const double radius = 20 + 0.01 * n + double((i * 7 + n * 13) % 17) / 4;
-        const Geometry::PointF point{float(50 + radius * std::cos(angle)), float(50 + radius * std::sin(angle))};
-        if (i == 0) {
-            ring.MoveTo(point);
-        } else {
-            ring.LineTo(point);
-        }
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case row : {Case {0, "0 "}, Case {-0.0004, "0 "}, Case {1.0005, "1.001 "}, Case {-1.0005, "-1.001 "},
+             Case {12.3f, "12.3 "}, Case {595.2755905511812, "595.276 "}, Case {0.04, "0.04 "}, Case {-7, "-7 "},
+             Case {1e12, "1000000000000 "}}) {
+        SCOPED_TRACE(row.value);
+        Orvane::Rendering::PdfContentText text;
+        text.Number(row.value);
+        EXPECT_EQ(text.Text(), row.text);
     }
-    ring.Close();
-    return Fill("ring", Geometry::WriteSvgPathData(ring));
+    Orvane::Rendering::PdfContentText text;
+    EXPECT_THROW(text.Number(std::nan("")), std::exception);
 }
 
-TEST(RepeatedShapes, WhatIsKeptForTheDocumentStaysWithinItsBounds)
+TEST(PdfRepeatedOutlines, RectangleContoursBecomeRectanglesInTheirOwnDirection)
 {
-    // Every ring met twice in a row: patterns until their bound is reached, then rings that stay
-    // sightings, more of them than the sightings' bound holds.
-    const auto ignore = [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; };
-    const auto surface = Orvane::Rendering::Cairo::Own(cairo_pdf_surface_create_for_stream(ignore, nullptr, 200, 200));
-    const auto canvas = Orvane::Rendering::Cairo::Own(cairo_create(surface.get()));
-    constexpr int Rings = 1000;
-    RepeatedShapes shapes;
-    int painted = 0;
-    for (int n = 0; n < Rings; ++n) {
-        const Tamsel::ScenePath ring = RingPath(n);
-        for (int meeting = 0; meeting < 2; ++meeting) {
-            painted += shapes.Paint(canvas.get(), ring, *ring.Outline(), 0xff000000) ? 1 : 0;
-        }
-        ASSERT_LE(shapes.HeldBytes(), RepeatedShapes::MaxPatternBytes + RepeatedShapes::MaxSightingBytes);
+    struct Case {
+        const char* path;
+        const char* text;
+    };
+    for (const Case row : {Case {"M 1 2 L 4 2 L 4 6 L 1 6 Z", "1 2 3 4 re\n"},
+             // Down first: the same contour from its last corner, so the width turns negative.
+             Case {"M 1 2 L 1 6 L 4 6 L 4 2 Z", "4 2 -3 4 re\n"}, Case {"M 1 2 L 4 2 L 4 6 L 1 6 L 1 2 Z", "1 2 3 4 re\n"},
+             // Not closed, or a side askew: written as it is.
+             Case {"M 1 2 L 4 2 L 4 6 L 1 6", "1 2 m\n4 2 l\n4 6 l\n1 6 l\n"},
+             Case {"M 1 2 L 4 2 L 5 6 L 1 6 Z", "1 2 m\n4 2 l\n5 6 l\n1 6 l\nh\n"}}) {
+        SCOPED_TRACE(row.path);
+        Orvane::Rendering::PdfContentText text;
+        text.Path(*Fill("x", row.path).Outline(), 0, 0);
+        EXPECT_EQ(text.Text(), row.text);
     }
-    EXPECT_GT(shapes.Patterns(), 0u);
-    EXPECT_LT(shapes.Patterns(), std::size_t(Rings)) << "the patterns' bound was reached";
-    EXPECT_EQ(std::size_t(painted), shapes.Patterns()) << "a ring is painted from a pattern only once it has one";
-    EXPECT_EQ(cairo_status(canvas.get()), CAIRO_STATUS_SUCCESS);
 }
 
 }

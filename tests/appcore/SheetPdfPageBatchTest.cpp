@@ -3,7 +3,7 @@
 // at work and no file.
 #include "BarcodePreflightTestSupport.h"
 
-#include "appcore/sheets/SheetPageBatch.h"
+#include "appcore/sheets/SheetPdfPageBatch.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "rendering/pdf/PdfScheduler.h"
@@ -27,7 +27,7 @@ namespace {
 using namespace PreflightTests;
 using Orvane::SheetComposition::SheetLayout;
 using Tamsel::BatchThreads;
-using Tamsel::SheetPageBatch;
+using Tamsel::SheetPdfPageBatch;
 
 constexpr std::int32_t SheetBatchPages = 6;
 
@@ -63,7 +63,7 @@ std::vector<unsigned char> SheetBatchPdf(
     std::int32_t threads, std::int32_t brokenPage = -1, std::stop_token cancellation = {},
     std::function<void(std::int32_t)> progress = {})
 {
-    SheetPageBatch pages(0, SheetBatchPages, [brokenPage](std::int32_t page) { return SheetBatchSheet(page, brokenPage); },
+    SheetPdfPageBatch pages(0, SheetBatchPages, [brokenPage](std::int32_t page) { return SheetBatchSheet(page, brokenPage); },
                          true, BatchThreads {.Threads = threads});
     SheetBatchInlineScheduler scheduler;
     return Tamsel::OutputFormats::PDFPagesAsync(
@@ -112,12 +112,12 @@ std::size_t SheetBatchThreadsSettledAt(std::size_t expected)
     return count;
 }
 
-class SheetPageBatchTest : public testing::Test {
+class SheetPdfPageBatchTest : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(std::filesystem::path(DataHome()) / "Ziver Quorin"); }
 };
 
-TEST_F(SheetPageBatchTest, ThePdfIsTheSameOnOneTwoAndEightThreads)
+TEST_F(SheetPdfPageBatchTest, ThePdfIsTheSameOnOneTwoAndEightThreads)
 {
     const std::vector<unsigned char> alone = SheetBatchPdf(1);
     ASSERT_GT(alone.size(), 1000u);
@@ -127,7 +127,7 @@ TEST_F(SheetPageBatchTest, ThePdfIsTheSameOnOneTwoAndEightThreads)
     }
 }
 
-TEST_F(SheetPageBatchTest, ALabelThatDoesNotBuildFailsTheExportAsItDoesAlone)
+TEST_F(SheetPdfPageBatchTest, ALabelThatDoesNotBuildFailsTheExportAsItDoesAlone)
 {
     const std::string alone = SheetBatchFailure(1, 3);
     ASSERT_NE(alone.find("hologram"), std::string::npos) << alone;
@@ -135,7 +135,7 @@ TEST_F(SheetPageBatchTest, ALabelThatDoesNotBuildFailsTheExportAsItDoesAlone)
     EXPECT_EQ(SheetBatchTemporaryFiles(), 0u);
 }
 
-TEST_F(SheetPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
+TEST_F(SheetPdfPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
 {
     const std::size_t threadsBefore = SheetBatchThreads();
     std::stop_source cancel;
@@ -149,10 +149,10 @@ TEST_F(SheetPageBatchTest, ACancelledExportEndsItsThreadsAndLeavesNoFile)
     EXPECT_EQ(SheetBatchTemporaryFiles(), 0u);
 }
 
-TEST_F(SheetPageBatchTest, PagesAreAskedForInOrder)
+TEST_F(SheetPdfPageBatchTest, PagesAreAskedForInOrder)
 {
-    SheetPageBatch pages(0, 3, [](std::int32_t page) { return SheetBatchSheet(page); }, true, BatchThreads {.Threads = 2});
-    EXPECT_NE(pages.Page(0), nullptr);
+    SheetPdfPageBatch pages(0, 3, [](std::int32_t page) { return SheetBatchSheet(page); }, true, BatchThreads {.Threads = 2});
+    EXPECT_FALSE(pages.Page(0).Content.empty());
     EXPECT_THROW(pages.Page(2), std::logic_error);
 }
 
