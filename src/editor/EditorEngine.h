@@ -35,8 +35,7 @@ public:
     using ElementTest = std::function<bool(const Json& element)>;
     using GetText = std::function<std::string(std::string_view key)>;
     using BudgetFactory = std::function<std::unique_ptr<Tamsel::IRasterBudget>()>;
-    // Run inside each committed step with the working copy and the document before it. It changes
-    // only elements the step's mutation changed, unless it changes a member besides "elements" too.
+    // Run inside each committed step with the working copy and the document before it.
     using AfterEditStep = std::function<void(Json& next, const Json& before)>;
 
     // Each collaborator must be given: std::invalid_argument names the missing one.
@@ -96,8 +95,6 @@ public:
     void Commit(const Mutation& mutation);
     // A commit of the current document with these elements in place of its own.
     void CommitElements(Json elements);
-    // The elements with the ids, each changed by the mutation and nothing else of the document.
-    void EditIds(const std::vector<std::string>& ids, const ElementMutation& mutation);
     void History(bool redo);
 
     // New documents and elements.
@@ -190,6 +187,7 @@ private:
     const Json& RequireCurrentDocument() const;
     const Json& Ziver() const;
     std::vector<std::string> EligibleIds() const;
+    void EditIds(const std::vector<std::string>& ids, const ElementMutation& mutation);
     void ApplyOffsets(const std::vector<AlignmentParticipant>& units, const std::vector<Core::MmPoint>& offsets);
     std::string MergeKeyOfNudge(const std::vector<std::string>& ids) const;
     bool GestureIsCurrent(std::uint64_t token) const;

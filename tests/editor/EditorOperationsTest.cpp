@@ -49,7 +49,8 @@ TEST(EditorOperations, AnEditOfSomeElementsDrawsWhatABuildOfTheWholeLabelDraws)
             element["barcodeValue"] = "4006381333931";
         }
     });
-    engine->EditIds(Ids({2}), [](Json& element) { element["heightMM"] = 7; });
+    engine->SelectSet(Ids({2}));
+    engine->EditSelected([](Json& element) { element["heightMM"] = 7; });
     ASSERT_EQ(engine.session->UndoCount(), 2U);
     EXPECT_EQ(engine.ElementOf(1)["text"], "Сметана");
 

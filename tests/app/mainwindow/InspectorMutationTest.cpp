@@ -59,7 +59,7 @@ protected:
         };
     }
 
-    void Write(const InspectorInput& input) { Tamsel::InspectorMutationOf(input).Write(document); }
+    void Write(const InspectorInput& input) { Tamsel::InspectorMutationOf(input)(document); }
 };
 
 TEST_F(InspectorMutationTest, NumbersAreReadInTheWindowsUnitsAndAnythingElseIsAnInvalidNumber)
@@ -188,8 +188,6 @@ TEST_F(InspectorMutationTest, LabelValuesTheDocumentCouldNotOpenWithAreRefusedUn
 TEST_F(InspectorMutationTest, ACircleLabelKeepsEqualSides)
 {
     document["ziver"]["shape"] = "circle";
-    // A label value changes more than elements: the edit is of the whole document.
-    EXPECT_FALSE(Tamsel::InspectorMutationOf(Input({{"ziver.widthMM", "30"}}, {"a"}, {10, 10, 10, 10})).WriteElement);
     Write(Input({{"ziver.widthMM", "30"}}, {}, {}));
     EXPECT_EQ(document["ziver"]["heightMM"], 30);
     Write(Input({{"ziver.heightMM", "25"}}, {}, {}));
@@ -223,17 +221,9 @@ TEST_F(InspectorMutationTest, PropertiesGoToTheKindsTheyApplyToAndLinkedRadiiToE
 TEST_F(InspectorMutationTest, SeveralElementsScaleWithinTheFrameTheyHadWhenTheValuesWereTyped)
 {
     // a and b together: 10..30 wide. Twice as wide, moved to the left edge.
-    const Tamsel::InspectorEdit edit = Tamsel::InspectorMutationOf(
+    const auto mutation = Tamsel::InspectorMutationOf(
         Input({{"object.xMM", "0"}, {"object.widthMM", "40"}}, {"a", "b"}, {10, 10, 20, 20}));
-    // Element by element, as the inspector applies values without label ones, the same as whole.
-    Json byElement = document;
-    ASSERT_TRUE(edit.WriteElement);
-    EXPECT_EQ(edit.ElementIds, (std::vector<std::string> {"a", "b"}));
-    for (Json& element : byElement["elements"]) {
-        edit.WriteElement(element);
-    }
-    edit.Write(document);
-    EXPECT_EQ(byElement, document);
+    mutation(document);
     EXPECT_EQ(Element("a")["xMM"], 0);
     EXPECT_EQ(Element("a")["widthMM"], 20);
     EXPECT_EQ(Element("b")["xMM"], 20);

@@ -161,7 +161,7 @@ void InspectorWriteElement(Json& element, const Json& snapshot, const std::map<s
 
 }
 
-InspectorEdit InspectorMutationOf(const InspectorInput& input)
+std::function<void(Json& document)> InspectorMutationOf(const InspectorInput& input)
 {
     const std::map<std::string, Json> values = InspectorReadValues(input);
     std::map<std::string, Json> snapshot;
@@ -177,23 +177,7 @@ InspectorEdit InspectorMutationOf(const InspectorInput& input)
     const bool reframe = values.contains("object.widthMM") || values.contains("object.heightMM");
     const bool customSizes = std::any_of(
         values.begin(), values.end(), [](const auto& entry) { return entry.first.starts_with("object.barcode"); });
-    const auto writeElement = [values, snapshot, geometry, reframe, customSizes, bounds = input.bounds](Json& element) {
-        const auto source = snapshot.find(element.value("id", ""));
-        if (source == snapshot.end()) {
-            return;
-        }
-        InspectorWriteElement(element, source->second, values, bounds, geometry, snapshot.size());
-        if (Orvane::Core::DocumentValues::Barcode(element.value("kind", ""))) {
-            if (reframe) {
-                BarcodePolicy::MetricsToFrame(element);
-            }
-            if (customSizes) {
-                BarcodePolicy::CustomFrame(element);
-            }
-        }
-    };
-    InspectorEdit edit;
-    edit.Write = [values, writeElement](Json& document) {
+    return [values, snapshot, geometry, reframe, customSizes, bounds = input.bounds](Json& document) {
         Json& ziver = document["ziver"];
         for (const auto& [rowKey, value] : values) {
             if (rowKey.starts_with("ziver.")) {
@@ -209,18 +193,21 @@ InspectorEdit InspectorMutationOf(const InspectorInput& input)
             }
         }
         for (Json& element : document["elements"]) {
-            writeElement(element);
+            const auto source = snapshot.find(element.value("id", ""));
+            if (source == snapshot.end()) {
+                continue;
+            }
+            InspectorWriteElement(element, source->second, values, bounds, geometry, snapshot.size());
+            if (Orvane::Core::DocumentValues::Barcode(element.value("kind", ""))) {
+                if (reframe) {
+                    BarcodePolicy::MetricsToFrame(element);
+                }
+                if (customSizes) {
+                    BarcodePolicy::CustomFrame(element);
+                }
+            }
         }
     };
-    const bool labelTyped
-        = std::any_of(values.begin(), values.end(), [](const auto& entry) { return entry.first.starts_with("ziver."); });
-    if (!labelTyped) {
-        edit.WriteElement = writeElement;
-        for (const auto& [id, element] : snapshot) {
-            edit.ElementIds.push_back(id);
-        }
-    }
-    return edit;
 }
 
 }

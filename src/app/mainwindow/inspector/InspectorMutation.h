@@ -28,19 +28,10 @@ struct InspectorInput {
     std::function<void(const std::string& rowKey, const QString& message)> fieldProblem;
 };
 
-// What the typed values write: into a whole document, or, while no label value was typed, into
-// each eligible element alone, so that the edit changes those elements and nothing else.
-struct InspectorEdit {
-    std::function<void(Orvane::Core::Json& document)> Write;
-    // Empty when a label value was typed.
-    std::function<void(Orvane::Core::Json& element)> WriteElement;
-    std::vector<std::string> ElementIds;
-};
-
 // Reads every typed text and fails before anything is written: INVALID_NUMBER naming the property
 // for a text that is no finite number, a finished message for a value the label or the element
-// cannot take. The selected elements are snapshot now, so that several of them scale from the
-// frame they had when the values were typed.
-InspectorEdit InspectorMutationOf(const InspectorInput& input);
+// cannot take. The result writes the values into a document; the selected elements are snapshot
+// now, so that several of them scale from the frame they had when the values were typed.
+std::function<void(Orvane::Core::Json& document)> InspectorMutationOf(const InspectorInput& input);
 
 }

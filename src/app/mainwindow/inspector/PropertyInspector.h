@@ -5,7 +5,6 @@
 #pragma once
 
 #include "core/json/JsonFwd.h"
-#include "mainwindow/inspector/InspectorMutation.h"
 #include "mainwindow/inspector/InspectorSelectionGroups.h"
 #include "mainwindow/inspector/PendingInspectorInput.h"
 
@@ -114,8 +113,6 @@ public:
     bool Resolving() const noexcept { return resolving_; }
 
 private:
-    // The typed values read for the current selection, as Mutation reads them.
-    InspectorEdit TypedEdit();
     // A panel title band: a disclosure button over its backing.
     QWidget* TitleBand(const std::string& id, const QString& title, std::function<void()> action);
     void FoldAllRightSections();

@@ -117,11 +117,6 @@ void PropertyInspector::FillProperties()
 
 std::function<void(Orvane::Core::Json& document)> PropertyInspector::Mutation()
 {
-    return TypedEdit().Write;
-}
-
-InspectorEdit PropertyInspector::TypedEdit()
-{
     StageEditor& author = services_.Author();
     if (draftContext_ && *draftContext_ != author.Context()) {
         throw InvalidDataError("Не удалось применить значение. Повторите действие");
@@ -147,12 +142,7 @@ void PropertyInspector::ApplyFields()
         return;
     }
     StageEditor& author = services_.Author();
-    const InspectorEdit edit = TypedEdit();
-    if (edit.WriteElement) {
-        author.EditIds(edit.ElementIds, edit.WriteElement);
-    } else {
-        author.Edit(edit.Write);
-    }
+    author.Edit(Mutation());
     FillProperties();
     const auto document = author.Document()->CurrentShared();
     const Orvane::Core::Json* ziver = InspectorZiverOf(document.get());
