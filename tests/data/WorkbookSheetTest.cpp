@@ -265,3 +265,32 @@ TEST(WorkbookSheet, TheCallersBudgetOverflowPassesWithItsCode)
     // The read's own budget is a fresh one each time.
     EXPECT_EQ(workbook.Read("xl/worksheets/sheet1.xml").Rows().size(), 9u);
 }
+
+TEST(WorkbookSheet, TheNumberCodesTranslatedAreChargedToTheRead)
+{
+    // Distinct codes that all show "7": each one's translation is kept for the whole read.
+    constexpr int CodeCount = 120;
+    std::string codes;
+    std::vector<std::string> styles;
+    std::string cells;
+    std::int64_t codeCharacters = 0;
+    for (int i = 0; i < CodeCount; ++i) {
+        const std::string code = "0" + Repeated("&quot;&quot;", i + 1);
+        codeCharacters += 1 + 2 * (i + 1);
+        codes += "<numFmt numFmtId=\"" + std::to_string(164 + i) + "\" formatCode=\"" + code + "\"/>";
+        styles.push_back("numFmtId=\"" + std::to_string(164 + i) + "\"");
+        cells += "<row><c s=\"" + std::to_string(i) + "\"><v>7</v></c></row>";
+    }
+    const auto charged = [&](const std::string& sheetCells) {
+        TempFolder folder;
+        const Entries entries = With(Workbook({sheetCells}), "xl/styles.xml", StylesXml(codes, styles));
+        TableReader::Workbook workbook(Paths::Selection(XlsxTestWorkbooks::Save(folder, entries), false));
+        OperationAccounting accounting;
+        const TableData table = workbook.Read("xl/worksheets/sheet1.xml", {}, &accounting);
+        EXPECT_EQ(table.Rows().size(), static_cast<std::size_t>(CodeCount - 1));
+        EXPECT_EQ(table.Rows().back()[0], "7");
+        return accounting.Reserved();
+    };
+    const std::string oneCode = Repeated("<row><c s=\"0\"><v>7</v></c></row>", CodeCount);
+    EXPECT_GE(charged(cells) - charged(oneCode), 64 * codeCharacters);
+}

@@ -7,6 +7,13 @@
 
 namespace Tamsel {
 
+namespace {
+
+// The map node, the plan's own members and the allocator's rounding.
+constexpr std::int64_t TranslationOverhead = 1024;
+
+}
+
 SpreadsheetFormatCodes::SpreadsheetFormatCodes() = default;
 
 SpreadsheetFormatCodes::~SpreadsheetFormatCodes() = default;
@@ -14,7 +21,7 @@ SpreadsheetFormatCodes::~SpreadsheetFormatCodes() = default;
 // The map's nodes move with it, so the remembered last code stays valid in the new owner.
 SpreadsheetFormatCodes::SpreadsheetFormatCodes(SpreadsheetFormatCodes&& other) noexcept
     : plans_(std::move(other.plans_)), lastCode_(std::exchange(other.lastCode_, {})),
-      lastPlan_(std::exchange(other.lastPlan_, nullptr))
+      lastPlan_(std::exchange(other.lastPlan_, nullptr)), keptBytes_(std::exchange(other.keptBytes_, 0))
 {
     other.plans_.clear();
 }
@@ -26,6 +33,7 @@ SpreadsheetFormatCodes& SpreadsheetFormatCodes::operator=(SpreadsheetFormatCodes
         other.plans_.clear();
         lastCode_ = std::exchange(other.lastCode_, {});
         lastPlan_ = std::exchange(other.lastPlan_, nullptr);
+        keptBytes_ = std::exchange(other.keptBytes_, 0);
     }
     return *this;
 }
@@ -38,6 +46,7 @@ const FormatPlan& SpreadsheetFormatCodes::Translated(std::string_view code)
     auto found = plans_.find(code);
     if (found == plans_.end()) {
         found = plans_.emplace(std::string(code), std::make_unique<const FormatPlan>(FormatPlan::Translate(code))).first;
+        keptBytes_ += TranslationOverhead + 65 * static_cast<std::int64_t>(code.size());
     }
     lastCode_ = found->first;
     lastPlan_ = found->second.get();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ public:
     // How many distinct codes have been translated.
     std::size_t Count() const { return plans_.size(); }
 
+    // An upper bound of the memory the translations hold, for the read's budget: a translation
+    // keeps at most 64 bytes per code character (measured: 63 for a run of "#") and its code.
+    std::int64_t KeptBytes() const { return keptBytes_; }
+
 private:
     struct CodeHash {
         using is_transparent = void;
@@ -38,6 +43,7 @@ private:
     // Cells of one column mostly share their code, so the last one is checked before the map.
     std::string_view lastCode_;
     const FormatPlan* lastPlan_ = nullptr;
+    std::int64_t keptBytes_ = 0;
 };
 
 }

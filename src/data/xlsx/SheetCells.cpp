@@ -127,11 +127,19 @@ public:
             .value_or(std::string());
     }
 
+    // What the translations of number codes have come to hold since the last call.
+    std::int64_t NewlyKeptBytes()
+    {
+        const std::int64_t kept = translated_.KeptBytes();
+        return kept - std::exchange(charged_, kept);
+    }
+
 private:
     const SheetContext& context_;
     SheetCells& cells_;
     // Each distinct code is translated once per read.
     SpreadsheetFormatCodes translated_;
+    std::int64_t charged_ = 0;
     // Kept from cell to cell for their buffers.
     std::string type_;
     std::string raw_;
@@ -179,7 +187,7 @@ SheetCells ReadSheetCells(const WorkbookParts& parts, const std::string& sheetPa
             // Pushed before the text is read, so that the next row clears this column also on a failure.
             cells.emplace_back(column, std::string());
             std::string text = cellReader.Read(reader);
-            accounting.Reserve(2 * Utf16Units(text) + 80);
+            accounting.Reserve(2 * Utf16Units(text) + 80 + cellReader.NewlyKeptBytes());
             if (++storedCells > MaxStoredCells) {
                 throw InvalidDataError(TooManyCells);
             }
