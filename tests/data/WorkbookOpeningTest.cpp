@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -191,11 +190,13 @@ TEST(WorkbookOpening, DeclaredSizesAreBounded)
     TempFolder folder;
     // 64 MiB of zeros deflate to a few kilobytes; the entry is never read.
     EXPECT_EQ(SheetsOf(folder, With(Workbook({Rows}), "xl/media/big.bin", std::string(67'108'864, '\0'))).size(), 1u);
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(OpeningRefusal(folder, With(Workbook({Rows}), "xl/media/big.bin", std::string(67'108'865, '\0'))),
         TooLarge);
-    // Refused from the central directory alone: nothing was decompressed.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // Refused from the central directory alone: the entry's few bytes, read, would be damage.
+    const std::vector<unsigned char> declared = Declaring(
+        TestSupport::UpdateArchive::Zip(With(Workbook({Rows}), "xl/media/big.bin", "few")), "xl/media/big.bin", 67'108'865);
+    const std::string path = folder.Write("declared.xlsx", std::string(declared.begin(), declared.end()));
+    EXPECT_EQ(MessageOf<InvalidDataError>([&] { TableReader::Workbook(Paths::Selection(path, false)); }), TooLarge);
 }
 
 TEST(WorkbookOpening, DataPastTheDeclaredLengthAreDamage)
