@@ -142,7 +142,9 @@ BatchRules::Plan::Plan(const BatchRequest& request)
 Json BatchRules::Plan::Generate(std::int32_t row, const BatchCallbacks& callbacks) const
 {
     const Tamsel::TableData::Row& cells = table_.Rows().at(static_cast<std::size_t>(row));
-    Json document = *DocumentFields::FixColumns(template_, table_.Columns(), cells);
+    // The one copy of the template this row makes.
+    Json document = *template_;
+    DocumentFields::FixColumnsIn(document, table_.Columns(), cells);
     for (const Fill& fill : fills_) {
         Json& element = document["elements"][fill.element];
         if (fill.missingColumn) {
