@@ -38,7 +38,7 @@ const BatchRequest& WithTemplateAndTable(const BatchRequest& request)
     return request;
 }
 
-std::string SourceRow(const Tamsel::TableData& table, std::int32_t row)
+std::string SourceRowText(const Tamsel::TableData& table, std::int32_t row)
 {
     return std::to_string(table.SourceRows().at(static_cast<std::size_t>(row)));
 }
@@ -64,7 +64,7 @@ std::int32_t BatchRules::Quantity(const BatchRequest& request, std::int32_t row)
         }
         return BatchProfileRules::Quantity(text, false);
     } catch (const std::exception& failure) {
-        throw InvalidDataError("Строка " + SourceRow(*request.Table, row) +
+        throw InvalidDataError("Строка " + SourceRowText(*request.Table, row) +
             (column ? ", столбец «" + request.QuantityColumn + "»" : std::string()) + ", количество: " +
             Tamsel::TamselError::PlainReason(failure));
     }
@@ -165,7 +165,7 @@ Json BatchRules::Plan::Generate(std::int32_t row, const BatchCallbacks& callback
     }
     document["id"] = callbacks.NextId();
     document["modifiedAt"] = callbacks.ModifiedAt();
-    document["title"] = name_ + " — " + SourceRow(table_, row);
+    document["title"] = name_ + " — " + SourceRowText(table_, row);
     callbacks.ValidateDocument(document);
     return document;
 }
