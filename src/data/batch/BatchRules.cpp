@@ -2,7 +2,6 @@
 #include "data/batch/BatchRules.h"
 
 #include "core/document/DocumentFields.h"
-#include "core/document/DocumentValues.h"
 #include "core/fields/FieldTokens.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
