@@ -560,6 +560,21 @@ TEST(DocumentFieldsFix, ColumnsComeFromTheRowOrFailByName)
     }
 }
 
+TEST(DocumentFieldsFix, ColumnsFixedInPlaceGiveWhatTheCopyGives)
+{
+    const Json source = LabelWithVariables();
+    const std::vector<std::string> headers = {"Имя", "SKU"};
+    const std::vector<std::string> row = {"x", "{A-7}"};
+    Json inPlace = source;
+    DocumentFields::FixColumnsIn(inPlace, headers, row);
+    EXPECT_EQ(inPlace, *DocumentFields::FixColumns(Share(source), headers, row));
+    EXPECT_NE(inPlace, source);
+    // A document without column fields is left as it is.
+    Json none = Json::parse(R"({"elements": [{"kind": "text", "text": "{SKU}"}]})");
+    DocumentFields::FixColumnsIn(none, headers, row);
+    EXPECT_EQ(none, Json::parse(R"({"elements": [{"kind": "text", "text": "{SKU}"}]})"));
+}
+
 TEST(DocumentFieldsMarks, KeepsTheMatrixMarkAfterTheLastUserWentAway)
 {
     const Json earlier = LabelWithVariables();

@@ -305,42 +305,51 @@ DocumentFields::DocumentPtr DocumentFields::ResolveForPrint(
     return Resolve(document, time, counterValue);
 }
 
-DocumentFields::DocumentPtr DocumentFields::Fix(const DocumentPtr& document, const Fixer& fixer)
+DocumentFields::FixedFields DocumentFields::Fixed(const Json& source, const Fixer& fixer)
 {
-    const Json& source = *Required(document);
-    ValueMap fixed;
-    std::set<std::string, std::less<>> fixedIds;
+    FixedFields fixed;
     for (const Json& variable : List(source)) {
         if (auto text = fixer(variable)) {
-            fixed.insert_or_assign(ValueRules::S(variable, "name"), FieldTokens::Seal(*text));
-            fixedIds.insert(ValueRules::S(variable, "id"));
+            fixed.texts.insert_or_assign(ValueRules::S(variable, "name"), FieldTokens::Seal(*text));
+            fixed.ids.insert(ValueRules::S(variable, "id"));
         }
     }
-    if (fixed.empty()) {
-        return document;
-    }
-    auto copy = std::make_shared<Json>(source);
-    FillAll(*copy, fixed);
-    Json& variables = (*copy)["variables"];
+    return fixed;
+}
+
+void DocumentFields::ApplyFixed(Json& document, const FixedFields& fixed)
+{
+    FillAll(document, fixed.texts);
+    Json& variables = document["variables"];
     Json kept = Json::array();
     for (Json& variable : variables) {
-        const bool remove = variable.is_object() && fixedIds.contains(ValueRules::S(variable, "id"));
+        const bool remove = variable.is_object() && fixed.ids.contains(ValueRules::S(variable, "id"));
         if (!remove) {
             kept.push_back(std::move(variable));
         }
     }
     if (kept.empty()) {
-        copy->erase("variables");
+        document.erase("variables");
     } else {
         variables = std::move(kept);
     }
+}
+
+DocumentFields::DocumentPtr DocumentFields::Fix(const DocumentPtr& document, const Fixer& fixer)
+{
+    const Json& source = *Required(document);
+    const FixedFields fixed = Fixed(source, fixer);
+    if (fixed.texts.empty()) {
+        return document;
+    }
+    auto copy = std::make_shared<Json>(source);
+    ApplyFixed(*copy, fixed);
     return copy;
 }
 
-DocumentFields::DocumentPtr DocumentFields::FixColumns(
-    const DocumentPtr& document, std::span<const std::string> headers, std::span<const std::string> row)
+DocumentFields::Fixer DocumentFields::ColumnFixer(std::span<const std::string> headers, std::span<const std::string> row)
 {
-    return Fix(document, [&](const Json& variable) -> std::optional<std::string> {
+    return [headers, row](const Json& variable) -> std::optional<std::string> {
         if (!IsColumn(variable)) {
             return std::nullopt;
         }
@@ -352,7 +361,21 @@ DocumentFields::DocumentPtr DocumentFields::FixColumns(
         }
         const auto index = static_cast<std::size_t>(header - headers.begin());
         return index < row.size() ? row[index] : std::string();
-    });
+    };
+}
+
+DocumentFields::DocumentPtr DocumentFields::FixColumns(
+    const DocumentPtr& document, std::span<const std::string> headers, std::span<const std::string> row)
+{
+    return Fix(document, ColumnFixer(headers, row));
+}
+
+void DocumentFields::FixColumnsIn(Json& document, std::span<const std::string> headers, std::span<const std::string> row)
+{
+    const FixedFields fixed = Fixed(document, ColumnFixer(headers, row));
+    if (!fixed.texts.empty()) {
+        ApplyFixed(document, fixed);
+    }
 }
 
 DocumentFields::DocumentPtr DocumentFields::FixDates(const DocumentPtr& document, Time time)

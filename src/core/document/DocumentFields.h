@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +84,9 @@ public:
     static DocumentPtr Fix(const DocumentPtr& document, const Fixer& fixer);
     static DocumentPtr FixColumns(
         const DocumentPtr& document, std::span<const std::string> headers, std::span<const std::string> row);
+    // FixColumns on a document of the caller's own, changed in place: a caller that copies the
+    // document anyway (a batch, once per row) copies it once.
+    static void FixColumnsIn(Json& document, std::span<const std::string> headers, std::span<const std::string> row);
     static DocumentPtr FixDates(const DocumentPtr& document, Time time);
     static DocumentPtr FixCounters(const DocumentPtr& document, const CounterValues& values);
     static DocumentPtr FixHonest(const DocumentPtr& document, const MarkingCodes& codes);
@@ -92,6 +96,17 @@ public:
 
     // The value rules of "variables"; throws the first fault as a TamselError.
     static void Validate(const Json& document);
+
+private:
+    // The sealed texts a fixer gives, by variable name, and the ids of the variables that got one.
+    struct FixedFields {
+        ValueMap texts;
+        std::set<std::string, std::less<>> ids;
+    };
+    static FixedFields Fixed(const Json& source, const Fixer& fixer);
+    // Fills the fixed variables' tokens and removes the variables ("variables" too when it empties).
+    static void ApplyFixed(Json& document, const FixedFields& fixed);
+    static Fixer ColumnFixer(std::span<const std::string> headers, std::span<const std::string> row);
 };
 
 }
