@@ -136,6 +136,12 @@ TEST(StoredTable, ReadsKeysInAnyOrderAndGivesTheDefaultsOfLeftOutMembers)
     ASSERT_TRUE(options && options->Import());
     EXPECT_EQ(*options->Import(), (TableImportOptions {.Kind = "csv", .Encoding = "utf16", .Delimiter = "tab"}));
 
+    const std::optional<TableData> escaped = DataJson::ReadStrict(
+        " {\"Columns\" : [\"\\u00e9\\ud83d\\ude00\\/\\u0000\"],\"Rows\":[],\"SourceRows\":[],\"JoinConflicts\":{},"
+        "\"WithheldCells\":{},\"ErrorCells\":-0}\r\n");
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->Columns().front(), std::string("é😀/\0", 8));
+
     EXPECT_FALSE(DataJson::ReadStrict("null"));
     EXPECT_FALSE(DataJson::ReadStrict(" null "));
 }
@@ -197,6 +203,15 @@ TEST(StoredTable, RefusesMalformedAndUnexpectedFilesWithoutATable)
         {"an array at the root", "[" + CsvGoodsBytes + "]"},
         {"a text at the root", "\"table\""},
         {"deep nesting", std::string(100, '[') + std::string(100, ']')},
+        {"a byte-order mark", "\xEF\xBB\xBF" + CsvGoodsBytes},
+        {"a leading zero", with("[2,4]", "[02,4]")},
+        {"a bare minus", with("[2,4]", "[-,4]")},
+        {"an unknown escape", with("\"1 234,50\"", "\"\\x\"")},
+        {"a short \\u escape", with("\"1 234,50\"", "\"\\u12\"")},
+        {"a raw tab in a text", with("\"1 234,50\"", "\"\t\"")},
+        {"a lone low surrogate", with("\"1 234,50\"", "\"\\udc00\"")},
+        {"a misspelt literal", with("\"Header\":true", "\"Header\":tru")},
+        {"a missing colon", with("\"Header\":true", "\"Header\" true")},
         {"nothing", ""},
     };
     for (const Row& row : rows) {

@@ -1,54 +1,19 @@
-// Reading a stored table strictly: one SAX pass over the bytes into the record's members, with no
-// document tree in between; every refusal leaves nothing behind.
+// Reading a stored table strictly: one pass of events over the bytes into the record's members, with
+// no document tree in between; every refusal leaves nothing behind.
 #include "data/library/DataJson.h"
 
-#include "core/json/Json.h"
 #include "core/services/TamselError.h"
+#include "data/library/JsonEventParser.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <iterator>
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace Tamsel {
 
 namespace {
-
-using Orvane::Core::Json;
-
-// The bytes of the file as the parser walks them, telling the reader how far it got, so that a
-// refusal of well-formed but unexpected content can say where it lies.
-class CountedByte {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    CountedByte(const char* at, const char** reached) : at_(at), reached_(reached) {}
-
-    reference operator*() const { return *at_; }
-    CountedByte& operator++()
-    {
-        *reached_ = ++at_;
-        return *this;
-    }
-    CountedByte operator++(int)
-    {
-        CountedByte before = *this;
-        ++*this;
-        return before;
-    }
-    friend bool operator==(const CountedByte& a, const CountedByte& b) { return a.at_ == b.at_; }
-
-private:
-    const char* at_;
-    const char** reached_;
-};
 
 enum class TableMember : std::uint8_t {
     Columns, Rows, SourceRows, MissingFormulaValues, Sheet, SourceIndices, SourceSchema, Import, ErrorCells,
@@ -79,96 +44,85 @@ std::optional<Member> MemberNamed(const std::array<std::string_view, Size>& name
     return std::nullopt;
 }
 
-// The 32-bit integer of a JSON number token that nlohmann read as a whole number.
-template <typename Whole> std::optional<std::int32_t> Int32Of(Whole value)
-{
-    if constexpr (std::is_signed_v<Whole>) {
-        if (value < std::numeric_limits<std::int32_t>::min()) {
-            return std::nullopt;
-        }
-    }
-    if (value > static_cast<Whole>(std::numeric_limits<std::int32_t>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-class StoredTableSax {
+class StoredTableEvents {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
+    // Where refusals are placed.
+    void Follow(const JsonEventParser<StoredTableEvents>& parser) { parser_ = &parser; }
 
-    StoredTableSax(const char* begin, const char* const* reached) : begin_(begin), reached_(reached) {}
-
-    bool null()
+    void Null()
     {
         switch (Here()) {
         case Place::Root:
             isNull_ = true;
             places_.push_back(Place::Done);
-            return true;
+            return;
         case Place::Table: return NullMember();
         case Place::Import: return ImportText(std::nullopt);
         default: Refuse("null out of place");
         }
     }
 
-    bool boolean(bool value)
+    void Boolean(bool value)
     {
         if (Here() != Place::Import || pendingImport_ != ImportMember::Header) {
             Refuse("true or false out of place");
         }
         import_.Header = value;
-        return true;
+        return;
     }
 
-    bool number_integer(number_integer_t value) { return Whole(Int32Of(value)); }
-    bool number_unsigned(number_unsigned_t value) { return Whole(Int32Of(value)); }
-    bool number_float(number_float_t, const string_t&) { Refuse("a number that is no integer"); }
-    bool binary(binary_t&) { Refuse("binary data"); }
+    void Number(std::string_view token, bool whole)
+    {
+        if (!whole) {
+            Refuse("a number that is no integer");
+        }
+        std::int32_t value = 0;
+        const auto [stop, failure] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (failure != std::errc() || stop != token.data() + token.size()) {
+            Refuse("a number beyond 32 bits");
+        }
+        return Whole(value);
+    }
 
-    bool string(string_t& value)
+    void Text(std::string&& value)
     {
         switch (Here()) {
-        case Place::Columns: columns_->push_back(std::move(value)); return true;
-        case Place::SourceSchema: sourceSchema_->push_back(std::move(value)); return true;
-        case Place::Row: rows_->back().push_back(std::move(value)); return true;
-        case Place::JoinConflicts: conflicts_->insert_or_assign(pendingConflict_, std::move(value)); return true;
+        case Place::Columns: columns_->push_back(std::move(value)); return;
+        case Place::SourceSchema: sourceSchema_->push_back(std::move(value)); return;
+        case Place::Row: rows_->back().push_back(std::move(value)); return;
+        case Place::JoinConflicts: conflicts_->insert_or_assign(pendingConflict_, std::move(value)); return;
         case Place::Table:
             if (pending_ != TableMember::Sheet) {
                 Refuse("a text out of place");
             }
             fields_.Sheet = std::move(value);
-            return true;
+            return;
         case Place::Import: return ImportText(std::move(value));
         default: Refuse("a text out of place");
         }
     }
 
-    bool start_object(std::size_t)
+    void StartObject()
     {
         if (places_.empty()) {
             places_.push_back(Place::Table);
-            return true;
+            return;
         }
         if (Here() != Place::Table) {
             Refuse("an object out of place");
         }
         switch (pending_) {
-        case TableMember::Import: places_.push_back(Place::Import); hasImport_ = true; return true;
+        case TableMember::Import: places_.push_back(Place::Import); hasImport_ = true; return;
         case TableMember::JoinConflicts:
             places_.push_back(Place::JoinConflicts);
             conflicts_ = std::make_shared<TableData::RowMessages>();
-            return true;
-        case TableMember::WithheldCells: places_.push_back(Place::WithheldCells); return true;
+            return;
+        case TableMember::WithheldCells: places_.push_back(Place::WithheldCells); return;
         default: Refuse("an object out of place");
         }
     }
 
-    bool end_object()
+    void EndObject()
     {
         const Place closed = Here();
         places_.pop_back();
@@ -184,16 +138,16 @@ public:
             }
             places_.push_back(Place::Done);
         }
-        return true;
+        return;
     }
 
-    bool start_array(std::size_t)
+    void StartArray()
     {
         const Place here = Here();
         if (here == Place::Rows) {
             rows_->emplace_back().reserve(columns_ ? columns_->size() : 0);
             places_.push_back(Place::Row);
-            return true;
+            return;
         }
         if (here != Place::Table) {
             Refuse("an array out of place");
@@ -202,34 +156,34 @@ public:
         case TableMember::Columns:
             columns_ = std::make_shared<TableData::Names>();
             places_.push_back(Place::Columns);
-            return true;
+            return;
         case TableMember::Rows:
             rows_ = std::make_shared<std::vector<TableData::Row>>();
             places_.push_back(Place::Rows);
-            return true;
+            return;
         case TableMember::SourceRows:
             sourceRows_ = std::make_shared<TableData::Numbers>();
             places_.push_back(Place::SourceRows);
-            return true;
+            return;
         case TableMember::SourceIndices:
             sourceIndices_ = std::make_shared<TableData::Numbers>();
             places_.push_back(Place::SourceIndices);
-            return true;
+            return;
         case TableMember::SourceSchema:
             sourceSchema_ = std::make_shared<TableData::Names>();
             places_.push_back(Place::SourceSchema);
-            return true;
+            return;
         default: Refuse("an array out of place");
         }
     }
 
-    bool end_array()
+    void EndArray()
     {
         places_.pop_back();
-        return true;
+        return;
     }
 
-    bool key(string_t& name)
+    void Key(std::string&& name)
     {
         switch (Here()) {
         case Place::Table: {
@@ -239,7 +193,7 @@ public:
             }
             Mark(seen_, static_cast<std::size_t>(*member), name);
             pending_ = *member;
-            return true;
+            return;
         }
         case Place::Import: {
             const std::optional<ImportMember> member = MemberNamed<ImportMember>(ImportMemberNames, name);
@@ -248,7 +202,7 @@ public:
             }
             Mark(seenImport_, static_cast<std::size_t>(*member), name);
             pendingImport_ = *member;
-            return true;
+            return;
         }
         case Place::JoinConflicts: {
             std::int32_t row = 0;
@@ -261,15 +215,10 @@ public:
                 Refuse("the conflict key \"" + name + "\" a second time");
             }
             pendingConflict_ = row;
-            return true;
+            return;
         }
         default: Refuse("a withheld cell");
         }
-    }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& failure)
-    {
-        throw JsonParseError(failure.what(), position);
     }
 
     // Called once the whole text parsed.
@@ -295,33 +244,33 @@ private:
     Place Here() const { return places_.empty() ? Place::Root : places_.back(); }
 
     // Only these members of the table may hold null.
-    bool NullMember()
+    void NullMember()
     {
         switch (pending_) {
-        case TableMember::Sheet: fields_.Sheet.reset(); return true;
+        case TableMember::Sheet: fields_.Sheet.reset(); return;
         case TableMember::SourceIndices:
         case TableMember::SourceSchema:
-        case TableMember::Import: return true; // none already
+        case TableMember::Import: return; // none already
         default: Refuse("null out of place");
         }
     }
 
     // A text or null for one of the five text members of the import options.
-    bool ImportText(std::optional<std::string> value)
+    void ImportText(std::optional<std::string> value)
     {
         switch (pendingImport_) {
-        case ImportMember::Kind: import_.Kind = std::move(value); return true;
-        case ImportMember::SheetPath: import_.SheetPath = std::move(value); return true;
-        case ImportMember::SheetName: import_.SheetName = std::move(value); return true;
-        case ImportMember::Encoding: import_.Encoding = std::move(value); return true;
-        case ImportMember::Delimiter: import_.Delimiter = std::move(value); return true;
+        case ImportMember::Kind: import_.Kind = std::move(value); return;
+        case ImportMember::SheetPath: import_.SheetPath = std::move(value); return;
+        case ImportMember::SheetName: import_.SheetName = std::move(value); return;
+        case ImportMember::Encoding: import_.Encoding = std::move(value); return;
+        case ImportMember::Delimiter: import_.Delimiter = std::move(value); return;
         default: Refuse(value ? "a text out of place" : "null out of place");
         }
     }
 
     [[noreturn]] void Refuse(const std::string& what) const
     {
-        const auto position = static_cast<std::size_t>(*reached_ - begin_);
+        const std::size_t position = parser_->Position();
         throw JsonParseError("Stored table refused near byte " + std::to_string(position) + ": " + what + ".", position);
     }
 
@@ -334,35 +283,31 @@ private:
         seen[member] = true;
     }
 
-    bool Whole(std::optional<std::int32_t> value)
+    void Whole(std::int32_t value)
     {
-        if (!value) {
-            Refuse("a number beyond 32 bits");
-        }
         switch (Here()) {
-        case Place::SourceRows: sourceRows_->push_back(*value); return true;
-        case Place::SourceIndices: sourceIndices_->push_back(*value); return true;
+        case Place::SourceRows: sourceRows_->push_back(value); return;
+        case Place::SourceIndices: sourceIndices_->push_back(value); return;
         case Place::Table:
             if (pending_ == TableMember::MissingFormulaValues) {
-                fields_.MissingFormulaValues = *value;
+                fields_.MissingFormulaValues = value;
             } else if (pending_ == TableMember::ErrorCells) {
-                fields_.ErrorCells = *value;
+                fields_.ErrorCells = value;
             } else {
                 Refuse("a number out of place");
             }
-            return true;
+            return;
         case Place::Import:
             if (pendingImport_ != ImportMember::FirstRow) {
                 Refuse("a number out of place");
             }
-            import_.FirstRow = *value;
-            return true;
+            import_.FirstRow = value;
+            return;
         default: Refuse("a number out of place");
         }
     }
 
-    const char* begin_;
-    const char* const* reached_;
+    const JsonEventParser<StoredTableEvents>* parser_ = nullptr;
     std::vector<Place> places_;
     TableMember pending_ = TableMember::Count;
     ImportMember pendingImport_ = ImportMember::Count;
@@ -386,17 +331,11 @@ private:
 
 std::optional<TableData> DataJson::ReadStrict(std::string_view bytes)
 {
-    // nlohmann's lexer takes a NUL byte for the end of the input; JSON text holds none anywhere.
-    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-        throw JsonParseError("A NUL byte at byte " + std::to_string(nul) + " is no JSON.", nul);
-    }
-    const char* reached = bytes.data();
-    StoredTableSax reader(bytes.data(), &reached);
-    const CountedByte first(bytes.data(), &reached);
-    const CountedByte last(bytes.data() + bytes.size(), &reached);
-    // Strict: one root value and nothing after it; comments are not allowed.
-    Json::sax_parse(first, last, &reader, nlohmann::detail::input_format_t::json, true, false);
-    return reader.Take();
+    StoredTableEvents events;
+    JsonEventParser<StoredTableEvents> parser(bytes, events);
+    events.Follow(parser);
+    parser.Run();
+    return events.Take();
 }
 
 }

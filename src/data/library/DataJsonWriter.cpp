@@ -2,6 +2,7 @@
 #include "data/library/DataJson.h"
 
 #include "core/json/JsonWriter.h"
+#include "data/library/Utf8Sequence.h"
 
 #include <charconv>
 #include <iterator>
@@ -17,33 +18,6 @@ using Orvane::Core::JsonWriteError;
     throw JsonWriteError("Текст не в кодировке UTF-8: его нельзя записать в JSON.");
 }
 
-// The length of the well-formed UTF-8 sequence at `at` (overlong forms, surrogates and values past
-// U+10FFFF are not), so that whatever is written reads back.
-std::size_t StoredSequenceLength(std::string_view text, std::size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size()) {
-        StoredTextNotUtf8();
-    }
-    const auto second = static_cast<unsigned char>(text[at + 1]);
-    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-    const bool secondInRange = lead == 0xE0 ? second >= 0xA0 && second <= 0xBF
-        : lead == 0xED                      ? second >= 0x80 && second <= 0x9F
-        : lead == 0xF0                      ? second >= 0x90 && second <= 0xBF
-        : lead == 0xF4                      ? second >= 0x80 && second <= 0x8F
-                                            : (second & 0xC0) == 0x80;
-    if (!secondInRange) {
-        StoredTextNotUtf8();
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
-            StoredTextNotUtf8();
-        }
-    }
-    return length;
-}
-
 class StoredTableWriter {
 public:
     std::string out;
@@ -56,7 +30,11 @@ public:
         while (at < text.size()) {
             const auto c = static_cast<unsigned char>(text[at]);
             if (c >= 0x80) {
-                at += StoredSequenceLength(text, at);
+                const std::size_t length = Utf8Sequence::WellFormedLength(text, at);
+                if (length == 0) {
+                    StoredTextNotUtf8();
+                }
+                at += length;
                 continue;
             }
             if (c >= 0x20 && c != '"' && c != '\\') {
