@@ -267,24 +267,33 @@ TEST_F(DataLibraryTest, ATamperedFileReadsAsDamagedAndIsNeverDeleted)
     EXPECT_EQ(TempFolder::Read(FileOf(entry)), bytes);
 }
 
-TEST_F(DataLibraryTest, AMissingTableFileFailsOnlyItsOwnEntry)
+TEST_F(DataLibraryTest, AMissingOrOversizedTableFileFailsOnlyItsOwnEntry)
 {
     std::vector<Json> stored;
+    Json oversized;
     {
         DataLibrary library(profile.Path());
         stored = library.PutMany(NewSets(2));
-        library.Put(LibraryTables::Goods(1), "c.csv", "Третий");
+        oversized = library.Put(LibraryTables::Goods(1), "c.csv", "Третий");
     }
     std::filesystem::remove(FileOf(stored[0]));
+    // Sparse: one byte past 64 MiB costs no disk.
+    std::filesystem::resize_file(FileOf(oversized), DataLibrary::TableFileLimit + 1);
 
     DataLibrary library(profile.Path());
     EXPECT_FALSE(library.Store().LoadError());
     EXPECT_EQ(Entries(library).size(), 3u);
+    EXPECT_EQ(library.Store().PreviousItems().size(), 2u);
     EXPECT_EQ(LibraryFailure([&] { library.Read(stored[0]); }), MissingTableText);
     EXPECT_EQ(LibraryFailure([&] { library.Describe(stored[0]); }), MissingTableText);
+    EXPECT_EQ(LibraryFailure([&] { library.Read(oversized); }), MissingTableText);
+    EXPECT_EQ(LibraryFailure([&] { library.Describe(oversized); }),
+        "Файл таблицы больше 64 МиБ. Разделите таблицу на части и повторите подключение.");
     EXPECT_EQ(library.Read(stored[1]).Rows().size(), 1u);
     EXPECT_NO_THROW(library.Put(LibraryTables::Goods(1), "d.csv", "Четвёртый"));
     EXPECT_NO_THROW(library.RemoveMany({stored[0]["id"].get<std::string>()}));
+    // Restoring a generation that names the missing file works too.
+    EXPECT_NO_THROW(library.Store().RecoverPrevious());
 }
 
 TEST_F(DataLibraryTest, RemoveManyRemovesAllOrNothing)

@@ -71,7 +71,8 @@ public:
     // The entry's table, checked against its digest and read strictly; records its metadata.
     TableData Read(const Orvane::Core::Json& entry);
     // The metadata with the file's last write time; hashes the file and parses it only when its
-    // digest is not cached yet.
+    // digest is not cached yet. A missing file gives Read's text: since the entry check no longer
+    // looks at the disk, that is how a source card learns its table file is gone.
     Metadata Describe(const Orvane::Core::Json& entry);
     // Removes the sets as one publication; nothing when no id is given.
     void RemoveMany(const std::vector<std::string>& setIds);
