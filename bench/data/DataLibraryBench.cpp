@@ -35,7 +35,8 @@ const TableData& Catalogue()
             sourceRows->push_back(static_cast<std::int32_t>(r + 2));
         }
         TableData::Fields fields;
-        fields.Columns = std::make_shared<TableData::Names>(TableData::Names {"EAN", "GTIN", "Код", "Артикул", "Партия"});
+        fields.Columns
+            = std::make_shared<TableData::Names>(TableData::Names {"EAN", "GTIN", "Код", "Артикул", "Партия"});
         fields.Rows = rows;
         fields.SourceRows = sourceRows;
         fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "semicolon"};
@@ -50,8 +51,8 @@ public:
     BenchDataHome()
     {
         const char* chosen = std::getenv("ZQ_BENCH_DATA_HOME");
-        const std::string folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                             : std::filesystem::temp_directory_path().string();
+        const std::string folder
+            = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
         made_ = chosen == nullptr ? folder + "/zq-bench-" + Orvane::Core::GuidText::NewCompact() : "";
         // The data root is computed once per process: before anything asks for it.
         setenv("XDG_DATA_HOME", chosen != nullptr ? chosen : made_.c_str(), 1);

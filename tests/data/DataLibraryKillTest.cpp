@@ -74,7 +74,8 @@ TEST(DataLibraryKill, BothGenerationsReadWholeWhereverAStoreWasKilled)
 
         DataLibrary library(profile.Path());
         ASSERT_FALSE(library.Store().LoadError()) << *library.Store().LoadError();
-        const std::vector<std::string> current = ReadWhole(library, ManagedStore::SnapshotRows(library.Store().Current()));
+        const std::vector<std::string> current
+            = ReadWhole(library, ManagedStore::SnapshotRows(library.Store().Current()));
         const std::vector<std::string> previous = ReadWhole(library, library.Store().PreviousItems());
         // The index is replaced at steps 16 to 20; its new content is in place from its rename on.
         const bool published = step >= 19;

@@ -191,8 +191,8 @@ TEST_F(DataLibraryTest, RefusesAStoreBeforeItTouchesTheDisk)
     withheld.WithheldCells = std::make_shared<TableData::CellTexts>(TableData::CellTexts {{{0, 0}, "x"}});
     TableData::Fields unchecked = LibraryTables::Goods(2).Values();
     unchecked.SourceRows = std::make_shared<TableData::Numbers>(TableData::Numbers {1, 1});
-    const std::string shape = "Не удалось прочитать таблицу. Проверьте её структуру и размер: до 100 000 строк данных и "
-                              "до 1 000 000 ячеек. Если данных больше, разделите таблицу на файлы.";
+    const std::string shape = "Не удалось прочитать таблицу. Проверьте её структуру и размер: до 100 000 строк "
+                              "данных и до 1 000 000 ячеек. Если данных больше, разделите таблицу на файлы.";
     // 2 x 48 cells of 700,000 letters: 67.2 MB of text, past 64 MiB once written.
     TableData::Fields huge = LibraryTables::Goods(48).Values();
     auto wide = std::make_shared<std::vector<TableData::Row>>(48, TableData::Row(2, std::string(700'000, 'x')));
@@ -205,11 +205,13 @@ TEST_F(DataLibraryTest, RefusesAStoreBeforeItTouchesTheDisk)
     const Row rows[] = {
         {"nothing", {}, "Выберите хотя бы один набор"},
         {"a blank name", {{LibraryTables::Goods(1), "b.csv", " \t\u00a0"}}, "Введите название набора"},
-        {"the same set twice", {{LibraryTables::Goods(1), "a.csv", "А", kept}, {LibraryTables::Goods(1), "a.csv", "Б", kept}},
+        {"the same set twice",
+            {{LibraryTables::Goods(1), "a.csv", "А", kept}, {LibraryTables::Goods(1), "a.csv", "Б", kept}},
             "Набор повторяется в одной операции"},
-        {"a table that fails its check", {{LibraryTables::Goods(1), "b.csv", "Б"}, {TableData(unchecked), "c.csv", "В"}},
-            shape},
-        {"withheld cells", {{TableData(withheld), "b.csv", "Б"}}, "Удержанные ячейки объединения не сохраняются в таблице."},
+        {"a table that fails its check",
+            {{LibraryTables::Goods(1), "b.csv", "Б"}, {TableData(unchecked), "c.csv", "В"}}, shape},
+        {"withheld cells", {{TableData(withheld), "b.csv", "Б"}},
+            "Удержанные ячейки объединения не сохраняются в таблице."},
         {"a table file past 64 MiB", {{TableData(huge), "b.csv", "Б"}},
             "Слишком много данных: до 64 МиБ на одну таблицу и до 128 МиБ для выбранных таблиц вместе. Выберите "
             "меньше строк или разделите таблицы."},
@@ -305,7 +307,8 @@ TEST_F(DataLibraryTest, RemoveManyRemovesAllOrNothing)
     const std::vector<Json> stored = library.PutMany(NewSets(3));
     const std::string a = stored[0]["id"], b = stored[1]["id"];
     library.RemoveMany({a, a});
-    EXPECT_EQ(LibraryFailure([&] { library.RemoveMany({b, a}); }), "Один из наборов уже удалён. Выберите наборы заново");
+    EXPECT_EQ(LibraryFailure([&] { library.RemoveMany({b, a}); }),
+        "Один из наборов уже удалён. Выберите наборы заново");
     EXPECT_EQ(Entries(library), (std::vector<Json> {stored[1], stored[2]}));
     // The removed set's table stays while the previous generation names it.
     EXPECT_TRUE(std::filesystem::exists(FileOf(stored[0])));
@@ -323,7 +326,8 @@ TEST_F(DataLibraryTest, ADamagedIndexOrALinkedFolderBlocksEveryChange)
     profile.Write("data/index.json", "{\"version\":1,\"items\":[{\"id\":\"x\"}]}");
     DataLibrary damaged(profile.Path());
     ASSERT_TRUE(damaged.Store().LoadError());
-    EXPECT_EQ(LibraryFailure([&] { damaged.Put(LibraryTables::Goods(1), "b.csv", "Б"); }), *damaged.Store().LoadError());
+    EXPECT_EQ(LibraryFailure([&] { damaged.Put(LibraryTables::Goods(1), "b.csv", "Б"); }),
+        *damaged.Store().LoadError());
 
     LibraryProfile linkedProfile;
     TempFolder elsewhere;

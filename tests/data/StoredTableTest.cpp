@@ -2,6 +2,7 @@
 // file, and the strict reader's refusals, each leaving no table behind.
 #include "data/library/DataJson.h"
 
+#include "core/json/Json.h"
 #include "core/json/JsonWriter.h"
 #include "core/services/TamselError.h"
 
@@ -67,6 +68,21 @@ TEST(StoredTable, WritesTheElevenKeysInOrderCompactAndReadsThemBack)
     ASSERT_TRUE(read);
     ExpectSameMembers(*read, CsvGoods());
     EXPECT_NO_THROW(read->Validate());
+
+    // The same members in reverse order, at both levels, read back alike.
+    const Orvane::Core::Json written = Orvane::Core::Json::parse(bytes);
+    Orvane::Core::Json reversed = Orvane::Core::Json::object();
+    for (auto member = written.crbegin(); member != written.crend(); ++member) {
+        reversed[member.key()] = *member;
+    }
+    Orvane::Core::Json import = Orvane::Core::Json::object();
+    for (auto member = written["Import"].crbegin(); member != written["Import"].crend(); ++member) {
+        import[member.key()] = *member;
+    }
+    reversed["Import"] = import;
+    ASSERT_TRUE(reversed.dump().starts_with(
+        "{\"WithheldCells\":{},\"JoinConflicts\":{},\"ErrorCells\":0,\"Import\":{\"FirstRow\""));
+    ExpectSameMembers(*DataJson::ReadStrict(reversed.dump()), CsvGoods());
 }
 
 TEST(StoredTable, WritesAProjectedJoinedWorkbookTableAndAShopTable)

@@ -271,7 +271,8 @@ private:
     [[noreturn]] void Refuse(const std::string& what) const
     {
         const std::size_t position = parser_->Position();
-        throw JsonParseError("Stored table refused near byte " + std::to_string(position) + ": " + what + ".", position);
+        throw JsonParseError(
+            "Stored table refused near byte " + std::to_string(position) + ": " + what + ".", position);
     }
 
     template <std::size_t Size>

@@ -25,7 +25,8 @@ inline std::optional<std::string> Member(const Orvane::Core::Json& entry, const 
 
 inline bool IsLowerHex(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(
+        text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // 64 lower-case hexadecimal digits, as ValueRules::Hash gives them.

@@ -88,7 +88,8 @@ Tamsel::TableData Read(const Request& request)
     const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
     if (!workbook) {
         const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(request.Path);
-        Tamsel::TableData table = Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow});
+        Tamsel::TableData table
+            = Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow});
         Print(table, request.Rows);
         return table;
     }
