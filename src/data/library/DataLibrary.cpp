@@ -50,11 +50,6 @@ std::string FreeName(const std::string& name, const std::set<std::string>& taken
     }
 }
 
-struct StagedTable {
-    Json entry;
-    std::string bytes;
-};
-
 }
 
 DataLibrary::DataLibrary(const std::string& profileFolder)
@@ -105,13 +100,33 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
         throw InvalidDataError(*store_.LoadError());
     }
     const std::int64_t revision = store_.Revision();
-    const std::vector<Json> current = ManagedStore::SnapshotRows(store_.Current());
+    std::size_t newSets = 0;
+    std::vector<StagedTable> staged = Stage(elements, newSets);
+    if (staged.empty()) {
+        throw InvalidDataError("Выберите хотя бы один набор");
+    }
+    if (ManagedStore::Rows(store_.Current()).size() + newSets > static_cast<std::size_t>(MaxSets)) {
+        throw InvalidDataError("В библиотеке можно хранить до 512 наборов данных. Уберите ненужные наборы и "
+                               "повторите сохранение.");
+    }
+    Publish(staged, revision);
+    Retire();
+    std::vector<Json> entries;
+    entries.reserve(staged.size());
+    for (StagedTable& table : staged) {
+        entries.push_back(std::move(table.Entry));
+    }
+    return entries;
+}
 
+std::vector<DataLibrary::StagedTable> DataLibrary::Stage(
+    const std::vector<Element>& elements, std::size_t& newSets) const
+{
+    const std::vector<Json> current = ManagedStore::SnapshotRows(store_.Current());
     std::vector<StagedTable> staged;
     std::set<std::string> stagedIds;
     std::set<std::string> stagedNames;
     std::int64_t totalBytes = 0;
-    std::size_t newSets = 0;
     for (const Element& element : elements) {
         if (staged.size() == static_cast<std::size_t>(MaxSetsPerStore)) {
             throw InvalidDataError(
@@ -137,6 +152,7 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
                 [&](const Json& row) { return Orvane::Core::JsonEqual(row, *element.Replaces); })) {
             throw InvalidDataError("Таблица изменилась. Повторите действие");
         }
+        // The names of the other sets, as they will be once this store is published.
         std::set<std::string> taken = stagedNames;
         for (const Json& row : current) {
             const std::optional<std::string> rowId = LibraryEntryText::Member(row, "id");
@@ -162,14 +178,11 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
         stagedNames.insert(name);
         staged.push_back({std::move(entry), std::move(bytes)});
     }
-    if (staged.empty()) {
-        throw InvalidDataError("Выберите хотя бы один набор");
-    }
-    if (current.size() + newSets > static_cast<std::size_t>(MaxSets)) {
-        throw InvalidDataError("В библиотеке можно хранить до 512 наборов данных. Уберите ненужные наборы и "
-                               "повторите сохранение.");
-    }
+    return staged;
+}
 
+void DataLibrary::Publish(const std::vector<StagedTable>& staged, std::int64_t revision)
+{
     Paths::NoLinks(folder_);
     // The profile folder is made by the start sequence; its "data" folder comes with the first table.
     Orvane::Platform::FolderCreation::CreateMissing(PathText::Parent(folder_));
@@ -178,7 +191,7 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
     const auto removeWritten = [&] {
         for (std::size_t i = 0; i < written; ++i) {
             try {
-                RemoveOwned(staged[i].entry);
+                RemoveOwned(staged[i].Entry);
             } catch (const std::exception&) {
                 // Left as a file no index names; the failure on its way out is the one to report.
             }
@@ -186,20 +199,20 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
     };
     try {
         for (const StagedTable& table : staged) {
-            Paths::Atomic(PathText::Join(folder_, table.entry["file"].get_ref<const std::string&>()), table.bytes,
+            Paths::Atomic(PathText::Join(folder_, table.Entry["file"].get_ref<const std::string&>()), table.Bytes,
                 static_cast<std::int32_t>(TableFileLimit));
             ++written;
         }
         store_.Mutate(
             [&](Json& items) {
                 for (const StagedTable& table : staged) {
-                    const std::optional<std::string> id = LibraryEntryText::Member(table.entry, "id");
+                    const std::optional<std::string> id = LibraryEntryText::Member(table.Entry, "id");
                     const auto same = std::find_if(items.begin(), items.end(),
                         [&](const Json& item) { return LibraryEntryText::Member(item, "id") == id; });
                     if (same != items.end()) {
-                        *same = table.entry;
+                        *same = table.Entry;
                     } else {
-                        items.push_back(table.entry);
+                        items.push_back(table.Entry);
                     }
                 }
             },
@@ -214,13 +227,6 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
         removeWritten();
         throw;
     }
-    Retire();
-    std::vector<Json> entries;
-    entries.reserve(staged.size());
-    for (StagedTable& table : staged) {
-        entries.push_back(std::move(table.entry));
-    }
-    return entries;
 }
 
 void DataLibrary::RemoveMany(const std::vector<std::string>& setIds)

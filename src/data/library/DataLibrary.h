@@ -91,6 +91,17 @@ public:
     static void CheckEntry(const Orvane::Core::Json& entry);
 
 private:
+    // A table ready to be written: its new entry and the file's bytes.
+    struct StagedTable {
+        Orvane::Core::Json Entry;
+        std::string Bytes;
+    };
+
+    // Every element checked, named, serialized and given its entry, without touching the disk;
+    // counts the elements that add a set.
+    std::vector<StagedTable> Stage(const std::vector<Element>& elements, std::size_t& newSets) const;
+    // Writes the table files, then publishes their entries if the store is still at `revision`.
+    void Publish(const std::vector<StagedTable>& staged, std::int64_t revision);
     // The entry's table file, its name owned and no link on its path; "Неверное имя таблицы" otherwise.
     std::string TablePath(const Orvane::Core::Json& entry) const;
     void Remember(const std::string& digest, const TableData& table);
