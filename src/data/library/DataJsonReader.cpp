@@ -68,7 +68,6 @@ public:
             Refuse("true or false out of place");
         }
         import_.Header = value;
-        return;
     }
 
     void Number(std::string_view token, bool whole)
@@ -138,7 +137,6 @@ public:
             }
             places_.push_back(Place::Done);
         }
-        return;
     }
 
     void StartArray()
@@ -180,7 +178,6 @@ public:
     void EndArray()
     {
         places_.pop_back();
-        return;
     }
 
     void Key(std::string&& name)
