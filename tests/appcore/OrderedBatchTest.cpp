@@ -44,26 +44,29 @@ TEST(OrderedBatch, ItemsComeInOrderAndNoMoreThanInFlightAreMadeAhead)
         std::set<std::thread::id> setUp;
         std::int32_t setups = 0;
         const BatchThreads shape {.Threads = threadCount, .InFlight = 3};
-        OrderedBatch<std::string> batch(threads, 5, 40, [&] {
-            {
-                std::lock_guard guard(lock);
-                setUp.insert(std::this_thread::get_id());
-                ++setups;
-            }
-            return [&](std::int32_t index) {
-                const std::int32_t now = ++ahead;
-                for (std::int32_t most = mostAhead; now > most && !mostAhead.compare_exchange_weak(most, now);) {
+        {
+            OrderedBatch<std::string> batch(threads, 5, 40, [&] {
+                {
+                    std::lock_guard guard(lock);
+                    setUp.insert(std::this_thread::get_id());
+                    ++setups;
                 }
-                return OrderedBatchSlowItem(index);
-            };
-        }, shape);
-        for (std::int32_t index = 5; index < 45; ++index) {
-            EXPECT_EQ(batch.Take(), "item " + std::to_string(index));
-            --ahead;
+                return [&](std::int32_t index) {
+                    const std::int32_t now = ++ahead;
+                    for (std::int32_t most = mostAhead; now > most && !mostAhead.compare_exchange_weak(most, now);) {
+                    }
+                    return OrderedBatchSlowItem(index);
+                };
+            }, shape);
+            for (std::int32_t index = 5; index < 45; ++index) {
+                EXPECT_EQ(batch.Take(), "item " + std::to_string(index));
+                --ahead;
+            }
+            EXPECT_THROW(batch.Take(), std::out_of_range);
         }
-        EXPECT_THROW(batch.Take(), std::out_of_range);
         // The item just taken still counts here until the consumer's decrement: one more than the bound.
         EXPECT_LE(mostAhead, 3 + 1);
+        // Counted once the batch has ended: a thread scheduled late sets up after the last item is taken.
         std::lock_guard guard(lock);
         EXPECT_EQ(setups, threadCount);
         EXPECT_EQ(std::int32_t(setUp.size()), threadCount);

@@ -2,6 +2,7 @@
 #include "core/json/CompactTextSize.h"
 
 #include "core/json/Json.h"
+#include "core/text/Utf8Sequence.h"
 
 #include <array>
 #include <memory>
@@ -77,7 +78,7 @@ private:
                 ++pos;
                 continue;
             }
-            const std::size_t length = WellFormedSequence(text, pos);
+            const std::size_t length = Utf8Sequence::WellFormedLength(text, pos);
             if (length == 0) {
                 return Written(Json(text));
             }
@@ -85,39 +86,6 @@ private:
             pos += length;
         }
         return size;
-    }
-
-    // The length of the well-formed multi-byte UTF-8 sequence at pos, or 0 (Unicode's table of
-    // well-formed byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF).
-    static std::size_t WellFormedSequence(const std::string& text, std::size_t pos)
-    {
-        const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-        const auto lead = at(0);
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return 0;
-        }
-        if (pos + length > text.size() || at(1) < low || at(1) > high) {
-            return 0;
-        }
-        for (std::size_t i = 2; i < length; ++i) {
-            if (at(i) < 0x80 || at(i) > 0xBF) {
-                return 0;
-            }
-        }
-        return length;
     }
 
     std::size_t Written(const Json& node)

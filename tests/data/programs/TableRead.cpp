@@ -1,9 +1,13 @@
 // Not a test: reads a CSV or XLSX file as the program does and prints what came of it.
-// Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header]
+// Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header] [--library PROFILE]
 // For a workbook it lists the sheets and reads the named one (the first without --sheet); it
 // prints the columns, the first rows, the counts and the import options, or the Russian refusal.
+// With --library it then puts the table into the data-set library of that profile folder (under
+// the private data root's "runtime"), lists the library, describes and reads the set back, and
+// removes it again.
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
+#include "data/library/DataLibrary.h"
 #include "data/xlsx/Workbook.h"
 
 #include <cstdlib>
@@ -22,6 +26,7 @@ struct Request {
     std::size_t Rows = 10;
     std::int32_t FirstRow = 1;
     bool Header = true;
+    std::optional<std::string> Library;
 };
 
 Request Parse(int argc, char** argv)
@@ -36,6 +41,8 @@ Request Parse(int argc, char** argv)
             request.Rows = std::stoul(argv[++i]);
         } else if (argument == "--first-row" && hasValue) {
             request.FirstRow = std::stoi(argv[++i]);
+        } else if (argument == "--library" && hasValue) {
+            request.Library = argv[++i];
         } else if (argument == "--no-header") {
             request.Header = false;
         } else if (request.Path.empty() && !argument.starts_with("--")) {
@@ -76,13 +83,15 @@ void Print(const Tamsel::TableData& table, std::size_t rows)
               << import.FirstRow << "\n";
 }
 
-void Read(const Request& request)
+Tamsel::TableData Read(const Request& request)
 {
     const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
     if (!workbook) {
         const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(request.Path);
-        Print(Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow}), request.Rows);
-        return;
+        Tamsel::TableData table
+            = Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow});
+        Print(table, request.Rows);
+        return table;
     }
     // A selection is an absolute path, as the file chooser gives it.
     Tamsel::TableReader::Workbook book(Tamsel::Paths::Selection(std::filesystem::absolute(request.Path), false));
@@ -98,7 +107,44 @@ void Read(const Request& request)
         throw std::invalid_argument("no sheet named " + *request.Sheet);
     }
     std::cout << "Лист " << chosen->Name << ":\n";
-    Print(book.Read(chosen->Path, {}, nullptr, request.Header, request.FirstRow), request.Rows);
+    Tamsel::TableData table = book.Read(chosen->Path, {}, nullptr, request.Header, request.FirstRow);
+    Print(table, request.Rows);
+    return table;
+}
+
+void ListLibrary(const Tamsel::DataLibrary& library)
+{
+    const std::vector<Orvane::Core::Json> entries = Tamsel::ManagedStore::SnapshotRows(library.Store().Current());
+    std::cout << "В библиотеке наборов: " << entries.size() << "\n";
+    for (const Orvane::Core::Json& entry : entries) {
+        std::cout << "  " << entry["name"].get<std::string>() << " ← " << entry["sourcePath"].get<std::string>()
+                  << "\n";
+    }
+}
+
+// Puts the table in as a new set named after the file, then undoes it through the library.
+void RoundTrip(const std::string& profile, const std::string& file, const Tamsel::TableData& table)
+{
+    Tamsel::DataLibrary library(profile);
+    if (library.Store().LoadError()) {
+        std::cout << "Библиотека повреждена: " << *library.Store().LoadError() << "\n";
+    }
+    const std::string source = std::filesystem::absolute(file).string();
+    const Orvane::Core::Json entry = library.Put(table, source, std::filesystem::path(file).stem().string());
+    std::cout << "Сохранён набор «" << entry["name"].get<std::string>() << "»\n";
+    ListLibrary(library);
+
+    const Tamsel::DataLibrary::Metadata facts = library.Describe(entry);
+    std::cout << "Описание: лист " << Text(facts.Sheet) << ", строк " << facts.Rows << ", столбцов " << facts.Columns
+              << "\n";
+    const Tamsel::TableData back = library.Read(entry);
+    const bool same = back.Columns() == table.Columns() && back.Rows() == table.Rows()
+        && back.SourceRows() == table.SourceRows() && back.Import() == table.Import();
+    std::cout << "Прочитан обратно: " << (same ? "совпадает" : "отличается") << "\n";
+
+    library.RemoveMany({entry["id"].get<std::string>()});
+    std::cout << "Набор удалён\n";
+    ListLibrary(library);
 }
 
 }
@@ -106,7 +152,11 @@ void Read(const Request& request)
 int main(int argc, char** argv)
 {
     try {
-        Read(Parse(argc, argv));
+        const Request request = Parse(argc, argv);
+        const Tamsel::TableData table = Read(request);
+        if (request.Library) {
+            RoundTrip(*request.Library, request.Path, table);
+        }
         return EXIT_SUCCESS;
     } catch (const Tamsel::InvalidDataError& refusal) {
         std::cout << "Отказ: " << refusal.what() << "\n";
