@@ -1,11 +1,8 @@
-// What the protected-store tests share: a configuration folder of the test's own with no Secret
-// Service reachable, the store's files, and the text a protection failure shows.
+// What the protected-store tests share: the bytes of a text and the text a protection failure shows.
 #pragma once
 
-#include "PlatformTestSupport.h"
-#include "platform/protection/MasterKey.h"
 #include "platform/protection/ProtectionError.h"
-#include "support/TempFolder.h"
+#include "support/ProtectedStoreFolders.h"
 
 #include <span>
 #include <string>
@@ -14,21 +11,7 @@
 
 namespace ProtectionTestSupport {
 
-// A fresh configuration folder; the session bus points nowhere, so the key goes to the key file.
-class ScopedUserFolders {
-public:
-    ScopedUserFolders() : config_("XDG_CONFIG_HOME", folder_.Path()), bus_("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus") {}
-
-    const TempFolder& Folder() const { return folder_; }
-    std::string Keys() const { return Orvane::Platform::MasterKey::Folder(); }
-    std::string Key() const { return Keys() + "/master.key"; }
-    std::string Record() const { return Keys() + "/master.place"; }
-
-private:
-    TempFolder folder_;
-    PlatformTestSupport::ScopedVariable config_;
-    PlatformTestSupport::ScopedVariable bus_;
-};
+using ScopedUserFolders = TestSupport::ProtectedStoreFolders;
 
 inline std::vector<unsigned char> Bytes(std::string_view text)
 {
