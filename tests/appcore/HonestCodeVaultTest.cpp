@@ -4,6 +4,8 @@
 #include "appcore/codes/HonestCodeVault.h"
 
 #include "OwnProfileProcess.h"
+#include "ReprintDocsTestSupport.h"
+#include "appcore/reprints/ReprintDocs.h"
 #include "appcore/reprints/CodeVault.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
@@ -225,6 +227,23 @@ TEST_F(HonestCodeVaultTest, TheGenerationIsTheTagOfTheHeaderAndAPlainFileHasNone
         EXPECT_FALSE(HonestCodeVault::SealedFile(Written(folder.Path("tiny"), BytesOf("OVHC"))));
         EXPECT_THROW(HonestCodeVault::SealedFile(folder.Path("missing")), std::exception);
         EXPECT_THROW(HonestCodeVault::Generation(folder.Link("link.json", sealedFile)), TamselError);
+    });
+}
+
+TEST_F(HonestCodeVaultTest, AReprintDocumentWithCodesIsWrittenSealedAndLoadsBack)
+{
+    IN_OWN_PROFILE(folder, [&] {
+        ReprintDocsTestSupport::FakeJournal journal;
+        const ReprintDocs docs(HonestCodeVault::Object(), journal);
+        const Orvane::Core::Json document = {{"title", "Этикетка с кодом"}, {"code", "0104607004650642215abc"}};
+        const std::string store = folder.Folder("reprints");
+        const std::string key = docs.Save(document, true, store);
+        const std::string file = store + "/" + key + ".vault";
+        EXPECT_TRUE(HonestCodeVault::SealedFile(file));
+        EXPECT_EQ(TestSupport::ReadFile(file).find("0104607004650642215abc"), std::string::npos);
+        const auto loaded = docs.Load(key, store);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(*loaded, document);
     });
 }
 
