@@ -18,7 +18,7 @@
 #include <fstream>
 #include <thread>
 
-namespace Tamsel {
+namespace Tamsel::HonestCodeVaultProcessTests {
 namespace {
 
 namespace ChildProcess = TestSupport::ChildProcess;

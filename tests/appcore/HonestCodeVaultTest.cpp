@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace Tamsel {
+namespace Tamsel::HonestCodeVaultTests {
 namespace {
 
 using Bytes = std::vector<unsigned char>;

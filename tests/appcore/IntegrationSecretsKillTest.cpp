@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-namespace Tamsel {
+namespace Tamsel::IntegrationSecretsKillTests {
 namespace {
 
 namespace ChildProcess = TestSupport::ChildProcess;

@@ -17,7 +17,7 @@
 
 #include <sys/stat.h>
 
-namespace Tamsel {
+namespace Tamsel::IntegrationSecretsTests {
 namespace {
 
 namespace CredentialStore = Orvane::Platform::CredentialStore;

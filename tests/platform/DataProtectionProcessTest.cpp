@@ -20,6 +20,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace DataProtectionProcessTests {
+
 namespace DataProtection = Orvane::Platform::DataProtection;
 namespace ChildProcess = TestSupport::ChildProcess;
 using ProtectionTestSupport::Bytes;
@@ -238,4 +240,6 @@ TEST_F(DataProtectionKill, AKilledKeyMakerLeavesNoKeyOrTheWholeKey)
             EXPECT_EQ(TestSupport::ReadFileOrEmpty(Keys() + "/master.key"), left);
         }
     }
+}
+
 }

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace DataProtectionTests {
+
 namespace DataProtection = Orvane::Platform::DataProtection;
 using ProtectionTestSupport::Bytes;
 using ProtectionTestSupport::ScopedUserFolders;
@@ -160,4 +162,6 @@ TEST(DataProtection, KeyFilesAndFoldersNotPrivateToTheUserAreRefused)
         EXPECT_EQ(TextOf([&] { DataProtection::Run(blob, false); }), Unprotect);
         EXPECT_EQ(TestSupport::ReadFileOrEmpty(user.Key()), key);
     }
+}
+
 }

@@ -20,38 +20,38 @@ namespace {
 namespace AesGcm = Orvane::Core::AesGcm;
 namespace DataProtection = Orvane::Platform::DataProtection;
 
-constexpr const char* KeyBusy = "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.";
+constexpr const char* VaultKeyBusy = "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.";
 
-std::span<const unsigned char> MagicBytes()
+std::span<const unsigned char> VaultMagicBytes()
 {
     return {reinterpret_cast<const unsigned char*>(HonestCodeVault::Magic.data()), HonestCodeVault::Magic.size()};
 }
 
-bool BeginsWithMagic(std::span<const unsigned char> bytes)
+bool VaultMagicAtStart(std::span<const unsigned char> bytes)
 {
     return bytes.size() >= HonestCodeVault::Magic.size()
         && std::equal(HonestCodeVault::Magic.begin(), HonestCodeVault::Magic.end(), bytes.begin());
 }
 
 // The key cached for the life of the process, guarded by a monitor of its own.
-struct KeyCache {
+struct VaultKeyCache {
     std::mutex monitor;
     std::optional<HonestCodeVault::KeyBytes> key;
 };
 
-KeyCache& Cache()
+VaultKeyCache& VaultKeys()
 {
-    static KeyCache* const cache = new KeyCache();
+    static VaultKeyCache* const cache = new VaultKeyCache();
     return *cache;
 }
 
-std::string KeyPath()
+std::string VaultKeyPath()
 {
     return Paths::At(HonestCodeVault::KeyFile);
 }
 
 // The header's first bytes, at most `count`; the file is closed on every path.
-std::vector<unsigned char> HeaderOf(const std::string& path, std::size_t count)
+std::vector<unsigned char> FileHeader(const std::string& path, std::size_t count)
 {
     auto file = Orvane::Platform::InputFile::Open(path);
     std::vector<unsigned char> header(count);
@@ -69,7 +69,7 @@ std::vector<unsigned char> HeaderOf(const std::string& path, std::size_t count)
 }
 
 // The vault behind the interface the reprint documents take.
-class Sealing final : public CodeVault {
+class VaultSealing final : public CodeVault {
 public:
     std::vector<unsigned char> Seal(std::span<const unsigned char> bytes) const override
     {
@@ -85,7 +85,7 @@ public:
 
 std::optional<HonestCodeVault::KeyBytes> HonestCodeVault::Load()
 {
-    const std::string path = KeyPath();
+    const std::string path = VaultKeyPath();
     try {
         Paths::NoLinks(path);
         const auto tooLarge = [] { return std::make_exception_ptr(InvalidDataError("файл ключа слишком большой")); };
@@ -108,7 +108,7 @@ std::optional<HonestCodeVault::KeyBytes> HonestCodeVault::Load()
 void HonestCodeVault::Store(std::span<const unsigned char> key)
 {
     try {
-        Paths::Atomic(KeyPath(), DataProtection::Run(key, true), KeyFileLimit);
+        Paths::Atomic(VaultKeyPath(), DataProtection::Run(key, true), KeyFileLimit);
     } catch (const std::exception& failure) {
         throw InvalidDataError(std::string("Ключ для кодов «Честного знака» не сохранён: ") + failure.what());
     }
@@ -116,7 +116,7 @@ void HonestCodeVault::Store(std::span<const unsigned char> key)
 
 std::optional<HonestCodeVault::KeyBytes> HonestCodeVault::Key(bool create)
 {
-    KeyCache& cache = Cache();
+    VaultKeyCache& cache = VaultKeys();
     const std::lock_guard guard(cache.monitor);
     if (cache.key) {
         return cache.key;
@@ -128,8 +128,8 @@ std::optional<HonestCodeVault::KeyBytes> HonestCodeVault::Key(bool create)
     // Another copy of the program may be making the key right now: the second one to get here
     // reads the first one's key instead of writing its own over it, which would lose for good
     // whatever the first had sealed.
-    const std::string path = KeyPath();
-    const CrossProcessLock::Release lock = CrossProcessLock::Take(path + ".lock", KeyBusy);
+    const std::string path = VaultKeyPath();
+    const CrossProcessLock::Release lock = CrossProcessLock::Take(path + ".lock", VaultKeyBusy);
     cache.key = Load();
     if (cache.key) {
         return cache.key;
@@ -146,7 +146,7 @@ std::optional<HonestCodeVault::KeyBytes> HonestCodeVault::Key(bool create)
 
 void HonestCodeVault::ForgetCachedKey()
 {
-    KeyCache& cache = Cache();
+    VaultKeyCache& cache = VaultKeys();
     const std::lock_guard guard(cache.monitor);
     cache.key.reset();
 }
@@ -158,14 +158,14 @@ std::vector<unsigned char> HonestCodeVault::Seal(std::span<const unsigned char> 
     std::copy(Magic.begin(), Magic.end(), sealed.begin());
     const std::span<unsigned char> out(sealed);
     Orvane::Core::RandomBytes(out.subspan(NonceAt, AesGcm::NonceSize));
-    AesGcm::Seal(key, out.subspan<NonceAt, AesGcm::NonceSize>(), MagicBytes(), plain, out.subspan(HeaderSize),
+    AesGcm::Seal(key, out.subspan<NonceAt, AesGcm::NonceSize>(), VaultMagicBytes(), plain, out.subspan(HeaderSize),
         out.subspan<TagAt, AesGcm::TagSize>());
     return sealed;
 }
 
 std::vector<unsigned char> HonestCodeVault::Open(std::span<const unsigned char> bytes, std::string_view name)
 {
-    if (!BeginsWithMagic(bytes)) {
+    if (!VaultMagicAtStart(bytes)) {
         return {bytes.begin(), bytes.end()};
     }
     const std::string named(name);
@@ -181,7 +181,7 @@ std::vector<unsigned char> HonestCodeVault::Open(std::span<const unsigned char> 
     std::vector<unsigned char> plain(bytes.size() - HeaderSize);
     bool opened = false;
     try {
-        opened = AesGcm::Open(*key, bytes.subspan<NonceAt, AesGcm::NonceSize>(), MagicBytes(), bytes.subspan(HeaderSize),
+        opened = AesGcm::Open(*key, bytes.subspan<NonceAt, AesGcm::NonceSize>(), VaultMagicBytes(), bytes.subspan(HeaderSize),
             bytes.subspan<TagAt, AesGcm::TagSize>(), plain);
     } catch (const AesGcm::CipherFailure&) {
         opened = false;
@@ -196,14 +196,14 @@ std::vector<unsigned char> HonestCodeVault::Open(std::span<const unsigned char> 
 
 bool HonestCodeVault::SealedFile(const std::string& path)
 {
-    return HeaderOf(path, Magic.size()) == std::vector<unsigned char>(Magic.begin(), Magic.end());
+    return FileHeader(path, Magic.size()) == std::vector<unsigned char>(Magic.begin(), Magic.end());
 }
 
 HonestCodeVault::FileGeneration HonestCodeVault::Generation(const std::string& path)
 {
     Paths::NoLinks(path);
-    const std::vector<unsigned char> header = HeaderOf(path, HeaderSize);
-    if (header.size() == HeaderSize && BeginsWithMagic(header)) {
+    const std::vector<unsigned char> header = FileHeader(path, HeaderSize);
+    if (header.size() == HeaderSize && VaultMagicAtStart(header)) {
         return {true, Generation(header)};
     }
     return {};
@@ -221,7 +221,7 @@ HonestCodeVault::Tag HonestCodeVault::Generation(std::span<const unsigned char> 
 
 const CodeVault& HonestCodeVault::Object()
 {
-    static const Sealing sealing;
+    static const VaultSealing sealing;
     return sealing;
 }
 

@@ -20,23 +20,23 @@ using Orvane::Core::Json;
 namespace CredentialStore = Orvane::Platform::CredentialStore;
 namespace DataProtection = Orvane::Platform::DataProtection;
 
-std::string TargetOf(std::string_view key)
+std::string CredentialTarget(std::string_view key)
 {
     return std::string(IntegrationSecrets::TargetPrefix) + std::string(key);
 }
 
-std::span<const unsigned char> BytesOf(std::string_view text)
+std::span<const unsigned char> PayloadBytes(std::string_view text)
 {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-bool Protected(std::span<const unsigned char> blob)
+bool HasProtectedPrefix(std::span<const unsigned char> blob)
 {
     const std::string_view prefix = IntegrationSecrets::ProtectedPrefix;
     return blob.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), blob.begin());
 }
 
-std::string TextOf(const Json& value)
+std::string ValueText(const Json& value)
 {
     if (value.is_string()) {
         return value.get<std::string>();
@@ -81,7 +81,7 @@ std::optional<IntegrationKeys> IntegrationSecrets::ReadPayload(std::span<const u
     }
     IntegrationKeys::Values values;
     for (const auto& [name, value] : root.items()) {
-        values[name] = TextOf(value);
+        values[name] = ValueText(value);
     }
     return IntegrationKeys(std::move(values));
 }
@@ -92,19 +92,19 @@ void IntegrationSecrets::Save(std::string_view key, const IntegrationKeys& keys)
     if (payload.size() > PayloadLimit) {
         throw InvalidDataError(std::string(TooLong));
     }
-    const std::vector<unsigned char> sealed = DataProtection::Run(BytesOf(payload), true);
+    const std::vector<unsigned char> sealed = DataProtection::Run(PayloadBytes(payload), true);
     std::vector<unsigned char> blob(ProtectedPrefix.begin(), ProtectedPrefix.end());
     blob.insert(blob.end(), sealed.begin(), sealed.end());
-    CredentialStore::Write(TargetOf(key), blob);
+    CredentialStore::Write(CredentialTarget(key), blob);
 }
 
 std::optional<IntegrationKeys> IntegrationSecrets::Load(std::string_view key)
 {
-    const std::optional<std::vector<unsigned char>> blob = CredentialStore::Read(TargetOf(key));
+    const std::optional<std::vector<unsigned char>> blob = CredentialStore::Read(CredentialTarget(key));
     if (!blob) {
         return std::nullopt;
     }
-    if (Protected(*blob)) {
+    if (HasProtectedPrefix(*blob)) {
         return ReadPayload(DataProtection::Run(std::span(*blob).subspan(ProtectedPrefix.size()), false));
     }
     // Stored without protection: read as it stands.
@@ -113,7 +113,7 @@ std::optional<IntegrationKeys> IntegrationSecrets::Load(std::string_view key)
 
 void IntegrationSecrets::Delete(std::string_view key)
 {
-    CredentialStore::Delete(TargetOf(key));
+    CredentialStore::Delete(CredentialTarget(key));
 }
 
 }
