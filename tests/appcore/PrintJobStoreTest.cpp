@@ -2,6 +2,7 @@
 // misnamed and oversized files, offering, pruning and forgetting printed codes.
 #include "PrintRunTestSupport.h"
 
+#include "appcore/codes/HonestCodeVault.h"
 #include "appcore/runs/PrintJobStore.h"
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
@@ -14,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -26,7 +30,14 @@ using TestSupport::ChildProcess::Paused;
 class PrintJobStoreTest : public testing::Test {
 protected:
     std::string Folder() const { return folder.Path("print-jobs"); }
-    Json Written(const std::string& id) const { return Json::parse(TempFolder::Read(store.FileOf(id))); }
+    // The run's file as JSON, opened through the vault when it is sealed.
+    Json Written(const std::string& id) const
+    {
+        const std::string stored = TempFolder::Read(store.FileOf(id));
+        const auto bytes = std::span(reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
+        const std::vector<unsigned char> opened = Tamsel::HonestCodeVault::Open(bytes, id);
+        return Json::parse(opened.begin(), opened.end());
+    }
 
     // A run created `minutes` after a fixed moment, so that the order of creation is known.
     static PrintJob At(PrintJob run, int minutes)
@@ -83,6 +94,39 @@ TEST_F(PrintJobStoreTest, ADoneRunIsWrittenCompactlyWithoutItsCodes)
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_TRUE(text.ends_with(R"(,"codes":{}})")) << text.substr(text.size() - 40);
     EXPECT_EQ(text, head + Orvane::Core::CompactText(*run.Document) + R"(,"codes":{}})");
+}
+
+TEST_F(PrintJobStoreTest, ARunWithCodesIsWrittenSealedAndPlainOrSealedFilesLoad)
+{
+    PrintJob coded = StoppedRun(5, 3);
+    store.Save(coded);
+    const std::string sealed = TempFolder::Read(store.FileOf(coded.Id));
+    EXPECT_TRUE(Tamsel::HonestCodeVault::SealedFile(store.FileOf(coded.Id)));
+    EXPECT_EQ(sealed.find(Code(5)), std::string::npos) << "no code in clear";
+    PrintJob plain = PlainRun("plain");
+    store.Save(plain);
+    EXPECT_FALSE(Tamsel::HonestCodeVault::SealedFile(store.FileOf("plain")));
+
+    // A run written before runs were sealed still loads, codes and all.
+    folder.Write("print-jobs/job-older.json", [&] {
+        Json older = Written(coded.Id);
+        older["id"] = "older";
+        return Orvane::Core::CompactText(older);
+    }());
+    // A sealed file changed on disk is a problem of its own and stays as it is.
+    std::string damaged = sealed;
+    damaged[damaged.size() / 2] ^= 0x01;
+    const std::string damagedFile = folder.Write("print-jobs/job-damaged.json", damaged);
+
+    const auto loaded = store.Load();
+    std::map<std::string, std::string> codes;
+    for (const PrintJob& run : loaded.runs) {
+        codes[run.Id] = run.Codes.empty() ? "" : run.Codes.at(CodeId)[4];
+    }
+    EXPECT_EQ(codes, (std::map<std::string, std::string> {{coded.Id, Code(5)}, {"older", Code(5)}, {"plain", ""}}));
+    EXPECT_EQ(loaded.problems, (std::vector<std::string> {"job-damaged.json: Не удалось открыть файл кодов: " + damagedFile
+        + ". Он повреждён или зашифрован другим ключом. Файл сохранён без изменений. Откройте его на устройстве с исходным ключом или обратитесь в поддержку."}));
+    EXPECT_EQ(TempFolder::Read(damagedFile), damaged);
 }
 
 TEST_F(PrintJobStoreTest, AStoppedRunKeepsOnlyTheStoreKeysOfItsPrintedCodes)

@@ -3,6 +3,7 @@
 #include "appcore/runs/PrintJobStore.h"
 
 #include "appcore/codes/HonestCodeStore.h"
+#include "appcore/codes/HonestCodeVault.h"
 #include "core/json/Json.h"
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <span>
+#include <vector>
 
 namespace Tamsel {
 
@@ -130,19 +133,30 @@ void PrintJobStore::Save(PrintJob& run) const
     run.Validate();
     Orvane::Platform::FolderCreation::CreateMissingChain(folder_);
     const std::string text = FileText(run);
-    Paths::Atomic(FileOf(run.Id), text, FileLimit);
+    if (run.Codes.empty()) {
+        Paths::Atomic(FileOf(run.Id), text, FileLimit);
+        return;
+    }
+    // Marking codes are kept only sealed; the limit is the plain text's, checked before sealing.
+    if (text.size() > static_cast<std::size_t>(FileLimit)) {
+        throw TamselError("OUTPUT_LIMIT", "");
+    }
+    const auto plain = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    Paths::Atomic(FileOf(run.Id), HonestCodeVault::Seal(plain), SealedLimit);
 }
 
 PrintJob PrintJobStore::ReadFile(const std::string& path)
 {
-    const auto bytes = Paths::ReadBounded(path, FileLimit, [] { return Problem("слишком большой файл"); },
+    const auto stored = Paths::ReadBounded(path, SealedLimit, [] { return Problem("слишком большой файл"); },
         [] { return Problem("слишком большой файл"); }, {}, false);
+    // Runs with codes are sealed, older ones and runs without codes plain.
+    const std::vector<unsigned char> bytes = HonestCodeVault::Open(*stored, path);
     const Orvane::Core::StrictJson::Failures failures {
         [] { return Problem("слишком большой файл"); },
         [](const std::string&) { return Problem("неизвестный формат"); },
         [] { return Problem("не объект"); },
     };
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return PrintJob::FromJson(Orvane::Core::StrictJson::ParseObject(text, FileLimit, failures));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "appcore/codes/CrossProcessLock.h"
+#include "appcore/codes/HonestCodeVault.h"
 #include "appcore/runs/PrintJob.h"
 #include "platform/LockFile.h"
 
@@ -16,7 +17,9 @@ namespace Tamsel {
 // sees half a run.
 class PrintJobStore {
 public:
-    static constexpr std::int32_t FileLimit = 83'886'080; // 80 MiB
+    static constexpr std::int32_t FileLimit = 83'886'080; // 80 MiB of plain text
+    // A sealed file: the plain limit and the seal's header.
+    static constexpr std::int32_t SealedLimit = FileLimit + static_cast<std::int32_t>(HonestCodeVault::HeaderSize);
     static constexpr std::size_t KeptFinished = 50;
     static constexpr const char* BusyMessage = "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.";
 
@@ -44,8 +47,10 @@ public:
     // IoError while anyone holds it.
     Orvane::Platform::LockFile HoldPhysical(const std::string& id) const;
 
-    // Validates and writes the run; a finished run loses its codes first (also in `run`).
+    // Validates and writes the run, sealed when it holds codes; a finished run loses its codes first
+    // (also in `run`).
     void Save(PrintJob& run) const;
+    // Sealed and plain run files alike.
     Loaded Load() const;
     // The unfinished runs no other process holds, newest first, with the problems of loading.
     Loaded Offer() const;

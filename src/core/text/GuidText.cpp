@@ -1,24 +1,16 @@
 // Identifiers: the text form of stored files and new random ones.
 #include "core/text/GuidText.h"
 
-#include <openssl/rand.h>
+#include "core/digests/RandomBytes.h"
 
 #include <array>
 #include <span>
-#include <stdexcept>
 
 namespace Orvane::Core {
 
 namespace {
 
 constexpr std::size_t GuidBytes = 16;
-
-void RandomBytes(std::span<unsigned char> bytes)
-{
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        throw std::runtime_error("The random generator failed");
-    }
-}
 
 // 16 random bytes marked as a version 4, RFC 4122 variant GUID, in hexadecimal digits, with or
 // without the hyphens of the 8-4-4-4-12 form.
