@@ -209,4 +209,9 @@ std::string JsonWriter::Write(const Json& node, Layout layout, std::size_t depth
     return std::move(writer.out);
 }
 
+void JsonWriter::AppendString(std::string& out, std::string_view text)
+{
+    PutString(out, text);
+}
+
 }
