@@ -28,7 +28,7 @@ std::string HonestCodeStore::ReplayFile(std::string_view exportId) const
 void HonestCodeStore::SaveReplay(std::string_view exportId, const std::vector<unsigned char>& content) const
 {
     Paths::NoLinks(ReplayFolder());
-    Orvane::Platform::FolderCreation::CreateMissing(ReplayFolder());
+    Orvane::Platform::FolderCreation::CreateMissingChain(ReplayFolder());
     const std::string path = ReplayFile(exportId);
     Paths::NoLinks(path);
     // Replaced whole, so a killed save leaves the earlier replay or none, never half of one.

@@ -1,0 +1,222 @@
+// The store's records beside the codes: loaded-file records and taxpayer numbers, job records,
+// export reservations and their replay files, and the folds that upgrade old stores.
+#include "CodeStoreTestSupport.h"
+
+#include "appcore/codes/store/HonestFiles.h"
+#include "appcore/codes/store/ReprintJob.h"
+#include "core/services/TamselError.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using namespace CodeStoreTests;
+using Tamsel::HonestCodeStore;
+using Tamsel::HonestFiles;
+
+namespace {
+
+std::string FailureText(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+HonestFiles::Listing ReadList(const std::string& path)
+{
+    return HonestFiles::Read(path, [](std::vector<unsigned char> bytes, const std::string&) { return bytes; });
+}
+
+const std::string ExportIdText = "print-0123456789abcdef0123456789ABCDEF";
+
+std::string ExportJson(const std::string& members)
+{
+    return R"({"version":2,"products":[],"journal":[],"organisation":"","exports":[{"id":")" + ExportIdText
+        + R"(","title":"t","at":"2026-01-01T00:00:00.0000000+00:00","printer":"p","total":1,"labels":[{"pos":1,"doc":"d","at":"2026-01-01T00:00:00.0000000+00:00","numbers":{"n":7},"codes":{"c":"x"}}],"owner":null,"attempted":null,"file":"/tmp/out.pdf")"
+        + members + "}]}";
+}
+
+}
+
+TEST(CodeStoreRecords, TaxpayerNumbersAreCheckedByTheirDigits)
+{
+    const std::pair<const char*, bool> inns[] = {{"1234567894", true}, {"7707083893", true}, {"500500100060", true},
+        {"1234567895", false}, {"0000000000", false}, {"12345678941", false}, {"123456789A", false}, {"500500100061", false}};
+    for (const auto& [text, valid] : inns) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(HonestFiles::ValidInn(text), valid);
+    }
+    const std::pair<const char*, const char*> organisations[] = {
+        {"ООО Ромашка ИНН: 7707083893", "7707083893"},
+        {"ООО Ромашка инн=7707083893 ", "7707083893"},
+        {"ООО Ромашка 7707083893", ""},
+        {"7707083893", "7707083893"},
+        {"ООО Ромашка ИНН 7707083894", ""},
+        {"ООО РомашкаИНН 7707083893", ""},
+    };
+    for (const auto& [text, inn] : organisations) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(HonestFiles::ManualInn(text), inn);
+    }
+    Tamsel::HonestFile record;
+    record.Organisation = "ИНН 7707083893";
+    EXPECT_EQ(record.Owner(), "7707083893");
+}
+
+TEST(CodeStoreRecords, ALoadedFileRecordIsWrittenInItsMemberOrderAndReadBack)
+{
+    auto record = HonestFiles::Source("a.pdf", "ООО ИНН 7707083893", "/home/u/a.pdf");
+    record.Keys[Gtin] = {KeyOf(1), KeyOf(2)};
+    record.Pages = Tamsel::HonestFile::PageMap {{KeyOf(1), {1, 3}}};
+    record.PageCount = 3;
+    std::string text;
+    HonestFiles::Encode(text, {record});
+    const auto array = nlohmann::ordered_json::parse(text);
+    std::vector<std::string> names;
+    for (const auto& item : array[0].items()) {
+        names.push_back(item.key());
+    }
+    EXPECT_EQ(names, (std::vector<std::string> {"id", "name", "loaded", "organisation", "remark", "inn", "pages",
+                         "pageCount", "source", "test", "order", "station", "group", "keys"}));
+    EXPECT_EQ(record.Inn, "7707083893");
+    EXPECT_EQ(HonestFiles::Decode(array).at(0), record);
+    EXPECT_EQ(FailureText([] { HonestFiles::Decode(nlohmann::ordered_json::parse(R"([{"id":"a"}])")); }),
+        "Повреждена запись об источнике кодов");
+}
+
+TEST(CodeStoreRecords, TheLegacyListIsReadOnlyInItsOwnVersion)
+{
+    TempFolder folder;
+    EXPECT_FALSE(ReadList(folder.Path("missing.json")).Damaged);
+    EXPECT_TRUE(ReadList(folder.Write("v2.json", R"({"version":2,"files":[]})")).Damaged);
+    EXPECT_TRUE(ReadList(folder.Write("nofiles.json", R"({"version":1})")).Damaged);
+    EXPECT_TRUE(ReadList(folder.Write("bad.json", R"({"version":1,"files":[1]})")).Damaged);
+    EXPECT_EQ(ReadList(folder.Write("ok.json",
+                  R"({"version":1,"files":[{"id":"a","name":"n","loaded":"x","organisation":"","source":"","keys":{}}]})"))
+                  .Records.size(),
+        1U);
+}
+
+TEST(CodeStoreRecords, OrderNamesLoseOnlyANumberedEndingFromTwo)
+{
+    const std::pair<const char*, const char*> names[] = {{"Заказ (2)", "Заказ"}, {"Заказ (10)", "Заказ"},
+        {"Заказ (1)", "Заказ (1)"}, {"Заказ (-3)", "Заказ (-3)"}, {"Заказ", "Заказ"}, {"Заказ (2) копия", "Заказ (2) копия"},
+        {"Заказ (два)", "Заказ (два)"}};
+    for (const auto& [name, base] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(HonestCodeStore::OrderBaseName(name), base);
+    }
+}
+
+TEST(CodeStoreRecords, JobsAreWrittenInMemberOrderAndALabelWithoutSheetHasNoCell)
+{
+    Tamsel::ReprintJob job;
+    job.Id = "print-1";
+    job.Title = "Этикетки";
+    job.Printer = "P";
+    job.Total = 2;
+    Tamsel::ReprintZiver label;
+    label.Position = 1;
+    label.Doc = "d";
+    label.Cell = 4;
+    label.Codes["code"] = CodeText(1);
+    label.Placement = "p";
+    job.Labels.push_back(label);
+    std::string text;
+    HonestCodeStore::WriteReprint(text, {job});
+    EXPECT_EQ(text, R"([{"id":"print-1","title":"\u042D\u0442\u0438\u043A\u0435\u0442\u043A\u0438","at":"1970-01-01T00:00:00.0000000\u002B00:00","printer":"P","total":2,"labels":[{"pos":1,"doc":"d","at":"1970-01-01T00:00:00.0000000\u002B00:00","numbers":{},"codes":{"code":"010460700465064221S1\u001D93ABCD"},"placement":"p"}],"owner":null,"attempted":null}])");
+    const auto parsed = HonestCodeStore::ParseReprint(nlohmann::ordered_json::parse(text));
+    ASSERT_EQ(parsed.size(), 1U);
+    label.Cell = 0;
+    EXPECT_EQ(parsed[0].Labels.at(0), label);
+}
+
+TEST(CodeStoreRecords, AJournalMissingATotalReadsAsEmptyButAMissingStringStopsTheRead)
+{
+    const auto withoutTotal = nlohmann::ordered_json::parse(
+        R"([{"id":"a","title":"t","at":"2026-01-01T00:00:00+00:00","printer":"p","labels":[]}])");
+    EXPECT_TRUE(HonestCodeStore::ParseReprint(withoutTotal).empty());
+    const auto withoutTitle = nlohmann::ordered_json::parse(R"([{"id":"a","at":"2026-01-01T00:00:00+00:00","printer":"p","total":1,"labels":[]}])");
+    EXPECT_THROW(HonestCodeStore::ParseReprint(withoutTitle), Tamsel::TamselError);
+}
+
+TEST(CodeStoreRecords, ExportReservationsAreRefusedWithTheirTexts)
+{
+    Fixture fixture;
+    const std::string digest = R"(,"sha256":")" + std::string(64, 'A') + "\"";
+    struct Row {
+        const char* name;
+        std::string members;
+        std::string failure;
+    };
+    const Row rows[] = {
+        {"sound", digest, ""},
+        {"returning without staging", digest + R"(,"returning":true)", "Повреждена запись об экспорте марки"},
+        {"bad staging", digest + R"(,"staging":"x.tmp")", "Неверное имя временного файла экспорта"},
+        {"relative retry", digest + R"(,"retryFiles":["a"])", "Повреждена запись об экспорте марки"},
+        {"no digest", "", "MISSING_STRING: sha256"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture.Plain(ExportJson(row.members));
+        EXPECT_EQ(FailureText([&fixture] { fixture.store.Parse(); }), row.failure);
+    }
+    fixture.Plain(ExportJson(digest + R"(,"staging":".tamsel-0123456789abcdef0123456789abcdef.tmp")"));
+    const auto content = fixture.store.Parse().content;
+    ASSERT_EQ(content->Exports.size(), 1U);
+    std::string written;
+    HonestCodeStore::WriteExports(written, *content);
+    EXPECT_EQ(nlohmann::ordered_json::parse(written)[0],
+        nlohmann::ordered_json::parse(ExportJson(digest + R"(,"staging":".tamsel-0123456789abcdef0123456789abcdef.tmp")"))["exports"][0]);
+}
+
+TEST(CodeStoreRecords, ReplaysAreCheckedAgainstTheirDigestAndPrunedByReservation)
+{
+    Fixture fixture;
+    EXPECT_EQ(FailureText([&fixture] { fixture.store.ReplayFile("print-1"); }), "Неверный номер экспорта");
+    const std::vector<unsigned char> content {'P', 'D', 'F'};
+    fixture.store.SaveReplay(ExportIdText, content);
+    HonestCodeStore::ExportReservation reservation;
+    reservation.History.Id = ExportIdText;
+    reservation.Digest = std::string(64, 'A');
+    EXPECT_EQ(FailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления не совпадает с исходным экспортом");
+    reservation.Digest = "1D393B0081B632C54654EB08C345FF76B92AE4EFE0768B4C0F64B9EBBE920492";
+    EXPECT_EQ(fixture.store.ReadReplay(reservation), content);
+    // A plain file of the right digest is no replay: only a sealed one is.
+    fixture.folder.Write("profile/honest-codes.json.exports/" + ExportIdText, "PDF");
+    EXPECT_EQ(FailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления не совпадает с исходным экспортом");
+    fixture.folder.Write("profile/honest-codes.json.exports/" + ExportIdText, std::string(HonestCodeStore::ReplayLimit + 1, 'x'));
+    EXPECT_EQ(FailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления слишком большой");
+
+    fixture.folder.Write("profile/honest-codes.json.exports/notes.txt", "kept");
+    HonestCodeStore::Data data;
+    fixture.store.PruneReplays(data);
+    EXPECT_FALSE(std::filesystem::exists(fixture.store.ReplayFile(ExportIdText)));
+    EXPECT_TRUE(std::filesystem::exists(fixture.folder.Path("profile/honest-codes.json.exports/notes.txt")));
+}
+
+TEST(CodeStoreRecords, TheLegacyOrganisationOwnsItsCodesAndMarksOthersInConflict)
+{
+    Fixture fixture;
+    fixture.folder.Write("profile/honest-files.json",
+        std::string(R"({"version":1,"files":[{"id":"a","name":"n","loaded":"2026-01-01T00:00:00+00:00","organisation":"ООО ИНН 7707083893","source":"/a.txt","keys":{")")
+            + Gtin + R"(":[")" + KeyOf(1) + R"(",")" + KeyOf(2) + R"("]}}]})");
+    const auto code = [](int n, const std::string& owner) {
+        std::string text = CodeText(n);
+        text.replace(text.find('\x1d'), 1, "\\u001d");
+        return "\"" + KeyOf(n) + R"(":{"code":")" + text + R"(","state":"free")" + owner + "}";
+    };
+    fixture.Plain(std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":{)" + code(1, "")
+        + "," + code(2, R"(,"owner":"5000000000")") + R"(}}],"journal":[],"printedRetention":true})");
+    const auto parsed = fixture.store.Parse();
+    EXPECT_TRUE(parsed.rewrite);
+    EXPECT_EQ(parsed.content->Organisation, "7707083893");
+    const auto& codes = parsed.content->Products.at(0).Codes;
+    EXPECT_EQ(codes.Find(KeyOf(1))->Owner, "7707083893");
+    EXPECT_FALSE(codes.Find(KeyOf(1))->Conflict);
+    EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
+}
