@@ -7,6 +7,7 @@
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/codes/store/StoreRecords.h"
+#include "appcore/printing/PrintClock.h"
 
 #include <atomic>
 #include <cstring>
@@ -78,5 +79,33 @@ struct Fixture {
         return bytes.size() >= 38 && bytes.starts_with("OVHC-AES1\n") ? bytes.substr(38) : bytes;
     }
 };
+
+}
+
+namespace CodeStoreTests {
+
+// The print clock, moved only by the test.
+class StoreClock final : public Tamsel::TimeProvider {
+public:
+    std::chrono::system_clock::time_point UtcNow() const override { return now; }
+    std::chrono::seconds LocalOffset(std::chrono::system_clock::time_point) const override { return std::chrono::hours(3); }
+
+    std::chrono::system_clock::time_point now =
+        std::chrono::sys_days {std::chrono::year(2026) / std::chrono::March / 20} + std::chrono::hours(9);
+};
+
+// Installs a clock of its own for the test's lifetime.
+struct ClockScope {
+    std::shared_ptr<StoreClock> clock = std::make_shared<StoreClock>();
+    ClockScope() { Tamsel::PrintClock::Replace(clock); }
+    ~ClockScope() { Tamsel::PrintClock::Replace(nullptr); }
+};
+
+// The round-trip text of a moment so long before the clock's present.
+inline std::string Before(const StoreClock& clock, std::chrono::system_clock::duration ago)
+{
+    return Tamsel::OffsetDateTime {std::chrono::floor<Tamsel::OffsetDateTime::Ticks>(clock.now - ago), std::chrono::minutes(0)}
+        .RoundTrip();
+}
 
 }
