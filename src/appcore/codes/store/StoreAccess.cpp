@@ -222,19 +222,28 @@ void HonestCodeStore::KeepPrevious() const
 {
     const std::string previous = Previous();
     Paths::NoLinks(previous);
+    if (Orvane::Platform::FileSystem::Status(path_).Size > FileLimit) {
+        throw InvalidDataError("Файл кодов больше 160 МиБ: " + path_
+            + ". Сохраните файл и обратитесь в поддержку для восстановления списка кодов.");
+    }
+    if (LookAt(path_).sealed) {
+        // Every write replaces the store by a rename, never in place, so a second name keeps the
+        // sealed bytes as they are without copying 100 MB: the copy is that name, moved onto
+        // the previous copy in one step.
+        const std::string copy = previous + ".copy";
+        Paths::NoLinks(copy);
+        Orvane::Platform::FileSystem::Remove(copy);
+        PersistenceProbe::At("codes.previous-copy", copy);
+        Orvane::Platform::FileSystem::HardLink(path_, copy);
+        PersistenceProbe::At("codes.previous", previous);
+        Paths::Replace(copy, previous, {});
+        return;
+    }
     auto tooLarge = [this] {
         return std::make_exception_ptr(InvalidDataError("Файл кодов больше 160 МиБ: " + path_
             + ". Сохраните файл и обратитесь в поддержку для восстановления списка кодов."));
     };
     const auto bytes = Paths::ReadBounded(path_, FileLimit, tooLarge, tooLarge, {}, false);
-    if (HasSealMagic(*bytes)) {
-        const std::string copy = previous + ".copy";
-        PersistenceProbe::At("codes.previous-copy", copy);
-        Paths::Atomic(copy, *bytes, FileLimit);
-        PersistenceProbe::At("codes.previous", previous);
-        Paths::Replace(copy, previous, {});
-        return;
-    }
     PersistenceProbe::At("codes.previous", previous);
     Paths::Atomic(previous, services_.vault.Seal(*bytes), FileLimit);
 }

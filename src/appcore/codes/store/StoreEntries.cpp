@@ -5,7 +5,6 @@
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "core/text/Utf16.h"
 
 namespace Tamsel {
 
@@ -18,6 +17,19 @@ constexpr std::size_t LongestName = 120;
 // Member names of erased codes: a key of a 14-digit GTIN, "/" and a serial of 6 to 20 characters.
 constexpr std::size_t ShortestErasedName = 21;
 constexpr std::size_t LongestErasedName = 35;
+
+// UTF-16 code units of UTF-8 text without converting it: one per lead byte, two for a
+// character beyond the BMP. Codes are ASCII; the count stays cheap at half a million of them.
+std::size_t Utf16Units(std::string_view text)
+{
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
 
 [[noreturn]] void EntryFault(const std::string& text)
 {
@@ -135,7 +147,7 @@ void StoreRawEntry::Set(std::string_view name, const StoreScalar& value)
 
 void StoreReading::CheckProduct(const HonestCodeStore::Product& product)
 {
-    const auto nameLength = Orvane::Core::Utf16::Length(product.Name);
+    const auto nameLength = Utf16Units(product.Name);
     if (!Orvane::Core::DocumentFields::ValidGtin(product.Gtin) || nameLength == 0 || nameLength > LongestName) {
         throw StoreDamage {};
     }
@@ -183,7 +195,7 @@ void StoreReading::AddEntry(StoreRawEntry raw, const std::string* name, HonestCo
         }
         key = code ? code->Key : std::string();
     }
-    const auto codeLength = Orvane::Core::Utf16::Length(entry.Code);
+    const auto codeLength = Utf16Units(entry.Code);
     if ((!erased && (codeLength < ShortestCode || codeLength > LongestCode)) || key.size() < ShortestKey
         || !key.starts_with(product.Gtin + "/")) {
         EntryFault("Повреждён код товара " + product.Gtin);

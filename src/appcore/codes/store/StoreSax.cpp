@@ -12,6 +12,19 @@ namespace {
     throw StoreDamage {};
 }
 
+// The members of a code entry, one bit each.
+std::uint32_t EntryMemberBit(std::string_view name)
+{
+    static constexpr std::string_view Names[] = {"code", "state", "printedAt", "printedJob", "computer", "pool",
+        "poolJob", "owner", "remark", "test", "conflict", "job", "exportId"};
+    for (std::size_t i = 0; i < std::size(Names); ++i) {
+        if (Names[i] == name) {
+            return 1U << i;
+        }
+    }
+    return 0;
+}
+
 bool IsVersionTwo(const Orvane::Core::Json& node)
 {
     return (node.is_number_integer() && node.get<std::int64_t>() == 2) || (node.is_number_float() && node.get<double>() == 2.0);
@@ -141,14 +154,22 @@ bool StoreSax::key(std::string& name)
         SaxDamage();
     }
     Frame& top = Top();
-    if (top.kind == Kind::Codes) {
-        if (product_.Codes.Find(name) != nullptr) {
+    // The code map refuses a repeated name itself (an entry's key is its name); an entry's own
+    // members are told apart by a bit each, which costs no allocation per code.
+    if (top.kind == Kind::Entry) {
+        if (const auto bit = EntryMemberBit(name)) {
+            if ((top.seen & bit) != 0) {
+                SaxDamage();
+            }
+            top.seen |= bit;
+        } else if (!top.names.insert(name).second) {
             SaxDamage();
         }
-    } else if (!top.names.insert(name).second) {
+    } else if (top.kind != Kind::Codes && !top.names.insert(name).second) {
         SaxDamage();
     }
-    top.name = std::move(name);
+    // Copied, not moved: the reader's buffer and this name keep their storage for the next one.
+    top.name = name;
     return true;
 }
 
@@ -163,7 +184,7 @@ void StoreSax::Open(bool object)
         SaxDamage();
     }
     const auto push = [this, object](Kind kind) {
-        Frame frame {kind, object, {}, {}, {}};
+        Frame frame {kind, object, {}, {}, {}, 0};
         if (kind == Kind::Node) {
             frame.node = object ? Orvane::Core::Json::object() : Orvane::Core::Json::array();
         }

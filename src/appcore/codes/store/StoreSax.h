@@ -60,6 +60,8 @@ private:
         std::string name;
         // The node being built, for Node frames.
         Orvane::Core::Json node;
+        // The entry members seen, one bit each.
+        std::uint32_t seen = 0;
     };
 
     // `node` makes the value's node only where one is kept.
