@@ -3,6 +3,7 @@
 #include "CodeStoreTestSupport.h"
 
 #include "appcore/codes/store/HonestFiles.h"
+#include "appcore/codes/store/MarketLabelPages.h"
 #include "appcore/codes/store/ReprintJob.h"
 #include "core/services/TamselError.h"
 
@@ -218,5 +219,77 @@ TEST(CodeStoreRecords, TheLegacyOrganisationOwnsItsCodesAndMarksOthersInConflict
     const auto& codes = parsed.content->Products.at(0).Codes;
     EXPECT_EQ(codes.Find(KeyOf(1))->Owner, "7707083893");
     EXPECT_FALSE(codes.Find(KeyOf(1))->Conflict);
+    EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
+}
+
+TEST(CodeStoreRecords, OrderSourcesOfAVersionOneFileMarkTestCodesAndDisagreeingNumbers)
+{
+    Fixture fixture;
+    const auto escaped = [](int n) {
+        std::string text = CodeText(n);
+        return text.replace(text.find('\x1d'), 1, "\\u001d");
+    };
+    const std::string store = std::string(R"({"version":1,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":[{"code":")"
+        + escaped(1) + R"(","state":"free"},{"code":")" + escaped(2) + R"(","state":"free"}]}],"journal":[],"organisation":"","printedRetention":true})";
+    const auto record = [](const std::string& name, int n) {
+        return R"({"id":"o)" + std::to_string(n) + R"(","name":")" + name
+            + R"(","loaded":"2026-01-01T00:00:00+00:00","organisation":"","source":"","keys":{")" + Gtin + R"(":[")" + KeyOf(n) + R"("]}})";
+    };
+    fixture.folder.Write("profile/honest-files.json",
+        R"({"version":1,"files":[)" + record("Заказ 7 (2)", 1) + "," + record("Заказ 9", 2) + "," + record("Заказ 9", 2) + "]}");
+    fixture.folder.Write("profile/honest-orders.json",
+        R"x([{"File":"Заказ 7","Stand":"sandbox","Inn":"7707083893"},{"File":"Заказ 9","Stand":"work","Inn":"7707083893"},{"File":"Заказ 9 (3)","Stand":"work","Inn":"500500100060"}])x");
+    fixture.Plain(store);
+    const auto parsed = fixture.store.Parse();
+    const auto& codes = parsed.content->Products.at(0).Codes;
+    EXPECT_TRUE(codes.Find(KeyOf(1))->Test);
+    EXPECT_FALSE(codes.Find(KeyOf(1))->Conflict);
+    EXPECT_FALSE(codes.Find(KeyOf(2))->Test);
+    EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
+
+    fixture.folder.Write("profile/honest-orders.json", "{}");
+    EXPECT_EQ(FailureText([&fixture] { fixture.store.Parse(); }), "Журнал заказов кодов не читается");
+    fixture.folder.Write("profile/honest-files.json", R"({"version":2,"files":[]})");
+    EXPECT_EQ(FailureText([&fixture] { fixture.store.Parse(); }), "Список файлов кодов не читается");
+}
+
+namespace {
+
+// Marketplace label pages that carry no codes of their own: the journal's labels already do.
+class NoPages final : public Tamsel::MarketLabelPages {
+public:
+    Codes PageCodes(const Orvane::Core::Json&, bool) const override { return {}; }
+};
+
+}
+
+TEST(CodeStoreRecords, MarketplaceHistoryMarksItsCodesPrintedAndOthersOwnedCodesInConflict)
+{
+    Fixture fixture;
+    const NoPages pages;
+    fixture.services.pages = &pages;
+    const auto escaped = [](int n) {
+        std::string text = CodeText(n);
+        return text.replace(text.find('\x1d'), 1, "\\u001d");
+    };
+    const auto entry = [&](int n, const std::string& owner) {
+        return "\"" + KeyOf(n) + R"(":{"code":")" + escaped(n) + R"(","state":"free","owner":")" + owner + "\"}";
+    };
+    const std::string label = R"({"pos":1,"doc":"d","at":"2026-03-01T10:00:00.0000000+03:00","codes":{"a":")" + escaped(1)
+        + R"(","b":")" + escaped(2) + R"("}})";
+    fixture.Plain(std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":{)"
+        + entry(1, "7707083893") + "," + entry(2, "500500100060")
+        + R"(}}],"journal":[],"organisation":"7707083893","printedRetention":true,"reprint":[{"id":"market-1","title":"t","at":"2026-03-01T10:00:00+03:00","printer":"p","total":1,"labels":[)"
+        + label + R"(],"owner":"7707083893","attempted":null}]})");
+    const auto parsed = fixture.store.Parse();
+    EXPECT_TRUE(parsed.rewrite);
+    const auto& codes = parsed.content->Products.at(0).Codes;
+    const auto* same = codes.Find(KeyOf(1));
+    EXPECT_EQ(same->State, "printed");
+    EXPECT_FALSE(same->Conflict);
+    EXPECT_EQ(same->PrintedJob, "market-1");
+    EXPECT_EQ(same->Computer, "PC-1");
+    EXPECT_EQ(same->PrintedAt->RoundTrip(), "2026-03-01T10:00:00.0000000+03:00");
+    EXPECT_EQ(codes.Find(KeyOf(2))->State, "printed");
     EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
 }
