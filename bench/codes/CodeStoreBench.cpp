@@ -12,7 +12,7 @@
 
 namespace {
 
-using CodeStoreTests::Fixture;
+using CodeStoreTests::StoreFixture;
 using Tamsel::HonestCodeStore;
 
 constexpr int Products = 20;
@@ -58,9 +58,9 @@ std::shared_ptr<HonestCodeStore::Data> LargeStore()
     return content;
 }
 
-Fixture& Store()
+StoreFixture& LargeStoreFixture()
 {
-    static Fixture fixture;
+    static StoreFixture fixture;
     static const bool written = [] {
         fixture.store.Write(LargeStore(), false);
         return true;
@@ -83,7 +83,7 @@ std::int64_t StatusKilobytes(const char* field)
 
 void QueryOnUnchangedStore(benchmark::State& state)
 {
-    auto& fixture = Store();
+    auto& fixture = LargeStoreFixture();
     fixture.store.ReadQuery();
     for (auto _ : state) {
         benchmark::DoNotOptimize(fixture.store.WithLock([&] { return fixture.store.ReadQuery(); }));
@@ -92,7 +92,7 @@ void QueryOnUnchangedStore(benchmark::State& state)
 
 void ParsingRead(benchmark::State& state)
 {
-    auto& fixture = Store();
+    auto& fixture = LargeStoreFixture();
     std::int64_t peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,7 +113,7 @@ void ParsingRead(benchmark::State& state)
 
 void ReadForChangeFromCache(benchmark::State& state)
 {
-    auto& fixture = Store();
+    auto& fixture = LargeStoreFixture();
     fixture.store.ReadQuery();
     for (auto _ : state) {
         benchmark::DoNotOptimize(fixture.store.ReadForChange());
@@ -122,7 +122,7 @@ void ReadForChangeFromCache(benchmark::State& state)
 
 void WriteWithPreviousCopy(benchmark::State& state)
 {
-    auto& fixture = Store();
+    auto& fixture = LargeStoreFixture();
     const auto content = fixture.store.ReadQuery();
     for (auto _ : state) {
         fixture.store.Write(content, false);
@@ -131,7 +131,7 @@ void WriteWithPreviousCopy(benchmark::State& state)
 
 void RetentionWithNothingDue(benchmark::State& state)
 {
-    auto& fixture = Store();
+    auto& fixture = LargeStoreFixture();
     auto content = std::make_shared<HonestCodeStore::Data>(*fixture.store.ReadQuery());
     for (auto _ : state) {
         benchmark::DoNotOptimize(fixture.store.ApplyRetention(*content, false));

@@ -14,22 +14,22 @@ using Tamsel::HonestCodeStore;
 
 namespace {
 
-const std::string Damaged = "Файл кодов повреждён: ";
+const std::string DamagedStart = "Файл кодов повреждён: ";
 
 // The code as it stands inside JSON text, its group separator escaped.
-std::string JsonCode(int n)
+std::string JsonStoreCode(int n)
 {
-    std::string code = CodeText(n);
+    std::string code = StoreCodeText(n);
     return code.replace(code.find('\x1d'), 1, "\\u001d");
 }
 
-std::string ProductWith(const std::string& codes)
+std::string StoreWithProduct(const std::string& codes)
 {
-    return std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"Вода","codes":)" + codes
+    return std::string(R"({"version":2,"products":[{"gtin":")") + StoreGtin + R"(","name":"Вода","codes":)" + codes
         + R"(}],"journal":[],"organisation":"","marketHistoryAccounted":true,"printedRetention":true})";
 }
 
-std::string Failure(Fixture& fixture, const std::string& text)
+std::string ParseFailure(StoreFixture& fixture, const std::string& text)
 {
     fixture.Plain(text);
     try {
@@ -54,27 +54,27 @@ TEST(CodeStoreFile, OneEntryOfEachKindIsWrittenInMemberOrderAndReadBackTheSame)
 {
     const std::string at = "2026-12-14T17:31:01.1234567+03:00";
     const std::string codes = std::string("{")
-        + "\"" + KeyOf(1) + R"(":{"code":")" + JsonCode(1) + R"(","state":"free","job":"print-00000000000000000000000000000001"},)"
-        + "\"" + KeyOf(2) + R"(":{"code":")" + JsonCode(2) + R"(","state":"printed","printedAt":")" + at + R"(","printedJob":"print-1","computer":"PC-1","owner":"7707083893"},)"
-        + "\"" + KeyOf(100003) + R"(":{"code":"","state":"printed","printedAt":null,"printedJob":"","computer":""},)"
-        + "\"" + KeyOf(4) + R"(":{"code":")" + JsonCode(4) + R"(","state":"free","test":true},)"
-        + "\"" + KeyOf(5) + R"(":{"code":")" + JsonCode(5) + R"(","state":"free","conflict":true},)"
-        + "\"" + KeyOf(6) + R"(":{"code":")" + JsonCode(6) + R"(","state":"free","pool":"taken","poolJob":"p-1"},)"
-        + "\"" + KeyOf(7) + R"(":{"code":")" + JsonCode(7) + R"(","state":"free","remark":true,"exportId":"print-2"})"
+        + "\"" + StoreKeyOf(1) + R"(":{"code":")" + JsonStoreCode(1) + R"(","state":"free","job":"print-00000000000000000000000000000001"},)"
+        + "\"" + StoreKeyOf(2) + R"(":{"code":")" + JsonStoreCode(2) + R"(","state":"printed","printedAt":")" + at + R"(","printedJob":"print-1","computer":"PC-1","owner":"7707083893"},)"
+        + "\"" + StoreKeyOf(100003) + R"(":{"code":"","state":"printed","printedAt":null,"printedJob":"","computer":""},)"
+        + "\"" + StoreKeyOf(4) + R"(":{"code":")" + JsonStoreCode(4) + R"(","state":"free","test":true},)"
+        + "\"" + StoreKeyOf(5) + R"(":{"code":")" + JsonStoreCode(5) + R"(","state":"free","conflict":true},)"
+        + "\"" + StoreKeyOf(6) + R"(":{"code":")" + JsonStoreCode(6) + R"(","state":"free","pool":"taken","poolJob":"p-1"},)"
+        + "\"" + StoreKeyOf(7) + R"(":{"code":")" + JsonStoreCode(7) + R"(","state":"free","remark":true,"exportId":"print-2"})"
         + "}";
-    const std::string text = std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"Вода","codes":)"
+    const std::string text = std::string(R"({"version":2,"products":[{"gtin":")") + StoreGtin + R"(","name":"Вода","codes":)"
         + codes + R"(}],"journal":[{"at":")" + at + R"(","text":"Загружено"}],"organisation":"","pool":{"salt":"s","station":"st"},"marketHistoryAccounted":true,"printedRetention":true})";
-    Fixture fixture;
+    StoreFixture fixture;
     fixture.Plain(text);
     const auto parsed = fixture.store.Parse();
     EXPECT_FALSE(parsed.rewrite);
     EXPECT_FALSE(parsed.noRetention);
     const auto& product = parsed.content->Products.at(0);
     ASSERT_EQ(product.Codes.size(), 7U);
-    EXPECT_EQ(product.Codes.Find(KeyOf(1))->State, "reserved");
-    EXPECT_FALSE(product.Codes.Find(KeyOf(100003))->PrintedAt.has_value());
-    EXPECT_TRUE(product.Codes.Find(KeyOf(6))->Available(parsed.content->Pooled()));
-    EXPECT_FALSE(product.Codes.Find(KeyOf(7))->Available(parsed.content->Pooled()));
+    EXPECT_EQ(product.Codes.Find(StoreKeyOf(1))->State, "reserved");
+    EXPECT_FALSE(product.Codes.Find(StoreKeyOf(100003))->PrintedAt.has_value());
+    EXPECT_TRUE(product.Codes.Find(StoreKeyOf(6))->Available(parsed.content->Pooled()));
+    EXPECT_FALSE(product.Codes.Find(StoreKeyOf(7))->Available(parsed.content->Pooled()));
     // The document escapes every character outside printable ASCII, as the JSON writer does.
     const std::string written = HonestCodeStore::DocumentText(*parsed.content);
     fixture.Plain(written);
@@ -85,10 +85,10 @@ TEST(CodeStoreFile, OneEntryOfEachKindIsWrittenInMemberOrderAndReadBackTheSame)
 
 TEST(CodeStoreFile, DamageAndEntryFaultsGiveTheirExactTexts)
 {
-    Fixture fixture;
-    const std::string damaged = Damaged + fixture.store.Path() + ". В той же папке есть предыдущая версия — "
+    StoreFixture fixture;
+    const std::string damaged = DamagedStart + fixture.store.Path() + ". В той же папке есть предыдущая версия — "
         + "honest-codes.json.previous. Сохраните оба файла и обратитесь в поддержку для восстановления.";
-    const std::string entry = "\"" + KeyOf(1) + R"(":{"code":")" + JsonCode(1) + "\"";
+    const std::string entry = "\"" + StoreKeyOf(1) + R"(":{"code":")" + JsonStoreCode(1) + "\"";
     struct Row {
         const char* name;
         std::string text;
@@ -108,35 +108,35 @@ TEST(CodeStoreFile, DamageAndEntryFaultsGiveTheirExactTexts)
         {"depth eight", R"({"version":2,"products":[],"journal":[],"pool":{"a":[[[[[[1]]]]]]}})", "read"},
         {"NUL in a name", std::string(R"({"version":2,"products":[],"journal":[],"pool":{"a\u0000":1}})"), damaged},
         {"long name", R"({"version":2,"products":[],"journal":[],")" + std::string(10000, 'n') + R"(":1})", damaged},
-        {"number as a code", ProductWith("{\"" + KeyOf(1) + R"(":{"code":5,"state":"free"}})"), damaged},
-        {"name of 121", std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":")" + std::string(121, 'a') + R"(","codes":{}}],"journal":[]})", damaged},
+        {"number as a code", StoreWithProduct("{\"" + StoreKeyOf(1) + R"(":{"code":5,"state":"free"}})"), damaged},
+        {"name of 121", std::string(R"({"version":2,"products":[{"gtin":")") + StoreGtin + R"(","name":")" + std::string(121, 'a') + R"(","codes":{}}],"journal":[]})", damaged},
         {"wrong check digit", R"({"version":2,"products":[{"gtin":"04607004650643","name":"a","codes":{}}],"journal":[]})", damaged},
-        {"two products of one GTIN", std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":{}},{"gtin":")" + Gtin + R"(","name":"b","codes":{}}],"journal":[]})", damaged},
-        {"codes as array", ProductWith("[]"), std::string("Повреждён список кодов товара ") + Gtin},
-        {"entry not an object", ProductWith("{\"" + KeyOf(1) + "\":1}"), std::string("Повреждена запись кода товара ") + Gtin},
-        {"test code in the pool", ProductWith("{" + entry + R"(,"state":"free","test":true,"pool":"taken"}})"), "Повреждена запись реестра кодов"},
-        {"unknown pool state", ProductWith("{" + entry + R"(,"state":"free","pool":"gone"}})"), "Повреждена запись реестра кодов"},
-        {"printed with a job", ProductWith("{" + entry + R"(,"state":"printed","job":"print-1"}})"), "Повреждена запись реестра кодов"},
-        {"key not the code's", ProductWith("{\"" + KeyOf(2) + R"(":{"code":")" + JsonCode(1) + R"(","state":"free"}})"), "Повреждена запись реестра кодов"},
-        {"short code", ProductWith("{\"" + KeyOf(1) + R"(":{"code":"0104607004650642","state":"free"}})"), std::string("Повреждён код товара ") + Gtin},
-        {"repeated code", ProductWith("{" + entry + R"(,"state":"free"},)" + entry + R"(,"state":"free"}})"), damaged},
-        {"no state", ProductWith("{" + entry + "}}"), "MISSING_STRING:state"},
+        {"two products of one GTIN", std::string(R"({"version":2,"products":[{"gtin":")") + StoreGtin + R"(","name":"a","codes":{}},{"gtin":")" + StoreGtin + R"(","name":"b","codes":{}}],"journal":[]})", damaged},
+        {"codes as array", StoreWithProduct("[]"), std::string("Повреждён список кодов товара ") + StoreGtin},
+        {"entry not an object", StoreWithProduct("{\"" + StoreKeyOf(1) + "\":1}"), std::string("Повреждена запись кода товара ") + StoreGtin},
+        {"test code in the pool", StoreWithProduct("{" + entry + R"(,"state":"free","test":true,"pool":"taken"}})"), "Повреждена запись реестра кодов"},
+        {"unknown pool state", StoreWithProduct("{" + entry + R"(,"state":"free","pool":"gone"}})"), "Повреждена запись реестра кодов"},
+        {"printed with a job", StoreWithProduct("{" + entry + R"(,"state":"printed","job":"print-1"}})"), "Повреждена запись реестра кодов"},
+        {"key not the code's", StoreWithProduct("{\"" + StoreKeyOf(2) + R"(":{"code":")" + JsonStoreCode(1) + R"(","state":"free"}})"), "Повреждена запись реестра кодов"},
+        {"short code", StoreWithProduct("{\"" + StoreKeyOf(1) + R"(":{"code":"0104607004650642","state":"free"}})"), std::string("Повреждён код товара ") + StoreGtin},
+        {"repeated code", StoreWithProduct("{" + entry + R"(,"state":"free"},)" + entry + R"(,"state":"free"}})"), damaged},
+        {"no state", StoreWithProduct("{" + entry + "}}"), "MISSING_STRING:state"},
         {"pending print of a number", R"({"version":2,"products":[],"journal":[],"pendingPrints":[1]})", damaged},
         {"export digest of 63", R"({"version":2,"products":[],"journal":[],"exports":[{"id":"print-00000000000000000000000000000001","title":"t","at":"2026-01-01T00:00:00.0000000+00:00","printer":"p","total":1,"labels":[{"pos":1,"doc":"d","at":"2026-01-01T00:00:00.0000000+00:00","codes":{"c":"x"}}],"file":"/tmp/a.pdf","sha256":")" + std::string(63, 'A') + "\"}]}", "Повреждена запись об экспорте марки"},
         {"export relative file", R"({"version":2,"products":[],"journal":[],"exports":[{"id":"print-00000000000000000000000000000001","title":"t","at":"2026-01-01T00:00:00.0000000+00:00","printer":"p","total":1,"labels":[{"pos":1,"doc":"d","at":"2026-01-01T00:00:00.0000000+00:00","codes":{"c":"x"}}],"file":"a.pdf","sha256":")" + std::string(64, 'A') + "\"}]}", "Повреждена запись об экспорте марки"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Failure(fixture, row.text), row.failure);
+        EXPECT_EQ(ParseFailure(fixture, row.text), row.failure);
     }
 }
 
 TEST(CodeStoreFile, AnErasedCodeIsKeptByItsKey)
 {
-    Fixture fixture;
-    fixture.Plain(ProductWith("{\"" + KeyOf(123456) + R"(":{"code":"","state":"printed","printedAt":null}})"));
+    StoreFixture fixture;
+    fixture.Plain(StoreWithProduct("{\"" + StoreKeyOf(123456) + R"(":{"code":"","state":"printed","printedAt":null}})"));
     const auto parsed = fixture.store.Parse();
-    const auto* entry = parsed.content->Products.at(0).Codes.Find(KeyOf(123456));
+    const auto* entry = parsed.content->Products.at(0).Codes.Find(StoreKeyOf(123456));
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->Code.empty());
     EXPECT_FALSE(entry->PrintedAt.has_value());
@@ -144,7 +144,7 @@ TEST(CodeStoreFile, AnErasedCodeIsKeptByItsKey)
 
 TEST(CodeStoreFile, AnUnreadableReprintJobIsDroppedAloneWithAJournalLine)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     const std::string job = R"({"id":"print-1","title":"t","at":"2026-01-01T00:00:00.0000000+00:00","printer":"p","total":1,"labels":[{"pos":1,"doc":"d","at":"2026-01-01T00:00:00.0000000+00:00","codes":{"c":"x"}}],"owner":null,"attempted":null})";
     fixture.Plain(R"({"version":2,"products":[],"journal":[],"organisation":"","reprint":[)" + job
         + R"(,7,{"id":"print-2","title":"t","at":"2026-01-01T00:00:00.0000000+00:00","printer":"p","labels":[]}]})");
@@ -157,15 +157,15 @@ TEST(CodeStoreFile, AnUnreadableReprintJobIsDroppedAloneWithAJournalLine)
 
 TEST(CodeStoreFile, AVersionOneFileIsReadAsPrintedEntriesAndUpgraded)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     const auto versionOne = [](const std::string& codes) {
-        return std::string(R"({"version":1,"products":[{"gtin":")") + Gtin + R"(","name":"Вода","codes":[)" + codes
+        return std::string(R"({"version":1,"products":[{"gtin":")") + StoreGtin + R"(","name":"Вода","codes":[)" + codes
             + R"(]}],"journal":[],"organisation":"","printedRetention":true})";
     };
-    fixture.Plain(versionOne(R"({"code":")" + JsonCode(1) + R"(","state":"question"},)"
-        + R"({"code":")" + JsonCode(2) + R"(","state":"reserved","job":"print-00000000000000000000000000000009"},)"
-        + R"({"code":")" + JsonCode(3) + R"(","state":"free"},)"
-        + R"({"code":")" + JsonCode(3) + R"(","state":"printed"})"));
+    fixture.Plain(versionOne(R"({"code":")" + JsonStoreCode(1) + R"(","state":"question"},)"
+        + R"({"code":")" + JsonStoreCode(2) + R"(","state":"reserved","job":"print-00000000000000000000000000000009"},)"
+        + R"({"code":")" + JsonStoreCode(3) + R"(","state":"free"},)"
+        + R"({"code":")" + JsonStoreCode(3) + R"(","state":"printed"})"));
     const auto parsed = fixture.store.Parse();
     EXPECT_TRUE(parsed.rewrite);
     const auto& codes = parsed.content->Products.at(0).Codes;
@@ -175,7 +175,7 @@ TEST(CodeStoreFile, AVersionOneFileIsReadAsPrintedEntriesAndUpgraded)
     }
 
     // With nothing for retention to erase, the previous copy is the version-1 text, sealed.
-    fixture.Plain(versionOne(R"({"code":")" + JsonCode(4) + R"(","state":"free"})"));
+    fixture.Plain(versionOne(R"({"code":")" + JsonStoreCode(4) + R"(","state":"free"})"));
     const std::string before = TempFolder::Read(fixture.store.Path());
     fixture.store.ReadQuery();
     EXPECT_TRUE(fixture.FileText().starts_with(R"({"version":2,)"));
@@ -197,7 +197,7 @@ TEST(CodeStoreFile, TheJournalKeepsItsNewestTwoThousandLines)
 
 TEST(CodeStoreFile, AQueryAfterAWriteIsServedFromTheCacheUntilTheTagChanges)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     auto content = std::make_shared<HonestCodeStore::Data>();
     content->Organisation = "7707083893";
     fixture.store.Write(content, false);
@@ -215,7 +215,7 @@ TEST(CodeStoreFile, AQueryAfterAWriteIsServedFromTheCacheUntilTheTagChanges)
 
 TEST(CodeStoreFile, AMissingStoreWithAPreviousCopyIsDamaged)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     fixture.folder.Write("profile/honest-codes.json.previous", "x");
     EXPECT_THROW(fixture.store.ReadQuery(), Tamsel::InvalidDataError);
     EXPECT_FALSE(std::filesystem::exists(fixture.store.Path()));

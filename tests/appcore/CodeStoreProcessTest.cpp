@@ -23,23 +23,23 @@ namespace ChildProcess = TestSupport::ChildProcess;
 
 namespace {
 
-std::shared_ptr<HonestCodeStore::Data> Generation(int generation, int codes = 2000)
+std::shared_ptr<HonestCodeStore::Data> StoreGeneration(int generation, int codes = 2000)
 {
     auto content = std::make_shared<HonestCodeStore::Data>();
     content->Organisation = "gen-" + std::to_string(generation);
     HonestCodeStore::Product product;
-    product.Gtin = Gtin;
+    product.Gtin = StoreGtin;
     for (int n = 0; n < codes; ++n) {
         HonestCodeStore::Entry entry;
-        entry.Code = CodeText(n);
-        product.Codes.Add(KeyOf(n), std::move(entry));
+        entry.Code = StoreCodeText(n);
+        product.Codes.Add(StoreKeyOf(n), std::move(entry));
     }
     content->Products.push_back(std::move(product));
     return content;
 }
 
 // The organisation of the file as the store reads it, through a store of its own at that path.
-std::string OrganisationIn(const Fixture& fixture, const std::string& path)
+std::string OrganisationOfFile(const StoreFixture& fixture, const std::string& path)
 {
     const HonestCodeStore reader(path, fixture.services);
     return reader.Parse().content->Organisation;
@@ -49,8 +49,8 @@ std::string OrganisationIn(const Fixture& fixture, const std::string& path)
 
 TEST(CodeStoreProcesses, ACopyHoldingTheStoreMakesTheOtherWaitAndGiveUp)
 {
-    Fixture fixture;
-    fixture.store.Write(Generation(1, 1), false);
+    StoreFixture fixture;
+    fixture.store.Write(StoreGeneration(1, 1), false);
     ChildProcess::Paused holder([&](const std::function<void()>& pause) { fixture.store.WithLock(pause); });
     ASSERT_TRUE(holder.WaitUntilReached());
 
@@ -78,38 +78,38 @@ TEST(CodeStoreKill, AWriteKilledAtEachStepLeavesTheOldStoreOrTheNew)
     }
     for (const std::string& step : all) {
         SCOPED_TRACE(step);
-        Fixture fixture;
-        fixture.store.Write(Generation(1, 50), false);
-        fixture.store.Write(Generation(2, 50), false);
-        ASSERT_EQ(TestSupport::KilledAt(step, [&] { fixture.store.Write(Generation(3, 50), false); }), ChildProcess::Killed);
+        StoreFixture fixture;
+        fixture.store.Write(StoreGeneration(1, 50), false);
+        fixture.store.Write(StoreGeneration(2, 50), false);
+        ASSERT_EQ(TestSupport::KilledAt(step, [&] { fixture.store.Write(StoreGeneration(3, 50), false); }), ChildProcess::Killed);
 
-        EXPECT_TRUE(std::set<std::string>({"gen-2", "gen-3"}).contains(OrganisationIn(fixture, fixture.store.Path())));
-        EXPECT_TRUE(std::set<std::string>({"gen-1", "gen-2"}).contains(OrganisationIn(fixture, fixture.store.Previous())));
-        fixture.store.Write(Generation(4, 50), false);
-        EXPECT_EQ(OrganisationIn(fixture, fixture.store.Path()), "gen-4");
+        EXPECT_TRUE(std::set<std::string>({"gen-2", "gen-3"}).contains(OrganisationOfFile(fixture, fixture.store.Path())));
+        EXPECT_TRUE(std::set<std::string>({"gen-1", "gen-2"}).contains(OrganisationOfFile(fixture, fixture.store.Previous())));
+        fixture.store.Write(StoreGeneration(4, 50), false);
+        EXPECT_EQ(OrganisationOfFile(fixture, fixture.store.Path()), "gen-4");
     }
 }
 
 TEST(CodeStoreKill, TwoHundredCopiesKilledAtRandomMomentsOfTheirWrites)
 {
-    Fixture fixture;
-    fixture.store.Write(Generation(0), false);
-    fixture.store.Write(Generation(0), false);
+    StoreFixture fixture;
+    fixture.store.Write(StoreGeneration(0), false);
+    fixture.store.Write(StoreGeneration(0), false);
     std::mt19937 random(20261220);
     std::uniform_int_distribution<int> delay(0, 15'000);
     for (int child = 0; child < 200; ++child) {
         SCOPED_TRACE(child);
         const pid_t id = ChildProcess::Start([&] {
             for (int generation = 1;; ++generation) {
-                fixture.store.Write(Generation(generation), false);
+                fixture.store.Write(StoreGeneration(generation), false);
             }
         });
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(id, SIGKILL);
         ASSERT_EQ(ChildProcess::Outcome(id), ChildProcess::Killed);
-        ASSERT_TRUE(OrganisationIn(fixture, fixture.store.Path()).starts_with("gen-"));
-        ASSERT_TRUE(OrganisationIn(fixture, fixture.store.Previous()).starts_with("gen-"));
+        ASSERT_TRUE(OrganisationOfFile(fixture, fixture.store.Path()).starts_with("gen-"));
+        ASSERT_TRUE(OrganisationOfFile(fixture, fixture.store.Previous()).starts_with("gen-"));
     }
-    fixture.store.Write(Generation(1000), false);
+    fixture.store.Write(StoreGeneration(1000), false);
     EXPECT_EQ(fixture.store.ReadQuery()->Organisation, "gen-1000");
 }

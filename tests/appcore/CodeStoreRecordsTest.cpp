@@ -17,7 +17,7 @@ using Tamsel::HonestFiles;
 
 namespace {
 
-std::string FailureText(const std::function<void()>& action)
+std::string StoreFailureText(const std::function<void()>& action)
 {
     try {
         action();
@@ -27,16 +27,16 @@ std::string FailureText(const std::function<void()>& action)
     return "";
 }
 
-HonestFiles::Listing ReadList(const std::string& path)
+HonestFiles::Listing ReadLegacyList(const std::string& path)
 {
     return HonestFiles::Read(path, [](std::vector<unsigned char> bytes, const std::string&) { return bytes; });
 }
 
-const std::string ExportIdText = "print-0123456789abcdef0123456789ABCDEF";
+const std::string StoreExportId = "print-0123456789abcdef0123456789ABCDEF";
 
-std::string ExportJson(const std::string& members)
+std::string StoreWithExport(const std::string& members)
 {
-    return R"({"version":2,"products":[],"journal":[],"organisation":"","exports":[{"id":")" + ExportIdText
+    return R"({"version":2,"products":[],"journal":[],"organisation":"","exports":[{"id":")" + StoreExportId
         + R"(","title":"t","at":"2026-01-01T00:00:00.0000000+00:00","printer":"p","total":1,"labels":[{"pos":1,"doc":"d","at":"2026-01-01T00:00:00.0000000+00:00","numbers":{"n":7},"codes":{"c":"x"}}],"owner":null,"attempted":null,"file":"/tmp/out.pdf")"
         + members + "}]}";
 }
@@ -71,8 +71,8 @@ TEST(CodeStoreRecords, TaxpayerNumbersAreCheckedByTheirDigits)
 TEST(CodeStoreRecords, ALoadedFileRecordIsWrittenInItsMemberOrderAndReadBack)
 {
     auto record = HonestFiles::Source("a.pdf", "ООО ИНН 7707083893", "/home/u/a.pdf");
-    record.Keys[Gtin] = {KeyOf(1), KeyOf(2)};
-    record.Pages = Tamsel::HonestFile::PageMap {{KeyOf(1), {1, 3}}};
+    record.Keys[StoreGtin] = {StoreKeyOf(1), StoreKeyOf(2)};
+    record.Pages = Tamsel::HonestFile::PageMap {{StoreKeyOf(1), {1, 3}}};
     record.PageCount = 3;
     std::string text;
     HonestFiles::Encode(text, {record});
@@ -85,18 +85,18 @@ TEST(CodeStoreRecords, ALoadedFileRecordIsWrittenInItsMemberOrderAndReadBack)
                          "pageCount", "source", "test", "order", "station", "group", "keys"}));
     EXPECT_EQ(record.Inn, "7707083893");
     EXPECT_EQ(HonestFiles::Decode(array).at(0), record);
-    EXPECT_EQ(FailureText([] { HonestFiles::Decode(nlohmann::ordered_json::parse(R"([{"id":"a"}])")); }),
+    EXPECT_EQ(StoreFailureText([] { HonestFiles::Decode(nlohmann::ordered_json::parse(R"([{"id":"a"}])")); }),
         "Повреждена запись об источнике кодов");
 }
 
 TEST(CodeStoreRecords, TheLegacyListIsReadOnlyInItsOwnVersion)
 {
     TempFolder folder;
-    EXPECT_FALSE(ReadList(folder.Path("missing.json")).Damaged);
-    EXPECT_TRUE(ReadList(folder.Write("v2.json", R"({"version":2,"files":[]})")).Damaged);
-    EXPECT_TRUE(ReadList(folder.Write("nofiles.json", R"({"version":1})")).Damaged);
-    EXPECT_TRUE(ReadList(folder.Write("bad.json", R"({"version":1,"files":[1]})")).Damaged);
-    EXPECT_EQ(ReadList(folder.Write("ok.json",
+    EXPECT_FALSE(ReadLegacyList(folder.Path("missing.json")).Damaged);
+    EXPECT_TRUE(ReadLegacyList(folder.Write("v2.json", R"({"version":2,"files":[]})")).Damaged);
+    EXPECT_TRUE(ReadLegacyList(folder.Write("nofiles.json", R"({"version":1})")).Damaged);
+    EXPECT_TRUE(ReadLegacyList(folder.Write("bad.json", R"({"version":1,"files":[1]})")).Damaged);
+    EXPECT_EQ(ReadLegacyList(folder.Write("ok.json",
                   R"({"version":1,"files":[{"id":"a","name":"n","loaded":"x","organisation":"","source":"","keys":{}}]})"))
                   .Records.size(),
         1U);
@@ -124,7 +124,7 @@ TEST(CodeStoreRecords, JobsAreWrittenInMemberOrderAndALabelWithoutSheetHasNoCell
     label.Position = 1;
     label.Doc = "d";
     label.Cell = 4;
-    label.Codes["code"] = CodeText(1);
+    label.Codes["code"] = StoreCodeText(1);
     label.Placement = "p";
     job.Labels.push_back(label);
     std::string text;
@@ -147,7 +147,7 @@ TEST(CodeStoreRecords, AJournalMissingATotalReadsAsEmptyButAMissingStringStopsTh
 
 TEST(CodeStoreRecords, ExportReservationsAreRefusedWithTheirTexts)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     const std::string digest = R"(,"sha256":")" + std::string(64, 'A') + "\"";
     struct Row {
         const char* name;
@@ -163,77 +163,77 @@ TEST(CodeStoreRecords, ExportReservationsAreRefusedWithTheirTexts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fixture.Plain(ExportJson(row.members));
-        EXPECT_EQ(FailureText([&fixture] { fixture.store.Parse(); }), row.failure);
+        fixture.Plain(StoreWithExport(row.members));
+        EXPECT_EQ(StoreFailureText([&fixture] { fixture.store.Parse(); }), row.failure);
     }
-    fixture.Plain(ExportJson(digest + R"(,"staging":".tamsel-0123456789abcdef0123456789abcdef.tmp")"));
+    fixture.Plain(StoreWithExport(digest + R"(,"staging":".tamsel-0123456789abcdef0123456789abcdef.tmp")"));
     const auto content = fixture.store.Parse().content;
     ASSERT_EQ(content->Exports.size(), 1U);
     std::string written;
     HonestCodeStore::WriteExports(written, *content);
     EXPECT_EQ(nlohmann::ordered_json::parse(written)[0],
-        nlohmann::ordered_json::parse(ExportJson(digest + R"(,"staging":".tamsel-0123456789abcdef0123456789abcdef.tmp")"))["exports"][0]);
+        nlohmann::ordered_json::parse(StoreWithExport(digest + R"(,"staging":".tamsel-0123456789abcdef0123456789abcdef.tmp")"))["exports"][0]);
 }
 
 TEST(CodeStoreRecords, ReplaysAreCheckedAgainstTheirDigestAndPrunedByReservation)
 {
-    Fixture fixture;
-    EXPECT_EQ(FailureText([&fixture] { fixture.store.ReplayFile("print-1"); }), "Неверный номер экспорта");
+    StoreFixture fixture;
+    EXPECT_EQ(StoreFailureText([&fixture] { fixture.store.ReplayFile("print-1"); }), "Неверный номер экспорта");
     const std::vector<unsigned char> content {'P', 'D', 'F'};
-    fixture.store.SaveReplay(ExportIdText, content);
+    fixture.store.SaveReplay(StoreExportId, content);
     HonestCodeStore::ExportReservation reservation;
-    reservation.History.Id = ExportIdText;
+    reservation.History.Id = StoreExportId;
     reservation.Digest = std::string(64, 'A');
-    EXPECT_EQ(FailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления не совпадает с исходным экспортом");
+    EXPECT_EQ(StoreFailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления не совпадает с исходным экспортом");
     reservation.Digest = "1D393B0081B632C54654EB08C345FF76B92AE4EFE0768B4C0F64B9EBBE920492";
     EXPECT_EQ(fixture.store.ReadReplay(reservation), content);
     // A plain file of the right digest is no replay: only a sealed one is.
-    fixture.folder.Write("profile/honest-codes.json.exports/" + ExportIdText, "PDF");
-    EXPECT_EQ(FailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления не совпадает с исходным экспортом");
-    fixture.folder.Write("profile/honest-codes.json.exports/" + ExportIdText, std::string(HonestCodeStore::ReplayLimit + 1, 'x'));
-    EXPECT_EQ(FailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления слишком большой");
+    fixture.folder.Write("profile/honest-codes.json.exports/" + StoreExportId, "PDF");
+    EXPECT_EQ(StoreFailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления не совпадает с исходным экспортом");
+    fixture.folder.Write("profile/honest-codes.json.exports/" + StoreExportId, std::string(HonestCodeStore::ReplayLimit + 1, 'x'));
+    EXPECT_EQ(StoreFailureText([&] { fixture.store.ReadReplay(reservation); }), "Файл восстановления слишком большой");
 
     fixture.folder.Write("profile/honest-codes.json.exports/notes.txt", "kept");
     HonestCodeStore::Data data;
     fixture.store.PruneReplays(data);
-    EXPECT_FALSE(std::filesystem::exists(fixture.store.ReplayFile(ExportIdText)));
+    EXPECT_FALSE(std::filesystem::exists(fixture.store.ReplayFile(StoreExportId)));
     EXPECT_TRUE(std::filesystem::exists(fixture.folder.Path("profile/honest-codes.json.exports/notes.txt")));
 }
 
 TEST(CodeStoreRecords, TheLegacyOrganisationOwnsItsCodesAndMarksOthersInConflict)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     fixture.folder.Write("profile/honest-files.json",
         std::string(R"({"version":1,"files":[{"id":"a","name":"n","loaded":"2026-01-01T00:00:00+00:00","organisation":"ООО ИНН 7707083893","source":"/a.txt","keys":{")")
-            + Gtin + R"(":[")" + KeyOf(1) + R"(",")" + KeyOf(2) + R"("]}}]})");
+            + StoreGtin + R"(":[")" + StoreKeyOf(1) + R"(",")" + StoreKeyOf(2) + R"("]}}]})");
     const auto code = [](int n, const std::string& owner) {
-        std::string text = CodeText(n);
+        std::string text = StoreCodeText(n);
         text.replace(text.find('\x1d'), 1, "\\u001d");
-        return "\"" + KeyOf(n) + R"(":{"code":")" + text + R"(","state":"free")" + owner + "}";
+        return "\"" + StoreKeyOf(n) + R"(":{"code":")" + text + R"(","state":"free")" + owner + "}";
     };
-    fixture.Plain(std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":{)" + code(1, "")
+    fixture.Plain(std::string(R"({"version":2,"products":[{"gtin":")") + StoreGtin + R"(","name":"a","codes":{)" + code(1, "")
         + "," + code(2, R"(,"owner":"5000000000")") + R"(}}],"journal":[],"printedRetention":true})");
     const auto parsed = fixture.store.Parse();
     EXPECT_TRUE(parsed.rewrite);
     EXPECT_EQ(parsed.content->Organisation, "7707083893");
     const auto& codes = parsed.content->Products.at(0).Codes;
-    EXPECT_EQ(codes.Find(KeyOf(1))->Owner, "7707083893");
-    EXPECT_FALSE(codes.Find(KeyOf(1))->Conflict);
-    EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
+    EXPECT_EQ(codes.Find(StoreKeyOf(1))->Owner, "7707083893");
+    EXPECT_FALSE(codes.Find(StoreKeyOf(1))->Conflict);
+    EXPECT_TRUE(codes.Find(StoreKeyOf(2))->Conflict);
 }
 
 TEST(CodeStoreRecords, OrderSourcesOfAVersionOneFileMarkTestCodesAndDisagreeingNumbers)
 {
-    Fixture fixture;
+    StoreFixture fixture;
     const auto escaped = [](int n) {
-        std::string text = CodeText(n);
+        std::string text = StoreCodeText(n);
         return text.replace(text.find('\x1d'), 1, "\\u001d");
     };
-    const std::string store = std::string(R"({"version":1,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":[{"code":")"
+    const std::string store = std::string(R"({"version":1,"products":[{"gtin":")") + StoreGtin + R"(","name":"a","codes":[{"code":")"
         + escaped(1) + R"(","state":"free"},{"code":")" + escaped(2) + R"(","state":"free"}]}],"journal":[],"organisation":"","printedRetention":true})";
     const auto record = [](const std::string& name, int n) {
         return R"({"id":"o)" + std::to_string(n) + R"(","name":")" + name
-            + R"(","loaded":"2026-01-01T00:00:00+00:00","organisation":"","source":"","keys":{")" + Gtin + R"(":[")" + KeyOf(n) + R"("]}})";
+            + R"(","loaded":"2026-01-01T00:00:00+00:00","organisation":"","source":"","keys":{")" + StoreGtin + R"(":[")" + StoreKeyOf(n) + R"("]}})";
     };
     fixture.folder.Write("profile/honest-files.json",
         R"({"version":1,"files":[)" + record("Заказ 7 (2)", 1) + "," + record("Заказ 9", 2) + "," + record("Заказ 9", 2) + "]}");
@@ -242,21 +242,21 @@ TEST(CodeStoreRecords, OrderSourcesOfAVersionOneFileMarkTestCodesAndDisagreeingN
     fixture.Plain(store);
     const auto parsed = fixture.store.Parse();
     const auto& codes = parsed.content->Products.at(0).Codes;
-    EXPECT_TRUE(codes.Find(KeyOf(1))->Test);
-    EXPECT_FALSE(codes.Find(KeyOf(1))->Conflict);
-    EXPECT_FALSE(codes.Find(KeyOf(2))->Test);
-    EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
+    EXPECT_TRUE(codes.Find(StoreKeyOf(1))->Test);
+    EXPECT_FALSE(codes.Find(StoreKeyOf(1))->Conflict);
+    EXPECT_FALSE(codes.Find(StoreKeyOf(2))->Test);
+    EXPECT_TRUE(codes.Find(StoreKeyOf(2))->Conflict);
 
     fixture.folder.Write("profile/honest-orders.json", "{}");
-    EXPECT_EQ(FailureText([&fixture] { fixture.store.Parse(); }), "Журнал заказов кодов не читается");
+    EXPECT_EQ(StoreFailureText([&fixture] { fixture.store.Parse(); }), "Журнал заказов кодов не читается");
     fixture.folder.Write("profile/honest-files.json", R"({"version":2,"files":[]})");
-    EXPECT_EQ(FailureText([&fixture] { fixture.store.Parse(); }), "Список файлов кодов не читается");
+    EXPECT_EQ(StoreFailureText([&fixture] { fixture.store.Parse(); }), "Список файлов кодов не читается");
 }
 
 namespace {
 
 // Marketplace label pages that carry no codes of their own: the journal's labels already do.
-class NoPages final : public Tamsel::MarketLabelPages {
+class NoLabelPages final : public Tamsel::MarketLabelPages {
 public:
     Codes PageCodes(const Orvane::Core::Json&, bool) const override { return {}; }
 };
@@ -265,31 +265,31 @@ public:
 
 TEST(CodeStoreRecords, MarketplaceHistoryMarksItsCodesPrintedAndOthersOwnedCodesInConflict)
 {
-    Fixture fixture;
-    const NoPages pages;
+    StoreFixture fixture;
+    const NoLabelPages pages;
     fixture.services.pages = &pages;
     const auto escaped = [](int n) {
-        std::string text = CodeText(n);
+        std::string text = StoreCodeText(n);
         return text.replace(text.find('\x1d'), 1, "\\u001d");
     };
     const auto entry = [&](int n, const std::string& owner) {
-        return "\"" + KeyOf(n) + R"(":{"code":")" + escaped(n) + R"(","state":"free","owner":")" + owner + "\"}";
+        return "\"" + StoreKeyOf(n) + R"(":{"code":")" + escaped(n) + R"(","state":"free","owner":")" + owner + "\"}";
     };
     const std::string label = R"({"pos":1,"doc":"d","at":"2026-03-01T10:00:00.0000000+03:00","codes":{"a":")" + escaped(1)
         + R"(","b":")" + escaped(2) + R"("}})";
-    fixture.Plain(std::string(R"({"version":2,"products":[{"gtin":")") + Gtin + R"(","name":"a","codes":{)"
+    fixture.Plain(std::string(R"({"version":2,"products":[{"gtin":")") + StoreGtin + R"(","name":"a","codes":{)"
         + entry(1, "7707083893") + "," + entry(2, "500500100060")
         + R"(}}],"journal":[],"organisation":"7707083893","printedRetention":true,"reprint":[{"id":"market-1","title":"t","at":"2026-03-01T10:00:00+03:00","printer":"p","total":1,"labels":[)"
         + label + R"(],"owner":"7707083893","attempted":null}]})");
     const auto parsed = fixture.store.Parse();
     EXPECT_TRUE(parsed.rewrite);
     const auto& codes = parsed.content->Products.at(0).Codes;
-    const auto* same = codes.Find(KeyOf(1));
+    const auto* same = codes.Find(StoreKeyOf(1));
     EXPECT_EQ(same->State, "printed");
     EXPECT_FALSE(same->Conflict);
     EXPECT_EQ(same->PrintedJob, "market-1");
     EXPECT_EQ(same->Computer, "PC-1");
     EXPECT_EQ(same->PrintedAt->RoundTrip(), "2026-03-01T10:00:00.0000000+03:00");
-    EXPECT_EQ(codes.Find(KeyOf(2))->State, "printed");
-    EXPECT_TRUE(codes.Find(KeyOf(2))->Conflict);
+    EXPECT_EQ(codes.Find(StoreKeyOf(2))->State, "printed");
+    EXPECT_TRUE(codes.Find(StoreKeyOf(2))->Conflict);
 }

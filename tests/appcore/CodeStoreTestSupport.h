@@ -16,7 +16,7 @@
 
 namespace CodeStoreTests {
 
-inline constexpr const char* Gtin = "04607004650642";
+inline constexpr const char* StoreGtin = "04607004650642";
 
 // The sealed layout with the plain bytes as "ciphertext" and a tag that changes with every sealing.
 class FramingVault final : public Tamsel::CodeVault {
@@ -54,17 +54,17 @@ public:
     }
 };
 
-inline std::string CodeText(int n)
+inline std::string StoreCodeText(int n)
 {
-    return std::string("01") + Gtin + "21S" + std::to_string(n) + "\x1d" + "93ABCD";
+    return std::string("01") + StoreGtin + "21S" + std::to_string(n) + "\x1d" + "93ABCD";
 }
 
-inline std::string KeyOf(int n)
+inline std::string StoreKeyOf(int n)
 {
-    return std::string(Gtin) + "/S" + std::to_string(n);
+    return std::string(StoreGtin) + "/S" + std::to_string(n);
 }
 
-struct Fixture {
+struct StoreFixture {
     TempFolder folder;
     FramingVault vault;
     Gs1Rules rules;

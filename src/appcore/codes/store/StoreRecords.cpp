@@ -8,6 +8,22 @@ bool HonestCodeStore::Entry::Available(bool pooled) const
     return State == "free" && !Test && !Conflict && (pooled ? Pool == "taken" : Pool.empty());
 }
 
+HonestCodeStore::EntryMap::EntryMap(const EntryMap& other) : items_(other.items_)
+{
+    index_.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        index_.emplace(items_[i].first, i);
+    }
+}
+
+HonestCodeStore::EntryMap& HonestCodeStore::EntryMap::operator=(const EntryMap& other)
+{
+    if (this != &other) {
+        *this = EntryMap(other);
+    }
+    return *this;
+}
+
 HonestCodeStore::Entry* HonestCodeStore::EntryMap::Find(std::string_view key)
 {
     const auto found = index_.find(key);
@@ -22,16 +38,16 @@ const HonestCodeStore::Entry* HonestCodeStore::EntryMap::Find(std::string_view k
 
 bool HonestCodeStore::EntryMap::Add(std::string key, Entry entry)
 {
-    const auto [at, added] = index_.try_emplace(key, items_.size());
-    if (added) {
-        items_.emplace_back(std::move(key), std::move(entry));
+    if (index_.contains(key)) {
+        return false;
     }
-    return added;
+    items_.emplace_back(std::move(key), std::move(entry));
+    index_.emplace(items_.back().first, items_.size() - 1);
+    return true;
 }
 
 void HonestCodeStore::EntryMap::Reserve(std::size_t count)
 {
-    items_.reserve(count);
     index_.reserve(count);
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -49,10 +50,18 @@ struct HonestCodeStore::Entry {
     bool operator==(const Entry&) const = default;
 };
 
-// Store key → entry in the order the keys were added, found through a hash index.
+// Store key → entry in the order the keys were added, found through a hash index. The index
+// looks at the keys where the entries keep them (a deque never moves its elements), so a key is
+// held once; a copy builds its own index.
 class HonestCodeStore::EntryMap {
 public:
     using Item = std::pair<std::string, Entry>;
+
+    EntryMap() = default;
+    EntryMap(const EntryMap& other);
+    EntryMap& operator=(const EntryMap& other);
+    EntryMap(EntryMap&&) noexcept = default;
+    EntryMap& operator=(EntryMap&&) noexcept = default;
 
     std::size_t size() const noexcept { return items_.size(); }
     bool empty() const noexcept { return items_.empty(); }
@@ -70,13 +79,8 @@ public:
     bool operator==(const EntryMap& other) const { return items_ == other.items_; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
-    };
-
-    std::vector<Item> items_;
-    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+    std::deque<Item> items_;
+    std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 struct HonestCodeStore::Product {
