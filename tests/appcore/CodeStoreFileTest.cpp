@@ -79,8 +79,18 @@ TEST(CodeStoreFile, OneEntryOfEachKindIsWrittenInMemberOrderAndReadBackTheSame)
     const std::string written = HonestCodeStore::DocumentText(*parsed.content);
     fixture.Plain(written);
     EXPECT_EQ(*fixture.store.Parse().content, *parsed.content);
-    EXPECT_EQ(nlohmann::ordered_json::parse(written), nlohmann::ordered_json::parse(text));
-    EXPECT_NE(written.find("\\u0412\\u043E\\u0434\\u0430"), std::string::npos);
+    // Byte for byte the input, as the writer escapes it: every character outside printable ASCII
+    // and "+" as \u and four upper-case digits.
+    std::string golden = text;
+    const std::pair<std::string, std::string> escapes[] = {{"+03:00", "\\u002B03:00"}, {"\\u001d", "\\u001D"},
+        {"Вода", "\\u0412\\u043E\\u0434\\u0430"},
+        {"Загружено", "\\u0417\\u0430\\u0433\\u0440\\u0443\\u0436\\u0435\\u043D\\u043E"}};
+    for (const auto& [plain, escaped] : escapes) {
+        for (auto place = golden.find(plain); place != std::string::npos; place = golden.find(plain, place + escaped.size())) {
+            golden.replace(place, plain.size(), escaped);
+        }
+    }
+    EXPECT_EQ(written, golden);
 }
 
 TEST(CodeStoreFile, DamageAndEntryFaultsGiveTheirExactTexts)
@@ -219,4 +229,18 @@ TEST(CodeStoreFile, AMissingStoreWithAPreviousCopyIsDamaged)
     fixture.folder.Write("profile/honest-codes.json.previous", "x");
     EXPECT_THROW(fixture.store.ReadQuery(), Tamsel::InvalidDataError);
     EXPECT_FALSE(std::filesystem::exists(fixture.store.Path()));
+}
+
+TEST(CodeStoreFile, AFileOverTheLimitIsRefusedBeforeItIsRead)
+{
+    StoreFixture fixture;
+    fixture.Plain("{}");
+    std::filesystem::resize_file(fixture.store.Path(), HonestCodeStore::FileLimit + 1);
+    try {
+        fixture.store.Parse();
+        ADD_FAILURE() << "read";
+    } catch (const Tamsel::InvalidDataError& failure) {
+        EXPECT_EQ(std::string(failure.what()), "Файл кодов больше 160 МиБ: " + fixture.store.Path()
+            + ". Сохраните файл и обратитесь в поддержку для восстановления списка кодов.");
+    }
 }

@@ -197,7 +197,7 @@ void StoreReading::AddEntry(StoreRawEntry raw, const std::string* name, HonestCo
     }
     const auto codeLength = Utf16Units(entry.Code);
     if ((!erased && (codeLength < ShortestCode || codeLength > LongestCode)) || key.size() < ShortestKey
-        || !key.starts_with(product.Gtin + "/")) {
+        || !key.starts_with(product.Gtin) || key.size() <= product.Gtin.size() || key[product.Gtin.size()] != '/') {
         EntryFault("Повреждён код товара " + product.Gtin);
     }
 
