@@ -25,10 +25,15 @@ public:
     }
 };
 
+// GS1 element strings of a marking code's length (the rules refuse anything shorter: a code
+// carries its check parts after the serial).
 class Gs1Rules final : public Tamsel::StoreCodeRules {
 public:
     std::optional<Code> Parse(std::string_view text, bool) const override
     {
+        if (text.size() < 21 || text.size() > 512) {
+            return std::nullopt;
+        }
         const auto key = Tamsel::HonestCodeStore::StoredKey(text);
         if (!key) {
             return std::nullopt;

@@ -6,7 +6,6 @@
 #include "appcore/printing/PrintClock.h"
 #include "core/json/Json.h"
 #include "core/json/StrictJson.h"
-#include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "core/text/WhiteSpaceText.h"
@@ -75,6 +74,16 @@ std::optional<std::string> OptionalMember(const Json& object, std::string_view n
     return found->get<std::string>();
 }
 
+// MISSING_STRING when absent or null; a member of another type is the JSON layer's type error.
+std::string RequiredText(const Json& element, std::string_view name)
+{
+    const auto found = element.find(name);
+    if (found == element.end() || found->is_null()) {
+        throw TamselError("MISSING_STRING", std::string(name));
+    }
+    return found->get<std::string>();
+}
+
 HonestFile FileRecordOf(const Json& element)
 {
     if (!element.is_object()) {
@@ -85,15 +94,15 @@ HonestFile FileRecordOf(const Json& element)
         throw InvalidDataError("Повреждена запись об источнике кодов");
     }
     HonestFile record;
-    record.Id = Orvane::Core::ValueRules::S(element, "id");
-    record.Name = Orvane::Core::ValueRules::S(element, "name");
+    record.Id = RequiredText(element, "id");
+    record.Name = RequiredText(element, "name");
     try {
-        record.Loaded = OffsetDateTime::Parse(Orvane::Core::ValueRules::S(element, "loaded"));
+        record.Loaded = OffsetDateTime::Parse(RequiredText(element, "loaded"));
     } catch (const InvalidDataError&) {
         record.Loaded = {};
     }
-    record.Organisation = Orvane::Core::ValueRules::S(element, "organisation");
-    record.Source = Orvane::Core::ValueRules::S(element, "source");
+    record.Organisation = RequiredText(element, "organisation");
+    record.Source = RequiredText(element, "source");
     for (const auto& [gtin, list] : keys->get_ref<const Json::object_t&>()) {
         record.Keys.emplace(gtin, list.get<std::vector<std::string>>());
     }

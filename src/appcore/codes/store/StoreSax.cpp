@@ -51,11 +51,14 @@ template <typename MakeNode> void StoreSax::Scalar(const StoreScalar& value, Mak
         if (top.name == "products" || top.name == "journal") {
             SaxDamage();
         }
+    {
+        auto kept = node();
         if (top.name == "version" && !result_.members.contains("products")) {
-            versionTwoFirst_ = IsVersionTwo(node());
+            versionTwoFirst_ = IsVersionTwo(kept);
         }
-        result_.members.insert_or_assign(top.name, node());
+        result_.members.insert_or_assign(top.name, std::move(kept));
         return;
+    }
     case Kind::Products:
     case Kind::Journal: SaxDamage();
     case Kind::Product:
