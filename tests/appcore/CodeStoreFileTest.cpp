@@ -244,3 +244,14 @@ TEST(CodeStoreFile, AFileOverTheLimitIsRefusedBeforeItIsRead)
             + ". Сохраните файл и обратитесь в поддержку для восстановления списка кодов.");
     }
 }
+
+TEST(CodeStoreFile, AWriteRemovesStagingFilesOlderThanADay)
+{
+    StoreFixture fixture;
+    const std::string old = fixture.folder.Write("profile/.tamsel-0123456789abcdef0123456789abcdef.tmp", "killed");
+    const std::string fresh = fixture.folder.Write("profile/.tamsel-fedcba9876543210fedcba9876543210.tmp", "writing");
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+    fixture.store.Write(std::make_shared<HonestCodeStore::Data>(), false);
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+}
