@@ -149,6 +149,13 @@ void Remove(const std::string& path)
     }
 }
 
+void HardLink(const std::string& existing, const std::string& path)
+{
+    if (link(existing.c_str(), path.c_str()) != 0) {
+        throw IoError::FromErrno(errno, "link", path);
+    }
+}
+
 void RemoveEmptyFolder(const std::string& path)
 {
     if (rmdir(path.c_str()) != 0) {

@@ -51,6 +51,8 @@ bool TransientReplaceFailure(const IoError& failure);
 
 // Removes a file; a missing file is no failure.
 void Remove(const std::string& path);
+// A second name for an existing file (no copy of its bytes); fails when the new name is taken.
+void HardLink(const std::string& existing, const std::string& path);
 // Removes a folder that holds nothing; a missing or non-empty folder is a failure.
 void RemoveEmptyFolder(const std::string& path);
 

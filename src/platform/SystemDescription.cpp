@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace Orvane::Platform::SystemDescription {
 
@@ -41,6 +42,15 @@ std::string Text()
         text += ", " + std::string(kernel.sysname) + " " + kernel.release;
     }
     return text;
+}
+
+std::string ComputerName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {
+        return "localhost";
+    }
+    return name;
 }
 
 }

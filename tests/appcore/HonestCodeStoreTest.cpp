@@ -1,7 +1,7 @@
 // The key the marking-code store keeps a code by: its GTIN and serial, when it has both.
 #include "PrintRunTestSupport.h"
 
-#include "appcore/codes/HonestCodeStore.h"
+#include "appcore/codes/store/HonestCodeStore.h"
 
 #include <gtest/gtest.h>
 

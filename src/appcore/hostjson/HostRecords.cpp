@@ -29,4 +29,25 @@ const HostRecord<Recent>& HostTable<Recent>::Get()
     return table;
 }
 
+const HostRecord<Orvane::Print::PrintSheetOptions>& HostTable<Orvane::Print::PrintSheetOptions>::Get()
+{
+    using Options = Orvane::Print::PrintSheetOptions;
+    using Row = HostRecord<Options>;
+    static const Row table({
+        Row::Field("PerSheet", &Options::PerSheet),
+        Row::Field("Order", &Options::Order),
+        Row::Field("Border", &Options::Border),
+        Row::Field("Rotate", &Options::Rotate),
+        Row::Field("Mirror", &Options::Mirror),
+        Row::Field("MediaWidthMm", &Options::MediaWidthMm),
+        Row::Field("MediaHeightMm", &Options::MediaHeightMm),
+        Row::Field("Fit", &Options::Fit),
+        Row::Field("PaperWidthMm", &Options::PaperWidthMm),
+        Row::Field("PaperHeightMm", &Options::PaperHeightMm),
+        Row::Field("DownOnly", &Options::DownOnly),
+        Row::Computed("PageMm", [](const Options&) { return Orvane::Core::Json::object(); }),
+    });
+    return table;
+}
+
 }

@@ -1,8 +1,9 @@
-// The host's records written through the contract: the settings record and the entry of the
-// recent-documents list, each with its member table.
+// The host's records written through the contract: the settings record, the entry of the
+// recent-documents list and the sheet print options, each with its member table.
 #pragma once
 
 #include "appcore/hostjson/HostValue.h"
+#include "print/sheets/PrintSheetOptions.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,12 @@ template <> struct HostTable<SettingsRow> {
 
 template <> struct HostTable<Recent> {
     static const HostRecord<Recent>& Get();
+};
+
+// The sheet options a reprint label of the marking-code store keeps; the page size is computed
+// and written as an empty object.
+template <> struct HostTable<Orvane::Print::PrintSheetOptions> {
+    static const HostRecord<Orvane::Print::PrintSheetOptions>& Get();
 };
 
 }

@@ -33,6 +33,10 @@ struct ReprintZiver {
     // Set only for labels printed on sheets, with the cell they took.
     std::optional<Orvane::Print::PrintSheetOptions> Sheet;
     std::int32_t Cell = 0;
+    // The key of a second document, the label's placement, in the same store.
+    std::optional<std::string> Placement;
+    // The marketplace shipment the label belongs to.
+    std::optional<std::string> Shipment;
 
     bool operator==(const ReprintZiver&) const = default;
 };

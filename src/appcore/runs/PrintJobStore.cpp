@@ -2,8 +2,8 @@
 // loading and offering.
 #include "appcore/runs/PrintJobStore.h"
 
-#include "appcore/codes/HonestCodeStore.h"
 #include "appcore/codes/HonestCodeVault.h"
+#include "appcore/codes/store/HonestCodeStore.h"
 #include "core/json/Json.h"
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"

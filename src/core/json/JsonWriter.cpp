@@ -43,6 +43,14 @@ void PutAscii(std::string& out, char c)
     }
 }
 
+bool WrittenAsIs(char c)
+{
+    switch (c) {
+    case '"': case '&': case '\'': case '+': case '<': case '>': case '`': case '\\': return false;
+    default: return c >= 0x20 && c < 0x7F;
+    }
+}
+
 [[noreturn]] void Malformed()
 {
     throw JsonWriteError("Текст не в кодировке UTF-8: его нельзя записать в JSON.");
@@ -78,6 +86,16 @@ void PutString(std::string& out, std::string_view text)
     out.push_back('"');
     std::size_t at = 0;
     while (at < text.size()) {
+        // Runs of characters written as they are go in at once: large documents are mostly such runs.
+        std::size_t plain = at;
+        while (plain < text.size() && WrittenAsIs(text[plain])) {
+            ++plain;
+        }
+        out.append(text.data() + at, plain - at);
+        at = plain;
+        if (at == text.size()) {
+            break;
+        }
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             PutAscii(out, text[at]);
             ++at;
@@ -207,6 +225,11 @@ std::string JsonWriter::Write(const Json& node, Layout layout, std::size_t depth
     Writer writer(layout == Layout::Indented, depthLimit);
     writer.Put(node, 0);
     return std::move(writer.out);
+}
+
+void JsonWriter::AppendString(std::string& out, std::string_view text)
+{
+    PutString(out, text);
 }
 
 }

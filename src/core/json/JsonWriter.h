@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Orvane::Core {
 
@@ -31,6 +32,9 @@ struct JsonWriter {
     // backslash, backspace and form feed as \n \r \t \\ \b \f. Whole doubles up to 2^53 as
     // integers, other doubles in their shortest round-trip form. Throws JsonWriteError.
     static std::string Write(const Json& node, Layout layout = Layout::Compact, std::size_t depthLimit = DepthLimit);
+    // One string token with that escaping, appended: for writers that stream a large document
+    // instead of building its nodes. Throws JsonWriteError for text that is not UTF-8.
+    static void AppendString(std::string& out, std::string_view text);
 };
 
 }

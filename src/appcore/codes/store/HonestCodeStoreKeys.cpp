@@ -1,5 +1,5 @@
 // The marking-code store, so far only as far as print runs need it: the key a code is kept by.
-#include "appcore/codes/HonestCodeStore.h"
+#include "appcore/codes/store/HonestCodeStore.h"
 
 #include "barcode/Gs1ElementStrings.h"
 #include "core/services/TamselError.h"

@@ -1,0 +1,154 @@
+// The sealed marking-code store: one JSON document per user, read strictly, upgraded, cached,
+// written whole with its previous copy, and never changed by two program copies at once.
+#pragma once
+
+#include "appcore/codes/CrossProcessLock.h"
+#include "appcore/reprints/CodeVault.h"
+#include "core/json/JsonFwd.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Tamsel {
+
+struct ReprintJob;
+class MarketLabelPages;
+class StoreCodeRules;
+
+class HonestCodeStore {
+public:
+    struct Entry;
+    class EntryMap;
+    struct Product;
+    struct JournalLine;
+    struct ExportReservation;
+    struct Data;
+
+    // What the store needs of the rest of the program; tests pass fakes.
+    struct Services {
+        const CodeVault& vault;
+        // Reads the codes of version-1 files and of marketplace labels.
+        const StoreCodeRules& rules;
+        // Reads the codes off marketplace label pages; none where nothing can read them.
+        const MarketLabelPages* pages = nullptr;
+        // The name this computer writes as the printing computer.
+        std::function<std::string()> computerName;
+        CrossProcessLock::Waiting waiting = CrossProcessLock::Waiting::System();
+    };
+
+    // A parse of the file: whether it must be written back, and whether it predates retention.
+    struct Parsed {
+        std::shared_ptr<Data> content;
+        bool rewrite = false;
+        bool noRetention = false;
+    };
+
+    static constexpr std::int64_t FileLimit = 167'772'160; // 160 MiB, sealed
+    static constexpr std::size_t DepthLimit = 8;
+    static constexpr std::size_t JournalLimit = 2000;
+    static constexpr std::int64_t ReplayLimit = 67'108'902; // 64 MiB plain + the seal's 38 bytes
+    static constexpr const char* BusyMessage = "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.";
+
+    // The store at runtime/profile/honest-codes.json under the private root.
+    static std::string DefaultPath();
+
+    HonestCodeStore(std::string path, const Services& services);
+
+    // The GTIN (01) and the serial (21) of a marking code joined by "/"; none when the code is
+    // not a GS1 element string that holds both.
+    static std::optional<std::string> StoredKey(std::string_view code);
+    // Whether the text is already a store key: 14 digits, "/", a serial.
+    static bool IsStoredKey(std::string_view text);
+    // "print-" or "market-" and a GUID of 32 hex digits in either case.
+    static bool ExportId(std::string_view text);
+
+    const std::string& Path() const noexcept { return path_; }
+    std::string Previous() const { return path_ + ".previous"; }
+
+    // The store's cross-process lock; the busy text after 15 s.
+    CrossProcessLock::Release Lock() const;
+    // Runs the function inside the store monitor and the store lock; store operations inside it
+    // enter both again without waiting.
+    template <typename Function> auto WithLock(Function&& function) const
+    {
+        std::lock_guard monitor(Monitor());
+        auto hold = Lock();
+        return function();
+    }
+
+    // A query: possibly the cached content, shared with other readers.
+    std::shared_ptr<const Data> ReadQuery() const;
+    // A content nobody else sees: freshly parsed, or a copy of the cache while it still matches.
+    std::shared_ptr<Data> ReadForChange() const;
+    // The version-2 document sealed and put in place with the previous copy; `purge` (retention
+    // erased history) puts the same bytes in the previous copy. The content becomes the cache's:
+    // nobody changes it afterwards.
+    void Write(std::shared_ptr<const Data> content, bool purge) const;
+    // A query read in the store frame, so that retention runs when it is due.
+    void MaintainRetention() const;
+
+    // The file read, opened and parsed; the folds of old files applied. Fails with the store's
+    // texts; nothing on disk changes.
+    Parsed Parse() const;
+    // The same over the file's bytes (sealed or plain), the path naming it in messages.
+    Parsed ParseBytes(std::vector<unsigned char> bytes) const;
+    // The compact version-2 document.
+    static std::string DocumentText(const Data& content);
+
+    // Erases printed codes older than 7 days with every copy kept of them; true when the content
+    // changed and must be written with purge.
+    bool ApplyRetention(Data& content, bool noRetention) const;
+
+    // Replays: the sealed content of each open export, named by its id, beside the store.
+    std::string ReplayFolder() const { return path_ + ".exports"; }
+    std::string ReplayFile(std::string_view exportId) const;
+    void SaveReplay(std::string_view exportId, const std::vector<unsigned char>& content) const;
+    void DropReplay(std::string_view exportId) const;
+    void PruneReplays(const Data& content) const;
+    std::vector<unsigned char> ReadReplay(const ExportReservation& reservation) const;
+
+    // The store journal text of a reprint job that could not be read and was left out.
+    static constexpr const char* DroppedReprintText = "Повреждённая запись журнала повторной печати удалена";
+
+    // Reads a list of jobs: elements that are not objects are skipped, and so are jobs that
+    // cannot be read (counted in `dropped` when given); MISSING_STRING passes through.
+    static std::vector<ReprintJob> ParseReprint(const Orvane::Core::Json& value, std::size_t* dropped = nullptr);
+    static void WriteReprint(std::string& out, const std::vector<ReprintJob>& jobs);
+    static void ReadExports(const Orvane::Core::Json& exports, Data& content);
+    static void WriteExports(std::string& out, const Data& content);
+
+    // The name of an order's code file without a " (n)" ending of n ≥ 2.
+    static std::string OrderBaseName(std::string_view name);
+
+    // The process-wide store monitor: every store operation runs alone in the process.
+    static std::recursive_mutex& Monitor();
+
+private:
+    friend class StoreReading;
+
+    std::string SiblingPath(std::string_view name) const;
+    std::string DamagedText() const;
+    std::string DamagedText(const std::string& path) const;
+    [[noreturn]] void Damaged() const;
+
+    void ApplyLegacySources(Data& content) const;
+    void ApplyLegacyOrganisation(Data& content) const;
+    void AccountMarketHistory(Data& content) const;
+    void KeepPrevious() const;
+    void RemoveOldStaging() const;
+    std::shared_ptr<Data> ReadParsing(bool forChange) const;
+    std::string ComputerName() const;
+
+    std::string path_;
+    const Services& services_;
+};
+
+}

@@ -1,0 +1,27 @@
+// What the store asks of the marking-code rules: whether a text is a code, and its key.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Tamsel {
+
+class StoreCodeRules {
+public:
+    struct Code {
+        // Canonical text.
+        std::string Text;
+        std::string Gtin;
+        // Gtin + "/" + serial.
+        std::string Key;
+    };
+
+    virtual ~StoreCodeRules() = default;
+
+    // The code read by the rules, in the form typed or printed, or with `stored` in the form kept
+    // in files; none when it is no marking code.
+    virtual std::optional<Code> Parse(std::string_view text, bool stored) const = 0;
+};
+
+}
