@@ -54,11 +54,21 @@ std::vector<Gs1Element> ReadBracketed(std::u16string_view text)
     return elements;
 }
 
-// The shortest identifier of the table that starts at `position`, or null.
+// The shortest identifier of the table that starts at `position`, or null. Identifiers are ASCII
+// digits, so a unit outside ASCII ends the search.
 const Gs1ElementStrings::Rule* IdentifierAt(std::u16string_view text, std::size_t position)
 {
-    for (std::size_t length = 2; length <= 4 && position + length <= text.size(); ++length) {
-        if (const auto* rule = Gs1ElementStrings::Find(ToUtf8(text.substr(position, length)))) {
+    char identifier[4];
+    for (std::size_t length = 0; length < sizeof identifier && position + length < text.size(); ++length) {
+        const char16_t unit = text[position + length];
+        if (unit >= 0x80) {
+            return nullptr;
+        }
+        identifier[length] = static_cast<char>(unit);
+        if (length == 0) {
+            continue;
+        }
+        if (const auto* rule = Gs1ElementStrings::Find(std::string_view(identifier, length + 1))) {
             return rule;
         }
     }
@@ -93,6 +103,8 @@ std::vector<Gs1Element> ReadRaw(std::u16string_view text)
         FailGs1("Пустое содержимое");
     }
     std::vector<Gs1Element> elements;
+    // A marking code has up to five elements.
+    elements.reserve(5);
     std::size_t position = 0;
     while (position < text.size()) {
         const Gs1ElementStrings::Rule* rule = IdentifierAt(text, position);

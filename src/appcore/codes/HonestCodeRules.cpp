@@ -7,6 +7,7 @@
 #include "core/text/WhiteSpaceText.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -41,21 +42,57 @@ bool AllowedSerialLength(std::size_t length)
     return length == 6 || length == 7 || length == 13 || length == 20;
 }
 
-const Gs1Element* FirstOf(const std::vector<Gs1Element>& elements, std::string_view ai)
+// The elements the checks look at, the first of each identifier, found in one pass.
+struct MarkingParts {
+    const Gs1Element* serial = nullptr;
+    // The check parts: (91) verification key and (92) crypto tail together, or (93) alone.
+    const Gs1Element* key = nullptr;
+    const Gs1Element* crypto = nullptr;
+    const Gs1Element* check = nullptr;
+    bool netWeight = false;
+};
+
+MarkingParts PartsOf(const std::vector<Gs1Element>& elements)
 {
-    const auto found = std::ranges::find_if(elements, [ai](const Gs1Element& element) { return element.Ai() == ai; });
-    return found == elements.end() ? nullptr : &*found;
+    MarkingParts parts;
+    for (const Gs1Element& element : elements) {
+        const std::string& ai = element.Ai();
+        const Gs1Element** slot = ai == "21"   ? &parts.serial
+                                  : ai == "91" ? &parts.key
+                                  : ai == "92" ? &parts.crypto
+                                  : ai == "93" ? &parts.check
+                                               : nullptr;
+        if (slot != nullptr && *slot == nullptr) {
+            *slot = &element;
+        }
+        parts.netWeight = parts.netWeight || IsNetWeight(ai);
+    }
+    return parts;
 }
 
-// The first white space as the offset of the characters before it, in UTF-16 units.
+// The first white space as the offset of the characters before it, in UTF-16 units. ASCII, all that
+// codes hold, is judged byte by byte from a table, without a copy.
 std::optional<std::size_t> FirstWhiteSpace(std::string_view text)
 {
-    const std::u16string units = Orvane::Core::Utf16::ToUtf16(text);
-    const auto found = std::ranges::find_if(units, WhiteSpaceText::IsWhiteSpace);
-    if (found == units.end()) {
+    static const std::array<bool, 0x80> asciiWhiteSpace = [] {
+        std::array<bool, 0x80> table{};
+        for (char16_t c = 0; c < table.size(); ++c) {
+            table[c] = WhiteSpaceText::IsWhiteSpace(c);
+        }
+        return table;
+    }();
+    std::size_t at = 0;
+    for (; at < text.size() && static_cast<unsigned char>(text[at]) < 0x80; ++at) {
+        if (asciiWhiteSpace[static_cast<unsigned char>(text[at])]) {
+            return at;
+        }
+    }
+    if (at == text.size()) {
         return std::nullopt;
     }
-    return static_cast<std::size_t>(found - units.begin());
+    const std::u16string units = Orvane::Core::Utf16::ToUtf16(text);
+    const std::size_t found = std::ranges::find_if(units, WhiteSpaceText::IsWhiteSpace) - units.begin();
+    return found == units.size() ? std::nullopt : std::optional<std::size_t>(found);
 }
 
 std::string LengthText(std::size_t length)
@@ -97,34 +134,32 @@ std::optional<std::string> LostSeparator(const std::string& serial)
            serial.substr(cut, 2) + ") " + serial.substr(cut + 2);
 }
 
-std::optional<std::string> CheckPartProblem(const std::vector<Gs1Element>& elements)
+std::optional<std::string> CheckPartProblem(const MarkingParts& parts)
 {
-    const Gs1Element* key = FirstOf(elements, "91");
-    const Gs1Element* crypto = FirstOf(elements, "92");
-    const Gs1Element* check = FirstOf(elements, "93");
-    if (check == nullptr) {
-        if (key == nullptr || crypto == nullptr) {
+    if (parts.check == nullptr) {
+        if (parts.key == nullptr || parts.crypto == nullptr) {
             return "нет проверочной части: нужна (93) или (91) вместе с (92)";
         }
-        if (key->Data().size() != 4) {
-            return "часть (91) должна быть из 4 символов, сейчас " + std::to_string(key->Data().size());
+        if (parts.key->Data().size() != 4) {
+            return "часть (91) должна быть из 4 символов, сейчас " + std::to_string(parts.key->Data().size());
         }
-        if (crypto->Data().size() != 44 && crypto->Data().size() != 88) {
-            return "часть (92) должна быть из 44 или 88 символов, сейчас " + std::to_string(crypto->Data().size());
+        const std::size_t crypto = parts.crypto->Data().size();
+        if (crypto != 44 && crypto != 88) {
+            return "часть (92) должна быть из 44 или 88 символов, сейчас " + std::to_string(crypto);
         }
         return std::nullopt;
     }
-    if (key != nullptr || crypto != nullptr) {
+    if (parts.key != nullptr || parts.crypto != nullptr) {
         return "в коде сразу две проверочные части: (93) и (91)/(92)";
     }
-    if (check->Data().size() != 4) {
-        return "проверочная часть (93) должна быть из 4 символов, сейчас " + std::to_string(check->Data().size());
+    if (parts.check->Data().size() != 4) {
+        return "проверочная часть (93) должна быть из 4 символов, сейчас " + std::to_string(parts.check->Data().size());
     }
     return std::nullopt;
 }
 
 // The order the marking system prints its parts in; the GS1 parser has already refused an AI given twice.
-bool InMarkingOrder(const std::vector<Gs1Element>& elements)
+bool InMarkingOrder(const std::vector<Gs1Element>& elements, const MarkingParts& parts)
 {
     const auto ais = [&elements](std::initializer_list<std::string_view> expected, std::size_t from) {
         return std::ranges::equal(expected, std::span(elements).subspan(from), {}, {}, &Gs1Element::Ai);
@@ -132,15 +167,15 @@ bool InMarkingOrder(const std::vector<Gs1Element>& elements)
     if (elements.size() < 2 || elements[1].Ai() != "21") {
         return false;
     }
-    if (FirstOf(elements, "92") != nullptr) {
+    if (parts.crypto != nullptr) {
         return ais({"91", "92"}, elements.size() - 2);
     }
     // The check part is (93).
-    if (std::ranges::none_of(elements, [](const Gs1Element& element) { return IsNetWeight(element.Ai()); })) {
+    if (!parts.netWeight) {
         return elements.back().Ai() == "93";
     }
     // Weighed goods: the weight follows the check part, after a serial of 6.
-    return ais({"01", "21", "93", "3103"}, 0) && elements[1].Data().size() == 6;
+    return ais({"01", "21", "93", "3103"}, 0) && parts.serial->Data().size() == 6;
 }
 
 HonestCodeRules::Parsed Unit(std::string_view text, bool stored)
@@ -156,46 +191,51 @@ HonestCodeRules::Parsed Unit(std::string_view text, bool stored)
     } catch (const TamselError& failure) {
         return HonestCodeRules::Parsed::Refused(Gs1Refusal(text, failure));
     }
+    const MarkingParts parts = PartsOf(elements);
     if (trailingSeparator) {
         // Only the long crypto tail of a 13-character serial is written with a GS after it.
-        const Gs1Element* serial = FirstOf(elements, "21");
         const bool longTail = elements.back().Ai() == "92" && elements.back().Data().size() == 88;
-        if (!longTail || serial == nullptr || serial->Data().size() != 13) {
+        if (!longTail || parts.serial == nullptr || parts.serial->Data().size() != 13) {
             return HonestCodeRules::Parsed::Refused("Лишний разделитель GS в конце кода");
         }
     }
     if (elements.front().Ai() != "01") {
         return HonestCodeRules::Parsed::Refused("код должен начинаться с номера товара (01)");
     }
-    const Gs1Element* serial = FirstOf(elements, "21");
-    if (serial == nullptr) {
+    if (parts.serial == nullptr) {
         return HonestCodeRules::Parsed::Refused("нет серийного номера (21)");
     }
-    if (!AllowedSerialLength(serial->Data().size())) {
-        if (auto lost = LostSeparator(serial->Data())) {
+    const std::string& serial = parts.serial->Data();
+    if (!AllowedSerialLength(serial.size())) {
+        if (auto lost = LostSeparator(serial)) {
             return HonestCodeRules::Parsed::Refused(std::move(*lost));
         }
-        return HonestCodeRules::Parsed::Refused("серийный номер из " + std::to_string(serial->Data().size()) +
+        return HonestCodeRules::Parsed::Refused("серийный номер из " + std::to_string(serial.size()) +
                                                 " символов не подходит ни одной товарной группе");
     }
     const auto extra = std::ranges::find_if_not(elements, AllowedInUnitCode, &Gs1Element::Ai);
     if (extra != elements.end()) {
         return HonestCodeRules::Parsed::Refused("лишняя часть (" + extra->Ai() + ") в коде маркировки");
     }
-    if (auto problem = CheckPartProblem(elements)) {
+    if (auto problem = CheckPartProblem(parts)) {
         return HonestCodeRules::Parsed::Refused(std::move(*problem));
     }
-    if (!stored && !InMarkingOrder(elements)) {
+    if (!stored && !InMarkingOrder(elements, parts)) {
         return HonestCodeRules::Parsed::Refused("Неверный порядок частей кода маркировки");
     }
-    return HonestCodeRules::Code{Gs1ElementStrings::Message(elements), elements.front().Data(), serial->Data()};
+    return HonestCodeRules::Code{Gs1ElementStrings::Message(elements), elements.front().Data(), serial};
 }
 
 }
 
 bool HonestCodeRules::IsPack(std::string_view text)
 {
-    return text.find(Gs) == std::string_view::npos && Orvane::Core::Utf16::Length(text) == PackLength;
+    // A character takes one to three bytes a unit (four bytes make two units), so most texts are told
+    // by their bytes alone.
+    if (text.size() < PackLength || text.size() > 3 * PackLength) {
+        return false;
+    }
+    return Orvane::Core::Utf16::Length(text) == PackLength && text.find(Gs) == std::string_view::npos;
 }
 
 HonestCodeRules::Parsed HonestCodeRules::Parse(std::string_view text, bool stored)
