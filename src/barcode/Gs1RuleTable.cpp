@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 namespace Orvane::Barcode {
@@ -16,18 +15,19 @@ using Check = Gs1ElementStrings::Check;
 using Rule = Gs1ElementStrings::Rule;
 
 // An identifier of 2 to 4 digits as one number, its length in the top digit so that "01" and "001"
-// differ; none for any other text.
-std::optional<std::uint32_t> AiNumber(std::string_view ai)
+// differ; 0 for any other text.
+std::uint32_t AiNumber(std::string_view ai)
 {
     if (ai.size() < 2 || ai.size() > 4) {
-        return std::nullopt;
+        return 0;
     }
     std::uint32_t number = static_cast<std::uint32_t>(ai.size());
     for (const char c : ai) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
+        const auto digit = static_cast<std::uint32_t>(c - '0');
+        if (digit > 9) {
+            return 0;
         }
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+        number = number * 10 + digit;
     }
     return number;
 }
@@ -39,7 +39,7 @@ struct RuleTable {
         : rules(std::move(list))
     {
         for (const Rule& rule : rules) {
-            byAi.emplace_back(*AiNumber(rule.Ai), &rule);
+            byAi.emplace_back(AiNumber(rule.Ai), &rule);
         }
         std::ranges::sort(byAi);
     }
@@ -91,13 +91,13 @@ std::span<const Gs1ElementStrings::Rule> Gs1ElementStrings::Rules()
 
 const Gs1ElementStrings::Rule* Gs1ElementStrings::Find(std::string_view ai)
 {
-    const auto number = AiNumber(ai);
-    if (!number) {
+    const std::uint32_t number = AiNumber(ai);
+    if (number == 0) {
         return nullptr;
     }
     const auto& byAi = Table().byAi;
-    const auto found = std::ranges::lower_bound(byAi, *number, {}, &std::pair<std::uint32_t, const Rule*>::first);
-    return found == byAi.end() || found->first != *number ? nullptr : found->second;
+    const auto found = std::ranges::lower_bound(byAi, number, {}, &std::pair<std::uint32_t, const Rule*>::first);
+    return found == byAi.end() || found->first != number ? nullptr : found->second;
 }
 
 const Gs1ElementStrings::Rule& Gs1ElementStrings::Known(std::string_view ai)
