@@ -5,6 +5,10 @@
 #include "core/text/Utf16.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace Orvane::Barcode {
 
@@ -13,8 +17,6 @@ namespace {
 using Core::Utf16::ToUtf8;
 
 // Positions, lengths and the value limit count UTF-16 code units.
-constexpr char16_t Gs = Gs1ElementStrings::GroupSeparator;
-
 bool AllAsciiDigits(std::u16string_view text)
 {
     return std::ranges::all_of(text, [](char16_t c) { return c >= u'0' && c <= u'9'; });
@@ -54,45 +56,79 @@ std::vector<Gs1Element> ReadBracketed(std::u16string_view text)
     return elements;
 }
 
-// The shortest identifier of the table that starts at `position`, or null.
-const Gs1ElementStrings::Rule* IdentifierAt(std::u16string_view text, std::size_t position)
+// Raw text is read as its bytes when it is all ASCII, as codes are, and as UTF-16 units otherwise;
+// positions and lengths are then the same either way.
+std::string Utf8Of(std::string_view ascii)
 {
-    for (std::size_t length = 2; length <= 4 && position + length <= text.size(); ++length) {
-        if (const auto* rule = Gs1ElementStrings::Find(ToUtf8(text.substr(position, length)))) {
+    return std::string(ascii);
+}
+
+std::string Utf8Of(std::u16string_view units)
+{
+    return ToUtf8(units);
+}
+
+template <typename Char> bool IsAscii(Char c)
+{
+    return static_cast<std::make_unsigned_t<Char>>(c) < 0x80;
+}
+
+// The shortest identifier of the table that starts at `position`, or null. Identifiers are ASCII
+// digits, so a unit outside ASCII ends the search.
+template <typename Char>
+const Gs1ElementStrings::Rule* IdentifierAt(std::basic_string_view<Char> text, std::size_t position)
+{
+    char identifier[4];
+    for (std::size_t length = 0; length < sizeof identifier && position + length < text.size(); ++length) {
+        const Char unit = text[position + length];
+        if (!IsAscii(unit)) {
+            return nullptr;
+        }
+        identifier[length] = static_cast<char>(unit);
+        if (length == 0) {
+            continue;
+        }
+        if (const auto* rule = Gs1ElementStrings::Find(std::string_view(identifier, length + 1))) {
             return rule;
         }
     }
     return nullptr;
 }
 
-[[noreturn]] void FailNoIdentifier(std::u16string_view text, std::size_t position)
+template <typename Char> [[noreturn]] void FailNoIdentifier(std::basic_string_view<Char> text, std::size_t position)
 {
     std::size_t length = std::min<std::size_t>(4, text.size() - position);
     // Show a character cut at the fourth unit whole rather than as a broken half.
-    if (position + length < text.size() && IsHighSurrogate(text[position + length - 1])) {
-        ++length;
+    if constexpr (std::is_same_v<Char, char16_t>) {
+        if (position + length < text.size() && IsHighSurrogate(text[position + length - 1])) {
+            ++length;
+        }
     }
-    const std::u16string_view found = text.substr(position, length);
-    if (AllAsciiDigits(found)) {
-        FailGs1("Идентификатор GS1, начинающийся с «" + ToUtf8(found) + "», не поддерживается");
+    const std::basic_string_view<Char> found = text.substr(position, length);
+    if (std::ranges::all_of(found, [](Char c) { return c >= '0' && c <= '9'; })) {
+        FailGs1("Идентификатор GS1, начинающийся с «" + Utf8Of(found) + "», не поддерживается");
     }
     FailGs1("В позиции " + std::to_string(position + 1) + " ожидался идентификатор GS1, найдено «" +
-            Gs1ElementStrings::Printable(ToUtf8(found)) + "»");
+            Gs1ElementStrings::Printable(Utf8Of(found)) + "»");
 }
 
 // "]d2<GS>0104600000000008" + "21ABC123<GS>93Ab1c": as scanners and code files give it.
-std::vector<Gs1Element> ReadRaw(std::u16string_view text)
+template <typename Char> std::vector<Gs1Element> ReadRaw(std::basic_string_view<Char> text)
 {
-    if (text.starts_with(u"]d2")) {
+    const Char gs = Gs1ElementStrings::GroupSeparator;
+    constexpr Char symbologyIdentifier[] = {']', 'd', '2'};
+    if (text.starts_with(std::basic_string_view<Char>(symbologyIdentifier, 3))) {
         text.remove_prefix(3);
     }
-    if (text.starts_with(Gs)) {
+    if (text.starts_with(gs)) {
         text.remove_prefix(1);
     }
     if (text.empty()) {
         FailGs1("Пустое содержимое");
     }
     std::vector<Gs1Element> elements;
+    // A marking code has up to five elements.
+    elements.reserve(5);
     std::size_t position = 0;
     while (position < text.size()) {
         const Gs1ElementStrings::Rule* rule = IdentifierAt(text, position);
@@ -100,7 +136,7 @@ std::vector<Gs1Element> ReadRaw(std::u16string_view text)
             FailNoIdentifier(text, position);
         }
         position += rule->Ai.size();
-        std::u16string_view data;
+        std::basic_string_view<Char> data;
         if (rule->Fixed > 0) {
             const auto fixed = static_cast<std::size_t>(rule->Fixed);
             if (text.size() - position < fixed) {
@@ -108,11 +144,11 @@ std::vector<Gs1Element> ReadRaw(std::u16string_view text)
             }
             data = text.substr(position, fixed);
             position += fixed;
-            if (position < text.size() && text[position] == Gs) {
+            if (position < text.size() && text[position] == gs) {
                 ++position;
             }
         } else {
-            const std::size_t separator = text.find(Gs, position);
+            const std::size_t separator = text.find(gs, position);
             if (separator == text.size() - 1) {
                 FailGs1("Лишний разделитель GS в конце кода");
             }
@@ -120,7 +156,7 @@ std::vector<Gs1Element> ReadRaw(std::u16string_view text)
             data = text.substr(position, end - position);
             position = end == text.size() ? end : end + 1;
         }
-        elements.emplace_back(rule->Ai, ToUtf8(data));
+        elements.emplace_back(rule->Ai, Utf8Of(data));
     }
     return elements;
 }
@@ -129,14 +165,23 @@ std::vector<Gs1Element> ReadRaw(std::u16string_view text)
 
 std::vector<Gs1Element> Gs1ElementStrings::Parse(std::string_view value)
 {
-    const std::u16string text = Core::Utf16::ToUtf16(value);
-    if (text.empty()) {
+    const bool ascii = std::ranges::all_of(value, IsAscii<char>);
+    const std::u16string units = ascii ? std::u16string() : Core::Utf16::ToUtf16(value);
+    const std::size_t length = ascii ? value.size() : units.size();
+    if (length == 0) {
         FailGs1("Пустое содержимое");
     }
-    if (text.size() > MaxValueLength) {
+    if (length > MaxValueLength) {
         FailGs1("Содержимое GS1 длиннее " + std::to_string(MaxValueLength) + " символов");
     }
-    std::vector<Gs1Element> elements = text.front() == u'(' ? ReadBracketed(text) : ReadRaw(text);
+    std::vector<Gs1Element> elements;
+    if (value.front() == '(') {
+        elements = ReadBracketed(ascii ? Core::Utf16::ToUtf16(value) : units);
+    } else if (ascii) {
+        elements = ReadRaw(value);
+    } else {
+        elements = ReadRaw(std::u16string_view(units));
+    }
     Validate(elements);
     return elements;
 }

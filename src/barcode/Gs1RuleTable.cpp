@@ -3,7 +3,9 @@
 
 #include "barcode/Gs1Failure.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace Orvane::Barcode {
 
@@ -12,20 +14,40 @@ namespace {
 using Check = Gs1ElementStrings::Check;
 using Rule = Gs1ElementStrings::Rule;
 
-// The map points into the list, so the table is never copied.
+// An identifier of 2 to 4 digits as one number, its length in the top digit so that "01" and "001"
+// differ; 0 for any other text.
+std::uint32_t AiNumber(std::string_view ai)
+{
+    if (ai.size() < 2 || ai.size() > 4) {
+        return 0;
+    }
+    std::uint32_t number = static_cast<std::uint32_t>(ai.size());
+    for (const char c : ai) {
+        const auto digit = static_cast<std::uint32_t>(c - '0');
+        if (digit > 9) {
+            return 0;
+        }
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
+// The index points into the list, so the table is never copied. Looked up for every element of every
+// code read, so by number rather than by text.
 struct RuleTable {
     explicit RuleTable(std::vector<Rule> list)
         : rules(std::move(list))
     {
         for (const Rule& rule : rules) {
-            byAi.emplace(rule.Ai, &rule);
+            byAi.emplace_back(AiNumber(rule.Ai), &rule);
         }
+        std::ranges::sort(byAi);
     }
     RuleTable(const RuleTable&) = delete;
     RuleTable& operator=(const RuleTable&) = delete;
 
     const std::vector<Rule> rules;
-    std::map<std::string, const Rule*, std::less<>> byAi;
+    std::vector<std::pair<std::uint32_t, const Rule*>> byAi;
 };
 
 const RuleTable& Table()
@@ -69,9 +91,13 @@ std::span<const Gs1ElementStrings::Rule> Gs1ElementStrings::Rules()
 
 const Gs1ElementStrings::Rule* Gs1ElementStrings::Find(std::string_view ai)
 {
+    const std::uint32_t number = AiNumber(ai);
+    if (number == 0) {
+        return nullptr;
+    }
     const auto& byAi = Table().byAi;
-    const auto found = byAi.find(ai);
-    return found == byAi.end() ? nullptr : found->second;
+    const auto found = std::ranges::lower_bound(byAi, number, {}, &std::pair<std::uint32_t, const Rule*>::first);
+    return found == byAi.end() || found->first != number ? nullptr : found->second;
 }
 
 const Gs1ElementStrings::Rule& Gs1ElementStrings::Known(std::string_view ai)

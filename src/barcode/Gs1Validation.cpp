@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace Orvane::Barcode {
 
@@ -46,6 +46,17 @@ std::string Shown(char32_t c, std::u16string_view units)
 // The first character outside the character set 82, shown for a message; none: empty.
 std::optional<std::string> FirstOutsideCset82(std::string_view data)
 {
+    // Data is ASCII as a rule: judged byte by byte, any other through its UTF-16 units.
+    std::size_t at = 0;
+    for (; at < data.size() && static_cast<unsigned char>(data[at]) < 0x80; ++at) {
+        if (!Gs1ElementStrings::Cset82(static_cast<unsigned char>(data[at]))) {
+            const char16_t unit = static_cast<unsigned char>(data[at]);
+            return Shown(unit, std::u16string_view(&unit, 1));
+        }
+    }
+    if (at == data.size()) {
+        return std::nullopt;
+    }
     const std::u16string units = Core::Utf16::ToUtf16(data);
     for (std::size_t i = 0; i < units.size();) {
         char32_t c = units[i];
@@ -64,37 +75,37 @@ std::optional<std::string> FirstOutsideCset82(std::string_view data)
 
 void ValidateElement(const Gs1Element& element, const Rule& rule)
 {
-    const std::string label = rule.Label();
+    // The label is made only for a refusal: most data passes.
     const std::string& data = element.Data();
     const std::size_t length = Core::Utf16::Length(data);
     if (length == 0) {
-        FailGs1(label + ": нет данных");
+        FailGs1(rule.Label() + ": нет данных");
     }
     if (rule.Fixed > 0 && length != static_cast<std::size_t>(rule.Fixed)) {
-        FailGs1(label + ": нужно ровно " + std::to_string(rule.Fixed) + (rule.Numeric ? " цифр" : " символов") +
+        FailGs1(rule.Label() + ": нужно ровно " + std::to_string(rule.Fixed) + (rule.Numeric ? " цифр" : " символов") +
                 ", сейчас " + std::to_string(length));
     }
     if (rule.Max > 0 && length > static_cast<std::size_t>(rule.Max)) {
-        FailGs1(label + ": не больше " + std::to_string(rule.Max) + " символов, сейчас " + std::to_string(length));
+        FailGs1(rule.Label() + ": не больше " + std::to_string(rule.Max) + " символов, сейчас " + std::to_string(length));
     }
     if (rule.Numeric) {
         if (!AllAsciiDigits(data)) {
-            FailGs1(label + ": допустимы только цифры");
+            FailGs1(rule.Label() + ": допустимы только цифры");
         }
     } else if (const auto refused = FirstOutsideCset82(data)) {
-        FailGs1(label + ": недопустимый символ «" + *refused + "»");
+        FailGs1(rule.Label() + ": недопустимый символ «" + *refused + "»");
     }
     switch (rule.Check) {
     case Gs1ElementStrings::Check::None:
         break;
     case Gs1ElementStrings::Check::GtinCheckDigit:
         if (!Gs1ElementStrings::CheckDigitValid(data)) {
-            FailGs1(label + ": неверная контрольная цифра");
+            FailGs1(rule.Label() + ": неверная контрольная цифра");
         }
         break;
     case Gs1ElementStrings::Check::Date:
         if (!Gs1ElementStrings::DateValid(data)) {
-            FailGs1(label + ": неверная дата ГГММДД «" + data + "»");
+            FailGs1(rule.Label() + ": неверная дата ГГММДД «" + data + "»");
         }
         break;
     }
@@ -116,12 +127,19 @@ void Gs1ElementStrings::Validate(std::span<const Gs1Element> elements)
     if (elements.empty()) {
         FailGs1("Пустое содержимое");
     }
-    std::set<std::string_view> present;
+    // Each element's rule, found once; an identifier is present when its rule is among them.
+    std::vector<const Rule*> rules;
+    rules.reserve(elements.size());
+    const auto present = [&rules](std::string_view ai) {
+        const Rule* rule = Find(ai);
+        return rule != nullptr && std::ranges::find(rules, rule) != rules.end();
+    };
     for (const Gs1Element& element : elements) {
         const Rule& rule = Known(element.Ai());
-        if (!present.insert(element.Ai()).second) {
+        if (std::ranges::find(rules, &rule) != rules.end()) {
             FailGs1(rule.Label() + ": идентификатор повторяется");
         }
+        rules.push_back(&rule);
         ValidateElement(element, rule);
     }
     const auto netMass = std::ranges::count_if(
@@ -129,15 +147,13 @@ void Gs1ElementStrings::Validate(std::span<const Gs1Element> elements)
     if (netMass > 1) {
         FailGs1("Масса нетто (310n) указана больше одного раза");
     }
-    for (const Gs1Element& element : elements) {
-        const Rule& rule = Known(element.Ai());
-        if (!rule.Requires.empty() &&
-            std::ranges::none_of(rule.Requires, [&](const std::string& ai) { return present.contains(ai); })) {
-            FailGs1(rule.Label() + ": нужен также " + JoinedInBrackets(rule.Requires));
+    for (const Rule* rule : rules) {
+        if (!rule->Requires.empty() && std::ranges::none_of(rule->Requires, present)) {
+            FailGs1(rule->Label() + ": нужен также " + JoinedInBrackets(rule->Requires));
         }
-        for (const std::string& other : rule.Excludes) {
-            if (present.contains(other)) {
-                FailGs1("(" + rule.Ai + ") нельзя сочетать с (" + other + ")");
+        for (const std::string& other : rule->Excludes) {
+            if (present(other)) {
+                FailGs1("(" + rule->Ai + ") нельзя сочетать с (" + other + ")");
             }
         }
     }
@@ -181,8 +197,20 @@ bool Gs1ElementStrings::DateValid(std::string_view yymmdd)
 
 bool Gs1ElementStrings::Cset82(char32_t c)
 {
-    constexpr std::string_view refusedInRange = "#$@[\\]^`";
-    return c >= U'!' && c <= U'z' && refusedInRange.find(static_cast<char>(c)) == std::string_view::npos;
+    // ASCII 33 to 122 but for these eight; asked for every character of every code, so no search.
+    switch (c) {
+    case U'#':
+    case U'$':
+    case U'@':
+    case U'[':
+    case U'\\':
+    case U']':
+    case U'^':
+    case U'`':
+        return false;
+    default:
+        return c >= U'!' && c <= U'z';
+    }
 }
 
 }

@@ -27,10 +27,16 @@ std::string Gs1ElementStrings::Readable(std::string_view value)
 std::string Gs1ElementStrings::Message(std::span<const Gs1Element> elements)
 {
     std::string message;
+    std::size_t length = 0;
+    for (const Gs1Element& element : elements) {
+        length += element.Ai().size() + element.Data().size() + 1;
+    }
+    message.reserve(length);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const Gs1Element& element = elements[i];
         const bool predefined = Known(element.Ai()).Predefined;
-        message += element.Ai() + element.Data();
+        message += element.Ai();
+        message += element.Data();
         if (i + 1 < elements.size() && !predefined) {
             message += GroupSeparator;
         }

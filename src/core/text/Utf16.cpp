@@ -1,6 +1,7 @@
 // Character counts, cuts and ordinal comparison of UTF-8 text in UTF-16 code units.
 #include "core/text/Utf16.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -136,22 +137,37 @@ std::string Suffix(std::string_view utf8, std::size_t units)
 
 std::u16string ToUtf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Never more units than bytes (four bytes make at most two), so the text is sized once and cut
+    // to what was written.
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t written = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80) {
+            out[written++] = lead;
+            ++pos;
+            continue;
+        }
         const auto c = Next(utf8, pos);
         if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            out[written++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out[written++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            out[written++] = static_cast<char16_t>(c);
         }
     }
+    out.resize(written);
     return out;
 }
 
 std::string ToUtf8(std::u16string_view utf16)
 {
+    // ASCII, the common case, is copied unit by unit into text sized once.
+    if (std::ranges::all_of(utf16, [](char16_t unit) { return unit < 0x80; })) {
+        std::string ascii(utf16.size(), '\0');
+        std::ranges::transform(utf16, ascii.begin(), [](char16_t unit) { return static_cast<char>(unit); });
+        return ascii;
+    }
     std::string out;
     out.reserve(utf16.size());
     for (std::size_t i = 0; i < utf16.size(); ++i) {
