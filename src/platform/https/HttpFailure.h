@@ -28,8 +28,8 @@ public:
     HttpFailure(HttpFailureKind kind, const std::string& message, SocketFailure socket = SocketFailure::None,
         bool authentication = false, bool inputOutput = false);
 
-    // Kind Status with the server's status.
-    static HttpFailure FromStatus(int status);
+    // Kind Status with the server's status, and the message when one is given.
+    static HttpFailure FromStatus(int status, const std::string& message = {});
 
     HttpFailureKind Kind() const noexcept { return kind_; }
     // Kind Status: the server's status.
