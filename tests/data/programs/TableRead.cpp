@@ -1,10 +1,13 @@
 // Not a test: reads a CSV or XLSX file as the program does and prints what came of it.
 // Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header]
+//        table_read SHEET-LINK [--stand-in PORT:AUTHORITY.pem] [--rows N] [--first-row N] [--no-header]
+// A Google Sheets link is downloaded as the program downloads it (from a local stand-in with --stand-in).
 // For a workbook it lists the sheets and reads the named one (the first without --sheet); it
 // prints the columns, the first rows, the counts and the import options, or the Russian refusal.
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
 #include "data/xlsx/Workbook.h"
+#include "SheetDownload.h"
 
 #include <cstdlib>
 #include <exception>
@@ -22,6 +25,7 @@ struct Request {
     std::size_t Rows = 10;
     std::int32_t FirstRow = 1;
     bool Header = true;
+    std::optional<std::string> StandIn;
 };
 
 Request Parse(int argc, char** argv)
@@ -36,6 +40,8 @@ Request Parse(int argc, char** argv)
             request.Rows = std::stoul(argv[++i]);
         } else if (argument == "--first-row" && hasValue) {
             request.FirstRow = std::stoi(argv[++i]);
+        } else if (argument == "--stand-in" && hasValue) {
+            request.StandIn = argv[++i];
         } else if (argument == "--no-header") {
             request.Header = false;
         } else if (request.Path.empty() && !argument.starts_with("--")) {
@@ -78,6 +84,11 @@ void Print(const Tamsel::TableData& table, std::size_t rows)
 
 void Read(const Request& request)
 {
+    if (request.Path.starts_with("https://")) {
+        const std::vector<unsigned char> bytes = TableReadSheets::Fetch(request.Path, request.StandIn);
+        Print(Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow}), request.Rows);
+        return;
+    }
     const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
     if (!workbook) {
         const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(request.Path);
