@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -33,15 +34,18 @@ public:
     SheetStandIn()
         : csv_(ExportCsv(ExportBytes))
     {
-        server_.Routes().Get("/spreadsheets/d/exportbench1/export", [this](const httplib::Request&, httplib::Response& response) {
+        using httplib::Request;
+        using httplib::Response;
+        server_.Routes().Get("/spreadsheets/d/exportbench1/export", [this](const Request&, Response& response) {
             response.set_content(csv_, "text/csv; charset=utf-8");
         });
         // Announces one byte more than the limit; the body would follow.
-        server_.Routes().Get("/spreadsheets/d/toolargebench/export", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(ExportBytes + 1, "text/csv", [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                const std::size_t piece = std::min<std::size_t>(length, csv_.size() - offset % csv_.size());
-                return sink.write(csv_.data() + offset % csv_.size(), piece);
-            });
+        server_.Routes().Get("/spreadsheets/d/toolargebench/export", [this](const Request&, Response& response) {
+            const auto provide = [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const std::size_t at = offset % csv_.size();
+                return sink.write(csv_.data() + at, std::min(length, csv_.size() - at));
+            };
+            response.set_content_provider(ExportBytes + 1, "text/csv", provide);
         });
         server_.Start();
         const std::string port = std::to_string(server_.Port());
@@ -61,7 +65,8 @@ void BM_GoogleSheetsExport20MiB(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
-        const std::vector<unsigned char> bytes = Tamsel::GoogleSheets::Download("https://localhost/spreadsheets/d/exportbench1/edit");
+        const std::vector<unsigned char> bytes =
+            Tamsel::GoogleSheets::Download("https://localhost/spreadsheets/d/exportbench1/edit");
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         if (bytes.size() != ExportBytes) {
             state.SkipWithError("the export came back short");

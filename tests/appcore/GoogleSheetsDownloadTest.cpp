@@ -48,7 +48,8 @@ std::string NestedCause(const std::exception& failure)
     try {
         std::rethrow_if_nested(failure);
     } catch (const Orvane::Platform::HttpFailure& cause) {
-        return "http " + std::to_string(static_cast<int>(cause.Kind())) + " " + std::to_string(cause.Status().value_or(0));
+        return "http " + std::to_string(static_cast<int>(cause.Kind())) + " "
+            + std::to_string(cause.Status().value_or(0));
     } catch (const Tamsel::CancelledError&) {
         return "cancelled";
     } catch (...) {
@@ -105,7 +106,10 @@ protected:
     }
 
     // A link as the user copies it: no port, the stand-in's comes from the settings.
-    static std::string Link(const std::string& rest = "/edit") { return "https://localhost/spreadsheets/d/" + SheetId + rest; }
+    static std::string Link(const std::string& rest = "/edit")
+    {
+        return "https://localhost/spreadsheets/d/" + SheetId + rest;
+    }
     std::string ContentUrl(const std::string& path) const
     {
         return "https://" + ContentHost + ":" + std::to_string(server_.Port()) + path;
@@ -179,7 +183,8 @@ TEST_F(GoogleSheetsDownloadTest, TheExportIsAskedForWithTheUserAgentAndTheSheetN
     Serve("/spreadsheets/d/e/" + SheetId + "/pub", answer);
     Start();
 
-    EXPECT_EQ(BytesText(GoogleSheets::Download("  " + Link("/edit?usp=sharing#gid=7") + "\n")), "Артикул;Цена\nA-1;100\n");
+    EXPECT_EQ(
+        BytesText(GoogleSheets::Download("  " + Link("/edit?usp=sharing#gid=7") + "\n")), "Артикул;Цена\nA-1;100\n");
     EXPECT_EQ(Download(Link("/edit")).kind, "bytes");
     EXPECT_EQ(Download("https://localhost/spreadsheets/d/e/" + SheetId + "/pubhtml?gid=9").kind, "bytes");
 
@@ -224,7 +229,8 @@ TEST_F(GoogleSheetsDownloadTest, AtMostFiveRedirectsAreFollowed)
             response.set_content("x\n", "text/csv");
         }
     });
-    Serve(ExportPath, [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hop/1", 301); });
+    Serve(ExportPath,
+        [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hop/1", 301); });
     Serve("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop", 302); });
     Start();
 
@@ -288,7 +294,8 @@ TEST_F(GoogleSheetsDownloadTest, RefusalsByStatusTypeAndLengthTakeNoBodyByte)
     const Case cases[] = {
         {"notfound1234", "invalid", SheetMessages::NotFound, ""},
         {"forbidden123", "invalid", SheetMessages::NoAccess, ""},
-        {"failing12345", "io", SheetMessages::NotReceived, HttpCauseText(Orvane::Platform::HttpFailureKind::Status, 503)},
+        {"failing12345", "io", SheetMessages::NotReceived,
+            HttpCauseText(Orvane::Platform::HttpFailureKind::Status, 503)},
         {"signinpage12", "invalid", SheetMessages::NoAccess, ""},
         {"toolarge1234", "invalid", SheetMessages::TooLarge, ""},
     };
@@ -341,7 +348,8 @@ TEST_F(GoogleSheetsDownloadTest, TwentyMebibytesAreTakenAndOneByteMoreIsRefused)
 TEST_F(GoogleSheetsDownloadTest, ABodyOfWhiteSpaceHasNoDataAndOtherBytesAreTheReadersToJudge)
 {
     std::string body;
-    Serve(ExportPath, [&](const httplib::Request&, httplib::Response& response) { response.set_content(body, "text/csv"); });
+    Serve(ExportPath,
+        [&](const httplib::Request&, httplib::Response& response) { response.set_content(body, "text/csv"); });
     Start();
 
     for (const std::string blank : {"", "  \r\n\t\r\n"}) {
@@ -390,9 +398,10 @@ TEST_F(GoogleSheetsDownloadTest, StalledHeadersAndAStalledBodyMeanNoInternet)
         std::this_thread::sleep_for(900ms);
         stop.request_stop();
     });
-    EXPECT_EQ(OutcomeOf([&] { return GoogleSheets::DownloadWithin("https://localhost/spreadsheets/d/stalledbody1", stop.get_token()); })
-                  .kind,
-        "cancelled");
+    const auto within = [&] {
+        return GoogleSheets::DownloadWithin("https://localhost/spreadsheets/d/stalledbody1", stop.get_token());
+    };
+    EXPECT_EQ(OutcomeOf(within).kind, "cancelled");
 }
 
 TEST_F(GoogleSheetsDownloadTest, TheCallersCancellationStaysACancellation)
@@ -420,7 +429,8 @@ TEST_F(GoogleSheetsDownloadTest, TheCallersCancellationStaysACancellation)
             std::this_thread::sleep_for(200ms);
             stop.request_stop();
         });
-        const DownloadOutcome outcome = Download(std::string("https://localhost/spreadsheets/d/") + id, stop.get_token());
+        const DownloadOutcome outcome =
+            Download(std::string("https://localhost/spreadsheets/d/") + id, stop.get_token());
         EXPECT_EQ(outcome.kind, "cancelled");
         EXPECT_EQ(outcome.message, "");
     }

@@ -29,13 +29,14 @@ std::string TableReadOutput(const HttpsStandIn& server, const std::string& link,
 TEST(GoogleSheetsTableRead, TheDownloadCommandPrintsTheSheetOrTheRefusal)
 {
     HttpsStandIn server;
-    server.Routes().Get("/spreadsheets/d/1AbC-d_EfGhIjK/export", [](const httplib::Request& request, httplib::Response& response) {
+    const auto answer = [](const httplib::Request& request, httplib::Response& response) {
         if (request.get_param_value("gid") == "5") {
             response.status = 404;
             return;
         }
         response.set_content("Артикул,Цена\nA-1,100\nA-2,250\n", "text/csv; charset=utf-8");
-    });
+    };
+    server.Routes().Get("/spreadsheets/d/1AbC-d_EfGhIjK/export", answer);
     server.Start();
 
     EXPECT_EQ(TableReadOutput(server, "https://localhost/spreadsheets/d/1AbC-d_EfGhIjK/edit#gid=0", 0),

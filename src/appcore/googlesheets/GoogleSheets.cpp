@@ -19,7 +19,8 @@
 #include <system_error>
 #include <utility>
 
-namespace Tamsel {
+// File-local helpers in a namespace of their own: appcore compiles in unity batches.
+namespace Tamsel::SheetDownloads {
 namespace {
 
 using Orvane::Platform::HttpFailure;
@@ -100,7 +101,8 @@ Answer Fetch(const HttpsClient& client, const std::string& address, const std::s
             throw CancelledError();
         }
         if (!answered) {
-            std::throw_with_nested(IoError(std::make_error_code(std::errc::network_unreachable), SheetMessages::Offline));
+            std::throw_with_nested(
+                IoError(std::make_error_code(std::errc::network_unreachable), SheetMessages::Offline));
         }
         throw;
     }
@@ -128,53 +130,58 @@ std::vector<unsigned char> DownloadWith(const SheetsSetup& setup, std::string_vi
 }
 
 }
+}
+
+namespace Tamsel {
 
 void GoogleSheets::Configure(GoogleSheetsSettings settings)
 {
-    if (!LowerCaseHost(settings.DocumentHost) || !LowerCaseHost(settings.UserContentSuffix)
-        || !settings.UserContentSuffix.starts_with('.') || settings.UserContentSuffix.size() < 2) {
+    const std::string& suffix = settings.UserContentSuffix;
+    if (!SheetDownloads::LowerCaseHost(settings.DocumentHost) || !SheetDownloads::LowerCaseHost(suffix)
+        || !suffix.starts_with('.') || suffix.size() < 2) {
         throw InvalidOperationError("GoogleSheets::Configure needs a lower-case host and a suffix with its dot");
     }
-    std::shared_ptr<const SheetsSetup> setup = MakeSetup(std::move(settings));
-    const auto slot = Orvane::Core::ServiceSlot<SetupInForce>::Installed();
+    std::shared_ptr<const SheetDownloads::SheetsSetup> setup = SheetDownloads::MakeSetup(std::move(settings));
+    const auto slot = Orvane::Core::ServiceSlot<SheetDownloads::SetupInForce>::Installed();
     const std::scoped_lock guard(slot->lock);
     slot->setup = std::move(setup);
 }
 
 GoogleSheetsSettings GoogleSheets::Settings()
 {
-    return CurrentSetup()->settings;
+    return SheetDownloads::CurrentSetup()->settings;
 }
 
 bool GoogleSheets::IsLink(std::string_view text)
 {
-    return SheetLinks::IsLink(text, CurrentSetup()->settings.DocumentHost);
+    return SheetLinks::IsLink(text, SheetDownloads::CurrentSetup()->settings.DocumentHost);
 }
 
 std::optional<std::string> GoogleSheets::CsvAddress(std::string_view link, std::string& message)
 {
-    return SheetLinks::ExportAddress(link, CurrentSetup()->Hosts(), message);
+    return SheetLinks::ExportAddress(link, SheetDownloads::CurrentSetup()->Hosts(), message);
 }
 
 std::vector<unsigned char> GoogleSheets::Download(std::string_view link, std::stop_token stop)
 {
-    const std::shared_ptr<const SheetsSetup> setup = CurrentSetup();
+    const std::shared_ptr<const SheetDownloads::SheetsSetup> setup = SheetDownloads::CurrentSetup();
     std::stop_source within;
     const std::stop_callback relay(stop, [&within] { within.request_stop(); });
     const StopAfter deadline(within, setup->settings.Deadline);
     try {
-        return DownloadWith(*setup, link, within.get_token());
+        return SheetDownloads::DownloadWith(*setup, link, within.get_token());
     } catch (const CancelledError&) {
         if (stop.stop_requested()) {
             throw;
         }
-        std::throw_with_nested(IoError(std::make_error_code(std::errc::timed_out), SheetMessages::Offline));
+        std::throw_with_nested(
+            Orvane::Platform::IoError(std::make_error_code(std::errc::timed_out), SheetMessages::Offline));
     }
 }
 
 std::vector<unsigned char> GoogleSheets::DownloadWithin(std::string_view link, std::stop_token stop)
 {
-    return DownloadWith(*CurrentSetup(), link, stop);
+    return SheetDownloads::DownloadWith(*SheetDownloads::CurrentSetup(), link, stop);
 }
 
 }

@@ -20,7 +20,8 @@ constexpr std::size_t LongestId = 200;
 std::optional<WebAddress> Link(std::string_view text, std::string_view documentHost)
 {
     std::optional<WebAddress> address = WebAddress::Parse(WhiteSpaceText::Trim(text));
-    if (!address || address->Scheme != "https" || address->Host != documentHost || !address->Path.starts_with(SheetPath)) {
+    if (!address || address->Scheme != "https" || address->Host != documentHost
+        || !address->Path.starts_with(SheetPath)) {
         return std::nullopt;
     }
     return address;
@@ -125,7 +126,8 @@ std::optional<std::string> ExportAddress(std::string_view link, const Hosts& hos
             + (gid ? "&gid=" + *gid + "&single=true" : "");
     }
     if (pieces.size() >= 3 && ValidId(pieces[2])) {
-        return origin + "/spreadsheets/d/" + std::string(pieces[2]) + "/export?format=csv" + (gid ? "&gid=" + *gid : "");
+        return origin + "/spreadsheets/d/" + std::string(pieces[2]) + "/export?format=csv"
+            + (gid ? "&gid=" + *gid : "");
     }
     message = SheetMessages::NoTableId;
     return std::nullopt;
@@ -142,7 +144,8 @@ std::optional<std::string> RedirectTarget(std::string_view current, std::string_
         return std::nullopt;
     }
     const bool serviceHost = target->Host == hosts.DocumentHost || target->Host.ends_with(hosts.UserContentSuffix);
-    if (!serviceHost || target->Host.starts_with("accounts.") || target->Path.find("/ServiceLogin") != std::string::npos) {
+    const bool signIn = target->Host.starts_with("accounts.") || target->Path.find("/ServiceLogin") != std::string::npos;
+    if (!serviceHost || signIn) {
         return std::nullopt;
     }
     return target->RequestText();

@@ -3,7 +3,8 @@
 
 #include <vector>
 
-namespace Tamsel {
+// File-local helpers in a namespace of their own: appcore compiles in unity batches.
+namespace Tamsel::WebAddressParsing {
 namespace {
 
 bool AsciiLetter(char c)
@@ -195,30 +196,35 @@ std::string Merged(const WebAddress& base, std::string_view path)
 }
 
 }
+}
+
+namespace Tamsel {
 
 std::optional<WebAddress> WebAddress::Parse(std::string_view text)
 {
-    if (HasControl(text)) {
+    if (WebAddressParsing::HasControl(text)) {
         return std::nullopt;
     }
-    const ReferenceParts parts = Split(text);
+    const WebAddressParsing::ReferenceParts parts = WebAddressParsing::Split(text);
     if (!parts.Scheme || !parts.Authority) {
         return std::nullopt;
     }
-    return Assemble(*parts.Scheme, *parts.Authority, WithoutDotSegments(parts.Path), parts.Query, parts.Fragment);
+    return WebAddressParsing::Assemble(*parts.Scheme, *parts.Authority,
+        WebAddressParsing::WithoutDotSegments(parts.Path), parts.Query, parts.Fragment);
 }
 
 std::optional<WebAddress> WebAddress::Resolve(std::string_view reference) const
 {
-    if (HasControl(reference)) {
+    if (WebAddressParsing::HasControl(reference)) {
         return std::nullopt;
     }
-    const ReferenceParts parts = Split(reference);
+    const WebAddressParsing::ReferenceParts parts = WebAddressParsing::Split(reference);
     if (parts.Scheme) {
         return Parse(reference);
     }
     if (parts.Authority) {
-        return Assemble(Scheme, *parts.Authority, WithoutDotSegments(parts.Path), parts.Query, parts.Fragment);
+        return WebAddressParsing::Assemble(Scheme, *parts.Authority, WebAddressParsing::WithoutDotSegments(parts.Path),
+            parts.Query, parts.Fragment);
     }
     WebAddress target = *this;
     target.Fragment = parts.Fragment ? std::optional<std::string>(*parts.Fragment) : std::nullopt;
@@ -229,7 +235,9 @@ std::optional<WebAddress> WebAddress::Resolve(std::string_view reference) const
         return target;
     }
     target.Query = parts.Query ? std::optional<std::string>(*parts.Query) : std::nullopt;
-    target.Path = WithoutDotSegments(parts.Path.starts_with('/') ? std::string(parts.Path) : Merged(*this, parts.Path));
+    const std::string path =
+        parts.Path.starts_with('/') ? std::string(parts.Path) : WebAddressParsing::Merged(*this, parts.Path);
+    target.Path = WebAddressParsing::WithoutDotSegments(path);
     if (target.Path.empty()) {
         target.Path = "/";
     }
