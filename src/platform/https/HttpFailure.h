@@ -16,7 +16,7 @@ enum class HttpFailureKind {
     TimedOut,         // the time-out of the exchange ran out
     Cancelled,        // a stop was requested
     Transfer,         // the connection broke during the exchange
-    TooLarge,         // the body passed the client's limit
+    TooLarge,         // the body passed the client's limit, or the response headers HttpsClient::HeaderLimit
     Other,            // anything else (a malformed address, a scheme other than https, …)
 };
 
