@@ -147,11 +147,6 @@ void GoogleSheets::Configure(GoogleSheetsSettings settings)
     slot->setup = std::move(setup);
 }
 
-GoogleSheetsSettings GoogleSheets::Settings()
-{
-    return SheetDownloads::CurrentSetup()->settings;
-}
-
 bool GoogleSheets::IsLink(std::string_view text)
 {
     return SheetLinks::IsLink(text, SheetDownloads::CurrentSetup()->settings.DocumentHost);

@@ -40,7 +40,6 @@ public:
     // Replaces the settings and the shared client; downloads under way keep those they began with.
     // InvalidOperationError for a host that is empty or not lower case, or a suffix without its dot.
     static void Configure(GoogleSheetsSettings settings);
-    static GoogleSheetsSettings Settings();
 
     // The text (no text: empty), trimmed of white space at both ends, is an absolute https address
     // on the document host whose path begins with "/spreadsheets/d/".
