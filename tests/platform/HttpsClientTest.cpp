@@ -1,8 +1,10 @@
 // HTTPS exchanges against a stand-in on 127.0.0.1 that the client trusts through its own authority:
-// responses and statuses, the body limit, redirects, streaming, stops, and each kind of failure.
+// responses and statuses, the body limit, redirects, streaming, stops, the headers deadline and
+// limit, the resolve list, and each kind of failure.
 #include "platform/https/HttpsClient.h"
 
 #include "PlatformTestSupport.h"
+#include "support/AnswerGate.h"
 #include "support/HttpsStandIn.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,8 @@ protected:
     HttpRequest Get(std::string_view path) const { return RequestTo(server_.Url(path)); }
 
     HttpsStandIn server_;
+    // Opened before the server stops, so that no handler holds it up.
+    AnswerGate gate_;
 };
 
 TEST_F(HttpsClientTest, GetGivesTheStatusHeadersAndBody)
@@ -542,6 +546,115 @@ TEST_F(HttpsClientTest, OneClientServesManyThreadsAtOnce)
     }
     threads.clear();
     EXPECT_TRUE(wrong.empty()) << wrong.front();
+}
+
+}
+
+namespace {
+
+TEST_F(HttpsClientTest, TheHeadersDeadlineEndsAStalledAnswerButNotASlowBody)
+{
+    server_.Routes().Get("/stalled", [this](const httplib::Request&, httplib::Response& response) {
+        gate_.Wait();
+        response.set_content("late", "text/plain");
+    });
+    // The headers at once, then the body over about 400 ms: longer than the deadline.
+    server_.Routes().Get("/slow", SlowBody(5, 100ms));
+    server_.Start();
+    const HttpsClient client = Client([](HttpsClientOptions& options) { options.headersTimeout = 200ms; });
+
+    const auto started = std::chrono::steady_clock::now();
+    const HttpFailure late = FailureOf([&] { client.Send(Get("/stalled")); });
+    EXPECT_EQ(late.Kind(), HttpFailureKind::TimedOut) << late.what();
+    // Well before the gate's own 10 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+
+    EXPECT_EQ(client.Send(Get("/slow")).body, "xxxxx");
+}
+
+TEST_F(HttpsClientTest, AStopEndsAnExchangeStillWaitingForItsHeaders)
+{
+    server_.Routes().Get("/stalled", [this](const httplib::Request&, httplib::Response& response) {
+        gate_.Wait();
+        response.set_content("late", "text/plain");
+    });
+    server_.Start();
+    const HttpsClient client = Client();
+
+    std::stop_source stop;
+    std::jthread stopper([&stop] {
+        std::this_thread::sleep_for(100ms);
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([&] { client.Send(Get("/stalled"), stop.get_token()); }).Kind(), HttpFailureKind::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST_F(HttpsClientTest, TheHeadComesBeforeTheServerHasSentAnyOfTheBody)
+{
+    std::atomic<std::size_t> sent = 0;
+    server_.Routes().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(1'000'000, "text/csv", [&](std::size_t, std::size_t, httplib::DataSink& sink) {
+            gate_.Wait();
+            const std::string block(65'536, 'a');
+            const bool written = sink.write(block.data(), block.size());
+            sent += written ? block.size() : 0;
+            return written;
+        });
+    });
+    server_.Start();
+    struct Refused {};
+
+    std::size_t pieces = 0;
+    try {
+        Client().Stream(Get("/held"), [](const HttpResponse& head) {
+            EXPECT_EQ(head.contentLength, std::int64_t{1'000'000});
+            throw Refused{};
+        }, [&](std::span<const unsigned char>) { ++pieces; });
+        ADD_FAILURE() << "the head was not refused";
+    } catch (const Refused&) {
+    }
+    EXPECT_EQ(sent, 0U);
+    EXPECT_EQ(pieces, 0U);
+}
+
+TEST_F(HttpsClientTest, ResponseHeadersBeyondTheLimitAreRefused)
+{
+    // Each header is a line of 1 KiB; the limit lies between the two counts.
+    const auto headers = [](int count) {
+        return [count](const httplib::Request&, httplib::Response& response) {
+            for (int i = 0; i < count; ++i) {
+                response.set_header("X-Filler-" + std::to_string(i), std::string(1000, 'h'));
+            }
+            response.set_content("ok", "text/plain");
+        };
+    };
+    server_.Routes().Get("/many", headers(300));
+    server_.Routes().Get("/some", headers(200));
+    server_.Start();
+    const HttpsClient client = Client();
+
+    EXPECT_EQ(FailureOf([&] { client.Send(Get("/many")); }).Kind(), HttpFailureKind::TooLarge);
+    EXPECT_EQ(client.Send(Get("/some")).body, "ok");
+}
+
+TEST(HttpsClientResolve, TheResolveListServesAHostNameFromTheStandIn)
+{
+    HttpsStandIn server({"sheets.stand-in.test"});
+    server.Routes().Get("/", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.get_header_value("Host"), "text/plain");
+    });
+    server.Start();
+    const std::string port = std::to_string(server.Port());
+    const HttpRequest request = RequestTo("https://sheets.stand-in.test:" + port + "/");
+
+    HttpsClientOptions options;
+    options.certificateAuthorities = server.AuthorityFile();
+    EXPECT_EQ(FailureOf([&] { HttpsClient(options).Send(request); }).Kind(), HttpFailureKind::NameResolution);
+
+    options.resolve = {"sheets.stand-in.test:" + port + ":127.0.0.1"};
+    EXPECT_EQ(HttpsClient(options).Send(request).body, "sheets.stand-in.test:" + port);
 }
 
 }

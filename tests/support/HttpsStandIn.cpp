@@ -137,7 +137,7 @@ struct HttpsStandIn::Material {
     std::string certificateFile;
     std::string keyFile;
 
-    Material()
+    explicit Material(const std::vector<std::string>& furtherNames)
     {
         const Key authorityKey = NewKey();
         const Certificate authority = NewAuthority("Test authority", authorityKey.get());
@@ -147,19 +147,23 @@ struct HttpsStandIn::Material {
         const Certificate stranger = NewAuthority("Stranger authority", strangerKey.get());
         strangerAuthorityFile = WriteCertificate(folder, "stranger.pem", stranger.get());
 
+        std::string names = "IP:127.0.0.1,DNS:localhost";
+        for (const std::string& name : furtherNames) {
+            names += ",DNS:" + name;
+        }
         const Key serverKey = NewKey();
         const Certificate server = NewCertificate("localhost", serverKey.get(),
             Issuer{authority.get(), authorityKey.get()},
             {{NID_basic_constraints, "critical,CA:FALSE"}, {NID_key_usage, "critical,digitalSignature"},
-                {NID_ext_key_usage, "serverAuth"}, {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+                {NID_ext_key_usage, "serverAuth"}, {NID_subject_alt_name, names.c_str()},
                 {NID_subject_key_identifier, "hash"}, {NID_authority_key_identifier, "keyid:always"}});
         certificateFile = WriteCertificate(folder, "server.pem", server.get());
         keyFile = WriteKey(folder, "server-key.pem", serverKey.get());
     }
 };
 
-HttpsStandIn::HttpsStandIn()
-    : material_(std::make_unique<Material>()),
+HttpsStandIn::HttpsStandIn(const std::vector<std::string>& furtherNames)
+    : material_(std::make_unique<Material>(furtherNames)),
       server_(std::make_unique<httplib::SSLServer>(material_->certificateFile.c_str(), material_->keyFile.c_str()))
 {
     if (!server_->is_valid()) {

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 class HttpsStandIn {
 public:
-    // Makes the authority and a server certificate for 127.0.0.1 and localhost in a temporary folder.
-    HttpsStandIn();
+    // Makes the authority and a server certificate for 127.0.0.1, localhost and the further host names
+    // in a temporary folder; a client reaches a further name through its resolve list.
+    explicit HttpsStandIn(const std::vector<std::string>& furtherNames = {});
     HttpsStandIn(const HttpsStandIn&) = delete;
     HttpsStandIn& operator=(const HttpsStandIn&) = delete;
     // Stops the server and removes the folder.

@@ -10,9 +10,10 @@ HttpFailure::HttpFailure(HttpFailureKind kind, const std::string& message, Socke
 {
 }
 
-HttpFailure HttpFailure::FromStatus(int status)
+HttpFailure HttpFailure::FromStatus(int status, const std::string& message)
 {
-    HttpFailure failure(HttpFailureKind::Status, "the server answered with status " + std::to_string(status));
+    HttpFailure failure(
+        HttpFailureKind::Status, message.empty() ? "the server answered with status " + std::to_string(status) : message);
     failure.status_ = status;
     return failure;
 }

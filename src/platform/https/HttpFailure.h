@@ -16,7 +16,7 @@ enum class HttpFailureKind {
     TimedOut,         // the time-out of the exchange ran out
     Cancelled,        // a stop was requested
     Transfer,         // the connection broke during the exchange
-    TooLarge,         // the body passed the client's limit
+    TooLarge,         // the body passed the client's limit, or the response headers HttpsClient::HeaderLimit
     Other,            // anything else (a malformed address, a scheme other than https, …)
 };
 
@@ -28,8 +28,8 @@ public:
     HttpFailure(HttpFailureKind kind, const std::string& message, SocketFailure socket = SocketFailure::None,
         bool authentication = false, bool inputOutput = false);
 
-    // Kind Status with the server's status.
-    static HttpFailure FromStatus(int status);
+    // Kind Status with the server's status, and the message when one is given.
+    static HttpFailure FromStatus(int status, const std::string& message = {});
 
     HttpFailureKind Kind() const noexcept { return kind_; }
     // Kind Status: the server's status.

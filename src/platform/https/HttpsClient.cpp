@@ -1,4 +1,5 @@
-// HTTPS exchanges over one libcurl easy handle each, with certificate checks on.
+// HTTPS exchanges over one libcurl easy handle each, driven by a multi handle of its own so that a
+// stop request or the headers deadline ends a waiting exchange at once, with certificate checks on.
 #include "platform/https/HttpsClient.h"
 
 #include "platform/https/AsciiCase.h"
@@ -6,9 +7,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace Orvane::Platform {
@@ -35,6 +41,88 @@ struct HeaderListDeleter {
 };
 
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+// Nothing in an exchange waits longer than this before looking at its stop and deadline again; a
+// stop request also wakes the wait at once.
+constexpr std::chrono::milliseconds LongestWait {1000};
+
+// The easy handle added to a multi handle of its own for the length of one transfer.
+class MultiTransfer {
+public:
+    explicit MultiTransfer(CURL* handle)
+        : multi_(curl_multi_init()), handle_(handle)
+    {
+        if (multi_ == nullptr) {
+            throw std::runtime_error("libcurl could not make a multi handle");
+        }
+        if (curl_multi_add_handle(multi_, handle_) != CURLM_OK) {
+            curl_multi_cleanup(multi_);
+            throw std::runtime_error("libcurl could not take the exchange");
+        }
+    }
+    MultiTransfer(const MultiTransfer&) = delete;
+    MultiTransfer& operator=(const MultiTransfer&) = delete;
+    ~MultiTransfer()
+    {
+        curl_multi_remove_handle(multi_, handle_);
+        curl_multi_cleanup(multi_);
+    }
+
+    // Runs what can run now; false once the transfer has ended.
+    bool Step()
+    {
+        int running = 0;
+        Require(curl_multi_perform(multi_, &running));
+        return running > 0;
+    }
+
+    // Waits for the sockets, at most `wait`; Wake ends the wait from any thread.
+    void Wait(std::chrono::milliseconds wait)
+    {
+        Require(curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr));
+    }
+    void Wake() noexcept { curl_multi_wakeup(multi_); }
+
+    // How the ended transfer went.
+    CURLcode Result()
+    {
+        int left = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle_) {
+                return message->data.result;
+            }
+        }
+        throw std::runtime_error("libcurl ended the exchange without its result");
+    }
+
+private:
+    static void Require(CURLMcode code)
+    {
+        if (code != CURLM_OK) {
+            throw std::runtime_error(std::string("libcurl could not run the exchange: ") + curl_multi_strerror(code));
+        }
+    }
+
+    CURLM* multi_;
+    CURL* handle_;
+};
+
+// The status of an HTTP status line ("HTTP/1.1 200 OK", "HTTP/2 200"); 0 when it has none.
+int StatusOf(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 4) {
+        return 0;
+    }
+    int status = 0;
+    for (const char digit : line.substr(space + 1, 3)) {
+        if (digit < '0' || digit > '9') {
+            return 0;
+        }
+        status = status * 10 + (digit - '0');
+    }
+    return status;
+}
 
 std::string_view TrimSpace(std::string_view text)
 {
@@ -75,12 +163,20 @@ public:
             throw HttpFailure(HttpFailureKind::Cancelled, "the exchange was stopped before it began");
         }
         Configure(request);
-        const CURLcode code = curl_easy_perform(handle_.get());
+        const CURLcode code = Perform();
         if (captured_) {
             std::rethrow_exception(captured_);
         }
         if (cancelled_) {
             throw HttpFailure(HttpFailureKind::Cancelled, "the exchange was stopped");
+        }
+        if (headersLate_) {
+            throw HttpFailure(HttpFailureKind::TimedOut,
+                "no response headers within " + std::to_string(options_.headersTimeout.count()) + " ms");
+        }
+        if (headersTooLarge_) {
+            throw HttpFailure(HttpFailureKind::TooLarge,
+                "the response headers are longer than " + std::to_string(HttpsClient::HeaderLimit) + " bytes");
         }
         if (tooLarge_) {
             throw HttpFailure(HttpFailureKind::TooLarge,
@@ -98,6 +194,32 @@ public:
     }
 
 private:
+    // The transfer to its end, a stop request or the headers deadline, whichever comes first.
+    CURLcode Perform()
+    {
+        MultiTransfer transfer(handle_.get());
+        const std::stop_callback wake(stop_, [&transfer] { transfer.Wake(); });
+        const auto headersDue = std::chrono::steady_clock::now() + options_.headersTimeout;
+        while (transfer.Step()) {
+            if (stop_.stop_requested()) {
+                cancelled_ = true;
+                return CURLE_ABORTED_BY_CALLBACK;
+            }
+            std::chrono::milliseconds wait = LongestWait;
+            if (!headDelivered_ && options_.headersTimeout.count() > 0) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(headersDue - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    headersLate_ = true;
+                    return CURLE_OPERATION_TIMEDOUT;
+                }
+                wait = std::min(wait, left);
+            }
+            transfer.Wait(wait);
+        }
+        return transfer.Result();
+    }
+
     void Set(CURLoption option, auto value)
     {
         if (curl_easy_setopt(handle_.get(), option, value) != CURLE_OK) {
@@ -113,6 +235,12 @@ private:
         Set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
         Set(CURLOPT_SSL_VERIFYPEER, 1L);
         Set(CURLOPT_SSL_VERIFYHOST, 2L);
+        for (const std::string& entry : options_.resolve) {
+            resolve_.reset(AppendTo(resolve_.release(), entry));
+        }
+        if (resolve_) {
+            Set(CURLOPT_RESOLVE, resolve_.get());
+        }
         if (!options_.certificateAuthorities.empty()) {
             Set(CURLOPT_CAINFO, options_.certificateAuthorities.c_str());
             // Only the given file: no system folder of authorities beside it.
@@ -138,9 +266,6 @@ private:
         Set(CURLOPT_HEADERDATA, this);
         Set(CURLOPT_WRITEFUNCTION, &Exchange::OnBody);
         Set(CURLOPT_WRITEDATA, this);
-        Set(CURLOPT_NOPROGRESS, 0L);
-        Set(CURLOPT_XFERINFOFUNCTION, &Exchange::OnProgress);
-        Set(CURLOPT_XFERINFODATA, this);
     }
 
     void ConfigureMethod(const HttpRequest& request)
@@ -183,15 +308,17 @@ private:
         Set(CURLOPT_HTTPHEADER, headers_.get());
     }
 
-    void Append(const std::string& line)
+    void Append(const std::string& line) { headers_.reset(AppendTo(headers_.release(), line)); }
+
+    // The list with the line added (it keeps its head once begun); freed whole when adding fails.
+    static curl_slist* AppendTo(curl_slist* list, const std::string& line)
     {
-        curl_slist* extended = curl_slist_append(headers_.get(), line.c_str());
+        curl_slist* extended = curl_slist_append(list, line.c_str());
         if (extended == nullptr) {
+            curl_slist_free_all(list);
             throw std::bad_alloc();
         }
-        // The list keeps its head once begun: the owner lets go of it before taking it back.
-        static_cast<void>(headers_.release());
-        headers_.reset(extended);
+        return extended;
     }
 
     void ReadHead()
@@ -214,27 +341,55 @@ private:
     }
 
     // Each response of the exchange (redirects, interim answers) starts with its status line; only the
-    // last one's headers are kept.
-    void TakeHeaderLine(std::string_view line)
+    // last one's headers are kept. The end of the headers of the response the exchange gives is its
+    // head. False ends the transfer.
+    bool TakeHeaderLine(std::string_view line)
     {
         if (line.starts_with("HTTP/")) {
             response_.headers.clear();
-            return;
+            headerBytes_ = line.size();
+            lineStatus_ = StatusOf(line);
+            return true;
         }
-        if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        headerBytes_ += line.size();
+        if (headerBytes_ > HttpsClient::HeaderLimit) {
+            headersTooLarge_ = true;
+            return false;
+        }
+        if (TrimSpace(line).empty()) {
+            if (!headDelivered_ && FinalResponse()) {
+                ReadHead();
+                DeliverHead();
+            }
+            return true;
+        }
+        if (line.front() == ' ' || line.front() == '\t') {
             if (!response_.headers.empty()) {
                 auto& value = response_.headers.back().second;
                 value += ' ';
                 value += TrimSpace(line);
             }
-            return;
+            return true;
         }
         const auto colon = line.find(':');
         if (colon == std::string_view::npos) {
-            return;
+            return true;
         }
         response_.headers.emplace_back(std::string(TrimSpace(line.substr(0, colon))),
             std::string(TrimSpace(line.substr(colon + 1))));
+        return true;
+    }
+
+    // Whether the response whose headers just ended is the one the exchange gives: not an interim
+    // answer, and not a redirect that libcurl goes on to follow.
+    bool FinalResponse() const
+    {
+        if (lineStatus_ < 200) {
+            return false;
+        }
+        const bool followed = options_.followRedirects && lineStatus_ >= 300 && lineStatus_ <= 399
+            && response_.Header("Location").has_value();
+        return !followed;
     }
 
     // False ends the transfer.
@@ -263,8 +418,7 @@ private:
     {
         auto& exchange = *static_cast<Exchange*>(self);
         try {
-            exchange.TakeHeaderLine(std::string_view(data, size * count));
-            return size * count;
+            return exchange.TakeHeaderLine(std::string_view(data, size * count)) ? size * count : 0;
         } catch (...) {
             exchange.captured_ = std::current_exception();
             return 0;
@@ -284,27 +438,22 @@ private:
         }
     }
 
-    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-    {
-        auto& exchange = *static_cast<Exchange*>(self);
-        if (exchange.stop_.stop_requested()) {
-            exchange.cancelled_ = true;
-            return 1;
-        }
-        return 0;
-    }
-
     const HttpsClientOptions& options_;
     std::stop_token stop_;
     std::unique_ptr<CURL, HandleDeleter> handle_;
     HeaderList headers_;
+    HeaderList resolve_;
     char errorText_[CURL_ERROR_SIZE];
     bool keepBody_ = false;
     const std::function<void(const HttpResponse&)>* head_ = nullptr;
     const std::function<void(std::span<const unsigned char>)>* piece_ = nullptr;
     HttpResponse response_;
     bool headDelivered_ = false;
+    int lineStatus_ = 0;
+    std::size_t headerBytes_ = 0;
     bool cancelled_ = false;
+    bool headersLate_ = false;
+    bool headersTooLarge_ = false;
     bool tooLarge_ = false;
     std::exception_ptr captured_;
 };

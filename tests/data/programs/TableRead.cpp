@@ -1,5 +1,7 @@
 // Not a test: reads a CSV or XLSX file as the program does and prints what came of it.
 // Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header] [--library PROFILE]
+//        table_read SHEET-LINK [--stand-in PORT:AUTHORITY.pem] [--rows N] [--first-row N] [--no-header]
+// A Google Sheets link is downloaded as the program downloads it (from a local stand-in with --stand-in).
 // For a workbook it lists the sheets and reads the named one (the first without --sheet); it
 // prints the columns, the first rows, the counts and the import options, or the Russian refusal.
 // With --library it then puts the table into the data-set library of that profile folder (under
@@ -9,6 +11,7 @@
 #include "data/TableReader.h"
 #include "data/library/DataLibrary.h"
 #include "data/xlsx/Workbook.h"
+#include "SheetDownload.h"
 
 #include <cstdlib>
 #include <exception>
@@ -27,6 +30,7 @@ struct Request {
     std::int32_t FirstRow = 1;
     bool Header = true;
     std::optional<std::string> Library;
+    std::optional<std::string> StandIn;
 };
 
 Request Parse(int argc, char** argv)
@@ -43,6 +47,8 @@ Request Parse(int argc, char** argv)
             request.FirstRow = std::stoi(argv[++i]);
         } else if (argument == "--library" && hasValue) {
             request.Library = argv[++i];
+        } else if (argument == "--stand-in" && hasValue) {
+            request.StandIn = argv[++i];
         } else if (argument == "--no-header") {
             request.Header = false;
         } else if (request.Path.empty() && !argument.starts_with("--")) {
@@ -85,6 +91,11 @@ void Print(const Tamsel::TableData& table, std::size_t rows)
 
 Tamsel::TableData Read(const Request& request)
 {
+    if (request.Path.starts_with("https://")) {
+        const std::vector<unsigned char> bytes = TableReadSheets::Fetch(request.Path, request.StandIn);
+        Print(Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow}), request.Rows);
+        return;
+    }
     const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
     if (!workbook) {
         const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(request.Path);
