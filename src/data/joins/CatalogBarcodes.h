@@ -1,0 +1,20 @@
+// The barcodes that the extra tables ascribe to products among themselves.
+#pragma once
+
+#include "data/joins/BarcodeClaim.h"
+#include "data/joins/ExtraTable.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tamsel::Joins {
+
+// barcode (ordinal) -> the claims on it, each with OrderRow -1
+using CatalogueClaims = std::unordered_map<std::string, ClaimSet>;
+
+// Every barcode an extra table holds, and those that reach a row without a barcode of one extra
+// table through its join with another.
+CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras);
+
+}

@@ -1,0 +1,42 @@
+// The row each joined table gives one row, and the variant they describe together.
+#include "data/joins/MatchRow.h"
+
+namespace Tamsel::Joins {
+namespace {
+
+bool HasRow(const MatchedRows& rows, std::int32_t table)
+{
+    return table >= 0 && static_cast<std::size_t>(table) < rows.size() && rows[static_cast<std::size_t>(table)] != nullptr;
+}
+
+}
+
+RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Variant variant)
+{
+    RowMatch match{.Rows = MatchedRows(joins.size() + 1, nullptr), .Merged = std::move(variant)};
+    match.Rows[0] = &row;
+    for (bool matched = true; matched;) {
+        matched = false;
+        for (PriceJoin& join : joins) {
+            if (HasRow(match.Rows, join.Number) || !HasRow(match.Rows, join.KeyField.Source)
+                || !HasRow(match.Rows, join.SupplierSource)) {
+                continue;
+            }
+            const std::vector<std::int32_t> candidates = join.Candidates(match.Rows, match.Merged, CandidateCut);
+            if (candidates.size() != 1) {
+                continue;
+            }
+            const TableData::Row& found = join.RowAt(candidates.front());
+            match.Rows[static_cast<std::size_t>(join.Number)] = &found;
+            const Variant read = join.Columns.Read(found);
+            if (!match.Merged.Barcode.empty() && match.Merged.Barcode == read.Barcode && !read.Name.empty()) {
+                match.Merged.Name = read.Name;
+            }
+            match.Merged = Fill(match.Merged, read);
+            matched = true;
+        }
+    }
+    return match;
+}
+
+}

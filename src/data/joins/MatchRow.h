@@ -1,0 +1,27 @@
+// The row each joined table gives one row, and the variant they describe together.
+#pragma once
+
+#include "data/TableData.h"
+#include "data/joins/JoinField.h"
+#include "data/joins/PriceJoin.h"
+#include "data/joins/Variant.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Tamsel::Joins {
+
+// Uniqueness needs no more than two candidates.
+constexpr std::size_t CandidateCut = 2;
+
+struct RowMatch {
+    // Entry 0 the given row, entry n the n-th join's row or null.
+    MatchedRows Rows;
+    // The given variant filled from every matched row.
+    Variant Merged;
+};
+
+// Passes over the joins until one matches nothing more; a join matches when exactly one row fits.
+RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Variant variant);
+
+}
