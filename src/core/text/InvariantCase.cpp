@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Orvane::Core::InvariantCase {
@@ -60,7 +61,18 @@ std::string Fold(std::string_view utf8)
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a == b || Fold(a) == Fold(b);
+    if (a == b) {
+        return true;
+    }
+    const bool ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })
+        && std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        // ASCII letters fold to ASCII letters, so two ASCII texts compare byte by byte without a copy.
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            return AsciiLower(x) == AsciiLower(y);
+        });
+    }
+    return Fold(a) == Fold(b);
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include "data/joins/Variant.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,16 @@ class ClaimSet {
 public:
     void Add(BarcodeClaim claim)
     {
+        // Most barcodes have a claim or two: a look along them is cheaper than a hash set each.
+        if (claims_.size() < IndexedFrom) {
+            if (std::find(claims_.begin(), claims_.end(), claim) == claims_.end()) {
+                claims_.push_back(std::move(claim));
+            }
+            return;
+        }
+        if (seen_.empty()) {
+            seen_.insert(claims_.begin(), claims_.end());
+        }
         if (seen_.insert(claim).second) {
             claims_.push_back(std::move(claim));
         }
@@ -41,6 +52,7 @@ private:
                 + static_cast<std::size_t>(claim.OrderRow);
         }
     };
+    static constexpr std::size_t IndexedFrom = 16;
     std::vector<BarcodeClaim> claims_;
     std::unordered_set<BarcodeClaim, Hash> seen_;
 };

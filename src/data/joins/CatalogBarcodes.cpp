@@ -26,44 +26,44 @@ bool DescribesProducts(const VariantColumns& columns)
 }
 
 // The barcodes that reach this table's rows without a barcode through its joins with the others.
-void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, const VariantColumns& columns,
-    const std::vector<ExtraTable>& extras)
+void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, TableLookup& lookup,
+    const std::vector<ExtraTable>& extras, TableLookups& lookups)
 {
     std::vector<ExtraTable> others;
     std::copy_if(extras.begin(), extras.end(), std::back_inserter(others),
         [&](const ExtraTable& other) { return other.Id != extra.Id; });
     if (std::none_of(others.begin(), others.end(),
-            [](const ExtraTable& other) { return VariantColumns(other.Table).BarcodeColumn >= 0; })) {
+            [&](const ExtraTable& other) { return lookups.For(other.Table)->Columns().BarcodeColumn >= 0; })) {
         return;
     }
-    JoinPlan plan = PlanJoins(extra.Table, extra.Table.Columns(), others);
+    JoinPlan plan = PlanJoins(extra.Table, extra.Table.Columns(), others, &lookups);
     std::vector<PriceJoin*> barcodeJoins;
     for (PriceJoin& join : plan.Joins) {
-        if (join.Columns.BarcodeColumn >= 0) {
+        if (join.Columns().BarcodeColumn >= 0) {
             barcodeJoins.push_back(&join);
         }
     }
     if (barcodeJoins.empty()) {
         return;
     }
-    for (const TableData::Row& row : extra.Table.Rows()) {
-        Variant variant = columns.Read(row);
+    for (std::size_t i = 0; i < extra.Table.Rows().size(); ++i) {
+        const Variant& variant = lookup.RowVariant(static_cast<std::int32_t>(i));
         if (!variant.Barcode.empty()) {
             continue;
         }
-        const RowMatch match = MatchRow(plan.Joins, row, std::move(variant));
+        const RowMatch match = MatchRow(plan.Joins, extra.Table.Rows()[i], variant);
         for (PriceJoin* join : barcodeJoins) {
             const TableData::Row* matched = match.Rows[static_cast<std::size_t>(join->Number)];
             std::vector<const TableData::Row*> rows;
             if (matched != nullptr) {
                 rows.push_back(matched);
             } else {
-                for (std::int32_t index : join->Candidates(match.Rows, match.Merged, CandidateCut)) {
+                for (std::int32_t index : join->Candidates(match.Rows, match.Merged)) {
                     rows.push_back(&join->RowAt(index));
                 }
             }
             for (const TableData::Row* claimed : rows) {
-                for (const Variant& product : join->Columns.Claims(*claimed)) {
+                for (const Variant& product : join->Columns().Claims(*claimed)) {
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
                     Variant filled = Fill(match.Merged, product);
                     filled.Barcode = product.Barcode;
@@ -76,18 +76,25 @@ void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, const V
 
 }
 
-CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras)
+CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* shared)
 {
+    TableLookups own;
+    TableLookups& lookups = shared != nullptr ? *shared : own;
     CatalogueClaims claims;
+    std::size_t rows = 0;
     for (const ExtraTable& extra : extras) {
-        const VariantColumns columns(extra.Table);
-        for (const TableData::Row& row : extra.Table.Rows()) {
-            for (Variant& product : columns.Claims(row)) {
+        rows += extra.Table.Rows().size();
+    }
+    claims.reserve(rows);
+    for (const ExtraTable& extra : extras) {
+        TableLookup& lookup = *lookups.For(extra.Table);
+        for (std::size_t i = 0; i < extra.Table.Rows().size(); ++i) {
+            for (Variant& product : lookup.Claims(static_cast<std::int32_t>(i))) {
                 Claim(claims, std::move(product), extra.Title);
             }
         }
-        if (DescribesProducts(columns)) {
-            ClaimThroughJoins(claims, extra, columns, extras);
+        if (DescribesProducts(lookup.Columns())) {
+            ClaimThroughJoins(claims, extra, lookup, extras, lookups);
         }
     }
     return claims;

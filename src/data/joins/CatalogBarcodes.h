@@ -3,6 +3,7 @@
 
 #include "data/joins/BarcodeClaim.h"
 #include "data/joins/ExtraTable.h"
+#include "data/joins/TableLookup.h"
 
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@ using CatalogueClaims = std::unordered_map<std::string, ClaimSet>;
 
 // Every barcode an extra table holds, and those that reach a row without a barcode of one extra
 // table through its join with another.
-CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras);
+// The tables' lookups are shared through `lookups` when it is given.
+CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* lookups = nullptr);
 
 }

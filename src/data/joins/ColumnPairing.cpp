@@ -2,8 +2,8 @@
 #include "data/joins/ColumnPairing.h"
 
 #include "core/text/InvariantCase.h"
-#include "core/text/WhiteSpaceText.h"
 #include "data/joins/ColumnIdentity.h"
+#include "data/joins/JoinValue.h"
 
 #include <array>
 #include <unordered_set>
@@ -13,7 +13,7 @@ namespace {
 
 std::string Folded(std::string_view text)
 {
-    return Orvane::Core::InvariantCase::Fold(WhiteSpaceText::Trim(text));
+    return Orvane::Core::InvariantCase::Fold(Trimmed(text));
 }
 
 // Lower is preferred; names of equal preference keep the given order.

@@ -2,9 +2,10 @@
 #include "data/joins/ConflictingClaims.h"
 
 #include "core/text/InvariantCase.h"
-#include "core/text/WhiteSpaceText.h"
+#include "data/joins/JoinValue.h"
 #include "data/joins/PackedCards.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -37,8 +38,10 @@ private:
 
 std::optional<ClaimConflict> FirstDisagreement(const std::vector<const BarcodeClaim*>& claims)
 {
-    Variant merged = claims.front()->Product;
+    // Copied only once a claim adds to the first.
+    std::optional<Variant> filled;
     for (const BarcodeClaim* claim : claims) {
+        const Variant& merged = filled ? *filled : claims.front()->Product;
         if (!Fits(merged, claim->Product, false)) {
             for (const BarcodeClaim* earlier : claims) {
                 if (!Fits(earlier->Product, claim->Product, false)) {
@@ -48,7 +51,7 @@ std::optional<ClaimConflict> FirstDisagreement(const std::vector<const BarcodeCl
             return ClaimConflict{claims.front(), claim};
         }
         if (!(merged == claim->Product)) {
-            merged = Fill(merged, claim->Product);
+            filled = Fill(merged, claim->Product);
         }
     }
     return std::nullopt;
@@ -64,6 +67,12 @@ std::optional<ClaimConflict> ConflictingClaims(const std::vector<const BarcodeCl
     if (auto disagreement = FirstDisagreement(claims)) {
         return disagreement;
     }
+    const bool named = std::any_of(claims.begin(), claims.end(), [](const BarcodeClaim* claim) {
+        return !claim->Product.Name.empty();
+    });
+    if (!named) {
+        return std::nullopt;
+    }
     // Claims grouped by name (trimmed, ignoring case), groups in order of first appearance.
     std::vector<const BarcodeClaim*> firstOfGroup;
     std::vector<std::size_t> groupOfClaim(claims.size(), SIZE_MAX);
@@ -74,7 +83,7 @@ std::optional<ClaimConflict> ConflictingClaims(const std::vector<const BarcodeCl
             continue;
         }
         const auto [group, added] = groupOfName.try_emplace(
-            Orvane::Core::InvariantCase::Fold(WhiteSpaceText::Trim(name)), firstOfGroup.size());
+            Orvane::Core::InvariantCase::Fold(Trimmed(name)), firstOfGroup.size());
         if (added) {
             firstOfGroup.push_back(claims[i]);
         }
@@ -99,7 +108,7 @@ std::optional<ClaimConflict> ConflictingClaims(const std::vector<const BarcodeCl
         }
         const Variant& product = claims[i]->Product;
         if (!product.Sku.empty()) {
-            link("SKU\x1f" + Orvane::Core::InvariantCase::Upper(WhiteSpaceText::Trim(product.Sku)), groupOfClaim[i]);
+            link("SKU\x1f" + Orvane::Core::InvariantCase::Upper(Trimmed(product.Sku)), groupOfClaim[i]);
         }
         for (const auto& [header, value] : Cards(product.Card)) {
             link(header + '\x1f' + Orvane::Core::InvariantCase::Upper(value), groupOfClaim[i]);

@@ -9,6 +9,7 @@
 #include "data/joins/MatchRow.h"
 #include "data/joins/PackedCards.h"
 #include "data/joins/PlanJoins.h"
+#include "data/joins/RowClaims.h"
 #include "data/joins/VariantColumns.h"
 
 #include <algorithm>
@@ -19,36 +20,6 @@
 
 namespace Tamsel::Joins {
 namespace {
-
-// The claims of the joined rows: barcodes in order of first registration, each row's claims in row
-// order, at most one claim per row and barcode.
-class RowClaims {
-public:
-    void Register(const std::string& barcode, const std::string& source, std::int32_t row, const Variant& merged)
-    {
-        if (barcode.empty()) {
-            return;
-        }
-        const auto [entry, added] = byBarcode_.try_emplace(barcode);
-        if (added) {
-            barcodes_.push_back(barcode);
-        }
-        BarcodeClaim claim{.Product = merged, .Source = source, .OrderRow = row};
-        claim.Product.Barcode = barcode;
-        std::vector<BarcodeClaim>& claims = entry->second;
-        if (!claims.empty() && claims.back().OrderRow == row) {
-            claims.back() = std::move(claim);
-        } else {
-            claims.push_back(std::move(claim));
-        }
-    }
-    const std::vector<std::string>& Barcodes() const noexcept { return barcodes_; }
-    const std::vector<BarcodeClaim>& Of(const std::string& barcode) const { return byBarcode_.at(barcode); }
-
-private:
-    std::vector<std::string> barcodes_;
-    std::unordered_map<std::string, std::vector<BarcodeClaim>> byBarcode_;
-};
 
 // Messages and withheld cells of the run; a row keeps the first message raised for it.
 struct Findings {
@@ -96,7 +67,7 @@ bool SupplierReleased(const VariantColumns& mainColumns, const std::vector<std::
         return false;
     }
     return std::any_of(plan.Joins.begin(), plan.Joins.end(), [&](const PriceJoin& join) {
-        const std::int32_t own = join.Columns.SupplierColumn;
+        const std::int32_t own = join.Columns().SupplierColumn;
         if (own < 0 || own == join.KeyIndex) {
             return false;
         }
@@ -114,7 +85,7 @@ std::vector<const TableData::Row*> ClaimedRows(PriceJoin& join, const RowMatch& 
         return {matched};
     }
     std::vector<const TableData::Row*> rows;
-    for (std::int32_t index : join.Candidates(match.Rows, match.Merged, CandidateCut)) {
+    for (std::int32_t index : join.Candidates(match.Rows, match.Merged)) {
         rows.push_back(&join.RowAt(index));
     }
     return rows;
@@ -125,27 +96,29 @@ void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMa
     std::int32_t row, RowClaims& claims, Findings& findings)
 {
     for (PriceJoin& join : joins) {
-        const JoinKey key = join.LookupKey(match.Rows, match.Merged);
-        if (join.Columns.BarcodeColumn >= 0) {
+        if (join.Columns().BarcodeColumn >= 0) {
             for (const TableData::Row* claimed : ClaimedRows(join, match)) {
-                for (std::int32_t column : join.Columns.BarcodeColumns) {
-                    claims.Register(JoinValue(claimed, column, true), join.Title, row, match.Merged);
+                for (std::int32_t column : join.Columns().BarcodeColumns) {
+                    claims.Register(JoinValue(claimed, column, true), join.Title, row);
                 }
             }
         }
         const TableData::Row* matched = match.Rows[static_cast<std::size_t>(join.Number)];
         if (matched == nullptr) {
+            const JoinKey key = join.LookupKey(match.Rows, match.Merged);
             if (!join.Lookup(key, std::string()).empty()) {
                 findings.Raise(row, "Строка " + RowNumber(main, row) + ": уточните соответствие для «" + key.Key
                         + "» в таблице «" + join.Title + "».");
             }
             continue;
         }
-        if (key.Column != join.KeyIndex) {
-            continue;
-        }
+        // A matched row is checked only where the key is shown from another table than it was looked up by.
         const JoinField* shownKey = plan.Shown.Find(join.Key);
         if (shownKey == nullptr || *shownKey == join.KeyField) {
+            continue;
+        }
+        const JoinKey key = join.LookupKey(match.Rows, match.Merged);
+        if (key.Column != join.KeyIndex) {
             continue;
         }
         const auto source = static_cast<std::size_t>(shownKey->Source);
@@ -178,9 +151,11 @@ TableData::Row ResultRow(const ColumnPlan& shown, const std::vector<ColumnRole>&
 void WithholdDisputedBarcodes(const RowClaims& claims, const CatalogueClaims& catalogue, const TableData& main,
     const std::vector<std::int32_t>& barcodeColumns, std::vector<TableData::Row>& rows, Findings& findings)
 {
+    std::vector<BarcodeClaim> rowClaims;
     std::vector<const BarcodeClaim*> examined;
-    for (const std::string& barcode : claims.Barcodes()) {
-        const std::vector<BarcodeClaim>& rowClaims = claims.Of(barcode);
+    for (std::size_t index = 0; index < claims.BarcodeCount(); ++index) {
+        const std::string& barcode = claims.Barcode(index);
+        claims.ClaimsOf(index, rowClaims);
         examined.clear();
         for (const BarcodeClaim& claim : rowClaims) {
             examined.push_back(&claim);
@@ -223,7 +198,8 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
     const std::vector<ExtraTable>& extras)
 {
     const std::vector<std::string> visible = ShownOfMain(main, mainVisible);
-    JoinPlan plan = PlanJoins(main, visible, extras);
+    TableLookups lookups;
+    JoinPlan plan = PlanJoins(main, visible, extras, &lookups);
     const VariantColumns mainColumns(main);
     JoinedTable joined{.Table = main, .ColumnSources = {}};
     if (extras.empty() && mainColumns.BarcodeColumn < 0) {
@@ -236,7 +212,7 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         }
     }
     Findings findings{.Conflicts = main.JoinConflicts(), .Withheld = {}};
-    const CatalogueClaims catalogue = CatalogBarcodes(extras);
+    const CatalogueClaims catalogue = CatalogBarcodes(extras, &lookups);
     std::vector<ColumnRole> roles;
     std::vector<std::int32_t> barcodeColumns;
     for (const auto& [name, field] : plan.Shown.Entries()) {
@@ -246,7 +222,9 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         }
     }
     const bool supplierReleased = SupplierReleased(mainColumns, visible, plan);
-    RowClaims claims;
+    // The source of a barcode that stands in the row itself; it outlives the claims.
+    const std::string inTheRow;
+    RowClaims claims(main.Rows().size());
     auto rows = std::make_shared<std::vector<TableData::Row>>();
     rows->reserve(main.Rows().size());
     for (std::size_t i = 0; i < main.Rows().size(); ++i) {
@@ -257,9 +235,10 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
             variant.Supplier.clear();
         }
         const RowMatch match = MatchRow(plan.Joins, row, std::move(variant));
-        claims.Register(match.Merged.Barcode, std::string(), r, match.Merged);
+        claims.SetProduct(r, match.Merged);
+        claims.Register(match.Merged.Barcode, inTheRow, r);
         for (std::int32_t column : mainColumns.BarcodeColumns) {
-            claims.Register(JoinValue(&row, column, true), std::string(), r, match.Merged);
+            claims.Register(JoinValue(&row, column, true), inTheRow, r);
         }
         CheckJoins(plan.Joins, plan, match, main, r, claims, findings);
         rows->push_back(ResultRow(plan.Shown, roles, match));

@@ -9,6 +9,9 @@
 
 namespace Tamsel::Joins {
 
+// Without white space at both ends; cells that begin and end with a visible ASCII character are
+// taken as they are without a look at Unicode.
+std::string_view Trimmed(std::string_view cell);
 // Trimmed and upper-cased; barcodes are never normalised, they compare as stored.
 std::string Normalised(std::string_view cell);
 // Empty, or only white space.

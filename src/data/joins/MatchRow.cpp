@@ -22,13 +22,13 @@ RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Vari
                 || !HasRow(match.Rows, join.SupplierSource)) {
                 continue;
             }
-            const std::vector<std::int32_t> candidates = join.Candidates(match.Rows, match.Merged, CandidateCut);
+            const CandidateRows candidates = join.Candidates(match.Rows, match.Merged);
             if (candidates.size() != 1) {
                 continue;
             }
-            const TableData::Row& found = join.RowAt(candidates.front());
-            match.Rows[static_cast<std::size_t>(join.Number)] = &found;
-            const Variant read = join.Columns.Read(found);
+            const std::int32_t found = *candidates.begin();
+            match.Rows[static_cast<std::size_t>(join.Number)] = &join.RowAt(found);
+            const Variant& read = join.RowVariant(found);
             if (!match.Merged.Barcode.empty() && match.Merged.Barcode == read.Barcode && !read.Name.empty()) {
                 match.Merged.Name = read.Name;
             }

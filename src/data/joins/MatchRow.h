@@ -6,13 +6,9 @@
 #include "data/joins/PriceJoin.h"
 #include "data/joins/Variant.h"
 
-#include <cstddef>
 #include <vector>
 
 namespace Tamsel::Joins {
-
-// Uniqueness needs no more than two candidates.
-constexpr std::size_t CandidateCut = 2;
 
 struct RowMatch {
     // Entry 0 the given row, entry n the n-th join's row or null.

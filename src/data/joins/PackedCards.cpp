@@ -2,8 +2,8 @@
 #include "data/joins/PackedCards.h"
 
 #include "core/text/Utf16.h"
-#include "core/text/WhiteSpaceText.h"
 #include "data/joins/ColumnIdentity.h"
+#include "data/joins/JoinValue.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ std::string PackCards(const std::vector<CardPair>& pairs)
     std::vector<CardPair> kept;
     kept.reserve(pairs.size());
     for (const auto& [header, value] : pairs) {
-        std::string trimmed(WhiteSpaceText::Trim(WithoutSeparators(value)));
+        std::string trimmed(Trimmed(WithoutSeparators(value)));
         if (!trimmed.empty()) {
             kept.emplace_back(WithoutSeparators(CardHeader(header)), std::move(trimmed));
         }

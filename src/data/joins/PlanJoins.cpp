@@ -85,7 +85,7 @@ void SettleJoins(JoinPlan& plan, const ColumnPlan& full)
 }
 
 JoinPlan PlanJoins(const TableData& main, const std::vector<std::string>& mainVisible,
-    const std::vector<ExtraTable>& extras)
+    const std::vector<ExtraTable>& extras, TableLookups* lookups)
 {
     ColumnPlan full;
     for (std::size_t i = 0; i < main.Columns().size(); ++i) {
@@ -137,7 +137,7 @@ JoinPlan PlanJoins(const TableData& main, const std::vector<std::string>& mainVi
             added.push_back(name);
         }
         plan.Joins.emplace_back(extra.Table, extra.Title, extra.Id, number, choice->Key, keyField, keyIndex,
-            std::move(added));
+            std::move(added), lookups != nullptr ? lookups->For(extra.Table) : nullptr);
     }
     SettleJoins(plan, full);
     return plan;

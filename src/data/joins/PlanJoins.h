@@ -5,6 +5,7 @@
 #include "data/joins/ColumnPlan.h"
 #include "data/joins/ExtraTable.h"
 #include "data/joins/PriceJoin.h"
+#include "data/joins/TableLookup.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct JoinPlan {
 
 // Tables whose every column is recognised and that join on the article go first, then the others
 // joining on the article, then any that share a column; a table sharing none is left out.
+// The joins of one run share each table's lookup through `lookups` when it is given.
 JoinPlan PlanJoins(const TableData& main, const std::vector<std::string>& mainVisible,
-    const std::vector<ExtraTable>& extras);
+    const std::vector<ExtraTable>& extras, TableLookups* lookups = nullptr);
 
 }

@@ -5,12 +5,11 @@
 #include "data/joins/JoinValue.h"
 #include "data/joins/PackedCards.h"
 
-#include <functional>
 
 namespace Tamsel::Joins {
 
 PriceJoin::PriceJoin(TableData table, std::string title, std::string id, std::int32_t number, std::string key,
-    JoinField keyField, std::int32_t keyIndex, std::vector<std::string> added)
+    JoinField keyField, std::int32_t keyIndex, std::vector<std::string> added, std::shared_ptr<TableLookup> lookup)
     : Table(std::move(table))
     , Title(std::move(title))
     , Id(std::move(id))
@@ -22,16 +21,16 @@ PriceJoin::PriceJoin(TableData table, std::string title, std::string id, std::in
               ? ColumnIdentity(Table.Columns()[static_cast<std::size_t>(keyIndex)])
               : ColumnRole::None)
     , Added(std::move(added))
-    , Columns(Table)
+    , lookup_(lookup ? std::move(lookup) : std::make_shared<TableLookup>(Table))
 {
 }
 
 std::optional<std::string> PriceJoin::SupplierColumn() const
 {
-    if (Columns.SupplierColumn < 0) {
+    if (Columns().SupplierColumn < 0) {
         return std::nullopt;
     }
-    return Table.Columns()[static_cast<std::size_t>(Columns.SupplierColumn)];
+    return Table.Columns()[static_cast<std::size_t>(Columns().SupplierColumn)];
 }
 
 bool PriceJoin::FitsMarketplace(const TableData::Row& row, const Variant& variant) const
@@ -39,7 +38,7 @@ bool PriceJoin::FitsMarketplace(const TableData::Row& row, const Variant& varian
     if (!variant.Marketplace) {
         return true;
     }
-    const std::optional<std::string> rowMarketplace = Columns.Marketplace(row);
+    const std::optional<std::string> rowMarketplace = Columns().Marketplace(row);
     if (!rowMarketplace) {
         return true;
     }
@@ -63,7 +62,7 @@ JoinKey PriceJoin::LookupKey(const MatchedRows& rows, const Variant& variant)
         }
     }
     if (found.Key.empty() && (KeyRole == ColumnRole::Sku || KeyRole == ColumnRole::Card)) {
-        for (std::int32_t column : Columns.CardColumns) {
+        for (std::int32_t column : Columns().CardColumns) {
             if (column == KeyIndex) {
                 continue;
             }
@@ -74,36 +73,32 @@ JoinKey PriceJoin::LookupKey(const MatchedRows& rows, const Variant& variant)
                 break;
             }
         }
-        if (found.Key.empty() && Columns.NameColumn >= 0 && Columns.NameColumn != KeyIndex && !variant.Name.empty()) {
-            found = {.Key = Normalised(variant.Name), .Column = Columns.NameColumn};
+        if (found.Key.empty() && Columns().NameColumn >= 0 && Columns().NameColumn != KeyIndex && !variant.Name.empty()) {
+            found = {.Key = Normalised(variant.Name), .Column = Columns().NameColumn};
         }
     }
     if (variant.Barcode.empty()) {
         return found;
     }
-    std::vector<std::int32_t> barcodeColumns;
-    if (Columns.IsBarcodeColumn(KeyIndex)) {
-        barcodeColumns.push_back(KeyIndex);
+    if (KeyRole == ColumnRole::Barcode && Columns().IsBarcodeColumn(KeyIndex)) {
+        return {.Key = variant.Barcode, .Column = KeyIndex};
     }
-    for (std::int32_t column : Columns.BarcodeColumns) {
-        if (column != KeyIndex) {
-            barcodeColumns.push_back(column);
+    // The key column first when it holds barcodes, then the others in column order.
+    const bool keyFirst = Columns().IsBarcodeColumn(KeyIndex);
+    for (std::size_t i = keyFirst ? 0 : 1; i <= Columns().BarcodeColumns.size(); ++i) {
+        const std::int32_t column = i == 0 ? KeyIndex : Columns().BarcodeColumns[i - 1];
+        if (i > 0 && column == KeyIndex) {
+            continue;
         }
-    }
-    for (std::int32_t column : barcodeColumns) {
-        if (KeyRole == ColumnRole::Barcode && column == KeyIndex) {
-            return {.Key = variant.Barcode, .Column = column};
-        }
-        const JoinKey byBarcode{.Key = variant.Barcode, .Column = column};
+        JoinKey byBarcode{.Key = variant.Barcode, .Column = column};
         for (std::int32_t index : Lookup(byBarcode, variant.Supplier)) {
-            const TableData::Row& row = RowAt(index);
-            if (FitsMarketplace(row, variant) && Fits(variant, Columns.ReadAt(row, column), false)) {
+            if (RowFits(variant, index, column, false)) {
                 return byBarcode;
             }
         }
     }
-    if (found.Key.empty() && Columns.BarcodeColumn >= 0) {
-        return {.Key = variant.Barcode, .Column = Columns.BarcodeColumn};
+    if (found.Key.empty() && Columns().BarcodeColumn >= 0) {
+        return {.Key = variant.Barcode, .Column = Columns().BarcodeColumn};
     }
     return found;
 }
@@ -114,54 +109,45 @@ const std::vector<std::int32_t>& PriceJoin::Lookup(const JoinKey& key, const std
     if (key.Key.empty()) {
         return none;
     }
-    const bool usesSupplier = !supplier.empty() && Columns.SupplierColumn >= 0;
-    const Groups& groups = GroupsFor(key.Column, usesSupplier);
-    const auto group = groups.find(GroupKey(key.Key, usesSupplier ? Normalised(supplier) : std::string()));
-    return group == groups.end() ? none : group->second;
+    if (supplier.empty() || Columns().SupplierColumn < 0) {
+        return lookup_->Rows(key.Column, key.Key, nullptr);
+    }
+    const std::string normalised = Normalised(supplier);
+    return lookup_->Rows(key.Column, key.Key, &normalised);
 }
 
-std::vector<std::int32_t> PriceJoin::Candidates(const MatchedRows& rows, const Variant& variant, std::size_t limit)
+CandidateRows PriceJoin::Candidates(const MatchedRows& rows, const Variant& variant)
 {
     const JoinKey key = LookupKey(rows, variant);
     // A match made by a name, size, colour, supplier or unrecognised column must also agree on the name.
-    const bool withName = !Columns.IsBarcodeColumn(key.Column) && key.Column != Columns.SkuColumn
-        && !Columns.IsCardColumn(key.Column);
-    std::vector<std::int32_t> candidates;
+    const bool withName = !Columns().IsBarcodeColumn(key.Column) && key.Column != Columns().SkuColumn
+        && !Columns().IsCardColumn(key.Column);
+    CandidateRows candidates;
     for (std::int32_t index : Lookup(key, variant.Supplier)) {
-        if (candidates.size() >= limit) {
+        if (candidates.Full()) {
             break;
         }
-        const TableData::Row& row = RowAt(index);
-        if (FitsMarketplace(row, variant) && Fits(variant, Columns.ReadAt(row, key.Column), withName)) {
-            candidates.push_back(index);
+        if (RowFits(variant, index, key.Column, withName)) {
+            candidates.Add(index);
         }
     }
     return candidates;
 }
 
-std::size_t PriceJoin::GroupKeyHash::operator()(const GroupKey& key) const noexcept
+bool PriceJoin::RowFits(const Variant& variant, std::int32_t index, std::int32_t column, bool withName)
 {
-    const std::hash<std::string> hash;
-    return hash(key.first) * 31 + hash(key.second);
-}
-
-const PriceJoin::Groups& PriceJoin::GroupsFor(std::int32_t column, bool usesSupplier)
-{
-    const auto cacheKey = std::make_pair(column, usesSupplier);
-    const auto cached = lookupCache_.find(cacheKey);
-    if (cached != lookupCache_.end()) {
-        return cached->second;
+    const Variant& read = RowVariant(index);
+    // The row's marketplace is the one its read variant carries.
+    if (variant.Marketplace && read.Marketplace
+        && (variant.Marketplace->empty() || *read.Marketplace != *variant.Marketplace)) {
+        return false;
     }
-    Groups& groups = lookupCache_[cacheKey];
-    const bool raw = Columns.IsBarcodeColumn(column);
-    const std::vector<TableData::Row>& tableRows = Table.Rows();
-    for (std::size_t i = 0; i < tableRows.size(); ++i) {
-        const TableData::Row& row = tableRows[i];
-        GroupKey key(JoinValue(&row, column, raw),
-            usesSupplier ? JoinValue(&row, Columns.SupplierColumn, false) : std::string());
-        groups[std::move(key)].push_back(static_cast<std::int32_t>(i));
+    if (column != Columns().BarcodeColumn && Columns().IsBarcodeColumn(column)) {
+        Variant at = read;
+        at.Barcode = JoinValue(&RowAt(index), column, true);
+        return Fits(variant, at, withName);
     }
-    return groups;
+    return Fits(variant, read, withName);
 }
 
 }

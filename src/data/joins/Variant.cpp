@@ -2,7 +2,7 @@
 #include "data/joins/Variant.h"
 
 #include "core/text/InvariantCase.h"
-#include "core/text/WhiteSpaceText.h"
+#include "data/joins/JoinValue.h"
 #include "data/joins/PackedCards.h"
 
 #include <functional>
@@ -48,7 +48,7 @@ bool FitsText(std::string_view a, std::string_view b)
     if (a.empty() || b.empty()) {
         return true;
     }
-    return Orvane::Core::InvariantCase::EqualIgnoringCase(WhiteSpaceText::Trim(a), WhiteSpaceText::Trim(b));
+    return Orvane::Core::InvariantCase::EqualIgnoringCase(Trimmed(a), Trimmed(b));
 }
 
 bool FitsCards(std::string_view a, std::string_view b)

@@ -130,9 +130,13 @@ TEST(JoinVocabulary, MarketplaceColumnsAgreeOrGiveEmpty)
     PriceJoin join(Table({"артикул", "площадка"}, {{"A1", "Ozon"}, {"A1", ""}}), "Цены", "p", 1, "артикул",
         {.Source = 0, .Column = 0}, 0, {});
     const TableData::Row main{"A1"};
-    EXPECT_TRUE(join.Candidates({&main}, {.Marketplace = ""}, 2).empty());
-    EXPECT_EQ(join.Candidates({&main}, {.Marketplace = "OZON"}, 2), (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(join.Candidates({&main}, {}, 2), (std::vector<std::int32_t>{0, 1}));
+    const auto candidates = [&](Variant variant) {
+        const CandidateRows rows = join.Candidates({&main}, variant);
+        return std::vector<std::int32_t>(rows.begin(), rows.end());
+    };
+    EXPECT_TRUE(candidates({.Marketplace = ""}).empty());
+    EXPECT_EQ(candidates({.Marketplace = "OZON"}), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(candidates({}), (std::vector<std::int32_t>{0, 1}));
 }
 
 TEST(JoinVocabulary, LookupIgnoresEmptyKeysAndAnAbsentSupplierColumn)
