@@ -15,7 +15,7 @@ const std::vector<std::int32_t>& TableLookup::Rows(std::int32_t column, const st
 {
     static const std::vector<std::int32_t> none;
     const Groups& groups = GroupsFor(column, supplier != nullptr);
-    const auto group = groups.find(GroupKey(key, supplier));
+    const auto group = supplier != nullptr ? groups.find(GroupKey(key, supplier)) : groups.find(key);
     return group == groups.end() ? none : group->second;
 }
 

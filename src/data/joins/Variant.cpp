@@ -45,7 +45,7 @@ std::size_t VariantHash::operator()(const Variant& variant) const noexcept
 
 bool FitsText(std::string_view a, std::string_view b)
 {
-    if (a.empty() || b.empty()) {
+    if (a.empty() || b.empty() || a == b) {
         return true;
     }
     return Orvane::Core::InvariantCase::EqualIgnoringCase(Trimmed(a), Trimmed(b));
