@@ -1,9 +1,13 @@
 // Not a test: reads a CSV or XLSX file as the program does and prints what came of it.
 // Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header]
+//        table_read --join MAIN EXTRA... [--rows N]
 // For a workbook it lists the sheets and reads the named one (the first without --sheet); it
 // prints the columns, the first rows, the counts and the import options, or the Russian refusal.
+// With --join the extra tables are joined onto the main one (each titled by its file name, every
+// column shown), and the joined table is printed with its conflicts and withheld cells.
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
+#include "data/joins/JoinTables.h"
 #include "data/xlsx/Workbook.h"
 
 #include <cstdlib>
@@ -22,6 +26,9 @@ struct Request {
     std::size_t Rows = 10;
     std::int32_t FirstRow = 1;
     bool Header = true;
+    // With --join: the tables joined onto the one of Path.
+    bool Join = false;
+    std::vector<std::string> Extras;
 };
 
 Request Parse(int argc, char** argv)
@@ -38,8 +45,12 @@ Request Parse(int argc, char** argv)
             request.FirstRow = std::stoi(argv[++i]);
         } else if (argument == "--no-header") {
             request.Header = false;
+        } else if (argument == "--join") {
+            request.Join = true;
         } else if (request.Path.empty() && !argument.starts_with("--")) {
             request.Path = argument;
+        } else if (request.Join && !argument.starts_with("--")) {
+            request.Extras.push_back(argument);
         } else {
             throw std::invalid_argument("unknown argument " + argument);
         }
@@ -76,8 +87,52 @@ void Print(const Tamsel::TableData& table, std::size_t rows)
               << import.FirstRow << "\n";
 }
 
+void PrintJoined(const Tamsel::TableData& table, std::size_t rows)
+{
+    std::cout << "Столбцы (" << table.Columns().size() << "): " << Joined(table.Columns()) << "\n";
+    std::cout << "Строк: " << table.Rows().size() << "\n";
+    for (std::size_t r = 0; r < std::min(rows, table.Rows().size()); ++r) {
+        std::cout << "  [" << table.SourceRows()[r] << "] " << Joined(table.Rows()[r]) << "\n";
+    }
+    for (const auto& [row, message] : table.JoinConflicts()) {
+        std::cout << "Конфликт: " << message << "\n";
+    }
+    for (const auto& [cell, text] : table.WithheldCells()) {
+        std::cout << "Скрыто: строка " << table.SourceRows()[static_cast<std::size_t>(cell.first)] << ", «"
+                  << table.Columns()[static_cast<std::size_t>(cell.second)] << "»: " << text << "\n";
+    }
+}
+
+Tamsel::TableData ReadFile(const Request& request, const std::string& path)
+{
+    const bool workbook = path.ends_with(".xlsx") || path.ends_with(".XLSX");
+    if (!workbook) {
+        const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(path);
+        return Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow});
+    }
+    Tamsel::TableReader::Workbook book(Tamsel::Paths::Selection(std::filesystem::absolute(path), false));
+    return book.Read(book.Sheets().at(0).Path, {}, nullptr, request.Header, request.FirstRow);
+}
+
+void ReadJoined(const Request& request)
+{
+    const Tamsel::TableData main = ReadFile(request, request.Path);
+    std::vector<Tamsel::Joins::ExtraTable> extras;
+    for (const std::string& path : request.Extras) {
+        Tamsel::TableData table = ReadFile(request, path);
+        std::vector<std::string> visible = table.Columns();
+        extras.push_back({.Table = std::move(table), .Title = std::filesystem::path(path).filename().string(),
+            .Id = path, .VisibleColumns = std::move(visible)});
+    }
+    PrintJoined(Tamsel::Joins::JoinTables(main, main.Columns(), extras).Table, request.Rows);
+}
+
 void Read(const Request& request)
 {
+    if (request.Join) {
+        ReadJoined(request);
+        return;
+    }
     const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
     if (!workbook) {
         const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(request.Path);
