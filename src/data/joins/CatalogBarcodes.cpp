@@ -53,16 +53,7 @@ void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, TableLo
         }
         const RowMatch match = MatchRow(plan.Joins, extra.Table.Rows()[i], variant);
         for (PriceJoin* join : barcodeJoins) {
-            const TableData::Row* matched = match.Rows[static_cast<std::size_t>(join->Number)];
-            std::vector<const TableData::Row*> rows;
-            if (matched != nullptr) {
-                rows.push_back(matched);
-            } else {
-                for (std::int32_t index : join->Candidates(match.Rows, match.Merged)) {
-                    rows.push_back(&join->RowAt(index));
-                }
-            }
-            for (const TableData::Row* claimed : rows) {
+            for (const TableData::Row* claimed : ClaimedRows(*join, match)) {
                 for (const Variant& product : join->Columns().Claims(*claimed)) {
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
                     Variant filled = Fill(match.Merged, product);

@@ -77,20 +77,6 @@ bool SupplierReleased(const VariantColumns& mainColumns, const std::vector<std::
     });
 }
 
-// The rows of a join whose barcodes the row claims: its matched row, else the rows that fit.
-std::vector<const TableData::Row*> ClaimedRows(PriceJoin& join, const RowMatch& match)
-{
-    const TableData::Row* matched = match.Rows[static_cast<std::size_t>(join.Number)];
-    if (matched != nullptr) {
-        return {matched};
-    }
-    std::vector<const TableData::Row*> rows;
-    for (std::int32_t index : join.Candidates(match.Rows, match.Merged)) {
-        rows.push_back(&join.RowAt(index));
-    }
-    return rows;
-}
-
 // Registers the row's barcodes and raises the join messages of one main-table row.
 void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMatch& match, const TableData& main,
     std::int32_t row, RowClaims& claims, Findings& findings)

@@ -39,4 +39,16 @@ RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Vari
     return match;
 }
 
+ClaimedRows::ClaimedRows(PriceJoin& join, const RowMatch& match)
+{
+    const TableData::Row* matched = match.Rows[static_cast<std::size_t>(join.Number)];
+    if (matched != nullptr) {
+        rows_[count_++] = matched;
+        return;
+    }
+    for (std::int32_t index : join.Candidates(match.Rows, match.Merged)) {
+        rows_[count_++] = &join.RowAt(index);
+    }
+}
+
 }

@@ -6,6 +6,8 @@
 #include "data/joins/PriceJoin.h"
 #include "data/joins/Variant.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace Tamsel::Joins {
@@ -19,5 +21,17 @@ struct RowMatch {
 
 // Passes over the joins until one matches nothing more; a join matches when exactly one row fits.
 RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Variant variant);
+
+// The rows of a join whose barcodes a matched row claims: the join's row, else the rows that fit (at most two).
+class ClaimedRows {
+public:
+    ClaimedRows(PriceJoin& join, const RowMatch& match);
+    const TableData::Row* const* begin() const noexcept { return rows_.data(); }
+    const TableData::Row* const* end() const noexcept { return rows_.data() + count_; }
+
+private:
+    std::array<const TableData::Row*, 2> rows_{};
+    std::size_t count_ = 0;
+};
 
 }
