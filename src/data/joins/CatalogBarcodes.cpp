@@ -10,9 +10,11 @@
 namespace Tamsel::Joins {
 namespace {
 
-void Claim(CatalogueClaims& claims, Variant variant, const std::string& source)
+using Wanted = std::function<bool(const std::string&)>;
+
+void Claim(CatalogueClaims& claims, const Wanted& wanted, Variant variant, const std::string& source)
 {
-    if (variant.Barcode.empty()) {
+    if (variant.Barcode.empty() || (wanted && !wanted(variant.Barcode))) {
         return;
     }
     std::string barcode = variant.Barcode;
@@ -26,7 +28,7 @@ bool DescribesProducts(const VariantColumns& columns)
 }
 
 // The barcodes that reach this table's rows without a barcode through its joins with the others.
-void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, TableLookup& lookup,
+void ClaimThroughJoins(CatalogueClaims& claims, const Wanted& wanted, const ExtraTable& extra, TableLookup& lookup,
     const std::vector<ExtraTable>& extras, TableLookups& lookups)
 {
     std::vector<ExtraTable> others;
@@ -58,7 +60,7 @@ void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, TableLo
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
                     Variant filled = Fill(match.Merged, product);
                     filled.Barcode = product.Barcode;
-                    Claim(claims, std::move(filled), join->Title);
+                    Claim(claims, wanted, std::move(filled), join->Title);
                 }
             }
         }
@@ -67,7 +69,7 @@ void ClaimThroughJoins(CatalogueClaims& claims, const ExtraTable& extra, TableLo
 
 }
 
-CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* shared)
+CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* shared, const Wanted& wanted)
 {
     TableLookups own;
     TableLookups& lookups = shared != nullptr ? *shared : own;
@@ -76,16 +78,18 @@ CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLook
     for (const ExtraTable& extra : extras) {
         rows += extra.Table.Rows().size();
     }
-    claims.reserve(rows);
+    if (!wanted) {
+        claims.reserve(rows);
+    }
     for (const ExtraTable& extra : extras) {
         TableLookup& lookup = *lookups.For(extra.Table);
         for (std::size_t i = 0; i < extra.Table.Rows().size(); ++i) {
             for (Variant& product : lookup.Claims(static_cast<std::int32_t>(i))) {
-                Claim(claims, std::move(product), extra.Title);
+                Claim(claims, wanted, std::move(product), extra.Title);
             }
         }
         if (DescribesProducts(lookup.Columns())) {
-            ClaimThroughJoins(claims, extra, lookup, extras, lookups);
+            ClaimThroughJoins(claims, wanted, extra, lookup, extras, lookups);
         }
     }
     return claims;

@@ -198,7 +198,6 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         }
     }
     Findings findings{.Conflicts = main.JoinConflicts(), .Withheld = {}};
-    const CatalogueClaims catalogue = CatalogBarcodes(extras, &lookups);
     std::vector<ColumnRole> roles;
     std::vector<std::int32_t> barcodeColumns;
     for (const auto& [name, field] : plan.Shown.Entries()) {
@@ -229,6 +228,9 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         CheckJoins(plan.Joins, plan, match, main, r, claims, findings);
         rows->push_back(ResultRow(plan.Shown, roles, match));
     }
+    // The extra tables' own claims count only on barcodes the rows claim.
+    const CatalogueClaims catalogue = CatalogBarcodes(
+        extras, &lookups, [&](const std::string& barcode) { return claims.Claimed(barcode); });
     WithholdDisputedBarcodes(claims, catalogue, main, barcodeColumns, *rows, findings);
 
     const bool mainOnly = std::all_of(plan.Shown.Entries().begin(), plan.Shown.Entries().end(),

@@ -23,6 +23,7 @@ public:
     // Nothing for an empty barcode. The source must outlive the claims.
     void Register(const std::string& barcode, const std::string& source, std::int32_t row);
 
+    bool Claimed(const std::string& barcode) const { return indexOf_.contains(barcode); }
     std::size_t BarcodeCount() const noexcept { return barcodes_.size(); }
     const std::string& Barcode(std::size_t index) const { return barcodes_[index]; }
     // The claims on the barcode in row order, written into `claims` (its storage reused).
