@@ -1,5 +1,5 @@
-// Table joins at catalogue size: 100,000 goods rows joined with a 100,000-row barcode catalogue and a
-// 20,000-row price list; one barcode on every row; a table with nothing to join.
+// Table joins at catalogue size: 100,000 (and 1,000) goods rows joined with a 100,000-row barcode
+// catalogue and a 20,000-row price list; one barcode on every row; a table with nothing to join.
 // Run: build/bin/bench_data --benchmark_filter=Join
 #include "data/TableData.h"
 #include "data/joins/JoinTables.h"
@@ -44,14 +44,17 @@ ExtraTable Extra(TableData table, std::string title, std::string id)
     return {.Table = std::move(table), .Title = std::move(title), .Id = std::move(id), .VisibleColumns = std::move(visible)};
 }
 
-// Goods of 20,000 articles in 5 sizes without barcodes, mixed-case headers; the catalogue holds the
-// barcode of every article and size, the price list one price per article.
+// Goods of 20,000 articles in 5 sizes without barcodes (or the first 1,000 of them), mixed-case
+// headers; the catalogue holds the barcode of every article and size, the price list one price per article.
 void JoinGoodsWithCatalogueAndPrices(benchmark::State& state)
 {
+    const auto goodsRows = static_cast<int>(state.range(0));
     std::vector<TableData::Row> goods;
     std::vector<TableData::Row> catalogue;
     for (int i = 0; i < GoodsRows; ++i) {
-        goods.push_back({Article(i / Sizes), SizeNames[i % Sizes], ""});
+        if (i < goodsRows) {
+            goods.push_back({Article(i / Sizes), SizeNames[i % Sizes], ""});
+        }
         // The catalogue lists them in another order.
         const int j = (i * 7919) % GoodsRows;
         catalogue.push_back({Article(j / Sizes), SizeNames[j % Sizes], Barcode(j)});
@@ -67,13 +70,13 @@ void JoinGoodsWithCatalogueAndPrices(benchmark::State& state)
     };
     for (auto _ : state) {
         const auto joined = JoinTables(main, main.Columns(), extras);
-        if (!joined.Table.JoinConflicts().empty() || joined.Table.Rows()[GoodsRows - 1][2].empty()) {
+        if (!joined.Table.JoinConflicts().empty() || joined.Table.Rows().back()[2].empty()) {
             state.SkipWithError("the join did not settle every row");
         }
         benchmark::DoNotOptimize(joined.Table.Rows().size());
     }
 }
-BENCHMARK(JoinGoodsWithCatalogueAndPrices)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(JoinGoodsWithCatalogueAndPrices)->Arg(GoodsRows)->Arg(1'000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One barcode on all 100,000 rows: under one article with 100,000 different names every claim
 // is grouped and tied through the article; under different articles every row is disputed.
