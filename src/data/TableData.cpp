@@ -103,6 +103,72 @@ void TableData::Validate() const
     }
 }
 
+TableData TableData::Project(const Numbers& columnIndices) const
+{
+    constexpr const char* Refusal = "Выберите столбцы из таблицы без повторов.";
+    if (columnIndices.empty()) {
+        throw InvalidDataError(Refusal);
+    }
+    const auto width = static_cast<std::int64_t>(fields_.Columns->size());
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t index : columnIndices) {
+        if (index < 0 || index >= width || !seen.insert(index).second) {
+            throw InvalidDataError(Refusal);
+        }
+    }
+    auto columns = std::make_shared<Names>();
+    auto sourceIndices = std::make_shared<Numbers>();
+    columns->reserve(columnIndices.size());
+    sourceIndices->reserve(columnIndices.size());
+    for (std::int32_t index : columnIndices) {
+        const auto at = static_cast<std::size_t>(index);
+        columns->push_back((*fields_.Columns)[at]);
+        sourceIndices->push_back(fields_.SourceIndices ? (*fields_.SourceIndices)[at] : index);
+    }
+    auto rows = std::make_shared<std::vector<Row>>();
+    rows->reserve(fields_.Rows->size());
+    for (const Row& row : *fields_.Rows) {
+        Row& projected = rows->emplace_back();
+        projected.reserve(columnIndices.size());
+        for (std::int32_t index : columnIndices) {
+            projected.push_back(row[static_cast<std::size_t>(index)]);
+        }
+    }
+    Fields projected = fields_;
+    projected.Columns = std::move(columns);
+    projected.Rows = std::move(rows);
+    projected.SourceIndices = std::move(sourceIndices);
+    projected.SourceSchema = fields_.SourceSchema ? fields_.SourceSchema : fields_.Columns;
+    projected.WithheldCells = nullptr;
+    return TableData(std::move(projected));
+}
+
+TableData TableData::WithWithheldCells() const
+{
+    if (fields_.WithheldCells->empty()) {
+        return *this;
+    }
+    auto rows = std::make_shared<std::vector<Row>>(*fields_.Rows);
+    for (const auto& [cell, text] : *fields_.WithheldCells) {
+        const auto [row, column] = cell;
+        if (row >= 0 && static_cast<std::size_t>(row) < rows->size() && column >= 0
+            && static_cast<std::size_t>(column) < (*rows)[static_cast<std::size_t>(row)].size()) {
+            (*rows)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+        }
+    }
+    Fields shown = fields_;
+    shown.Rows = std::move(rows);
+    return TableData(std::move(shown));
+}
+
+void TableData::RequireJoinedRow(std::int32_t rowIndex) const
+{
+    const auto conflict = fields_.JoinConflicts->find(rowIndex);
+    if (conflict != fields_.JoinConflicts->end()) {
+        throw InvalidDataError(conflict->second);
+    }
+}
+
 bool operator==(const TableData& a, const TableData& b) noexcept
 {
     const TableData::Fields& x = a.fields_;

@@ -72,6 +72,15 @@ public:
     // Fails with InvalidDataError carrying the user text; the import options are checked first.
     void Validate() const;
 
+    // The given columns in the given order, every row kept; SourceIndices point into the columns as
+    // first read, so projections compose. The conflicts are shared, the withheld cells start empty.
+    // Fails with InvalidDataError on an empty list, a repeat or an index outside the columns.
+    TableData Project(const Numbers& columnIndices) const;
+    // The record itself when nothing is withheld; otherwise a copy whose rows show the withheld texts.
+    TableData WithWithheldCells() const;
+    // Fails with InvalidDataError carrying the row's conflict message when its join was not resolved.
+    void RequireJoinedRow(std::int32_t rowIndex) const;
+
     // The same arrays and maps (identity), the same counts, sheet and import options.
     friend bool operator==(const TableData& a, const TableData& b) noexcept;
 

@@ -1,14 +1,17 @@
 // Not a test: reads a CSV or XLSX file as the program does and prints what came of it.
 // Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header] [--library PROFILE]
 //        table_read SHEET-LINK [--stand-in PORT:AUTHORITY.pem] [--rows N] [--first-row N] [--no-header]
+//        table_read --join MAIN EXTRA... [--rows N]
 // A Google Sheets link is downloaded as the program downloads it (from a local stand-in with --stand-in).
 // For a workbook it lists the sheets and reads the named one (the first without --sheet); it
 // prints the columns, the first rows, the counts and the import options, or the Russian refusal.
 // With --library it then puts the table into the data-set library of that profile folder (under
 // the private data root's "runtime"), lists the library, describes and reads the set back, and
-// removes it again.
+// removes it again. With --join the extra tables are joined onto the main one (each titled by its
+// file name, every column shown), and the joined table is printed with its conflicts and withheld cells.
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
+#include "data/joins/JoinTables.h"
 #include "data/library/DataLibrary.h"
 #include "data/xlsx/Workbook.h"
 #include "SheetDownload.h"
@@ -31,6 +34,9 @@ struct Request {
     bool Header = true;
     std::optional<std::string> Library;
     std::optional<std::string> StandIn;
+    // With --join: the tables joined onto the one of Path.
+    bool Join = false;
+    std::vector<std::string> Extras;
 };
 
 Request Parse(int argc, char** argv)
@@ -51,8 +57,12 @@ Request Parse(int argc, char** argv)
             request.StandIn = argv[++i];
         } else if (argument == "--no-header") {
             request.Header = false;
+        } else if (argument == "--join") {
+            request.Join = true;
         } else if (request.Path.empty() && !argument.starts_with("--")) {
             request.Path = argument;
+        } else if (request.Join && !argument.starts_with("--")) {
+            request.Extras.push_back(argument);
         } else {
             throw std::invalid_argument("unknown argument " + argument);
         }
@@ -89,12 +99,54 @@ void Print(const Tamsel::TableData& table, std::size_t rows)
               << import.FirstRow << "\n";
 }
 
+void PrintJoined(const Tamsel::TableData& table, std::size_t rows)
+{
+    std::cout << "Столбцы (" << table.Columns().size() << "): " << Joined(table.Columns()) << "\n";
+    std::cout << "Строк: " << table.Rows().size() << "\n";
+    for (std::size_t r = 0; r < std::min(rows, table.Rows().size()); ++r) {
+        std::cout << "  [" << table.SourceRows()[r] << "] " << Joined(table.Rows()[r]) << "\n";
+    }
+    for (const auto& [row, message] : table.JoinConflicts()) {
+        std::cout << "Конфликт: " << message << "\n";
+    }
+    for (const auto& [cell, text] : table.WithheldCells()) {
+        std::cout << "Скрыто: строка " << table.SourceRows()[static_cast<std::size_t>(cell.first)] << ", «"
+                  << table.Columns()[static_cast<std::size_t>(cell.second)] << "»: " << text << "\n";
+    }
+}
+
+Tamsel::TableData ReadFile(const Request& request, const std::string& path)
+{
+    const bool workbook = path.ends_with(".xlsx") || path.ends_with(".XLSX");
+    if (!workbook) {
+        const std::vector<unsigned char> bytes = Tamsel::TableReader::ReadCsvFile(path);
+        return Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow});
+    }
+    Tamsel::TableReader::Workbook book(Tamsel::Paths::Selection(std::filesystem::absolute(path), false));
+    return book.Read(book.Sheets().at(0).Path, {}, nullptr, request.Header, request.FirstRow);
+}
+
+void ReadJoined(const Request& request)
+{
+    const Tamsel::TableData main = ReadFile(request, request.Path);
+    std::vector<Tamsel::Joins::ExtraTable> extras;
+    for (const std::string& path : request.Extras) {
+        Tamsel::TableData table = ReadFile(request, path);
+        std::vector<std::string> visible = table.Columns();
+        extras.push_back({.Table = std::move(table), .Title = std::filesystem::path(path).filename().string(),
+            .Id = path, .VisibleColumns = std::move(visible)});
+    }
+    PrintJoined(Tamsel::Joins::JoinTables(main, main.Columns(), extras).Table, request.Rows);
+}
+
 Tamsel::TableData Read(const Request& request)
 {
     if (request.Path.starts_with("https://")) {
         const std::vector<unsigned char> bytes = TableReadSheets::Fetch(request.Path, request.StandIn);
-        Print(Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow}), request.Rows);
-        return;
+        Tamsel::TableData table
+            = Tamsel::TableReader::CSV(bytes, {.Header = request.Header, .FirstRow = request.FirstRow});
+        Print(table, request.Rows);
+        return table;
     }
     const bool workbook = request.Path.ends_with(".xlsx") || request.Path.ends_with(".XLSX");
     if (!workbook) {
@@ -164,6 +216,10 @@ int main(int argc, char** argv)
 {
     try {
         const Request request = Parse(argc, argv);
+        if (request.Join) {
+            ReadJoined(request);
+            return EXIT_SUCCESS;
+        }
         const Tamsel::TableData table = Read(request);
         if (request.Library) {
             RoundTrip(*request.Library, request.Path, table);

@@ -1,0 +1,58 @@
+// The barcodes the rows of a join run claim, in order of first registration.
+#include "data/joins/RowClaims.h"
+
+namespace Tamsel::Joins {
+
+RowClaims::RowClaims(std::size_t rows)
+    : products_(rows)
+{
+    indexOf_.reserve(rows);
+    entries_.reserve(rows);
+}
+
+void RowClaims::SetProduct(std::int32_t row, Variant merged) { products_[static_cast<std::size_t>(row)] = std::move(merged); }
+
+void RowClaims::Register(const std::string& barcode, const std::string& source, std::int32_t row)
+{
+    if (barcode.empty()) {
+        return;
+    }
+    const auto [found, added] = indexOf_.try_emplace(barcode, barcodes_.size());
+    if (added) {
+        barcodes_.push_back(barcode);
+        ends_.emplace_back(-1, -1);
+    }
+    auto& [first, last] = ends_[found->second];
+    if (last >= 0 && entries_[static_cast<std::size_t>(last)].Row == row) {
+        entries_[static_cast<std::size_t>(last)].Source = &source;
+        return;
+    }
+    const auto entry = static_cast<std::int32_t>(entries_.size());
+    entries_.push_back({.Row = row, .Source = &source, .Next = -1});
+    if (last >= 0) {
+        entries_[static_cast<std::size_t>(last)].Next = entry;
+    } else {
+        first = entry;
+    }
+    last = entry;
+}
+
+void RowClaims::ClaimsOf(std::size_t index, std::vector<BarcodeClaim>& claims) const
+{
+    const std::string& barcode = barcodes_[index];
+    std::size_t count = 0;
+    for (std::int32_t at = ends_[index].first; at >= 0; at = entries_[static_cast<std::size_t>(at)].Next) {
+        const Entry& entry = entries_[static_cast<std::size_t>(at)];
+        if (count == claims.size()) {
+            claims.emplace_back();
+        }
+        BarcodeClaim& claim = claims[count++];
+        claim.Product = products_[static_cast<std::size_t>(entry.Row)];
+        claim.Product.Barcode = barcode;
+        claim.Source = *entry.Source;
+        claim.OrderRow = entry.Row;
+    }
+    claims.resize(count);
+}
+
+}

@@ -1,0 +1,46 @@
+// The barcodes the rows of a join run claim, in order of first registration.
+#pragma once
+
+#include "data/joins/BarcodeClaim.h"
+#include "data/joins/Variant.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tamsel::Joins {
+
+// A row holds at most one claim per barcode: a later registration replaces its claim in place. Each
+// row's product is kept once, not copied into every claim; claims are written out when examined.
+class RowClaims {
+public:
+    explicit RowClaims(std::size_t rows);
+
+    // The row's merged variant: the product of every claim it registers.
+    void SetProduct(std::int32_t row, Variant merged);
+    // Nothing for an empty barcode. The source must outlive the claims.
+    void Register(const std::string& barcode, const std::string& source, std::int32_t row);
+
+    bool Claimed(const std::string& barcode) const { return indexOf_.contains(barcode); }
+    std::size_t BarcodeCount() const noexcept { return barcodes_.size(); }
+    const std::string& Barcode(std::size_t index) const { return barcodes_[index]; }
+    // The claims on the barcode in row order, written into `claims` (its storage reused).
+    void ClaimsOf(std::size_t index, std::vector<BarcodeClaim>& claims) const;
+
+private:
+    struct Entry {
+        std::int32_t Row;
+        const std::string* Source;
+        std::int32_t Next;
+    };
+    std::vector<Variant> products_;
+    std::vector<std::string> barcodes_;
+    // Per barcode: its first and last entry.
+    std::vector<std::pair<std::int32_t, std::int32_t>> ends_;
+    std::unordered_map<std::string, std::size_t> indexOf_;
+    std::vector<Entry> entries_;
+};
+
+}

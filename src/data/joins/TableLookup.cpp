@@ -1,0 +1,84 @@
+// What a join run knows of one extra table: its variant columns, its rows grouped by key, its rows read.
+#include "data/joins/TableLookup.h"
+
+#include "data/joins/JoinValue.h"
+
+namespace Tamsel::Joins {
+
+TableLookup::TableLookup(const TableData& table)
+    : columns_(table)
+{
+}
+
+const std::vector<std::int32_t>& TableLookup::Rows(std::int32_t column, const std::string& key,
+    const std::string* supplier)
+{
+    static const std::vector<std::int32_t> none;
+    const Groups& groups = GroupsFor(column, supplier != nullptr);
+    const auto group = supplier != nullptr ? groups.find(GroupKey(key, supplier)) : groups.find(key);
+    return group == groups.end() ? none : group->second;
+}
+
+const Variant& TableLookup::RowVariant(std::int32_t index)
+{
+    if (rowVariants_.empty()) {
+        rowVariants_.resize(columns_.Table().Rows().size());
+    }
+    std::optional<Variant>& read = rowVariants_[static_cast<std::size_t>(index)];
+    if (!read) {
+        read = columns_.Read(columns_.Table().Rows()[static_cast<std::size_t>(index)]);
+    }
+    return *read;
+}
+
+std::vector<Variant> TableLookup::Claims(std::int32_t index)
+{
+    std::vector<Variant> claims;
+    const TableData::Row& row = columns_.Table().Rows()[static_cast<std::size_t>(index)];
+    for (std::int32_t column : columns_.BarcodeColumns) {
+        std::string barcode = JoinValue(&row, column, true);
+        if (!barcode.empty()) {
+            Variant& claim = claims.emplace_back(RowVariant(index));
+            claim.Barcode = std::move(barcode);
+        }
+    }
+    return claims;
+}
+
+std::string TableLookup::GroupKey(const std::string& key, const std::string* supplier)
+{
+    return supplier != nullptr ? std::to_string(key.size()) + ':' + key + *supplier : key;
+}
+
+const TableLookup::Groups& TableLookup::GroupsFor(std::int32_t column, bool usesSupplier)
+{
+    const auto cacheKey = std::make_pair(column, usesSupplier);
+    const auto cached = groups_.find(cacheKey);
+    if (cached != groups_.end()) {
+        return cached->second;
+    }
+    Groups& groups = groups_[cacheKey];
+    const bool raw = columns_.IsBarcodeColumn(column);
+    const std::vector<TableData::Row>& rows = columns_.Table().Rows();
+    groups.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string key = JoinValue(&rows[i], column, raw);
+        // An empty key is never looked up.
+        if (!key.empty()) {
+            const std::string supplier = usesSupplier ? JoinValue(&rows[i], columns_.SupplierColumn, false) : std::string();
+            groups[GroupKey(key, usesSupplier ? &supplier : nullptr)].push_back(static_cast<std::int32_t>(i));
+        }
+    }
+    return groups;
+}
+
+std::shared_ptr<TableLookup> TableLookups::For(const TableData& table)
+{
+    std::shared_ptr<TableLookup>& lookup = lookups_[table.Values().Rows.get()];
+    if (!lookup) {
+        lookup = std::make_shared<TableLookup>(table);
+    }
+    return lookup;
+}
+
+}

@@ -1,0 +1,53 @@
+// What a join run knows of one extra table: its variant columns, its rows grouped by key, its rows read.
+#pragma once
+
+#include "data/TableData.h"
+#include "data/joins/Variant.h"
+#include "data/joins/VariantColumns.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Tamsel::Joins {
+
+// Each grouping and each row's variant is made once per run, however many joins use the table.
+class TableLookup {
+public:
+    explicit TableLookup(const TableData& table);
+
+    const VariantColumns& Columns() const noexcept { return columns_; }
+    // The rows (in table order) whose value in the column is the key and, when a supplier is given,
+    // whose normalised supplier is that one.
+    const std::vector<std::int32_t>& Rows(std::int32_t column, const std::string& key, const std::string* supplier);
+    // Columns().Read of the row.
+    const Variant& RowVariant(std::int32_t index);
+    // Columns().Claims of the row, from its read variant.
+    std::vector<Variant> Claims(std::int32_t index);
+
+private:
+    // The key, or with a supplier the key's length, ":", the key and the supplier, so no two pairs meet.
+    using Groups = std::unordered_map<std::string, std::vector<std::int32_t>>;
+    static std::string GroupKey(const std::string& key, const std::string* supplier);
+    const Groups& GroupsFor(std::int32_t column, bool usesSupplier);
+
+    VariantColumns columns_;
+    std::map<std::pair<std::int32_t, bool>, Groups> groups_;
+    std::vector<std::optional<Variant>> rowVariants_;
+};
+
+// The lookups of the tables of one run, by the identity of their rows.
+class TableLookups {
+public:
+    std::shared_ptr<TableLookup> For(const TableData& table);
+
+private:
+    std::map<const void*, std::shared_ptr<TableLookup>> lookups_;
+};
+
+}
