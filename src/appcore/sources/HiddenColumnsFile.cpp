@@ -93,19 +93,42 @@ void HiddenColumnsFile::SetHidden(Json& document, const std::string& id, const s
 
 std::vector<std::string> HiddenColumnsFile::Visible(const std::vector<std::string>& hidden, const std::vector<std::string>& columns)
 {
-    std::vector<std::string> all = DistinctNames(columns);
-    if (hidden.empty()) {
-        return all;
+    return Shown(std::unordered_set<std::string_view>(hidden.begin(), hidden.end()), columns);
+}
+
+std::vector<std::string> HiddenColumnsFile::VisibleIn(
+    const Json& document, const std::string& id, const std::vector<std::string>& columns)
+{
+    // The stored names looked at where they lie, not copied.
+    std::unordered_set<std::string_view> away;
+    const auto hidden = document.find("hidden");
+    if (hidden != document.end() && hidden->is_object()) {
+        const auto names = hidden->find(id);
+        if (names != hidden->end() && names->is_array()) {
+            away.reserve(names->size());
+            for (const Json& name : *names) {
+                if (name.is_string()) {
+                    away.insert(name.get_ref<const std::string&>());
+                }
+            }
+        }
     }
-    const std::unordered_set<std::string_view> away(hidden.begin(), hidden.end());
+    return Shown(away, columns);
+}
+
+std::vector<std::string> HiddenColumnsFile::Shown(
+    const std::unordered_set<std::string_view>& away, const std::vector<std::string>& columns)
+{
     std::vector<std::string> shown;
-    shown.reserve(all.size());
-    for (const std::string& column : all) {
-        if (!away.contains(column)) {
+    shown.reserve(columns.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(columns.size());
+    for (const std::string& column : columns) {
+        if (!away.contains(column) && seen.insert(column).second) {
             shown.push_back(column);
         }
     }
-    return shown.empty() ? all : shown;
+    return shown.empty() ? DistinctNames(columns) : shown;
 }
 
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace Tamsel {
@@ -31,6 +33,11 @@ public:
     // The columns not hidden, in column order, each name once; all of them when nothing or
     // everything is hidden: a table never offers no column.
     static std::vector<std::string> Visible(const std::vector<std::string>& hidden, const std::vector<std::string>& columns);
+    // The same for the table's names as the document holds them.
+    static std::vector<std::string> VisibleIn(const Json& document, const std::string& id, const std::vector<std::string>& columns);
+
+private:
+    static std::vector<std::string> Shown(const std::unordered_set<std::string_view>& away, const std::vector<std::string>& columns);
 };
 
 }

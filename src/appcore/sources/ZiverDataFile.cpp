@@ -134,12 +134,17 @@ std::optional<ZiverChoice> ZiverDataFile::Sources(const Json& root, const std::s
     if (record == nullptr) {
         return std::nullopt;
     }
-    const auto list = [record](const char* key) {
-        const auto found = record->find(key);
-        return Strings(found == record->end() ? nullptr : &*found);
+    return Read(*record);
+}
+
+ZiverChoice ZiverDataFile::Read(const Json& record)
+{
+    const auto list = [&record](const char* key) {
+        const auto found = record.find(key);
+        return Strings(found == record.end() ? nullptr : &*found);
     };
-    const auto main = record->find("main");
-    return ZiverChoice {.Main = main != record->end() && main->is_string() ? main->get<std::string>() : std::string(),
+    const auto main = record.find("main");
+    return ZiverChoice {.Main = main != record.end() && main->is_string() ? main->get<std::string>() : std::string(),
         .Extra = list("extra"),
         .Files = list("files"),
         .Codes = list("codes")};

@@ -55,6 +55,8 @@ public:
 
     // The label record of the document id; none when absent or no object.
     static std::optional<ZiverChoice> Sources(const Json& root, const std::string& id);
+    // A label record (an object) read.
+    static ZiverChoice Read(const Json& record);
     // The record rewritten: "codes", "legacyId" and "path" kept, extras without the main and
     // without repeats, files without repeats; `tabPath` fills a missing "path"; `today` marks it
     // used.

@@ -114,6 +114,9 @@ TEST(HiddenColumnsFile, NamesAreKeptDistinctAndATableNeverOffersNoColumn)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.hidden));
         EXPECT_EQ(HiddenColumnsFile::Visible(row.hidden, columns), row.visible);
+        Json stored = HiddenColumnsFile::Empty();
+        HiddenColumnsFile::SetHidden(stored, "t", row.hidden);
+        EXPECT_EQ(HiddenColumnsFile::VisibleIn(stored, "t", columns), row.visible);
     }
 
     EXPECT_EQ(ValidatorOutcome(HiddenColumnsFile::Validate, WithMember(document, "version", 2)), HiddenColumnsFile::UnknownVersion);
