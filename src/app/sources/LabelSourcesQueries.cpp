@@ -16,7 +16,7 @@ namespace Tamsel {
 
 namespace {
 
-const MarketplaceTitles& RequireTitles(const MarketplaceTitles* titles)
+const MarketplaceTitles& RequireMarketplaceTitles(const MarketplaceTitles* titles)
 {
     if (titles == nullptr) {
         // No shop source exists before the marketplace integrations are wired.
@@ -41,12 +41,12 @@ std::optional<std::string> LabelSources::OwnShopName(const std::string& sourceId
 
 std::string LabelSources::ShopName(const std::string& sourceId, const MarketInfo& market)
 {
-    return RequireTitles(connections_.Titles).ShopName(OwnShopName(sourceId), market);
+    return RequireMarketplaceTitles(connections_.Titles).ShopName(OwnShopName(sourceId), market);
 }
 
 std::string LabelSources::MarketTitle(const std::string& integrationKey)
 {
-    return RequireTitles(connections_.Titles).MarketTitle(integrationKey);
+    return RequireMarketplaceTitles(connections_.Titles).MarketTitle(integrationKey);
 }
 
 std::string LabelSources::SourceIcon(const Json& item)

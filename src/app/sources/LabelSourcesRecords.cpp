@@ -26,12 +26,12 @@ using Orvane::Core::Json;
 
 namespace {
 
-std::string ProfilePath(const ShellServices& services, const char* name)
+std::string SourceProfilePath(const ShellServices& services, const char* name)
 {
     return (std::filesystem::path(services.ProfileFolder()) / name).string();
 }
 
-bool SourceFileExists(const std::string& path)
+bool LabelFileExists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(path, error) || error;
@@ -60,7 +60,7 @@ LabelSources::LabelSources(ShellServices& services, Shell shell)
     : services_(services)
     , shell_(std::move(shell))
     , statusLinePanel_(std::make_unique<StatusLinePanel>(services))
-    , ziverData_(ProfilePath(services, ZiverDataFile::FileName),
+    , ziverData_(SourceProfilePath(services, ZiverDataFile::FileName),
           [this] {
               std::set<std::string> ids;
               for (const OpenLabel& label : shell_.OpenLabels()) {
@@ -68,10 +68,10 @@ LabelSources::LabelSources(ShellServices& services, Shell shell)
               }
               return ids;
           },
-          SourceFileExists)
-    , liveFile_(ProfilePath(services, LiveTablesFile::FileName), LiveTablesFile::ByteLimit, LiveTablesFile::Validate,
+          LabelFileExists)
+    , liveFile_(SourceProfilePath(services, LiveTablesFile::FileName), LiveTablesFile::ByteLimit, LiveTablesFile::Validate,
           LiveTablesFile::Empty())
-    , hiddenFile_(ProfilePath(services, HiddenColumnsFile::FileName), HiddenColumnsFile::ByteLimit, HiddenColumnsFile::Validate,
+    , hiddenFile_(SourceProfilePath(services, HiddenColumnsFile::FileName), HiddenColumnsFile::ByteLimit, HiddenColumnsFile::Validate,
           HiddenColumnsFile::Empty())
 {
 }

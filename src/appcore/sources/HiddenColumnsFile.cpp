@@ -13,7 +13,7 @@ using Orvane::Core::Json;
 
 namespace {
 
-std::vector<std::string> DistinctNames(const std::vector<std::string>& names)
+std::vector<std::string> DistinctColumnNames(const std::vector<std::string>& names)
 {
     std::vector<std::string> kept;
     std::unordered_set<std::string_view> seen;
@@ -83,7 +83,7 @@ void HiddenColumnsFile::SetHidden(Json& document, const std::string& id, const s
     if (!hidden.is_object()) {
         hidden = Json::object();
     }
-    const std::vector<std::string> distinct = DistinctNames(names);
+    const std::vector<std::string> distinct = DistinctColumnNames(names);
     if (distinct.empty()) {
         hidden.erase(id);
         return;
@@ -128,7 +128,7 @@ std::vector<std::string> HiddenColumnsFile::Shown(
             shown.push_back(column);
         }
     }
-    return shown.empty() ? DistinctNames(columns) : shown;
+    return shown.empty() ? DistinctColumnNames(columns) : shown;
 }
 
 }

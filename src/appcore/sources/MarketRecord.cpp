@@ -10,7 +10,7 @@ using Orvane::Core::Json;
 
 namespace {
 
-const Json* Member(const Json& record, const char* key)
+const Json* MarketMember(const Json& record, const char* key)
 {
     const auto found = record.find(key);
     return found == record.end() ? nullptr : &*found;
@@ -24,21 +24,21 @@ ShopChoice MarketRecord::ChoiceOf(const Json* record, const std::vector<std::str
     if (record == nullptr) {
         return choice;
     }
-    if (const Json* off = Member(*record, "off"); off != nullptr && off->is_array()) {
+    if (const Json* off = MarketMember(*record, "off"); off != nullptr && off->is_array()) {
         for (const Json& key : *off) {
             if (key.is_string()) {
                 choice.Off.insert(key.get<std::string>());
             }
         }
     }
-    if (const Json* barcodes = Member(*record, "barcodes"); barcodes != nullptr && barcodes->is_object()) {
+    if (const Json* barcodes = MarketMember(*record, "barcodes"); barcodes != nullptr && barcodes->is_object()) {
         for (const auto& [key, barcode] : barcodes->items()) {
             if (barcode.is_string()) {
                 choice.Barcodes.emplace(key, barcode.get<std::string>());
             }
         }
     }
-    const Json* variantKeys = Member(*record, "variantKeys");
+    const Json* variantKeys = MarketMember(*record, "variantKeys");
     choice.OldKeys = variantKeys == nullptr || variantKeys->is_null();
     return choice;
 }
@@ -47,13 +47,13 @@ MarketInfo MarketRecord::Info(const Json& record)
 {
     MarketInfo info;
     info.Service = record.at("service").get<std::string>();
-    info.Fields = ZiverDataFile::Strings(Member(record, "fields"));
+    info.Fields = ZiverDataFile::Strings(MarketMember(record, "fields"));
     if (const auto read = Orvane::Core::DateTimeText::Read(record.at("updated").get_ref<const std::string&>())) {
         const std::chrono::minutes offset = read->offset.value_or(std::chrono::minutes(0));
         info.Updated = TimeWithOffset {.Instant = read->wall - offset, .Offset = offset};
     }
     info.Choice = ChoiceOf(&record, info.Fields);
-    if (const Json* products = Member(record, "products"); products != nullptr && products->is_number_integer()
+    if (const Json* products = MarketMember(record, "products"); products != nullptr && products->is_number_integer()
         && products->get<std::int64_t>() >= 0) {
         info.Products = products->get<std::int64_t>();
     }
@@ -62,7 +62,7 @@ MarketInfo MarketRecord::Info(const Json& record)
 
 std::optional<std::string> MarketRecord::OwnName(const Json& record)
 {
-    const Json* name = Member(record, "name");
+    const Json* name = MarketMember(record, "name");
     if (name == nullptr || !name->is_string() || name->get_ref<const std::string&>().empty()) {
         return std::nullopt;
     }

@@ -13,7 +13,7 @@ namespace Tamsel {
 namespace {
 
 // The instant moved to its local wall-clock time, formatted as if that were UTC.
-std::string FormatLocal(SourceTimes::Instant instant, const char16_t* pattern)
+std::string FormatSourceTime(SourceTimes::Instant instant, const char16_t* pattern)
 {
     const std::chrono::sys_seconds local = instant + PrintClock::LocalOffset(instant);
     UErrorCode status = U_ZERO_ERROR;
@@ -29,12 +29,12 @@ std::string FormatLocal(SourceTimes::Instant instant, const char16_t* pattern)
     return utf8;
 }
 
-std::chrono::sys_days LocalDay(SourceTimes::Instant instant)
+std::chrono::sys_days SourceLocalDay(SourceTimes::Instant instant)
 {
     return std::chrono::floor<std::chrono::days>(instant + PrintClock::LocalOffset(instant));
 }
 
-SourceTimes::Instant Now()
+SourceTimes::Instant SourceClockNow()
 {
     return std::chrono::floor<std::chrono::seconds>(PrintClock::UtcNow());
 }
@@ -43,25 +43,25 @@ SourceTimes::Instant Now()
 
 std::string SourceTimes::Stamp(Instant instant)
 {
-    return FormatLocal(instant, u"dd.MM 'в'\u00A0HH:mm");
+    return FormatSourceTime(instant, u"dd.MM 'в'\u00A0HH:mm");
 }
 
 std::string SourceTimes::When(Instant instant)
 {
-    if (LocalDay(instant) == LocalDay(Now())) {
-        return FormatLocal(instant, u"'в' HH:mm");
+    if (SourceLocalDay(instant) == SourceLocalDay(SourceClockNow())) {
+        return FormatSourceTime(instant, u"'в' HH:mm");
     }
-    return FormatLocal(instant, u"dd.MM 'в' HH:mm");
+    return FormatSourceTime(instant, u"dd.MM 'в' HH:mm");
 }
 
 std::string SourceTimes::Shown(Instant instant)
 {
-    return FormatLocal(instant, u"dd.MM, HH:mm");
+    return FormatSourceTime(instant, u"dd.MM, HH:mm");
 }
 
 std::string SourceTimes::Today()
 {
-    return FormatLocal(Now(), u"yyyy-MM-dd");
+    return FormatSourceTime(SourceClockNow(), u"yyyy-MM-dd");
 }
 
 std::int64_t SourceTimes::NowMs()

@@ -13,21 +13,21 @@ using Orvane::Core::Json;
 
 namespace {
 
-bool HasStringArray(const Json& record, const char* key)
+bool RecordHasStrings(const Json& record, const char* key)
 {
     const auto found = record.find(key);
     return found != record.end() && found->is_array()
         && std::ranges::all_of(*found, [](const Json& item) { return item.is_string(); });
 }
 
-bool HasString(const Json& record, const char* key)
+bool RecordHasString(const Json& record, const char* key)
 {
     const auto found = record.find(key);
     return found != record.end() && found->is_string();
 }
 
 // Each member an object that passes the record's check.
-template <typename Check> void CheckRecords(const Json& root, const char* key, const Check& check)
+template <typename Check> void CheckZiverRecords(const Json& root, const char* key, const Check& check)
 {
     const auto records = root.find(key);
     if (records == root.end() || !records->is_object()) {
@@ -41,7 +41,7 @@ template <typename Check> void CheckRecords(const Json& root, const char* key, c
 }
 
 // First occurrence kept, order kept, and `without` left out.
-std::vector<std::string> Distinct(const std::vector<std::string>& items, const std::string* without = nullptr)
+std::vector<std::string> DistinctSourceIds(const std::vector<std::string>& items, const std::string* without = nullptr)
 {
     std::vector<std::string> kept;
     std::unordered_set<std::string> seen;
@@ -53,7 +53,7 @@ std::vector<std::string> Distinct(const std::vector<std::string>& items, const s
     return kept;
 }
 
-Json Array(const std::vector<std::string>& items)
+Json SourceIdArray(const std::vector<std::string>& items)
 {
     Json array = Json::array();
     for (const std::string& item : items) {
@@ -62,14 +62,14 @@ Json Array(const std::vector<std::string>& items)
     return array;
 }
 
-Json* Record(Json& root, const std::string& id)
+Json* LabelRecordOf(Json& root, const std::string& id)
 {
     Json& labels = root["labels"];
     const auto found = labels.find(id);
     return found != labels.end() && found->is_object() ? &*found : nullptr;
 }
 
-const Json* Record(const Json& root, const std::string& id)
+const Json* LabelRecordOf(const Json& root, const std::string& id)
 {
     const auto labels = root.find("labels");
     if (labels == root.end() || !labels->is_object()) {
@@ -79,7 +79,7 @@ const Json* Record(const Json& root, const std::string& id)
     return found != labels->end() && found->is_object() ? &*found : nullptr;
 }
 
-bool HasNonNull(const Json& record, const char* key)
+bool RecordHasValue(const Json& record, const char* key)
 {
     const auto found = record.find(key);
     return found != record.end() && !found->is_null();
@@ -101,9 +101,9 @@ void ZiverDataFile::Validate(const Json& root)
     if (version == root.end() || !version->is_number_integer() || version->get<std::int64_t>() != 1) {
         throw InvalidDataError(UnknownVersion);
     }
-    CheckRecords(root, "labels", [](const Json& record) { return HasString(record, "main") && HasStringArray(record, "codes"); });
-    CheckRecords(root, "markets", [](const Json& record) {
-        return HasString(record, "service") && HasString(record, "updated") && HasStringArray(record, "fields");
+    CheckZiverRecords(root, "labels", [](const Json& record) { return RecordHasString(record, "main") && RecordHasStrings(record, "codes"); });
+    CheckZiverRecords(root, "markets", [](const Json& record) {
+        return RecordHasString(record, "service") && RecordHasString(record, "updated") && RecordHasStrings(record, "fields");
     });
 }
 
@@ -130,7 +130,7 @@ std::vector<std::string> ZiverDataFile::Strings(const Json* node)
 
 std::optional<ZiverChoice> ZiverDataFile::Sources(const Json& root, const std::string& id)
 {
-    const Json* record = Record(root, id);
+    const Json* record = LabelRecordOf(root, id);
     if (record == nullptr) {
         return std::nullopt;
     }
@@ -153,17 +153,17 @@ ZiverChoice ZiverDataFile::Read(const Json& record)
 void ZiverDataFile::SetSources(Json& root, const std::string& id, const SourceSelection& sources,
     const std::optional<std::string>& tabPath, const std::string& today)
 {
-    const Json* old = Record(root, id);
+    const Json* old = LabelRecordOf(root, id);
     Json record = Json::object();
     record["main"] = sources.Main;
     const auto codes = old != nullptr ? old->find("codes") : Json::const_iterator();
-    record["codes"] = Array(old != nullptr && codes != old->end() ? Strings(&*codes) : std::vector<std::string>());
-    record["extra"] = Array(Distinct(sources.Extra, &sources.Main));
-    record["files"] = Array(Distinct(sources.Files));
-    if (old != nullptr && HasNonNull(*old, "legacyId")) {
+    record["codes"] = SourceIdArray(old != nullptr && codes != old->end() ? Strings(&*codes) : std::vector<std::string>());
+    record["extra"] = SourceIdArray(DistinctSourceIds(sources.Extra, &sources.Main));
+    record["files"] = SourceIdArray(DistinctSourceIds(sources.Files));
+    if (old != nullptr && RecordHasValue(*old, "legacyId")) {
         record["legacyId"] = (*old)["legacyId"];
     }
-    if (old != nullptr && HasString(*old, "path")) {
+    if (old != nullptr && RecordHasString(*old, "path")) {
         record["path"] = (*old)["path"];
     } else if (tabPath) {
         record["path"] = *tabPath;
@@ -199,7 +199,7 @@ SourceSelection ZiverDataFile::TemplateSources(const std::optional<ZiverChoice>&
 bool ZiverDataFile::CopyRecord(Json& root, const std::string& from, const std::string& to,
     const std::optional<std::string>& path, bool split, bool copy, const std::string& today)
 {
-    const Json* old = Record(root, from);
+    const Json* old = LabelRecordOf(root, from);
     if (old == nullptr && !split) {
         return false;
     }
@@ -228,8 +228,8 @@ bool ZiverDataFile::DiscardRecord(Json& root, const std::string& id)
 
 bool ZiverDataFile::RememberPath(Json& root, const std::string& id, const std::string& path)
 {
-    Json* record = Record(root, id);
-    if (record == nullptr || HasNonNull(*record, "path")) {
+    Json* record = LabelRecordOf(root, id);
+    if (record == nullptr || RecordHasValue(*record, "path")) {
         return false;
     }
     (*record)["path"] = path;
@@ -238,8 +238,8 @@ bool ZiverDataFile::RememberPath(Json& root, const std::string& id, const std::s
 
 bool ZiverDataFile::MarkOpened(Json& root, const std::string& id, const std::string& today)
 {
-    Json* record = Record(root, id);
-    if (record == nullptr || (HasString(*record, "opened") && (*record)["opened"] == today)) {
+    Json* record = LabelRecordOf(root, id);
+    if (record == nullptr || (RecordHasString(*record, "opened") && (*record)["opened"] == today)) {
         return false;
     }
     (*record)["opened"] = today;
@@ -254,7 +254,7 @@ std::optional<std::string> ZiverDataFile::SplitRecord(
         return std::nullopt;
     }
     for (const auto& [key, record] : labels->items()) {
-        if (record.is_object() && HasString(record, "legacyId") && record["legacyId"] == id && HasString(record, "path")
+        if (record.is_object() && RecordHasString(record, "legacyId") && record["legacyId"] == id && RecordHasString(record, "path")
             && samePath(record["path"].get<std::string>(), path)) {
             return key;
         }
@@ -264,8 +264,8 @@ std::optional<std::string> ZiverDataFile::SplitRecord(
 
 std::optional<std::string> ZiverDataFile::BoundPath(const Json& root, const std::string& id)
 {
-    const Json* record = Record(root, id);
-    if (record == nullptr || !HasString(*record, "path")) {
+    const Json* record = LabelRecordOf(root, id);
+    if (record == nullptr || !RecordHasString(*record, "path")) {
         return std::nullopt;
     }
     return (*record)["path"].get<std::string>();
@@ -291,8 +291,8 @@ std::size_t ZiverDataFile::FitUnderLimit(
         if (kept.contains(id)) {
             continue;
         }
-        const bool gone = record.is_object() && HasString(record, "path") && !fileExists(record["path"].get<std::string>());
-        const std::string opened = record.is_object() && HasString(record, "opened") ? record["opened"].get<std::string>() : "";
+        const bool gone = record.is_object() && RecordHasString(record, "path") && !fileExists(record["path"].get<std::string>());
+        const std::string opened = record.is_object() && RecordHasString(record, "opened") ? record["opened"].get<std::string>() : "";
         // "key":value and the comma between members.
         const std::size_t bytes = Orvane::Core::CompactTextSize(Json(id)) + 1 + Orvane::Core::CompactTextSize(record) + 1;
         candidates.push_back(Candidate {id, gone, opened, bytes});

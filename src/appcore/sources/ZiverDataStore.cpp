@@ -12,7 +12,7 @@ using Orvane::Core::Json;
 
 namespace {
 
-template <typename Index> void IndexRecords(const Json& root, const char* key, Index& index)
+template <typename Index> void IndexZiverRecords(const Json& root, const char* key, Index& index)
 {
     const auto records = root.find(key);
     if (records == root.end() || !records->is_object()) {
@@ -30,8 +30,8 @@ template <typename Index> void IndexRecords(const Json& root, const char* key, I
 
 ZiverDataSnapshot::ZiverDataSnapshot(std::shared_ptr<const Json> root) : root_(std::move(root))
 {
-    IndexRecords(*root_, "labels", labels_);
-    IndexRecords(*root_, "markets", marketRecords_);
+    IndexZiverRecords(*root_, "labels", labels_);
+    IndexZiverRecords(*root_, "markets", marketRecords_);
     for (const auto& [id, record] : marketRecords_) {
         markets_.emplace(id, std::make_shared<const MarketInfo>(MarketRecord::Info(*record)));
     }

@@ -16,17 +16,17 @@ namespace {
 using Orvane::Core::Json;
 using ProfileFileTests::ValidatorOutcome;
 
-Json ZiverRoot(const Json& labels, const Json& markets = Json::object())
+Json ZiverTestRoot(const Json& labels, const Json& markets = Json::object())
 {
     return Json {{"version", 1}, {"labels", labels}, {"markets", markets}};
 }
 
-Json LabelRecord(const std::string& main, const std::vector<std::string>& codes = {})
+Json ZiverTestRecord(const std::string& main, const std::vector<std::string>& codes = {})
 {
     return Json {{"main", main}, {"codes", codes}};
 }
 
-const std::string Today = "2026-12-20";
+const std::string RecordDay = "2026-12-20";
 
 TEST(ZiverDataFile, TheCheckRefusesUnknownVersionsAndRecordsWithoutTheirMembers)
 {
@@ -38,7 +38,7 @@ TEST(ZiverDataFile, TheCheckRefusesUnknownVersionsAndRecordsWithoutTheirMembers)
     };
     const Row rows[] = {
         {"empty content", ZiverDataFile::Empty(), "ok"},
-        {"a record without extra or files", ZiverRoot({{"doc", LabelRecord("A")}}, {{"s", market}}), "ok"},
+        {"a record without extra or files", ZiverTestRoot({{"doc", ZiverTestRecord("A")}}, {{"s", market}}), "ok"},
         {"an extra root key", ProfileFileTests::WithMember(ZiverDataFile::Empty(), "tables", Json::object()),
             ZiverDataFile::UnknownVersion},
         {"version 2", ProfileFileTests::WithMember(ZiverDataFile::Empty(), "version", 2), ZiverDataFile::UnknownVersion},
@@ -47,13 +47,13 @@ TEST(ZiverDataFile, TheCheckRefusesUnknownVersionsAndRecordsWithoutTheirMembers)
         {"version null", ProfileFileTests::WithMember(ZiverDataFile::Empty(), "version", nullptr), ZiverDataFile::UnknownVersion},
         {"version as text", ProfileFileTests::WithMember(ZiverDataFile::Empty(), "version", "1"), ZiverDataFile::UnknownVersion},
         {"labels missing", ProfileFileTests::WithMember(ZiverDataFile::Empty(), "labels", std::nullopt), ZiverDataFile::Damaged},
-        {"a record without codes", ZiverRoot({{"doc", Json {{"main", "A"}}}}), ZiverDataFile::Damaged},
-        {"a null main", ZiverRoot({{"doc", Json {{"main", nullptr}, {"codes", Json::array()}}}}), ZiverDataFile::Damaged},
-        {"a code that is a number", ZiverRoot({{"doc", Json {{"main", "A"}, {"codes", {1}}}}}), ZiverDataFile::Damaged},
-        {"a record that is an array", ZiverRoot({{"doc", Json::array()}}), ZiverDataFile::Damaged},
-        {"a market without fields", ZiverRoot(Json::object(), {{"s", ProfileFileTests::WithMember(market, "fields", std::nullopt)}}),
+        {"a record without codes", ZiverTestRoot({{"doc", Json {{"main", "A"}}}}), ZiverDataFile::Damaged},
+        {"a null main", ZiverTestRoot({{"doc", Json {{"main", nullptr}, {"codes", Json::array()}}}}), ZiverDataFile::Damaged},
+        {"a code that is a number", ZiverTestRoot({{"doc", Json {{"main", "A"}, {"codes", {1}}}}}), ZiverDataFile::Damaged},
+        {"a record that is an array", ZiverTestRoot({{"doc", Json::array()}}), ZiverDataFile::Damaged},
+        {"a market without fields", ZiverTestRoot(Json::object(), {{"s", ProfileFileTests::WithMember(market, "fields", std::nullopt)}}),
             ZiverDataFile::Damaged},
-        {"a market whose time is a number", ZiverRoot(Json::object(), {{"s", ProfileFileTests::WithMember(market, "updated", 5)}}),
+        {"a market whose time is a number", ZiverTestRoot(Json::object(), {{"s", ProfileFileTests::WithMember(market, "updated", 5)}}),
             ZiverDataFile::Damaged},
     };
     for (const Row& row : rows) {
@@ -64,17 +64,17 @@ TEST(ZiverDataFile, TheCheckRefusesUnknownVersionsAndRecordsWithoutTheirMembers)
 
 TEST(ZiverDataFile, SettingSourcesDropsRepeatsAndTheMainFromTheExtrasAndKeepsWhatItDoesNotSet)
 {
-    Json root = ZiverRoot({{"doc", Json {{"main", "X"}, {"codes", {"04600000000000"}}, {"legacyId", "old"}, {"path", "/a.ov"}}}});
-    ZiverDataFile::SetSources(root, "doc", {.Main = "A", .Extra = {"A", "B", "B"}, .Files = {"F", "F"}}, "/tab.ov", Today);
+    Json root = ZiverTestRoot({{"doc", Json {{"main", "X"}, {"codes", {"04600000000000"}}, {"legacyId", "old"}, {"path", "/a.ov"}}}});
+    ZiverDataFile::SetSources(root, "doc", {.Main = "A", .Extra = {"A", "B", "B"}, .Files = {"F", "F"}}, "/tab.ov", RecordDay);
     const Json expected = Json {{"main", "A"}, {"codes", {"04600000000000"}}, {"extra", {"B"}}, {"files", {"F"}},
-        {"legacyId", "old"}, {"path", "/a.ov"}, {"opened", Today}};
+        {"legacyId", "old"}, {"path", "/a.ov"}, {"opened", RecordDay}};
     EXPECT_EQ(root["labels"]["doc"].dump(), expected.dump());
 
     // A new record takes the open tab's file as its path; none stays without one.
-    ZiverDataFile::SetSources(root, "new", {.Main = "", .Extra = {}, .Files = {}}, "/tab.ov", Today);
+    ZiverDataFile::SetSources(root, "new", {.Main = "", .Extra = {}, .Files = {}}, "/tab.ov", RecordDay);
     EXPECT_EQ(root["labels"]["new"]["path"], "/tab.ov");
     EXPECT_EQ(root["labels"]["new"]["codes"], Json::array());
-    ZiverDataFile::SetSources(root, "loose", {.Main = "", .Extra = {}, .Files = {}}, std::nullopt, Today);
+    ZiverDataFile::SetSources(root, "loose", {.Main = "", .Extra = {}, .Files = {}}, std::nullopt, RecordDay);
     EXPECT_FALSE(root["labels"]["loose"].contains("path"));
     EXPECT_EQ(ValidatorOutcome(ZiverDataFile::Validate, root), "ok");
 
@@ -104,7 +104,7 @@ TEST(ZiverDataFile, TheFormerMainSourceBecomesAnExtraOne)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Json root = ZiverDataFile::Empty();
-        ZiverDataFile::SetSources(root, "doc", ZiverDataFile::MainSourceChange(row.choice, row.newMain, noDefaults), std::nullopt, Today);
+        ZiverDataFile::SetSources(root, "doc", ZiverDataFile::MainSourceChange(row.choice, row.newMain, noDefaults), std::nullopt, RecordDay);
         EXPECT_EQ(root["labels"]["doc"]["main"], row.newMain);
         EXPECT_EQ(ZiverDataFile::Strings(&root["labels"]["doc"]["extra"]), row.extrasStored);
         EXPECT_EQ(ZiverDataFile::Strings(&root["labels"]["doc"]["files"]), row.filesStored);
@@ -127,19 +127,19 @@ TEST(ZiverDataFile, CopiesSplitsAndDiscardsWriteOnlyWhatTheyNeed)
         {"no record, no split", false, false, true, "/new.ov", false, nullptr},
         {"no record, split", false, true, true, "/new.ov", true,
             Json {{"main", ""}, {"codes", Json::array()}, {"files", Json::array()}, {"extra", Json::array()}, {"legacyId", "doc"},
-                {"path", "/new.ov"}, {"opened", Today}}},
+                {"path", "/new.ov"}, {"opened", RecordDay}}},
         {"copied for a new name", true, false, true, "/new.ov", true,
-            Json {{"main", "A"}, {"codes", Json::array()}, {"extra", {"B"}}, {"path", "/new.ov"}, {"opened", Today}}},
+            Json {{"main", "A"}, {"codes", Json::array()}, {"extra", {"B"}}, {"path", "/new.ov"}, {"opened", RecordDay}}},
         {"copied for a duplicated tab", true, false, true, std::nullopt, true,
-            Json {{"main", "A"}, {"codes", Json::array()}, {"extra", {"B"}}, {"opened", Today}}},
+            Json {{"main", "A"}, {"codes", Json::array()}, {"extra", {"B"}}, {"opened", RecordDay}}},
         {"split without the sources", true, true, false, "/copy.ov", true,
             Json {{"main", ""}, {"codes", Json::array()}, {"files", Json::array()}, {"extra", Json::array()}, {"legacyId", "doc"},
-                {"path", "/copy.ov"}, {"opened", Today}}},
+                {"path", "/copy.ov"}, {"opened", RecordDay}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Json root = row.hasRecord ? ZiverRoot({{"doc", source}}) : ZiverDataFile::Empty();
-        EXPECT_EQ(ZiverDataFile::CopyRecord(root, "doc", "new", row.path, row.split, row.copy, Today), row.written);
+        Json root = row.hasRecord ? ZiverTestRoot({{"doc", source}}) : ZiverDataFile::Empty();
+        EXPECT_EQ(ZiverDataFile::CopyRecord(root, "doc", "new", row.path, row.split, row.copy, RecordDay), row.written);
         if (row.written) {
             EXPECT_EQ(root["labels"]["new"].dump(), row.record.dump());
             EXPECT_EQ(ValidatorOutcome(ZiverDataFile::Validate, root), "ok");
@@ -153,22 +153,22 @@ TEST(ZiverDataFile, CopiesSplitsAndDiscardsWriteOnlyWhatTheyNeed)
 
 TEST(ZiverDataFile, APathIsRememberedOnceAndASplitRecordIsFoundByItsOriginAndFile)
 {
-    Json root = ZiverRoot({{"doc", LabelRecord("A")}});
+    Json root = ZiverTestRoot({{"doc", ZiverTestRecord("A")}});
     EXPECT_FALSE(ZiverDataFile::RememberPath(root, "absent", "/a.ov"));
     EXPECT_TRUE(ZiverDataFile::RememberPath(root, "doc", "/a.ov"));
     EXPECT_FALSE(ZiverDataFile::RememberPath(root, "doc", "/b.ov"));
     EXPECT_EQ(ZiverDataFile::BoundPath(root, "doc"), "/a.ov");
 
-    ASSERT_TRUE(ZiverDataFile::CopyRecord(root, "doc", "copy-1", "/other.ov", true, true, Today));
-    ASSERT_TRUE(ZiverDataFile::CopyRecord(root, "doc", "copy-2", "/b.ov", true, false, Today));
+    ASSERT_TRUE(ZiverDataFile::CopyRecord(root, "doc", "copy-1", "/other.ov", true, true, RecordDay));
+    ASSERT_TRUE(ZiverDataFile::CopyRecord(root, "doc", "copy-2", "/b.ov", true, false, RecordDay));
     const auto same = [](const std::string& a, const std::string& b) { return a == b; };
     EXPECT_EQ(ZiverDataFile::SplitRecord(root, "doc", "/b.ov", same), "copy-2");
     EXPECT_EQ(ZiverDataFile::SplitRecord(root, "doc", "/a.ov", same), std::nullopt);
     EXPECT_EQ(ZiverDataFile::SplitRecord(root, "copy-2", "/b.ov", same), std::nullopt);
 
-    EXPECT_TRUE(ZiverDataFile::MarkOpened(root, "doc", Today));
-    EXPECT_FALSE(ZiverDataFile::MarkOpened(root, "doc", Today));
-    EXPECT_FALSE(ZiverDataFile::MarkOpened(root, "absent", Today));
+    EXPECT_TRUE(ZiverDataFile::MarkOpened(root, "doc", RecordDay));
+    EXPECT_FALSE(ZiverDataFile::MarkOpened(root, "doc", RecordDay));
+    EXPECT_FALSE(ZiverDataFile::MarkOpened(root, "absent", RecordDay));
 }
 
 // Years of labels: when the file would pass its cap, the records nobody needs make room.
@@ -177,7 +177,7 @@ TEST(ZiverDataFile, RecordsOfGoneFilesGoFirstThenTheLongestUnopenedNeverTheKeptO
     const std::string padding(200, 'x');
     Json labels = Json::object();
     const auto add = [&](const std::string& id, const std::string& path, const std::string& opened) {
-        Json record = LabelRecord(padding);
+        Json record = ZiverTestRecord(padding);
         record["path"] = path;
         if (!opened.empty()) {
             record["opened"] = opened;
@@ -190,7 +190,7 @@ TEST(ZiverDataFile, RecordsOfGoneFilesGoFirstThenTheLongestUnopenedNeverTheKeptO
     add("old", "/here/old.ov", "2020-05-05");
     add("never", "/here/never.ov", "");
     add("saved", "/here/saved.ov", "2026-12-20");
-    Json root = ZiverRoot(labels);
+    Json root = ZiverTestRoot(labels);
     const auto exists = [](const std::string& path) { return path.starts_with("/here/"); };
     const std::size_t full = Orvane::Core::CompactTextSize(root);
     const std::size_t record = full / 6;
