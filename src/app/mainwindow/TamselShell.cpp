@@ -45,6 +45,7 @@
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "mainwindow/tools/DrawingTools.h"
 #include "mainwindow/tools/ToolColumn.h"
+#include "sources/LabelSources.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -133,6 +134,20 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
+    sources_ = std::make_unique<LabelSources>(*this,
+        LabelSources::Shell {.OpenLabels =
+                                 [this] {
+                                     std::vector<LabelSources::OpenLabel> labels;
+                                     for (const TabRow::Workspace& tab : tabs_->All()) {
+                                         const auto& target = tab->Session->Target();
+                                         labels.push_back({tab->Session->DocumentID().value_or(""),
+                                             target ? std::optional<std::string>(target->Path()) : std::nullopt});
+                                     }
+                                     return labels;
+                                 },
+            .CurrentDocument = [this] { return author_.Document()->CurrentShared(); },
+            // No code file is loaded anywhere until the marking-code store comes.
+            .DefaultFiles = [](const Orvane::Core::Json&) { return std::vector<std::string>(); }});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,
         TabRow::Shell {.CanDiscard = [this] { return documents_->CanDiscard(); },
             .SaveDraft = [this] { return documents_->SaveDraft(); },
@@ -142,7 +157,10 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .FitLabel = [this] { navigation_->FitEditorDocument(); },
             .DropFit = [this] { navigation_->DropFit(); },
             .ScheduleRecovery = [this] { recovery_->Schedule(); },
-            .WriteRecovery = [this] { recovery_->WriteShown(); }});
+            .WriteRecovery = [this] { recovery_->WriteShown(); },
+            .CopySources = [this](const std::string& fromId, const std::string& newId) {
+                sources_->CopyZiverSources(fromId, newId, std::nullopt, false, true);
+            }});
     main->Add(&tabs_->Root(), DockSide::Top);
     main->Add(context_.Line("editor.tab.divider", false), DockSide::Top);
     tools_ = std::make_unique<ToolColumn>(*this, density_);
@@ -180,7 +198,20 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .RememberFileVersion = [this](const std::shared_ptr<DocumentSession>& session,
                                        const std::string& path) { history_->RememberFileVersion(session, path); },
             .SaveHistory = [this] { history_->KeepVersion(); },
-            .WriteRecovery = [this] { recovery_->WriteShown(); }});
+            .WriteRecovery = [this] { recovery_->WriteShown(); },
+            .CopySources = [this](const std::string& oldId, const std::string& newId,
+                               const std::string& path) { sources_->CopyZiverSources(oldId, newId, path, false, true); },
+            .DiscardCopiedSources = [this](const std::string& id) { sources_->DiscardCopySources(id); },
+            .RememberSourcePath = [this](const std::string& id, const std::string& path) { sources_->RememberSourcePath(id, path); },
+            .ResolveSources =
+                [this](std::shared_ptr<DocumentSession> session, std::string path) {
+                    return sources_->ResolveSharedSourceId(std::move(session), std::move(path),
+                        [this](std::string bound, std::string opened) {
+                            return sources_->ChooseCopySources(std::move(bound), std::move(opened));
+                        });
+                },
+            .RefreshOpenedSources =
+                [this] { ExceptionFence::Guard(context_, this, sources_->RefreshGoogleForZiver()); }});
     main->Add(status_->Build(), DockSide::Bottom);
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);

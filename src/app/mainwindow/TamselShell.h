@@ -44,6 +44,7 @@ class LabelDocuments;
 class LabelGuides;
 class LabelOutput;
 class LabelSection;
+class LabelSources;
 class LayersPanel;
 class ObjectMenu;
 class PaperCanvas;
@@ -108,6 +109,7 @@ public:
     EditorToolbar& Toolbar() const noexcept { return *toolbar_; }
     TabRow& Tabs() const noexcept { return *tabs_; }
     LabelDocuments& Documents() const noexcept { return *documents_; }
+    LabelSources& Sources() const noexcept { return *sources_; }
     LayersPanel& Layers() const noexcept { return *layersPanel_; }
     CanvasNavigation& Navigation() const noexcept { return *navigation_; }
     ToolColumn& Tools() const noexcept { return *tools_; }
@@ -210,6 +212,7 @@ private:
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;
+    std::unique_ptr<LabelSources> sources_;
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;
     std::unique_ptr<HomeStart> start_;

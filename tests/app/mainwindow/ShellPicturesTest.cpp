@@ -118,6 +118,8 @@ TEST_F(ShellPicturesTest, OnlyALabelFileIsTakenOutsideTheCanvas)
     const std::string other = files.Path("Кефир.ov");
     std::filesystem::copy_file(LabelCopy(), other);
     ASSERT_TRUE(DropAt(other, onTheLayers));
+    // A copy of the open label's file: which sources it takes is asked first.
+    Answer(*shell, "ziver-copy-sources", "empty");
     const auto& target = shell->Author().Document()->Target();
     ASSERT_TRUE(target);
     EXPECT_EQ(std::filesystem::path(target->Path()).filename(), "Кефир.ov") << "the dropped label opened";

@@ -51,6 +51,15 @@ public:
         std::function<void()> SaveHistory;
         // The recovery files written now, a failure shown.
         std::function<void()> WriteRecovery;
+        // The label's sources (see sources/): copied to the new id while a save under a new name
+        // publishes (a failure stops the save), taken back when that save failed, the file's path
+        // remembered after a save; a file opened whose id another file holds given its own record
+        // (false: the opening is abandoned); the opened label's Google tables read again.
+        std::function<void(const std::string& oldId, const std::string& newId, const std::string& path)> CopySources;
+        std::function<void(const std::string& id)> DiscardCopiedSources;
+        std::function<void(const std::string& id, const std::string& path)> RememberSourcePath;
+        std::function<QCoro::Task<bool>(std::shared_ptr<DocumentSession> session, std::string path)> ResolveSources;
+        std::function<void()> RefreshOpenedSources;
     };
 
     LabelDocuments(ShellServices& services, TabRow& tabs, InlineTyping& typing, InspectorDraft& inspector, Shell shell);

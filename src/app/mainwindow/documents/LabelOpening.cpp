@@ -6,6 +6,7 @@
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
+#include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
 #include "home/HomeWindow.h"
 #include "localization/R.h"
@@ -97,7 +98,25 @@ LabelDocuments::OpenedFile LabelDocuments::ReadForTab(const std::string& path)
 QCoro::Task<> LabelDocuments::ShowOpened(OpenedFile opened)
 {
     if (opened.Read) {
-        co_await tabs_.Add(std::move(opened.Read), std::move(opened.Path));
+        const std::weak_ptr<const bool> alive = alive_;
+        // Before the tab: a copied file may take an id of its own, or the opening may end here.
+        std::shared_ptr<DocumentSession> session = opened.Read->Session;
+        std::string path = opened.Path;
+        QCoro::Task<bool> resolving = shell_.ResolveSources(session, std::move(path));
+        bool resolved = false;
+        try {
+            resolved = co_await std::move(resolving);
+        } catch (...) {
+            session->Close();
+            throw;
+        }
+        if (alive.expired() || !resolved) {
+            opened.Read->Session->Close();
+            co_return;
+        }
+        if (co_await tabs_.Add(std::move(opened.Read), std::move(opened.Path))) {
+            shell_.RefreshOpenedSources();
+        }
     } else if (co_await tabs_.Switch(opened.Held)) {
         Remember(opened.Path);
         services_.ShowEditor();

@@ -11,6 +11,7 @@
 #include "documents/paths/Paths.h"
 #include "documents/publication/DocumentTarget.h"
 #include "documents/publication/FileChangedElsewhere.h"
+#include "documents/publication/PublicationException.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
 #include "localization/UiLanguage.h"
@@ -102,6 +103,21 @@ std::optional<FileChangedElsewhere> ChangedElsewhereCause(const std::exception_p
     return std::nullopt;
 }
 
+// A rename was tried and whether the new file is in place is not known.
+bool PublicationUncertain(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PublicationException& publication) {
+        return publication.State() == PublicationState::Uncertain;
+    } catch (...) {
+    }
+    return false;
+}
+
 }
 
 Json LabelDocuments::SaveDraft(std::unique_ptr<Scene>* scene)
@@ -162,6 +178,8 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
     // Keeping the file's version before it is overwritten failed: the save goes on and says so after.
     std::exception_ptr versionFailure;
     bool cancelled = false;
+    // The new id whose sources a save under a new name copied, until the save is known to stand.
+    std::optional<std::string> copiedSources;
     try {
         const std::shared_ptr<DocumentSession> session = author.Document();
         std::unique_ptr<Scene> scene;
@@ -231,8 +249,22 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
                 session->AcceptFileOnDisk();
             }
             const Paths::Selection selection(target, true);
-            const PublicationResult result = session->Save(selection, document, captured);
+            // Under a new name the label gets a new id: its sources go with it while the file is
+            // published, and come back out when the disk shows the new file did not land.
+            const std::string oldId = session->DocumentID().value_or("");
+            const auto copySources = [&](const std::string& newId) {
+                shell_.CopySources(oldId, newId, selection.Path());
+                copiedSources = newId;
+            };
+            const auto notLanded = [&](const std::string& newId) {
+                if (copiedSources == newId) {
+                    shell_.DiscardCopiedSources(newId);
+                    copiedSources.reset();
+                }
+            };
+            const PublicationResult result = session->Save(selection, document, captured, copySources, notLanded);
             written = selection.Path();
+            copiedSources.reset();
             // The typed text and values are in the saved document now.
             typing_.End(true);
             shell_.FillInspector();
@@ -243,6 +275,14 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
         }
     } catch (...) {
         failure = std::current_exception();
+    }
+    // A failed save takes the copied sources back, unless the new file may be in place after all.
+    if (copiedSources && !PublicationUncertain(failure)) {
+        try {
+            shell_.DiscardCopiedSources(*copiedSources);
+        } catch (...) {
+            // The save's own failure is the one shown; a record left over harms nothing.
+        }
     }
     if (alive.expired()) {
         co_return false;
@@ -259,6 +299,11 @@ QCoro::Task<bool> LabelDocuments::Save(bool saveAs, bool reported, std::optional
             }
         };
         record([this] { shell_.SaveHistory(); });
+        record([this, &written] {
+            if (const std::optional<std::string> id = services_.Author().Document()->DocumentID()) {
+                shell_.RememberSourcePath(*id, *written);
+            }
+        });
         record([this, &written] { Remember(*written); });
         if (recordsFailure) {
             try {

@@ -248,7 +248,9 @@ QCoro::Task<> TabRow::Duplicate()
     if (!document) {
         co_return;
     }
-    co_await AddDocument(DocumentDuplicate(*document), std::nullopt, false);
+    Json duplicate = DocumentDuplicate(*document);
+    shell_.CopySources(document->value("id", std::string()), duplicate.value("id", std::string()));
+    co_await AddDocument(std::move(duplicate), std::nullopt, false);
 }
 
 Json TabRow::Snapshot(const Workspace& tab)

@@ -57,6 +57,8 @@ public:
         // The recovery files follow the tabs: soon, or now for a closed tab (its failure shown).
         std::function<void()> ScheduleRecovery;
         std::function<void()> WriteRecovery;
+        // The label's sources copied to a duplicate's new id; a failure stops the duplicate.
+        std::function<void(const std::string& fromId, const std::string& newId)> CopySources;
     };
 
     // Builds the strip, which it does not place.
