@@ -2,12 +2,9 @@
 // and printed as the CSV reader reads it, and a refusal printed as the user would see it.
 #include "support/HttpsStandIn.h"
 #include "support/SpawnedProgram.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -15,15 +12,10 @@ namespace {
 // What table_read printed for the link, after it ended with the exit code.
 std::string TableReadOutput(const HttpsStandIn& server, const std::string& link, int exitCode)
 {
-    TempFolder folder;
-    const std::string output = folder.Path("out.txt");
-    TestSupport::SpawnedProgram program({std::string(ZQ_BIN_DIR) + "/table_read", link, "--stand-in",
-                                            std::to_string(server.Port()) + ":" + server.AuthorityFile()},
-        {}, output);
-    EXPECT_EQ(program.WaitFor(std::chrono::seconds(20)), exitCode);
-    std::stringstream printed;
-    printed << std::ifstream(output).rdbuf();
-    return printed.str();
+    const TestSupport::ProgramRun run = TestSupport::RunToEnd({std::string(ZQ_BIN_DIR) + "/table_read", link,
+        "--stand-in", std::to_string(server.Port()) + ":" + server.AuthorityFile()}, std::chrono::seconds(20));
+    EXPECT_EQ(run.Status, exitCode);
+    return run.Output;
 }
 
 TEST(GoogleSheetsTableRead, TheDownloadCommandPrintsTheSheetOrTheRefusal)

@@ -1,13 +1,10 @@
 // The batch replay run as a person would: a fixture label and a CSV file become the prepared labels,
 // each finished document passing the program's document check.
 #include "support/SpawnedProgram.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,18 +19,11 @@ struct ReplayOutcome {
 
 ReplayOutcome Replay(const std::vector<std::string>& options)
 {
-    TempFolder folder;
-    const std::string output = folder.Path("out.txt");
     std::vector<std::string> arguments {
         std::string(ZQ_BIN_DIR) + "/batch_replay", BatchFixtureFolder + "label.ov", BatchFixtureFolder + "goods.csv"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    TestSupport::SpawnedProgram program(arguments, {}, output);
-    ReplayOutcome outcome;
-    outcome.exitCode = program.WaitFor(std::chrono::seconds(20)).value_or(-1);
-    std::stringstream printed;
-    printed << std::ifstream(output).rdbuf();
-    outcome.printed = printed.str();
-    return outcome;
+    const TestSupport::ProgramRun run = TestSupport::RunToEnd(arguments, std::chrono::seconds(20));
+    return {.exitCode = run.Status.value_or(-1), .printed = run.Output};
 }
 
 const std::vector<std::string> BoundGoods

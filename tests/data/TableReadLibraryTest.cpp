@@ -8,21 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 TEST(TableReadLibrary, PutsListsDescribesReadsBackAndRemovesAFilesTable)
 {
     LibraryProfile profile;
     const std::string csv = profile.Write("товары.csv", "Артикул;Штрихкод\nA-1;4607001234567\nA-2;4607001234574\n");
-    const std::string output = profile.Path("out.txt");
     // The program inherits the test's data root.
-    TestSupport::SpawnedProgram program(
-        {std::string(ZQ_BIN_DIR) + "/table_read", csv, "--library", profile.Path()}, {}, output);
-    ASSERT_EQ(program.WaitFor(std::chrono::seconds(20)), 0);
-    std::stringstream printed;
-    printed << std::ifstream(output).rdbuf();
-    EXPECT_EQ(printed.str(),
+    const TestSupport::ProgramRun run = TestSupport::RunToEnd(
+        {std::string(ZQ_BIN_DIR) + "/table_read", csv, "--library", profile.Path()}, std::chrono::seconds(20));
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output,
         "Столбцы (2): Артикул | Штрихкод\n"
         "Строк: 2; формул без значения: 0; ячеек с ошибкой: 0\n"
         "  [2] A-1 | 4607001234567\n"

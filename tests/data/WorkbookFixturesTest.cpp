@@ -6,12 +6,9 @@
 #include "data/TableReader.h"
 #include "support/Failures.h"
 #include "support/SpawnedProgram.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 using Tamsel::InvalidDataError;
 using Tamsel::Paths;
@@ -90,14 +87,11 @@ TEST(WorkbookFixtures, OpenpyxlWorkbookShowsTheSameWithItsFormulasEmpty)
 
 TEST(WorkbookFixtures, TableReadPrintsTheSheetsAndTheTable)
 {
-    TempFolder folder;
-    const std::string output = folder.Path("out.txt");
-    TestSupport::SpawnedProgram program(
-        {std::string(ZQ_BIN_DIR) + "/table_read", Fixtures + "libreoffice-goods.xlsx", "--rows", "1"}, {}, output);
-    ASSERT_EQ(program.WaitFor(std::chrono::seconds(20)), 0);
-    std::stringstream printed;
-    printed << std::ifstream(output).rdbuf();
-    EXPECT_EQ(printed.str(),
+    const TestSupport::ProgramRun run = TestSupport::RunToEnd(
+        {std::string(ZQ_BIN_DIR) + "/table_read", Fixtures + "libreoffice-goods.xlsx", "--rows", "1"},
+        std::chrono::seconds(20));
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output,
         "Листы:\n"
         "  Товары (xl/worksheets/sheet1.xml)\n"
         "  Итоги (xl/worksheets/sheet2.xml)\n"

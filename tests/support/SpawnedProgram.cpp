@@ -4,6 +4,8 @@
 #include "platform/ProgramEnvironment.h"
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -86,6 +88,26 @@ std::optional<int> SpawnedProgram::WaitFor(std::chrono::milliseconds limit)
         }
     }
     return outcome_;
+}
+
+ProgramRun RunToEnd(const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
+{
+    std::string output = (std::filesystem::temp_directory_path() / "zq-run-XXXXXX").string();
+    const int descriptor = ::mkstemp(output.data());
+    if (descriptor < 0) {
+        throw std::runtime_error("no file for the program's output: " + std::string(std::strerror(errno)));
+    }
+    ::close(descriptor);
+    ProgramRun run;
+    {
+        SpawnedProgram program(arguments, {}, output);
+        run.Status = program.WaitFor(limit);
+    }
+    std::stringstream printed;
+    printed << std::ifstream(output).rdbuf();
+    run.Output = printed.str();
+    std::filesystem::remove(output);
+    return run;
 }
 
 bool OnPath(const std::string& program)

@@ -40,6 +40,16 @@ private:
 // Whether an executable of the name lies in a folder of PATH.
 bool OnPath(const std::string& program);
 
+struct ProgramRun {
+    // As WaitFor gives it: none when the program still ran at the limit (it is then ended).
+    std::optional<int> Status;
+    // What it wrote to its output and errors.
+    std::string Output;
+};
+
+// Runs a program of the tests to its end within the limit, with the test's environment.
+ProgramRun RunToEnd(const std::vector<std::string>& arguments, std::chrono::milliseconds limit);
+
 // The first line a server started with `kept` writes to the read end of that pipe once it listens,
 // without its line break; std::runtime_error `failure` when none comes within the limit or the
 // pipe closes first.

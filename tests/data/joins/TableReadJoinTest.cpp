@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 TEST(TableReadJoin, PrintsTheJoinedTableWithItsConflictsAndWithheldCells)
@@ -20,13 +19,10 @@ TEST(TableReadJoin, PrintsTheJoinedTableWithItsConflictsAndWithheldCells)
     const std::string catalogue = write("catalogue.csv",
         "АРТИКУЛ,размер,ШТРИХКОД\nA-1,M,4600000000017\nA-1,L,4600000000024\nB-2,S,4600000000017\n");
     const std::string prices = write("prices.csv", "артикул;цена\nA-1;100\nb-2;200\nC-3;300\nc-3;310\n");
-    const std::string output = folder.Path("out.txt");
-    TestSupport::SpawnedProgram program(
-        {std::string(ZQ_BIN_DIR) + "/table_read", "--join", goods, catalogue, prices}, {}, output);
-    ASSERT_EQ(program.WaitFor(std::chrono::seconds(20)), 0);
-    std::stringstream printed;
-    printed << std::ifstream(output).rdbuf();
-    EXPECT_EQ(printed.str(),
+    const TestSupport::ProgramRun run = TestSupport::RunToEnd(
+        {std::string(ZQ_BIN_DIR) + "/table_read", "--join", goods, catalogue, prices}, std::chrono::seconds(20));
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output,
         "Столбцы (8): Артикул | Размер | Штрихкод | АРТИКУЛ | размер | ШТРИХКОД | артикул | цена\n"
         "Строк: 4\n"
         "  [2] A-1 | M |  | A-1 | M |  | A-1 | 100\n"

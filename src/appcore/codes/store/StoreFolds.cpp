@@ -86,8 +86,10 @@ void HonestCodeStore::ApplyLegacySources(Data& content) const
         throw InvalidDataError("Журнал заказов кодов не читается");
     }
     const auto products = IndexProducts(content);
+    // The map points into the journal's own orders, which outlive it.
+    static const std::vector<HonestOrders::Order> noOrders;
     std::unordered_map<std::string, std::vector<const HonestOrders::Order*>> orders;
-    for (const auto& order : journal.Orders.value_or(std::vector<HonestOrders::Order> {})) {
+    for (const auto& order : journal.Orders ? *journal.Orders : noOrders) {
         orders[OrderBaseName(order.File)].push_back(&order);
     }
     std::unordered_map<std::string, std::string> firstInn;
