@@ -46,14 +46,16 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
         const RowMatch match = MatchRow(plan.Joins, extra.Table.Rows()[i], variant);
         for (PriceJoin* join : barcodeJoins) {
             for (const TableData::Row* claimed : ClaimedRows(*join, match)) {
-                for (const Variant& product : join->Columns().Claims(*claimed)) {
-                    ClaimSet* set = setFor(product.Barcode);
+                const auto index = static_cast<std::int32_t>(claimed - join->Table.Rows().data());
+                for (std::int32_t column : join->Columns().BarcodeColumns) {
+                    std::string barcode = JoinValue(claimed, column, true);
+                    ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
                     if (set == nullptr) {
                         continue;
                     }
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
-                    Variant filled = Fill(match.Merged, product);
-                    filled.Barcode = product.Barcode;
+                    Variant filled = Fill(match.Merged, join->RowVariant(index));
+                    filled.Barcode = std::move(barcode);
                     set->Add({.Product = std::move(filled), .Source = join->Title, .OrderRow = -1});
                 }
             }
