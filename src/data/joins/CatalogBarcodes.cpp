@@ -1,6 +1,7 @@
 // The barcodes that the extra tables ascribe to products among themselves.
 #include "data/joins/CatalogBarcodes.h"
 
+#include "data/joins/JoinValue.h"
 #include "data/joins/MatchRow.h"
 #include "data/joins/PlanJoins.h"
 #include "data/joins/VariantColumns.h"
@@ -10,17 +11,6 @@
 namespace Tamsel::Joins {
 namespace {
 
-using Wanted = std::function<bool(const std::string&)>;
-
-void Claim(CatalogueClaims& claims, const Wanted& wanted, Variant variant, const std::string& source)
-{
-    if (variant.Barcode.empty() || (wanted && !wanted(variant.Barcode))) {
-        return;
-    }
-    std::string barcode = variant.Barcode;
-    claims[std::move(barcode)].Add({.Product = std::move(variant), .Source = source, .OrderRow = -1});
-}
-
 bool DescribesProducts(const VariantColumns& columns)
 {
     return columns.SkuColumn >= 0 || !columns.CardColumns.empty() || columns.NameColumn >= 0
@@ -28,7 +18,7 @@ bool DescribesProducts(const VariantColumns& columns)
 }
 
 // The barcodes that reach this table's rows without a barcode through its joins with the others.
-void ClaimThroughJoins(CatalogueClaims& claims, const Wanted& wanted, const ExtraTable& extra, TableLookup& lookup,
+void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, TableLookup& lookup,
     const std::vector<ExtraTable>& extras, TableLookups& lookups)
 {
     std::vector<ExtraTable> others;
@@ -56,11 +46,17 @@ void ClaimThroughJoins(CatalogueClaims& claims, const Wanted& wanted, const Extr
         const RowMatch match = MatchRow(plan.Joins, extra.Table.Rows()[i], variant);
         for (PriceJoin* join : barcodeJoins) {
             for (const TableData::Row* claimed : ClaimedRows(*join, match)) {
-                for (const Variant& product : join->Columns().Claims(*claimed)) {
+                const auto index = static_cast<std::int32_t>(claimed - join->Table.Rows().data());
+                for (std::int32_t column : join->Columns().BarcodeColumns) {
+                    std::string barcode = JoinValue(claimed, column, true);
+                    ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
+                    if (set == nullptr) {
+                        continue;
+                    }
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
-                    Variant filled = Fill(match.Merged, product);
-                    filled.Barcode = product.Barcode;
-                    Claim(claims, wanted, std::move(filled), join->Title);
+                    Variant filled = Fill(match.Merged, join->RowVariant(index));
+                    filled.Barcode = std::move(barcode);
+                    set->Add({.Product = std::move(filled), .Source = join->Title, .OrderRow = -1});
                 }
             }
         }
@@ -69,10 +65,32 @@ void ClaimThroughJoins(CatalogueClaims& claims, const Wanted& wanted, const Extr
 
 }
 
-CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* shared, const Wanted& wanted)
+void CollectCatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups& lookups, const ClaimSetFor& setFor)
+{
+    for (const ExtraTable& extra : extras) {
+        TableLookup& lookup = *lookups.For(extra.Table);
+        for (std::size_t i = 0; i < extra.Table.Rows().size(); ++i) {
+            for (std::int32_t column : lookup.Columns().BarcodeColumns) {
+                std::string barcode = JoinValue(&extra.Table.Rows()[i], column, true);
+                // The set is asked for first: the row's variant is copied only for a barcode that is kept.
+                ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
+                if (set != nullptr) {
+                    Variant product = lookup.RowVariant(static_cast<std::int32_t>(i));
+                    product.Barcode = std::move(barcode);
+                    set->Add({.Product = std::move(product), .Source = extra.Title, .OrderRow = -1});
+                }
+            }
+        }
+        if (DescribesProducts(lookup.Columns())) {
+            ClaimThroughJoins(setFor, extra, lookup, extras, lookups);
+        }
+    }
+}
+
+CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* shared,
+    const std::function<bool(const std::string&)>& wanted)
 {
     TableLookups own;
-    TableLookups& lookups = shared != nullptr ? *shared : own;
     CatalogueClaims claims;
     std::size_t rows = 0;
     for (const ExtraTable& extra : extras) {
@@ -81,17 +99,9 @@ CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLook
     if (!wanted) {
         claims.reserve(rows);
     }
-    for (const ExtraTable& extra : extras) {
-        TableLookup& lookup = *lookups.For(extra.Table);
-        for (std::size_t i = 0; i < extra.Table.Rows().size(); ++i) {
-            for (Variant& product : lookup.Claims(static_cast<std::int32_t>(i))) {
-                Claim(claims, wanted, std::move(product), extra.Title);
-            }
-        }
-        if (DescribesProducts(lookup.Columns())) {
-            ClaimThroughJoins(claims, wanted, extra, lookup, extras, lookups);
-        }
-    }
+    CollectCatalogBarcodes(extras, shared != nullptr ? *shared : own, [&](const std::string& barcode) -> ClaimSet* {
+        return !wanted || wanted(barcode) ? &claims[barcode] : nullptr;
+    });
     return claims;
 }
 

@@ -19,6 +19,12 @@ using CatalogueClaims = std::unordered_map<std::string, ClaimSet>;
 // table through its join with another.
 // The tables' lookups are shared through `lookups` when it is given; with `wanted`, only the claims
 // on barcodes it accepts are kept (a join asks only about the barcodes its rows claim).
+// The set of claims on a barcode, or null where its claims are not wanted.
+using ClaimSetFor = std::function<ClaimSet*(const std::string&)>;
+
+// CatalogBarcodes' claims, each added to the set `setFor` gives for its barcode.
+void CollectCatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups& lookups, const ClaimSetFor& setFor);
+
 CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups* lookups = nullptr,
     const std::function<bool(const std::string&)>& wanted = nullptr);
 

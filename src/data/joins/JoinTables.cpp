@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -134,7 +135,7 @@ TableData::Row ResultRow(const ColumnPlan& shown, const std::vector<ColumnRole>&
 }
 
 // Rows whose barcode stands for different variants get the message, their barcode cells withheld.
-void WithholdDisputedBarcodes(const RowClaims& claims, const CatalogueClaims& catalogue, const TableData& main,
+void WithholdDisputedBarcodes(const RowClaims& claims, const std::vector<ClaimSet>& catalogue, const TableData& main,
     const std::vector<std::int32_t>& barcodeColumns, std::vector<TableData::Row>& rows, Findings& findings)
 {
     std::vector<BarcodeClaim> rowClaims;
@@ -146,10 +147,8 @@ void WithholdDisputedBarcodes(const RowClaims& claims, const CatalogueClaims& ca
         for (const BarcodeClaim& claim : rowClaims) {
             examined.push_back(&claim);
         }
-        if (const auto fromCatalogue = catalogue.find(barcode); fromCatalogue != catalogue.end()) {
-            for (const BarcodeClaim& claim : fromCatalogue->second.Claims()) {
-                examined.push_back(&claim);
-            }
+        for (const BarcodeClaim& claim : catalogue[index].Claims()) {
+            examined.push_back(&claim);
         }
         const std::optional<ClaimConflict> conflict = ConflictingClaims(examined);
         if (!conflict) {
@@ -229,8 +228,12 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         rows->push_back(ResultRow(plan.Shown, roles, match));
     }
     // The extra tables' own claims count only on barcodes the rows claim.
-    const CatalogueClaims catalogue = CatalogBarcodes(
-        extras, &lookups, [&](const std::string& barcode) { return claims.Claimed(barcode); });
+    // Kept by the rows' own barcode order rather than in a map of their own.
+    std::vector<ClaimSet> catalogue(claims.BarcodeCount());
+    CollectCatalogBarcodes(extras, lookups, [&](const std::string& barcode) -> ClaimSet* {
+        const std::optional<std::size_t> index = claims.IndexOf(barcode);
+        return index ? &catalogue[*index] : nullptr;
+    });
     WithholdDisputedBarcodes(claims, catalogue, main, barcodeColumns, *rows, findings);
 
     const bool mainOnly = std::all_of(plan.Shown.Entries().begin(), plan.Shown.Entries().end(),

@@ -17,12 +17,16 @@ void RowClaims::Register(const std::string& barcode, const std::string& source, 
     if (barcode.empty()) {
         return;
     }
-    const auto [found, added] = indexOf_.try_emplace(barcode, barcodes_.size());
-    if (added) {
-        barcodes_.push_back(barcode);
-        ends_.emplace_back(-1, -1);
+    // A row registers its barcode again through the join that gave it: that needs no look-up.
+    if (lastIndex_ >= barcodes_.size() || barcodes_[lastIndex_] != barcode) {
+        const auto [found, added] = indexOf_.try_emplace(barcode, barcodes_.size());
+        if (added) {
+            barcodes_.push_back(barcode);
+            ends_.emplace_back(-1, -1);
+        }
+        lastIndex_ = found->second;
     }
-    auto& [first, last] = ends_[found->second];
+    auto& [first, last] = ends_[lastIndex_];
     if (last >= 0 && entries_[static_cast<std::size_t>(last)].Row == row) {
         entries_[static_cast<std::size_t>(last)].Source = &source;
         return;

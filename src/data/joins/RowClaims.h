@@ -23,7 +23,12 @@ public:
     // Nothing for an empty barcode. The source must outlive the claims.
     void Register(const std::string& barcode, const std::string& source, std::int32_t row);
 
-    bool Claimed(const std::string& barcode) const { return indexOf_.contains(barcode); }
+    // The barcode's place among Barcode(0 ... BarcodeCount() - 1); none when no row claims it.
+    std::optional<std::size_t> IndexOf(const std::string& barcode) const
+    {
+        const auto found = indexOf_.find(barcode);
+        return found == indexOf_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    }
     std::size_t BarcodeCount() const noexcept { return barcodes_.size(); }
     const std::string& Barcode(std::size_t index) const { return barcodes_[index]; }
     // The claims on the barcode in row order, written into `claims` (its storage reused).
@@ -41,6 +46,8 @@ private:
     std::vector<std::pair<std::int32_t, std::int32_t>> ends_;
     std::unordered_map<std::string, std::size_t> indexOf_;
     std::vector<Entry> entries_;
+    // The barcode registered last.
+    std::size_t lastIndex_ = SIZE_MAX;
 };
 
 }

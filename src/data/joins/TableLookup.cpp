@@ -31,20 +31,6 @@ const Variant& TableLookup::RowVariant(std::int32_t index)
     return *read;
 }
 
-std::vector<Variant> TableLookup::Claims(std::int32_t index)
-{
-    std::vector<Variant> claims;
-    const TableData::Row& row = columns_.Table().Rows()[static_cast<std::size_t>(index)];
-    for (std::int32_t column : columns_.BarcodeColumns) {
-        std::string barcode = JoinValue(&row, column, true);
-        if (!barcode.empty()) {
-            Variant& claim = claims.emplace_back(RowVariant(index));
-            claim.Barcode = std::move(barcode);
-        }
-    }
-    return claims;
-}
-
 std::string TableLookup::GroupKey(const std::string& key, const std::string* supplier)
 {
     return supplier != nullptr ? std::to_string(key.size()) + ':' + key + *supplier : key;
@@ -61,6 +47,14 @@ const TableLookup::Groups& TableLookup::GroupsFor(std::int32_t column, bool uses
     const bool raw = columns_.IsBarcodeColumn(column);
     const std::vector<TableData::Row>& rows = columns_.Table().Rows();
     groups.reserve(rows.size());
+    // Every row's variant is read here in table order, while the rows are walked anyway: read later
+    // in the order of the looked-up keys, they would be read from all over memory.
+    if (rowVariants_.empty()) {
+        rowVariants_.reserve(rows.size());
+        for (const TableData::Row& row : rows) {
+            rowVariants_.emplace_back(columns_.Read(row));
+        }
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string key = JoinValue(&rows[i], column, raw);
         // An empty key is never looked up.

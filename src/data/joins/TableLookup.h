@@ -27,8 +27,6 @@ public:
     const std::vector<std::int32_t>& Rows(std::int32_t column, const std::string& key, const std::string* supplier);
     // Columns().Read of the row.
     const Variant& RowVariant(std::int32_t index);
-    // Columns().Claims of the row, from its read variant.
-    std::vector<Variant> Claims(std::int32_t index);
 
 private:
     // The key, or with a supplier the key's length, ":", the key and the supplier, so no two pairs meet.

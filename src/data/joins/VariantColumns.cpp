@@ -97,22 +97,4 @@ Variant VariantColumns::ReadAt(const TableData::Row& row, std::int32_t column) c
     return variant;
 }
 
-std::vector<Variant> VariantColumns::Claims(const TableData::Row& row) const
-{
-    std::vector<Variant> claims;
-    if (BarcodeColumns.empty()) {
-        return claims;
-    }
-    const Variant read = Read(row);
-    for (std::int32_t column : BarcodeColumns) {
-        std::string barcode = JoinValue(&row, column, true);
-        if (!barcode.empty()) {
-            Variant claim = read;
-            claim.Barcode = std::move(barcode);
-            claims.push_back(std::move(claim));
-        }
-    }
-    return claims;
-}
-
 }

@@ -36,8 +36,6 @@ public:
     std::optional<std::string> Marketplace(const TableData::Row& row) const;
     // Read, with the barcode taken from `column` when that is a barcode column.
     Variant ReadAt(const TableData::Row& row, std::int32_t column) const;
-    // One variant per barcode column whose cell is not blank, carrying that barcode.
-    std::vector<Variant> Claims(const TableData::Row& row) const;
 
 private:
     TableData table_;
