@@ -61,7 +61,7 @@ TableData LabelTable(std::vector<std::string> columns, std::vector<TableData::Ro
     return TableData(std::move(fields));
 }
 
-ZiverChoice Choice(std::string main, std::vector<std::string> extra = {})
+ZiverChoice LabelChoice(std::string main, std::vector<std::string> extra = {})
 {
     return ZiverChoice {.Main = std::move(main), .Extra = std::move(extra), .Files = {}, .Codes = {}};
 }
@@ -89,7 +89,7 @@ LabelTables::DocumentPtr BoundLabel()
     return std::make_shared<const Json>(std::move(document));
 }
 
-std::string Slot(const Json& document, std::size_t element, const char* slot)
+std::string LabelSlot(const Json& document, std::size_t element, const char* slot)
 {
     return document["elements"][element][slot].get<std::string>();
 }
@@ -122,9 +122,9 @@ TEST_F(LabelTablesTest, TheChosenSourceIsTheLabelsMainTableWhileTheLibraryHasIt)
     const Json goods = library.Put(LabelTable({"Артикул"}, {{"A-1"}}), "/tmp/goods.csv", "Товары");
     const std::vector<Json> entries = tables.Library();
     ASSERT_EQ(entries.size(), 1U);
-    records.records["no-main"] = Choice("");
-    records.records["removed"] = Choice("gone");
-    records.records["chosen"] = Choice(Id(goods));
+    records.records["no-main"] = LabelChoice("");
+    records.records["removed"] = LabelChoice("gone");
+    records.records["chosen"] = LabelChoice(Id(goods));
     const struct {
         std::optional<std::string> label;
         std::vector<Json> entries;
@@ -152,7 +152,7 @@ TEST_F(LabelTablesTest, ExtrasJoinOnlyOntoTheLabelsMainTableAndTheirColumnsRemem
 {
     const Json goods = library.Put(LabelTable({"Артикул", "Размер"}, {{"A-1", "M"}, {"A-2", "L"}}), "/tmp/goods.csv", "Товары");
     const Json prices = library.Put(LabelTable({"Артикул", "Цена"}, {{"A-2", "200"}, {"A-1", "100"}}), "/tmp/p.csv", "Цены");
-    records.records["label"] = Choice(Id(goods), {Id(prices), "gone"});
+    records.records["label"] = LabelChoice(Id(goods), {Id(prices), "gone"});
     const Json label = LabelDocument("label");
 
     const std::optional<TableData> joined = tables.ReadTable(goods, &label);
@@ -179,7 +179,7 @@ TEST_F(LabelTablesTest, ExtrasJoinOnlyOntoTheLabelsMainTableAndTheirColumnsRemem
 TEST_F(LabelTablesTest, TheSameTableComesBackUntilAColumnIsHiddenOrTheSourcesChange)
 {
     const Json goods = library.Put(LabelTable({"Артикул", "Размер"}, {{"A-1", "M"}}), "/tmp/goods.csv", "Товары");
-    records.records["label"] = Choice(Id(goods));
+    records.records["label"] = LabelChoice(Id(goods));
     const Json label = LabelDocument("label");
 
     const std::optional<TableData> first = tables.ReadTable(goods, &label);
@@ -245,22 +245,22 @@ TEST(LabelTablesRows, WithRowFillsFieldsAndBoundElementsOfTheColumnsTheTableHas)
 
     const LabelTables::DocumentPtr filled = LabelTables::WithRow(label, table, 0);
     // "Size" is not among the columns (hidden, say): its token stays, and so does its variable.
-    EXPECT_EQ(Slot(*filled, 2, "barcodeValue"), "A-7/{Размер}");
+    EXPECT_EQ(LabelSlot(*filled, 2, "barcodeValue"), "A-7/{Размер}");
     ASSERT_EQ((*filled)["variables"].size(), 1U);
     EXPECT_EQ(ValueRules::S((*filled)["variables"][0], "name"), "Размер");
-    EXPECT_EQ(Slot(*filled, 1, "text"), "Кефир");
-    EXPECT_EQ(Slot(*filled, 6, "barcodeValue"), "4607004650642");
+    EXPECT_EQ(LabelSlot(*filled, 1, "text"), "Кефир");
+    EXPECT_EQ(LabelSlot(*filled, 6, "barcodeValue"), "4607004650642");
 
     // A short row gives empty cells, never the samples.
     const LabelTables::DocumentPtr shortRow = LabelTables::WithRow(label, table, 1);
-    EXPECT_EQ(Slot(*shortRow, 2, "barcodeValue"), "A-8/{Размер}");
-    EXPECT_EQ(Slot(*shortRow, 6, "barcodeValue"), "");
+    EXPECT_EQ(LabelSlot(*shortRow, 2, "barcodeValue"), "A-8/{Размер}");
+    EXPECT_EQ(LabelSlot(*shortRow, 6, "barcodeValue"), "");
 
     // A bound column the table lacks leaves its element alone.
     const LabelTables::DocumentPtr noEan = LabelTables::WithRow(label, LabelTable({"Название"}, {{"Сыр"}}), 0);
-    EXPECT_EQ(Slot(*noEan, 1, "text"), "Сыр");
-    EXPECT_EQ(Slot(*noEan, 6, "barcodeValue"), "4600000000008");
-    EXPECT_EQ(Slot(*noEan, 2, "barcodeValue"), "{Артикул}/{Размер}");
+    EXPECT_EQ(LabelSlot(*noEan, 1, "text"), "Сыр");
+    EXPECT_EQ(LabelSlot(*noEan, 6, "barcodeValue"), "4600000000008");
+    EXPECT_EQ(LabelSlot(*noEan, 2, "barcodeValue"), "{Артикул}/{Размер}");
 
     // Past the rows, or with no row at all, the very same document comes back.
     EXPECT_EQ(LabelTables::WithRow(label, table, 2), label);
