@@ -4,6 +4,7 @@
 // label saved under a new name, a duplicated tab and a file copied outside the program.
 #pragma once
 
+#include "appcore/datapanel/LabelTableInputs.h"
 #include "appcore/sources/MarketRecord.h"
 #include "appcore/sources/SourceValueFile.h"
 #include "appcore/sources/ZiverDataFile.h"
@@ -32,8 +33,9 @@ class ShellServices;
 class SourceLibrary;
 class TableData;
 
-// UI thread only; the services outlive the part.
-class LabelSources {
+// UI thread only; the services outlive the part. The window's label tables read its records and
+// hidden columns.
+class LabelSources : public LabelSourceRecords, public HiddenColumnRecords {
 public:
     using Json = Orvane::Core::Json;
     // The question for a copied file: given the file bound to the id and the file opened, the
@@ -67,7 +69,7 @@ public:
     };
 
     LabelSources(ShellServices& services, Shell shell);
-    ~LabelSources();
+    ~LabelSources() override;
     LabelSources(const LabelSources&) = delete;
     LabelSources& operator=(const LabelSources&) = delete;
 
@@ -88,7 +90,7 @@ public:
     // Saved; a failure passes to the caller.
     void WriteSourceRecords(Json root, const std::optional<std::string>& savedId = std::nullopt);
 
-    std::optional<ZiverChoice> ZiverSources(const std::string& documentId);
+    std::optional<ZiverChoice> ZiverSources(const std::string& documentId) override;
     void SetZiverSources(const std::string& documentId, const std::string& main, const std::vector<std::string>& extra,
         const std::vector<std::string>& files);
     void SetMainSource(const Json& document, const std::string& sourceId);
@@ -140,7 +142,7 @@ public:
 
     // --- Hidden columns (sources/LabelSourcesColumns.cpp) ---
 
-    std::vector<std::string> HiddenColumns(const std::string& tableId);
+    std::vector<std::string> HiddenColumns(const std::string& tableId) override;
     void SetHiddenColumns(const std::string& tableId, const std::vector<std::string>& names);
     std::vector<std::string> VisibleColumns(const Json& item, const TableData& table);
 

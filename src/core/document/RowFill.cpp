@@ -89,17 +89,29 @@ RowFill::DocumentPtr RowFill::Fill(
         const std::optional<std::size_t> index = IndexOf(headers, ValueRules::S(variable, "column"));
         return index ? Cell(row, *index) : std::string();
     });
-    const Json* bindings = Bindings(*fields);
-    if (bindings == nullptr || bindings->empty()) {
-        return fields;
+    return FillBound(fields, headers, row);
+}
+
+RowFill::DocumentPtr RowFill::FillBound(
+    const DocumentPtr& document, std::span<const std::string> headers, std::span<const std::string> row)
+{
+    const Json* bindings = Bindings(*document);
+    if (bindings == nullptr) {
+        return document;
     }
-    auto filled = std::make_shared<Json>(*fields);
-    for (const Json& binding : *Bindings(*filled)) {
+    std::shared_ptr<Json> filled;
+    for (const Json& binding : *bindings) {
+        const std::optional<std::size_t> column = IndexOf(headers, ValueRules::S(binding, "columnName"));
+        if (!column) {
+            continue;
+        }
+        if (!filled) {
+            filled = std::make_shared<Json>(*document);
+        }
         Json& element = (*filled)["elements"][BoundElement(*filled, ValueRules::S(binding, "elementID"))];
-        const std::string cell = Cell(row, *IndexOf(headers, ValueRules::S(binding, "columnName")));
-        element[std::string(DocumentFields::Slot(element).value())] = FieldTokens::Seal(cell);
+        element[std::string(DocumentFields::Slot(element).value())] = FieldTokens::Seal(Cell(row, *column));
     }
-    return filled;
+    return filled ? DocumentPtr(std::move(filled)) : document;
 }
 
 }

@@ -25,6 +25,10 @@ public:
     // the data never forms a token. Fails with InvalidDataError carrying Unfilled's text.
     static DocumentPtr Fill(const DocumentPtr& document, std::span<const std::string> headers,
         std::span<const std::string> row);
+    // Each bound element whose column the headers have set to its cell (empty past a short row);
+    // bindings to other columns are left alone. The very same document when none was set.
+    static DocumentPtr FillBound(
+        const DocumentPtr& document, std::span<const std::string> headers, std::span<const std::string> row);
 };
 
 }

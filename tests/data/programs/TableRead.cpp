@@ -2,6 +2,7 @@
 // Usage: table_read FILE [--sheet NAME] [--rows N] [--first-row N] [--no-header] [--library PROFILE]
 //        table_read SHEET-LINK [--stand-in PORT:AUTHORITY.pem] [--rows N] [--first-row N] [--no-header]
 //        table_read --join MAIN EXTRA... [--rows N]
+//        any of these with --label LABEL.ov [--row N]
 // A Google Sheets link is downloaded as the program downloads it (from a local stand-in with --stand-in).
 // For a workbook it lists the sheets and reads the named one (the first without --sheet); it
 // prints the columns, the first rows, the counts and the import options, or the Russian refusal.
@@ -9,19 +10,29 @@
 // the private data root's "runtime"), lists the library, describes and reads the set back, and
 // removes it again. With --join the extra tables are joined onto the main one (each titled by its
 // file name, every column shown), and the joined table is printed with its conflicts and withheld cells.
+// With --label the label file is filled with row N (from 0; the first without --row) as its shown rows
+// are, and each element's text or barcode value is printed.
+#include "appcore/datapanel/LabelTables.h"
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
 #include "data/joins/JoinTables.h"
 #include "data/library/DataLibrary.h"
 #include "data/xlsx/Workbook.h"
+#include "documents/publication/DocumentTarget.h"
 #include "SheetDownload.h"
 
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,6 +48,9 @@ struct Request {
     // With --join: the tables joined onto the one of Path.
     bool Join = false;
     std::vector<std::string> Extras;
+    // With --label: the label filled with the row.
+    std::optional<std::string> Label;
+    std::int32_t Row = 0;
 };
 
 Request Parse(int argc, char** argv)
@@ -55,6 +69,10 @@ Request Parse(int argc, char** argv)
             request.Library = argv[++i];
         } else if (argument == "--stand-in" && hasValue) {
             request.StandIn = argv[++i];
+        } else if (argument == "--label" && hasValue) {
+            request.Label = argv[++i];
+        } else if (argument == "--row" && hasValue) {
+            request.Row = std::stoi(argv[++i]);
         } else if (argument == "--no-header") {
             request.Header = false;
         } else if (argument == "--join") {
@@ -126,7 +144,7 @@ Tamsel::TableData ReadFile(const Request& request, const std::string& path)
     return book.Read(book.Sheets().at(0).Path, {}, nullptr, request.Header, request.FirstRow);
 }
 
-void ReadJoined(const Request& request)
+Tamsel::TableData ReadJoined(const Request& request)
 {
     const Tamsel::TableData main = ReadFile(request, request.Path);
     std::vector<Tamsel::Joins::ExtraTable> extras;
@@ -136,7 +154,26 @@ void ReadJoined(const Request& request)
         extras.push_back({.Table = std::move(table), .Title = std::filesystem::path(path).filename().string(),
             .Id = path, .VisibleColumns = std::move(visible)});
     }
-    PrintJoined(Tamsel::Joins::JoinTables(main, main.Columns(), extras).Table, request.Rows);
+    Tamsel::TableData joined = Tamsel::Joins::JoinTables(main, main.Columns(), extras).Table;
+    PrintJoined(joined, request.Rows);
+    return joined;
+}
+
+void PrintLabel(const Request& request, const Tamsel::TableData& table)
+{
+    using Orvane::Core::Json;
+    // Parsed strictly, not checked against the schema: the fill reads elements and variables alone.
+    const std::vector<unsigned char> bytes = Tamsel::DocumentTarget::Read(*request.Label);
+    const auto label = std::make_shared<const Json>(Orvane::Core::StrictJson::ParseDocument(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    const Tamsel::LabelTables::DocumentPtr filled = Tamsel::LabelTables::WithRow(label, table, request.Row);
+    std::cout << "Этикетка, строка " << request.Row << (filled == label ? " (ничего не заполнено)" : "") << ":\n";
+    for (const Json& element : (*filled)["elements"]) {
+        if (const auto slot = Orvane::Core::DocumentFields::Slot(element)) {
+            std::cout << "  " << Orvane::Core::ValueRules::S(element, "name") << ": "
+                      << Orvane::Core::ValueRules::S(element, std::string(*slot)) << "\n";
+        }
+    }
 }
 
 Tamsel::TableData Read(const Request& request)
@@ -216,13 +253,12 @@ int main(int argc, char** argv)
 {
     try {
         const Request request = Parse(argc, argv);
-        if (request.Join) {
-            ReadJoined(request);
-            return EXIT_SUCCESS;
-        }
-        const Tamsel::TableData table = Read(request);
-        if (request.Library) {
+        const Tamsel::TableData table = request.Join ? ReadJoined(request) : Read(request);
+        if (request.Library && !request.Join) {
             RoundTrip(*request.Library, request.Path, table);
+        }
+        if (request.Label) {
+            PrintLabel(request, table);
         }
         return EXIT_SUCCESS;
     } catch (const Tamsel::InvalidDataError& refusal) {
