@@ -133,7 +133,7 @@ void StoreSax::Number(std::string_view token, bool whole)
 
 void StoreSax::Text(std::string&& value)
 {
-    Scalar({StoreScalar::Kind::String, false, value}, [&value] { return Orvane::Core::Json(std::move(value)); });
+    Scalar({StoreScalar::Kind::String, false, value, &value}, [&value] { return Orvane::Core::Json(std::move(value)); });
 }
 
 void StoreSax::Key(std::string&& name)
