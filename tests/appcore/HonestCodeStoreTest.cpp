@@ -2,6 +2,7 @@
 #include "PrintRunTestSupport.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/codes/store/StoreCodeRules.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,18 @@ TEST(HonestCodeStore, AKeyIsRecognisedButNeverAFullCode)
     EXPECT_FALSE(HonestCodeStore::IsStoredKey("0460700465064/S7"));
     EXPECT_FALSE(HonestCodeStore::IsStoredKey(PrintRunTests::Code(7)));
     EXPECT_FALSE(HonestCodeStore::IsStoredKey("0104607004650642/S7"));
+}
+
+TEST(HonestCodeStore, TheRulesGiveTheStoreTheCanonicalCodeAndItsKey)
+{
+    const Tamsel::HonestStoreCodeRules rules;
+    const std::string code = std::string("0104607004650642215GjdOJ+X1aDtr") + "\x1d" + "93Ab1c";
+    // Scanned with its symbology prefix, kept as the message alone.
+    const auto read = rules.Parse("]d2" + code, false);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Text, code);
+    EXPECT_EQ(read->Gtin, "04607004650642");
+    EXPECT_EQ(read->Key, "04607004650642/5GjdOJ+X1aDtr");
+    EXPECT_EQ(rules.Parse(code, true)->Key, read->Key);
+    EXPECT_FALSE(rules.Parse(code + "\x1d", false));
 }

@@ -2,6 +2,7 @@
 // previous copy, all inside one process-wide monitor.
 #include "appcore/codes/store/HonestCodeStore.h"
 
+#include "appcore/codes/HonestCodeVault.h"
 #include "appcore/codes/store/StoreReading.h"
 #include "appcore/codes/store/StoreRecords.h"
 #include "appcore/host/faults/AppFaults.h"
@@ -12,24 +13,14 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderCreation.h"
 #include "platform/FolderEntries.h"
-#include "platform/InputFile.h"
 #include "platform/SystemDescription.h"
 
-#include <array>
-#include <cstring>
 #include <set>
 
 namespace Tamsel {
 
 namespace {
 
-
-using Tag = std::array<unsigned char, 16>;
-
-// The sealed format's header: the magic, the nonce, then the tag that changes with every sealing.
-constexpr std::string_view SealMagic {"OVHC-AES1\n", 10};
-constexpr std::size_t TagOffset = 22;
-constexpr std::size_t HeaderLength = 38;
 // A killed write leaves its staging file; a day is far longer than any write takes.
 constexpr std::chrono::hours StagingAge {24};
 
@@ -37,7 +28,7 @@ struct FileLook {
     std::int64_t length = 0;
     std::chrono::system_clock::time_point lastWrite;
     bool sealed = false;
-    Tag tag {};
+    HonestCodeVault::Tag tag {};
 
     bool operator==(const FileLook&) const = default;
 };
@@ -55,32 +46,12 @@ ReadCache& StoreCache()
     return cache;
 }
 
-bool HasSealMagic(std::span<const unsigned char> bytes)
-{
-    return bytes.size() >= SealMagic.size() && std::memcmp(bytes.data(), SealMagic.data(), SealMagic.size()) == 0;
-}
-
 // Length, time and the seal's tag: a stat and one read of the 38-byte header.
 FileLook LookAt(const std::string& path)
 {
-    Paths::NoLinks(path);
+    const auto generation = HonestCodeVault::Generation(path);
     const auto status = Orvane::Platform::FileSystem::Status(path);
-    FileLook look {status.Size, status.LastWrite, false, {}};
-    auto file = Orvane::Platform::InputFile::Open(path);
-    std::array<unsigned char, HeaderLength> header {};
-    std::size_t got = 0;
-    while (got < header.size()) {
-        const auto read = file.Read(std::span(header).subspan(got));
-        if (read == 0) {
-            break;
-        }
-        got += read;
-    }
-    if (got == HeaderLength && HasSealMagic(header)) {
-        look.sealed = true;
-        std::memcpy(look.tag.data(), header.data() + TagOffset, look.tag.size());
-    }
-    return look;
+    return {status.Size, status.LastWrite, generation.Sealed, generation.Value};
 }
 
 void InvalidateCache()
@@ -209,9 +180,6 @@ void HonestCodeStore::Write(std::shared_ptr<const Data> content, bool purge) con
     PersistenceProbe::At("codes.replace", path_);
     Paths::Atomic(path_, bytes, FileLimit);
     FileLook look = LookAt(path_);
-    if (HasSealMagic(bytes) && bytes.size() >= HeaderLength) {
-        std::memcpy(look.tag.data(), bytes.data() + TagOffset, look.tag.size());
-    }
     if (look.sealed) {
         StoreCache() = {true, path_, std::move(content), look};
     }
@@ -226,7 +194,7 @@ void HonestCodeStore::KeepPrevious() const
         throw InvalidDataError("Файл кодов больше 160 МиБ: " + path_
             + ". Сохраните файл и обратитесь в поддержку для восстановления списка кодов.");
     }
-    if (LookAt(path_).sealed) {
+    if (HonestCodeVault::Generation(path_).Sealed) {
         // Every write replaces the store by a rename, never in place, so a second name keeps the
         // sealed bytes as they are without copying 100 MB: the copy is that name, moved onto
         // the previous copy in one step.

@@ -1,4 +1,5 @@
-// What the store asks of the marking-code rules: whether a text is a code, and its key.
+// What the store asks of the marking-code rules: whether a text is a code, and its key; the
+// program answers it with the rules themselves, tests with codes of their own.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,12 @@ public:
     // The code read by the rules, in the form typed or printed, or with `stored` in the form kept
     // in files; none when it is no marking code.
     virtual std::optional<Code> Parse(std::string_view text, bool stored) const = 0;
+};
+
+// The marking-code rules as the store asks them.
+class HonestStoreCodeRules final : public StoreCodeRules {
+public:
+    std::optional<Code> Parse(std::string_view text, bool stored) const override;
 };
 
 }

@@ -76,7 +76,7 @@ std::optional<std::string> StoreReading::OptionalText(const StoreScalar& value)
     if (value.kind != StoreScalar::Kind::String) {
         throw StoreDamage {};
     }
-    return std::string(value.text);
+    return value.owned != nullptr ? std::move(*value.owned) : std::string(value.text);
 }
 
 bool StoreReading::OptionalFlag(const StoreScalar& value)

@@ -27,6 +27,8 @@ struct StoreScalar {
     Kind kind = Kind::Null;
     bool flag = false;
     std::string_view text;
+    // The text itself where the reader hands it over, to be moved rather than copied.
+    std::string* owned = nullptr;
 
     static StoreScalar Of(const Orvane::Core::Json& node);
 };

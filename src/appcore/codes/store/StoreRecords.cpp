@@ -38,11 +38,12 @@ const HonestCodeStore::Entry* HonestCodeStore::EntryMap::Find(std::string_view k
 
 bool HonestCodeStore::EntryMap::Add(std::string key, Entry entry)
 {
-    if (index_.contains(key)) {
+    // One lookup per code: the index holds views of the stored keys, so the item goes in first.
+    items_.emplace_back(std::move(key), std::move(entry));
+    if (!index_.emplace(items_.back().first, items_.size() - 1).second) {
+        items_.pop_back();
         return false;
     }
-    items_.emplace_back(std::move(key), std::move(entry));
-    index_.emplace(items_.back().first, items_.size() - 1);
     return true;
 }
 

@@ -1,7 +1,12 @@
 // The store's strict streaming reader.
 #include "appcore/codes/store/StoreSax.h"
 
+#include "core/json/JsonEventParser.h"
 #include "core/services/TamselError.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace Tamsel {
 
@@ -34,7 +39,9 @@ bool IsVersionTwo(const Orvane::Core::Json& node)
 
 StoreSax::Result StoreSax::Read(std::string_view text)
 {
-    if (!Orvane::Core::Json::sax_parse(text.begin(), text.end(), this, nlohmann::json::input_format_t::json, true, false)) {
+    try {
+        Orvane::Core::JsonEventParser<StoreSax>(text, *this).Run();
+    } catch (const JsonParseError&) {
         SaxDamage();
     }
     return std::move(result_);
@@ -86,72 +93,50 @@ template <typename MakeNode> void StoreSax::Scalar(const StoreScalar& value, Mak
     }
 }
 
-bool StoreSax::null()
+void StoreSax::Null()
 {
     Scalar({}, [] { return Orvane::Core::Json(nullptr); });
-    return true;
 }
 
-bool StoreSax::boolean(bool value)
+void StoreSax::Boolean(bool value)
 {
     Scalar({StoreScalar::Kind::Boolean, value, {}}, [value] { return Orvane::Core::Json(value); });
-    return true;
 }
 
-bool StoreSax::number_integer(std::int64_t value)
+void StoreSax::Number(std::string_view token, bool whole)
 {
-    Scalar({StoreScalar::Kind::Number, false, {}}, [value] { return Orvane::Core::Json(value); });
-    return true;
+    // Numbers become nodes as the JSON library reads them: whole ones that fit as integers,
+    // everything else as a finite double.
+    const auto node = [token, whole] {
+        if (whole) {
+            const char* end = token.data() + token.size();
+            if (token.front() == '-') {
+                std::int64_t value = 0;
+                if (std::from_chars(token.data(), end, value).ec == std::errc {}) {
+                    return Orvane::Core::Json(value);
+                }
+            } else {
+                std::uint64_t value = 0;
+                if (std::from_chars(token.data(), end, value).ec == std::errc {}) {
+                    return Orvane::Core::Json(value);
+                }
+            }
+        }
+        const double value = std::strtod(std::string(token).c_str(), nullptr);
+        if (!std::isfinite(value)) {
+            SaxDamage();
+        }
+        return Orvane::Core::Json(value);
+    };
+    Scalar({StoreScalar::Kind::Number, false, {}}, node);
 }
 
-bool StoreSax::number_unsigned(std::uint64_t value)
+void StoreSax::Text(std::string&& value)
 {
-    Scalar({StoreScalar::Kind::Number, false, {}}, [value] { return Orvane::Core::Json(value); });
-    return true;
+    Scalar({StoreScalar::Kind::String, false, value, &value}, [&value] { return Orvane::Core::Json(std::move(value)); });
 }
 
-bool StoreSax::number_float(double value, const std::string&)
-{
-    Scalar({StoreScalar::Kind::Number, false, {}}, [value] { return Orvane::Core::Json(value); });
-    return true;
-}
-
-bool StoreSax::string(std::string& value)
-{
-    Scalar({StoreScalar::Kind::String, false, value}, [&value] { return Orvane::Core::Json(std::move(value)); });
-    return true;
-}
-
-bool StoreSax::binary(Orvane::Core::Json::binary_t&)
-{
-    SaxDamage();
-}
-
-bool StoreSax::start_object(std::size_t)
-{
-    Open(true);
-    return true;
-}
-
-bool StoreSax::start_array(std::size_t)
-{
-    Open(false);
-    return true;
-}
-
-bool StoreSax::end_object()
-{
-    Close();
-    return true;
-}
-
-bool StoreSax::end_array()
-{
-    Close();
-    return true;
-}
-
-bool StoreSax::key(std::string& name)
+void StoreSax::Key(std::string&& name)
 {
     if (name.size() > NameLimit || name.find('\0') != std::string::npos) {
         SaxDamage();
@@ -171,14 +156,7 @@ bool StoreSax::key(std::string& name)
     } else if (top.kind != Kind::Codes && !top.names.insert(name).second) {
         SaxDamage();
     }
-    // Copied, not moved: the reader's buffer and this name keep their storage for the next one.
-    top.name = name;
-    return true;
-}
-
-bool StoreSax::parse_error(std::size_t, const std::string&, const Orvane::Core::Json::exception&)
-{
-    SaxDamage();
+    top.name = std::move(name);
 }
 
 void StoreSax::Open(bool object)

@@ -34,20 +34,16 @@ public:
     // names and members of the wrong type; the entry texts pass through.
     Result Read(std::string_view text);
 
-    // The SAX interface of the JSON reader.
-    bool null();
-    bool boolean(bool value);
-    bool number_integer(std::int64_t value);
-    bool number_unsigned(std::uint64_t value);
-    bool number_float(double value, const std::string& text);
-    bool string(std::string& value);
-    bool binary(Orvane::Core::Json::binary_t& value);
-    bool start_object(std::size_t elements);
-    bool key(std::string& name);
-    bool end_object();
-    bool start_array(std::size_t elements);
-    bool end_array();
-    bool parse_error(std::size_t position, const std::string& token, const Orvane::Core::Json::exception& failure);
+    // The events of the JSON parser.
+    void Null();
+    void Boolean(bool value);
+    void Number(std::string_view token, bool whole);
+    void Text(std::string&& value);
+    void Key(std::string&& name);
+    void StartObject() { Open(true); }
+    void EndObject() { Close(); }
+    void StartArray() { Open(false); }
+    void EndArray() { Close(); }
 
 private:
     enum class Kind { Root, Products, Product, Codes, Entry, Journal, Line, Node };

@@ -1,0 +1,18 @@
+// The store's questions answered by the marking-code rules.
+#include "appcore/codes/store/StoreCodeRules.h"
+
+#include "appcore/codes/HonestCodeRules.h"
+
+namespace Tamsel {
+
+std::optional<StoreCodeRules::Code> HonestStoreCodeRules::Parse(std::string_view text, bool stored) const
+{
+    const auto parsed = HonestCodeRules::Parse(text, stored);
+    if (!parsed.Ok()) {
+        return std::nullopt;
+    }
+    const HonestCodeRules::Code& code = parsed.Value();
+    return Code {code.Text, code.Gtin, code.Key()};
+}
+
+}
