@@ -7,6 +7,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
+#include "data/library/DataLibrary.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
 #include "host/ErrorReportWindow.h"
@@ -46,6 +47,8 @@
 #include "mainwindow/tools/DrawingTools.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "sources/LabelSources.h"
+#include "sources/ProfileSourceLibrary.h"
+#include "sources/SheetsDownload.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -148,6 +151,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .CurrentDocument = [this] { return author_.Document()->CurrentShared(); },
             // No code file is loaded anywhere until the marking-code store comes.
             .DefaultFiles = [](const Orvane::Core::Json&) { return std::vector<std::string>(); }});
+    library_ = std::make_unique<DataLibrary>(profileFolder_);
+    sourceLibrary_ = std::make_unique<ProfileSourceLibrary>(*library_);
+    sheets_ = std::make_unique<SheetsDownload>();
+    // No marketplace connector and no data panel yet: no shop titles, and messages in the status line.
+    sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = nullptr});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,
         TabRow::Shell {.CanDiscard = [this] { return documents_->CanDiscard(); },
             .SaveDraft = [this] { return documents_->SaveDraft(); },

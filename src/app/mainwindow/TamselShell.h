@@ -44,7 +44,10 @@ class LabelDocuments;
 class LabelGuides;
 class LabelOutput;
 class LabelSection;
+class DataLibrary;
 class LabelSources;
+class ProfileSourceLibrary;
+class SheetsDownload;
 class LayersPanel;
 class ObjectMenu;
 class PaperCanvas;
@@ -212,6 +215,10 @@ private:
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;
+    // The profile's stored tables and the Google download the sources part reaches them through.
+    std::unique_ptr<DataLibrary> library_;
+    std::unique_ptr<ProfileSourceLibrary> sourceLibrary_;
+    std::unique_ptr<SheetsDownload> sheets_;
     std::unique_ptr<LabelSources> sources_;
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;

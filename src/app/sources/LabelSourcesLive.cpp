@@ -174,7 +174,14 @@ QCoro::Task<> LabelSources::ReadGoogle(std::string tableId)
     try {
         std::string address = *link;
         QCoro::Task<std::vector<unsigned char>> downloading = connections_.Google->Download(std::move(address));
-        std::vector<unsigned char> bytes = co_await std::move(downloading);
+        std::vector<unsigned char> bytes;
+        try {
+            bytes = co_await std::move(downloading);
+        } catch (const Orvane::Platform::IoError& failure) {
+            // The download's own input/output failures carry the text to show ("no internet"); the
+            // generic text below is for the library's file failures.
+            throw InvalidDataError(failure.what());
+        }
         QFuture<TableData> parsing = OnWorker([bytes = std::move(bytes)] { return TableReader::CSV(bytes); });
         const TableData table = co_await parsing;
         if (alive.expired()) {
