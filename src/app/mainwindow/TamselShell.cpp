@@ -7,7 +7,6 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
-#include "data/library/DataLibrary.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
 #include "host/ErrorReportWindow.h"
@@ -151,8 +150,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .CurrentDocument = [this] { return author_.Document()->CurrentShared(); },
             // No code file is loaded anywhere until the marking-code store comes.
             .DefaultFiles = [](const Orvane::Core::Json&) { return std::vector<std::string>(); }});
-    library_ = std::make_unique<DataLibrary>(profileFolder_);
-    sourceLibrary_ = std::make_unique<ProfileSourceLibrary>(*library_);
+    sourceLibrary_ = std::make_unique<ProfileSourceLibrary>(profileFolder_);
     sheets_ = std::make_unique<SheetsDownload>();
     // No marketplace connector and no data panel yet: no shop titles, and messages in the status line.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = nullptr});

@@ -44,7 +44,6 @@ class LabelDocuments;
 class LabelGuides;
 class LabelOutput;
 class LabelSection;
-class DataLibrary;
 class LabelSources;
 class ProfileSourceLibrary;
 class SheetsDownload;
@@ -215,8 +214,7 @@ private:
     std::unique_ptr<SessionRecovery> recovery_;
     std::unique_ptr<VersionHistory> history_;
     std::unique_ptr<QuitSequence> quit_;
-    // The profile's stored tables and the Google download the sources part reaches them through.
-    std::unique_ptr<DataLibrary> library_;
+    // The profile's stored tables and the Google download, as the sources part reaches them.
     std::unique_ptr<ProfileSourceLibrary> sourceLibrary_;
     std::unique_ptr<SheetsDownload> sheets_;
     std::unique_ptr<LabelSources> sources_;

@@ -1,7 +1,6 @@
 // The profile's data-set library behind the sources' library interface: index snapshots and Put.
 #include "sources/ProfileSourceLibrary.h"
 
-#include "data/library/DataLibrary.h"
 #include "documents/values/ManagedStore.h"
 
 #include <memory>
@@ -9,8 +8,8 @@
 
 namespace Tamsel {
 
-ProfileSourceLibrary::ProfileSourceLibrary(DataLibrary& library)
-    : library_(library)
+ProfileSourceLibrary::ProfileSourceLibrary(const std::string& profileFolder)
+    : library_(profileFolder)
 {
 }
 

@@ -1,23 +1,25 @@
 // The profile's data-set library as the label sources use it.
 #pragma once
 
+#include "data/library/DataLibrary.h"
 #include "sources/SourceConnections.h"
+
+#include <string>
 
 namespace Tamsel {
 
-class DataLibrary;
-
-// UI thread only, as the library; the library outlives it.
+// UI thread only, as the library.
 class ProfileSourceLibrary final : public SourceLibrary {
 public:
-    explicit ProfileSourceLibrary(DataLibrary& library);
+    // The library of the profile folder.
+    explicit ProfileSourceLibrary(const std::string& profileFolder);
 
     std::shared_ptr<const std::vector<Json>> Items() const override;
     Json Put(const TableData& table, const std::string& sourcePath, const std::string& name,
         const std::optional<Json>& item) override;
 
 private:
-    DataLibrary& library_;
+    DataLibrary library_;
 };
 
 }
