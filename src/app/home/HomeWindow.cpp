@@ -4,7 +4,7 @@
 
 #include "home/HomePaperPreview.h"
 #include "host/FileDropTarget.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/kit/DesignKit.h"

@@ -1,7 +1,7 @@
 // Asking the platform whether windows are composed.
 #include "toolkit/windows/DesktopCompositing.h"
 
-#include "platform/X11Compositor.h"
+#include "platform/system/X11Compositor.h"
 
 #include <QGuiApplication>
 
