@@ -22,7 +22,7 @@
 #include "toolkit/context/PresentationLocalization.h"
 #include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/windows/WindowTooltips.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <iostream>
 #include <optional>

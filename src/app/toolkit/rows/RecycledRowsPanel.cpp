@@ -6,7 +6,7 @@
 #include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
