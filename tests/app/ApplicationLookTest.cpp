@@ -1,6 +1,6 @@
 // What Qt draws itself: after the start's look its plain labels, tooltips and dialogs use the
 // interface face and the theme's colours, as the own controls do.
-#include "host/ApplicationLook.h"
+#include "host/theme/ApplicationLook.h"
 
 #include "appearance/builtin/PlatformInterfaceFont.h"
 #include "toolkit/colours/DesignTokens.h"

@@ -3,8 +3,8 @@
 #include "SupportWindowsTestSupport.h"
 
 #include "appcore/host/faults/AppFaults.h"
-#include "host/ConsentLine.h"
-#include "host/ErrorReportWindow.h"
+#include "host/support/ConsentLine.h"
+#include "host/support/ErrorReportWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

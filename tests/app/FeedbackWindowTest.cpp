@@ -3,7 +3,7 @@
 #include "SupportWindowsTestSupport.h"
 
 #include "appcore/support/FeedbackForm.h"
-#include "host/FeedbackWindow.h"
+#include "host/support/FeedbackWindow.h"
 
 #include <QPointer>
 

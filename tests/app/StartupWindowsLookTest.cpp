@@ -1,9 +1,9 @@
 // The start-up windows and the about window in the three themes, saved under ZQ_LOOK_FOLDER as
 // pictures to look at: the hung-copy question, its waiting ring and its failure state, the start-up error window in
 // both forms, and the about window under the program's title bar.
-#include "host/HungCopyWindow.h"
+#include "host/startup/HungCopyWindow.h"
 #include "host/PlatformAbout.h"
-#include "host/StartupErrorWindow.h"
+#include "host/startup/StartupErrorWindow.h"
 
 #include "DialogTestSupport.h"
 #include "LookSupport.h"

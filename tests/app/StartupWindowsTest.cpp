@@ -2,15 +2,15 @@
 // the question, ending kills a stopped copy of this program and starts again, and every other
 // record ends in the failure state with nothing killed; the start-up error window's ways to close;
 // the waiting ring.
-#include "host/HungCopyWindow.h"
+#include "host/startup/HungCopyWindow.h"
 
 #include "appcore/host/start/HungCopy.h"
 #include "core/measures/UtcTicks.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "host/ProgressRing.h"
-#include "host/StartupErrorWindow.h"
-#include "host/StartupTitleBand.h"
+#include "host/startup/ProgressRing.h"
+#include "host/startup/StartupErrorWindow.h"
+#include "host/startup/StartupTitleBand.h"
 #include "support/ScopedVariable.h"
 #include "support/StoppedProcess.h"
 #include "support/TempFolder.h"

@@ -5,7 +5,7 @@
 #include "appcore/printing/PrintClock.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "host/SupportReportSave.h"
+#include "host/support/SupportReportSave.h"
 #include "localization/R.h"
 #include "toolkit/dialogs/Dialogs.h"
 

@@ -3,8 +3,8 @@
 #include "SupportWindowsTestSupport.h"
 #include "LookSupport.h"
 
-#include "host/ErrorReportWindow.h"
-#include "host/FeedbackWindow.h"
+#include "host/support/ErrorReportWindow.h"
+#include "host/support/FeedbackWindow.h"
 #include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <QPointer>

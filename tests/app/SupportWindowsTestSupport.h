@@ -6,7 +6,7 @@
 #include "DialogTestSupport.h"
 
 #include "core/services/ScopedServices.h"
-#include "host/SupportBanner.h"
+#include "host/support/SupportBanner.h"
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/fields/UTextArea.h"
 

@@ -9,7 +9,7 @@
 #include "commands/AppCommands.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
-#include "host/ErrorReportWindow.h"
+#include "host/support/ErrorReportWindow.h"
 #include "host/FileDropTarget.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"

@@ -2,7 +2,7 @@
 // announces it, and none whenever nothing answers.
 #include "DesktopPortalStandIn.h"
 
-#include "host/DesktopColorScheme.h"
+#include "host/theme/DesktopColorScheme.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>

@@ -6,8 +6,8 @@
 #include "core/json/Json.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
-#include "host/DesktopScheme.h"
-#include "host/ProgramTheme.h"
+#include "host/theme/DesktopScheme.h"
+#include "host/theme/ProgramTheme.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "core/services/TamselError.h"
-#include "host/SupportReportSave.h"
+#include "host/support/SupportReportSave.h"
 #include "localization/R.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"

@@ -1,5 +1,5 @@
 // The window for a copy that holds the hand-over lock but does not answer.
-#include "host/HungCopyWindow.h"
+#include "host/startup/HungCopyWindow.h"
 
 #include "appcore/host/handover/HandOverDocument.h"
 #include "appcore/host/start/HungCopy.h"

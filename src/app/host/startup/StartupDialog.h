@@ -2,7 +2,7 @@
 // a text and a row of buttons under the program's own title band, in the saved theme.
 #pragma once
 
-#include "host/StartupButton.h"
+#include "host/startup/StartupButton.h"
 
 #include <QWidget>
 

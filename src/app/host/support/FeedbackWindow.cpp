@@ -1,12 +1,12 @@
 // The feedback window: kind, text, attachments, consent and sending.
-#include "host/FeedbackWindow.h"
+#include "host/support/FeedbackWindow.h"
 
 #include "appcore/support/FeedbackForm.h"
-#include "host/ConsentLine.h"
-#include "host/FeedbackAttachmentList.h"
+#include "host/support/ConsentLine.h"
+#include "host/support/FeedbackAttachmentList.h"
 #include "toolkit/context/OnWorker.h"
 #include "core/services/ScopedFlag.h"
-#include "host/SupportBanner.h"
+#include "host/support/SupportBanner.h"
 #include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/dialogs/Dialogs.h"

@@ -1,5 +1,5 @@
 // The desktop's light or dark preference as the XDG desktop portal gives it.
-#include "host/DesktopColorScheme.h"
+#include "host/theme/DesktopColorScheme.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>

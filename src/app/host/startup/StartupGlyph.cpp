@@ -1,7 +1,7 @@
 // An interface icon of a start-up window.
-#include "host/StartupGlyph.h"
+#include "host/startup/StartupGlyph.h"
 
-#include "host/StartupLook.h"
+#include "host/startup/StartupLook.h"
 #include "toolkit/icons/VectorIcons.h"
 
 #include <QPainter>

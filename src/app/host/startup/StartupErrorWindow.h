@@ -2,7 +2,7 @@
 // copy that does not answer.
 #pragma once
 
-#include "host/StartupDialog.h"
+#include "host/startup/StartupDialog.h"
 
 #include <exception>
 #include <memory>

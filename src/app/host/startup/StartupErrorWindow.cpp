@@ -1,10 +1,10 @@
 // The window start-up opens instead of the main window when it recorded a failure.
-#include "host/StartupErrorWindow.h"
+#include "host/startup/StartupErrorWindow.h"
 
 #include "appcore/host/start/Program.h"
 #include "appcore/host/start/StartupCodes.h"
-#include "host/StartupGlyph.h"
-#include "host/StartupLook.h"
+#include "host/startup/StartupGlyph.h"
+#include "host/startup/StartupLook.h"
 
 #include <QFrame>
 #include <QLabel>

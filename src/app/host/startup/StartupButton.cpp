@@ -1,7 +1,7 @@
 // A button of the start-up windows.
-#include "host/StartupButton.h"
+#include "host/startup/StartupButton.h"
 
-#include "host/StartupLook.h"
+#include "host/startup/StartupLook.h"
 
 #include <QFontMetrics>
 #include <QPainter>

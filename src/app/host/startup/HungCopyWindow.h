@@ -2,7 +2,7 @@
 // and ask that copy again, or end it and start this program again.
 #pragma once
 
-#include "host/StartupDialog.h"
+#include "host/startup/StartupDialog.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 // The spinning ring of a start-up window that waits.
-#include "host/ProgressRing.h"
+#include "host/startup/ProgressRing.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // The attachment rows of the feedback window.
-#include "host/FeedbackAttachmentList.h"
+#include "host/support/FeedbackAttachmentList.h"
 
-#include "host/FeedbackWindow.h"
+#include "host/support/FeedbackWindow.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"

@@ -1,5 +1,5 @@
 // The read-only view of a support report, over the error report window.
-#include "host/ErrorReportWindow.h"
+#include "host/support/ErrorReportWindow.h"
 
 #include "toolkit/context/UiContext.h"
 #include "toolkit/kit/DesignKit.h"

@@ -1,10 +1,10 @@
 // The small window of the start phase.
-#include "host/StartupDialog.h"
+#include "host/startup/StartupDialog.h"
 
-#include "host/ProgressRing.h"
-#include "host/StartupGlyph.h"
-#include "host/StartupLook.h"
-#include "host/StartupTitleBand.h"
+#include "host/startup/ProgressRing.h"
+#include "host/startup/StartupGlyph.h"
+#include "host/startup/StartupLook.h"
+#include "host/startup/StartupTitleBand.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/windows/WindowOpeningCheck.h"

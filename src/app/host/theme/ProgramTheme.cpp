@@ -1,8 +1,8 @@
 // The one rule for the theme shown, and the run's theme.
-#include "host/ProgramTheme.h"
+#include "host/theme/ProgramTheme.h"
 
 #include "appcore/host/start/SavedTheme.h"
-#include "host/DesktopColorScheme.h"
+#include "host/theme/DesktopColorScheme.h"
 
 namespace Tamsel::ProgramTheme {
 

@@ -1,5 +1,5 @@
 // The consent row of the support windows.
-#include "host/ConsentLine.h"
+#include "host/support/ConsentLine.h"
 
 #include "appcore/support/SupportDelivery.h"
 #include "toolkit/context/UiContext.h"

@@ -1,5 +1,5 @@
 // The error banner of the support windows.
-#include "host/SupportBanner.h"
+#include "host/support/SupportBanner.h"
 
 #include "toolkit/kit/DesignKit.h"
 

@@ -1,5 +1,5 @@
 // What Qt draws itself in the run's theme and the interface font.
-#include "host/ApplicationLook.h"
+#include "host/theme/ApplicationLook.h"
 
 #include "appearance/builtin/PlatformInterfaceFont.h"
 #include "toolkit/windows/WindowTheme.h"

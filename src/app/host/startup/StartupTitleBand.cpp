@@ -1,7 +1,7 @@
 // The title bar of the start-up windows.
-#include "host/StartupTitleBand.h"
+#include "host/startup/StartupTitleBand.h"
 
-#include "host/StartupLook.h"
+#include "host/startup/StartupLook.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/windows/frame/CaptionButtons.h"

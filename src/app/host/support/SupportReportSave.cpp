@@ -1,5 +1,5 @@
 // Saving a support report to a file the user picks in the system's save dialog.
-#include "host/SupportReportSave.h"
+#include "host/support/SupportReportSave.h"
 
 #include "appcore/support/SupportReport.h"
 #include "appcore/support/SupportReportClock.h"

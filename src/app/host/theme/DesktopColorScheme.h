@@ -3,7 +3,7 @@
 // scheme of its own.
 #pragma once
 
-#include "host/DesktopScheme.h"
+#include "host/theme/DesktopScheme.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>

@@ -1,5 +1,5 @@
 // How the start-up windows look without the style service.
-#include "host/StartupLook.h"
+#include "host/startup/StartupLook.h"
 
 #include "toolkit/colours/DesignTokens.h"
 
