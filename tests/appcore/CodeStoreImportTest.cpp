@@ -409,3 +409,26 @@ TEST(CodeStoreImport, ReceivedFromCountsTheFilesCodesStillHeldForIt)
     EXPECT_EQ(fixture.store.ReceivedFrom("r1"), 2) << "printed codes count while the store is not pooled";
     EXPECT_EQ(fixture.store.ReceivedFrom("unknown"), 0);
 }
+
+// Lines of any bytes read by the program's own rules: each becomes a line error with the rules'
+// reason, and the import itself goes through.
+TEST(CodeStoreImport, LinesOfAnyBytesBecomeLineErrors)
+{
+    TempFolder folder;
+    CodeStoreTests::FramingVault vault;
+    const Tamsel::HonestStoreCodeRules rules;
+    const HonestCodeStore::Services services {vault, rules, nullptr, [] { return std::string("PC-1"); }};
+    const HonestCodeStore store(folder.Path("profile/honest-codes.json"), services);
+    const std::string unit = std::string("0104607004650642215GjdOJ+X1aDtr") + "\x1d" + "93Ab1c";
+    const std::vector<std::string> lines {"\xff\xfe\xfd", std::string("01\0" "2", 4), "\r", std::string(1 << 20, '0'),
+        "\"" + unit, unit, "\"\"" + unit + "\"\""};
+    const HonestImport result = store.Import("codes.txt", lines, {});
+    EXPECT_EQ(result.AcceptedTotal(), 1);
+    ASSERT_EQ(result.Errors.size(), 6U);
+    for (std::size_t i = 0; i < result.Errors.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.Errors[i].Line, static_cast<int>(i < 5 ? i + 1 : 7));
+        EXPECT_EQ(result.Errors[i].Message, rules.Refusal(HonestCodeStore::CodeLine(lines[result.Errors[i].Line - 1])));
+        EXPECT_FALSE(result.Errors[i].Message.empty());
+    }
+}
