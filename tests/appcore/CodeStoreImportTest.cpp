@@ -154,6 +154,12 @@ TEST(CodeStoreImport, KnownCodesAreCountedAndClashingOnesMarked)
     EXPECT_EQ(ImportedEntry(*content, 1)->Code, StoreCodeText(1));
     EXPECT_TRUE(ImportedEntry(*content, 3)->Conflict) << "another owner";
     EXPECT_FALSE(ImportedEntry(*content, 2)->Conflict);
+
+    HonestFile remark = ImportRecord("re-marking");
+    remark.Remark = true;
+    const HonestImport marked = ImportLines(fixture, {StoreCodeText(2)}, ImportWithFile(remark));
+    EXPECT_EQ(marked.Repeated, 1);
+    EXPECT_TRUE(ImportedEntry(*fixture.store.ReadQuery(), 2)->Remark) << "a known code joins the re-marking stock";
 }
 
 TEST(CodeStoreImport, ATestFileTakesPooledCodesOutOfThePool)
