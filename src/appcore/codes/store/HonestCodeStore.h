@@ -4,6 +4,7 @@
 
 #include "appcore/codes/CrossProcessLock.h"
 #include "appcore/reprints/CodeVault.h"
+#include "appcore/reprints/ReprintJournal.h"
 #include "core/json/JsonFwd.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +25,8 @@ struct ReprintJob;
 class MarketLabelPages;
 class StoreCodeRules;
 
-class HonestCodeStore {
+// It is also the reprint journal the reprint documents hand printed labels to.
+class HonestCodeStore : public ReprintJournal {
 public:
     struct Entry;
     class EntryMap;
@@ -127,6 +130,53 @@ public:
 
     // The name of an order's code file without a " (n)" ending of n ≥ 2.
     static std::string OrderBaseName(std::string_view name);
+
+    // Codes follow free → reserved (for one print job or one export) → printed, or back to free;
+    // each public operation runs in the store frame.
+    // The texts of the first `count` available codes of the product's ordinary stock of the
+    // organisation, in the product's order; the shortage text when fewer are available.
+    std::vector<std::string> Peek(std::string_view gtin, std::int32_t count) const;
+    // What a move takes beside its codes: an export's reservation with the export's content, or
+    // the pending print of a print job.
+    struct MoveWith {
+        const ExportReservation* reservation = nullptr;
+        const std::vector<unsigned char>* replay = nullptr;
+        const ReprintJob* pending = nullptr;
+    };
+    // The codes of one job from one state to another ("free", "reserved", "printed"); false, and
+    // nothing changed, when any code or argument is refused.
+    bool Move(std::span<const std::string> codes, std::string_view from, std::string_view to, std::string_view job,
+        const std::optional<std::string>& note) const;
+    bool Move(std::span<const std::string> codes, std::string_view from, std::string_view to, std::string_view job,
+        const std::optional<std::string>& note, const MoveWith& with) const;
+    // Labels 1 to `count` of the job are about to be sent; the changed-data text when the job's
+    // pending print is gone, the count shrinks or passes the total, or a code of the job turned
+    // test, conflicting or foreign.
+    void Attempt(std::string_view job, std::int32_t count) const;
+    // Codes on labels up to `printed` become printed, the job's others free.
+    void FinishAttempt(std::string_view job, std::int32_t printed) const;
+    // Settles the codes of print jobs nobody runs any more; the number of codes settled.
+    std::int32_t Orphans(const std::function<bool(const std::string&)>& isAlive) const;
+    // One line in the store journal.
+    void Note(const std::string& text) const;
+    // Steps on a content read for change, inside the frame. The pending print's codes on labels
+    // up to `printed` become printed, its other codes free; the printed labels go to the reprint
+    // journal and the pending print is removed.
+    void SettleAttempt(Data& content, const ReprintJob& pending, std::int32_t printed) const;
+    // Once no code of the job is reserved any more: its labels whose codes are all printed go to
+    // the reprint journal and its pending print is removed.
+    void FinishPhysicalHistory(Data& content, std::string_view job) const;
+
+    // The reprint journal: printed labels of a job recorded, offered back, and their documents
+    // kept. `owner` is a marketplace job's organisation (the store's when none).
+    void Remember(const std::string& jobId, const std::string& title, const std::string& printer, std::int32_t total,
+        std::span<const ReprintZiver> labels, const std::optional<std::string>& owner) const;
+    void Remember(const std::string& jobId, const std::string& title, const std::string& printer, std::int32_t total,
+        std::span<const ReprintZiver> labels) override;
+    // What may be reprinted, newest job first: labels whose codes are all still printed here.
+    std::vector<ReprintJob> Reprints() const;
+    // Deletes the reprint documents no journal, pending print or open export refers to.
+    void PruneReprintDocs() const;
 
     // The process-wide store monitor: every store operation runs alone in the process.
     static std::recursive_mutex& Monitor();
