@@ -22,6 +22,7 @@
 namespace Tamsel {
 
 struct ReprintJob;
+class FieldCounterStore;
 class MarketLabelPages;
 class StoreCodeRules;
 
@@ -45,6 +46,9 @@ public:
         // The name this computer writes as the printing computer.
         std::function<std::string()> computerName;
         CrossProcessLock::Waiting waiting = CrossProcessLock::Waiting::System();
+        // The counter store settled with exports when the caller names none; none means the
+        // profile's "runtime/profile/field-counters.json".
+        const FieldCounterStore* counters = nullptr;
     };
 
     // A parse of the file: whether it must be written back, and whether it predates retention.
@@ -130,6 +134,42 @@ public:
 
     // The name of an order's code file without a " (n)" ending of n ≥ 2.
     static std::string OrderBaseName(std::string_view name);
+
+    // Export reservations: an export's codes stay reserved until its file is known to be
+    // published (used) or known not to be (returned). Codes are reserved by Move with the reservation.
+    //
+    // In the frame: settles the export as used. True when it is settled now or was before; false
+    // while its codes are being returned or when nothing is known of it.
+    bool FinishExport(std::string_view exportId, const FieldCounterStore* counters = nullptr) const;
+    // In the frame: returns an unpublished export's codes and counter numbers; false when no
+    // reservation is held under the id.
+    bool CancelExport(std::string_view exportId, const FieldCounterStore& counters) const;
+    // In the frame, at start: published exports are finished, those whose own staging file is still
+    // there (or whose return had begun) are returned; the rest are given back for the caller to
+    // finish as used. A reservation that fails is reported as File + " — " + the message and stays.
+    std::vector<ExportReservation> RecoverExports(const std::function<void(const std::string&)>& onError = {}) const;
+    // Inside the caller's frame, on a content read for change (replaced by a fresh read once the
+    // returning mark is written): staging file deleted when it is the program's own, counters and
+    // codes given back, replay dropped. Always true.
+    bool ReturnExport(std::shared_ptr<Data>& content, const ExportReservation& reservation,
+        const FieldCounterStore& counters) const;
+    // On the content only: the export's codes printed (used) or free, its history into the reprint
+    // journal when used, a journal line, the reservation removed; true when it was there. The held
+    // codes must be exactly the history's, all reserved, or nothing changes.
+    bool SettleExport(Data& content, const ExportReservation& reservation, bool used) const;
+    // The reprint journal holds the id, or some printed code was used by it.
+    static bool ExportSettled(const Data& content, std::string_view exportId);
+    // The file holds at most 64 MiB whose upper-case hex SHA-256 is the digest; any failure is false.
+    static bool MatchesFile(const std::string& path, std::string_view digest);
+    // The staging file beside the exported file.
+    static std::string StagingPath(const ExportReservation& reservation);
+    // The staging file exists and is the content whole or a prefix of it (empty included); other
+    // bytes fail with "Временный файл экспорта изменился: " + its path.
+    bool HasUnpublishedStage(const ExportReservation& reservation) const;
+
+    // Every state change of a code: queues the pool's operation where the pool must hear of it,
+    // records the first print, then sets the state. Memory only; the caller holds the frame.
+    void SetState(Data& content, std::string_view key, Entry& entry, std::string_view state) const;
 
     // Codes follow free → reserved (for one print job or one export) → printed, or back to free;
     // each public operation runs in the store frame.
