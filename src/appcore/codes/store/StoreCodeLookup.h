@@ -4,8 +4,10 @@
 
 #include "appcore/codes/store/StoreRecords.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace Tamsel {
 
@@ -21,24 +23,36 @@ public:
         }
     }
 
-    // None when the text has no store key of 16 characters or more, its product or entry is
+    using EntryPointer = decltype(std::declval<Content&>().Products[0].Codes.Find(std::string_view()));
+
+    // The entry with its store key.
+    struct Found {
+        std::string Key;
+        EntryPointer Entry = nullptr;
+    };
+
+    // No entry when the text has no store key of 16 characters or more, its product or entry is
     // missing, or the entry holds another text.
-    auto* Find(std::string_view code) const
+    Found Locate(std::string_view code) const
     {
         constexpr std::size_t GtinLength = 14;
         constexpr std::size_t KeyMinimum = 16;
-        decltype(content_.Products[0].Codes.Find(code)) none = nullptr;
-        const auto key = HonestCodeStore::StoredKey(code);
-        if (!key || key->size() < KeyMinimum) {
-            return none;
+        std::string key = HonestCodeStore::StoredKey(code);
+        if (key.size() < KeyMinimum) {
+            return {};
         }
-        const auto product = products_.find(std::string_view(*key).substr(0, GtinLength));
+        const auto product = products_.find(std::string_view(key).substr(0, GtinLength));
         if (product == products_.end()) {
-            return none;
+            return {};
         }
-        auto* entry = content_.Products[product->second].Codes.Find(*key);
-        return entry != nullptr && entry->Code == code ? entry : none;
+        auto* entry = content_.Products[product->second].Codes.Find(key);
+        if (entry == nullptr || entry->Code != code) {
+            return {};
+        }
+        return {std::move(key), entry};
     }
+
+    EntryPointer Find(std::string_view code) const { return Locate(code).Entry; }
 
 private:
     Content& content_;
