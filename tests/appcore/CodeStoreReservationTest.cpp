@@ -352,6 +352,25 @@ TEST(CodeStoreReservation, OrphansTakeUnattemptedJobsAsPrintedAndLeaveLivingJobs
     EXPECT_EQ(TempFolder::Read(fixture.store.Path()), before);
 }
 
+TEST(CodeStoreReservation, PeekShowsTheOrdinaryStockWithoutTakingIt)
+{
+    StoreFixture fixture;
+    WriteReservationStore(fixture, 5, [](HonestCodeStore::Data& content) {
+        ReservationEntry(content, 1).Remark = true;
+        ReservationEntry(content, 2).Test = true;
+        ReservationEntry(content, 3).Owner = "5001";
+    });
+    EXPECT_EQ(fixture.store.Peek(StoreGtin, 2), ReservationCodes(4, 5));
+    EXPECT_EQ(fixture.store.Peek(StoreGtin, 1), ReservationCodes(4, 4));
+    EXPECT_EQ(StoredEntry(fixture, 4).State, "free");
+    // The free re-marking code does not make up for the shortage.
+    EXPECT_EQ(FailureOf([&] { fixture.store.Peek(StoreGtin, 3); }),
+        std::string("Для товара ") + StoreGtin
+            + " нужно 3 кодов маркировки, доступно 2. Загрузите недостающие коды или уменьшите тираж.");
+    EXPECT_EQ(FailureOf([&] { fixture.store.Peek("04600000000003", 1); }),
+        "Для товара 04600000000003 нужно 1 кодов маркировки, доступно 0. Загрузите недостающие коды или уменьшите тираж.");
+}
+
 TEST(CodeStoreReservation, ANoteIsOneJournalLine)
 {
     StoreFixture fixture;
