@@ -31,7 +31,7 @@ template <typename Accept> bool AllCodes(const ReprintZiver& label, Accept accep
     return std::all_of(label.Codes.begin(), label.Codes.end(), [&](const auto& field) { return accept(field.second); });
 }
 
-ReprintZiver::Moment LocalNow()
+ReprintZiver::Moment RememberedNow()
 {
     const auto instant = PrintClock::UtcNow();
     return {instant, PrintClock::LocalOffset(std::chrono::floor<std::chrono::seconds>(instant))};
@@ -76,7 +76,7 @@ void HonestCodeStore::Remember(const std::string& jobId, const std::string& titl
         ReprintJob job;
         job.Id = jobId;
         job.Title = title;
-        job.At = existing != content->Reprint.end() ? existing->At : LocalNow();
+        job.At = existing != content->Reprint.end() ? existing->At : RememberedNow();
         job.Printer = printer;
         job.Total = total;
         if (existing != content->Reprint.end()) {
