@@ -300,21 +300,31 @@ TEST(CodeStoreReservation, FinishingAnAttemptPrintsTheLabelsSentAndFreesTheRest)
 
 TEST(CodeStoreReservation, AnOrphanedJobCountsItsAttemptedLabelsPrintedAndReturnsTheRest)
 {
-    StoreFixture fixture;
-    WriteReservationStore(fixture, 10);
-    ReserveAll(fixture, ReservationJob, 10);
-    fixture.store.Attempt(ReservationJob, 3);
+    struct Row {
+        int attempted;
+        std::vector<std::string> journal;
+    };
+    const std::vector<Row> rows {
+        {3, {"Отправлено на печать: 3.", "Прерванная печать: возвращено марок 7"}},
+        {0, {"Прерванная печать: возвращено марок 10"}},
+        {10, {"Отправлено на печать: 10."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attempted);
+        StoreFixture fixture;
+        WriteReservationStore(fixture, 10);
+        ReserveAll(fixture, ReservationJob, 10);
+        fixture.store.Attempt(ReservationJob, row.attempted);
 
-    EXPECT_EQ(fixture.store.Orphans([](const std::string&) { return false; }), 10);
-    for (int n = 1; n <= 10; ++n) {
-        EXPECT_EQ(StoredEntry(fixture, n).State, n <= 3 ? "printed" : "free") << n;
+        EXPECT_EQ(fixture.store.Orphans([](const std::string&) { return false; }), 10);
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_EQ(StoredEntry(fixture, n).State, n <= row.attempted ? "printed" : "free") << n;
+        }
+        const auto content = fixture.store.ReadQuery();
+        EXPECT_EQ(JournalTexts(*content), row.journal);
+        EXPECT_TRUE(content->PendingPrints.empty());
+        EXPECT_EQ(content->Reprint.empty() ? 0U : content->Reprint.at(0).Labels.size(), static_cast<std::size_t>(row.attempted));
     }
-    const auto content = fixture.store.ReadQuery();
-    EXPECT_EQ(JournalTexts(*content),
-        (std::vector<std::string> {"Отправлено на печать: 3.", "Прерванная печать: возвращено марок 7"}));
-    EXPECT_TRUE(content->PendingPrints.empty());
-    ASSERT_EQ(content->Reprint.size(), 1U);
-    EXPECT_EQ(content->Reprint[0].Labels.size(), 3U);
 }
 
 TEST(CodeStoreReservation, OrphansTakeUnattemptedJobsAsPrintedAndLeaveLivingJobsAndExports)
