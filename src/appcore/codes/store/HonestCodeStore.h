@@ -8,8 +8,10 @@
 #include "appcore/codes/store/HonestProduct.h"
 #include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/reprints/CodeVault.h"
+#include "appcore/reprints/ReprintJournal.h"
 #include "core/json/JsonFwd.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,10 +28,12 @@
 namespace Tamsel {
 
 struct ReprintJob;
+class FieldCounterStore;
 class MarketLabelPages;
 class StoreCodeRules;
 
-class HonestCodeStore {
+// It is also the reprint journal the reprint documents hand printed labels to.
+class HonestCodeStore : public ReprintJournal {
 public:
     struct Entry;
     class EntryMap;
@@ -48,6 +52,9 @@ public:
         // The name this computer writes as the printing computer.
         std::function<std::string()> computerName;
         CrossProcessLock::Waiting waiting = CrossProcessLock::Waiting::System();
+        // The counter store settled with exports when the caller names none; none means the
+        // profile's "runtime/profile/field-counters.json".
+        const FieldCounterStore* counters = nullptr;
     };
 
     // A parse of the file: whether it must be written back, and whether it predates retention.
@@ -193,6 +200,94 @@ public:
 
     // The name of an order's code file without a " (n)" ending of n ≥ 2.
     static std::string OrderBaseName(std::string_view name);
+
+    // Export reservations: an export's codes stay reserved until its file is known to be
+    // published (used) or known not to be (returned). Codes are reserved by Move with the reservation.
+    //
+    // In the frame: settles the export as used. True when it is settled now or was before; false
+    // while its codes are being returned or when nothing is known of it.
+    bool FinishExport(std::string_view exportId, const FieldCounterStore* counters = nullptr) const;
+    // In the frame: returns an unpublished export's codes and counter numbers; false when no
+    // reservation is held under the id.
+    bool CancelExport(std::string_view exportId, const FieldCounterStore& counters) const;
+    // In the frame, at start: published exports are finished, those whose own staging file is still
+    // there (or whose return had begun) are returned; the rest are given back for the caller to
+    // finish as used. A reservation that fails is reported as File + " — " + the message and stays.
+    std::vector<ExportReservation> RecoverExports(const std::function<void(const std::string&)>& onError = {}) const;
+    // Inside the caller's frame, on a content read for change (replaced by a fresh read once the
+    // returning mark is written): staging file deleted when it is the program's own, counters and
+    // codes given back, replay dropped. Without a counter store, the one of the services. Always true.
+    bool ReturnExport(std::shared_ptr<Data>& content, const ExportReservation& reservation,
+        const FieldCounterStore* counters) const;
+    // On the content only: the export's codes printed (used) or free, its history into the reprint
+    // journal when used, a journal line, the reservation removed; true when it was there. The held
+    // codes must be exactly the history's, all reserved, or nothing changes.
+    bool SettleExport(Data& content, const ExportReservation& reservation, bool used) const;
+    // The reprint journal holds the id, or some printed code was used by it.
+    static bool ExportSettled(const Data& content, std::string_view exportId);
+    // The file holds at most 64 MiB whose upper-case hex SHA-256 is the digest; any failure is false.
+    static bool MatchesFile(const std::string& path, std::string_view digest);
+    // The staging file beside the exported file.
+    static std::string StagingPath(const ExportReservation& reservation);
+    // The staging file exists and is the content whole or a prefix of it (empty included); other
+    // bytes fail with "Временный файл экспорта изменился: " + its path.
+    bool HasUnpublishedStage(const ExportReservation& reservation) const;
+
+    // How long a printed code keeps its text.
+    static constexpr std::chrono::days RetentionLimit {7};
+    // Every state change of a code: queues the pool's operation where the pool must hear of it,
+    // records the first print, then sets the state. Memory only; the caller holds the frame.
+    void SetState(Data& content, std::string_view key, Entry& entry, std::string_view state) const;
+
+    // Codes follow free → reserved (for one print job or one export) → printed, or back to free;
+    // each public operation runs in the store frame.
+    // The texts of the first `count` available codes of the product's ordinary stock of the
+    // organisation, in the product's order; the shortage text when fewer are available.
+    std::vector<std::string> Peek(std::string_view gtin, std::int32_t count) const;
+    // What a move takes beside its codes: an export's reservation with the export's content, or
+    // the pending print of a print job.
+    struct MoveWith {
+        const ExportReservation* reservation = nullptr;
+        const std::vector<unsigned char>* replay = nullptr;
+        const ReprintJob* pending = nullptr;
+    };
+    // The codes of one job from one state to another ("free", "reserved", "printed"); false, and
+    // nothing changed, when any code or argument is refused.
+    bool Move(std::span<const std::string> codes, std::string_view from, std::string_view to, std::string_view job,
+        const std::optional<std::string>& note) const;
+    bool Move(std::span<const std::string> codes, std::string_view from, std::string_view to, std::string_view job,
+        const std::optional<std::string>& note, const MoveWith& with) const;
+    // Labels 1 to `count` of the job are about to be sent; the changed-data text when the job's
+    // pending print is gone, the count shrinks or passes the total, or a code of the job turned
+    // test, conflicting or foreign.
+    void Attempt(std::string_view job, std::int32_t count) const;
+    // Codes on labels up to `printed` become printed, the job's others free.
+    void FinishAttempt(std::string_view job, std::int32_t printed) const;
+    // Settles the codes of print jobs nobody runs any more; the number of codes settled.
+    std::int32_t Orphans(const std::function<bool(const std::string&)>& isAlive) const;
+    // One line in the store journal.
+    void Note(const std::string& text) const;
+    // Steps on a content read for change, inside the frame. The pending print's codes on labels
+    // up to `printed` become printed, its other codes free; the printed labels go to the reprint
+    // journal and the pending print is removed.
+    void SettleAttempt(Data& content, const ReprintJob& pending, std::int32_t printed) const;
+    // Once no code of the job is reserved any more: its labels whose codes are all printed go to
+    // the reprint journal and its pending print is removed.
+    void FinishPhysicalHistory(Data& content, std::string_view job) const;
+
+    // The reprint journal: printed labels of a job recorded, offered back, and their documents
+    // kept. `owner` is a marketplace job's organisation (the store's when none).
+    void Remember(const std::string& jobId, const std::string& title, const std::string& printer, std::int32_t total,
+        std::span<const ReprintZiver> labels, const std::optional<std::string>& owner) const;
+    void Remember(const std::string& jobId, const std::string& title, const std::string& printer, std::int32_t total,
+        std::span<const ReprintZiver> labels) override;
+    // What may be reprinted, newest job first: labels whose codes are all still printed here.
+    std::vector<ReprintJob> Reprints() const;
+    // Deletes the reprint documents no journal, pending print or open export refers to.
+    void PruneReprintDocs() const;
+    // The documents and placements those labels refer to.
+    static std::set<std::string, std::less<>> ReprintDocKeys(const std::vector<ReprintJob>& reprint,
+        const std::vector<ReprintJob>& pending, const std::map<std::string, ExportReservation, std::less<>>& exports);
 
     // The process-wide store monitor: every store operation runs alone in the process.
     static std::recursive_mutex& Monitor();
