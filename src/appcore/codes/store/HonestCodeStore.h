@@ -3,6 +3,10 @@
 #pragma once
 
 #include "appcore/codes/CrossProcessLock.h"
+#include "appcore/codes/store/HonestFiles.h"
+#include "appcore/codes/store/HonestImport.h"
+#include "appcore/codes/store/HonestProduct.h"
+#include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/reprints/CodeVault.h"
 #include "core/json/JsonFwd.h"
 
@@ -13,6 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,13 +73,72 @@ public:
 
     HonestCodeStore(std::string path, const Services& services);
 
-    // The GTIN (01) and the serial (21) of a marking code joined by "/"; none when the code is
-    // not a GS1 element string that holds both.
-    static std::optional<std::string> StoredKey(std::string_view code);
+    // The key a code is kept by: a pack code's 14 digits, "/" and its next 7 characters; a unit
+    // code's GTIN (01), "/" and serial (21); else the rules' key, or the text itself when it is no
+    // marking code.
+    static std::string StoredKey(std::string_view code);
     // Whether the text is already a store key: 14 digits, "/", a serial.
     static bool IsStoredKey(std::string_view text);
     // "print-" or "market-" and a GUID of 32 hex digits in either case.
     static bool ExportId(std::string_view text);
+
+    // Code import and the queries of the store and its loaded files.
+    static constexpr std::size_t CodeLimit = 500'000;
+    static constexpr const char* LabelFileName = "Этикетка";
+    // Returns the reason a parsed code does not fit, or none.
+    using ImportCheck = std::function<std::optional<std::string>(const StoreCodeRules::Code&)>;
+    struct ImportOptions {
+        // The loaded file the lines come from; none for lists that are no file.
+        std::optional<HonestFile> File;
+        ImportCheck Check;
+        // Given when a loaded file is read again: its old content is replaced; gets the codes
+        // removed and the codes kept because they were no longer free.
+        std::function<void(int removed, int kept)> Refreshed;
+        // Keys a re-read must never remove.
+        const std::set<std::string, std::less<>>* Keep = nullptr;
+        bool Test = false;
+    };
+    // One code per line; a trailing empty line is no error. New codes become free, known ones are
+    // counted, clashing ones marked; fails with the limit text beyond CodeLimit codes that still
+    // hold their text, and when the store file would pass FileLimit after dropping the oldest
+    // erased keys printed more than a year ago.
+    HonestImport Import(std::string_view fileName, std::span<const std::string> lines, const ImportOptions& options) const;
+    // A code file's line: carriage returns at both ends dropped, one pair of enclosing quotes
+    // removed with the doubled quotes inside.
+    static std::string CodeLine(std::string_view line);
+    // Appends one journal line dated now; the caller writes the store.
+    static void Log(Data& content, std::string text);
+    void Rename(std::string_view gtin, std::string_view name) const;
+    // Codes of that loaded file the store still holds for it.
+    int ReceivedFrom(std::string_view fileId) const;
+    // The version-2 document written as already streamed by DocumentText.
+    void WriteDocument(std::shared_ptr<const Data> content, const std::string& text, bool purge) const;
+    // The bytes one entry takes in the document, its separator included.
+    static std::size_t EntryBytes(const std::string& key, const Entry& entry);
+
+    // The legacy list's records the store does not know, then the store's own.
+    std::vector<HonestFile> AllFiles() const;
+    // Removes the file's record and its codes still free; false, changing nothing, while free
+    // codes would go and `force` is not set.
+    bool RemoveLoadedFile(const HonestFile& file, bool force) const;
+    std::string Organisation() const;
+    void SelectOrganisation(std::string_view organisation) const;
+    // The product's codes of the organisation in one stock, in the product's order; for callers
+    // already inside the store frame.
+    static std::vector<std::pair<std::string_view, const Entry*>> SelectedCodes(const Data& content,
+        std::string_view gtin, bool remark);
+    // Every product's keys, any owner, any state.
+    std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct() const;
+    std::set<std::string, std::less<>> FreeKeys(std::string_view gtin, bool remark) const;
+    std::vector<HonestProduct> Products() const;
+    // None also when the store cannot be locked or read.
+    std::optional<std::string> NameOf(std::string_view gtin) const;
+    // "dataMatrix" for a product of pack codes, else "gs1DataMatrix".
+    std::string MatrixKind(std::string_view gtin) const;
+    std::vector<std::string> FreeCodes(std::string_view gtin, bool remark) const;
+    // Whether a code typed on a label may be printed; a free stored code of the same key and
+    // another text is marked as a conflict.
+    bool CanUseLiteral(std::string_view code) const;
 
     const std::string& Path() const noexcept { return path_; }
     std::string Previous() const { return path_ + ".previous"; }
