@@ -2,9 +2,14 @@
 #include "CodeStoreTestSupport.h"
 
 #include "core/json/Json.h"
+#include "appcore/codes/store/HonestProduct.h"
 #include "core/text/GuidText.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace CodeStoreTests;
 using namespace std::chrono_literals;
@@ -148,4 +153,61 @@ TEST(CodeStorePoolStates, TheFirstPrintIsRecordedAndBringsRetentionForward)
     fixture.store.SetState(content, StoreKeyOf(3), released, "free");
     EXPECT_FALSE(released.PrintedAt);
     EXPECT_TRUE(released.PrintedJob.empty());
+}
+
+TEST(CodeStorePoolStates, PoolDigestsAreSaltedSha256InTwentyTwoBase64UrlCharacters)
+{
+    // Expected values computed with Python's hashlib and base64.
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"c2FsdC1mb3ItcG9vbA", "7707083893", "N-Em4OfdqwAi68AIUgVyM_"},
+        {"c2FsdC1mb3ItcG9vbA==", "7707083893", "N-Em4OfdqwAi68AIUgVyM_"},
+        {"c2FsdC1mb3ItcG9vbA", "remark", "TbxkUn3SJd6JDwXrbD6Y4y"},
+        {"c2FsdC1mb3ItcG9vbA", "", "xHB6LPxPwAdDKoRQaEkEb1"},
+        // A salt whose bytes need the URL alphabet; a text beyond ASCII hashed as UTF-8.
+        {"-_-_AQ", "ООО", "5-8qWh7jLrCfACAX78gknS"},
+    };
+    for (const auto& [salt, text, digest] : rows) {
+        SCOPED_TRACE(std::string(salt) + " " + text);
+        EXPECT_EQ(HonestCodeStore::PoolDigest(salt, text), digest);
+    }
+}
+
+TEST(CodeStorePoolStates, APooledStoreListsThePoolsCountsOfItsOrganisation)
+{
+    const std::string salt = "c2FsdC1mb3ItcG9vbA";
+    const std::string ours = HonestCodeStore::PoolDigest(salt, "7707083893");
+    const std::string remark = HonestCodeStore::PoolDigest(salt, "remark");
+    HonestCodeStore::Data content;
+    content.Organisation = "7707083893";
+    HonestCodeStore::Product named;
+    named.Gtin = StoreGtin;
+    named.Name = "Молоко";
+    content.Products.push_back(named);
+    const auto item = [](const std::string& org, const std::string& gtin, const Json& tag, const Json& free, const Json& issued) {
+        Json counted {{"org", org}, {"g", gtin}, {"free", free}, {"issued", issued}};
+        if (!tag.is_null()) {
+            counted["tag"] = tag;
+        }
+        return counted;
+    };
+    content.Pool = Json {{"salt", salt},
+        {"counts", Json::array({item(ours, StoreGtin, nullptr, 5, 2), item(ours, StoreGtin, remark, 1, 0),
+                       item(HonestCodeStore::PoolDigest(salt, "500500100060"), StoreGtin, nullptr, 9, 9),
+                       item(ours, "04600000000001", "other-tag", 0, 3), item(ours, "04600000000002", nullptr, 1.5, 0), 7})}};
+    const std::vector<Tamsel::HonestProduct> expected {
+        {StoreGtin, "Молоко", 7, 5, 2, 0, false},
+        {StoreGtin, "Молоко · перемаркировка", 1, 1, 0, 0, true},
+        {"04600000000001", "Название не указано", 3, 0, 3, 0, false},
+    };
+    EXPECT_EQ(HonestCodeStore::PoolProducts(content), expected);
+
+    // Without a salt or counts the pool has nothing to say.
+    auto unbound = content;
+    unbound.Pool->erase("salt");
+    EXPECT_TRUE(HonestCodeStore::PoolProducts(unbound).empty());
+    auto uncounted = content;
+    uncounted.Pool->erase("counts");
+    EXPECT_TRUE(HonestCodeStore::PoolProducts(uncounted).empty());
+    content.Pool.reset();
+    EXPECT_TRUE(HonestCodeStore::PoolProducts(content).empty());
 }
