@@ -374,6 +374,38 @@ TEST(CodeStoreExports, RecoveryJudgesEachReservationByItsFiles)
     }
 }
 
+TEST(CodeStoreExports, ARecoveryThatFailsForOneReservationGoesOnWithTheNext)
+{
+    ExportFixture scene;
+    scene.Reserve(scene.Reservation());
+    // A second export of code 4 alone, published; the first one's staging file is foreign.
+    const std::string second = "print-ffffffffffffffffffffffffffffffff";
+    const std::string secondBytes = "%PDF-1.7 one label";
+    auto reservation = scene.Reservation();
+    reservation.History.Id = second;
+    reservation.File = scene.fixture.folder.Write("out/one.pdf", secondBytes);
+    reservation.Digest = ExportDigest(secondBytes);
+    reservation.History.Labels.resize(1);
+    reservation.History.Labels[0].Codes = {{"code", StoreCodeText(4)}};
+    reservation.History.Labels[0].Numbers.clear();
+    auto content = scene.fixture.store.ReadForChange();
+    auto& entry = *content->Products[0].Codes.Find(StoreKeyOf(4));
+    entry.State = "reserved";
+    entry.Job = second;
+    content->Exports.emplace(second, reservation);
+    scene.fixture.store.SaveReplay(second, {secondBytes.begin(), secondBytes.end()});
+    scene.fixture.store.Write(content, false);
+    scene.fixture.folder.Write("out/" + ExportStagingName, "foreign");
+
+    std::vector<std::string> errors;
+    EXPECT_TRUE(scene.fixture.store.RecoverExports([&errors](const std::string& text) { errors.push_back(text); }).empty());
+    EXPECT_EQ(errors, std::vector<std::string> {scene.file + " — Временный файл экспорта изменился: " + scene.staging});
+    ExpectExportStillReserved(scene, false);
+    EXPECT_EQ(scene.Code(4).State, "printed");
+    EXPECT_EQ(scene.Code(4).ExportId, second);
+    EXPECT_FALSE(std::filesystem::exists(scene.fixture.store.ReplayFile(second)));
+}
+
 TEST(CodeStoreExports, RecoveryRemovesReplaysWithoutReservationAndKeepsOtherFiles)
 {
     ExportFixture scene;
