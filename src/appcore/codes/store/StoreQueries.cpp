@@ -161,7 +161,8 @@ std::vector<HonestProduct> HonestCodeStore::Products() const
         const auto content = ReadQuery();
         QueryMemo& memo = MemoFor(content);
         if (!memo.products) {
-            memo.products = CountProducts(*content);
+            // A pooled store's stock is the pool's: its own entries are only what this computer took.
+            memo.products = content->Pooled() ? PoolProducts(*content) : CountProducts(*content);
         }
         return *memo.products;
     });
