@@ -49,7 +49,7 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
                 const auto index = static_cast<std::int32_t>(claimed - join->Table.Rows().data());
                 for (std::int32_t column : join->Columns().BarcodeColumns) {
                     std::string barcode = JoinValue(claimed, column, true);
-                    ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
+                    ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode, join->Table, index, column);
                     if (set == nullptr) {
                         continue;
                     }
@@ -73,9 +73,10 @@ void CollectCatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups&
             for (std::int32_t column : lookup.Columns().BarcodeColumns) {
                 std::string barcode = JoinValue(&extra.Table.Rows()[i], column, true);
                 // The set is asked for first: the row's variant is copied only for a barcode that is kept.
-                ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
+                const auto row = static_cast<std::int32_t>(i);
+                ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode, extra.Table, row, column);
                 if (set != nullptr) {
-                    Variant product = lookup.RowVariant(static_cast<std::int32_t>(i));
+                    Variant product = lookup.RowVariant(row);
                     product.Barcode = std::move(barcode);
                     set->Add({.Product = std::move(product), .Source = extra.Title, .OrderRow = -1});
                 }
@@ -99,7 +100,8 @@ CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLook
     if (!wanted) {
         claims.reserve(rows);
     }
-    CollectCatalogBarcodes(extras, shared != nullptr ? *shared : own, [&](const std::string& barcode) -> ClaimSet* {
+    CollectCatalogBarcodes(extras, shared != nullptr ? *shared : own,
+        [&](const std::string& barcode, const TableData&, std::int32_t, std::int32_t) -> ClaimSet* {
         return !wanted || wanted(barcode) ? &claims[barcode] : nullptr;
     });
     return claims;

@@ -5,6 +5,7 @@
 #include "data/joins/ExtraTable.h"
 #include "data/joins/TableLookup.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -19,8 +20,9 @@ using CatalogueClaims = std::unordered_map<std::string, ClaimSet>;
 // table through its join with another.
 // The tables' lookups are shared through `lookups` when it is given; with `wanted`, only the claims
 // on barcodes it accepts are kept (a join asks only about the barcodes its rows claim).
-// The set of claims on a barcode, or null where its claims are not wanted.
-using ClaimSetFor = std::function<ClaimSet*(const std::string&)>;
+// The set of claims on a barcode, or null where its claims are not wanted; with the cell it stands
+// in (table, row index, column).
+using ClaimSetFor = std::function<ClaimSet*(const std::string&, const TableData&, std::int32_t, std::int32_t)>;
 
 // CatalogBarcodes' claims, each added to the set `setFor` gives for its barcode.
 void CollectCatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups& lookups, const ClaimSetFor& setFor);

@@ -3,6 +3,7 @@
 
 #include "data/joins/BarcodeClaim.h"
 #include "data/joins/CatalogBarcodes.h"
+#include "data/joins/ClaimedCells.h"
 #include "data/joins/ColumnIdentity.h"
 #include "data/joins/ConflictingClaims.h"
 #include "data/joins/JoinValue.h"
@@ -80,13 +81,17 @@ bool SupplierReleased(const VariantColumns& mainColumns, const std::vector<std::
 
 // Registers the row's barcodes and raises the join messages of one main-table row.
 void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMatch& match, const TableData& main,
-    std::int32_t row, RowClaims& claims, Findings& findings)
+    std::int32_t row, RowClaims& claims, ClaimedCells& claimedCells, Findings& findings)
 {
     for (PriceJoin& join : joins) {
         if (join.Columns().BarcodeColumn >= 0) {
             for (const TableData::Row* claimed : ClaimedRows(join, match)) {
+                const auto index = static_cast<std::int32_t>(claimed - join.Table.Rows().data());
                 for (std::int32_t column : join.Columns().BarcodeColumns) {
-                    claims.Register(JoinValue(claimed, column, true), join.Title, row);
+                    const std::optional<std::size_t> at = claims.Register(JoinValue(claimed, column, true), join.Title, row);
+                    if (at) {
+                        claimedCells.Note(join.Table, index, column, *at);
+                    }
                 }
             }
         }
@@ -209,6 +214,7 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
     // The source of a barcode that stands in the row itself; it outlives the claims.
     const std::string inTheRow;
     RowClaims claims(main.Rows().size());
+    ClaimedCells claimedCells;
     auto rows = std::make_shared<std::vector<TableData::Row>>();
     rows->reserve(main.Rows().size());
     for (std::size_t i = 0; i < main.Rows().size(); ++i) {
@@ -224,16 +230,20 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         for (std::int32_t column : mainColumns.BarcodeColumns) {
             claims.Register(JoinValue(&row, column, true), inTheRow, r);
         }
-        CheckJoins(plan.Joins, plan, match, main, r, claims, findings);
+        CheckJoins(plan.Joins, plan, match, main, r, claims, claimedCells, findings);
         rows->push_back(ResultRow(plan.Shown, roles, match));
     }
     // The extra tables' own claims count only on barcodes the rows claim.
     // Kept by the rows' own barcode order rather than in a map of their own.
     std::vector<ClaimSet> catalogue(claims.BarcodeCount());
-    CollectCatalogBarcodes(extras, lookups, [&](const std::string& barcode) -> ClaimSet* {
-        const std::optional<std::size_t> index = claims.IndexOf(barcode);
-        return index ? &catalogue[*index] : nullptr;
-    });
+    CollectCatalogBarcodes(extras, lookups,
+        [&](const std::string& barcode, const TableData& table, std::int32_t row, std::int32_t column) -> ClaimSet* {
+            std::optional<std::size_t> index = claimedCells.Find(table, row, column);
+            if (!index) {
+                index = claims.IndexOf(barcode);
+            }
+            return index ? &catalogue[*index] : nullptr;
+        });
     WithholdDisputedBarcodes(claims, catalogue, main, barcodeColumns, *rows, findings);
 
     const bool mainOnly = std::all_of(plan.Shown.Entries().begin(), plan.Shown.Entries().end(),

@@ -12,10 +12,10 @@ RowClaims::RowClaims(std::size_t rows)
 
 void RowClaims::SetProduct(std::int32_t row, Variant merged) { products_[static_cast<std::size_t>(row)] = std::move(merged); }
 
-void RowClaims::Register(const std::string& barcode, const std::string& source, std::int32_t row)
+std::optional<std::size_t> RowClaims::Register(const std::string& barcode, const std::string& source, std::int32_t row)
 {
     if (barcode.empty()) {
-        return;
+        return std::nullopt;
     }
     // A row registers its barcode again through the join that gave it: that needs no look-up.
     if (lastIndex_ >= barcodes_.size() || barcodes_[lastIndex_] != barcode) {
@@ -29,7 +29,7 @@ void RowClaims::Register(const std::string& barcode, const std::string& source, 
     auto& [first, last] = ends_[lastIndex_];
     if (last >= 0 && entries_[static_cast<std::size_t>(last)].Row == row) {
         entries_[static_cast<std::size_t>(last)].Source = &source;
-        return;
+        return lastIndex_;
     }
     const auto entry = static_cast<std::int32_t>(entries_.size());
     entries_.push_back({.Row = row, .Source = &source, .Next = -1});
@@ -39,6 +39,7 @@ void RowClaims::Register(const std::string& barcode, const std::string& source, 
         first = entry;
     }
     last = entry;
+    return lastIndex_;
 }
 
 void RowClaims::ClaimsOf(std::size_t index, std::vector<BarcodeClaim>& claims) const

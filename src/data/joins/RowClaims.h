@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +21,8 @@ public:
 
     // The row's merged variant: the product of every claim it registers.
     void SetProduct(std::int32_t row, Variant merged);
-    // Nothing for an empty barcode. The source must outlive the claims.
-    void Register(const std::string& barcode, const std::string& source, std::int32_t row);
+    // Nothing for an empty barcode, else the barcode's index. The source must outlive the claims.
+    std::optional<std::size_t> Register(const std::string& barcode, const std::string& source, std::int32_t row);
 
     // The barcode's place among Barcode(0 ... BarcodeCount() - 1); none when no row claims it.
     std::optional<std::size_t> IndexOf(const std::string& barcode) const
