@@ -79,16 +79,29 @@ bool SupplierReleased(const VariantColumns& mainColumns, const std::vector<std::
     });
 }
 
+// Where each join's key is shown from, by join number; null where it is not shown.
+std::vector<const JoinField*> ShownKeys(const JoinPlan& plan)
+{
+    std::vector<const JoinField*> shown(plan.Joins.size() + 1, nullptr);
+    for (const PriceJoin& join : plan.Joins) {
+        shown[static_cast<std::size_t>(join.Number)] = plan.Shown.Find(join.Key);
+    }
+    return shown;
+}
+
 // Registers the row's barcodes and raises the join messages of one main-table row.
-void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMatch& match, const TableData& main,
-    std::int32_t row, RowClaims& claims, ClaimedCells& claimedCells, Findings& findings)
+void CheckJoins(std::vector<PriceJoin>& joins, const std::vector<const JoinField*>& shownKeys, const RowMatch& match,
+    const TableData& main, std::int32_t row, RowClaims& claims, ClaimedCells& claimedCells, Findings& findings)
 {
     for (PriceJoin& join : joins) {
         if (join.Columns().BarcodeColumn >= 0) {
             for (const TableData::Row* claimed : ClaimedRows(join, match)) {
                 const auto index = static_cast<std::int32_t>(claimed - join.Table.Rows().data());
                 for (std::int32_t column : join.Columns().BarcodeColumns) {
-                    const std::optional<std::size_t> at = claims.Register(JoinValue(claimed, column, true), join.Title, row);
+                    // The first barcode column's cell is in the row's variant, read already while matching.
+                    const std::optional<std::size_t> at = column == join.Columns().BarcodeColumn
+                        ? claims.Register(join.RowVariant(index).Barcode, join.Title, row)
+                        : claims.Register(JoinValue(claimed, column, true), join.Title, row);
                     if (at) {
                         claimedCells.Note(join.Table, index, column, *at);
                     }
@@ -105,7 +118,7 @@ void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMa
             continue;
         }
         // A matched row is checked only where the key is shown from another table than it was looked up by.
-        const JoinField* shownKey = plan.Shown.Find(join.Key);
+        const JoinField* shownKey = shownKeys[static_cast<std::size_t>(join.Number)];
         if (shownKey == nullptr || *shownKey == join.KeyField) {
             continue;
         }
@@ -213,6 +226,7 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
     const bool supplierReleased = SupplierReleased(mainColumns, visible, plan);
     // The source of a barcode that stands in the row itself; it outlives the claims.
     const std::string inTheRow;
+    const std::vector<const JoinField*> shownKeys = ShownKeys(plan);
     RowClaims claims(main.Rows().size());
     ClaimedCells claimedCells;
     auto rows = std::make_shared<std::vector<TableData::Row>>();
@@ -230,7 +244,7 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         for (std::int32_t column : mainColumns.BarcodeColumns) {
             claims.Register(JoinValue(&row, column, true), inTheRow, r);
         }
-        CheckJoins(plan.Joins, plan, match, main, r, claims, claimedCells, findings);
+        CheckJoins(plan.Joins, shownKeys, match, main, r, claims, claimedCells, findings);
         rows->push_back(ResultRow(plan.Shown, roles, match));
     }
     // The extra tables' own claims count only on barcodes the rows claim.
