@@ -5,8 +5,8 @@ namespace Tamsel::Joins {
 
 RowClaims::RowClaims(std::size_t rows)
     : products_(rows)
+    , barcodes_(rows)
 {
-    indexOf_.reserve(rows);
     entries_.reserve(rows);
 }
 
@@ -18,13 +18,12 @@ std::optional<std::size_t> RowClaims::Register(const std::string& barcode, const
         return std::nullopt;
     }
     // A row registers its barcode again through the join that gave it: that needs no look-up.
-    if (lastIndex_ >= barcodes_.size() || barcodes_[lastIndex_] != barcode) {
-        const auto [found, added] = indexOf_.try_emplace(barcode, barcodes_.size());
+    if (lastIndex_ >= barcodes_.size() || barcodes_.Text(lastIndex_) != barcode) {
+        const auto [index, added] = barcodes_.Add(barcode);
         if (added) {
-            barcodes_.push_back(barcode);
             ends_.emplace_back(-1, -1);
         }
-        lastIndex_ = found->second;
+        lastIndex_ = index;
     }
     auto& [first, last] = ends_[lastIndex_];
     if (last >= 0 && entries_[static_cast<std::size_t>(last)].Row == row) {
@@ -44,7 +43,7 @@ std::optional<std::size_t> RowClaims::Register(const std::string& barcode, const
 
 void RowClaims::ClaimsOf(std::size_t index, std::vector<BarcodeClaim>& claims) const
 {
-    const std::string& barcode = barcodes_[index];
+    const std::string& barcode = barcodes_.Text(index);
     std::size_t count = 0;
     for (std::int32_t at = ends_[index].first; at >= 0; at = entries_[static_cast<std::size_t>(at)].Next) {
         const Entry& entry = entries_[static_cast<std::size_t>(at)];
