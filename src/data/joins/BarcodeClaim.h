@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -35,10 +36,10 @@ public:
             }
             return;
         }
-        if (seen_.empty()) {
-            seen_.insert(claims_.begin(), claims_.end());
+        if (!seen_) {
+            seen_ = std::make_unique<std::unordered_set<BarcodeClaim, Hash>>(claims_.begin(), claims_.end());
         }
-        if (seen_.insert(claim).second) {
+        if (seen_->insert(claim).second) {
             claims_.push_back(std::move(claim));
         }
     }
@@ -54,7 +55,8 @@ private:
     };
     static constexpr std::size_t IndexedFrom = 16;
     std::vector<BarcodeClaim> claims_;
-    std::unordered_set<BarcodeClaim, Hash> seen_;
+    // Made only for the few barcodes with many claims; a set for every barcode would double its size.
+    std::unique_ptr<std::unordered_set<BarcodeClaim, Hash>> seen_;
 };
 
 }

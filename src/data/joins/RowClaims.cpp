@@ -4,13 +4,25 @@
 namespace Tamsel::Joins {
 
 RowClaims::RowClaims(std::size_t rows)
-    : products_(rows)
-    , barcodes_(rows)
+    : barcodes_(rows)
 {
+    products_.reserve(rows);
     entries_.reserve(rows);
 }
 
-void RowClaims::SetProduct(std::int32_t row, Variant merged) { products_[static_cast<std::size_t>(row)] = std::move(merged); }
+void RowClaims::SetProduct(std::int32_t row, Variant merged)
+{
+    // Rows come in order: each product is moved into place rather than over a default one.
+    const auto at = static_cast<std::size_t>(row);
+    if (at == products_.size()) {
+        products_.push_back(std::move(merged));
+        return;
+    }
+    if (at > products_.size()) {
+        products_.resize(at + 1);
+    }
+    products_[at] = std::move(merged);
+}
 
 std::optional<std::size_t> RowClaims::Register(const std::string& barcode, const std::string& source, std::int32_t row)
 {

@@ -60,7 +60,7 @@ const TableLookup::Groups& TableLookup::GroupsFor(std::int32_t column, bool uses
         // An empty key is never looked up.
         if (!key.empty()) {
             const std::string supplier = usesSupplier ? JoinValue(&rows[i], columns_.SupplierColumn, false) : std::string();
-            const auto [group, added] = groups.Keys.Add(GroupKey(key, usesSupplier ? &supplier : nullptr));
+            const auto [group, added] = groups.Keys.Add(usesSupplier ? GroupKey(key, &supplier) : key);
             if (added) {
                 groups.Rows.emplace_back();
             }
