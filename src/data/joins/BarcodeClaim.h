@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct BarcodeClaim {
     // Its Barcode is the claimed barcode.
     Variant Product = {};
     // The title of the table through which the barcode reached the product; "" when it stands in the row itself.
-    std::string Source = {};
+    // The title's text is held by the run's tables, which outlive the claims.
+    std::string_view Source = {};
     // The row of the joined table that claims it; -1 for a claim of an extra table alone.
     std::int32_t OrderRow = -1;
 
@@ -49,7 +51,7 @@ private:
     struct Hash {
         std::size_t operator()(const BarcodeClaim& claim) const noexcept
         {
-            return VariantHash()(claim.Product) * 31 + std::hash<std::string>()(claim.Source)
+            return VariantHash()(claim.Product) * 31 + std::hash<std::string_view>()(claim.Source)
                 + static_cast<std::size_t>(claim.OrderRow);
         }
     };

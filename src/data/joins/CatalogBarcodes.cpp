@@ -7,6 +7,8 @@
 #include "data/joins/VariantColumns.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace Tamsel::Joins {
 namespace {
@@ -29,10 +31,13 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
         return;
     }
     JoinPlan plan = PlanJoins(extra.Table, extra.Table.Columns(), others, &lookups);
-    std::vector<PriceJoin*> barcodeJoins;
+    // Each join with the title of its table among the given ones, which outlive the claims.
+    std::vector<std::pair<PriceJoin*, std::string_view>> barcodeJoins;
     for (PriceJoin& join : plan.Joins) {
         if (join.Columns().BarcodeColumn >= 0) {
-            barcodeJoins.push_back(&join);
+            const auto table = std::find_if(extras.begin(), extras.end(),
+                [&](const ExtraTable& other) { return other.Id == join.Id; });
+            barcodeJoins.emplace_back(&join, table->Title);
         }
     }
     if (barcodeJoins.empty()) {
@@ -44,7 +49,7 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
             continue;
         }
         const RowMatch match = MatchRow(plan.Joins, extra.Table.Rows()[i], variant);
-        for (PriceJoin* join : barcodeJoins) {
+        for (const auto& [join, title] : barcodeJoins) {
             for (const TableData::Row* claimed : ClaimedRows(*join, match)) {
                 const auto index = static_cast<std::int32_t>(claimed - join->Table.Rows().data());
                 for (std::int32_t column : join->Columns().BarcodeColumns) {
@@ -56,7 +61,7 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
                     Variant filled = Fill(match.Merged, join->RowVariant(index));
                     filled.Barcode = std::move(barcode);
-                    set->Add({.Product = std::move(filled), .Source = join->Title, .OrderRow = -1});
+                    set->Add({.Product = std::move(filled), .Source = title, .OrderRow = -1});
                 }
             }
         }

@@ -177,10 +177,10 @@ void WithholdDisputedBarcodes(const RowClaims& claims, const std::vector<ClaimSe
         const bool betweenRows = a.OrderRow >= 0 && b.OrderRow >= 0;
         const std::string evidence = betweenRows
             ? "строки " + RowNumber(main, a.OrderRow) + ", " + RowNumber(main, b.OrderRow)
-            : "таблица «" + (a.OrderRow < 0 ? a.Source : b.Source) + "»";
+            : "таблица «" + std::string(a.OrderRow < 0 ? a.Source : b.Source) + "»";
         for (const BarcodeClaim& claim : rowClaims) {
             const std::int32_t r = claim.OrderRow;
-            const std::string where = betweenRows && !claim.Source.empty() ? " в таблице «" + claim.Source + "»" : "";
+            const std::string where = betweenRows && !claim.Source.empty() ? " в таблице «" + std::string(claim.Source) + "»" : "";
             findings.Raise(r, "Строка " + RowNumber(main, r) + ": штрихкод «" + barcode + "»" + where
                     + " подходит разным вариантам (" + evidence + ").");
             TableData::Row& cells = rows[static_cast<std::size_t>(r)];
