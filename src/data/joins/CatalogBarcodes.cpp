@@ -31,12 +31,12 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
         return;
     }
     JoinPlan plan = PlanJoins(extra.Table, extra.Table.Columns(), others, &lookups);
-    // Each join with the title of its table among the given ones, which outlive the claims.
+    // Each join with its title as the given tables hold it: they outlive the claims, the plan does not.
     std::vector<std::pair<PriceJoin*, std::string_view>> barcodeJoins;
     for (PriceJoin& join : plan.Joins) {
         if (join.Columns().BarcodeColumn >= 0) {
             const auto table = std::find_if(extras.begin(), extras.end(),
-                [&](const ExtraTable& other) { return other.Id == join.Id; });
+                [&](const ExtraTable& other) { return other.Id == join.Id && other.Title == join.Title; });
             barcodeJoins.emplace_back(&join, table->Title);
         }
     }
@@ -107,8 +107,8 @@ CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLook
     }
     CollectCatalogBarcodes(extras, shared != nullptr ? *shared : own,
         [&](const std::string& barcode, const TableData&, std::int32_t, std::int32_t) -> ClaimSet* {
-        return !wanted || wanted(barcode) ? &claims[barcode] : nullptr;
-    });
+            return !wanted || wanted(barcode) ? &claims[barcode] : nullptr;
+        });
     return claims;
 }
 
