@@ -238,14 +238,15 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         if (supplierReleased) {
             variant.Supplier.clear();
         }
-        const RowMatch match = MatchRow(plan.Joins, row, std::move(variant));
-        claims.SetProduct(r, match.Merged);
+        RowMatch match = MatchRow(plan.Joins, row, std::move(variant));
         claims.Register(match.Merged.Barcode, inTheRow, r);
         for (std::int32_t column : mainColumns.BarcodeColumns) {
             claims.Register(JoinValue(&row, column, true), inTheRow, r);
         }
         CheckJoins(plan.Joins, shownKeys, match, main, r, claims, claimedCells, findings);
         rows->push_back(ResultRow(plan.Shown, roles, match));
+        // Claims are written out only once every row is matched: the merged variant is not needed before.
+        claims.SetProduct(r, std::move(match.Merged));
     }
     // The extra tables' own claims count only on barcodes the rows claim.
     // Kept by the rows' own barcode order rather than in a map of their own.
