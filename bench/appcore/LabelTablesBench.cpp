@@ -10,7 +10,7 @@
 #include "core/text/GuidText.h"
 #include "data/library/DataLibrary.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 
 #include <benchmark/benchmark.h>
 

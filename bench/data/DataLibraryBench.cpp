@@ -8,7 +8,7 @@
 #include "data/library/DataJson.h"
 #include "data/library/DataLibrary.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "data/StopCheck.h"
 #include "data/TableLimits.h"
 #include "data/TableReaderMessages.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 #include <algorithm>
 

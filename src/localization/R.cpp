@@ -3,7 +3,7 @@
 
 #include "localization/TextCatalogue.h"
 #include "localization/TextCatalogueFile.h"
-#include "platform/KnownFolders.h"
+#include "platform/system/KnownFolders.h"
 
 namespace Tamsel {
 namespace {

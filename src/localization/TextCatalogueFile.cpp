@@ -3,9 +3,9 @@
 
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 
 namespace Orvane::Localization {

@@ -6,7 +6,7 @@
 #include "localization/CatalogueCache.h"
 #include "localization/CatalogueRules.h"
 #include "localization/TranslationFile.h"
-#include "platform/KnownFolders.h"
+#include "platform/system/KnownFolders.h"
 
 #include <memory>
 #include <mutex>

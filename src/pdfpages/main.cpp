@@ -3,7 +3,7 @@
 // ends only this process. Arguments: the file, the page number, the longest side (0: facts only).
 #include "PopplerPages.h"
 
-#include "platform/ProcessLimits.h"
+#include "platform/processes/ProcessLimits.h"
 #include "platform/pdf/PdfPageReply.h"
 
 #include <poppler/cpp/poppler-global.h>

@@ -8,8 +8,8 @@
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/layouts/GridLayout.h"
-#include "toolkit/windows/AdaptiveRegions.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/placement/AdaptiveRegions.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>

@@ -13,7 +13,7 @@
 #include "documents/publication/PublicationException.h"
 #include "documents/publication/RunningCopyGuard.h"
 #include "platform/IoError.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 #include "support/AtomicKill.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"

@@ -13,7 +13,7 @@
 #include "toolkit/rows/ListColumnWidths.h"
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/scrolling/UScroll.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QApplication>
 #include <QImage>
@@ -544,6 +544,8 @@ TEST_F(DataTableViewportTest, TheGripDrawsOneLineAtThreeAndAHalfInItsResolvedBac
     EXPECT_EQ(grip.size(), QSize(8, 28));
     EXPECT_EQ(grip.Binding().Descriptor().Name, "Изменить ширину столбца");
     EXPECT_EQ(grip.Binding().Descriptor().Family, "separator");
+    ASSERT_EQ(grip.Binding().Descriptor().Parts.size(), 1u);
+    EXPECT_EQ(grip.Binding().Descriptor().Parts.front().Id, "backing");
     QImage image(grip.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     grip.render(&image, {}, {}, QWidget::DrawChildren);
@@ -558,6 +560,32 @@ TEST_F(DataTableViewportTest, TheGripDrawsOneLineAtThreeAndAHalfInItsResolvedBac
     image.fill(Qt::transparent);
     grip.render(&image, {}, {}, QWidget::DrawChildren);
     EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::transparent)) << "no line below 8 high";
+}
+
+TEST_F(DataTableViewportTest, AGripRunningItsOwnDragIsCancelledByAStyleChangeAndByHidingIt)
+{
+    std::vector<double> previews;
+    for (const char* how : {"style context", "hidden"}) {
+        SCOPED_TRACE(how);
+        previews.clear();
+        auto* grip = new DataColumnResize(context, std::string("test.grip.own.") + how, [] { return 100.0; },
+            [&previews](double width) { previews.push_back(width); }, 40);
+        grip->setParent(&window);
+        grip->move(50, 50);
+        grip->show();
+        const QPoint start = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, {}, start);
+        QTest::mouseMove(grip, start + QPoint(30, 0));
+        ASSERT_TRUE(grip->Dragging());
+        if (std::string(how) == "hidden") {
+            grip->hide();
+        } else {
+            styles.ContextChanged.Raise();
+        }
+        EXPECT_FALSE(grip->Dragging());
+        EXPECT_EQ(previews, (std::vector<double> {130, 100})) << "the start width again";
+        delete grip;
+    }
 }
 
 }

@@ -5,7 +5,7 @@
 #include "StyleEngineFixture.h"
 
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/dialogs/DataWindowChrome.h"
+#include "toolkit/dialogs/formkit/DataWindowChrome.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/Dialogs.h"
-#include "toolkit/windows/WindowTitleZoom.h"
+#include "toolkit/windows/frame/WindowTitleZoom.h"
 
 #include <QVBoxLayout>
 

@@ -5,7 +5,7 @@
 
 #include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/dialogs/Dialogs.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 

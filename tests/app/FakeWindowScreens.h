@@ -2,7 +2,7 @@
 // else on the first (primary) screen, and its positions are its Qt positions taken as pixels.
 #pragma once
 
-#include "toolkit/windows/WindowScreens.h"
+#include "toolkit/windows/placement/WindowScreens.h"
 
 #include <QWidget>
 

@@ -6,10 +6,10 @@
 #include "DialogTestSupport.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TempFolder.h"
-#include "toolkit/dialogs/FileChoice.h"
-#include "toolkit/dialogs/OwnFileDialog.h"
-#include "toolkit/dialogs/PortalFileChooser.h"
-#include "toolkit/dialogs/RussianFileColumns.h"
+#include "toolkit/dialogs/files/FileChoice.h"
+#include "toolkit/dialogs/files/OwnFileDialog.h"
+#include "toolkit/dialogs/files/PortalFileChooser.h"
+#include "toolkit/dialogs/files/RussianFileColumns.h"
 #include "toolkit/windows/WindowTheme.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 #include "ValuePreviewForms.h"
 
 #include "core/services/TamselError.h"
-#include "toolkit/dialogs/ValueForms.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/valueforms/ValueForms.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "support/AutoPrintProgram.h"
 #include "support/TempFolder.h"
 
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/menus/MenuLook.h"
 #include "toolkit/controls/TooltipOverlay.h"
-#include "toolkit/windows/DesktopCompositing.h"
+#include "toolkit/windows/frame/DesktopCompositing.h"
 #include "toolkit/windows/WindowTheme.h"
 #include "toolkit/windows/WindowTooltips.h"
 

@@ -7,7 +7,7 @@
 #include "mainwindow/output/CopiesForm.h"
 #include "output/ExportChoice.h"
 #include "printentry/PrintRangeForm.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "toolkit/rows/DatasetSelection.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/rows/RowOffsets.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -11,7 +11,7 @@
 #include "core/services/TamselError.h"
 #include "support/ScopedVariable.h"
 #include "support/TempFolder.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 namespace StartupWindowsLookTests {
 

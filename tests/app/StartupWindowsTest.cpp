@@ -14,8 +14,8 @@
 #include "support/ScopedVariable.h"
 #include "support/StoppedProcess.h"
 #include "support/TempFolder.h"
-#include "toolkit/windows/CaptionButton.h"
-#include "toolkit/windows/CaptionButtons.h"
+#include "toolkit/windows/frame/CaptionButton.h"
+#include "toolkit/windows/frame/CaptionButtons.h"
 #include "toolkit/windows/WindowOpeningCheck.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "host/ErrorReportWindow.h"
 #include "host/FeedbackWindow.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <QPointer>
 

@@ -2,14 +2,14 @@
 // window, the caption buttons, double-click zoom, the room the bar takes and the title it shows.
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/windows/CaptionButton.h"
-#include "toolkit/windows/CaptionButtons.h"
-#include "toolkit/windows/WindowCaption.h"
-#include "toolkit/windows/WindowEdge.h"
-#include "toolkit/windows/WindowResizeEdges.h"
-#include "toolkit/windows/WindowTitleBar.h"
-#include "toolkit/windows/WindowTitleZoom.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/CaptionButton.h"
+#include "toolkit/windows/frame/CaptionButtons.h"
+#include "toolkit/windows/frame/WindowCaption.h"
+#include "toolkit/windows/frame/WindowEdge.h"
+#include "toolkit/windows/frame/WindowResizeEdges.h"
+#include "toolkit/windows/frame/WindowTitleBar.h"
+#include "toolkit/windows/frame/WindowTitleZoom.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include "appearance/builtin/UiDefaults.h"
 

@@ -14,7 +14,7 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/icons/ProgramIcon.h"
-#include "toolkit/windows/WorkAreaFit.h"
+#include "toolkit/windows/placement/WorkAreaFit.h"
 
 #include <QTest>
 

@@ -7,9 +7,9 @@
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/scrolling/UScroll.h"
-#include "toolkit/dialogs/FittedPicture.h"
-#include "toolkit/dialogs/ValueFormRules.h"
-#include "toolkit/dialogs/ValueForms.h"
+#include "toolkit/dialogs/valueforms/FittedPicture.h"
+#include "toolkit/dialogs/valueforms/ValueFormRules.h"
+#include "toolkit/dialogs/valueforms/ValueForms.h"
 #include "toolkit/fields/UField.h"
 
 #include <nlohmann/json.hpp>

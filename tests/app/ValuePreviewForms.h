@@ -5,7 +5,7 @@
 #include "core/json/ValueRules.h"
 #include "sheet/SheetLayout.h"
 #include "support/ShippedPolicy.h"
-#include "toolkit/dialogs/ValueFormRules.h"
+#include "toolkit/dialogs/valueforms/ValueFormRules.h"
 
 #include <nlohmann/json.hpp>
 

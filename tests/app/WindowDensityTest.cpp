@@ -14,7 +14,7 @@
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

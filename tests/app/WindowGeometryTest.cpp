@@ -11,8 +11,8 @@
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "toolkit/dialogs/DialogWindow.h"
-#include "toolkit/windows/DesktopScreens.h"
-#include "toolkit/windows/WindowGeometryStore.h"
+#include "toolkit/windows/placement/DesktopScreens.h"
+#include "toolkit/windows/placement/WindowGeometryStore.h"
 
 #include <QTest>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/input/DoubleClick.h"
 #include "toolkit/layouts/GridLayout.h"

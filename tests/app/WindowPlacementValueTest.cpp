@@ -1,6 +1,6 @@
 // The rules of remembered window geometry: the file's validation, fitting and centring.
-#include "toolkit/windows/WindowGeometryStore.h"
-#include "toolkit/windows/WindowPlacementValue.h"
+#include "toolkit/windows/placement/WindowGeometryStore.h"
+#include "toolkit/windows/placement/WindowPlacementValue.h"
 
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"

@@ -5,7 +5,7 @@
 #include "appcore/host/start/HungCopy.h"
 #include "core/measures/UtcTicks.h"
 #include "documents/paths/Paths.h"
-#include "platform/Processes.h"
+#include "platform/processes/Processes.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/DetachedProgram.h"
+#include "platform/processes/DetachedProgram.h"
 #include "platform/IoError.h"
 #include "support/TempFolder.h"
 #include "support/TextBytes.h"

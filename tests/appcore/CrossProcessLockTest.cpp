@@ -4,7 +4,7 @@
 
 #include "appcore/codes/CrossProcessLock.h"
 #include "core/services/TamselError.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"

@@ -4,7 +4,7 @@
 // defaults kept and links refused; and the icon files the program ships.
 #include "appcore/host/desktop/DesktopEntries.h"
 #include "appcore/host/desktop/DesktopRegistration.h"
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <gtest/gtest.h>
 

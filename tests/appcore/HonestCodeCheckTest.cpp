@@ -1,5 +1,5 @@
 // The code check program on a code file as real ones come: a byte-order mark, Windows line ends, an empty line.
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

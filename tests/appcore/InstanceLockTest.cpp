@@ -8,7 +8,7 @@
 #include "core/measures/UtcTicks.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/Processes.h"
+#include "platform/processes/Processes.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"
 #include "support/TempFolder.h"

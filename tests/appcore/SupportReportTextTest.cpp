@@ -6,7 +6,7 @@
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "core/text/Utf16.h"
-#include "platform/SystemDescription.h"
+#include "platform/system/SystemDescription.h"
 
 #include "support/TempFolder.h"
 

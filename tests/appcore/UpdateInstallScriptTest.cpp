@@ -4,7 +4,7 @@
 #include "appcore/updates/InstallerScript.h"
 
 #include "UpdateInstallTestSupport.h"
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 

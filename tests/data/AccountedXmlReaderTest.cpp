@@ -7,7 +7,7 @@
 #include "core/text/Utf16.h"
 #include "data/xlsx/WorkbookParts.h"
 #include "data/xlsx/XmlRecords.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 #include "support/TempFolder.h"
 #include "support/TextBytes.h"
 

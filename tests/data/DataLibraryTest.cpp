@@ -10,7 +10,7 @@
 #include "core/services/TamselError.h"
 #include "documents/paths/PersistenceProbe.h"
 #include "documents/publication/PublicationException.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <gtest/gtest.h>
 

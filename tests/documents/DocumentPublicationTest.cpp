@@ -10,7 +10,7 @@
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "documents/publication/FileChangedElsewhere.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
 
 #include <gtest/gtest.h>

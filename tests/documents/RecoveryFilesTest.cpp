@@ -11,7 +11,7 @@
 #include "documents/publication/RunningCopyGuard.h"
 #include "documents/recovery/RecoveryChangedElsewhere.h"
 #include "documents/recovery/RecoverySelection.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <gtest/gtest.h>
 

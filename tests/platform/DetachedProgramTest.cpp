@@ -1,6 +1,6 @@
 // Programs started detached: not waited for, in a session of their own, on /dev/null, adopted by
 // another parent so that no zombie stays with the starter, and failures to start reported.
-#include "platform/DetachedProgram.h"
+#include "platform/processes/DetachedProgram.h"
 
 #include "PlatformTestSupport.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
 // The file-system calls over POSIX: entry kinds, links, replacing renames, the read-only attribute and times.
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include "support/TempFolder.h"
 

@@ -1,9 +1,9 @@
 // Files created new (also for their owner alone), files read, and lock files held by one owner at a time.
-#include "platform/FolderCreation.h"
-#include "platform/InputFile.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/LockFile.h"
-#include "platform/OutputFile.h"
+#include "platform/files/LockFile.h"
+#include "platform/files/OutputFile.h"
 
 #include "PlatformTestSupport.h"
 #include "support/ChildProcess.h"

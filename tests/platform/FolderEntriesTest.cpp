@@ -1,6 +1,6 @@
 // A folder's entry names, a regular file's size and time, and bytes appended at a file's end.
-#include "platform/FileAppend.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FileAppend.h"
+#include "platform/files/FolderEntries.h"
 
 #include "PlatformTestSupport.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
 // Moves that never replace: a free name takes the file, a taken one (even by a dangling link) keeps both.
-#include "platform/FreshNameMove.h"
+#include "platform/files/FreshNameMove.h"
 
 #include "platform/IoError.h"
 #include "support/TempFolder.h"

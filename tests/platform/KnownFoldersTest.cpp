@@ -1,5 +1,5 @@
 // Where the application-data folder and the program folder are found.
-#include "platform/KnownFolders.h"
+#include "platform/system/KnownFolders.h"
 
 #include "PlatformTestSupport.h"
 

@@ -1,5 +1,5 @@
 // Lexical path handling: normalisation, parents and containment.
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // A process's id and start time, as another copy of the program reads them.
-#include "platform/Processes.h"
+#include "platform/processes/Processes.h"
 
 #include "platform/IoError.h"
 #include "support/ChildProcess.h"

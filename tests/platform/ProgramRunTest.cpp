@@ -1,6 +1,6 @@
 // Running programs by argument vector: arguments reach the child unchanged (no shell reads them),
 // PATH lookup, the environment given, exit statuses, signals, the time limit, stops and the output cap.
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 
 #include "platform/IoError.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
 // The private runtime folder: where it is, how it is made, and what is refused as not private.
-#include "platform/RuntimeFolder.h"
+#include "platform/system/RuntimeFolder.h"
 
 #include "PlatformTestSupport.h"
 #include "support/TempFolder.h"

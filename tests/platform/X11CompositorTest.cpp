@@ -1,6 +1,6 @@
 // Whether a compositing manager runs, on a display of the test's own: openbox composes nothing, and
 // a client of the test takes the compositing manager's selection as a compositor would.
-#include "platform/X11Compositor.h"
+#include "platform/system/X11Compositor.h"
 #include "support/PrivateDisplay.h"
 #include "support/ScopedVariable.h"
 

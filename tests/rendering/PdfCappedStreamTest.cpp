@@ -3,7 +3,7 @@
 
 #include "platform/IoError.h"
 #include "rendering/pdf/PdfCappedStream.h"
-#include "platform/ReadWriteFile.h"
+#include "platform/files/ReadWriteFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "rendering/pdf/PdfPageWriter.h"
 #include "rendering/pdf/ControlledPdfFile.h"
 #include "rendering/pdf/PdfCappedStream.h"
-#include "platform/ReadWriteFile.h"
+#include "platform/files/ReadWriteFile.h"
 
 #include <regex>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 
 #include "support/TempFolder.h"
 
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 
 #include <nlohmann/json.hpp>
 

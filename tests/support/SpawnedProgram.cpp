@@ -1,7 +1,7 @@
 // Programs started beside a test with posix_spawn.
 #include "support/SpawnedProgram.h"
 
-#include "platform/ProgramEnvironment.h"
+#include "platform/processes/ProgramEnvironment.h"
 
 #include <csignal>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/measures/UtcTicks.h"
-#include "platform/Processes.h"
+#include "platform/processes/Processes.h"
 #include "support/ChildProcess.h"
 
 #include <chrono>

@@ -8,10 +8,10 @@
 #include "editor/DocumentSession.h"
 #include "localization/R.h"
 #include "localization/UiLanguage.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 #include "rendering/pdf/OutputFormats.h"
 
 #include <array>

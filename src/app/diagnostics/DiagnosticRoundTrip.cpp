@@ -7,10 +7,10 @@
 #include "documents/paths/Paths.h"
 #include "documents/publication/DocumentPublication.h"
 #include "editor/DocumentSession.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FolderEntries.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/PathText.h"
 
 #include <optional>
 

@@ -11,7 +11,7 @@
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/windows/AdditionalWindows.h"

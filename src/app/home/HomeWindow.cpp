@@ -4,7 +4,7 @@
 
 #include "home/HomePaperPreview.h"
 #include "host/FileDropTarget.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/kit/DesignKit.h"
@@ -15,13 +15,13 @@
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/Dialogs.h"
-#include "toolkit/dialogs/FittedPicture.h"
+#include "toolkit/dialogs/valueforms/FittedPicture.h"
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/SharedSizeScope.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

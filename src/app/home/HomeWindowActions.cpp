@@ -2,7 +2,7 @@
 #include "home/HomeWindow.h"
 
 #include "core/services/TamselError.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/Dialogs.h"

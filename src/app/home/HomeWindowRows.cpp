@@ -6,7 +6,7 @@
 #include "toolkit/kit/RoundedBox.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/dialogs/FittedPicture.h"
+#include "toolkit/dialogs/valueforms/FittedPicture.h"
 #include "toolkit/input/DoubleClick.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"

@@ -1,7 +1,7 @@
 // The home window's texts: each row's size and date, the preview heading and the error label.
 #include "home/HomeWindow.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "sheet/DecimalText.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/buttons/UButton.h"

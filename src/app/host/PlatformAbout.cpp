@@ -3,9 +3,9 @@
 
 #include "appcore/host/start/Program.h"
 #include "core/services/TamselError.h"
-#include "platform/InputFile.h"
-#include "platform/KnownFolders.h"
-#include "platform/PathText.h"
+#include "platform/files/InputFile.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/PathText.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/controls/UPanel.h"

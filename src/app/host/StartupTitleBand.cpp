@@ -4,9 +4,9 @@
 #include "host/StartupLook.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/windows/CaptionButtons.h"
-#include "toolkit/windows/WindowCaption.h"
-#include "toolkit/windows/WindowEdge.h"
+#include "toolkit/windows/frame/CaptionButtons.h"
+#include "toolkit/windows/frame/WindowCaption.h"
+#include "toolkit/windows/frame/WindowEdge.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -16,13 +16,13 @@
 #include "host/TamselApp.h"
 #include "host/UiThreadDispatch.h"
 #include "localization/UiLanguage.h"
-#include "platform/KnownFolders.h"
-#include "platform/RuntimeFolder.h"
-#include "platform/UserAccount.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/system/RuntimeFolder.h"
+#include "platform/system/UserAccount.h"
 #include "toolkit/context/PresentationLocalization.h"
 #include "toolkit/windows/AdditionalWindows.h"
 #include "toolkit/windows/WindowTooltips.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <iostream>
 #include <optional>

@@ -4,9 +4,9 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/windows/CaptionButtons.h"
-#include "toolkit/windows/WindowCaption.h"
-#include "toolkit/windows/WindowTitleBar.h"
+#include "toolkit/windows/frame/CaptionButtons.h"
+#include "toolkit/windows/frame/WindowCaption.h"
+#include "toolkit/windows/frame/WindowTitleBar.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

@@ -62,7 +62,7 @@
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/windows/AdditionalWindows.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 #include "toolkit/windows/WindowTooltips.h"
 
 #include <QCloseEvent>

@@ -9,8 +9,8 @@
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/commands/CommandOwnerRelay.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/windows/DensityManager.h"
-#include "toolkit/windows/WindowGeometryStore.h"
+#include "toolkit/windows/density/DensityManager.h"
+#include "toolkit/windows/placement/WindowGeometryStore.h"
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
 

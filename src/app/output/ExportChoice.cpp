@@ -6,7 +6,7 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/dialogs/DataWindowChrome.h"
+#include "toolkit/dialogs/formkit/DataWindowChrome.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/AdditionalWindows.h"

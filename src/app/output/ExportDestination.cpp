@@ -2,7 +2,7 @@
 #include "output/ExportDestination.h"
 
 #include "core/services/TamselError.h"
-#include "toolkit/dialogs/FileChoice.h"
+#include "toolkit/dialogs/files/FileChoice.h"
 
 #include <QUrl>
 

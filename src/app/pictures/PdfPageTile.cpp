@@ -4,7 +4,7 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/dialogs/FittedPicture.h"
+#include "toolkit/dialogs/valueforms/FittedPicture.h"
 #include "toolkit/input/DoubleClick.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"

@@ -3,7 +3,7 @@
 #include "printentry/PrintRangeForm.h"
 
 #include "core/json/Json.h"
-#include "toolkit/dialogs/ValueForms.h"
+#include "toolkit/dialogs/valueforms/ValueForms.h"
 
 #include <string>
 #include <utility>

@@ -11,7 +11,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/layouts/StackLayout.h"
 
 #include <QHBoxLayout>

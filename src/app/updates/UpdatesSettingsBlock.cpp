@@ -6,7 +6,7 @@
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "updates/ShellUpdates.h"

@@ -8,8 +8,8 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
-#include "platform/LockFile.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/LockFile.h"
 
 #include <algorithm>
 #include <span>

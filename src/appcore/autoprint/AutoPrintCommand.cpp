@@ -9,9 +9,9 @@
 #include "appcore/host/faults/FailureKinds.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <nlohmann/json.hpp>
 

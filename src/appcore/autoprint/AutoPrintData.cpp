@@ -6,7 +6,7 @@
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
 #include "documents/paths/Paths.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <map>
 

@@ -17,8 +17,8 @@
 #include "documents/paths/Paths.h"
 #include "documents/publication/DocumentTarget.h"
 #include "localization/R.h"
-#include "platform/FileSystem.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/session/TextShaper.h"
 

@@ -5,13 +5,13 @@
 #include "appcore/autoprint/AutomationFolder.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FolderEntries.h"
-#include "platform/FreshNameMove.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/FreshNameMove.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <cerrno>
 #include <exception>

@@ -2,13 +2,13 @@
 // its result folder with an error note and a line in the folder's log.
 #include "appcore/autoprint/AutoPrintFiles.h"
 
-#include "platform/FileAppend.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FreshNameMove.h"
+#include "platform/files/FileAppend.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FreshNameMove.h"
 #include "platform/IoError.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 
 #include "core/text/Utf16.h"
 #include "localization/CountWords.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 namespace Tamsel {
 

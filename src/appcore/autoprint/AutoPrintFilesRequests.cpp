@@ -3,8 +3,8 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 
 #include "appcore/autoprint/AutomationFolder.h"
-#include "platform/FileSystem.h"
-#include "platform/FreshNameMove.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FreshNameMove.h"
 #include "platform/IoError.h"
 
 namespace Tamsel {

@@ -4,11 +4,11 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "core/text/Utf16.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 

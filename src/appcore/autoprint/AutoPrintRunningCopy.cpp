@@ -3,9 +3,9 @@
 
 #include "appcore/host/start/HungCopy.h"
 #include "core/services/TamselError.h"
-#include "platform/DetachedProgram.h"
+#include "platform/processes/DetachedProgram.h"
 #include "platform/IoError.h"
-#include "platform/KnownFolders.h"
+#include "platform/system/KnownFolders.h"
 
 namespace Tamsel {
 

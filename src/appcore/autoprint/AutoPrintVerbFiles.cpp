@@ -8,11 +8,11 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FolderEntries.h"
-#include "platform/InputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/InputFile.h"
+#include "platform/files/PathText.h"
 
 #include <limits>
 #include <optional>

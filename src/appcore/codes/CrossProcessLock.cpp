@@ -4,10 +4,10 @@
 
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/LockFile.h"
-#include "platform/PathText.h"
+#include "platform/files/LockFile.h"
+#include "platform/files/PathText.h"
 
 #include <cerrno>
 #include <map>

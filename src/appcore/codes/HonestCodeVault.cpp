@@ -7,7 +7,7 @@
 #include "core/digests/RandomBytes.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 #include "platform/protection/DataProtection.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "documents/paths/Paths.h"
 #include "documents/values/PrivateValueFile.h"
 #include "documents/values/ValueFileAside.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <iterator>

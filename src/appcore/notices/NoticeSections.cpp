@@ -3,8 +3,8 @@
 
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/KnownFolders.h"
-#include "platform/PathText.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/PathText.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "core/services/TamselError.h"
 #include "documents/publication/RunningCopyGuard.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <thread>
 

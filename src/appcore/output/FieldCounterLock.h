@@ -1,7 +1,7 @@
 // The lock of the counter store: one process-wide gate, then the lock file beside the counter file.
 #pragma once
 
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <chrono>
 #include <mutex>

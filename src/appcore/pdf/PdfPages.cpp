@@ -1,7 +1,7 @@
 #include "appcore/pdf/PdfPages.h"
 
 #include "core/services/TamselError.h"
-#include "platform/KnownFolders.h"
+#include "platform/system/KnownFolders.h"
 #include "platform/pdf/PdfPageProcess.h"
 #include "rendering/pdf/CancelledError.h"
 

@@ -2,7 +2,7 @@
 #include "appcore/printers/PrinterLink.h"
 
 #include "appcore/work/ProgramWorkers.h"
-#include "platform/TcpProbe.h"
+#include "platform/system/TcpProbe.h"
 
 #include <array>
 #include <future>

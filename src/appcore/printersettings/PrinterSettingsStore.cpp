@@ -6,10 +6,10 @@
 #include "core/services/TamselError.h"
 #include "documents/host/DocumentsHost.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/InputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/InputFile.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <ctime>

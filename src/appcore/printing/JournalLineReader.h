@@ -1,7 +1,7 @@
 // Reads a text file line by line without holding it whole, as the print journal needs.
 #pragma once
 
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 #include <array>
 #include <cstddef>

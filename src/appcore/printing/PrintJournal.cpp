@@ -9,10 +9,10 @@
 #include "core/services/TamselError.h"
 #include "core/text/Utf16.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileAppend.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FileAppend.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <deque>

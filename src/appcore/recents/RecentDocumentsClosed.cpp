@@ -6,8 +6,8 @@
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <set>
 

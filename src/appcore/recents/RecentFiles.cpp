@@ -8,7 +8,7 @@
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "documents/values/ValueFileAside.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <cmath>

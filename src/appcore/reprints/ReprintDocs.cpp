@@ -7,8 +7,8 @@
 #include "core/services/TamselError.h"
 #include "core/text/WhiteSpaceText.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,9 +2,9 @@
 #include "appcore/reprints/ReprintDocs.h"
 
 #include "appcore/host/faults/FailureKinds.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FreshNameMove.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FreshNameMove.h"
 
 #include <filesystem>
 #include <vector>

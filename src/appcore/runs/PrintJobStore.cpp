@@ -8,8 +8,8 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
 
 #include <algorithm>
 #include <filesystem>

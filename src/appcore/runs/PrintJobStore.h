@@ -5,7 +5,7 @@
 #include "appcore/codes/CrossProcessLock.h"
 #include "appcore/codes/HonestCodeVault.h"
 #include "appcore/runs/PrintJob.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <map>
 #include <string>

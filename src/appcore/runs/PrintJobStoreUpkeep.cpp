@@ -4,7 +4,7 @@
 
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
 
 #include <filesystem>

@@ -5,8 +5,8 @@
 #include "appcore/shell/ProfileFileAside.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <new>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <filesystem>
 #include <string_view>

@@ -10,7 +10,7 @@
 #include "core/text/CultureNumbers.h"
 #include "core/text/Utf16.h"
 #include "core/text/WhiteSpaceText.h"
-#include "platform/SystemDescription.h"
+#include "platform/system/SystemDescription.h"
 #include "print/profiles/KnownPrinterModels.h"
 
 #include <algorithm>

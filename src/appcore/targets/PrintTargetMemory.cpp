@@ -4,9 +4,9 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 #include "rendering/scene/digest/RoundTripNumber.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "appcore/updates/ProgramUpdates.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <string>
 #include <string_view>

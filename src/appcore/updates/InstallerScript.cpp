@@ -2,8 +2,8 @@
 #include "appcore/updates/InstallerScript.h"
 
 #include "appcore/updates/UpdateIdentity.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 #include <cctype>
 #include <utility>

@@ -5,9 +5,9 @@
 #include "appcore/updates/ReleasePath.h"
 #include "core/services/TamselError.h"
 #include "core/text/Utf16.h"
-#include "platform/FolderCreation.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 #include <unicode/uchar.h>
 #include <zip.h>

@@ -7,7 +7,7 @@
 #include "appcore/updates/UpdateFailureText.h"
 #include "appcore/updates/UpdateNewest.h"
 #include "appcore/updates/UpdateState.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 namespace Tamsel {
 namespace {

@@ -4,7 +4,7 @@
 #include "appcore/updates/UpdateChanged.h"
 #include "appcore/work/ProgramWorkers.h"
 #include "core/services/TamselError.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <condition_variable>
 #include <mutex>

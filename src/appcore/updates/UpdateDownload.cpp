@@ -11,12 +11,12 @@
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
-#include "platform/FreeSpace.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FreeSpace.h"
 #include "platform/https/HttpsClient.h"
 #include "platform/IoError.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <stdexcept>

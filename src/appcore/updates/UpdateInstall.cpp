@@ -11,12 +11,12 @@
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
-#include "platform/DetachedProgram.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
-#include "platform/Processes.h"
+#include "platform/processes/DetachedProgram.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
+#include "platform/processes/Processes.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -5,9 +5,9 @@
 #include "appcore/host/faults/FailureKinds.h"
 #include "appcore/updates/InstallFailureMarker.h"
 #include "appcore/updates/UpdateState.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/PathText.h"
 
 #include <chrono>
 #include <string_view>

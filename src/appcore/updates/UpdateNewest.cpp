@@ -7,7 +7,7 @@
 #include "core/services/TamselError.h"
 #include "core/text/Base64.h"
 #include "platform/https/HttpsClient.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
 
 #include <algorithm>

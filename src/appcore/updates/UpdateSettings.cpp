@@ -4,7 +4,7 @@
 #include "core/json/Json.h"
 #include "core/json/StrictJson.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 
 #include <span>
 

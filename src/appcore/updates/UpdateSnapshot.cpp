@@ -5,7 +5,7 @@
 #include "appcore/updates/UpdateState.h"
 #include "core/digests/Ed25519.h"
 #include "core/text/Base64.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 namespace Tamsel {
 namespace {

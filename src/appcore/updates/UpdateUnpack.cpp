@@ -7,9 +7,9 @@
 #include "appcore/updates/UpdateIdentity.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/files/PathText.h"
 
 #include <filesystem>
 #include <vector>

@@ -10,9 +10,9 @@
 #include "data/library/LibraryEntryText.h"
 #include "documents/paths/Paths.h"
 #include "documents/publication/PublicationException.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <array>

@@ -8,9 +8,9 @@
 #include "data/library/DataJson.h"
 #include "data/library/LibraryEntryText.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
+#include "platform/files/PathText.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "data/xlsx/WorkbookIndex.h"
 #include "data/xlsx/WorkbookParts.h"
 #include "documents/paths/Paths.h"
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The ZIP archive of a workbook read with libzip straight from the open file, an entry at a time.
 #pragma once
 
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 #include <cstdint>
 #include <memory>

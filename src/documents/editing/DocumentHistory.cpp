@@ -11,9 +11,9 @@
 #include "documents/host/DocumentsHost.h"
 #include "documents/paths/Paths.h"
 #include "documents/publication/PublicationException.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <set>
 

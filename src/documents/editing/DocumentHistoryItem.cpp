@@ -8,7 +8,7 @@
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "documents/editing/DocumentHistorySnapshot.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <array>
 #include <chrono>

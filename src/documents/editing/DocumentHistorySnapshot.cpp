@@ -5,8 +5,8 @@
 #include "core/services/TamselError.h"
 #include "documents/editing/DocumentHistoryItem.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
 
 namespace Tamsel::DocumentHistorySnapshot {
 

@@ -2,7 +2,7 @@
 // and the atomic replacement through which stored files are written.
 #pragma once
 
-#include "platform/OutputFile.h"
+#include "platform/files/OutputFile.h"
 
 #include <cstdint>
 #include <exception>

@@ -8,9 +8,9 @@
 #include "documents/paths/PersistenceProbe.h"
 #include "documents/paths/ReplaceRetries.h"
 #include "documents/publication/PublicationException.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <cerrno>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 // Reading a stored or chosen file whole, with its length bounded and growth while reading caught.
 #include "documents/paths/Paths.h"
 
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
 
 #include <limits>

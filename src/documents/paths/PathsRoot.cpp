@@ -2,9 +2,9 @@
 #include "documents/paths/Paths.h"
 
 #include "core/services/TamselError.h"
-#include "platform/FileSystem.h"
-#include "platform/KnownFolders.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/PathText.h"
 
 namespace Tamsel {
 

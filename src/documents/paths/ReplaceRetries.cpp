@@ -2,7 +2,7 @@
 // rule can be exercised without a file the system holds busy.
 #include "documents/paths/ReplaceRetries.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
 
 namespace Tamsel::ReplaceRetries {

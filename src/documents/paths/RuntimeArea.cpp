@@ -2,7 +2,7 @@
 #include "documents/paths/RuntimeArea.h"
 
 #include "documents/paths/Paths.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 namespace Tamsel::RuntimeArea {
 

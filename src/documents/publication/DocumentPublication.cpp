@@ -8,10 +8,10 @@
 #include "core/text/GuidText.h"
 #include "documents/paths/PersistenceProbe.h"
 #include "documents/publication/FileChangedElsewhere.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 #include <exception>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include "documents/paths/Paths.h"
 #include "documents/publication/DocumentTarget.h"
 #include "documents/publication/PublicationException.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <functional>
 #include <optional>

@@ -3,9 +3,9 @@
 
 #include "core/json/ValueRules.h"
 #include "documents/paths/PersistenceProbe.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <exception>
 #include <stdexcept>

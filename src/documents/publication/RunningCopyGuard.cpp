@@ -5,7 +5,7 @@
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
 
 namespace Tamsel::RunningCopyGuard {

@@ -2,7 +2,7 @@
 // exclusive lock file taken without waiting, and the hashes of the files as this copy last saw them.
 #pragma once
 
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <optional>
 #include <string>

@@ -10,8 +10,8 @@
 #include "documents/recovery/RecoveryFingerprint.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <span>
 

@@ -7,7 +7,7 @@
 
 #include "documents/recovery/RecoveryRecords.h"
 #include "platform/IoError.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <cstdint>
 #include <exception>

@@ -7,8 +7,8 @@
 #include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"
-#include "platform/FileSystem.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 
 #include <cstdint>
 

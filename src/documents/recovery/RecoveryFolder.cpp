@@ -7,9 +7,9 @@
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "documents/paths/RuntimeArea.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "core/text/GuidText.h"
 #include "documents/editing/DocumentCodec.h"
 #include "documents/recovery/RecoveryFolder.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <set>
 #include <stdexcept>

@@ -7,9 +7,9 @@
 #include "core/text/GuidText.h"
 #include "documents/recovery/RecoveryFolder.h"
 #include "documents/recovery/RecoveryIndex.h"
-#include "platform/FileSystem.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 namespace Tamsel {
 

@@ -7,9 +7,9 @@
 #include "documents/host/DocumentsHost.h"
 #include "documents/paths/Paths.h"
 #include "documents/recovery/RecoveryFolder.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <map>

@@ -14,8 +14,8 @@
 #include "documents/recovery/RecoveryIndex.h"
 #include "documents/recovery/RecoverySelection.h"
 #include "documents/recovery/RecoveryTidy.h"
-#include "platform/FileSystem.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 
 #include <set>
 #include <stdexcept>

@@ -10,7 +10,7 @@
 #include "documents/paths/Paths.h"
 #include "documents/paths/RuntimeArea.h"
 #include "documents/publication/RunningCopyGuard.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <stdexcept>
 #include <utility>

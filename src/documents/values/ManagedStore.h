@@ -5,7 +5,7 @@
 
 #include "core/json/Json.h"
 #include "documents/values/ManagedStoreIndex.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <cstdint>
 #include <functional>

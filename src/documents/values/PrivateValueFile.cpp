@@ -11,7 +11,7 @@
 #include "documents/paths/RuntimeArea.h"
 #include "documents/publication/RunningCopyGuard.h"
 #include "documents/values/PrivateValueParser.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <span>
 #include <stdexcept>

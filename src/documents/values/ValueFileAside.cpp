@@ -5,8 +5,8 @@
 #include "documents/paths/RuntimeArea.h"
 #include "documents/publication/RunningCopyGuard.h"
 #include "documents/values/PrivateValueParser.h"
-#include "platform/FreshNameMove.h"
-#include "platform/PathText.h"
+#include "platform/files/FreshNameMove.h"
+#include "platform/files/PathText.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Addresses of Unix domain sockets inside a folder, whatever the length of the folder's path.
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 
 #include <string>
 

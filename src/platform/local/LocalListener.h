@@ -1,7 +1,7 @@
 // The listening end of a Unix domain stream socket in a folder: clients of this user only.
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/local/LocalStream.h"
 
 #include <optional>

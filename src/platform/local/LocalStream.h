@@ -1,7 +1,7 @@
 // One connection over a Unix domain stream socket, with every read and write bounded by a deadline.
 #pragma once
 
-#include "platform/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/local/SocketWait.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // Waiting for a socket to become ready, until a deadline or until the waiter is asked to stop.
 #include "platform/local/SocketWait.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/IoError.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/pdf/PdfPageProcess.h"
 
-#include "platform/ProgramRun.h"
+#include "platform/processes/ProgramRun.h"
 
 namespace Orvane::Platform {
 

@@ -1,9 +1,9 @@
 // The credential store: one private file per target name.
 #include "platform/protection/CredentialStore.h"
 
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 #include "platform/protection/MasterKey.h"
 #include "platform/protection/PrivateFiles.h"
 

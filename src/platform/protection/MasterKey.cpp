@@ -1,12 +1,12 @@
 // The user's master key: found through the record of where it was made, made once under a lock.
 #include "platform/protection/MasterKey.h"
 
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/KnownFolders.h"
-#include "platform/LockFile.h"
-#include "platform/PathText.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/LockFile.h"
+#include "platform/files/PathText.h"
 #include "platform/protection/PrivateFiles.h"
 #include "platform/protection/ProtectionSteps.h"
 #include "platform/protection/SecretServiceKeys.h"

@@ -2,11 +2,11 @@
 // file swapped between the check and the read is never the one read.
 #include "platform/protection/PrivateFiles.h"
 
-#include "platform/FileDescriptor.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/OutputFile.h"
+#include "platform/files/OutputFile.h"
 #include "platform/protection/ProtectionSteps.h"
 
 #include "core/text/GuidText.h"

@@ -1,7 +1,7 @@
 // Exact page boxes for a finished PDF: one incremental update appended after what the writer wrote.
 #pragma once
 
-#include "platform/ReadWriteFile.h"
+#include "platform/files/ReadWriteFile.h"
 
 #include <cstdint>
 #include <span>

@@ -3,8 +3,8 @@
 
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 #include "rendering/pdf/OutputDispatch.h"
 
 namespace Tamsel {

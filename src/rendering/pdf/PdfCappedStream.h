@@ -2,7 +2,7 @@
 // ever thrown back into the writer.
 #pragma once
 
-#include "platform/ReadWriteFile.h"
+#include "platform/files/ReadWriteFile.h"
 
 #include <cstdint>
 #include <exception>

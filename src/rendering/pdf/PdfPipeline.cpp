@@ -4,7 +4,7 @@
 #include "core/budgets/OperationAccounting.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "rendering/pdf/CancelledError.h"
 #include "rendering/pdf/ControlledPdfFile.h"
 #include "rendering/pdf/PdfCappedStream.h"

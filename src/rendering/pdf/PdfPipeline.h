@@ -5,7 +5,7 @@
 #include "rendering/pdf/PdfEnvironment.h"
 #include "rendering/pdf/PdfPage.h"
 #include "rendering/pdf/PdfScheduler.h"
-#include "platform/ReadWriteFile.h"
+#include "platform/files/ReadWriteFile.h"
 #include "rendering/scene/model/Scene.h"
 
 #include <cstdint>

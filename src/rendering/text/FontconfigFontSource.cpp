@@ -1,7 +1,7 @@
 // The installed fonts as Fontconfig lists them.
 #include "rendering/text/FontconfigFontSource.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <fontconfig/fontconfig.h>
 

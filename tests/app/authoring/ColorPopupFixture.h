@@ -16,7 +16,7 @@
 #include "toolkit/colours/ProductColorWheel.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/input/PointerCapture.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <optional>
 #include <string>

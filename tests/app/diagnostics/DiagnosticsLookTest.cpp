@@ -11,7 +11,7 @@
 #include "appcore/services/ProgramServices.h"
 #include "diagnostics/DiagnosticsWindow.h"
 #include "documents/paths/Paths.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <filesystem>
 #include <string>

@@ -11,7 +11,7 @@
 #include "editor/DocumentSession.h"
 #include "editor/EditorEngine.h"
 #include "mainwindow/session/SessionRecovery.h"
-#include "platform/Processes.h"
+#include "platform/processes/Processes.h"
 #include "support/EditorLabels.h"
 #include "support/StoppedProcess.h"
 

@@ -8,7 +8,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/toolbar/EditorToolbar.h"
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/dialogs/DataWindowChrome.h"
+#include "toolkit/dialogs/formkit/DataWindowChrome.h"
 #include "toolkit/fields/UField.h"
 
 #include <QApplication>

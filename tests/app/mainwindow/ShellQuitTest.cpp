@@ -17,8 +17,8 @@
 #include "mainwindow/start/HomeStart.h"
 #include "mainwindow/tabs/EditorWorkspace.h"
 #include "toolkit/context/UiPause.h"
-#include "toolkit/windows/CaptionButton.h"
-#include "toolkit/windows/CaptionButtons.h"
+#include "toolkit/windows/frame/CaptionButton.h"
+#include "toolkit/windows/frame/CaptionButtons.h"
 
 #include <QInputMethodEvent>
 

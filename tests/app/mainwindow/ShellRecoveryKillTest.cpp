@@ -8,7 +8,7 @@
 #include "documents/recovery/RecoveryFiles.h"
 #include "editor/DocumentSession.h"
 #include "mainwindow/session/SessionRecovery.h"
-#include "platform/Processes.h"
+#include "platform/processes/Processes.h"
 #include "support/EditorLabels.h"
 #include "support/SpawnedProgram.h"
 

@@ -4,10 +4,10 @@
 
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/windows/CaptionButton.h"
-#include "toolkit/windows/CaptionButtons.h"
-#include "toolkit/windows/WindowCaption.h"
-#include "toolkit/windows/WindowTitleBar.h"
+#include "toolkit/windows/frame/CaptionButton.h"
+#include "toolkit/windows/frame/CaptionButtons.h"
+#include "toolkit/windows/frame/WindowCaption.h"
+#include "toolkit/windows/frame/WindowTitleBar.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/UField.h"
 
 #include <QAction>

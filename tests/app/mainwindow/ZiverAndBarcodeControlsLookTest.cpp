@@ -7,7 +7,7 @@
 #include "toolkit/controls/Section.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "../LookSupport.h"
 #include "RecordingSettingsOwner.h"
 #include "support/TempFolder.h"
-#include "toolkit/windows/WindowsTitleBar.h"
+#include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -11,8 +11,8 @@
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
 #include "documents/values/PrivateValueFile.h"
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
 
 #include <array>

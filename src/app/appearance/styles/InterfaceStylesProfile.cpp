@@ -13,11 +13,11 @@
 #include "documents/paths/Paths.h"
 #include "documents/publication/PublicationException.h"
 #include "documents/publication/RunningCopyGuard.h"
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
 
 #include <array>
 #include <exception>

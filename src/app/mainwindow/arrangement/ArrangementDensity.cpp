@@ -6,7 +6,7 @@
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/pickers/ChoicePicker.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QBoxLayout>
 

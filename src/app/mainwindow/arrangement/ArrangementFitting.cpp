@@ -11,7 +11,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UResize.h"
 #include "toolkit/layouts/GridLayout.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QBoxLayout>
 

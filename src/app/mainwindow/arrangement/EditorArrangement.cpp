@@ -12,7 +12,7 @@
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UResize.h"
 #include "toolkit/layouts/GridLayout.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QBoxLayout>
 

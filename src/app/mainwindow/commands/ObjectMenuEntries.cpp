@@ -8,7 +8,7 @@
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "localization/UiLanguage.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 
 #include <algorithm>
 #include <array>

@@ -17,7 +17,7 @@
 #include "platform/IoError.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/dialogs/FileChoice.h"
+#include "toolkit/dialogs/files/FileChoice.h"
 
 #include <QUrl>
 

@@ -24,7 +24,7 @@
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
-#include "toolkit/dialogs/FileChoice.h"
+#include "toolkit/dialogs/files/FileChoice.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/fields/UField.h"
 

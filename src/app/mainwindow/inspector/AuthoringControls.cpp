@@ -22,7 +22,7 @@
 #include "toolkit/buttons/CaptionToggle.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/dialogs/DataWindowChrome.h"
+#include "toolkit/dialogs/formkit/DataWindowChrome.h"
 #include "toolkit/pickers/ChoicePicker.h"
 #include "toolkit/rows/PropertyRow.h"
 

@@ -13,8 +13,8 @@
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UZiver.h"
-#include "toolkit/dialogs/DataWindowChrome.h"
-#include "toolkit/dialogs/WindowKit.h"
+#include "toolkit/dialogs/formkit/DataWindowChrome.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/rows/PropertyRow.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "toolkit/dialogs/ValueForms.h"
+#include "toolkit/dialogs/valueforms/ValueForms.h"
 
 #include <charconv>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "mainwindow/session/QuitSequence.h"
 #include "mainwindow/ShellServices.h"
-#include "platform/TerminationSignal.h"
+#include "platform/processes/TerminationSignal.h"
 #include "toolkit/context/ExceptionFence.h"
 
 #include <QCoreApplication>

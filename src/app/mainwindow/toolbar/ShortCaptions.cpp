@@ -2,7 +2,7 @@
 
 #include "appcore/shell/ShellTables.h"
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <algorithm>
 #include <optional>

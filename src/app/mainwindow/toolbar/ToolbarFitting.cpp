@@ -8,7 +8,7 @@
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/scrolling/UScroll.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QBoxLayout>
 #include <QEvent>

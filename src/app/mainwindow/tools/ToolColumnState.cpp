@@ -10,7 +10,7 @@
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/WrapLayout.h"
 #include "toolkit/scrolling/UScroll.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QBoxLayout>
 

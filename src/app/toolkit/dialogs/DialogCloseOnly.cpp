@@ -1,7 +1,7 @@
 // Windows that offer only the close button.
 #include "toolkit/dialogs/Dialogs.h"
 
-#include "toolkit/windows/WindowTitleZoom.h"
+#include "toolkit/windows/frame/WindowTitleZoom.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #include "toolkit/dialogs/DialogFit.h"
 
 #include "toolkit/controls/TruncatingText.h"
-#include "toolkit/windows/WindowPlacementValue.h"
+#include "toolkit/windows/placement/WindowPlacementValue.h"
 
 #include <QEvent>
 #include <QMargins>

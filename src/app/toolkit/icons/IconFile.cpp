@@ -3,7 +3,7 @@
 
 #include "toolkit/icons/IconCompiler.h"
 
-#include "platform/InputFile.h"
+#include "platform/files/InputFile.h"
 
 namespace Tamsel {
 

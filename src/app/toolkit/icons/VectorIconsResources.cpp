@@ -5,7 +5,7 @@
 #include "toolkit/icons/IconCompiler.h"
 #include "toolkit/icons/IconFile.h"
 
-#include "platform/KnownFolders.h"
+#include "platform/system/KnownFolders.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The kit's chrome-less flyout: a transparent popup that shows only its content.
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/windows/DesktopCompositing.h"
+#include "toolkit/windows/frame/DesktopCompositing.h"
 
 #include <QVBoxLayout>
 

@@ -2,7 +2,7 @@
 #include "toolkit/menus/MenuLook.h"
 
 #include "toolkit/menus/PopupColours.h"
-#include "toolkit/windows/DesktopCompositing.h"
+#include "toolkit/windows/frame/DesktopCompositing.h"
 #include "toolkit/windows/WindowTheme.h"
 
 #include <QMenu>

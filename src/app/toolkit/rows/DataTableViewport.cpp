@@ -16,7 +16,7 @@
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/rows/RowDensity.h"
 #include "toolkit/scrolling/UScroll.h"
-#include "toolkit/windows/DensityManager.h"
+#include "toolkit/windows/density/DensityManager.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -7,9 +7,9 @@
 #include "documents/values/PrivateValueFile.h"
 #include "documents/values/PrivateValueParser.h"
 #include "documents/values/ValueFileAside.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/PathText.h"
 
 #include <cmath>
 #include <filesystem>

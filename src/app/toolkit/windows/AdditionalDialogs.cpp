@@ -4,7 +4,7 @@
 #include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/ModalShowing.h"
-#include "toolkit/windows/WindowTitleZoom.h"
+#include "toolkit/windows/frame/WindowTitleZoom.h"
 
 #include <QFuture>
 

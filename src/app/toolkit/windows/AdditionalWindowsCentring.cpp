@@ -1,7 +1,7 @@
 // Centring secondary windows over their owners, once per showing.
 #include "toolkit/windows/AdditionalWindows.h"
 
-#include "toolkit/windows/WindowPlacementValue.h"
+#include "toolkit/windows/placement/WindowPlacementValue.h"
 
 #include <QGuiApplication>
 #include <QScreen>

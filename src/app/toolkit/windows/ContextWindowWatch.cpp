@@ -6,7 +6,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/windows/WindowTheme.h"
-#include "toolkit/windows/WorkAreaFit.h"
+#include "toolkit/windows/placement/WorkAreaFit.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -10,10 +10,10 @@
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
 #include "documents/paths/PersistenceProbe.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FolderEntries.h"
-#include "platform/SystemDescription.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/system/SystemDescription.h"
 
 #include <set>
 

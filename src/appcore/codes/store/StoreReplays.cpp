@@ -5,9 +5,9 @@
 #include "core/digests/Sha256.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/files/FolderEntries.h"
 #include "platform/IoError.h"
 
 #include <algorithm>

@@ -5,12 +5,12 @@
 #include "appcore/host/desktop/DesktopEntries.h"
 #include "appcore/host/desktop/MimeAppsList.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderCreation.h"
 #include "platform/IoError.h"
-#include "platform/KnownFolders.h"
-#include "platform/PathText.h"
-#include "platform/ProgramRun.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/PathText.h"
+#include "platform/processes/ProgramRun.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The classes of dropped files by extension.
 #include "appcore/host/desktop/FileDrops.h"
 
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <initializer_list>

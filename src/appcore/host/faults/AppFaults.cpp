@@ -7,7 +7,7 @@
 #include "appcore/work/WorkerThreads.h"
 #include "core/services/ServiceSlot.h"
 #include "documents/paths/Paths.h"
-#include "platform/StackTrace.h"
+#include "platform/processes/StackTrace.h"
 
 #include <algorithm>
 #include <atomic>

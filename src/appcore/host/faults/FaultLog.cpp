@@ -3,8 +3,8 @@
 
 #include "core/text/Utf16.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
 
 #include <array>
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include "appcore/host/handover/HandOverDocument.h"
 #include "appcore/host/handover/HandOverName.h"
 #include "core/services/TamselError.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
-#include "platform/RuntimeFolder.h"
+#include "platform/files/PathText.h"
+#include "platform/system/RuntimeFolder.h"
 
 #include <cerrno>
 #include <system_error>

@@ -5,7 +5,7 @@
 #include "appcore/host/handover/HandOverOutcome.h"
 #include "appcore/host/handover/HandOverTimings.h"
 #include "appcore/host/handover/HandOverWindow.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 #include "platform/local/LocalStream.h"
 
 #include <deque>

@@ -4,8 +4,8 @@
 #include "appcore/host/handover/ExternalOpen.h"
 #include "core/services/TamselError.h"
 #include "localization/R.h"
-#include "platform/FileSystem.h"
-#include "platform/PathText.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <array>

@@ -3,10 +3,10 @@
 
 #include "core/digests/Sha256.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/InputFile.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/InputFile.h"
 #include "platform/IoError.h"
-#include "platform/PathText.h"
+#include "platform/files/PathText.h"
 
 #include <algorithm>
 #include <array>

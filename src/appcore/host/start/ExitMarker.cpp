@@ -5,8 +5,8 @@
 #include "appcore/host/start/HungCopy.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
-#include "platform/Processes.h"
+#include "platform/files/FolderCreation.h"
+#include "platform/processes/Processes.h"
 
 #include <filesystem>
 #include <limits>

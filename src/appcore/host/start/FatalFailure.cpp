@@ -4,7 +4,7 @@
 #include "appcore/host/faults/FailureText.h"
 #include "appcore/host/start/Program.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 
 #include <iostream>
 

@@ -7,10 +7,10 @@
 #include "core/measures/UtcTicks.h"
 #include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
-#include "platform/DetachedProgram.h"
+#include "platform/processes/DetachedProgram.h"
 #include "platform/IoError.h"
-#include "platform/KnownFolders.h"
-#include "platform/Processes.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/processes/Processes.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,7 +2,7 @@
 // does not answer from another process that took its id, and what the hung-copy window does with it.
 #pragma once
 
-#include "platform/ProcessHandle.h"
+#include "platform/processes/ProcessHandle.h"
 
 #include <chrono>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "appcore/host/start/InstanceLock.h"
 
 #include "documents/paths/Paths.h"
-#include "platform/LockFile.h"
+#include "platform/files/LockFile.h"
 
 #include <optional>
 #include <system_error>

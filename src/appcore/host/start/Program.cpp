@@ -6,9 +6,9 @@
 #include "appcore/host/start/StartupSteps.h"
 #include "core/json/StrictJson.h"
 #include "core/json/ValueRules.h"
-#include "platform/InputFile.h"
-#include "platform/KnownFolders.h"
-#include "platform/PathText.h"
+#include "platform/files/InputFile.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/PathText.h"
 
 namespace Tamsel {
 

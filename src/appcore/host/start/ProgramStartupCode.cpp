@@ -4,11 +4,11 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/host/faults/FailureText.h"
 #include "appcore/host/start/StartupCodes.h"
-#include "platform/FileSystem.h"
-#include "platform/KnownFolders.h"
-#include "platform/OutputFile.h"
-#include "platform/PathText.h"
-#include "platform/Processes.h"
+#include "platform/files/FileSystem.h"
+#include "platform/system/KnownFolders.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathText.h"
+#include "platform/processes/Processes.h"
 
 namespace Tamsel {
 

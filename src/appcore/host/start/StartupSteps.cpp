@@ -7,7 +7,7 @@
 #include "appcore/host/start/Program.h"
 #include "appcore/host/start/StartupTidy.h"
 #include "documents/paths/Paths.h"
-#include "platform/FolderCreation.h"
+#include "platform/files/FolderCreation.h"
 
 #include <array>
 #include <string_view>

@@ -3,7 +3,7 @@
 
 #include "appcore/host/faults/FailureKinds.h"
 #include "documents/paths/Paths.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <filesystem>
 #include <vector>
