@@ -2,7 +2,8 @@
 // 800 × 600 viewport: a wheel notch and a page step, each realised, laid out and painted into an
 // image as one frame costs, with the 95th percentile of the frames against the 16 ms goal; Reveal
 // of a far row; and the rebuilds counted while scrolling within the realised rows and columns
-// (the goal is none). Cells are the design kit's token texts placed by DataRowLayout::AddCell.
+// (the goal is none). Cells are placed by DataRowLayout::AddCell: the design kit's token texts, and
+// plain texts in the "Plain" cases.
 // Run: build/bin/bench_rows --benchmark_filter=Viewport
 #include "support/RoutedApplication.h"
 
@@ -10,6 +11,7 @@
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/TruncatingText.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/DataColumnResize.h"
 #include "toolkit/rows/DataRowLayout.h"
@@ -34,8 +36,11 @@ namespace {
 
 constexpr double FrameMs = 16;
 
+// What a cell's text is: the design kit's token text, coloured from the theme, or a plain one.
+enum class Cells { Token, Plain };
+
 struct ViewportTable {
-    ViewportTable(std::int32_t rows, std::int32_t columns)
+    ViewportTable(std::int32_t rows, std::int32_t columns, Cells cells = Cells::Token)
     {
         window.resize(800, 600);
         view = new Tamsel::DataTableViewport(context, "bench.table.scroll", true, 0, 40, 28, nullptr, &window);
@@ -52,11 +57,14 @@ struct ViewportTable {
                 }
                 return header;
             },
-            [this](std::int32_t row, const std::vector<Tamsel::DataTableColumn>& shown) {
+            [this, cells](std::int32_t row, const std::vector<Tamsel::DataTableColumn>& shown) {
                 ++rowsBuilt;
                 auto* line = new QWidget;
                 for (const Tamsel::DataTableColumn& column : shown) {
-                    auto* text = new Tamsel::DesignKit::TokenText(context, "Text", QString("Товар %1 — %2").arg(row + 1).arg(column.Index), 13);
+                    const QString value = QString("Товар %1 — %2").arg(row + 1).arg(column.Index);
+                    Tamsel::TruncatingText* text = cells == Cells::Token
+                        ? new Tamsel::DesignKit::TokenText(context, "Text", value, 13)
+                        : new Tamsel::TruncatingText(value);
                     Tamsel::DataRowLayout::AddCell(*line, *text, column, view->RowHeight());
                 }
                 return line;
@@ -113,9 +121,9 @@ template <typename Step> void Frames(benchmark::State& state, ViewportTable& tab
         * double(table.view->RealisedRows().second - table.view->RealisedRows().first);
 }
 
-void WheelNotches(benchmark::State& state, std::int32_t rows, std::int32_t columns)
+void WheelNotches(benchmark::State& state, std::int32_t rows, std::int32_t columns, Cells cells = Cells::Token)
 {
-    ViewportTable table(rows, columns);
+    ViewportTable table(rows, columns, cells);
     QWidget& target = *table.view->Scroll().viewport();
     Frames(state, table, [&table, &target] {
         if (table.Bar().value() >= table.Bar().maximum()) {
@@ -125,9 +133,9 @@ void WheelNotches(benchmark::State& state, std::int32_t rows, std::int32_t colum
     });
 }
 
-void PageSteps(benchmark::State& state, std::int32_t rows, std::int32_t columns)
+void PageSteps(benchmark::State& state, std::int32_t rows, std::int32_t columns, Cells cells = Cells::Token)
 {
-    ViewportTable table(rows, columns);
+    ViewportTable table(rows, columns, cells);
     Frames(state, table, [&table] {
         QScrollBar& bar = table.Bar();
         bar.setValue(bar.value() >= bar.maximum() ? 0 : bar.value() + bar.pageStep());
@@ -138,7 +146,13 @@ void ViewportWheelNotch100000x10(benchmark::State& state) { WheelNotches(state, 
 void ViewportWheelNotch1000x1000(benchmark::State& state) { WheelNotches(state, 1000, 1000); }
 void ViewportPageStep100000x10(benchmark::State& state) { PageSteps(state, 100000, 10); }
 void ViewportPageStep1000x1000(benchmark::State& state) { PageSteps(state, 1000, 1000); }
+void ViewportWheelNotchPlain100000x10(benchmark::State& state) { WheelNotches(state, 100000, 10, Cells::Plain); }
+void ViewportPageStepPlain100000x10(benchmark::State& state) { PageSteps(state, 100000, 10, Cells::Plain); }
+void ViewportPageStepPlain1000x1000(benchmark::State& state) { PageSteps(state, 1000, 1000, Cells::Plain); }
 BENCHMARK(ViewportWheelNotch100000x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewportWheelNotchPlain100000x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewportPageStepPlain100000x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewportPageStepPlain1000x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewportWheelNotch1000x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewportPageStep100000x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewportPageStep1000x1000)->Unit(benchmark::kMillisecond);

@@ -470,6 +470,24 @@ TEST_F(DataTableViewportTest, AFocusedControlKeepsTheFocusAcrossAForcedRebuildUn
     EXPECT_EQ(QApplication::focusWidget(), &table) << "its row went: the focus waits on the viewport";
 }
 
+TEST_F(DataTableViewportTest, AScrollOfAFewRowsKeepsTheRowsThatStayAndTheFocusInThem)
+{
+    focusCells = true;
+    DataTableViewport& table = Make(1000, {100, 100});
+    IdleLoop::RunFor(30);
+    const auto rows = table.RealisedRows();
+    QWidget* staying = styles.Find("test.table.cell.10.0")->View();
+    staying->setFocus();
+    const int built = rowsBuilt;
+    ScrollTo(0, 28 * 4);
+    ASSERT_EQ(table.RealisedRows(), std::make_pair(rows.first + 2, rows.second + 2));
+    EXPECT_EQ(rowsBuilt, built + 2) << "only the rows that came into range";
+    EXPECT_EQ(styles.Find("test.table.cell.10.0")->View(), staying);
+    EXPECT_EQ(QApplication::focusWidget(), staying);
+    const Tamsel::UiBinding* gone = styles.Find("test.table.cell.0.0");
+    EXPECT_TRUE(!gone || !gone->View() || !gone->View()->isVisible()) << "row 0 left the range";
+}
+
 TEST_F(DataTableViewportTest, AFocusedControlScrolledOutOfSightSidewaysLeavesTheFocusOnTheViewport)
 {
     focusCells = true;

@@ -30,7 +30,8 @@ void DataRowLayout::AddCell(QWidget& row, TruncatingText& text, const DataTableC
     panel->setGeometry(static_cast<int>(std::round(column.X)), 0, width, height);
     text.setParent(panel);
     // One line, centred vertically; TruncatingText ends it with "…" where the width runs out.
-    const int lineHeight = std::min(height, text.sizeHint().height());
+    // As high as its lines, without measuring their widths: the column gives the width.
+    const int lineHeight = std::min(height, text.LineHeight() * static_cast<int>(text.Text().count(u'\n') + 1));
     text.setGeometry(0, (height - lineHeight) / 2, width, lineHeight);
     text.show();
     panel->show();

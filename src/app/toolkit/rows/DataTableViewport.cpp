@@ -249,9 +249,11 @@ void DataTableViewport::Realise(bool force)
         }
     }
     const bool newHeader = hasHeader_ && (force || columnsChanged || !headerControl_);
+    // Rows still in range are kept while the columns and their widths stay.
+    const bool keepRows = !force && !columnsChanged;
     std::optional<std::string> focusId;
     if (newHeader || rebuild) {
-        focusId = KeepFocus(force, newHeader, rebuild);
+        focusId = KeepFocus(force, newHeader, rebuild ? std::optional<RowRange>(StayingRows(keepRows, first, end)) : std::nullopt);
     }
     if (newHeader) {
         ReplaceHeader();
@@ -260,7 +262,7 @@ void DataTableViewport::Realise(bool force)
         PlaceHeader(offsetX);
     }
     if (rebuild) {
-        RebuildRows(first, end);
+        RebuildRows(keepRows, first, end);
     }
     if (focusId) {
         FocusOwner(*focusId);
@@ -268,7 +270,13 @@ void DataTableViewport::Realise(bool force)
     ArrangeChildren();
 }
 
-std::optional<std::string> DataTableViewport::KeepFocus(bool force, bool header, bool rows)
+DataTableViewport::RowRange DataTableViewport::StayingRows(bool keepRows, std::int32_t first, std::int32_t end) const
+{
+    // Every row, or only those leaving the range.
+    return keepRows ? RowRange {first, end} : RowRange {0, 0};
+}
+
+std::optional<std::string> DataTableViewport::KeepFocus(bool force, bool header, std::optional<RowRange> staying)
 {
     QWidget* focused = window()->focusWidget();
     if (!focused || !isAncestorOf(focused)) {
@@ -278,14 +286,21 @@ std::optional<std::string> DataTableViewport::KeepFocus(bool force, bool header,
     if (auto* bound = dynamic_cast<IUiBound*>(focused)) {
         id = bound->Binding().Descriptor().Id;
     }
-    const bool inBody = body_->isAncestorOf(focused);
-    if ((rows && inBody) || (header && strip_->isAncestorOf(focused))) {
-        // Its control is about to go: the focus waits on the viewport, not wherever Qt would put it.
-        setFocus(Qt::OtherFocusReason);
-        if (!force && inBody) {
-            // Scrolled away from it: it stays on the viewport.
-            id.reset();
-        }
+    bool rowGoes = false;
+    if (staying && body_->isAncestorOf(focused)) {
+        const auto row = std::find_if(rows_.begin(), rows_.end(),
+            [focused](const auto& entry) { return entry.second && entry.second->isAncestorOf(focused); });
+        rowGoes = row == rows_.end() || row->first < staying->First || row->first >= staying->End;
+    }
+    if (!rowGoes && !(header && strip_->isAncestorOf(focused))) {
+        // Nothing it lies in is rebuilt.
+        return std::nullopt;
+    }
+    // Its control is about to go: the focus waits on the viewport, not wherever Qt would put it.
+    setFocus(Qt::OtherFocusReason);
+    if (!force && rowGoes) {
+        // Scrolled away from it: it stays on the viewport.
+        id.reset();
     }
     return id;
 }
@@ -311,21 +326,29 @@ void DataTableViewport::PlaceHeader(double offsetX)
     }
 }
 
-void DataTableViewport::RebuildRows(std::int32_t first, std::int32_t end)
+void DataTableViewport::RebuildRows(bool keepRows, std::int32_t first, std::int32_t end)
 {
-    for (const QPointer<QWidget>& row : rows_) {
-        if (row) {
-            // Later: the row may be the one whose event is being handled. Hidden, its controls give
-            // their ids up to the new rows at once.
-            row->hide();
-            row->deleteLater();
-        }
-    }
-    rows_.clear();
     const double pitch = RowPitch();
     const int width = body_->width();
     const int height = ViewportPixels(rowHeight_);
+    for (auto row = rows_.begin(); row != rows_.end();) {
+        if (keepRows && row->second && row->first >= first && row->first < end) {
+            row->second->resize(width, height);
+            ++row;
+            continue;
+        }
+        if (QWidget* control = row->second) {
+            // Later: the row may be the one whose event is being handled. Hidden, its controls give
+            // their ids up to the new rows at once.
+            control->hide();
+            control->deleteLater();
+        }
+        row = rows_.erase(row);
+    }
     for (std::int32_t index = first; index < end; ++index) {
+        if (rows_.contains(index)) {
+            continue;
+        }
         QWidget* row = rowBuilder_(index, columns_);
         if (!row) {
             continue;
@@ -333,7 +356,7 @@ void DataTableViewport::RebuildRows(std::int32_t first, std::int32_t end)
         row->setParent(body_);
         row->setGeometry(0, ViewportPixels(pitch * index), width, height);
         row->show();
-        rows_.emplace_back(row);
+        rows_.emplace(index, row);
     }
     firstRow_ = first;
     endRow_ = end;

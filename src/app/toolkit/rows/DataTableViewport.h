@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,10 +139,18 @@ private:
     std::vector<DataTableColumn> TakeColumns(double offsetX, double viewWidth, double& extra) const;
     void ReplaceHeader();
     void PlaceHeader(double offsetX);
-    // The id of a focused control inside, to focus again after the rebuild; the focus moved to the
-    // viewport itself when its control is about to go.
-    std::optional<std::string> KeepFocus(bool force, bool header, bool rows);
-    void RebuildRows(std::int32_t first, std::int32_t end);
+    struct RowRange {
+        std::int32_t First = 0;
+        std::int32_t End = 0;
+    };
+    // The rows that stay through a rebuild: those of the range when rows are kept, else none.
+    RowRange StayingRows(bool keepRows, std::int32_t first, std::int32_t end) const;
+    // The id of a focused control inside whose header or row is about to go, to focus again after the
+    // rebuild (not when its row scrolled away); the focus then waits on the viewport itself. Rows are
+    // rebuilt when a staying range is given.
+    std::optional<std::string> KeepFocus(bool force, bool header, std::optional<RowRange> staying);
+    // Drops the rows outside first .. end (all of them unless kept) and builds the missing ones.
+    void RebuildRows(bool keepRows, std::int32_t first, std::int32_t end);
     // One forced update at the lowest priority when another was asked for while one ran.
     void PostUpdateAgain();
     // The strip over the scroll area, as wide as its viewport.
@@ -163,7 +172,8 @@ private:
     UScroll* scroll_ = nullptr;
     QWidget* body_ = nullptr;
     QPointer<QWidget> headerControl_;
-    std::vector<QPointer<QWidget>> rows_;
+    // Row index to its control.
+    std::map<std::int32_t, QPointer<QWidget>> rows_;
 
     std::int32_t rowCount_ = 0;
     double xOrigin_ = 0;
