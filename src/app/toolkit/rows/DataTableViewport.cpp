@@ -605,16 +605,6 @@ void DataTableViewport::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void DataTableViewport::keyPressEvent(QKeyEvent* event)
-{
-    if (resize_.Column >= 0 && event->key() == Qt::Key_Escape) {
-        event->accept();
-        EndResize(true);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void DataTableViewport::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

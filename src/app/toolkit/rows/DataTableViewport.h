@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,8 +28,8 @@ class UiContext;
 // The caller builds the header and the rows for the columns realised; the viewport decides which
 // rows and columns those are, places the rows, keeps the keyboard focus across rebuilds, resizes
 // columns by the grips it hands out (Escape gives the start width back), remembers widths per
-// column key and follows the window's density. Rows are rebuilt only when the realised rows or
-// columns change, the header only when the columns do. UI thread only; the context, its style
+// column key and follows the window's density. Rows are built only when they come into range (all
+// of them again when the realised columns change), the header only when the columns do. UI thread only; the context, its style
 // engine and the density manager must outlive the viewport.
 class DataTableViewport final : public QWidget {
 public:
@@ -112,7 +111,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
