@@ -66,7 +66,17 @@ void TruncatingText::SetAlignment(Qt::Alignment alignment)
 
 TruncatingText::Shown TruncatingText::LinesAt(int width) const
 {
-    const QFontMetrics metrics(ShownFont());
+    const QFont font = ShownFont();
+    if (!cutting_ || cutting_->Width != width || cutting_->Text != text_ || cutting_->Wrapping != wrapping_
+        || cutting_->MaxLines != maxLines_ || cutting_->Font != font) {
+        cutting_ = Cutting {width, text_, font, wrapping_, maxLines_, Shape(width, font)};
+    }
+    return cutting_->Lines;
+}
+
+TruncatingText::Shown TruncatingText::Shape(int width, const QFont& font) const
+{
+    const QFontMetrics metrics(font);
     Shown shown;
     const QStringList paragraphs = text_.split(u'\n');
     for (qsizetype index = 0; index < paragraphs.size(); ++index) {
@@ -80,7 +90,7 @@ TruncatingText::Shown TruncatingText::LinesAt(int width) const
             shown.Cut = shown.Cut || shown.Lines.back() != paragraph;
             continue;
         }
-        QTextLayout layout(paragraph, ShownFont());
+        QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -115,6 +125,8 @@ int TruncatingText::heightForWidth(int width) const
     }
     return QFontMetrics(ShownFont()).height() * static_cast<int>(LinesAt(width).Lines.size());
 }
+
+int TruncatingText::LineHeight() const { return QFontMetrics(ShownFont()).height(); }
 
 QSize TruncatingText::sizeHint() const
 {

@@ -41,6 +41,9 @@ public:
     Qt::Alignment Alignment() const noexcept { return alignment_; }
     void SetAlignment(Qt::Alignment alignment);
 
+    // The height of one line in the shown font, without shaping the text.
+    int LineHeight() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return wrapping_; }
@@ -64,6 +67,19 @@ private:
         bool Cut = false;
     };
     Shown LinesAt(int width) const;
+    Shown Shape(int width, const QFont& font) const;
+
+    // The lines at the last width asked for: a resize, its tooltip check and the paint that follows
+    // all ask for the same, and shaping is most of a text's cost.
+    struct Cutting {
+        int Width;
+        QString Text;
+        QFont Font;
+        bool Wrapping;
+        int MaxLines;
+        Shown Lines;
+    };
+    mutable std::optional<Cutting> cutting_;
 
     // The natural size, kept while the text and font stay the same: layouts ask for it many times
     // in one pass, and shaping the text is most of its cost.

@@ -6,6 +6,7 @@
 #include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/rows/RowDensity.h"
 #include "toolkit/windows/density/DensityManager.h"
 
 #include <QAbstractScrollArea>
@@ -390,12 +391,7 @@ void RecycledRowsPanel::Density(QWidget* window, bool compact)
     if (!window || window != window_) {
         return;
     }
-    double height = baseRowHeight_;
-    if (density_ && density_->LargeHits()) {
-        height = std::max(40.0, baseRowHeight_);
-    } else if (compact && !fixedDensity_) {
-        height = std::max(32.0, baseRowHeight_ - 4);
-    }
+    const double height = DensityRowHeight(baseRowHeight_, compact && !fixedDensity_, density_ && density_->LargeHits());
     if (height == rowHeight_) {
         return;
     }
