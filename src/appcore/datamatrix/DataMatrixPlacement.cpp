@@ -66,6 +66,10 @@ private:
             col += cols_;
             row += 4 - ((cols_ + 4) % 8);
         }
+        // DMRE mappings of 24 rows and cols ≡ 4 (mod 8) (26 × 40, 26 × 48) wrap a shape past the bottom
+        // edge, which Annex F's square and rectangular sizes never do; zint places it back at the top.
+        if (row >= rows_)
+            row -= rows_;
         table_[static_cast<std::size_t>(row) * cols_ + col] = 8 * codeword + (8 - bit);
     }
 
