@@ -64,6 +64,11 @@ GreyImage Draw(const Symbol& symbol, int modulePixels, int quietModules, int tur
     image.Height = (symbol.Rows + 2 * quietModules) * modulePixels;
     image.Pixels.assign(static_cast<std::size_t>(image.Width) * image.Height, 255);
     Place(image, symbol, modulePixels, quietModules * modulePixels, quietModules * modulePixels);
+    return Turned(std::move(image), turns);
+}
+
+GreyImage Turned(GreyImage image, int turns)
+{
     for (int i = 0; i < turns; ++i) {
         GreyImage turned;
         turned.Width = image.Height;

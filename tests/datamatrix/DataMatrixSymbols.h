@@ -47,6 +47,9 @@ struct GreyImage {
 // `modulePixels` per module, a quiet zone of `quietModules`, turned clockwise `turns` quarter turns.
 GreyImage Draw(const Symbol& symbol, int modulePixels, int quietModules = 2, int turns = 0);
 
+// The picture turned clockwise `turns` quarter turns.
+GreyImage Turned(GreyImage image, int turns);
+
 // Drawn by Cairo turned by `degrees` (anti-aliased grey, for a threshold to cut).
 GreyImage DrawTilted(const Symbol& symbol, double modulePixels, double degrees);
 
