@@ -46,9 +46,13 @@ std::vector<Box> Candidates(const Picture& picture)
     std::vector<Point> stack;
     std::vector<Box> candidates;
     for (int y0 = 0; y0 < height; ++y0) {
+        // Most pixels are paper: the row is scanned through the dark table alone.
+        const std::uint8_t* row = picture.Pixels + static_cast<std::ptrdiff_t>(y0) * picture.Stride;
         for (int x0 = 0; x0 < width; ++x0) {
+            if (!picture.DarkValue[row[x0]])
+                continue;
             const std::size_t start = static_cast<std::size_t>(y0) * width + x0;
-            if (visited[start] || !picture.Dark(x0, y0))
+            if (visited[start])
                 continue;
             visited[start] = 1;
             Component component;
