@@ -67,6 +67,35 @@ const GreyImage& LabelPage()
     return page;
 }
 
+// 4 Mpx of bad input (goal: ≤ 1 s): ink noise, which makes one component of most of the picture, and solid
+// squares of 30 px, each a candidate that orients and is sampled at every size up to its own.
+const GreyImage& NoisePage()
+{
+    static const GreyImage page = [] {
+        GreyImage grey = BlankPage(2048, 2048);
+        std::uint32_t state = 12345;
+        for (std::uint8_t& pixel : grey.Pixels) {
+            state = state * 1664525U + 1013904223U;
+            pixel = (state >> 24) < 128 ? 0 : 255;
+        }
+        return grey;
+    }();
+    return page;
+}
+
+const GreyImage& SquaresPage()
+{
+    static const GreyImage page = [] {
+        GreyImage grey = BlankPage(2048, 2048);
+        for (int top = 4; top + 30 < 2048; top += 40)
+            for (int left = 4; left + 30 < 2048; left += 40)
+                for (int y = 0; y < 30; ++y)
+                    std::fill_n(grey.Pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * 2048 + left, 30, std::uint8_t {0});
+        return grey;
+    }();
+    return page;
+}
+
 void ReportMemory(benchmark::State& state)
 {
     rusage usage {};
@@ -111,6 +140,18 @@ void BM_DataMatrixReaderLabelPage(benchmark::State& state)
     Ours(state, LabelPage(), 1);
 }
 BENCHMARK(BM_DataMatrixReaderLabelPage)->Unit(benchmark::kMillisecond);
+
+void BM_DataMatrixReaderNoise4Mpx(benchmark::State& state)
+{
+    Ours(state, NoisePage(), 0);
+}
+BENCHMARK(BM_DataMatrixReaderNoise4Mpx)->Unit(benchmark::kMillisecond);
+
+void BM_DataMatrixReaderSquares4Mpx(benchmark::State& state)
+{
+    Ours(state, SquaresPage(), 0);
+}
+BENCHMARK(BM_DataMatrixReaderSquares4Mpx)->Unit(benchmark::kMillisecond);
 
 void BM_DataMatrixZxingCodesPage(benchmark::State& state)
 {
