@@ -103,11 +103,13 @@ bool Dmre(const Symbol& symbol)
             || (symbol.Rows == 16 && (symbol.Cols == 36 || symbol.Cols == 48)));
 }
 
-// A reviewed disagreement of a reference reader with ours: where (size "" for every size), why, and
-// what the reference reads instead, so that a new kind of disagreement still fails.
+// A reviewed disagreement of a reference reader with ours: where ("" for any size, kind or drawing; a
+// drawing names its start, "1 px" for every 1-px picture), why, and what the reference reads instead, so
+// that a new kind of disagreement still fails. In every row the other reference agrees with ours.
 struct Reviewed {
     const char* size;
     const char* kind;
+    const char* drawing;
     const char* reader;
     const char* cause;
     std::function<bool(const std::string& ours, const std::vector<std::string>& theirs)> theirs;
@@ -119,30 +121,55 @@ bool Nothing(const std::string&, const std::vector<std::string>& theirs)
 }
 
 const Reviewed ReviewedDisagreements[] = {
-    {"144x144", "", "dmtx", "libdmtx 0.7.7 reads 144 × 144 error-correction blocks in the plain interleaving order",
+    {"144x144", "", "", "dmtx", "libdmtx 0.7.7 reads 144 × 144 error-correction blocks in the plain interleaving order",
         Nothing},
-    {"", "gs1", "dmtx", "libdmtx writes the leading FNC1 (the GS1 marker) as a GS too",
+    {"", "gs1", "", "dmtx", "libdmtx writes the leading FNC1 (the GS1 marker) as a GS too",
         [](const std::string& ours, const std::vector<std::string>& theirs) {
             return theirs == std::vector<std::string> {Gs + ours};
         }},
-    {"", "eci", "dmtx", "libdmtx writes the ECI number (26) as a byte before the data; we skip the ECI",
+    {"", "eci", "", "dmtx", "libdmtx writes the ECI number (26) as a byte before the data; we skip the ECI",
         [](const std::string& ours, const std::vector<std::string>& theirs) {
             return theirs == std::vector<std::string> {"\x1A" + ours};
         }},
-    {"8x32", "base256", "dmtx",
+    {"8x32", "base256", "2 px", "dmtx",
         "zint writes length 0 (to the end of the data) for a Base 256 field that fills the symbol; libdmtx misreads it",
         [](const std::string& ours, const std::vector<std::string>& theirs) {
             return theirs.size() == 1 && theirs.front() != ours;
         }},
-    {"26x26", "base256", "dmtx", "the same Base 256 length 0; here libdmtx gives nothing", Nothing},
-    {"8x32", "edifact", "dmtx",
+    {"26x26", "base256", "2 px", "dmtx", "the same Base 256 length 0; here libdmtx gives nothing", Nothing},
+    {"8x32", "edifact", "2 px", "dmtx",
         "an EDIFACT run that ends at the symbol's last codeword needs no unlatch; libdmtx refuses it", Nothing},
+    {"", "", "1 px", "zxing", "zxing-cpp's detector finds no symbol of 1-px modules", Nothing},
+    {"", "", "1 px", "dmtx",
+        "libdmtx's region search finds no symbol of 1-px modules, or (12x12 and 12x36 upside down) a wrong region "
+        "that reads as a wrong text",
+        [](const std::string& ours, const std::vector<std::string>& theirs) {
+            return theirs.empty() || (theirs.size() == 1 && theirs.front() != ours);
+        }},
+    {"12x12", "c40", "2 px 1 turns", "dmtx", "libdmtx takes a wrong region here and reads a wrong text",
+        [](const std::string& ours, const std::vector<std::string>& theirs) {
+            return theirs.size() == 1 && theirs.front() != ours;
+        }},
+    // libdmtx's region search misses these drawings of small modules; it finds the same symbols at other
+    // turns and module sizes, so the symbols are sound.
+    {"14x14", "c40", "2 px 3 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"18x18", "c40", "2 px 1 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"18x18", "c40", "2 px 3 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"44x44", "c40", "4 px 3 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"8x18", "c40", "2 px 1 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"8x18", "c40", "2 px 3 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"8x32", "c40", "2 px 1 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"12x36", "c40", "3 px 0 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"12x36", "c40", "3 px 2 turns", "dmtx", "libdmtx misses the region", Nothing},
+    {"16x36", "digits", "3 px -20", "dmtx", "libdmtx misses the tilted region", Nothing},
 };
 
-const Reviewed* Review(const std::string& size, const std::string& kind, const std::string& reader)
+const Reviewed* Review(const std::string& size, const std::string& kind, const std::string& drawing,
+    const std::string& reader)
 {
     for (const Reviewed& row : ReviewedDisagreements)
-        if ((*row.size == 0 || size == row.size) && (*row.kind == 0 || kind == row.kind) && reader == row.reader)
+        if ((*row.size == 0 || size == row.size) && (*row.kind == 0 || kind == row.kind)
+            && drawing.starts_with(row.drawing) && reader == row.reader)
             return &row;
     return nullptr;
 }
@@ -167,7 +194,8 @@ std::string Shown(const std::vector<std::string>& texts)
     return shown;
 }
 
-void CrossCheck(const Symbol& symbol, const std::string& kind, const GreyImage& image, const std::string& expected)
+void CrossCheck(const Symbol& symbol, const std::string& kind, const GreyImage& image, const std::string& expected,
+    const std::string& drawing = "2 px")
 {
     const std::string size = std::to_string(symbol.Rows) + "x" + std::to_string(symbol.Cols);
     const std::vector<std::string> ours = ReadTexts(image);
@@ -176,9 +204,9 @@ void CrossCheck(const Symbol& symbol, const std::string& kind, const GreyImage& 
     for (const auto& [reader, texts] : references) {
         if (texts == ours)
             continue;
-        const Reviewed* reviewed = Review(size, kind, reader);
+        const Reviewed* reviewed = Review(size, kind, drawing, reader);
         EXPECT_TRUE(reviewed && reviewed->theirs(expected, texts))
-            << "disagreement " << size << " " << kind << " " << reader << ": " << Shown(texts) << " for " << Shown({expected});
+            << "disagreement " << size << " " << kind << " " << drawing << " " << reader << ": " << Shown(texts) << " for " << Shown({expected});
     }
 }
 
@@ -225,7 +253,10 @@ TEST(DataMatrixRoundTrip, ModulesOfOneToFivePixelsInEveryQuarterTurn)
             for (int turns = 0; turns < 4; ++turns) {
                 SCOPED_TRACE(std::to_string(symbol->Rows) + "x" + std::to_string(symbol->Cols) + " at "
                     + std::to_string(pixels) + " px, " + std::to_string(turns) + " turns");
-                EXPECT_EQ(ReadTexts(Draw(*symbol, pixels, 2, turns)), std::vector<std::string> {data});
+                const GreyImage image = Draw(*symbol, pixels, 2, turns);
+                EXPECT_EQ(ReadTexts(image), std::vector<std::string> {data});
+                CrossCheck(*symbol, "c40", image, data,
+                    std::to_string(pixels) + " px " + std::to_string(turns) + " turns");
             }
         }
     }
@@ -250,6 +281,7 @@ TEST(DataMatrixRoundTrip, TiltedSymbolsDecodeAlongTheirSides)
                     + std::to_string(pixels) + " px, " + std::to_string(degrees) + "°");
                 const GreyImage image = DrawTilted(*symbol, pixels, degrees);
                 EXPECT_EQ(ReadTexts(image), std::vector<std::string> {data});
+                CrossCheck(*symbol, "digits", image, data, std::to_string(pixels) + " px " + std::to_string(degrees));
             }
         }
     }
