@@ -119,6 +119,8 @@ void Zxing(benchmark::State& state, const GreyImage& page)
     const ZXing::ImageView view(page.Pixels.data(), page.Width, page.Height, ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    // Its best effort, so that a page it reads nothing of is not for want of trying.
+    hints.setTryHarder(true);
     std::size_t found = 0;
     for (auto _ : state) {
         const ZXing::Results results = ZXing::ReadBarcodes(view, hints);

@@ -1,6 +1,7 @@
 // Connected components of dark pixels (8-neighbourhood) by an explicit stack, with their extreme corners.
 #include "DataMatrixDecoding.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,18 +63,16 @@ std::vector<Box> Candidates(const Picture& picture)
                 const Point pixel = stack.back();
                 stack.pop_back();
                 Extend(component, pixel.X, pixel.Y);
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const int y = pixel.Y + dy;
-                    if (y < 0 || y >= height)
-                        continue;
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int x = pixel.X + dx;
-                        if (x < 0 || x >= width)
+                // Neighbours in the order dy = -1, 0, +1, dx = -1, 0, +1; the order decides the corners.
+                const int xFirst = std::max(pixel.X - 1, 0);
+                const int xLast = std::min(pixel.X + 1, width - 1);
+                for (int y = std::max(pixel.Y - 1, 0); y <= std::min(pixel.Y + 1, height - 1); ++y) {
+                    const std::uint8_t* pixels = picture.Pixels + static_cast<std::ptrdiff_t>(y) * picture.Stride;
+                    std::uint8_t* seen = visited.data() + static_cast<std::size_t>(y) * width;
+                    for (int x = xFirst; x <= xLast; ++x) {
+                        if (seen[x] || !picture.DarkValue[pixels[x]])
                             continue;
-                        const std::size_t index = static_cast<std::size_t>(y) * width + x;
-                        if (visited[index] || !picture.Dark(x, y))
-                            continue;
-                        visited[index] = 1;
+                        seen[x] = 1;
                         stack.push_back({x, y});
                     }
                 }
