@@ -25,8 +25,8 @@ public:
     }
 };
 
-// GS1 element strings of a marking code's length (the rules refuse anything shorter: a code
-// carries its check parts after the serial).
+// Texts of a marking code's length that give a store key (the rules refuse anything shorter: a
+// code carries its check parts after the serial).
 class Gs1Rules final : public Tamsel::StoreCodeRules {
 public:
     std::optional<Code> Parse(std::string_view text, bool) const override
@@ -34,12 +34,13 @@ public:
         if (text.size() < 21 || text.size() > 512) {
             return std::nullopt;
         }
-        const auto key = Tamsel::HonestCodeStore::StoredKey(text);
-        if (!key) {
+        const std::string key = Tamsel::HonestCodeStore::StoredKey(text);
+        if (!Tamsel::HonestCodeStore::IsStoredKey(key)) {
             return std::nullopt;
         }
-        return Code {std::string(text), key->substr(0, 14), *key};
+        return Code {std::string(text), key.substr(0, 14), key};
     }
+    std::string Refusal(std::string_view) const override { return "не код GS1"; }
 };
 
 // A folder of its own, so the folds find no legacy lists beside the store.

@@ -8,9 +8,12 @@
 #include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/codes/store/StoreRecords.h"
 #include "appcore/printing/PrintClock.h"
+#include "barcode/Gs1ElementStrings.h"
+#include "core/services/TamselError.h"
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,16 +45,32 @@ private:
     mutable std::atomic<std::uint64_t> seals_ {0};
 };
 
+// Any GS1 element string with a GTIN (01) and a serial (21) is a code, its text as given.
 class Gs1Rules final : public Tamsel::StoreCodeRules {
 public:
     std::optional<Code> Parse(std::string_view text, bool) const override
     {
-        const auto key = Tamsel::HonestCodeStore::StoredKey(text);
-        if (!key) {
+        std::vector<Orvane::Barcode::Gs1Element> elements;
+        try {
+            elements = Orvane::Barcode::Gs1ElementStrings::Parse(text);
+        } catch (const Tamsel::TamselError&) {
             return std::nullopt;
         }
-        return Code {std::string(text), key->substr(0, 14), *key};
+        std::string gtin;
+        std::optional<std::string> serial;
+        for (const auto& element : elements) {
+            if (element.Ai() == "01") {
+                gtin = element.Data();
+            } else if (element.Ai() == "21") {
+                serial = element.Data();
+            }
+        }
+        if (gtin.empty() || !serial) {
+            return std::nullopt;
+        }
+        return Code {std::string(text), gtin, gtin + "/" + *serial};
     }
+    std::string Refusal(std::string_view) const override { return "не код GS1"; }
 };
 
 inline std::string StoreCodeText(int n)

@@ -1,4 +1,5 @@
-// The key the marking-code store keeps a code by: its GTIN and serial, when it has both.
+// The key the marking-code store keeps a code by: a pack code's first 21 characters, a unit
+// code's GTIN and serial, else what the rules read, else the text itself.
 #include "PrintRunTestSupport.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
@@ -8,22 +9,26 @@
 
 using Tamsel::HonestCodeStore;
 
-TEST(HonestCodeStore, TheStoredKeyIsTheGtinAndTheSerial)
+TEST(HonestCodeStore, TheStoredKeyFollowsTheCodesLayout)
 {
     struct Row {
         const char* name;
         std::string code;
-        std::optional<std::string> key;
+        std::string key;
     };
+    const std::string unit = std::string("0104607004650642215GjdOJ+X1aDtr") + "\x1d" + "93Ab1c";
     const Row rows[] = {
         {"raw with separators", PrintRunTests::Code(7), "04607004650642/S7"},
-        {"with the symbology prefix", "]d2" + PrintRunTests::Code(7), "04607004650642/S7"},
-        {"bracketed", "(01)04607004650642(21)Ab-12(91)EE06", "04607004650642/Ab-12"},
-        {"serial first", "(21)X1(01)04607004650642", "04607004650642/X1"},
-        {"no serial", "(01)04607004650642(17)261231", std::nullopt},
-        {"wrong check digit", "(01)04607004650643(21)S1", std::nullopt},
-        {"no GS1 at all", "просто текст", std::nullopt},
-        {"empty", "", std::nullopt},
+        {"unit code", unit, "04607004650642/5GjdOJ+X1aDtr"},
+        {"no separator after the serial: to the end", "0104607004650642215GjdOJ+X1aDtr93Ab1c",
+            "04607004650642/5GjdOJ+X1aDtr93Ab1c"},
+        {"pack code", "04607004650642ABC!def12345678", "04607004650642/ABC!def"},
+        {"pack length with a separator is no pack", "0460700465064\x1d" "ABC!def12345678", "0460700465064\x1d" "ABC!def12345678"},
+        {"scanned with the symbology prefix: the rules' key", "]d2" + unit, "04607004650642/5GjdOJ+X1aDtr"},
+        {"bracketed: the rules' key", "(01)04607004650642(21)5GjdOJ+X1aDtr(93)Ab1c", "04607004650642/5GjdOJ+X1aDtr"},
+        {"01 and 21 but nothing after", "010460700465064221", "010460700465064221"},
+        {"no marking code: the text itself", "просто текст", "просто текст"},
+        {"empty", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

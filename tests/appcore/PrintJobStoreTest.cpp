@@ -162,6 +162,14 @@ TEST_F(PrintJobStoreTest, PrintedCodesWithoutKeysAndKeptKeysSurviveAResumedSave)
     EXPECT_EQ(Written(run.Id)["codes"][CodeId], Json::array({KeyOf(1), nullptr, KeyOf(3), KeyOf(4), Code(5)}));
 }
 
+TEST_F(PrintJobStoreTest, APrintedPackCodeIsKeptByItsKey)
+{
+    PrintJob run = StoppedRun(5, 2);
+    run.Codes[CodeId][0] = "04607004650642ABC!def12345678";
+    store.Save(run);
+    EXPECT_EQ(Written(run.Id)["codes"][CodeId][0], "04607004650642/ABC!def");
+}
+
 TEST_F(PrintJobStoreTest, AnInvalidRunIsNotWritten)
 {
     PrintJob run = StoppedRun();

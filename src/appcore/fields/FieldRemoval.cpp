@@ -1,6 +1,7 @@
 // One field taken out of one label object.
 #include "appcore/fields/FieldRemoval.h"
 
+#include "appcore/fields/TokenText.h"
 #include "core/document/DocumentFields.h"
 #include "core/document/DocumentValues.h"
 #include "core/json/Json.h"
@@ -15,14 +16,6 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::DocumentValues;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
-
-std::string ReplacedEverywhere(std::string text, const std::string& token, std::string_view replacement)
-{
-    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + replacement.size())) {
-        text.replace(at, token.size(), replacement);
-    }
-    return text;
-}
 
 void DropFieldWhenUnused(Json& document, const std::string& id, const std::string& name)
 {

@@ -2,6 +2,7 @@
 #include "appcore/fields/InlineTokenFor.h"
 
 #include "appcore/fields/ColumnField.h"
+#include "appcore/fields/DropPayload.h"
 #include "appcore/fields/FieldMaking.h"
 #include "appcore/fields/InlineFields.h"
 #include "appcore/shell/ShellTables.h"
@@ -17,10 +18,6 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
 namespace {
-
-constexpr std::string_view MarkingCodePrefix = "\x01honest:";
-constexpr std::string_view NewVariablePrefix = "\x01var:new:";
-constexpr std::string_view VariablePrefix = "\x01var:";
 
 InlineTokenOutcome FieldToken(const Json& field)
 {
@@ -70,17 +67,19 @@ InlineTokenOutcome ColumnToken(const FieldRefs& fields, std::string_view column,
 InlineTokenOutcome InlineTokenFor(
     const Json& document, std::span<const Json> pending, std::string_view key, std::string_view sample)
 {
-    if (key.starts_with(MarkingCodePrefix)) {
+    const DropPayload payload = DropPayload::Read(key);
+    if (payload.Kind == DropPayload::Kinds::MarkingCodes) {
         return {{}, {}, "Код маркировки ставится только на штрихкод GS1 DataMatrix"};
     }
     const FieldRefs fields = InlineFieldList(document, pending);
-    if (key.starts_with(NewVariablePrefix)) {
-        return NewVariableToken(fields, key.substr(NewVariablePrefix.size()));
+    if (payload.Kind == DropPayload::Kinds::Column) {
+        return ColumnToken(fields, payload.Rest, sample);
     }
-    if (key.starts_with(VariablePrefix)) {
-        return VariableToken(fields, key.substr(VariablePrefix.size()));
+    const std::string_view id = payload.Rest;
+    if (id.starts_with(DropPayload::NewVariablePrefix)) {
+        return NewVariableToken(fields, id.substr(DropPayload::NewVariablePrefix.size()));
     }
-    return ColumnToken(fields, key, sample);
+    return VariableToken(fields, id);
 }
 
 }

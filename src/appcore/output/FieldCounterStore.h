@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace Tamsel {
 
@@ -34,6 +35,11 @@ public:
     // is. A damaged, oversized or locked file fails as reading it fails and is left untouched; an id
     // that is no GUID or a number outside 0..FieldCounterFile::LargestNumber is std::invalid_argument.
     void Set(const std::map<std::string, std::int64_t>& nextNumbers) const;
+
+    // Under the store's lock, with no recovery pass: the ranges reserved for the export become
+    // final (used) or go back to their counters, and the export's recorded output is removed. The
+    // file is written only when something changed; reading failures pass.
+    void SettleExport(std::string_view exportId, bool used) const;
 
 private:
     std::string path_;

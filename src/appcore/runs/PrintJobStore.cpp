@@ -36,14 +36,16 @@ HeldRuns& Held()
 }
 
 // A printed code is kept only by its store key; a text already in that form stays as it is, so
-// a resumed run saved again keeps the keys of its first batches.
+// a resumed run saved again keeps the keys of its first batches. A text that gives no key of
+// that form is no marking code and is never written out.
 Json PrintedCode(const std::string& code)
 {
     if (HonestCodeStore::IsStoredKey(code)) {
         return code;
     }
-    if (std::optional<std::string> key = HonestCodeStore::StoredKey(code)) {
-        return *key;
+    std::string key = HonestCodeStore::StoredKey(code);
+    if (HonestCodeStore::IsStoredKey(key)) {
+        return key;
     }
     return nullptr;
 }

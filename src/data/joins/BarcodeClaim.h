@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -16,7 +18,8 @@ struct BarcodeClaim {
     // Its Barcode is the claimed barcode.
     Variant Product = {};
     // The title of the table through which the barcode reached the product; "" when it stands in the row itself.
-    std::string Source = {};
+    // The title's text is held by the run's tables, which outlive the claims.
+    std::string_view Source = {};
     // The row of the joined table that claims it; -1 for a claim of an extra table alone.
     std::int32_t OrderRow = -1;
 
@@ -35,10 +38,10 @@ public:
             }
             return;
         }
-        if (seen_.empty()) {
-            seen_.insert(claims_.begin(), claims_.end());
+        if (!seen_) {
+            seen_ = std::make_unique<std::unordered_set<BarcodeClaim, Hash>>(claims_.begin(), claims_.end());
         }
-        if (seen_.insert(claim).second) {
+        if (seen_->insert(claim).second) {
             claims_.push_back(std::move(claim));
         }
     }
@@ -48,13 +51,14 @@ private:
     struct Hash {
         std::size_t operator()(const BarcodeClaim& claim) const noexcept
         {
-            return VariantHash()(claim.Product) * 31 + std::hash<std::string>()(claim.Source)
+            return VariantHash()(claim.Product) * 31 + std::hash<std::string_view>()(claim.Source)
                 + static_cast<std::size_t>(claim.OrderRow);
         }
     };
     static constexpr std::size_t IndexedFrom = 16;
     std::vector<BarcodeClaim> claims_;
-    std::unordered_set<BarcodeClaim, Hash> seen_;
+    // Made only for the few barcodes with many claims; a set for every barcode would double its size.
+    std::unique_ptr<std::unordered_set<BarcodeClaim, Hash>> seen_;
 };
 
 }

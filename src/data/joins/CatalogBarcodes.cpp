@@ -7,6 +7,8 @@
 #include "data/joins/VariantColumns.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace Tamsel::Joins {
 namespace {
@@ -29,10 +31,13 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
         return;
     }
     JoinPlan plan = PlanJoins(extra.Table, extra.Table.Columns(), others, &lookups);
-    std::vector<PriceJoin*> barcodeJoins;
+    // Each join with its title as the given tables hold it: they outlive the claims, the plan does not.
+    std::vector<std::pair<PriceJoin*, std::string_view>> barcodeJoins;
     for (PriceJoin& join : plan.Joins) {
         if (join.Columns().BarcodeColumn >= 0) {
-            barcodeJoins.push_back(&join);
+            const auto table = std::find_if(extras.begin(), extras.end(),
+                [&](const ExtraTable& other) { return other.Id == join.Id && other.Title == join.Title; });
+            barcodeJoins.emplace_back(&join, table->Title);
         }
     }
     if (barcodeJoins.empty()) {
@@ -44,19 +49,19 @@ void ClaimThroughJoins(const ClaimSetFor& setFor, const ExtraTable& extra, Table
             continue;
         }
         const RowMatch match = MatchRow(plan.Joins, extra.Table.Rows()[i], variant);
-        for (PriceJoin* join : barcodeJoins) {
+        for (const auto& [join, title] : barcodeJoins) {
             for (const TableData::Row* claimed : ClaimedRows(*join, match)) {
                 const auto index = static_cast<std::int32_t>(claimed - join->Table.Rows().data());
                 for (std::int32_t column : join->Columns().BarcodeColumns) {
                     std::string barcode = JoinValue(claimed, column, true);
-                    ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
+                    ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode, join->Table, index, column);
                     if (set == nullptr) {
                         continue;
                     }
                     // The claim is on the claimed column's barcode, not on the one the match filled in.
                     Variant filled = Fill(match.Merged, join->RowVariant(index));
                     filled.Barcode = std::move(barcode);
-                    set->Add({.Product = std::move(filled), .Source = join->Title, .OrderRow = -1});
+                    set->Add({.Product = std::move(filled), .Source = title, .OrderRow = -1});
                 }
             }
         }
@@ -73,9 +78,10 @@ void CollectCatalogBarcodes(const std::vector<ExtraTable>& extras, TableLookups&
             for (std::int32_t column : lookup.Columns().BarcodeColumns) {
                 std::string barcode = JoinValue(&extra.Table.Rows()[i], column, true);
                 // The set is asked for first: the row's variant is copied only for a barcode that is kept.
-                ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode);
+                const auto row = static_cast<std::int32_t>(i);
+                ClaimSet* set = barcode.empty() ? nullptr : setFor(barcode, extra.Table, row, column);
                 if (set != nullptr) {
-                    Variant product = lookup.RowVariant(static_cast<std::int32_t>(i));
+                    Variant product = lookup.RowVariant(row);
                     product.Barcode = std::move(barcode);
                     set->Add({.Product = std::move(product), .Source = extra.Title, .OrderRow = -1});
                 }
@@ -99,9 +105,10 @@ CatalogueClaims CatalogBarcodes(const std::vector<ExtraTable>& extras, TableLook
     if (!wanted) {
         claims.reserve(rows);
     }
-    CollectCatalogBarcodes(extras, shared != nullptr ? *shared : own, [&](const std::string& barcode) -> ClaimSet* {
-        return !wanted || wanted(barcode) ? &claims[barcode] : nullptr;
-    });
+    CollectCatalogBarcodes(extras, shared != nullptr ? *shared : own,
+        [&](const std::string& barcode, const TableData&, std::int32_t, std::int32_t) -> ClaimSet* {
+            return !wanted || wanted(barcode) ? &claims[barcode] : nullptr;
+        });
     return claims;
 }
 

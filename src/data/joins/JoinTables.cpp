@@ -3,6 +3,7 @@
 
 #include "data/joins/BarcodeClaim.h"
 #include "data/joins/CatalogBarcodes.h"
+#include "data/joins/ClaimedCells.h"
 #include "data/joins/ColumnIdentity.h"
 #include "data/joins/ConflictingClaims.h"
 #include "data/joins/JoinValue.h"
@@ -78,15 +79,32 @@ bool SupplierReleased(const VariantColumns& mainColumns, const std::vector<std::
     });
 }
 
+// Where each join's key is shown from, by join number; null where it is not shown.
+std::vector<const JoinField*> ShownKeys(const JoinPlan& plan)
+{
+    std::vector<const JoinField*> shown(plan.Joins.size() + 1, nullptr);
+    for (const PriceJoin& join : plan.Joins) {
+        shown[static_cast<std::size_t>(join.Number)] = plan.Shown.Find(join.Key);
+    }
+    return shown;
+}
+
 // Registers the row's barcodes and raises the join messages of one main-table row.
-void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMatch& match, const TableData& main,
-    std::int32_t row, RowClaims& claims, Findings& findings)
+void CheckJoins(std::vector<PriceJoin>& joins, const std::vector<const JoinField*>& shownKeys, const RowMatch& match,
+    const TableData& main, std::int32_t row, RowClaims& claims, ClaimedCells& claimedCells, Findings& findings)
 {
     for (PriceJoin& join : joins) {
         if (join.Columns().BarcodeColumn >= 0) {
             for (const TableData::Row* claimed : ClaimedRows(join, match)) {
+                const auto index = static_cast<std::int32_t>(claimed - join.Table.Rows().data());
                 for (std::int32_t column : join.Columns().BarcodeColumns) {
-                    claims.Register(JoinValue(claimed, column, true), join.Title, row);
+                    // The first barcode column's cell is in the row's variant, read already while matching.
+                    const std::optional<std::size_t> at = column == join.Columns().BarcodeColumn
+                        ? claims.Register(join.RowVariant(index).Barcode, join.Title, row)
+                        : claims.Register(JoinValue(claimed, column, true), join.Title, row);
+                    if (at) {
+                        claimedCells.Note(join.Table, index, column, *at);
+                    }
                 }
             }
         }
@@ -100,7 +118,7 @@ void CheckJoins(std::vector<PriceJoin>& joins, const JoinPlan& plan, const RowMa
             continue;
         }
         // A matched row is checked only where the key is shown from another table than it was looked up by.
-        const JoinField* shownKey = plan.Shown.Find(join.Key);
+        const JoinField* shownKey = shownKeys[static_cast<std::size_t>(join.Number)];
         if (shownKey == nullptr || *shownKey == join.KeyField) {
             continue;
         }
@@ -159,10 +177,10 @@ void WithholdDisputedBarcodes(const RowClaims& claims, const std::vector<ClaimSe
         const bool betweenRows = a.OrderRow >= 0 && b.OrderRow >= 0;
         const std::string evidence = betweenRows
             ? "строки " + RowNumber(main, a.OrderRow) + ", " + RowNumber(main, b.OrderRow)
-            : "таблица «" + (a.OrderRow < 0 ? a.Source : b.Source) + "»";
+            : "таблица «" + std::string(a.OrderRow < 0 ? a.Source : b.Source) + "»";
         for (const BarcodeClaim& claim : rowClaims) {
             const std::int32_t r = claim.OrderRow;
-            const std::string where = betweenRows && !claim.Source.empty() ? " в таблице «" + claim.Source + "»" : "";
+            const std::string where = betweenRows && !claim.Source.empty() ? " в таблице «" + std::string(claim.Source) + "»" : "";
             findings.Raise(r, "Строка " + RowNumber(main, r) + ": штрихкод «" + barcode + "»" + where
                     + " подходит разным вариантам (" + evidence + ").");
             TableData::Row& cells = rows[static_cast<std::size_t>(r)];
@@ -208,7 +226,9 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
     const bool supplierReleased = SupplierReleased(mainColumns, visible, plan);
     // The source of a barcode that stands in the row itself; it outlives the claims.
     const std::string inTheRow;
+    const std::vector<const JoinField*> shownKeys = ShownKeys(plan);
     RowClaims claims(main.Rows().size());
+    ClaimedCells claimedCells;
     auto rows = std::make_shared<std::vector<TableData::Row>>();
     rows->reserve(main.Rows().size());
     for (std::size_t i = 0; i < main.Rows().size(); ++i) {
@@ -218,22 +238,27 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
         if (supplierReleased) {
             variant.Supplier.clear();
         }
-        const RowMatch match = MatchRow(plan.Joins, row, std::move(variant));
-        claims.SetProduct(r, match.Merged);
+        RowMatch match = MatchRow(plan.Joins, row, std::move(variant));
         claims.Register(match.Merged.Barcode, inTheRow, r);
         for (std::int32_t column : mainColumns.BarcodeColumns) {
             claims.Register(JoinValue(&row, column, true), inTheRow, r);
         }
-        CheckJoins(plan.Joins, plan, match, main, r, claims, findings);
+        CheckJoins(plan.Joins, shownKeys, match, main, r, claims, claimedCells, findings);
         rows->push_back(ResultRow(plan.Shown, roles, match));
+        // Claims are written out only once every row is matched: the merged variant is not needed before.
+        claims.SetProduct(r, std::move(match.Merged));
     }
     // The extra tables' own claims count only on barcodes the rows claim.
     // Kept by the rows' own barcode order rather than in a map of their own.
     std::vector<ClaimSet> catalogue(claims.BarcodeCount());
-    CollectCatalogBarcodes(extras, lookups, [&](const std::string& barcode) -> ClaimSet* {
-        const std::optional<std::size_t> index = claims.IndexOf(barcode);
-        return index ? &catalogue[*index] : nullptr;
-    });
+    CollectCatalogBarcodes(extras, lookups,
+        [&](const std::string& barcode, const TableData& table, std::int32_t row, std::int32_t column) -> ClaimSet* {
+            std::optional<std::size_t> index = claimedCells.Find(table, row, column);
+            if (!index) {
+                index = claims.IndexOf(barcode);
+            }
+            return index ? &catalogue[*index] : nullptr;
+        });
     WithholdDisputedBarcodes(claims, catalogue, main, barcodeColumns, *rows, findings);
 
     const bool mainOnly = std::all_of(plan.Shown.Entries().begin(), plan.Shown.Entries().end(),

@@ -1,6 +1,8 @@
 // The row each joined table gives one row, and the variant they describe together.
 #include "data/joins/MatchRow.h"
 
+#include <algorithm>
+
 namespace Tamsel::Joins {
 namespace {
 
@@ -13,7 +15,8 @@ bool HasRow(const MatchedRows& rows, std::int32_t table)
 
 RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Variant variant)
 {
-    RowMatch match{.Rows = MatchedRows(joins.size() + 1, nullptr), .Merged = std::move(variant)};
+    RowMatch match{.Rows = MatchedRows(joins.size() + 1, nullptr), .Merged = std::move(variant),
+        .Candidates = std::vector<std::optional<CandidateRows>>(joins.size() + 1)};
     match.Rows[0] = &row;
     for (bool matched = true; matched;) {
         matched = false;
@@ -24,8 +27,11 @@ RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Vari
             }
             const CandidateRows candidates = join.Candidates(match.Rows, match.Merged);
             if (candidates.size() != 1) {
+                match.Candidates[static_cast<std::size_t>(join.Number)] = candidates;
                 continue;
             }
+            // Rows and variant change only with a match: the candidates found before it no longer hold.
+            std::fill(match.Candidates.begin(), match.Candidates.end(), std::nullopt);
             const std::int32_t found = *candidates.begin();
             match.Rows[static_cast<std::size_t>(join.Number)] = &join.RowAt(found);
             const Variant& read = join.RowVariant(found);
@@ -46,7 +52,8 @@ ClaimedRows::ClaimedRows(PriceJoin& join, const RowMatch& match)
         rows_[count_++] = matched;
         return;
     }
-    for (std::int32_t index : join.Candidates(match.Rows, match.Merged)) {
+    const std::optional<CandidateRows>& found = match.Candidates[static_cast<std::size_t>(join.Number)];
+    for (std::int32_t index : found ? *found : join.Candidates(match.Rows, match.Merged)) {
         rows_[count_++] = &join.RowAt(index);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace Tamsel::Joins {
@@ -17,12 +18,16 @@ struct RowMatch {
     MatchedRows Rows;
     // The given variant filled from every matched row.
     Variant Merged;
+    // Per join number, the rows that fit an unmatched join as of the final rows and variant, where
+    // they were looked up since the last match.
+    std::vector<std::optional<CandidateRows>> Candidates;
 };
 
 // Passes over the joins until one matches nothing more; a join matches when exactly one row fits.
 RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Variant variant);
 
-// The rows of a join whose barcodes a matched row claims: the join's row, else the rows that fit (at most two).
+// The rows of a join whose barcodes a matched row claims: the join's row, else the rows that fit (at most
+// two), taken from the match where it holds them.
 class ClaimedRows {
 public:
     ClaimedRows(PriceJoin& join, const RowMatch& match);

@@ -81,11 +81,6 @@ public:
     const Variant& RowVariant(std::int32_t index) { return lookup_->RowVariant(index); }
 
 private:
-    // The key, or with a supplier the key's length, ":", the key and the supplier, so no two pairs meet.
-    using Groups = std::unordered_map<std::string, std::vector<std::int32_t>>;
-    static std::string GroupKey(const std::string& key, bool usesSupplier, const std::string& supplier);
-
-    const Groups& GroupsFor(std::int32_t column, bool usesSupplier);
     // FitsMarketplace, and Fits of the variant with ReadAt of the row at the column.
     bool RowFits(const Variant& variant, std::int32_t index, std::int32_t column, bool withName);
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "data/joins/BarcodeClaim.h"
+#include "data/joins/TextNumbers.h"
 #include "data/joins/Variant.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Tamsel::Joins {
@@ -20,17 +22,13 @@ public:
 
     // The row's merged variant: the product of every claim it registers.
     void SetProduct(std::int32_t row, Variant merged);
-    // Nothing for an empty barcode. The source must outlive the claims.
-    void Register(const std::string& barcode, const std::string& source, std::int32_t row);
+    // Nothing for an empty barcode, else the barcode's index. The source must outlive the claims.
+    std::optional<std::size_t> Register(const std::string& barcode, const std::string& source, std::int32_t row);
 
     // The barcode's place among Barcode(0 ... BarcodeCount() - 1); none when no row claims it.
-    std::optional<std::size_t> IndexOf(const std::string& barcode) const
-    {
-        const auto found = indexOf_.find(barcode);
-        return found == indexOf_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
-    }
+    std::optional<std::size_t> IndexOf(const std::string& barcode) const { return barcodes_.Find(barcode); }
     std::size_t BarcodeCount() const noexcept { return barcodes_.size(); }
-    const std::string& Barcode(std::size_t index) const { return barcodes_[index]; }
+    const std::string& Barcode(std::size_t index) const { return barcodes_.Text(index); }
     // The claims on the barcode in row order, written into `claims` (its storage reused).
     void ClaimsOf(std::size_t index, std::vector<BarcodeClaim>& claims) const;
 
@@ -41,10 +39,9 @@ private:
         std::int32_t Next;
     };
     std::vector<Variant> products_;
-    std::vector<std::string> barcodes_;
+    TextNumbers barcodes_;
     // Per barcode: its first and last entry.
     std::vector<std::pair<std::int32_t, std::int32_t>> ends_;
-    std::unordered_map<std::string, std::size_t> indexOf_;
     std::vector<Entry> entries_;
     // The barcode registered last.
     std::size_t lastIndex_ = SIZE_MAX;

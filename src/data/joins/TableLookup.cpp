@@ -15,8 +15,9 @@ const std::vector<std::int32_t>& TableLookup::Rows(std::int32_t column, const st
 {
     static const std::vector<std::int32_t> none;
     const Groups& groups = GroupsFor(column, supplier != nullptr);
-    const auto group = supplier != nullptr ? groups.find(GroupKey(key, supplier)) : groups.find(key);
-    return group == groups.end() ? none : group->second;
+    const std::optional<std::size_t> group = supplier != nullptr ? groups.Keys.Find(GroupKey(key, supplier))
+                                                                  : groups.Keys.Find(key);
+    return group ? groups.Rows[*group] : none;
 }
 
 const Variant& TableLookup::RowVariant(std::int32_t index)
@@ -46,7 +47,6 @@ const TableLookup::Groups& TableLookup::GroupsFor(std::int32_t column, bool uses
     Groups& groups = groups_[cacheKey];
     const bool raw = columns_.IsBarcodeColumn(column);
     const std::vector<TableData::Row>& rows = columns_.Table().Rows();
-    groups.reserve(rows.size());
     // Every row's variant is read here in table order, while the rows are walked anyway: read later
     // in the order of the looked-up keys, they would be read from all over memory.
     if (rowVariants_.empty()) {
@@ -60,7 +60,11 @@ const TableLookup::Groups& TableLookup::GroupsFor(std::int32_t column, bool uses
         // An empty key is never looked up.
         if (!key.empty()) {
             const std::string supplier = usesSupplier ? JoinValue(&rows[i], columns_.SupplierColumn, false) : std::string();
-            groups[GroupKey(key, usesSupplier ? &supplier : nullptr)].push_back(static_cast<std::int32_t>(i));
+            const auto [group, added] = groups.Keys.Add(usesSupplier ? GroupKey(key, &supplier) : key);
+            if (added) {
+                groups.Rows.emplace_back();
+            }
+            groups.Rows[group].push_back(static_cast<std::int32_t>(i));
         }
     }
     return groups;

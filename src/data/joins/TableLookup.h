@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/TableData.h"
+#include "data/joins/TextNumbers.h"
 #include "data/joins/Variant.h"
 #include "data/joins/VariantColumns.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,8 +29,12 @@ public:
     const Variant& RowVariant(std::int32_t index);
 
 private:
-    // The key, or with a supplier the key's length, ":", the key and the supplier, so no two pairs meet.
-    using Groups = std::unordered_map<std::string, std::vector<std::int32_t>>;
+    struct Groups {
+        // The key, or with a supplier the key's length, ":", the key and the supplier, so no two pairs meet.
+        TextNumbers Keys;
+        // By the key's number.
+        std::vector<std::vector<std::int32_t>> Rows;
+    };
     static std::string GroupKey(const std::string& key, const std::string* supplier);
     const Groups& GroupsFor(std::int32_t column, bool usesSupplier);
 

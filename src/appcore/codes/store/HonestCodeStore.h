@@ -3,15 +3,23 @@
 #pragma once
 
 #include "appcore/codes/CrossProcessLock.h"
+#include "appcore/codes/store/HonestFiles.h"
+#include "appcore/codes/store/HonestImport.h"
+#include "appcore/codes/store/HonestProduct.h"
+#include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/reprints/CodeVault.h"
+#include "appcore/reprints/ReprintJournal.h"
 #include "core/json/JsonFwd.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,10 +28,12 @@
 namespace Tamsel {
 
 struct ReprintJob;
+class FieldCounterStore;
 class MarketLabelPages;
 class StoreCodeRules;
 
-class HonestCodeStore {
+// It is also the reprint journal the reprint documents hand printed labels to.
+class HonestCodeStore : public ReprintJournal {
 public:
     struct Entry;
     class EntryMap;
@@ -42,6 +52,9 @@ public:
         // The name this computer writes as the printing computer.
         std::function<std::string()> computerName;
         CrossProcessLock::Waiting waiting = CrossProcessLock::Waiting::System();
+        // The counter store settled with exports when the caller names none; none means the
+        // profile's "runtime/profile/field-counters.json".
+        const FieldCounterStore* counters = nullptr;
     };
 
     // A parse of the file: whether it must be written back, and whether it predates retention.
@@ -62,13 +75,73 @@ public:
 
     HonestCodeStore(std::string path, const Services& services);
 
-    // The GTIN (01) and the serial (21) of a marking code joined by "/"; none when the code is
-    // not a GS1 element string that holds both.
-    static std::optional<std::string> StoredKey(std::string_view code);
+    // The key a code is kept by: a pack code's 14 digits, "/" and its next 7 characters; a unit
+    // code's GTIN (01), "/" and serial (21); else the rules' key, or the text itself when it is no
+    // marking code.
+    static std::string StoredKey(std::string_view code);
     // Whether the text is already a store key: 14 digits, "/", a serial.
     static bool IsStoredKey(std::string_view text);
     // "print-" or "market-" and a GUID of 32 hex digits in either case.
     static bool ExportId(std::string_view text);
+
+    // Code import and the queries of the store and its loaded files.
+    static constexpr std::size_t CodeLimit = 500'000;
+    static constexpr const char* LabelFileName = "Этикетка";
+    // Returns the reason a parsed code does not fit, or none.
+    using ImportCheck = std::function<std::optional<std::string>(const StoreCodeRules::Code&)>;
+    struct ImportOptions {
+        // The loaded file the lines come from; none for lists that are no file.
+        std::optional<HonestFile> File;
+        ImportCheck Check;
+        // Given when a loaded file is read again: its old content is replaced; gets the codes
+        // removed and the codes kept because they were no longer free.
+        std::function<void(int removed, int kept)> Refreshed;
+        // Keys a re-read must never remove.
+        const std::set<std::string, std::less<>>* Keep = nullptr;
+        bool Test = false;
+    };
+    // One code per line; a trailing empty line is no error. New codes become free, known ones are
+    // counted, clashing ones marked; fails with the limit text beyond CodeLimit codes that still
+    // hold their text, and when the store file would pass FileLimit after dropping the oldest
+    // erased keys printed more than a year ago.
+    HonestImport Import(std::string_view fileName, std::span<const std::string> lines, const ImportOptions& options) const;
+    // A code file's line: carriage returns at both ends dropped, one pair of enclosing quotes
+    // removed with the doubled quotes inside.
+    static std::string CodeLine(std::string_view line);
+    // Appends one journal line dated now; the caller writes the store.
+    static void Log(Data& content, std::string text);
+    void Rename(std::string_view gtin, std::string_view name) const;
+    // Codes of that loaded file the store still holds for it.
+    int ReceivedFrom(std::string_view fileId) const;
+    // The version-2 document written as already streamed by DocumentText.
+    void WriteDocument(std::shared_ptr<const Data> content, const std::string& text, bool purge) const;
+    // The bytes one entry takes in the document, its separator included.
+    static std::size_t EntryBytes(const std::string& key, const Entry& entry);
+
+    // The legacy list's records the store does not know, then the store's own.
+    std::vector<HonestFile> AllFiles() const;
+    // Removes the file's record and its codes still free; false, changing nothing, while free
+    // codes would go and `force` is not set.
+    bool RemoveLoadedFile(const HonestFile& file, bool force) const;
+    std::string Organisation() const;
+    void SelectOrganisation(std::string_view organisation) const;
+    // The product's codes of the organisation in one stock, in the product's order; for callers
+    // already inside the store frame.
+    static std::vector<std::pair<std::string_view, const Entry*>> SelectedCodes(const Data& content,
+        std::string_view gtin, bool remark);
+    // Every product's keys, any owner, any state.
+    std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct() const;
+    std::set<std::string, std::less<>> FreeKeys(std::string_view gtin, bool remark) const;
+    std::vector<HonestProduct> Products() const;
+    // None also when the store cannot be locked or read.
+    std::optional<std::string> NameOf(std::string_view gtin) const;
+    // "dataMatrix" for a product of pack codes, else "gs1DataMatrix".
+    std::string MatrixKind(std::string_view gtin) const;
+    // Shared and never changed: the list of an unchanged store is handed out again without a copy.
+    std::shared_ptr<const std::vector<std::string>> FreeCodes(std::string_view gtin, bool remark) const;
+    // Whether a code typed on a label may be printed; a free stored code of the same key and
+    // another text is marked as a conflict.
+    bool CanUseLiteral(std::string_view code) const;
 
     const std::string& Path() const noexcept { return path_; }
     std::string Previous() const { return path_ + ".previous"; }
@@ -127,6 +200,100 @@ public:
 
     // The name of an order's code file without a " (n)" ending of n ≥ 2.
     static std::string OrderBaseName(std::string_view name);
+
+    // Export reservations: an export's codes stay reserved until its file is known to be
+    // published (used) or known not to be (returned). Codes are reserved by Move with the reservation.
+    //
+    // In the frame: settles the export as used. True when it is settled now or was before; false
+    // while its codes are being returned or when nothing is known of it.
+    bool FinishExport(std::string_view exportId, const FieldCounterStore* counters = nullptr) const;
+    // In the frame: returns an unpublished export's codes and counter numbers; false when no
+    // reservation is held under the id.
+    bool CancelExport(std::string_view exportId, const FieldCounterStore& counters) const;
+    // In the frame, at start: published exports are finished, those whose own staging file is still
+    // there (or whose return had begun) are returned; the rest are given back for the caller to
+    // finish as used. A reservation that fails is reported as File + " — " + the message and stays.
+    std::vector<ExportReservation> RecoverExports(const std::function<void(const std::string&)>& onError = {}) const;
+    // Inside the caller's frame, on a content read for change (replaced by a fresh read once the
+    // returning mark is written): staging file deleted when it is the program's own, counters and
+    // codes given back, replay dropped. Without a counter store, the one of the services. Always true.
+    bool ReturnExport(std::shared_ptr<Data>& content, const ExportReservation& reservation,
+        const FieldCounterStore* counters) const;
+    // On the content only: the export's codes printed (used) or free, its history into the reprint
+    // journal when used, a journal line, the reservation removed; true when it was there. The held
+    // codes must be exactly the history's, all reserved, or nothing changes.
+    bool SettleExport(Data& content, const ExportReservation& reservation, bool used) const;
+    // The reprint journal holds the id, or some printed code was used by it.
+    static bool ExportSettled(const Data& content, std::string_view exportId);
+    // The file holds at most 64 MiB whose upper-case hex SHA-256 is the digest; any failure is false.
+    static bool MatchesFile(const std::string& path, std::string_view digest);
+    // The staging file beside the exported file.
+    static std::string StagingPath(const ExportReservation& reservation);
+    // The staging file exists and is the content whole or a prefix of it (empty included); other
+    // bytes fail with "Временный файл экспорта изменился: " + its path.
+    bool HasUnpublishedStage(const ExportReservation& reservation) const;
+
+    // How long a printed code keeps its text.
+    static constexpr std::chrono::days RetentionLimit {7};
+    // Every state change of a code: queues the pool's operation where the pool must hear of it,
+    // records the first print, then sets the state. Memory only; the caller holds the frame.
+    void SetState(Data& content, std::string_view key, Entry& entry, std::string_view state) const;
+    // The pool's own product counts for the store's organisation, one line per stock its "counts"
+    // report, named after the store's products; empty without a salt or counts.
+    static std::vector<HonestProduct> PoolProducts(const Data& content);
+    // The 22 Base64url characters of SHA-256 over the salt's bytes (Base64url, padded or not) and
+    // the text: how keys, organisations and tags are named to the pool.
+    static std::string PoolDigest(std::string_view salt, std::string_view text);
+
+    // Codes follow free → reserved (for one print job or one export) → printed, or back to free;
+    // each public operation runs in the store frame.
+    // The texts of the first `count` available codes of the product's ordinary stock of the
+    // organisation, in the product's order; the shortage text when fewer are available.
+    std::vector<std::string> Peek(std::string_view gtin, std::int32_t count) const;
+    // What a move takes beside its codes: an export's reservation with the export's content, or
+    // the pending print of a print job.
+    struct MoveWith {
+        const ExportReservation* reservation = nullptr;
+        const std::vector<unsigned char>* replay = nullptr;
+        const ReprintJob* pending = nullptr;
+    };
+    // The codes of one job from one state to another ("free", "reserved", "printed"); false, and
+    // nothing changed, when any code or argument is refused.
+    bool Move(std::span<const std::string> codes, std::string_view from, std::string_view to, std::string_view job,
+        const std::optional<std::string>& note) const;
+    bool Move(std::span<const std::string> codes, std::string_view from, std::string_view to, std::string_view job,
+        const std::optional<std::string>& note, const MoveWith& with) const;
+    // Labels 1 to `count` of the job are about to be sent; the changed-data text when the job's
+    // pending print is gone, the count shrinks or passes the total, or a code of the job turned
+    // test, conflicting or foreign.
+    void Attempt(std::string_view job, std::int32_t count) const;
+    // Codes on labels up to `printed` become printed, the job's others free.
+    void FinishAttempt(std::string_view job, std::int32_t printed) const;
+    // Settles the codes of print jobs nobody runs any more; the number of codes settled.
+    std::int32_t Orphans(const std::function<bool(const std::string&)>& isAlive) const;
+    // One line in the store journal.
+    void Note(const std::string& text) const;
+    // Steps on a content read for change, inside the frame. The pending print's codes on labels
+    // up to `printed` become printed, its other codes free; the printed labels go to the reprint
+    // journal and the pending print is removed.
+    void SettleAttempt(Data& content, const ReprintJob& pending, std::int32_t printed) const;
+    // Once no code of the job is reserved any more: its labels whose codes are all printed go to
+    // the reprint journal and its pending print is removed.
+    void FinishPhysicalHistory(Data& content, std::string_view job) const;
+
+    // The reprint journal: printed labels of a job recorded, offered back, and their documents
+    // kept. `owner` is a marketplace job's organisation (the store's when none).
+    void Remember(const std::string& jobId, const std::string& title, const std::string& printer, std::int32_t total,
+        std::span<const ReprintZiver> labels, const std::optional<std::string>& owner) const;
+    void Remember(const std::string& jobId, const std::string& title, const std::string& printer, std::int32_t total,
+        std::span<const ReprintZiver> labels) override;
+    // What may be reprinted, newest job first: labels whose codes are all still printed here.
+    std::vector<ReprintJob> Reprints() const;
+    // Deletes the reprint documents no journal, pending print or open export refers to.
+    void PruneReprintDocs() const;
+    // The documents and placements those labels refer to.
+    static std::set<std::string, std::less<>> ReprintDocKeys(const std::vector<ReprintJob>& reprint,
+        const std::vector<ReprintJob>& pending, const std::map<std::string, ExportReservation, std::less<>>& exports);
 
     // The process-wide store monitor: every store operation runs alone in the process.
     static std::recursive_mutex& Monitor();

@@ -1,41 +1,66 @@
-// The marking-code store, so far only as far as print runs need it: the key a code is kept by.
+// The key the store keeps a code by, read off the code's own layout wherever it allows.
 #include "appcore/codes/store/HonestCodeStore.h"
 
-#include "barcode/Gs1ElementStrings.h"
-#include "core/services/TamselError.h"
+#include "appcore/codes/HonestCodeRules.h"
 
 #include <algorithm>
 
 namespace Tamsel {
 
-std::optional<std::string> HonestCodeStore::StoredKey(std::string_view code)
+namespace {
+
+constexpr char KeySeparator = '\x1d';
+constexpr std::size_t KeyGtinLength = 14;
+constexpr std::size_t PackSerialLength = 7;
+
+// The byte offset after `units` UTF-16 code units from `from`, or npos when the text ends first.
+std::size_t AfterUnits(std::string_view text, std::size_t from, std::size_t units)
 {
-    std::vector<Orvane::Barcode::Gs1Element> elements;
-    try {
-        elements = Orvane::Barcode::Gs1ElementStrings::Parse(code);
-    } catch (const TamselError&) {
-        return std::nullopt;
+    std::size_t at = from;
+    while (units > 0) {
+        if (at >= text.size()) {
+            return std::string_view::npos;
+        }
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // A character beyond the basic plane takes two units.
+        const std::size_t taken = length == 4 ? 2 : 1;
+        if (taken > units) {
+            return std::string_view::npos;
+        }
+        units -= taken;
+        at = std::min(at + length, text.size());
     }
-    const Orvane::Barcode::Gs1Element* gtin = nullptr;
-    const Orvane::Barcode::Gs1Element* serial = nullptr;
-    for (const auto& element : elements) {
-        if (element.Ai() == "01") {
-            gtin = &element;
-        } else if (element.Ai() == "21") {
-            serial = &element;
+    return at;
+}
+
+}
+
+std::string HonestCodeStore::StoredKey(std::string_view code)
+{
+    if (HonestCodeRules::IsPack(code)) {
+        const std::size_t gtinEnd = AfterUnits(code, 0, KeyGtinLength);
+        const std::size_t serialEnd = AfterUnits(code, gtinEnd, PackSerialLength);
+        return std::string(code.substr(0, gtinEnd)) + "/" + std::string(code.substr(gtinEnd, serialEnd - gtinEnd));
+    }
+    // "01", the GTIN, "21" at positions 17 and 18, then the serial.
+    if (code.starts_with("01")) {
+        const std::size_t gtinEnd = AfterUnits(code, 2, KeyGtinLength);
+        if (gtinEnd != std::string_view::npos && code.substr(gtinEnd).starts_with("21")
+            && AfterUnits(code, gtinEnd + 2, 1) != std::string_view::npos) {
+            const std::size_t serialStart = gtinEnd + 2;
+            const std::size_t serialEnd = std::min(code.find(KeySeparator, serialStart), code.size());
+            return std::string(code.substr(2, gtinEnd - 2)) + "/" + std::string(code.substr(serialStart, serialEnd - serialStart));
         }
     }
-    if (gtin == nullptr || serial == nullptr) {
-        return std::nullopt;
-    }
-    return gtin->Data() + "/" + serial->Data();
+    const auto parsed = HonestCodeRules::Parse(code, true);
+    return parsed.Ok() ? parsed.Value().Key() : std::string(code);
 }
 
 bool HonestCodeStore::IsStoredKey(std::string_view text)
 {
-    constexpr std::size_t GtinLength = 14;
-    return text.size() > GtinLength + 1 && text[GtinLength] == '/'
-        && std::all_of(text.begin(), text.begin() + GtinLength, [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() > KeyGtinLength + 1 && text[KeyGtinLength] == '/'
+        && std::all_of(text.begin(), text.begin() + KeyGtinLength, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }

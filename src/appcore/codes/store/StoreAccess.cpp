@@ -163,8 +163,13 @@ std::shared_ptr<HonestCodeStore::Data> HonestCodeStore::ReadParsing(bool forChan
 
 void HonestCodeStore::Write(std::shared_ptr<const Data> content, bool purge) const
 {
-    std::lock_guard monitor(Monitor());
     const std::string text = DocumentText(*content);
+    WriteDocument(std::move(content), text, purge);
+}
+
+void HonestCodeStore::WriteDocument(std::shared_ptr<const Data> content, const std::string& text, bool purge) const
+{
+    std::lock_guard monitor(Monitor());
     Orvane::Platform::FolderCreation::CreateMissingChain(path_.substr(0, path_.find_last_of('/')));
     if (!purge && Orvane::Platform::FileSystem::FileExists(path_)) {
         KeepPrevious();

@@ -186,7 +186,7 @@ void StoreReading::AddEntry(StoreRawEntry raw, const std::string* name, HonestCo
     if (erased) {
         key = *name;
     } else if (name != nullptr) {
-        key = HonestCodeStore::StoredKey(entry.Code).value_or(std::string());
+        key = HonestCodeStore::StoredKey(entry.Code);
     } else {
         auto code = rules.Parse(entry.Code, false);
         if (!code) {

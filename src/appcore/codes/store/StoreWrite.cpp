@@ -101,6 +101,13 @@ void WriteJournal(std::string& out, const std::vector<HonestCodeStore::JournalLi
 
 }
 
+std::size_t HonestCodeStore::EntryBytes(const std::string& key, const Entry& entry)
+{
+    std::string out;
+    WriteEntry(out, key, entry);
+    return out.size() + 1;
+}
+
 std::string HonestCodeStore::DocumentText(const Data& content)
 {
     std::size_t entries = 0;

@@ -1,0 +1,169 @@
+// The reprint journal: the printed labels of each job, what of them may be printed again, and the
+// label documents that still have a record.
+#include "appcore/codes/store/HonestCodeStore.h"
+
+#include "appcore/codes/store/ReprintJob.h"
+#include "appcore/codes/store/StoreCodeLookup.h"
+#include "appcore/codes/store/StoreRecords.h"
+#include "appcore/printing/PrintClock.h"
+#include "appcore/reprints/ReprintDocs.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Tamsel {
+
+namespace {
+
+// Loading documents never hands anything to a journal.
+class LoadingOnlyJournal final : public ReprintJournal {
+public:
+    void Remember(const std::string&, const std::string&, const std::string&, std::int32_t, std::span<const ReprintZiver>) override {}
+};
+
+bool IsMarketJob(std::string_view id)
+{
+    return id.starts_with("market-");
+}
+
+template <typename Accept> bool AllCodes(const ReprintZiver& label, Accept accept)
+{
+    return std::all_of(label.Codes.begin(), label.Codes.end(), [&](const auto& field) { return accept(field.second); });
+}
+
+ReprintZiver::Moment RememberedNow()
+{
+    const auto instant = PrintClock::UtcNow();
+    return {instant, PrintClock::LocalOffset(std::chrono::floor<std::chrono::seconds>(instant))};
+}
+
+}
+
+void HonestCodeStore::Remember(const std::string& jobId, const std::string& title, const std::string& printer,
+    std::int32_t total, std::span<const ReprintZiver> labels)
+{
+    Remember(jobId, title, printer, total, labels, std::nullopt);
+}
+
+void HonestCodeStore::Remember(const std::string& jobId, const std::string& title, const std::string& printer,
+    std::int32_t total, std::span<const ReprintZiver> labels, const std::optional<std::string>& owner) const
+{
+    if (labels.empty()) {
+        return;
+    }
+    WithLock([&] {
+        auto content = ReadForChange();
+        const bool market = IsMarketJob(jobId);
+        const StoreCodeLookup lookup(std::as_const(*content));
+        LoadingOnlyJournal noJournal;
+        const ReprintDocs documents(services_.vault, noJournal);
+        const std::string folder = SiblingPath("reprint-labels");
+        const auto printed = [&lookup](const std::string& code) {
+            const Entry* entry = lookup.Find(code);
+            return entry != nullptr && entry->State == "printed";
+        };
+        std::vector<ReprintZiver> kept;
+        for (const auto& label : labels) {
+            if (market ? documents.Load(label.Doc, folder) != nullptr : !label.Codes.empty() && AllCodes(label, printed)) {
+                kept.push_back(label);
+            }
+        }
+        if (kept.empty()) {
+            return;
+        }
+
+        const auto existing = std::find_if(content->Reprint.begin(), content->Reprint.end(), [&](const ReprintJob& job) { return job.Id == jobId; });
+        ReprintJob job;
+        job.Id = jobId;
+        job.Title = title;
+        job.At = existing != content->Reprint.end() ? existing->At : RememberedNow();
+        job.Printer = printer;
+        job.Total = total;
+        if (existing != content->Reprint.end()) {
+            job.Labels = existing->Labels;
+        }
+        std::set<std::int32_t> positions;
+        for (const auto& label : job.Labels) {
+            positions.insert(label.Position);
+        }
+        for (auto& label : kept) {
+            if (positions.insert(label.Position).second) {
+                job.Labels.push_back(std::move(label));
+            }
+        }
+        std::stable_sort(job.Labels.begin(), job.Labels.end(), [](const ReprintZiver& a, const ReprintZiver& b) { return a.Position < b.Position; });
+        if (market) {
+            job.Owner = owner.value_or(content->Organisation);
+        }
+        if (existing != content->Reprint.end()) {
+            content->Reprint.erase(existing);
+        }
+        // A job that receives labels moves to the end: the journal runs oldest first.
+        content->Reprint.push_back(std::move(job));
+        Write(content, false);
+    });
+}
+
+std::vector<ReprintJob> HonestCodeStore::Reprints() const
+{
+    return WithLock([this] {
+        const auto content = ReadQuery();
+        const StoreCodeLookup lookup(*content);
+        const auto available = [&](const std::string& code) {
+            const Entry* entry = lookup.Find(code);
+            return entry != nullptr && entry->State == "printed" && entry->Owner == content->Organisation && !entry->Test
+                && !entry->Conflict;
+        };
+        std::vector<ReprintJob> offered;
+        for (auto job = content->Reprint.rbegin(); job != content->Reprint.rend(); ++job) {
+            const bool market = IsMarketJob(job->Id);
+            if (market && job->Owner.value_or("") != content->Organisation) {
+                continue;
+            }
+            ReprintJob copy = *job;
+            // An ordinary label is offered for its codes; a marketplace label also for its picture.
+            std::erase_if(copy.Labels, [&](const ReprintZiver& label) {
+                return (!market && label.Codes.empty()) || !AllCodes(label, available);
+            });
+            if (!copy.Labels.empty()) {
+                offered.push_back(std::move(copy));
+            }
+        }
+        return offered;
+    });
+}
+
+void HonestCodeStore::PruneReprintDocs() const
+{
+    WithLock([this] {
+        const auto content = ReadForChange();
+        ReprintDocs::Prune(
+            ReprintDocKeys(content->Reprint, content->PendingPrints, content->Exports), SiblingPath("reprint-labels"), false);
+    });
+}
+
+std::set<std::string, std::less<>> HonestCodeStore::ReprintDocKeys(const std::vector<ReprintJob>& reprint,
+    const std::vector<ReprintJob>& pending, const std::map<std::string, ExportReservation, std::less<>>& exports)
+{
+    std::set<std::string, std::less<>> keys;
+    const auto keepLabels = [&keys](const std::vector<ReprintZiver>& labels) {
+        for (const auto& label : labels) {
+            keys.insert(label.Doc);
+            if (label.Placement) {
+                keys.insert(*label.Placement);
+            }
+        }
+    };
+    for (const auto& job : reprint) {
+        keepLabels(job.Labels);
+    }
+    for (const auto& job : pending) {
+        keepLabels(job.Labels);
+    }
+    for (const auto& [id, reservation] : exports) {
+        keepLabels(reservation.History.Labels);
+    }
+    return keys;
+}
+
+}
