@@ -1,7 +1,11 @@
 // The reader over whole pictures: what is no candidate, the reading order, positions, both inputs, broken edges.
 #include "DataMatrixSymbols.h"
 
+#include "appcore/datamatrix/DataMatrixDecoding.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,6 +97,28 @@ TEST(DataMatrixReader, ABrokenOutermostFinderLineIsOrientedByTheNextLine)
             image.Pixels[static_cast<std::size_t>(y) * image.Width + left] = 255;
         EXPECT_EQ(ReadTexts(Turned(image, turns)), std::vector<std::string> {"INSET ONE"});
     }
+}
+
+// Upright decoding finds no solid side on a symbol tilted by 20°; the tilted path reads it from its corners.
+TEST(DataMatrixReader, ATwentyDegreeTiltIsReadOnlyThroughItsCorners)
+{
+    const Symbol symbol = Code("TILTED 20");
+    const GreyImage image = DrawTilted(symbol, 4, 20);
+    Tamsel::DataMatrix::Picture picture;
+    picture.Pixels = image.Pixels.data();
+    picture.Width = image.Width;
+    picture.Height = image.Height;
+    picture.Stride = image.Width;
+    for (int grey = 0; grey <= 127; ++grey)
+        picture.DarkValue[static_cast<std::size_t>(grey)] = true;
+    const std::vector<Tamsel::DataMatrix::Box> boxes = Tamsel::DataMatrix::Candidates(picture);
+    const auto largest = std::max_element(boxes.begin(), boxes.end(),
+        [](const auto& a, const auto& b) { return a.Width() * a.Height() < b.Width() * b.Height(); });
+    ASSERT_NE(largest, boxes.end());
+    EXPECT_FALSE(Tamsel::DataMatrix::Turns(picture, *largest, 0));
+    EXPECT_FALSE(Tamsel::DataMatrix::Turns(picture, *largest, 1));
+    EXPECT_FALSE(Tamsel::DataMatrix::Decode(picture, *largest));
+    EXPECT_EQ(Tamsel::DataMatrix::DecodeTilted(picture, *largest), "TILTED 20");
 }
 
 }
