@@ -3,6 +3,7 @@
 
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterLock.h"
+#include "appcore/output/FieldCounterRanges.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
@@ -73,6 +74,19 @@ void FieldCounterStore::Set(const std::map<std::string, std::int64_t>& nextNumbe
         root["counters"][id] = number;
     }
     FieldCounterFile::Write(path_, root);
+}
+
+void FieldCounterStore::SettleExport(std::string_view exportId, bool used) const
+{
+    const FieldCounterLock lock(path_);
+    Orvane::Core::Json root = FieldCounterFile::ReadRoot(path_);
+    bool changed = FieldCounterRanges::Settle(root["counters"], exportId, used);
+    if (const auto outputs = root.find("outputs"); outputs != root.end()) {
+        changed = outputs->erase(std::string(exportId)) > 0 || changed;
+    }
+    if (changed) {
+        FieldCounterFile::Write(path_, root);
+    }
 }
 
 }

@@ -11,6 +11,7 @@
 #include "appcore/reprints/ReprintJournal.h"
 #include "core/json/JsonFwd.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -214,9 +215,9 @@ public:
     std::vector<ExportReservation> RecoverExports(const std::function<void(const std::string&)>& onError = {}) const;
     // Inside the caller's frame, on a content read for change (replaced by a fresh read once the
     // returning mark is written): staging file deleted when it is the program's own, counters and
-    // codes given back, replay dropped. Always true.
+    // codes given back, replay dropped. Without a counter store, the one of the services. Always true.
     bool ReturnExport(std::shared_ptr<Data>& content, const ExportReservation& reservation,
-        const FieldCounterStore& counters) const;
+        const FieldCounterStore* counters) const;
     // On the content only: the export's codes printed (used) or free, its history into the reprint
     // journal when used, a journal line, the reservation removed; true when it was there. The held
     // codes must be exactly the history's, all reserved, or nothing changes.
@@ -231,6 +232,8 @@ public:
     // bytes fail with "Временный файл экспорта изменился: " + its path.
     bool HasUnpublishedStage(const ExportReservation& reservation) const;
 
+    // How long a printed code keeps its text.
+    static constexpr std::chrono::days RetentionLimit {7};
     // Every state change of a code: queues the pool's operation where the pool must hear of it,
     // records the first print, then sets the state. Memory only; the caller holds the frame.
     void SetState(Data& content, std::string_view key, Entry& entry, std::string_view state) const;

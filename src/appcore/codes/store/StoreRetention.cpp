@@ -17,8 +17,6 @@ namespace Tamsel {
 
 namespace {
 
-constexpr std::chrono::days RetentionLimit {7};
-
 struct PrintingRecord {
     std::string job;
     OffsetDateTime at;
