@@ -40,6 +40,7 @@ public:
         }
         return Code {std::string(text), key.substr(0, 14), key};
     }
+    std::string Refusal(std::string_view) const override { return "не код GS1"; }
 };
 
 // A folder of its own, so the folds find no legacy lists beside the store.

@@ -70,6 +70,7 @@ public:
         }
         return Code {std::string(text), gtin, gtin + "/" + *serial};
     }
+    std::string Refusal(std::string_view) const override { return "не код GS1"; }
 };
 
 inline std::string StoreCodeText(int n)

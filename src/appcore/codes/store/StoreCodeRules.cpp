@@ -15,4 +15,10 @@ std::optional<StoreCodeRules::Code> HonestStoreCodeRules::Parse(std::string_view
     return Code {code.Text, code.Gtin, code.Key()};
 }
 
+std::string HonestStoreCodeRules::Refusal(std::string_view text) const
+{
+    const auto parsed = HonestCodeRules::Parse(text, false);
+    return parsed.Ok() ? std::string() : parsed.Error();
+}
+
 }

@@ -10,6 +10,12 @@ bool HonestCodeStore::Entry::Available(bool pooled) const
 
 HonestCodeStore::EntryMap::EntryMap(const EntryMap& other) : items_(other.items_)
 {
+    Reindex();
+}
+
+void HonestCodeStore::EntryMap::Reindex()
+{
+    index_.clear();
     index_.reserve(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         index_.emplace(items_[i].first, i);

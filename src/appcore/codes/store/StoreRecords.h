@@ -75,10 +75,24 @@ public:
     // Adds the entry at the end; false (and nothing added) when the key is present.
     bool Add(std::string key, Entry entry);
     void Reserve(std::size_t count);
+    // Removes the entries `remove(key, entry)` holds for, the others keeping their order; gives how
+    // many went.
+    template <typename Predicate> std::size_t RemoveIf(Predicate&& remove)
+    {
+        const std::size_t before = items_.size();
+        std::erase_if(items_, [&remove](const Item& item) { return remove(item.first, item.second); });
+        if (items_.size() != before) {
+            Reindex();
+        }
+        return before - items_.size();
+    }
 
     bool operator==(const EntryMap& other) const { return items_ == other.items_; }
 
 private:
+    // The entries moved: every view of the index is made again.
+    void Reindex();
+
     std::deque<Item> items_;
     std::unordered_map<std::string_view, std::size_t> index_;
 };

@@ -1,0 +1,191 @@
+// The store's answers about products and their codes, always for the organisation chosen now, and
+// the two small changes beside them: the organisation and a product's name.
+#include "appcore/codes/store/HonestCodeStore.h"
+
+#include "appcore/codes/HonestCodeRules.h"
+#include "appcore/codes/store/StoreProductLookup.h"
+#include "appcore/codes/store/StoreRecords.h"
+#include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
+#include "core/text/WhiteSpaceText.h"
+#include "platform/IoError.h"
+
+#include <algorithm>
+
+namespace Tamsel {
+
+namespace {
+
+constexpr std::size_t NameLimit = 120;
+
+}
+
+std::string HonestCodeStore::Organisation() const
+{
+    return WithLock([this] { return ReadQuery()->Organisation; });
+}
+
+void HonestCodeStore::SelectOrganisation(std::string_view organisation) const
+{
+    WithLock([&] {
+        const auto content = ReadForChange();
+        if (content->Organisation != organisation) {
+            content->Organisation = std::string(organisation);
+            Write(content, false);
+        }
+    });
+}
+
+std::vector<std::pair<std::string_view, const HonestCodeStore::Entry*>> HonestCodeStore::SelectedCodes(
+    const Data& content, std::string_view gtin, bool remark)
+{
+    std::vector<std::pair<std::string_view, const Entry*>> selected;
+    if (const Product* product = StoreProductLookup::First(content, gtin)) {
+        for (const auto& [key, entry] : product->Codes) {
+            if (entry.Owner == content.Organisation && entry.Remark == remark) {
+                selected.emplace_back(key, &entry);
+            }
+        }
+    }
+    return selected;
+}
+
+std::set<std::string, std::less<>> HonestCodeStore::FreeKeys(std::string_view gtin, bool remark) const
+{
+    return WithLock([&] {
+        const auto content = ReadQuery();
+        std::set<std::string, std::less<>> keys;
+        for (const auto& [key, entry] : SelectedCodes(*content, gtin, remark)) {
+            if (entry->Available(content->Pooled())) {
+                keys.emplace(key);
+            }
+        }
+        return keys;
+    });
+}
+
+std::vector<std::string> HonestCodeStore::FreeCodes(std::string_view gtin, bool remark) const
+{
+    return WithLock([&] {
+        const auto content = ReadQuery();
+        const bool pooled = content->Pooled();
+        std::vector<std::string> codes;
+        for (const auto& [key, entry] : SelectedCodes(*content, gtin, remark)) {
+            if (entry->Available(pooled)) {
+                codes.push_back(entry->Code);
+            }
+        }
+        return codes;
+    });
+}
+
+std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysByProduct() const
+{
+    return WithLock([this] {
+        const auto content = ReadQuery();
+        std::map<std::string, std::vector<std::string>, std::less<>> keys;
+        for (const Product& product : content->Products) {
+            auto& list = keys[product.Gtin];
+            list.reserve(list.size() + product.Codes.size());
+            for (const auto& [key, entry] : product.Codes) {
+                list.push_back(key);
+            }
+        }
+        return keys;
+    });
+}
+
+std::vector<HonestProduct> HonestCodeStore::Products() const
+{
+    return WithLock([this] {
+        const auto content = ReadQuery();
+        const bool pooled = content->Pooled();
+        std::vector<HonestProduct> lines;
+        for (const Product& product : content->Products) {
+            // At most two stocks per product, in the order of their first code.
+            HonestProduct stocks[2];
+            int order[2] = {-1, -1};
+            int count = 0;
+            for (const auto& [key, entry] : product.Codes) {
+                if (entry.Owner != content->Organisation) {
+                    continue;
+                }
+                const int stock = entry.Remark ? 1 : 0;
+                if (order[stock] < 0) {
+                    order[stock] = count++;
+                }
+                HonestProduct& line = stocks[stock];
+                ++line.Loaded;
+                line.Free += entry.Available(pooled) ? 1 : 0;
+                line.Printed += entry.State == "printed" ? 1 : 0;
+                line.Reserved += entry.State == "reserved" ? 1 : 0;
+            }
+            for (int position = 0; position < count; ++position) {
+                const int stock = order[0] == position ? 0 : 1;
+                HonestProduct line = stocks[stock];
+                line.Gtin = product.Gtin;
+                line.Remark = stock == 1;
+                line.Name = line.Remark ? product.Name + HonestProduct::RemarkSuffix : product.Name;
+                lines.push_back(std::move(line));
+            }
+        }
+        return lines;
+    });
+}
+
+std::optional<std::string> HonestCodeStore::NameOf(std::string_view gtin) const
+{
+    try {
+        return WithLock([&]() -> std::optional<std::string> {
+            const auto content = ReadQuery();
+            for (const Product& product : content->Products) {
+                if (product.Gtin == gtin
+                    && std::any_of(product.Codes.begin(), product.Codes.end(),
+                        [&content](const auto& item) { return item.second.Owner == content->Organisation; })) {
+                    return product.Name;
+                }
+            }
+            return std::nullopt;
+        });
+    } catch (const InvalidDataError&) {
+        // A name is only a help in a message: a store that cannot be read now gives none.
+        return std::nullopt;
+    } catch (const Orvane::Platform::IoError&) {
+        return std::nullopt;
+    } catch (const TamselError&) {
+        return std::nullopt;
+    }
+}
+
+std::string HonestCodeStore::MatrixKind(std::string_view gtin) const
+{
+    return WithLock([&] {
+        const auto content = ReadQuery();
+        for (const auto& [key, entry] : SelectedCodes(*content, gtin, false)) {
+            if (!entry->Code.empty()) {
+                return std::string(HonestCodeRules::IsPack(entry->Code) ? "dataMatrix" : "gs1DataMatrix");
+            }
+        }
+        return std::string("gs1DataMatrix");
+    });
+}
+
+void HonestCodeStore::Rename(std::string_view gtin, std::string_view name) const
+{
+    WithLock([&] {
+        const auto content = ReadForChange();
+        Product* product = StoreProductLookup::First(*content, gtin);
+        if (product == nullptr) {
+            throw InvalidDataError("Товар не найден: " + std::string(gtin));
+        }
+        const std::string_view trimmed = WhiteSpaceText::Trim(name);
+        const std::size_t length = Orvane::Core::Utf16::Length(trimmed);
+        if (length < 1 || length > NameLimit) {
+            throw InvalidDataError("Введите название — не длиннее 120 символов.");
+        }
+        product->Name = std::string(trimmed);
+        Write(content, false);
+    });
+}
+
+}
