@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -237,6 +239,86 @@ TEST_F(FieldCounterStoreTest, SettingANumberDropsOnlyThatCountersReservationsAnd
     EXPECT_THROW(FieldCounterStore(path).Set({{"not-a-guid", 4}}), std::invalid_argument);
     EXPECT_THROW(FieldCounterStore(path).Set({{StoreCounterId, 2'000'000'000'000}}), std::invalid_argument);
     EXPECT_EQ(TempFolder::Read(path), damaged) << "a damaged file is never overwritten";
+}
+
+// A counter in the written form: the next number and its reservations as (export, previous).
+std::string PendingCounter(std::int64_t next, const std::vector<std::pair<std::string, std::string>>& ranges)
+{
+    std::string text = R"({"next":)" + std::to_string(next) + R"(,"pending":[)";
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        text += (i ? "," : "") + std::string(R"({"export":")") + ranges[i].first + R"(","previous":)" + ranges[i].second + "}";
+    }
+    return text + "]}";
+}
+
+TEST_F(FieldCounterStoreTest, SettlingAnExportMakesItsRangesFinalOrGivesThemBack)
+{
+    constexpr const char* Older = "print-00000000000000000000000000000001";
+    constexpr const char* Newer = "print-00000000000000000000000000000002";
+    const auto file = [](const std::string& counter) { return CounterFileText(std::string("{\"") + StoreCounterId + "\":" + counter + "}"); };
+    struct Row {
+        const char* name;
+        std::string before;
+        bool used;
+        std::string after;
+    };
+    const Row rows[] = {
+        {"used: the number stays", PendingCounter(13, {{Job, "10"}}), true, "13"},
+        {"used: older ranges are final too, newer ones stay", PendingCounter(16, {{Older, "5"}, {Job, "10"}, {Newer, "13"}}),
+            true, PendingCounter(16, {{Newer, "13"}})},
+        {"returned newest: back to the number before", PendingCounter(13, {{Older, "5"}, {Job, "10"}}), false,
+            PendingCounter(10, {{Older, "5"}})},
+        {"returned under a newer range: the newer one inherits the number before",
+            PendingCounter(16, {{Job, "10"}, {Newer, "13"}}), false, PendingCounter(16, {{Newer, "10"}})},
+        {"the one-reservation form", std::string(R"({"next":13,"previous":10,"export":")") + Job + R"("})", false, "10"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Write(file(row.before));
+        FieldCounterStore(path).SettleExport(Job, row.used);
+        EXPECT_EQ(TempFolder::Read(path), file(row.after));
+    }
+
+    // Returned later, the newer range goes back past both.
+    Write(file(PendingCounter(16, {{Job, "10"}, {Newer, "13"}})));
+    FieldCounterStore(path).SettleExport(Job, false);
+    FieldCounterStore(path).SettleExport(Newer, false);
+    EXPECT_EQ(TempFolder::Read(path), file("10"));
+
+    // A counter that had no number before the export shows its start again.
+    Write(CounterFileText(std::string("{\"") + StoreCounterId + R"(":)" + PendingCounter(13, {{Job, "null"}}) + ",\"" + OtherId
+        + "\":4}"));
+    FieldCounterStore(path).SettleExport(Job, false);
+    EXPECT_EQ(TempFolder::Read(path), CounterFileText(std::string("{\"") + OtherId + "\":4}"));
+    EXPECT_EQ(Shown(), 5);
+}
+
+TEST_F(FieldCounterStoreTest, SettlingAnExportRemovesItsOutputAndWritesOnlyWhatChanged)
+{
+    const auto output = [](const char* job) {
+        return std::string(R"(")") + job + R"(":{"file":"/data/out/a.pdf","stage":"/data/out/.tamsel-0123456789abcdef0123456789abcdef.tmp","digest":")"
+            + std::string(64, 'A') + R"(","returning":false})";
+    };
+    Write(CounterFileText(std::string("{\"") + OtherId + "\":4}", std::string(R"(,"outputs":{)") + output(Job) + "," + output(OtherJob) + "}"));
+    FieldCounterStore(path).SettleExport(Job, true);
+    EXPECT_EQ(TempFolder::Read(path),
+        CounterFileText(std::string("{\"") + OtherId + "\":4}", std::string(R"(,"outputs":{)") + output(OtherJob) + "}"));
+    FieldCounterStore(path).SettleExport(OtherJob, false);
+    EXPECT_EQ(TempFolder::Read(path), CounterFileText(std::string("{\"") + OtherId + "\":4}")) << "no outputs member is left";
+
+    // Nothing of the export: the file is not written again, so its spacing stays.
+    const std::string spaced = R"({ "version": 1, "counters": { ")" + std::string(OtherId) + R"(": 4 } })";
+    Write(spaced);
+    FieldCounterStore(path).SettleExport(Job, true);
+    EXPECT_EQ(TempFolder::Read(path), spaced);
+    std::filesystem::remove(path);
+    FieldCounterStore(path).SettleExport(Job, false);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file is not made";
+
+    const std::string damaged = CounterFileText(std::string("{\"") + OtherId + "\":-1}");
+    Write(damaged);
+    EXPECT_THROW(FieldCounterStore(path).SettleExport(Job, true), Tamsel::InvalidDataError);
+    EXPECT_EQ(TempFolder::Read(path), damaged);
 }
 
 }

@@ -237,6 +237,12 @@ public:
     // Every state change of a code: queues the pool's operation where the pool must hear of it,
     // records the first print, then sets the state. Memory only; the caller holds the frame.
     void SetState(Data& content, std::string_view key, Entry& entry, std::string_view state) const;
+    // The pool's own product counts for the store's organisation, one line per stock its "counts"
+    // report, named after the store's products; empty without a salt or counts.
+    static std::vector<HonestProduct> PoolProducts(const Data& content);
+    // The 22 Base64url characters of SHA-256 over the salt's bytes (Base64url, padded or not) and
+    // the text: how keys, organisations and tags are named to the pool.
+    static std::string PoolDigest(std::string_view salt, std::string_view text);
 
     // Codes follow free → reserved (for one print job or one export) → printed, or back to free;
     // each public operation runs in the store frame.
