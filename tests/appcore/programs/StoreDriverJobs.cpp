@@ -198,7 +198,15 @@ void PrintJob(Work& work)
         }
         throw;
     }
-    work.store.FinishAttempt(id, sent);
+    // FinishAttempt ignores a job it does not know: the check and the settling in one frame tell
+    // a job settled by another copy meanwhile.
+    work.store.WithLock([&] {
+        const auto& pending = work.store.ReadQuery()->PendingPrints;
+        if (std::ranges::none_of(pending, [&](const ReprintJob& job) { return job.Id == id; })) {
+            throw Stop {OwnJobTaken};
+        }
+        work.store.FinishAttempt(id, sent);
+    });
     work.trace.Line("done " + id + " " + std::to_string(sent));
 }
 
