@@ -3,7 +3,7 @@
 // cache, a write with the previous copy, and a retention pass with nothing due. The sealing only
 // frames the bytes, so AES-GCM's own time (about 0.1 s for 110 MB with AES-NI) comes on top.
 // Run: build/bin/bench_codes
-#include "appcore/CodeStoreTestSupport.h"
+#include "LargeCodeStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,58 +15,9 @@ namespace {
 using CodeStoreTests::StoreFixture;
 using Tamsel::HonestCodeStore;
 
-constexpr int Products = 20;
-constexpr int CodesPerProduct = 25'000;
-
-// Thirteen digits 0460700465000 + p and their check digit.
-std::string GtinOf(int product)
-{
-    std::string digits = "046070046" + std::to_string(5000 + product);
-    int sum = 0;
-    for (std::size_t i = 0; i < 13; ++i) {
-        sum += (digits[i] - '0') * (i % 2 == 0 ? 3 : 1);
-    }
-    return digits + std::to_string((10 - sum % 10) % 10);
-}
-
-std::shared_ptr<HonestCodeStore::Data> LargeStore()
-{
-    auto content = std::make_shared<HonestCodeStore::Data>();
-    content->Organisation = "7707083893";
-    const Tamsel::OffsetDateTime printed {std::chrono::floor<Tamsel::OffsetDateTime::Ticks>(std::chrono::system_clock::now()),
-        std::chrono::minutes(180)};
-    for (int p = 0; p < Products; ++p) {
-        HonestCodeStore::Product product;
-        product.Gtin = GtinOf(p);
-        product.Name = "Товар номер " + std::to_string(p);
-        product.Codes.Reserve(CodesPerProduct);
-        for (int n = 0; n < CodesPerProduct; ++n) {
-            HonestCodeStore::Entry entry;
-            const std::string serial = "S" + std::to_string(100000 + n) + "xY";
-            entry.Code = "01" + product.Gtin + "21" + serial + "\x1d" + "93" + std::string(44, 'k');
-            entry.Owner = content->Organisation;
-            if (n % 4 == 0) {
-                entry.State = "printed";
-                entry.PrintedAt = printed;
-                entry.PrintedJob = "print-0123456789abcdef0123456789abcdef";
-                entry.Computer = "PC-1";
-            }
-            product.Codes.Add(product.Gtin + "/" + serial, std::move(entry));
-        }
-        content->Products.push_back(std::move(product));
-    }
-    return content;
-}
-
 StoreFixture& LargeStoreFixture()
 {
-    static StoreFixture fixture;
-    static const bool written = [] {
-        fixture.store.Write(LargeStore(), false);
-        return true;
-    }();
-    (void)written;
-    return fixture;
+    return LargeCodeStore::Fixture();
 }
 
 std::int64_t StatusKilobytes(const char* field)

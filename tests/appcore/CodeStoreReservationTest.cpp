@@ -77,13 +77,13 @@ ReprintJob PendingPrint(const std::string& id, int total)
     return job;
 }
 
-void Reserve(StoreFixture& fixture, const std::string& job, int total)
+void ReserveAll(StoreFixture& fixture, const std::string& job, int total)
 {
     const ReprintJob pending = PendingPrint(job, total);
     ASSERT_TRUE(fixture.store.Move(ReservationCodes(1, total), "free", "reserved", job, std::nullopt, {.pending = &pending}));
 }
 
-std::string FailureOf(const std::function<void()>& action)
+std::string ReservationFailure(const std::function<void()>& action)
 {
     try {
         action();
@@ -225,7 +225,7 @@ TEST(CodeStoreReservation, AnExportKeepsItsReplayUntilItsCodesAreReleased)
     EXPECT_EQ(TempFolder::Read(fixture.store.ReplayFile(ReservationJob)), replay);
 
     // A reservation without its content is the caller's fault.
-    EXPECT_EQ(FailureOf([&] {
+    EXPECT_EQ(ReservationFailure([&] {
         fixture.store.Move(ReservationCodes(3, 4), "free", "reserved", OtherReservationJob, std::nullopt, {.reservation = &clash});
     }),
         "Отсутствуют данные экспорта");
@@ -241,16 +241,16 @@ TEST(CodeStoreReservation, AttemptsOnlyGrowWithinTheJobAndStopOnChangedCodes)
 {
     StoreFixture fixture;
     WriteReservationStore(fixture, 10);
-    Reserve(fixture, ReservationJob, 10);
+    ReserveAll(fixture, ReservationJob, 10);
     fixture.store.Attempt(ReservationJob, 3);
     fixture.store.Attempt(ReservationJob, 3);
     EXPECT_EQ(fixture.store.ReadQuery()->PendingPrints.at(0).Attempted, 3);
 
     const std::string changed = "Данные изменились. Повторите действие";
     const std::string before = TempFolder::Read(fixture.store.Path());
-    EXPECT_EQ(FailureOf([&] { fixture.store.Attempt(ReservationJob, 2); }), changed);
-    EXPECT_EQ(FailureOf([&] { fixture.store.Attempt(ReservationJob, 11); }), changed);
-    EXPECT_EQ(FailureOf([&] { fixture.store.Attempt(OtherReservationJob, 1); }), changed);
+    EXPECT_EQ(ReservationFailure([&] { fixture.store.Attempt(ReservationJob, 2); }), changed);
+    EXPECT_EQ(ReservationFailure([&] { fixture.store.Attempt(ReservationJob, 11); }), changed);
+    EXPECT_EQ(ReservationFailure([&] { fixture.store.Attempt(OtherReservationJob, 1); }), changed);
     EXPECT_EQ(TempFolder::Read(fixture.store.Path()), before);
 
     fixture.store.Attempt(ReservationJob, 10);
@@ -260,7 +260,7 @@ TEST(CodeStoreReservation, AttemptsOnlyGrowWithinTheJobAndStopOnChangedCodes)
     auto content = fixture.store.ReadForChange();
     ReservationEntry(*content, 4).Conflict = true;
     fixture.store.Write(content, false);
-    EXPECT_EQ(FailureOf([&] { fixture.store.Attempt(ReservationJob, 10); }), changed);
+    EXPECT_EQ(ReservationFailure([&] { fixture.store.Attempt(ReservationJob, 10); }), changed);
 }
 
 TEST(CodeStoreReservation, FinishingAnAttemptPrintsTheLabelsSentAndFreesTheRest)
@@ -273,7 +273,7 @@ TEST(CodeStoreReservation, FinishingAnAttemptPrintsTheLabelsSentAndFreesTheRest)
         SCOPED_TRACE(row.printed);
         StoreFixture fixture;
         WriteReservationStore(fixture, 10);
-        Reserve(fixture, ReservationJob, 10);
+        ReserveAll(fixture, ReservationJob, 10);
         fixture.store.Attempt(ReservationJob, 10);
         fixture.store.FinishAttempt(ReservationJob, row.printed);
         const auto content = fixture.store.ReadQuery();
@@ -300,21 +300,31 @@ TEST(CodeStoreReservation, FinishingAnAttemptPrintsTheLabelsSentAndFreesTheRest)
 
 TEST(CodeStoreReservation, AnOrphanedJobCountsItsAttemptedLabelsPrintedAndReturnsTheRest)
 {
-    StoreFixture fixture;
-    WriteReservationStore(fixture, 10);
-    Reserve(fixture, ReservationJob, 10);
-    fixture.store.Attempt(ReservationJob, 3);
+    struct Row {
+        int attempted;
+        std::vector<std::string> journal;
+    };
+    const std::vector<Row> rows {
+        {3, {"Отправлено на печать: 3.", "Прерванная печать: возвращено марок 7"}},
+        {0, {"Прерванная печать: возвращено марок 10"}},
+        {10, {"Отправлено на печать: 10."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attempted);
+        StoreFixture fixture;
+        WriteReservationStore(fixture, 10);
+        ReserveAll(fixture, ReservationJob, 10);
+        fixture.store.Attempt(ReservationJob, row.attempted);
 
-    EXPECT_EQ(fixture.store.Orphans([](const std::string&) { return false; }), 10);
-    for (int n = 1; n <= 10; ++n) {
-        EXPECT_EQ(StoredEntry(fixture, n).State, n <= 3 ? "printed" : "free") << n;
+        EXPECT_EQ(fixture.store.Orphans([](const std::string&) { return false; }), 10);
+        for (int n = 1; n <= 10; ++n) {
+            EXPECT_EQ(StoredEntry(fixture, n).State, n <= row.attempted ? "printed" : "free") << n;
+        }
+        const auto content = fixture.store.ReadQuery();
+        EXPECT_EQ(JournalTexts(*content), row.journal);
+        EXPECT_TRUE(content->PendingPrints.empty());
+        EXPECT_EQ(content->Reprint.empty() ? 0U : content->Reprint.at(0).Labels.size(), static_cast<std::size_t>(row.attempted));
     }
-    const auto content = fixture.store.ReadQuery();
-    EXPECT_EQ(JournalTexts(*content),
-        (std::vector<std::string> {"Отправлено на печать: 3.", "Прерванная печать: возвращено марок 7"}));
-    EXPECT_TRUE(content->PendingPrints.empty());
-    ASSERT_EQ(content->Reprint.size(), 1U);
-    EXPECT_EQ(content->Reprint[0].Labels.size(), 3U);
 }
 
 TEST(CodeStoreReservation, OrphansTakeUnattemptedJobsAsPrintedAndLeaveLivingJobsAndExports)
@@ -350,6 +360,25 @@ TEST(CodeStoreReservation, OrphansTakeUnattemptedJobsAsPrintedAndLeaveLivingJobs
     const std::string before = TempFolder::Read(fixture.store.Path());
     EXPECT_EQ(fixture.store.Orphans([](const std::string&) { return true; }), 0);
     EXPECT_EQ(TempFolder::Read(fixture.store.Path()), before);
+}
+
+TEST(CodeStoreReservation, PeekShowsTheOrdinaryStockWithoutTakingIt)
+{
+    StoreFixture fixture;
+    WriteReservationStore(fixture, 5, [](HonestCodeStore::Data& content) {
+        ReservationEntry(content, 1).Remark = true;
+        ReservationEntry(content, 2).Test = true;
+        ReservationEntry(content, 3).Owner = "5001";
+    });
+    EXPECT_EQ(fixture.store.Peek(StoreGtin, 2), ReservationCodes(4, 5));
+    EXPECT_EQ(fixture.store.Peek(StoreGtin, 1), ReservationCodes(4, 4));
+    EXPECT_EQ(StoredEntry(fixture, 4).State, "free");
+    // The free re-marking code does not make up for the shortage.
+    EXPECT_EQ(ReservationFailure([&] { fixture.store.Peek(StoreGtin, 3); }),
+        std::string("Для товара ") + StoreGtin
+            + " нужно 3 кодов маркировки, доступно 2. Загрузите недостающие коды или уменьшите тираж.");
+    EXPECT_EQ(ReservationFailure([&] { fixture.store.Peek("04600000000003", 1); }),
+        "Для товара 04600000000003 нужно 1 кодов маркировки, доступно 0. Загрузите недостающие коды или уменьшите тираж.");
 }
 
 TEST(CodeStoreReservation, ANoteIsOneJournalLine)

@@ -290,6 +290,9 @@ public:
     std::vector<ReprintJob> Reprints() const;
     // Deletes the reprint documents no journal, pending print or open export refers to.
     void PruneReprintDocs() const;
+    // The documents and placements those labels refer to.
+    static std::set<std::string, std::less<>> ReprintDocKeys(const std::vector<ReprintJob>& reprint,
+        const std::vector<ReprintJob>& pending, const std::map<std::string, ExportReservation, std::less<>>& exports);
 
     // The process-wide store monitor: every store operation runs alone in the process.
     static std::recursive_mutex& Monitor();

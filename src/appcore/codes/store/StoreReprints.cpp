@@ -31,7 +31,7 @@ template <typename Accept> bool AllCodes(const ReprintZiver& label, Accept accep
     return std::all_of(label.Codes.begin(), label.Codes.end(), [&](const auto& field) { return accept(field.second); });
 }
 
-ReprintZiver::Moment LocalNow()
+ReprintZiver::Moment RememberedNow()
 {
     const auto instant = PrintClock::UtcNow();
     return {instant, PrintClock::LocalOffset(std::chrono::floor<std::chrono::seconds>(instant))};
@@ -76,7 +76,7 @@ void HonestCodeStore::Remember(const std::string& jobId, const std::string& titl
         ReprintJob job;
         job.Id = jobId;
         job.Title = title;
-        job.At = existing != content->Reprint.end() ? existing->At : LocalNow();
+        job.At = existing != content->Reprint.end() ? existing->At : RememberedNow();
         job.Printer = printer;
         job.Total = total;
         if (existing != content->Reprint.end()) {
@@ -137,26 +137,33 @@ void HonestCodeStore::PruneReprintDocs() const
 {
     WithLock([this] {
         const auto content = ReadForChange();
-        std::set<std::string, std::less<>> keep;
-        const auto keepLabels = [&keep](const std::vector<ReprintZiver>& labels) {
-            for (const auto& label : labels) {
-                keep.insert(label.Doc);
-                if (label.Placement) {
-                    keep.insert(*label.Placement);
-                }
-            }
-        };
-        for (const auto& job : content->Reprint) {
-            keepLabels(job.Labels);
-        }
-        for (const auto& job : content->PendingPrints) {
-            keepLabels(job.Labels);
-        }
-        for (const auto& [id, reservation] : content->Exports) {
-            keepLabels(reservation.History.Labels);
-        }
-        ReprintDocs::Prune(keep, SiblingPath("reprint-labels"), false);
+        ReprintDocs::Prune(
+            ReprintDocKeys(content->Reprint, content->PendingPrints, content->Exports), SiblingPath("reprint-labels"), false);
     });
+}
+
+std::set<std::string, std::less<>> HonestCodeStore::ReprintDocKeys(const std::vector<ReprintJob>& reprint,
+    const std::vector<ReprintJob>& pending, const std::map<std::string, ExportReservation, std::less<>>& exports)
+{
+    std::set<std::string, std::less<>> keys;
+    const auto keepLabels = [&keys](const std::vector<ReprintZiver>& labels) {
+        for (const auto& label : labels) {
+            keys.insert(label.Doc);
+            if (label.Placement) {
+                keys.insert(*label.Placement);
+            }
+        }
+    };
+    for (const auto& job : reprint) {
+        keepLabels(job.Labels);
+    }
+    for (const auto& job : pending) {
+        keepLabels(job.Labels);
+    }
+    for (const auto& [id, reservation] : exports) {
+        keepLabels(reservation.History.Labels);
+    }
+    return keys;
 }
 
 }

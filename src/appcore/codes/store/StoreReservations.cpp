@@ -1,4 +1,4 @@
-// Codes taken for a job: moved between free, reserved and printed
+// Codes taken for a job: looked at without taking them, moved between free, reserved and printed
 // for one job, and notes in the store journal.
 #include "appcore/codes/store/HonestCodeStore.h"
 
@@ -20,6 +20,30 @@ bool IsCodeState(std::string_view state)
     return state == "free" || state == "reserved" || state == "printed";
 }
 
+}
+
+std::vector<std::string> HonestCodeStore::Peek(std::string_view gtin, std::int32_t count) const
+{
+    return WithLock([&] {
+        const auto content = ReadQuery();
+        const bool pooled = content->Pooled();
+        std::vector<std::string> codes;
+        // The ordinary stock: re-marking codes are a stock of their own.
+        for (const auto& [key, entry] : SelectedCodes(*content, gtin, false)) {
+            if (std::cmp_greater_equal(codes.size(), count)) {
+                break;
+            }
+            if (entry->Available(pooled)) {
+                codes.push_back(entry->Code);
+            }
+        }
+        if (std::cmp_less(codes.size(), count)) {
+            throw InvalidDataError("Для товара " + std::string(gtin) + " нужно " + std::to_string(count)
+                + " кодов маркировки, доступно " + std::to_string(codes.size())
+                + ". Загрузите недостающие коды или уменьшите тираж.");
+        }
+        return codes;
+    });
 }
 
 bool HonestCodeStore::Move(std::span<const std::string> codes, std::string_view from, std::string_view to,

@@ -146,25 +146,7 @@ bool HonestCodeStore::ApplyRetention(Data& content, bool noRetention) const
             }
             PrintJobStore(folder + "print-jobs", services_.waiting).ForgetPrinted(replacements);
         }
-        std::set<std::string, std::less<>> keep;
-        const auto keepLabels = [&keep](const std::vector<ReprintZiver>& labels) {
-            for (const auto& label : labels) {
-                keep.insert(label.Doc);
-                if (label.Placement) {
-                    keep.insert(*label.Placement);
-                }
-            }
-        };
-        for (const auto& job : reprint) {
-            keepLabels(job.Labels);
-        }
-        for (const auto& job : pending) {
-            keepLabels(job.Labels);
-        }
-        for (const auto& [id, reservation] : content.Exports) {
-            keepLabels(reservation.History.Labels);
-        }
-        ReprintDocs::Prune(keep, folder + "reprint-labels", true);
+        ReprintDocs::Prune(ReprintDocKeys(reprint, pending, content.Exports), folder + "reprint-labels", true);
         PruneReplays(content);
     } catch (...) {
         throw StoreRetentionFailure {std::current_exception()};
