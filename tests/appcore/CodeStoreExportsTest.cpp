@@ -21,7 +21,7 @@ using Tamsel::HonestCodeStore;
 namespace {
 
 const std::string ExportedId = "print-0123456789abcdef0123456789abcdef";
-const std::string ExportCounterId = "bb41912c-39db-4a01-a7d1-cb8019dfd754";
+const std::string ReservedCounterId = "bb41912c-39db-4a01-a7d1-cb8019dfd754";
 const std::string ExportStagingName = ".tamsel-00112233445566778899aabbccddeeff.tmp";
 const std::string ExportedBytes = "%PDF-1.7 three labels, each with its marking code";
 
@@ -70,7 +70,7 @@ struct ExportFixture {
             label.Position = n;
             label.Doc = "doc-" + std::to_string(n);
             label.Codes = {{"code", StoreCodeText(n)}};
-            label.Numbers = {{ExportCounterId, 9 + n}};
+            label.Numbers = {{ReservedCounterId, 9 + n}};
             reservation.History.Labels.push_back(label);
         }
         return reservation;
@@ -96,7 +96,7 @@ struct ExportFixture {
         fixture.store.SaveReplay(reservation.History.Id, {ExportedBytes.begin(), ExportedBytes.end()});
         fixture.store.Write(content, false);
         fixture.folder.Write("profile/field-counters.json",
-            R"({"version":1,"counters":{")" + ExportCounterId + R"(":{"next":13,"pending":[{"export":")" + reservation.History.Id
+            R"({"version":1,"counters":{")" + ReservedCounterId + R"(":{"next":13,"pending":[{"export":")" + reservation.History.Id
                 + R"(","previous":10}]}}})");
     }
 
@@ -109,12 +109,12 @@ struct ExportFixture {
     std::string LastJournalLine() const { return Content()->Journal.back().Text; }
 };
 
-std::string CounterAt(const std::string& next)
+std::string ExportCounterFileAt(const std::string& next)
 {
-    return R"({"version":1,"counters":{")" + ExportCounterId + R"(":)" + next + "}}";
+    return R"({"version":1,"counters":{")" + ReservedCounterId + R"(":)" + next + "}}";
 }
 
-void ExpectUsed(const ExportFixture& scene)
+void ExpectExportUsed(const ExportFixture& scene)
 {
     const auto content = scene.Content();
     EXPECT_TRUE(content->Exports.empty());
@@ -131,11 +131,11 @@ void ExpectUsed(const ExportFixture& scene)
     EXPECT_EQ(content->Reprint[0].Id, ExportedId);
     EXPECT_EQ(content->Reprint[0].Labels.size(), 3u);
     EXPECT_EQ(content->Journal.back().Text, "Экспорт: использовано марок 3");
-    EXPECT_EQ(scene.CounterText(), CounterAt("13"));
+    EXPECT_EQ(scene.CounterText(), ExportCounterFileAt("13"));
     EXPECT_FALSE(scene.ReplayKept());
 }
 
-void ExpectReturned(const ExportFixture& scene)
+void ExpectExportReturned(const ExportFixture& scene)
 {
     const auto content = scene.Content();
     EXPECT_TRUE(content->Exports.empty());
@@ -149,12 +149,12 @@ void ExpectReturned(const ExportFixture& scene)
     }
     EXPECT_TRUE(content->Reprint.empty());
     EXPECT_EQ(content->Journal.back().Text, "Прерванный экспорт: возвращено марок 3");
-    EXPECT_EQ(scene.CounterText(), CounterAt("10"));
+    EXPECT_EQ(scene.CounterText(), ExportCounterFileAt("10"));
     EXPECT_FALSE(scene.ReplayKept());
     EXPECT_FALSE(std::filesystem::exists(scene.staging));
 }
 
-void ExpectStillReserved(const ExportFixture& scene, bool returning)
+void ExpectExportStillReserved(const ExportFixture& scene, bool returning)
 {
     const auto content = scene.Content();
     ASSERT_EQ(content->Exports.count(ExportedId), 1u);
@@ -174,7 +174,7 @@ TEST(CodeStoreExports, FinishingSettlesCodesHistoryCountersAndReplayOnce)
     scene.Reserve(scene.Reservation());
     scene.fixture.folder.Write("out/labels.pdf", ExportedBytes);
     EXPECT_TRUE(scene.fixture.store.FinishExport(ExportedId, &scene.counters));
-    ExpectUsed(scene);
+    ExpectExportUsed(scene);
     EXPECT_EQ(scene.Code(4).State, "free");
 
     // Settled before: known by the reprint journal, and by the codes once the journal lost it.
@@ -195,7 +195,7 @@ TEST(CodeStoreExports, AReturningReservationIsNotFinished)
     const std::string before = scene.fixture.FileText();
     EXPECT_FALSE(scene.fixture.store.FinishExport(ExportedId, &scene.counters));
     EXPECT_EQ(scene.fixture.FileText(), before);
-    ExpectStillReserved(scene, true);
+    ExpectExportStillReserved(scene, true);
 }
 
 TEST(CodeStoreExports, CodesHeldOtherwiseThanTheLabelsSayAreNeitherSettledNorWritten)
@@ -250,7 +250,7 @@ TEST(CodeStoreExports, CancellingReturnsCodesAndCountersWhateverOwnStagingIsLeft
             scene.fixture.folder.Write("out/" + ExportStagingName, *row.staged);
         }
         EXPECT_TRUE(scene.fixture.store.CancelExport(ExportedId, scene.counters));
-        ExpectReturned(scene);
+        ExpectExportReturned(scene);
         EXPECT_FALSE(scene.fixture.store.CancelExport(ExportedId, scene.counters));
     }
 }
@@ -268,7 +268,7 @@ TEST(CodeStoreExports, AForeignStagingFileStopsTheReturnAfterTheReturningMark)
         scene.fixture.folder.Write("out/" + ExportStagingName, staged);
         EXPECT_EQ(ExportFailureText([&] { scene.fixture.store.CancelExport(ExportedId, scene.counters); }),
             "Временный файл экспорта изменился: " + scene.staging);
-        ExpectStillReserved(scene, true);
+        ExpectExportStillReserved(scene, true);
         EXPECT_TRUE(std::filesystem::exists(scene.staging));
 
         // The next start tries again: still foreign, reported and kept; once gone, returned.
@@ -276,12 +276,25 @@ TEST(CodeStoreExports, AForeignStagingFileStopsTheReturnAfterTheReturningMark)
         const auto record = [&errors](const std::string& text) { errors.push_back(text); };
         EXPECT_TRUE(scene.fixture.store.RecoverExports(record).empty());
         EXPECT_EQ(errors, std::vector<std::string> {scene.file + " — Временный файл экспорта изменился: " + scene.staging});
-        ExpectStillReserved(scene, true);
+        ExpectExportStillReserved(scene, true);
         std::filesystem::remove(scene.staging);
         EXPECT_TRUE(scene.fixture.store.RecoverExports(record).empty());
-        ExpectReturned(scene);
+        ExpectExportReturned(scene);
         EXPECT_EQ(errors.size(), 1u);
     }
+}
+
+TEST(CodeStoreExports, APartialStagingFileIsJudgedByTheReplayWhoseFailureIsTold)
+{
+    ExportFixture scene;
+    scene.Reserve(scene.Reservation());
+    scene.fixture.folder.Write("out/" + ExportStagingName, ExportedBytes.substr(0, 5));
+    const std::string other = "a replay of other bytes";
+    scene.fixture.store.SaveReplay(ExportedId, {other.begin(), other.end()});
+    EXPECT_EQ(ExportFailureText([&] { scene.fixture.store.CancelExport(ExportedId, scene.counters); }),
+        "Файл восстановления не совпадает с исходным экспортом");
+    ExpectExportStillReserved(scene, true);
+    EXPECT_TRUE(std::filesystem::exists(scene.staging));
 }
 
 TEST(CodeStoreExports, AReservationWithoutStagingNameIsReturnedAndTheStoreStillReads)
@@ -291,7 +304,7 @@ TEST(CodeStoreExports, AReservationWithoutStagingNameIsReturnedAndTheStoreStillR
     reservation.Staging.reset();
     scene.Reserve(reservation);
     EXPECT_TRUE(scene.fixture.store.CancelExport(ExportedId, scene.counters));
-    ExpectReturned(scene);
+    ExpectExportReturned(scene);
     const std::string text = scene.fixture.FileText();
     EXPECT_NO_THROW(scene.fixture.store.ParseBytes(std::vector<unsigned char>(text.begin(), text.end())));
 }
@@ -343,22 +356,54 @@ TEST(CodeStoreExports, RecoveryJudgesEachReservationByItsFiles)
         switch (row.outcome) {
         case Outcome::Used:
             EXPECT_TRUE(listed.empty());
-            ExpectUsed(scene);
+            ExpectExportUsed(scene);
             break;
         case Outcome::Returned:
             EXPECT_TRUE(listed.empty());
-            ExpectReturned(scene);
+            ExpectExportReturned(scene);
             break;
         case Outcome::Listed:
             ASSERT_EQ(listed.size(), 1u);
             EXPECT_EQ(listed[0], reservation);
-            ExpectStillReserved(scene, false);
+            ExpectExportStillReserved(scene, false);
             // The caller counts it used.
             EXPECT_TRUE(scene.fixture.store.FinishExport(listed[0].History.Id));
-            ExpectUsed(scene);
+            ExpectExportUsed(scene);
             break;
         }
     }
+}
+
+TEST(CodeStoreExports, ARecoveryThatFailsForOneReservationGoesOnWithTheNext)
+{
+    ExportFixture scene;
+    scene.Reserve(scene.Reservation());
+    // A second export of code 4 alone, published; the first one's staging file is foreign.
+    const std::string second = "print-ffffffffffffffffffffffffffffffff";
+    const std::string secondBytes = "%PDF-1.7 one label";
+    auto reservation = scene.Reservation();
+    reservation.History.Id = second;
+    reservation.File = scene.fixture.folder.Write("out/one.pdf", secondBytes);
+    reservation.Digest = ExportDigest(secondBytes);
+    reservation.History.Labels.resize(1);
+    reservation.History.Labels[0].Codes = {{"code", StoreCodeText(4)}};
+    reservation.History.Labels[0].Numbers.clear();
+    auto content = scene.fixture.store.ReadForChange();
+    auto& entry = *content->Products[0].Codes.Find(StoreKeyOf(4));
+    entry.State = "reserved";
+    entry.Job = second;
+    content->Exports.emplace(second, reservation);
+    scene.fixture.store.SaveReplay(second, {secondBytes.begin(), secondBytes.end()});
+    scene.fixture.store.Write(content, false);
+    scene.fixture.folder.Write("out/" + ExportStagingName, "foreign");
+
+    std::vector<std::string> errors;
+    EXPECT_TRUE(scene.fixture.store.RecoverExports([&errors](const std::string& text) { errors.push_back(text); }).empty());
+    EXPECT_EQ(errors, std::vector<std::string> {scene.file + " — Временный файл экспорта изменился: " + scene.staging});
+    ExpectExportStillReserved(scene, false);
+    EXPECT_EQ(scene.Code(4).State, "printed");
+    EXPECT_EQ(scene.Code(4).ExportId, second);
+    EXPECT_FALSE(std::filesystem::exists(scene.fixture.store.ReplayFile(second)));
 }
 
 TEST(CodeStoreExports, RecoveryRemovesReplaysWithoutReservationAndKeepsOtherFiles)

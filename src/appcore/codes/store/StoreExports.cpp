@@ -40,7 +40,8 @@ bool KeepsReturningMark(const HonestCodeStore::ExportReservation& reservation)
 
 bool HonestCodeStore::SettleExport(Data& content, const ExportReservation& reservation, bool used) const
 {
-    const std::string& id = reservation.History.Id;
+    // A copy: the reservation may be the one this removes from the content.
+    const std::string id = reservation.History.Id;
     std::set<std::string, std::less<>> codes;
     for (const auto& label : reservation.History.Labels) {
         for (const auto& [field, code] : label.Codes) {
