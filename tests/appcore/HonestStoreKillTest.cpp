@@ -213,17 +213,25 @@ TEST(HonestStoreKill, AnImportKilledLeavesTheOldStoreOrTheWholeImportAndImportin
         };
         const auto started = std::chrono::steady_clock::now();
         lane.RunToEnd(lane.Import(file), lane.NewTrace());
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         const std::shared_ptr<const Tamsel::HonestCodeStore::Data> whole = lane.Content();
         ASSERT_EQ(whole->Products.front().Codes.size(), static_cast<std::size_t>(ImportCodes));
         for (int run = 0; run < runs && !testing::Test::HasFailure(); ++run) {
             SCOPED_TRACE("import " + std::to_string(run));
             putBack();
             const std::string trace = lane.NewTrace();
+            const auto begun = std::chrono::steady_clock::now();
             const auto driver = lane.Start(lane.Import(file), trace);
-            // Most of an import is reading and checking lines; the write is its last part.
-            const auto delay = took * 6 / 10 + Somewhen(lane, took * 55 / 100);
-            const StoreKill::Ending ending = StoreLane::KillAfter(*driver, delay);
+            // Most of an import is reading and checking lines; the write is its last part. An
+            // import that ends first tells how long imports take now, on a machine shared with others.
+            const auto delay = took * 6 / 10 + std::chrono::duration_cast<std::chrono::milliseconds>(Somewhen(lane, took * 55 / 100));
+            StoreKill::Ending ending;
+            if (driver->WaitFor(delay)) {
+                ending = StoreLane::End(*driver);
+                took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+            } else {
+                ending = StoreLane::KillAfter(*driver, {});
+            }
             EXPECT_TRUE(ending.killed || ending.status == 0) << "the import ended with " << ending.status;
             statistics.killed += ending.killed ? 1 : 0;
             ++statistics.runs;

@@ -103,12 +103,12 @@ PlannedJob Plan(Work& work, const std::string& title)
 // Fills the labels with codes peeked now.
 bool Peeked(Work& work, PlannedJob& planned)
 {
-    // The first free codes of the ordinary stock, as an output peeks them.
-    std::vector<std::string> codes = work.store.FreeCodes(work.gtin, false);
-    if (codes.size() < planned.codes.size()) {
+    std::vector<std::string> codes;
+    try {
+        codes = work.store.Peek(work.gtin, static_cast<std::int32_t>(planned.codes.size()));
+    } catch (const Tamsel::InvalidDataError&) {
         return false;
     }
-    codes.resize(planned.codes.size());
     planned.codes = codes;
     const std::size_t perLabel = codes.size() / planned.job.Labels.size();
     for (std::size_t index = 0; index < planned.job.Labels.size(); ++index) {
