@@ -154,6 +154,12 @@ TEST(CodeStoreImport, KnownCodesAreCountedAndClashingOnesMarked)
     EXPECT_EQ(ImportedEntry(*content, 1)->Code, StoreCodeText(1));
     EXPECT_TRUE(ImportedEntry(*content, 3)->Conflict) << "another owner";
     EXPECT_FALSE(ImportedEntry(*content, 2)->Conflict);
+
+    HonestFile remark = ImportRecord("re-marking");
+    remark.Remark = true;
+    const HonestImport marked = ImportLines(fixture, {StoreCodeText(2)}, ImportWithFile(remark));
+    EXPECT_EQ(marked.Repeated, 1);
+    EXPECT_TRUE(ImportedEntry(*fixture.store.ReadQuery(), 2)->Remark) << "a known code joins the re-marking stock";
 }
 
 TEST(CodeStoreImport, ATestFileTakesPooledCodesOutOfThePool)
@@ -408,4 +414,27 @@ TEST(CodeStoreImport, ReceivedFromCountsTheFilesCodesStillHeldForIt)
     }
     EXPECT_EQ(fixture.store.ReceivedFrom("r1"), 2) << "printed codes count while the store is not pooled";
     EXPECT_EQ(fixture.store.ReceivedFrom("unknown"), 0);
+}
+
+// Lines of any bytes read by the program's own rules: each becomes a line error with the rules'
+// reason, and the import itself goes through.
+TEST(CodeStoreImport, LinesOfAnyBytesBecomeLineErrors)
+{
+    TempFolder folder;
+    CodeStoreTests::FramingVault vault;
+    const Tamsel::HonestStoreCodeRules rules;
+    const HonestCodeStore::Services services {vault, rules, nullptr, [] { return std::string("PC-1"); }};
+    const HonestCodeStore store(folder.Path("profile/honest-codes.json"), services);
+    const std::string unit = std::string("0104607004650642215GjdOJ+X1aDtr") + "\x1d" + "93Ab1c";
+    const std::vector<std::string> lines {"\xff\xfe\xfd", std::string("01\0" "2", 4), "\r", std::string(1 << 20, '0'),
+        "\"" + unit, unit, "\"\"" + unit + "\"\""};
+    const HonestImport result = store.Import("codes.txt", lines, {});
+    EXPECT_EQ(result.AcceptedTotal(), 1);
+    ASSERT_EQ(result.Errors.size(), 6U);
+    for (std::size_t i = 0; i < result.Errors.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.Errors[i].Line, static_cast<int>(i < 5 ? i + 1 : 7));
+        EXPECT_EQ(result.Errors[i].Message, rules.Refusal(HonestCodeStore::CodeLine(lines[result.Errors[i].Line - 1])));
+        EXPECT_FALSE(result.Errors[i].Message.empty());
+    }
 }

@@ -120,15 +120,15 @@ TEST(CodeStoreQueries, ProductsCountEachStockOfTheChosenOrganisation)
         {StoreGtin, "Чай · перемаркировка", 2, 1, 0, 1, true},
     };
     EXPECT_EQ(fixture.store.Products(), expected);
-    EXPECT_EQ(fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({1}));
-    EXPECT_EQ(fixture.store.FreeCodes(StoreGtin, true), QueriedTexts({3}));
+    EXPECT_EQ(*fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({1}));
+    EXPECT_EQ(*fixture.store.FreeCodes(StoreGtin, true), QueriedTexts({3}));
     EXPECT_EQ(fixture.store.FreeKeys(StoreGtin, false), (std::set<std::string, std::less<>> {StoreKeyOf(1)}));
-    EXPECT_TRUE(fixture.store.FreeCodes(PackGtin, false).empty());
+    EXPECT_TRUE(fixture.store.FreeCodes(PackGtin, false)->empty());
     EXPECT_EQ(fixture.store.NameOf(StoreGtin), "Чай");
 
     fixture.store.SelectOrganisation(OtherOrganisation);
     EXPECT_EQ(fixture.store.Products(), (std::vector<HonestProduct> {{StoreGtin, "Чай", 1, 1, 0, 0, false}}));
-    EXPECT_EQ(fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({5}));
+    EXPECT_EQ(*fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({5}));
     fixture.store.SelectOrganisation("нет такой");
     EXPECT_TRUE(fixture.store.Products().empty());
     EXPECT_EQ(fixture.store.NameOf(StoreGtin), std::nullopt) << "no code of the organisation";
@@ -140,7 +140,7 @@ TEST(CodeStoreQueries, APooledStoreHandsOutOnlyCodesTakenFromThePool)
     StoreFixture fixture;
     QueriedStore(fixture, {{1, QueriedOrganisation, "free", false, false, false, "taken"}, {2}, {3, QueriedOrganisation, "free", false, false, false, "out"}},
         true);
-    EXPECT_EQ(fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({1}));
+    EXPECT_EQ(*fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({1}));
     EXPECT_FALSE(fixture.store.CanUseLiteral(StoreCodeText(9))) << "a pooled store prints only its own codes";
     EXPECT_TRUE(fixture.store.CanUseLiteral(StoreCodeText(1)));
     EXPECT_FALSE(fixture.store.CanUseLiteral(StoreCodeText(2)));
@@ -281,4 +281,23 @@ TEST(CodeStoreQueries, ANameIsNoneWhenTheStoreCannotBeRead)
     fixture.Plain("{");
     EXPECT_EQ(fixture.store.NameOf(StoreGtin), std::nullopt);
     EXPECT_THROW(fixture.store.Products(), Tamsel::InvalidDataError);
+}
+
+// The answers of an unchanged store are kept; every write must be seen at the next question.
+TEST(CodeStoreQueries, KeptAnswersFollowEveryChangeOfTheStore)
+{
+    StoreFixture fixture;
+    QueriedStore(fixture, {{1}});
+    const auto first = fixture.store.FreeCodes(StoreGtin, false);
+    EXPECT_EQ(fixture.store.FreeCodes(StoreGtin, false), first) << "the same list while nothing changed";
+    EXPECT_EQ(fixture.store.Products().at(0).Free, 1);
+
+    fixture.store.Import("codes.txt", QueriedTexts({2}), {});
+    EXPECT_EQ(*fixture.store.FreeCodes(StoreGtin, false), QueriedTexts({1, 2}));
+    EXPECT_EQ(fixture.store.Products().at(0).Free, 2);
+    EXPECT_EQ(*first, QueriedTexts({1})) << "a list handed out never changes";
+
+    fixture.store.SelectOrganisation(OtherOrganisation);
+    EXPECT_TRUE(fixture.store.Products().empty());
+    EXPECT_TRUE(fixture.store.FreeCodes(StoreGtin, false)->empty());
 }

@@ -137,7 +137,8 @@ public:
     std::optional<std::string> NameOf(std::string_view gtin) const;
     // "dataMatrix" for a product of pack codes, else "gs1DataMatrix".
     std::string MatrixKind(std::string_view gtin) const;
-    std::vector<std::string> FreeCodes(std::string_view gtin, bool remark) const;
+    // Shared and never changed: the list of an unchanged store is handed out again without a copy.
+    std::shared_ptr<const std::vector<std::string>> FreeCodes(std::string_view gtin, bool remark) const;
     // Whether a code typed on a label may be printed; a free stored code of the same key and
     // another text is marked as a conflict.
     bool CanUseLiteral(std::string_view code) const;

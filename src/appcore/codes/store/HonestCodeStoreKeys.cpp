@@ -9,8 +9,8 @@ namespace Tamsel {
 
 namespace {
 
-constexpr char Gs = '\x1d';
-constexpr std::size_t GtinLength = 14;
+constexpr char KeySeparator = '\x1d';
+constexpr std::size_t KeyGtinLength = 14;
 constexpr std::size_t PackSerialLength = 7;
 
 // The byte offset after `units` UTF-16 code units from `from`, or npos when the text ends first.
@@ -39,17 +39,17 @@ std::size_t AfterUnits(std::string_view text, std::size_t from, std::size_t unit
 std::string HonestCodeStore::StoredKey(std::string_view code)
 {
     if (HonestCodeRules::IsPack(code)) {
-        const std::size_t gtinEnd = AfterUnits(code, 0, GtinLength);
+        const std::size_t gtinEnd = AfterUnits(code, 0, KeyGtinLength);
         const std::size_t serialEnd = AfterUnits(code, gtinEnd, PackSerialLength);
         return std::string(code.substr(0, gtinEnd)) + "/" + std::string(code.substr(gtinEnd, serialEnd - gtinEnd));
     }
     // "01", the GTIN, "21" at positions 17 and 18, then the serial.
     if (code.starts_with("01")) {
-        const std::size_t gtinEnd = AfterUnits(code, 2, GtinLength);
+        const std::size_t gtinEnd = AfterUnits(code, 2, KeyGtinLength);
         if (gtinEnd != std::string_view::npos && code.substr(gtinEnd).starts_with("21")
             && AfterUnits(code, gtinEnd + 2, 1) != std::string_view::npos) {
             const std::size_t serialStart = gtinEnd + 2;
-            const std::size_t serialEnd = std::min(code.find(Gs, serialStart), code.size());
+            const std::size_t serialEnd = std::min(code.find(KeySeparator, serialStart), code.size());
             return std::string(code.substr(2, gtinEnd - 2)) + "/" + std::string(code.substr(serialStart, serialEnd - serialStart));
         }
     }
@@ -59,8 +59,8 @@ std::string HonestCodeStore::StoredKey(std::string_view code)
 
 bool HonestCodeStore::IsStoredKey(std::string_view text)
 {
-    return text.size() > GtinLength + 1 && text[GtinLength] == '/'
-        && std::all_of(text.begin(), text.begin() + GtinLength, [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() > KeyGtinLength + 1 && text[KeyGtinLength] == '/'
+        && std::all_of(text.begin(), text.begin() + KeyGtinLength, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }

@@ -9,12 +9,12 @@ namespace Tamsel {
 
 namespace {
 
-constexpr std::size_t GtinLength = 14;
+constexpr std::size_t LiteralGtinLength = 14;
 
 // The entry under the key in the product its first 14 characters name.
 template <typename Content> auto EntryOf(Content& content, const std::string& key) -> decltype(content.Products.front().Codes.Find(key))
 {
-    const auto product = key.size() < GtinLength ? nullptr : StoreProductLookup::First(content, std::string_view(key).substr(0, GtinLength));
+    const auto product = key.size() < LiteralGtinLength ? nullptr : StoreProductLookup::First(content, std::string_view(key).substr(0, LiteralGtinLength));
     return product == nullptr ? nullptr : product->Codes.Find(key);
 }
 

@@ -13,7 +13,7 @@ namespace Tamsel {
 
 namespace {
 
-const HonestFile* RecordOf(const std::vector<HonestFile>& records, std::string_view id)
+const HonestFile* FileRecordOf(const std::vector<HonestFile>& records, std::string_view id)
 {
     const auto found = std::find_if(records.begin(), records.end(), [id](const HonestFile& record) { return record.Id == id; });
     return found == records.end() ? nullptr : &*found;
@@ -38,7 +38,7 @@ std::vector<HonestFile> HonestCodeStore::AllFiles() const
         std::vector<HonestFile> files;
         if (!legacy.Damaged) {
             for (const HonestFile& record : legacy.Records) {
-                if (RecordOf(content->Files, record.Id) == nullptr && !content->RemovedLegacyFiles.contains(record.Id)) {
+                if (FileRecordOf(content->Files, record.Id) == nullptr && !content->RemovedLegacyFiles.contains(record.Id)) {
                     files.push_back(record);
                 }
             }
@@ -60,9 +60,9 @@ bool HonestCodeStore::RemoveLoadedFile(const HonestFile& file, bool force) const
         if (legacy.Damaged) {
             throw InvalidDataError("Список файлов кодов не читается");
         }
-        const HonestFile* found = RecordOf(content->Files, file.Id);
+        const HonestFile* found = FileRecordOf(content->Files, file.Id);
         if (found == nullptr) {
-            found = RecordOf(legacy.Records, file.Id);
+            found = FileRecordOf(legacy.Records, file.Id);
         }
         if (found == nullptr || content->RemovedLegacyFiles.contains(file.Id)) {
             return true;
@@ -92,7 +92,7 @@ bool HonestCodeStore::RemoveLoadedFile(const HonestFile& file, bool force) const
             product->Codes.RemoveIf([&gone](const std::string& key, const Entry&) { return gone.contains(key); });
         }
         std::erase_if(content->Files, [&target](const HonestFile& record) { return record.Id == target.Id; });
-        if (RecordOf(legacy.Records, target.Id) != nullptr) {
+        if (FileRecordOf(legacy.Records, target.Id) != nullptr) {
             content->RemovedLegacyFiles.insert(target.Id);
         }
         Write(content, false);
@@ -104,7 +104,7 @@ int HonestCodeStore::ReceivedFrom(std::string_view fileId) const
 {
     return WithLock([&] {
         const auto content = ReadQuery();
-        const HonestFile* record = RecordOf(content->Files, fileId);
+        const HonestFile* record = FileRecordOf(content->Files, fileId);
         if (record == nullptr) {
             return 0;
         }

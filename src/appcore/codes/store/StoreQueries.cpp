@@ -11,12 +11,67 @@
 #include "platform/IoError.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Tamsel {
 
 namespace {
 
 constexpr std::size_t NameLimit = 120;
+
+// Answers on one content, kept while that content is the one the store's reads hand out: a cached
+// content never changes, and counting 500,000 codes anew for every look at the list would take
+// tens of milliseconds. Used only inside the store monitor.
+struct QueryMemo {
+    std::weak_ptr<const HonestCodeStore::Data> content;
+    std::optional<std::vector<HonestProduct>> products;
+    std::map<std::pair<std::string, bool>, std::shared_ptr<const std::vector<std::string>>, std::less<>> freeCodes;
+};
+
+QueryMemo& MemoFor(const std::shared_ptr<const HonestCodeStore::Data>& content)
+{
+    static QueryMemo memo;
+    if (memo.content.lock() != content) {
+        memo = {};
+        memo.content = content;
+    }
+    return memo;
+}
+
+std::vector<HonestProduct> CountProducts(const HonestCodeStore::Data& content)
+{
+    const bool pooled = content.Pooled();
+    std::vector<HonestProduct> lines;
+    for (const HonestCodeStore::Product& product : content.Products) {
+        // At most two stocks per product, in the order of their first code.
+        HonestProduct stocks[2];
+        int order[2] = {-1, -1};
+        int count = 0;
+        for (const auto& [key, entry] : product.Codes) {
+            if (entry.Owner != content.Organisation) {
+                continue;
+            }
+            const int stock = entry.Remark ? 1 : 0;
+            if (order[stock] < 0) {
+                order[stock] = count++;
+            }
+            HonestProduct& line = stocks[stock];
+            ++line.Loaded;
+            line.Free += entry.Available(pooled) ? 1 : 0;
+            line.Printed += entry.State == "printed" ? 1 : 0;
+            line.Reserved += entry.State == "reserved" ? 1 : 0;
+        }
+        for (int position = 0; position < count; ++position) {
+            const int stock = order[0] == position ? 0 : 1;
+            HonestProduct line = stocks[stock];
+            line.Gtin = product.Gtin;
+            line.Remark = stock == 1;
+            line.Name = line.Remark ? product.Name + HonestProduct::RemarkSuffix : product.Name;
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
 
 }
 
@@ -64,16 +119,21 @@ std::set<std::string, std::less<>> HonestCodeStore::FreeKeys(std::string_view gt
     });
 }
 
-std::vector<std::string> HonestCodeStore::FreeCodes(std::string_view gtin, bool remark) const
+std::shared_ptr<const std::vector<std::string>> HonestCodeStore::FreeCodes(std::string_view gtin, bool remark) const
 {
     return WithLock([&] {
         const auto content = ReadQuery();
-        const bool pooled = content->Pooled();
-        std::vector<std::string> codes;
-        for (const auto& [key, entry] : SelectedCodes(*content, gtin, remark)) {
-            if (entry->Available(pooled)) {
-                codes.push_back(entry->Code);
+        QueryMemo& memo = MemoFor(content);
+        auto& codes = memo.freeCodes[{std::string(gtin), remark}];
+        if (!codes) {
+            const bool pooled = content->Pooled();
+            auto list = std::make_shared<std::vector<std::string>>();
+            for (const auto& [key, entry] : SelectedCodes(*content, gtin, remark)) {
+                if (entry->Available(pooled)) {
+                    list->push_back(entry->Code);
+                }
             }
+            codes = std::move(list);
         }
         return codes;
     });
@@ -99,37 +159,11 @@ std::vector<HonestProduct> HonestCodeStore::Products() const
 {
     return WithLock([this] {
         const auto content = ReadQuery();
-        const bool pooled = content->Pooled();
-        std::vector<HonestProduct> lines;
-        for (const Product& product : content->Products) {
-            // At most two stocks per product, in the order of their first code.
-            HonestProduct stocks[2];
-            int order[2] = {-1, -1};
-            int count = 0;
-            for (const auto& [key, entry] : product.Codes) {
-                if (entry.Owner != content->Organisation) {
-                    continue;
-                }
-                const int stock = entry.Remark ? 1 : 0;
-                if (order[stock] < 0) {
-                    order[stock] = count++;
-                }
-                HonestProduct& line = stocks[stock];
-                ++line.Loaded;
-                line.Free += entry.Available(pooled) ? 1 : 0;
-                line.Printed += entry.State == "printed" ? 1 : 0;
-                line.Reserved += entry.State == "reserved" ? 1 : 0;
-            }
-            for (int position = 0; position < count; ++position) {
-                const int stock = order[0] == position ? 0 : 1;
-                HonestProduct line = stocks[stock];
-                line.Gtin = product.Gtin;
-                line.Remark = stock == 1;
-                line.Name = line.Remark ? product.Name + HonestProduct::RemarkSuffix : product.Name;
-                lines.push_back(std::move(line));
-            }
+        QueryMemo& memo = MemoFor(content);
+        if (!memo.products) {
+            memo.products = CountProducts(*content);
         }
-        return lines;
+        return *memo.products;
     });
 }
 

@@ -27,7 +27,7 @@ struct OldKey {
     const HonestCodeStore::Entry* entry;
 };
 
-bool Fits(const std::string& text, std::size_t limit)
+bool FitsWithin(const std::string& text, std::size_t limit)
 {
     return text.size() + HonestCodeVault::HeaderSize <= limit;
 }
@@ -52,7 +52,7 @@ std::vector<OldKey> OldErasedKeys(const HonestCodeStore::Data& content)
 std::string FittedDocument(HonestCodeStore::Data& content, std::size_t limit)
 {
     std::string text = HonestCodeStore::DocumentText(content);
-    if (Fits(text, limit)) {
+    if (FitsWithin(text, limit)) {
         return text;
     }
     const std::vector<OldKey> old = OldErasedKeys(content);
@@ -82,7 +82,7 @@ std::string FittedDocument(HonestCodeStore::Data& content, std::size_t limit)
     }
     HonestCodeStore::Log(content, "Удалены ключи кодов, напечатанных больше года назад: " + std::to_string(count));
     text = HonestCodeStore::DocumentText(content);
-    if (!Fits(text, limit)) {
+    if (!FitsWithin(text, limit)) {
         throw InvalidDataError(TooLargeText);
     }
     return text;
