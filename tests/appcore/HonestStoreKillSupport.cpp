@@ -86,13 +86,15 @@ void Statistics::Add(const Statistics& other)
     runs += other.runs;
     killed += other.killed;
     insideWrites += other.insideWrites;
-    largestLoss = std::max(largestLoss, other.largestLoss);
+    largestPrintLoss = std::max(largestPrintLoss, other.largestPrintLoss);
+    largestExportLoss = std::max(largestExportLoss, other.largestExportLoss);
 }
 
 std::string Statistics::Text() const
 {
     return std::to_string(runs) + " runs, " + std::to_string(killed) + " killed, " + std::to_string(insideWrites)
-        + " inside writes, largest loss " + std::to_string(largestLoss) + " codes";
+        + " inside writes, largest loss of a print " + std::to_string(largestPrintLoss) + " codes, of an export "
+        + std::to_string(largestExportLoss) + " codes";
 }
 
 StoreLane::StoreLane(std::uint64_t seed)
@@ -286,9 +288,7 @@ void StoreLane::Check(const std::vector<std::string>& traces, Statistics& statis
         EXPECT_TRUE(entry != entries.end() && entry->second->State == "printed")
             << "(b) " << code << " reached " << where << " and is not printed";
     }
-    std::size_t lost = 0;
     for (const auto& [job, count] : lostByJob) {
-        lost += count;
         const auto traced = jobs.find(job);
         if (traced == jobs.end()) {
             ADD_FAILURE() << "(e) " << count << " codes of " << job << ", a job of no driver of this run, were lost";
@@ -296,6 +296,8 @@ void StoreLane::Check(const std::vector<std::string>& traces, Statistics& statis
         }
         const TracedJob& of = traced->second;
         EXPECT_FALSE(of.done) << "(e) a finished job lost " << count << " codes";
+        std::size_t& largest = of.print ? statistics.largestPrintLoss : statistics.largestExportLoss;
+        largest = std::max(largest, count);
         if (of.print) {
             EXPECT_LE(count, static_cast<std::size_t>(AttemptStep * of.perLabel))
                 << "(e) a killed print lost more than one attempt step";
@@ -303,7 +305,6 @@ void StoreLane::Check(const std::vector<std::string>& traces, Statistics& statis
             EXPECT_FALSE(of.staged) << "(e) an export lost " << count << " codes after its staging file existed";
         }
     }
-    statistics.largestLoss = std::max(statistics.largestLoss, lost);
     ++statistics.runs;
 }
 

@@ -36,8 +36,10 @@ struct Statistics {
     int killed = 0;
     // Killed between the first and the last step of a store or file write.
     int insideWrites = 0;
-    // Printed codes that reached neither the printer nor a file, the most of one run.
-    std::size_t largestLoss = 0;
+    // Printed codes that reached neither the printer nor a file, the most of one job: of a killed
+    // print (one attempt step at most), of an export killed before its staging file existed.
+    std::size_t largestPrintLoss = 0;
+    std::size_t largestExportLoss = 0;
 
     void Add(const Statistics& other);
     std::string Text() const;
