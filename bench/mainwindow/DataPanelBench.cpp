@@ -73,7 +73,11 @@ void DataPanelConnectDialogOpen100000(benchmark::State& state)
         QCoro::Task<std::optional<std::string>> showing
             = Tamsel::ConnectTableDialog::Show(shell->Context(), *shell, connectState);
         QWidget* dialog = shell->Context().VisibleWindow(Tamsel::ConnectTableDialog::WindowId);
-        auto* view = dialog == nullptr ? nullptr : dialog->findChild<Tamsel::DataTableViewport*>();
+        Tamsel::DataTableViewport* view = nullptr;
+        for (QWidget* child : dialog == nullptr ? QList<QWidget*>() : dialog->findChildren<QWidget*>()) {
+            // No meta-object of its own: findChild would take any widget for it.
+            view = view != nullptr ? view : dynamic_cast<Tamsel::DataTableViewport*>(child);
+        }
         if (view == nullptr) {
             state.SkipWithError("the dialog did not open");
             break;

@@ -14,7 +14,6 @@
 #include "documents/values/ManagedStore.h"
 #include "support/EditorLabels.h"
 #include "toolkit/buttons/UButton.h"
-#include "toolkit/rows/DataTableViewport.h"
 
 #include <QMenu>
 
@@ -123,12 +122,6 @@ protected:
         QWidget* dialog = shell.Context().VisibleWindow("data-connect");
         return dialog == nullptr ? QString() : DialogTestSupport::DialogFixture::Text(*dialog, id);
     }
-    static Tamsel::DataTableViewport* Preview(TamselShell& shell)
-    {
-        QWidget* dialog = shell.Context().VisibleWindow("data-connect");
-        return dialog == nullptr ? nullptr : dialog->findChild<Tamsel::DataTableViewport*>();
-    }
-
     // Picks the sheet from the sheet button's menu with a real click.
     static void PickSheet(TamselShell& shell, const std::string& sheet)
     {
