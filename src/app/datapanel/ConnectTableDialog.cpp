@@ -99,6 +99,15 @@ QVBoxLayout* Stack(QWidget* host, int spacing)
     return stack;
 }
 
+// The host's new content measured again by the dock around it.
+void Relayout(QWidget& host)
+{
+    host.updateGeometry();
+    if (QWidget* around = host.parentWidget(); around != nullptr && around->layout() != nullptr) {
+        around->layout()->invalidate();
+    }
+}
+
 class ConnectTableWindow final : public QObject {
 public:
     ConnectTableWindow(UiContext& context, DialogWindow& window, std::shared_ptr<ConnectState> state, DensityManager* density)
@@ -176,6 +185,7 @@ private:
             stack->addWidget(heading);
             return part;
         });
+        Relayout(*top_);
     }
 
     UButton* SheetButton()
@@ -359,6 +369,7 @@ private:
             }
             return part;
         });
+        Relayout(*below_);
         ok_->setEnabled(state_->CanConnect());
     }
 
