@@ -17,7 +17,7 @@ protected:
     static QString BannerText(TamselShell& shell, const std::string& id)
     {
         auto* banner = dynamic_cast<Tamsel::DesignKit::Banner*>(DialogElement(shell, id));
-        return banner == nullptr ? QString() : banner->TextPart().Text();
+        return banner == nullptr || !banner->isVisible() ? QString() : banner->TextPart().Text();
     }
     static void WaitForDialog(TamselShell& shell) { ASSERT_NE(WaitForWindow(shell, "data-connect"), nullptr); }
     static void Confirm(TamselShell& shell)
