@@ -8,6 +8,7 @@
 #include "host/ShellHandOver.h"
 #include "host/startup/StartupErrorWindow.h"
 #include "mainwindow/session/ShutdownRequests.h"
+#include "datapanel/DataPanel.h"
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/start/HomeStart.h"
 #include "output/AutomationTimer.h"
@@ -68,6 +69,8 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
             handOver.Ready(*window, registerTypes);
             ProgramUpdates::CheckAtStart();
             ExceptionFence::Guard(editor.Context(), &editor, editor.Start().ShowStart());
+            // It waits for the crash-recovery offer and any command the start runs.
+            editor.Data().AskLibraryRecovery();
         },
         Qt::QueuedConnection);
     automation_ = std::make_unique<AutomationTimer>();

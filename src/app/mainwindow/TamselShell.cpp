@@ -7,6 +7,7 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
+#include "datapanel/DataPanel.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
 #include "host/support/ErrorReportWindow.h"
@@ -152,8 +153,10 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .DefaultFiles = [](const Orvane::Core::Json&) { return std::vector<std::string>(); }});
     sourceLibrary_ = std::make_unique<ProfileSourceLibrary>(profileFolder_);
     sheets_ = std::make_unique<SheetsDownload>();
-    // No marketplace connector and no data panel yet: no shop titles, and messages in the status line.
-    sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = nullptr});
+    data_ = std::make_unique<DataPanel>(*this, *sources_, *sourceLibrary_,
+        DataPanel::Shell {.RecoveryOfferPending = [this] { return recovery_->OfferRunning(); }});
+    // No marketplace connector yet: no shop titles.
+    sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,
         TabRow::Shell {.CanDiscard = [this] { return documents_->CanDiscard(); },
             .SaveDraft = [this] { return documents_->SaveDraft(); },
@@ -218,7 +221,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 },
             .RefreshOpenedSources =
                 [this] { ExceptionFence::Guard(context_, this, sources_->RefreshGoogleForZiver()); }});
-    main->Add(status_->Build(), DockSide::Bottom);
+    main->Add(status_->Build(data_->BuildDataStatus()), DockSide::Bottom);
+    status_->CanvasStatusRefreshed.Subscribe([this] { data_->RefreshDataPanel(); });
     // Last, so that it fills what the rows above and the status bar leave.
     main->Add(grid, DockSide::Top);
     auto* root = context_.Panel("editor.root", "Главный редактор", column, "body");
@@ -406,6 +410,7 @@ void TamselShell::SetupCommands()
             .Label = *label_, .History = *history_, .Quit = *quit_, .Tabs = *tabs_, .Documents = *documents_,
             .Drawing = *drawing_, .Start = *start_, .Shortcuts = *shortcuts_, .Clipboard = *clipboard_});
     windowCommands_->Add(*output_);
+    windowCommands_->Add(*data_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.
     CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*windowCommands_, *commands_, context_, *documents_, "editor"), "editor");

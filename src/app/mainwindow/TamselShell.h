@@ -30,6 +30,7 @@ class BarcodeKindPicker;
 class BarcodeSection;
 class CanvasNavigation;
 class CanvasScrollHost;
+class DataPanel;
 class DockLayout;
 class DrawingTools;
 class EditorArrangement;
@@ -112,6 +113,7 @@ public:
     TabRow& Tabs() const noexcept { return *tabs_; }
     LabelDocuments& Documents() const noexcept { return *documents_; }
     LabelSources& Sources() const noexcept { return *sources_; }
+    DataPanel& Data() const noexcept { return *data_; }
     LayersPanel& Layers() const noexcept { return *layersPanel_; }
     CanvasNavigation& Navigation() const noexcept { return *navigation_; }
     ToolColumn& Tools() const noexcept { return *tools_; }
@@ -218,6 +220,7 @@ private:
     std::unique_ptr<ProfileSourceLibrary> sourceLibrary_;
     std::unique_ptr<SheetsDownload> sheets_;
     std::unique_ptr<LabelSources> sources_;
+    std::unique_ptr<DataPanel> data_;
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;
     std::unique_ptr<HomeStart> start_;

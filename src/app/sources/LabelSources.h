@@ -140,6 +140,11 @@ public:
     // when one ran.
     QCoro::Task<> RefreshGoogleForZiver(std::function<void()> callback = {});
 
+    // The library's item with the id, when it is wired.
+    std::optional<Json> LibraryItem(const std::string& tableId) const;
+    // The item's local source file; none for shop goods, integrations and links.
+    std::optional<std::string> TableFilePath(const std::string& tableId);
+
     // --- Hidden columns (sources/LabelSourcesColumns.cpp) ---
 
     std::vector<std::string> HiddenColumns(const std::string& tableId) override;
@@ -154,10 +159,6 @@ private:
     // The path of the open tab's file whose document has the id.
     std::optional<std::string> OpenLabelPath(const std::string& documentId) const;
     std::vector<std::string> DefaultFiles(const Json& document) const;
-    // The library's item with the id, when it is wired.
-    std::optional<Json> LibraryItem(const std::string& tableId) const;
-    // The item's local source file; none for shop goods, integrations and links.
-    std::optional<std::string> TableFilePath(const std::string& tableId);
     // A change of a live or hidden-column document saved whole, a failure shown after the prefix.
     void SaveShown(SourceValueFile& file, const Json& document, const std::string& failurePrefix);
     Json& LiveDocument();

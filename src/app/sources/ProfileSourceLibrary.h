@@ -14,6 +14,9 @@ public:
     // The library of the profile folder.
     explicit ProfileSourceLibrary(const std::string& profileFolder);
 
+    // The library itself, for the data panel's reads, its store and the label tables.
+    DataLibrary& Library() noexcept { return library_; }
+
     std::shared_ptr<const std::vector<Json>> Items() const override;
     Json Put(const TableData& table, const std::string& sourcePath, const std::string& name,
         const std::optional<Json>& item) override;

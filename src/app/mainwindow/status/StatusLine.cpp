@@ -41,7 +41,7 @@ StatusLine::~StatusLine()
     UiLanguage::RemoveChanged(languageToken_);
 }
 
-QWidget* StatusLine::Build()
+QWidget* StatusLine::Build(QWidget* trailing)
 {
     UiContext& context = services_.Context();
     auto* cell = new QWidget;
@@ -67,6 +67,9 @@ QWidget* StatusLine::Build()
     auto* rootBody = new QWidget;
     auto* dock = new DockLayout(rootBody);
     dock->Add(context.Line("editor.status.separator", false), DockSide::Top);
+    if (trailing != nullptr) {
+        dock->Add(trailing, DockSide::Right, {QMargins(0, 0, 12, 0)});
+    }
     dock->Add(content, DockSide::Top);
     auto* root = context.Panel("editor.status.root", "Строка состояния", rootBody, "");
     root->setFixedHeight(26);
@@ -79,12 +82,13 @@ void StatusLine::RefreshCanvasStatus()
     const auto& document = author.Document()->CurrentShared();
     if (!document) {
         status_->SetText(QString::fromStdString(UiLanguage::Text("Нет открытого документа")));
-        return;
+    } else {
+        const auto& label = document->at("ziver");
+        using Orvane::Core::ValueRules;
+        status_->SetText(QString::fromStdString(CanvasStatusText(ValueRules::N(label, "widthMM"), ValueRules::N(label, "heightMM"),
+            services_.Settings().units, services_.Canvas().Zoom(), static_cast<std::int64_t>(author.Elements().size()))));
     }
-    const auto& label = document->at("ziver");
-    using Orvane::Core::ValueRules;
-    status_->SetText(QString::fromStdString(CanvasStatusText(ValueRules::N(label, "widthMM"), ValueRules::N(label, "heightMM"),
-        services_.Settings().units, services_.Canvas().Zoom(), static_cast<std::int64_t>(author.Elements().size()))));
+    CanvasStatusRefreshed.Raise();
 }
 
 void StatusLine::Show(const QString& text)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "localization/ChangedHandlers.h"
+#include "toolkit/context/UiEvent.h"
 
 #include <QString>
 
@@ -26,11 +27,15 @@ public:
     StatusLine(const StatusLine&) = delete;
     StatusLine& operator=(const StatusLine&) = delete;
 
-    // The bar "editor.status.root" around the texts, made once.
-    QWidget* Build();
+    // The bar "editor.status.root" around the texts, made once; the trailing control (the data
+    // panel's row stepper and message) at its right end.
+    QWidget* Build(QWidget* trailing = nullptr);
 
-    // "58 × 40 мм · 150% · 3 объекта" in the window's units, or "Нет открытого документа".
+    // "58 × 40 мм · 150% · 3 объекта" in the window's units, or "Нет открытого документа"; then
+    // CanvasStatusRefreshed.
     void RefreshCanvasStatus();
+    // After every refresh of the canvas status: what follows the label (the data panel) follows.
+    UiEvent<> CanvasStatusRefreshed;
     // A line in place of the canvas status until the next refresh.
     void Show(const QString& text);
     // The error line with its mark, which stands in for the status text while it shows; empty

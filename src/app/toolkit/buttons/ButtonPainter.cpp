@@ -297,6 +297,10 @@ void ButtonPainter::PaintIcon(const IconPlace& place)
         = VectorIcons::Get(button_.styles_.Theme() == "Dark" ? "dark" : "light", *button_.icon_);
     painter_.save();
     painter_.setOpacity(opacity);
+    if (button_.MirrorIcon) {
+        painter_.translate(2 * place.IconX + size, 0);
+        painter_.scale(-1, 1);
+    }
     VectorIcons::Draw(painter_, artwork, QRectF(place.IconX, iconY, size, size), colour, false);
     painter_.restore();
 }

@@ -87,6 +87,8 @@ public:
     bool FieldLook = false;
     // Asked at paint time: the icon is drawn at half opacity while it holds.
     std::function<bool()> IconDim;
+    // The icon drawn mirrored left to right: a back arrow from a forward one.
+    bool MirrorIcon = false;
     // Laid over the right end; the caption keeps clear of it.
     QPointer<QWidget> Accessory;
     // A short caption under the icon of an icon-only button.

@@ -1,0 +1,275 @@
+// The data status area, the row scene and the text problems of the label filled with a row.
+#include "datapanel/DataStatus.h"
+
+#include "appcore/datapanel/LabelTables.h"
+#include "appcore/output/FieldCounterStore.h"
+#include "appcore/printing/PrintClock.h"
+#include "appcore/scenes/SceneBuilder.h"
+#include "canvas/PaperCanvas.h"
+#include "core/services/TamselError.h"
+#include "data/TableData.h"
+#include "editor/StageEditor.h"
+#include "mainwindow/ShellServices.h"
+#include "rendering/fitting/TextFit.h"
+#include "rendering/scene/model/Scene.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/kit/DesignKit.h"
+
+#include <QHBoxLayout>
+
+#include <chrono>
+#include <stdexcept>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::DocumentFields;
+
+// How long the day of the text problem key is trusted: the canvas asks per element and paint.
+constexpr auto DayCheckInterval = std::chrono::seconds(1);
+
+bool FailsAsBadData(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TamselError&) {
+        return true;
+    } catch (const InvalidDataError&) {
+        return true;
+    } catch (const std::invalid_argument&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}
+
+DataStatus::DataStatus(ShellServices& services, LabelTables& tables, std::function<void()> refreshPanel)
+    : services_(services), tables_(tables), refreshPanel_(std::move(refreshPanel))
+{
+    // The window deletes the canvas before its parts, so the canvas never asks a status that has gone.
+    services_.Canvas().CanvasTextProblem = [this](const std::string& id) { return CanvasTextProblem(id); };
+}
+
+DataStatus::~DataStatus() = default;
+
+QWidget* DataStatus::Build()
+{
+    if (area_) {
+        return area_;
+    }
+    area_ = new QWidget;
+    area_->setObjectName(QStringLiteral("editor.status.data"));
+    areaLayout_ = new QHBoxLayout(area_);
+    areaLayout_->setContentsMargins(0, 0, 0, 0);
+    areaLayout_->setSpacing(10);
+    areaLayout_->setAlignment(Qt::AlignCenter);
+    area_->hide();
+    message_ = services_.Context().Ziver("editor.status.data.message", QString(), "secondary", std::nullopt, "caption");
+    message_->hide();
+    // Last in the area: the stepper goes in front of it.
+    areaLayout_->addWidget(message_);
+    return area_;
+}
+
+void DataStatus::ShowDataMessage(const std::string& text)
+{
+    if (!message_) {
+        return;
+    }
+    message_->SetText(QString::fromStdString(text));
+    message_->show();
+    messageTimer_ = UiDispatcher::Application().After(MessageTime, UiPriority::Normal, services_.Context(),
+        &services_.Window(), [this] {
+            message_->hide();
+            message_->SetText(QString());
+        });
+    area_->show();
+}
+
+QString DataStatus::Message() const
+{
+    return message_ && !message_->isHidden() ? message_->Text() : QString();
+}
+
+void DataStatus::RefreshDataStatus(const DocumentPtr& document, const TableData* table, std::int32_t row)
+{
+    if (!area_) {
+        return;
+    }
+    if (document && table != nullptr && !LabelTables::ColumnsUsed(document.get()).empty()) {
+        stepRow_ = row;
+        stepCount_ = static_cast<std::int32_t>(table->Rows().size());
+        // Kept, not rebuilt: a step refreshes the panel from inside its button's press.
+        if (!stepper_) {
+            BuildStepper();
+        }
+        position_->SetText(stepCount_ > 0 ? QStringLiteral("Строка %1 из %2").arg(row + 1).arg(stepCount_)
+                                          : QStringLiteral("Таблица пуста"));
+        stepper_->show();
+        area_->show();
+    } else {
+        if (stepper_) {
+            stepper_->hide();
+        }
+        area_->setVisible(!message_->isHidden());
+    }
+}
+
+void DataStatus::BuildStepper()
+{
+    UiContext& context = services_.Context();
+    auto* previous = context.Button("editor.status.data.previous", QStringLiteral("Предыдущая строка"),
+        [this] { Step(-1); }, "chevron-right", "icon", "", 20);
+    previous->MirrorIcon = true;
+    previous->setToolTip(QStringLiteral("Предыдущая строка"));
+    auto* next = context.Button("editor.status.data.next", QStringLiteral("Следующая строка"), [this] { Step(1); },
+        "chevron-right", "icon", "", 20);
+    next->setToolTip(QStringLiteral("Следующая строка"));
+    for (UButton* button : {previous, next}) {
+        button->setFixedSize(20, 20);
+    }
+    position_ = new DesignKit::TokenText(context, "TextMuted", QString(), 12);
+    position_->setObjectName(QStringLiteral("editor.status.data.position"));
+    stepper_ = new QWidget;
+    auto* stack = new QHBoxLayout(stepper_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    stack->addWidget(previous);
+    stack->addWidget(position_);
+    stack->addWidget(next);
+    areaLayout_->insertWidget(0, stepper_);
+}
+
+void DataStatus::Step(std::int32_t delta)
+{
+    const DocumentPtr& document = services_.Author().Document()->CurrentShared();
+    if (!document || stepCount_ <= 0) {
+        return;
+    }
+    tables_.SetCurrentRow(document->value("id", std::string()), (delta + stepRow_ + stepCount_) % stepCount_);
+    refreshPanel_();
+}
+
+void DataStatus::RefreshRowScene(const DocumentPtr& document, const Json* source, const TableData* table, std::int32_t row)
+{
+    if (!document || source == nullptr || table == nullptr || table->Rows().empty()
+        || LabelTables::ColumnsUsed(document.get()).empty()) {
+        SetRowScene(nullptr, std::string());
+        return;
+    }
+    const auto& session = *services_.Author().Document();
+    std::string key = document->value("id", std::string()) + "|" + std::to_string(session.Version()) + "|"
+        + std::to_string(session.LoadGeneration()) + "|" + tables_.JoinedVersion(*source) + "|" + std::to_string(row);
+    if (key == rowSceneKey_) {
+        return;
+    }
+    std::unique_ptr<Scene> scene;
+    try {
+        rowDocument_ = LabelTables::WithRow(document, *table, row);
+        scene = SceneBuilder::Build(rowDocument_, services_.Author().Shaper().get());
+    } catch (...) {
+        if (!FailsAsBadData(std::current_exception())) {
+            throw;
+        }
+        scene.reset();
+    }
+    SetRowScene(std::move(scene), std::move(key));
+}
+
+void DataStatus::SetRowScene(std::unique_ptr<Scene> scene, std::string key)
+{
+    if (!scene) {
+        rowDocument_.reset();
+    }
+    rowSceneKey_ = std::move(key);
+    rowSceneShown_ = scene != nullptr;
+    services_.Canvas().SetRowScene(std::move(scene));
+}
+
+void DataStatus::ForgetRowScene()
+{
+    rowSceneKey_.clear();
+    textProblemKey_.clear();
+}
+
+void DataStatus::NoteShownCounters(const DocumentPtr& document)
+{
+    countersShown_.clear();
+    counterNumbers_.clear();
+    if (!document || !document->contains("variables") || !(*document)["variables"].is_array()) {
+        return;
+    }
+    const FieldCounterStore store(services_.ProfileFolder() + "/field-counters.json");
+    for (const Json& variable : (*document)["variables"]) {
+        if (variable.is_object() && variable.value("kind", std::string()) == "counter") {
+            const std::int64_t shown = store.Shown(variable);
+            counterNumbers_[variable.value("id", std::string())] = shown;
+            countersShown_ += std::to_string(shown) + ",";
+        }
+    }
+}
+
+std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elementId)
+{
+    const auto& session = *services_.Author().Document();
+    if (!session.CurrentShared()) {
+        return std::nullopt;
+    }
+    const bool rowShown = rowSceneShown_ && rowDocument_;
+    const DocumentPtr& document = rowShown ? rowDocument_ : session.CurrentShared();
+    // The day and the counters' numbers too: a month name or a counter that grows changes the fit
+    // without any edit.
+    std::string key = document->value("id", std::string()) + "|" + std::to_string(session.Version()) + "|"
+        + rowSceneKey_ + "|" + (rowShown ? "True" : "False") + "|" + std::to_string(Today()) + "|" + countersShown_;
+    if (key != textProblemKey_) {
+        textProblemKey_ = std::move(key);
+        textProblems_.clear();
+        ComputeTextProblems(document);
+    }
+    const auto found = textProblems_.find(elementId);
+    return found == textProblems_.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::int64_t DataStatus::Today()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= dayCheckedUntil_) {
+        day_ = std::chrono::floor<std::chrono::days>(PrintClock::Now()).time_since_epoch().count();
+        dayCheckedUntil_ = now + DayCheckInterval;
+    }
+    return day_;
+}
+
+void DataStatus::ComputeTextProblems(const DocumentPtr& document)
+{
+    TextShaper* shaper = services_.Author().Shaper().get();
+    try {
+        const DocumentPtr resolved = DocumentFields::Resolve(document, PrintClock::Now(), [this](const Json& counter) {
+            const auto found = counterNumbers_.find(counter.value("id", std::string()));
+            return found == counterNumbers_.end() ? DocumentFields::Start(counter) : found->second;
+        });
+        const DocumentPtr fitted = TextFit::ShrinkFixed(TextFit::GrowAuto(resolved, shaper), shaper);
+        const Json& label = fitted->at("ziver");
+        for (const Json& element : fitted->at("elements")) {
+            const std::string id = element.value("id", std::string());
+            if (TextFit::Cut(element, *shaper)) {
+                textProblems_[id] = TextFit::CutHint(element);
+            } else if (TextFit::PastEdge(element, label, *shaper)) {
+                textProblems_[id] = "Текст выходит за край этикетки — часть не напечатается";
+            }
+        }
+    } catch (...) {
+        // What was found stays; the key keeps the same inputs from being tried again.
+        if (!FailsAsBadData(std::current_exception())) {
+            throw;
+        }
+    }
+}
+
+}

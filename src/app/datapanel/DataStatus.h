@@ -1,0 +1,104 @@
+// The data status area of the status bar (the row stepper and the data panel's one-line message),
+// the label filled with the current row that the canvas shows, and which of its texts would print
+// cut or past the label's edges.
+#pragma once
+
+#include "core/document/DocumentFields.h"
+#include "core/json/Json.h"
+#include "toolkit/context/UiTimer.h"
+#include "toolkit/kit/DesignKit.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QHBoxLayout;
+class QWidget;
+
+namespace Tamsel {
+
+class LabelTables;
+class Scene;
+class ShellServices;
+class TableData;
+class UZiver;
+
+// UI thread only; the services and the tables outlive it.
+class DataStatus {
+public:
+    using Json = Orvane::Core::Json;
+    using DocumentPtr = Orvane::Core::DocumentFields::DocumentPtr;
+
+    static constexpr std::chrono::seconds MessageTime {6};
+
+    // `refreshPanel` brings the data panel up to date after the row moved.
+    DataStatus(ShellServices& services, LabelTables& tables, std::function<void()> refreshPanel);
+    ~DataStatus();
+    DataStatus(const DataStatus&) = delete;
+    DataStatus& operator=(const DataStatus&) = delete;
+
+    // The area for the status bar, hidden until it has something to show; made once.
+    QWidget* Build();
+    // The area exists: the window has not deleted its controls yet.
+    bool Built() const { return !area_.isNull(); }
+
+    // The text for six seconds; a newer message replaces it and starts the six seconds again.
+    void ShowDataMessage(const std::string& text);
+    // The shown message; empty while none shows.
+    QString Message() const;
+
+    // The stepper while the label uses a column of the table; otherwise only the message.
+    void RefreshDataStatus(const DocumentPtr& document, const TableData* table, std::int32_t row);
+    // The label filled with the row on the canvas, built again only when its inputs changed.
+    void RefreshRowScene(const DocumentPtr& document, const Json* source, const TableData* table, std::int32_t row);
+    void SetRowScene(std::unique_ptr<Scene> scene, std::string key);
+    const DocumentPtr& RowDocument() const noexcept { return rowDocument_; }
+    // The next refresh builds the row scene and the text problems anew.
+    void ForgetRowScene();
+
+    // Why the element's text would print cut, for the canvas's marks; none when it fits.
+    std::optional<std::string> CanvasTextProblem(const std::string& elementId);
+    // The numbers the label's counters show now, part of what the text problems are keyed by;
+    // read once per panel refresh, not per question.
+    void NoteShownCounters(const DocumentPtr& document);
+
+private:
+    void BuildStepper();
+    // The current row moved by delta, wrapping at both ends.
+    void Step(std::int32_t delta);
+    void ComputeTextProblems(const DocumentPtr& document);
+    // The local day in days since the epoch, looked up at most once a second.
+    std::int64_t Today();
+
+    ShellServices& services_;
+    LabelTables& tables_;
+    std::function<void()> refreshPanel_;
+    // Guarded: the window deletes its controls before its parts.
+    QPointer<QWidget> area_;
+    QHBoxLayout* areaLayout_ = nullptr;
+    QPointer<QWidget> stepper_;
+    DesignKit::TokenText* position_ = nullptr;
+    // The row and the row count the stepper shows.
+    std::int32_t stepRow_ = 0;
+    std::int32_t stepCount_ = 0;
+    QPointer<UZiver> message_;
+    UiTimer messageTimer_;
+    DocumentPtr rowDocument_;
+    std::string rowSceneKey_;
+    bool rowSceneShown_ = false;
+    std::string countersShown_;
+    std::map<std::string, std::int64_t> counterNumbers_;
+    std::int64_t day_ = 0;
+    std::chrono::steady_clock::time_point dayCheckedUntil_;
+    std::string textProblemKey_;
+    std::map<std::string, std::string> textProblems_;
+};
+
+}

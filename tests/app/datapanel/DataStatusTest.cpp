@@ -1,0 +1,123 @@
+// The data status line and the row scene in the main window: the stepper over a connected table
+// stepped with real clicks (wrapping both ways), its absence without column fields, the message
+// that a newer one replaces, the label filled with the current row, and texts too small for their
+// row's value marked, again after an edit.
+#include "DataPanelFixture.h"
+
+#include "canvas/PaperCanvas.h"
+#include "data/TableReader.h"
+
+#include <span>
+
+namespace {
+
+class DataStatusTest : public DataPanelFixture {
+protected:
+    static Tamsel::TableData CsvTable(const std::string& text)
+    {
+        return Tamsel::TableReader::CSV(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    }
+    // The table stored and made the open label's main table, as «Подключить» does.
+    static void ConnectTable(TamselShell& shell, const std::string& csv)
+    {
+        const Tamsel::TableData table = CsvTable(csv);
+        std::vector<std::int32_t> all;
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(table.Columns().size()); ++i) {
+            all.push_back(i);
+        }
+        shell.Data().Connect().StoreConnectedTable(table, "/nowhere/goods.csv", "Товары", all, false, true);
+        Settle();
+    }
+    static QString Position(TamselShell& shell)
+    {
+        return DialogTestSupport::DialogFixture::Text(shell, "editor.status.data.position");
+    }
+    static void Step(TamselShell& shell, const std::string& button)
+    {
+        Click(DialogTestSupport::DialogFixture::Button(shell, "editor.status.data." + button));
+        Settle();
+    }
+    static std::string RowText(TamselShell& shell, std::size_t element)
+    {
+        const auto& row = shell.Data().Status().RowDocument();
+        return row ? (*row)["elements"][element]["text"].get<std::string>() : std::string();
+    }
+};
+
+TEST_F(DataStatusTest, TheStepperMovesThroughTheRowsBothWaysAndTheCanvasShowsTheRowsValues)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    ConnectTable(*shell, "Артикул,Название\nA-1,Молоко\nA-2,Кефир\nA-3,Сметана\n");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Строка 1 из 3"));
+    EXPECT_EQ(RowText(*shell, 0), "Молоко");
+    EXPECT_NE(shell->Canvas().DrawnScene(), nullptr);
+    Step(*shell, "next");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Строка 2 из 3"));
+    EXPECT_EQ(RowText(*shell, 0), "Кефир");
+    Step(*shell, "previous");
+    Step(*shell, "previous");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Строка 3 из 3")) << "back from the first row is the last";
+    Step(*shell, "next");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Строка 1 из 3")) << "on from the last row is the first";
+    EXPECT_EQ(shell->Data().Status().Message(), QStringLiteral("Таблица «Товары» подключена"));
+}
+
+TEST_F(DataStatusTest, OneRowStepsToItselfAnEmptyTableSaysSoAndALabelWithoutFieldsHasNoStepper)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    ConnectTable(*shell, "Артикул,Название\nA-1,Молоко\n");
+    Step(*shell, "next");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Строка 1 из 1"));
+    Step(*shell, "previous");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Строка 1 из 1"));
+
+    AddLabel(*shell, BoundLabel());
+    ConnectTable(*shell, "Артикул,Название\n");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Таблица пуста"));
+    Step(*shell, "next");
+    EXPECT_EQ(Position(*shell), QStringLiteral("Таблица пуста"));
+    EXPECT_EQ(shell->Data().Status().RowDocument(), nullptr) << "an empty table shows the plain label";
+
+    AddLabel(*shell, TestSupport::Label(58, 40, {TestSupport::Text(1, 2, 2, 40, 8, "Просто текст")}));
+    Tamsel::UButton* next = DialogTestSupport::DialogFixture::Button(*shell, "editor.status.data.next");
+    EXPECT_TRUE(next == nullptr || !next->isVisible());
+    QWidget* area = shell->findChild<QWidget*>(QStringLiteral("editor.status.data"));
+    ASSERT_NE(area, nullptr);
+    shell->Data().ShowDataMessage("Первое");
+    shell->Data().ShowDataMessage("Второе");
+    Settle();
+    EXPECT_TRUE(area->isVisible()) << "a message shows the area";
+    EXPECT_EQ(shell->Data().Status().Message(), QStringLiteral("Второе"));
+}
+
+TEST_F(DataStatusTest, ATextTooSmallForItsRowsValueIsMarkedAndAnEditBringsTheMarksUpToDate)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    ConnectTable(*shell, "Артикул,Название\nA-10000000,Молоко\n");
+    const std::string wide = TestSupport::Guid(1);
+    const std::string narrow = TestSupport::Guid(2);
+    Tamsel::PaperCanvas& canvas = shell->Canvas();
+    ASSERT_TRUE(canvas.CanvasTextProblem);
+    EXPECT_FALSE(canvas.CanvasTextProblem(wide));
+    const std::optional<std::string> cut = canvas.CanvasTextProblem(narrow);
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(cut->empty());
+
+    // Wider: the value fits now, once the edit is seen.
+    shell->Author().Edit([&](Json& document) {
+        for (Json& element : document["elements"]) {
+            if (element["id"] == narrow) {
+                element["widthMM"] = 55;
+                element["heightMM"] = 10;
+                element["xMM"] = 1;
+            }
+        }
+    });
+    Settle();
+    EXPECT_FALSE(canvas.CanvasTextProblem(narrow));
+}
+
+}
