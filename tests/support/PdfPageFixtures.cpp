@@ -65,6 +65,48 @@ std::string HandPdfBody(const HandPdf& given, std::int64_t padding)
 
 }
 
+void WriteMarkedPdf(const std::string& path, const std::vector<MarkedPage>& pages)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), pages.front().Size.Width, pages.front().Size.Height);
+    cairo_t* context = cairo_create(surface);
+    for (const MarkedPage& page : pages) {
+        cairo_pdf_surface_set_size(surface, page.Size.Width, page.Size.Height);
+        cairo_save(context);
+        cairo_t* target = context;
+        cairo_surface_t* picture = nullptr;
+        if (page.AsPicture) {
+            picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                static_cast<int>(page.Size.Width * page.PixelsPerPoint), static_cast<int>(page.Size.Height * page.PixelsPerPoint));
+            target = cairo_create(picture);
+            cairo_set_source_rgb(target, 1, 1, 1);
+            cairo_paint(target);
+            cairo_scale(target, page.PixelsPerPoint, page.PixelsPerPoint);
+            cairo_set_antialias(target, CAIRO_ANTIALIAS_NONE);
+        }
+        cairo_set_source_rgb(target, 0, 0, 0);
+        for (const DarkRect& mark : page.Marks) {
+            cairo_rectangle(target, mark.X, mark.Y, mark.Width, mark.Height);
+        }
+        cairo_fill(target);
+        if (picture != nullptr) {
+            cairo_destroy(target);
+            cairo_scale(context, 1 / page.PixelsPerPoint, 1 / page.PixelsPerPoint);
+            cairo_set_source_surface(context, picture, 0, 0);
+            cairo_paint(context);
+            cairo_surface_destroy(picture);
+        }
+        cairo_restore(context);
+        cairo_show_page(context);
+    }
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("Cairo could not write " + path);
+    }
+}
+
 void WriteCairoPdf(const std::string& path, const std::vector<PageSize>& pages, bool paintLeftHalf)
 {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), pages.front().Width, pages.front().Height);

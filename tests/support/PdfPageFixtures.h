@@ -17,6 +17,25 @@ struct PageSize {
 // right half left unpainted.
 void WriteCairoPdf(const std::string& path, const std::vector<PageSize>& pages, bool paintLeftHalf = false);
 
+// A filled black rectangle, in points from the page's top left.
+struct DarkRect {
+    double X = 0;
+    double Y = 0;
+    double Width = 0;
+    double Height = 0;
+};
+
+// Dark marks put on a page the two ways code files carry symbols: as vector paths, or inside one
+// embedded picture (a 1-bit style raster of `PixelsPerPoint` pixels a point) placed over the page.
+struct MarkedPage {
+    PageSize Size {595, 842};
+    std::vector<DarkRect> Marks;
+    bool AsPicture = false;
+    double PixelsPerPoint = 2;
+};
+
+void WriteMarkedPdf(const std::string& path, const std::vector<MarkedPage>& pages);
+
 struct HandPage {
     // The media box as written: x, y, x + width, y + height.
     double X = 0;

@@ -59,9 +59,9 @@ std::string WritePdfPageReply(const PdfPageReply& reply)
     AppendPdfReplyField(text, facts.Width);
     AppendPdfReplyField(text, facts.Height);
     AppendPdfReplyField(text, facts.Rotation);
-    AppendPdfReplyField(text, reply.Png.size());
+    AppendPdfReplyField(text, reply.Picture.size());
     text += '\n';
-    text.append(reply.Png.begin(), reply.Png.end());
+    text.append(reply.Picture.begin(), reply.Picture.end());
     return text;
 }
 
@@ -112,7 +112,7 @@ PdfPageReply ReadPdfPageReply(std::string_view bytes)
     }
     PdfPageReply reply;
     reply.Facts = PdfPageFacts {*count, *page, *x, *y, *width, *height, *rotation};
-    reply.Png.assign(body.begin(), body.end());
+    reply.Picture.assign(body.begin(), body.end());
     return reply;
 }
 

@@ -1,4 +1,4 @@
-// The page program's answer on its standard output: one text line, then the PNG bytes it announces.
+// The page program's answer on its standard output: one text line, then the picture bytes it announces.
 #pragma once
 
 #include "platform/pdf/PdfPageFacts.h"
@@ -11,8 +11,8 @@ namespace Orvane::Platform {
 
 struct PdfPageReply {
     PdfPageFacts Facts;
-    // Empty when only the page's facts were asked for.
-    std::vector<unsigned char> Png;
+    // The PNG, or the grey pixels of a grey page; empty when only the page's facts were asked for.
+    std::vector<unsigned char> Picture;
 };
 
 std::string WritePdfPageReply(const PdfPageReply& reply);
