@@ -1,6 +1,5 @@
 #include "PopplerPages.h"
 
-#include "PageGrey.h"
 #include "PagePng.h"
 
 #include <poppler/cpp/poppler-document.h>
@@ -8,6 +7,8 @@
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 namespace Orvane::PdfPages {
@@ -74,8 +75,8 @@ OpenedPage OpenPopplerPage(const poppler::document& document, std::int32_t numbe
 }
 
 // The page drawn on opaque paper at exactly width × height pixels.
-poppler::image DrawPopplerPage(
-    const OpenedPage& opened, std::int32_t width, std::int32_t height, poppler::argb paper)
+poppler::image DrawPopplerPage(const OpenedPage& opened, std::int32_t width, std::int32_t height, poppler::argb paper,
+    poppler::image::format_enum format = poppler::image::format_argb32)
 {
     const PdfPageFacts& facts = opened.Facts;
     const bool quarterTurn = facts.Rotation % 180 == 90;
@@ -83,7 +84,7 @@ poppler::image DrawPopplerPage(
     const double shownHeight = quarterTurn ? facts.Width : facts.Height;
     poppler::page_renderer renderer;
     renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
-    renderer.set_image_format(poppler::image::format_argb32);
+    renderer.set_image_format(format);
     renderer.set_paper_color(paper);
     // The slice is cut to the exact size, so rounding inside the renderer cannot add a row.
     poppler::image image = renderer.render_page(
@@ -130,13 +131,20 @@ DrawnPage PopplerGreyPages::Draw(std::int32_t number, std::int32_t longest) cons
 {
     const OpenedPage opened = OpenPopplerPage(*document_, number);
     const auto [width, height] = Platform::PdfPictureSize(opened.Facts, longest);
-    const poppler::image onWhite = DrawPopplerPage(opened, width, height, 0xFFFFFFFF);
-    if (onWhite.width() != width || onWhite.height() != height) {
+    // Poppler's own grey (its luminance of each colour) is within a level of the picture reader's
+    // formula for the page laid on white, and needs neither a second draw nor a conversion.
+    const poppler::image grey = DrawPopplerPage(opened, width, height, 0xFFFFFFFF, poppler::image::format_gray8);
+    if (grey.width() != width || grey.height() != height || grey.format() != poppler::image::format_gray8) {
         throw PdfPageError(PdfRefusal::BadImage);
     }
     DrawnPage drawn {opened.Facts, {}};
-    drawn.Picture = GreyFromOpaque(reinterpret_cast<const unsigned char*>(onWhite.const_data()), width, height,
-        onWhite.bytes_per_row());
+    drawn.Picture.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Poppler pads its rows; the reply's are packed.
+    for (std::int32_t y = 0; y < height; ++y) {
+        const char* row = grey.const_data() + static_cast<std::ptrdiff_t>(y) * grey.bytes_per_row();
+        std::memcpy(drawn.Picture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), row,
+            static_cast<std::size_t>(width));
+    }
     return drawn;
 }
 

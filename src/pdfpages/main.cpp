@@ -12,6 +12,7 @@
 
 #include <array>
 #include <charconv>
+#include <malloc.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,14 +31,13 @@ std::optional<std::int32_t> PageProgramNumber(const char* text)
 
 void IgnorePopplerMessage(const std::string&, void*) {}
 
-bool WritePageProgramReply(const std::string& reply)
-{
-    return std::fwrite(reply.data(), 1, reply.size(), stdout) == reply.size() && std::fflush(stdout) == 0;
-}
-
 // A file that cannot be opened still answers every request, so the parent reads one reply a page.
 int ServeGreyPages(const char* file, std::int32_t longest)
 {
+    // Every page allocates pictures of the same few megabytes: keeping them in the heap instead of
+    // mapping and unmapping each one spares the kernel a page fault for every 4 KiB of every page.
+    ::mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     std::optional<Orvane::PdfPages::PopplerGreyPages> pages;
     std::optional<Orvane::Platform::PdfRefusal> unopened;
     try {
@@ -45,24 +45,28 @@ int ServeGreyPages(const char* file, std::int32_t longest)
     } catch (const Orvane::Platform::PdfPageError& refused) {
         unopened = refused.Refusal();
     }
-    std::array<char, 32> line {};
-    while (std::fgets(line.data(), static_cast<int>(line.size()), stdin) != nullptr) {
-        line[std::strcspn(line.data(), "\n")] = '\0';
-        const auto page = PageProgramNumber(line.data());
+    std::array<char, 32> request {};
+    while (std::fgets(request.data(), static_cast<int>(request.size()), stdin) != nullptr) {
+        request[std::strcspn(request.data(), "\n")] = '\0';
+        const auto page = PageProgramNumber(request.data());
         if (!page) {
             return 2;
         }
-        std::string reply;
+        Orvane::PdfPages::DrawnPage drawn;
+        std::string line;
         try {
             if (unopened) {
                 throw Orvane::Platform::PdfPageError(*unopened);
             }
-            const Orvane::PdfPages::DrawnPage drawn = pages->Draw(*page, longest);
-            reply = Orvane::Platform::WritePdfPageReply({drawn.Facts, drawn.Picture});
+            drawn = pages->Draw(*page, longest);
+            line = Orvane::Platform::WritePdfPageReplyLine(drawn.Facts, drawn.Picture.size());
         } catch (const Orvane::Platform::PdfPageError& refused) {
-            reply = Orvane::Platform::WritePdfPageRefusal(refused.Refusal());
+            line = Orvane::Platform::WritePdfPageRefusal(refused.Refusal());
         }
-        if (!WritePageProgramReply(reply)) {
+        // The pixels go out as they are, not copied behind the line first.
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()
+            || std::fwrite(drawn.Picture.data(), 1, drawn.Picture.size(), stdout) != drawn.Picture.size()
+            || std::fflush(stdout) != 0) {
             return 1;
         }
     }
@@ -103,5 +107,6 @@ int main(int argc, char** argv)
     } catch (const Orvane::Platform::PdfPageError& refused) {
         reply = Orvane::Platform::WritePdfPageRefusal(refused.Refusal());
     }
-    return WritePageProgramReply(reply) ? 0 : 1;
+    const bool written = std::fwrite(reply.data(), 1, reply.size(), stdout) == reply.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,13 +1,13 @@
 // Codes of PDF code files and single pictures, read by the program's own reader: the page map, the
 // picture rules (blank, threshold, the pixel cap from the header), stops, and a child that dies.
 #include "support/PdfPageFixtures.h"
+#include "support/SymbolMarks.h"
 #include "support/TempFolder.h"
 
 #include "appcore/codes/HonestCodeRules.h"
 #include "appcore/codes/HonestPdfCodes.h"
 #include "appcore/codes/IntegrationZiverPrint.h"
 #include "appcore/pdf/PdfPages.h"
-#include "barcode/Zint.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "core/text/Base64.h"
@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,31 +50,31 @@ std::string HonestCodeNumbered(int n)
     return "0104607004650642" "21" + serial + "\x1D" "93Ab1c";
 }
 
-// The symbol of `text` as dark rectangles, its top left at (x, y) points, `module` points a module.
-std::vector<DarkRect> SymbolMarks(const std::string& kind, const std::string& text, double x, double y, double module)
-{
-    const Tamsel::BarcodeRecord record = Orvane::Barcode::Zint::Encode(kind, text, 0.5, 100, 100, false);
-    std::vector<DarkRect> marks;
-    // The barcode library's vector units are half a module.
-    for (const Tamsel::VectorRect& rect : *record.Rects()) {
-        marks.push_back({x + rect.X() * module / 2, y + rect.Y() * module / 2, rect.W() * module / 2, rect.H() * module / 2});
-    }
-    return marks;
-}
+// Each symbol given as its marks (with its top left and module size) goes onto the page as
+// vectors or as a picture.
+struct PlacedSymbol {
+    std::vector<DarkRect> Marks;
+    double X = 0;
+    double Y = 0;
+    double Module = 2;
+};
 
-std::vector<DarkRect> CodeMarks(const std::string& code, double x, double y)
-{
-    return SymbolMarks("gs1DataMatrix", code, x, y, 2);
-}
-
-MarkedPage PageOf(std::vector<std::vector<DarkRect>> symbols, bool asPicture)
+MarkedPage PageOf(const std::vector<PlacedSymbol>& symbols, bool asPicture)
 {
     MarkedPage page;
-    page.AsPicture = asPicture;
-    for (const auto& symbol : symbols) {
-        page.Marks.insert(page.Marks.end(), symbol.begin(), symbol.end());
+    for (const PlacedSymbol& symbol : symbols) {
+        if (asPicture) {
+            page.Pictures.push_back(PdfPageFixtures::ModulePictureOf(symbol.Marks, symbol.X, symbol.Y, symbol.Module));
+        } else {
+            page.Marks.insert(page.Marks.end(), symbol.Marks.begin(), symbol.Marks.end());
+        }
     }
     return page;
+}
+
+PlacedSymbol CodeMarks(const std::string& code, double x, double y)
+{
+    return {SymbolMarks::Of("gs1DataMatrix", code, x, y, 2), x, y, 2};
 }
 
 RasterImage FilledRaster(std::int32_t width, std::int32_t height, std::uint32_t pixel)
@@ -87,7 +88,7 @@ RasterImage FilledRaster(std::int32_t width, std::int32_t height, std::uint32_t 
 RasterImage SymbolRaster(const std::string& kind, const std::string& text)
 {
     RasterImage raster = FilledRaster(200, 200, 0xFFFFFFFF);
-    for (const DarkRect& mark : SymbolMarks(kind, text, 20, 20, 4)) {
+    for (const DarkRect& mark : SymbolMarks::Of(kind, text, 20, 20, 4)) {
         for (int y = static_cast<int>(mark.Y); y < static_cast<int>(mark.Y + mark.Height); ++y) {
             for (int x = static_cast<int>(mark.X); x < static_cast<int>(mark.X + mark.Width); ++x) {
                 raster.Row(y)[x] = 0xFF000000;
@@ -279,7 +280,7 @@ TEST_F(HonestPdfCodesTest, PagesMapEachCodeToThePagesItStoodOnDrawnAsVectorsOrAs
         const std::string path = Marked(asPicture ? "pictures.pdf" : "vectors.pdf",
             {PageOf({CodeMarks(a, 60, 60), CodeMarks(b, 300, 60)}, asPicture), PageOf({}, asPicture),
                 PageOf({CodeMarks(c, 60, 60), CodeMarks(c, 60, 400)}, asPicture),
-                PageOf({SymbolMarks("dataMatrix", word, 60, 60, 2)}, asPicture),
+                PageOf({{SymbolMarks::Of("dataMatrix", word, 60, 60, 2), 60, 60, 2}}, asPicture),
                 PageOf({CodeMarks(c, 300, 600)}, asPicture)});
         const HonestPdfCodes::Contents contents = ReadFile(path);
         EXPECT_EQ(contents.PageCount, 5);
@@ -300,10 +301,10 @@ TEST_F(HonestPdfCodesTest, PagesMapEachCodeToThePagesItStoodOnDrawnAsVectorsOrAs
 TEST_F(HonestPdfCodesTest, EqualPagesWithoutCodesShareOnePageImageKeyAndUndecodablePagesAreNoFault)
 {
     const std::string a = HonestCodeNumbered(4);
-    std::vector<DarkRect> broken = CodeMarks(HonestCodeNumbered(5), 60, 60);
+    PlacedSymbol broken = CodeMarks(HonestCodeNumbered(5), 60, 60);
     // Half the modules gone: still ink, never a text.
-    broken.resize(broken.size() / 2);
-    const MarkedPage square = PageOf({{DarkRect {100, 100, 80, 80}}}, false);
+    broken.Marks.resize(broken.Marks.size() / 2);
+    const MarkedPage square = PageOf({{{DarkRect {100, 100, 80, 80}}, 100, 100, 80}}, false);
     const std::string path =
         Marked("mixed.pdf", {square, PageOf({CodeMarks(a, 60, 60)}, false), square, PageOf({broken}, false)});
     const HonestPdfCodes::Contents contents = ReadFile(path);

@@ -25,13 +25,25 @@ struct DarkRect {
     double Height = 0;
 };
 
-// Dark marks put on a page the two ways code files carry symbols: as vector paths, or inside one
-// embedded picture (a 1-bit style raster of `PixelsPerPoint` pixels a point) placed over the page.
+// A symbol embedded as a picture of one pixel a module, drawn `Module` points a pixel without smoothing.
+struct ModulePicture {
+    double X = 0;
+    double Y = 0;
+    double Module = 1;
+    int Columns = 0;
+    int Rows = 0;
+    // Columns × Rows, row by row: true for a dark module.
+    std::vector<bool> Dark;
+};
+
+// The dark rectangles of a symbol drawn with its top left at (x, y), as a picture of one pixel a module.
+ModulePicture ModulePictureOf(const std::vector<DarkRect>& marks, double x, double y, double module);
+
+// Dark marks put on a page the two ways code files carry symbols: as vector paths, or as pictures.
 struct MarkedPage {
     PageSize Size {595, 842};
     std::vector<DarkRect> Marks;
-    bool AsPicture = false;
-    double PixelsPerPoint = 2;
+    std::vector<ModulePicture> Pictures;
 };
 
 void WriteMarkedPdf(const std::string& path, const std::vector<MarkedPage>& pages);

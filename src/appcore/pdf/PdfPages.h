@@ -51,7 +51,7 @@ public:
         MacPdfPages::GreyImage Render(std::int32_t page, std::stop_token stop);
 
     private:
-        const Paths::Selection& file_;
+        Paths::Selection file_;
         std::int32_t longest_;
         std::unique_ptr<Orvane::Platform::PdfGreyPageChild> child_;
     };

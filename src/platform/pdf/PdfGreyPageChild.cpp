@@ -4,12 +4,9 @@
 #include "platform/processes/ProgramEnvironment.h"
 #include "platform/processes/SpawnPlumbing.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <optional>
-#include <string_view>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,18 +25,8 @@ using GreyClock = std::chrono::steady_clock;
 
 // The reply line before the pixels is far shorter than this.
 constexpr std::size_t GreyReplyLineAllowance = 4096;
-
-// The pixel count the reply line announces: its last field, or none for a refusal or nonsense.
-std::optional<std::size_t> AnnouncedGreyLength(std::string_view line)
-{
-    if (!line.starts_with("facts ")) {
-        return std::nullopt;
-    }
-    const std::string_view last = line.substr(line.rfind(' ') + 1);
-    std::size_t length = 0;
-    const auto [end, error] = std::from_chars(last.data(), last.data() + last.size(), length);
-    return error == std::errc() && end == last.data() + last.size() ? std::optional(length) : std::nullopt;
-}
+// The unprivileged maximum of /proc/sys/fs/pipe-max-size by default.
+constexpr int GreyReplyPipeBytes = 1024 * 1024;
 
 }
 
@@ -66,6 +53,9 @@ PdfGreyPageChild::PdfGreyPageChild(const std::string& program, const std::string
         throw IoError::FromErrno(status, "posix_spawn", program);
     }
     pid_ = child;
+    // A page is a few megabytes: a larger pipe wakes us a few times a page, not once every 64 KiB.
+    // The system's cap may refuse the size; the default pipe still works.
+    ::fcntl(output.read.Get(), F_SETPIPE_SZ, GreyReplyPipeBytes);
     requests_ = std::move(ours);
     replies_ = std::move(output.read);
 }
@@ -111,58 +101,63 @@ PdfPageReply PdfGreyPageChild::Draw(std::int32_t page, std::chrono::milliseconds
         Abandon(PdfRefusal::Failed);
     }
     const GreyClock::time_point deadline = GreyClock::now() + timeLimit;
-    const std::size_t pixelLimit = static_cast<std::size_t>(PdfMaximumLongestSide) * PdfMaximumLongestSide;
-    std::string reply;
-    std::optional<std::size_t> expected;
-    std::array<char, 65536> buffer {};
-    while (!expected || reply.size() < *expected) {
-        if (stop.stop_requested()) {
-            Abandon(PdfRefusal::Cancelled);
+    // Waits for the reply pipe to hold something; a stop, the time limit or a poll failure ends the child.
+    const auto awaitBytes = [&] {
+        while (true) {
+            if (stop.stop_requested()) {
+                Abandon(PdfRefusal::Cancelled);
+            }
+            if (GreyClock::now() >= deadline) {
+                Abandon(PdfRefusal::TimedOut);
+            }
+            pollfd watched {replies_.Get(), POLLIN, 0};
+            const int ready = ::poll(&watched, 1, 20);
+            if (ready > 0) {
+                return;
+            }
+            if (ready < 0 && errno != EINTR) {
+                Abandon(PdfRefusal::Failed);
+            }
         }
-        if (GreyClock::now() >= deadline) {
-            Abandon(PdfRefusal::TimedOut);
-        }
-        pollfd watched {replies_.Get(), POLLIN, 0};
-        const int ready = ::poll(&watched, 1, 20);
-        if (ready < 0 && errno != EINTR) {
-            Abandon(PdfRefusal::Failed);
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        // Never past this reply: the next one is read by the next page.
-        const std::size_t want = expected ? *expected - reply.size() : 1;
-        const ssize_t length = ::read(replies_.Get(), buffer.data(), std::min(want, buffer.size()));
-        if (length < 0 && errno == EINTR) {
-            continue;
-        }
+    };
+    const auto readSome = [&](char* into, std::size_t most) {
+        awaitBytes();
+        ssize_t length = -1;
+        do {
+            length = ::read(replies_.Get(), into, most);
+        } while (length < 0 && errno == EINTR);
         if (length <= 0) {
             Abandon(PdfRefusal::Failed);
         }
-        reply.append(buffer.data(), static_cast<std::size_t>(length));
-        if (!expected && reply.back() == '\n') {
-            const std::string_view line(reply.data(), reply.size() - 1);
-            if (line.starts_with("refused ")) {
-                expected = reply.size();
-            } else if (const auto announced = AnnouncedGreyLength(line); !announced) {
-                Abandon(PdfRefusal::Failed);
-            } else if (*announced > pixelLimit) {
-                Abandon(PdfRefusal::TooLarge);
-            } else {
-                expected = reply.size() + *announced;
-            }
-        } else if (!expected && reply.size() > GreyReplyLineAllowance) {
+        return static_cast<std::size_t>(length);
+    };
+    // The line a byte at a time, so that nothing of the pixels after it is taken with it.
+    std::string line;
+    char byte = 0;
+    while (readSome(&byte, 1) == 1 && byte != '\n') {
+        line += byte;
+        if (line.size() > GreyReplyLineAllowance) {
             Abandon(PdfRefusal::Failed);
         }
     }
+    PdfPageReplyHead head;
     try {
-        return ReadPdfPageReply(reply);
+        head = ReadPdfPageReplyLine(line);
     } catch (const PdfPageError& refused) {
         if (refused.Refusal() == PdfRefusal::Failed) {
             End();
         }
         throw;
     }
+    const std::size_t pixelLimit = static_cast<std::size_t>(PdfMaximumLongestSide) * PdfMaximumLongestSide;
+    if (head.PictureBytes > pixelLimit) {
+        Abandon(PdfRefusal::TooLarge);
+    }
+    PdfPageReply reply {head.Facts, std::vector<unsigned char>(head.PictureBytes)};
+    for (std::size_t done = 0; done < reply.Picture.size();) {
+        done += readSome(reinterpret_cast<char*>(reply.Picture.data()) + done, reply.Picture.size() - done);
+    }
+    return reply;
 }
 
 }
