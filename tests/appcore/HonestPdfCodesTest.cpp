@@ -59,7 +59,7 @@ struct PlacedSymbol {
     double Module = 2;
 };
 
-MarkedPage PageOf(const std::vector<PlacedSymbol>& symbols, bool asPicture)
+MarkedPage MarkedPageOf(const std::vector<PlacedSymbol>& symbols, bool asPicture)
 {
     MarkedPage page;
     for (const PlacedSymbol& symbol : symbols) {
@@ -278,10 +278,10 @@ TEST_F(HonestPdfCodesTest, PagesMapEachCodeToThePagesItStoodOnDrawnAsVectorsOrAs
     for (const bool asPicture : {false, true}) {
         SCOPED_TRACE(asPicture ? "pictures" : "vectors");
         const std::string path = Marked(asPicture ? "pictures.pdf" : "vectors.pdf",
-            {PageOf({CodeMarks(a, 60, 60), CodeMarks(b, 300, 60)}, asPicture), PageOf({}, asPicture),
-                PageOf({CodeMarks(c, 60, 60), CodeMarks(c, 60, 400)}, asPicture),
-                PageOf({{SymbolMarks::Of("dataMatrix", word, 60, 60, 2), 60, 60, 2}}, asPicture),
-                PageOf({CodeMarks(c, 300, 600)}, asPicture)});
+            {MarkedPageOf({CodeMarks(a, 60, 60), CodeMarks(b, 300, 60)}, asPicture), MarkedPageOf({}, asPicture),
+                MarkedPageOf({CodeMarks(c, 60, 60), CodeMarks(c, 60, 400)}, asPicture),
+                MarkedPageOf({{SymbolMarks::Of("dataMatrix", word, 60, 60, 2), 60, 60, 2}}, asPicture),
+                MarkedPageOf({CodeMarks(c, 300, 600)}, asPicture)});
         const HonestPdfCodes::Contents contents = ReadFile(path);
         EXPECT_EQ(contents.PageCount, 5);
         EXPECT_EQ(contents.Lines, (std::vector<std::string> {a, b, c, c, word, c}));
@@ -304,9 +304,9 @@ TEST_F(HonestPdfCodesTest, EqualPagesWithoutCodesShareOnePageImageKeyAndUndecoda
     PlacedSymbol broken = CodeMarks(HonestCodeNumbered(5), 60, 60);
     // Half the modules gone: still ink, never a text.
     broken.Marks.resize(broken.Marks.size() / 2);
-    const MarkedPage square = PageOf({{{DarkRect {100, 100, 80, 80}}, 100, 100, 80}}, false);
+    const MarkedPage square = MarkedPageOf({{{DarkRect {100, 100, 80, 80}}, 100, 100, 80}}, false);
     const std::string path =
-        Marked("mixed.pdf", {square, PageOf({CodeMarks(a, 60, 60)}, false), square, PageOf({broken}, false)});
+        Marked("mixed.pdf", {square, MarkedPageOf({CodeMarks(a, 60, 60)}, false), square, MarkedPageOf({broken}, false)});
     const HonestPdfCodes::Contents contents = ReadFile(path);
     EXPECT_EQ(contents.Lines, std::vector<std::string> {a});
     ASSERT_EQ(contents.Pages.size(), 3U);
@@ -323,8 +323,8 @@ TEST_F(HonestPdfCodesTest, EqualPagesWithoutCodesShareOnePageImageKeyAndUndecoda
 TEST_F(HonestPdfCodesTest, AStopEndsTheFileBetweenPagesOrInsideOneWithNoPartialResult)
 {
     const std::string path = Marked("three.pdf",
-        {PageOf({CodeMarks(HonestCodeNumbered(6), 60, 60)}, false), PageOf({CodeMarks(HonestCodeNumbered(7), 60, 60)}, false),
-            PageOf({CodeMarks(HonestCodeNumbered(8), 60, 60)}, false)});
+        {MarkedPageOf({CodeMarks(HonestCodeNumbered(6), 60, 60)}, false), MarkedPageOf({CodeMarks(HonestCodeNumbered(7), 60, 60)}, false),
+            MarkedPageOf({CodeMarks(HonestCodeNumbered(8), 60, 60)}, false)});
     {
         std::stop_source stop;
         stop.request_stop();
@@ -345,7 +345,7 @@ TEST_F(HonestPdfCodesTest, AStopEndsTheFileBetweenPagesOrInsideOneWithNoPartialR
 
 TEST_F(HonestPdfCodesTest, APdfThatKillsThePageProgramCostsOnlyTheChild)
 {
-    const std::string path = Marked("one.pdf", {PageOf({CodeMarks(HonestCodeNumbered(9), 60, 60)}, false)});
+    const std::string path = Marked("one.pdf", {MarkedPageOf({CodeMarks(HonestCodeNumbered(9), 60, 60)}, false)});
     // Facts come from the real program; the child that draws the pages dies as Poppler would on a hostile file.
     const std::string fake = folder.Write("crashing-pdf-program",
         "#!/bin/sh\nif [ \"$1\" = --grey ]; then kill -SEGV $$; fi\nexec '" + Orvane::Platform::KnownFolders::Program()
@@ -362,7 +362,7 @@ TEST_F(HonestPdfCodesTest, APdfThatKillsThePageProgramCostsOnlyTheChild)
 
 TEST_F(HonestPdfCodesTest, TheTwoThousandPageLimitIsBehindThePageServicesOwn)
 {
-    const std::string path = Marked("long.pdf", std::vector<MarkedPage>(300, PageOf({}, false)));
+    const std::string path = Marked("long.pdf", std::vector<MarkedPage>(300, MarkedPageOf({}, false)));
     EXPECT_EQ(HonestRefusalOf([&] { ReadFile(path); }), "PDF должен содержать от 1 до 256 страниц.");
 }
 

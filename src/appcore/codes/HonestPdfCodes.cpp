@@ -27,7 +27,7 @@ std::string PageImageKey(const MacPdfPages::GreyImage& image)
     return "page-image:" + hex;
 }
 
-void AddPage(std::vector<std::int32_t>& pages, std::int32_t page)
+void NoteCodePage(std::vector<std::int32_t>& pages, std::int32_t page)
 {
     if (pages.empty() || pages.back() != page) {
         pages.push_back(page);
@@ -72,12 +72,12 @@ HonestPdfCodes::Contents HonestPdfCodes::Read(const Paths::Selection& file, std:
             contents.Lines.push_back(text);
             const HonestCodeRules::Parsed parsed = HonestCodeRules::Parse(text, false);
             if (parsed.Ok()) {
-                AddPage(contents.Pages[parsed.Value().Key()], page);
+                NoteCodePage(contents.Pages[parsed.Value().Key()], page);
                 heldCode = true;
             }
         }
         if (!codes.Blank && !heldCode) {
-            AddPage(contents.Pages[PageImageKey(image)], page);
+            NoteCodePage(contents.Pages[PageImageKey(image)], page);
         }
     }
     return contents;
