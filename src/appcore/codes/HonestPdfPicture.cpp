@@ -8,6 +8,7 @@
 #include "rendering/scene/pictures/PictureDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -78,13 +79,27 @@ HonestPdfCodes::PictureCodes HonestPdfCodes::ReadPicture(std::span<const unsigne
 
 HonestPdfCodes::PictureCodes HonestPdfCodes::ReadGrey(const GreyPicture& picture)
 {
+    // Four sets of counters, so that neighbouring pixels of one grey (most of a page) do not wait
+    // on each other's increment; the sum follows from the bins.
+    std::array<Histogram, 4> partial {};
+    const std::span<const std::uint8_t> pixels = picture.Pixels;
+    std::size_t i = 0;
+    for (; i + 4 <= pixels.size(); i += 4) {
+        ++partial[0][pixels[i]];
+        ++partial[1][pixels[i + 1]];
+        ++partial[2][pixels[i + 2]];
+        ++partial[3][pixels[i + 3]];
+    }
+    for (; i < pixels.size(); ++i) {
+        ++partial[0][pixels[i]];
+    }
     Histogram histogram {};
     std::uint64_t sum = 0;
-    for (const std::uint8_t value : picture.Pixels) {
-        ++histogram[value];
-        sum += value;
+    for (std::size_t value = 0; value < histogram.size(); ++value) {
+        histogram[value] = partial[0][value] + partial[1][value] + partial[2][value] + partial[3][value];
+        sum += value * histogram[value];
     }
-    const std::uint64_t count = picture.Pixels.size();
+    const std::uint64_t count = pixels.size();
     if (histogram[255] == count) {
         return {{}, true};
     }
