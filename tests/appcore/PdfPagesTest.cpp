@@ -5,6 +5,7 @@
 
 #include "appcore/pdf/PdfPages.h"
 #include "core/services/TamselError.h"
+#include "platform/system/KnownFolders.h"
 #include "rendering/pdf/CancelledError.h"
 #include "support/TempFolder.h"
 
@@ -261,4 +262,64 @@ TEST_F(PdfPagesTest, AStopEndsAWaitForTheGateAndARunningChild)
     EXPECT_EQ(PdfPages::Inspect(ChosenPdf(page), 1, {}).Count, 1);
 }
 
+}
+
+TEST_F(PdfPagesTest, GreyPagesComeFromOneChildForTheWholeFile)
+{
+    const std::string pages = Cairo("three.pdf", {{200, 100}, {100, 200}, {50, 50}}, true);
+    const std::string starts = folder.Path("starts");
+    PdfPages::Use({FakeProgram("echo started >> '" + starts + "'\nexec '" + Orvane::Platform::KnownFolders::Program()
+                       + "/ziver-quorin-pdf' \"$@\""),
+        std::chrono::milliseconds(20000)});
+    PdfPages::GreyPages grey(ChosenPdf(pages), 64);
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+    } sizes[] = {{64, 32}, {32, 64}, {64, 64}};
+    for (std::int32_t page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const Tamsel::MacPdfPages::GreyImage image = grey.Render(page, {});
+        EXPECT_EQ(image.Width, sizes[page - 1].width);
+        EXPECT_EQ(image.Height, sizes[page - 1].height);
+        ASSERT_EQ(image.Pixels.size(), static_cast<std::size_t>(image.Width * image.Height));
+        EXPECT_EQ(image.Page.Page, page);
+        // The first page's left half is red on white paper: Poppler's grey of pure red is 76 or 77.
+        EXPECT_NEAR(image.Pixels.front(), page == 1 ? 76 : 255, 1);
+        EXPECT_EQ(image.Pixels.back(), 255);
+    }
+    // A refused page leaves the child for the next one.
+    EXPECT_EQ(PdfRefusalOf([&] { grey.Render(4, {}); }), PdfPageCountText);
+    EXPECT_EQ(grey.Render(2, {}).Width, 32);
+    EXPECT_EQ(TempFolder::Read(starts), "started\n");
+}
+
+TEST_F(PdfPagesTest, AGreyPageChildThatMisbehavesIsEndedAndNotAskedAgain)
+{
+    const std::string page = Cairo("page.pdf", {{100, 100}});
+    const struct {
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"exec sleep 30", PdfTimedOutText},
+        {"kill -SEGV $$", PdfFailedText},
+        {"echo facts 1 1 0 0 100; sleep 30", PdfFailedText},
+        {"echo 'facts 1 1 0 0 100 100 0 99999999'; sleep 30", PdfTooLargeText},
+        {"exit 0", PdfFailedText},
+    };
+    for (const auto& [body, text] : cases) {
+        PdfPages::Use({FakeProgram(body), std::chrono::milliseconds(300)});
+        PdfPages::GreyPages grey(ChosenPdf(page), 100);
+        const auto started = PdfTestClock::now();
+        EXPECT_EQ(PdfRefusalOf([&] { grey.Render(1, {}); }), text) << body;
+        EXPECT_EQ(PdfRefusalOf([&] { grey.Render(1, {}); }), PdfFailedText) << body;
+        EXPECT_LT(PdfTestClock::now() - started, std::chrono::seconds(5)) << body;
+    }
+    PdfPages::Use({FakeProgram("exec sleep 30"), std::chrono::milliseconds(20000)});
+    PdfPages::GreyPages grey(ChosenPdf(page), 100);
+    std::stop_source stop;
+    auto drawing = std::async(std::launch::async, [&] { grey.Render(1, stop.get_token()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.request_stop();
+    ASSERT_EQ(drawing.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_THROW(drawing.get(), Tamsel::CancelledError);
 }

@@ -4,6 +4,10 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -63,6 +67,68 @@ std::string HandPdfBody(const HandPdf& given, std::int64_t padding)
     return text;
 }
 
+}
+
+ModulePicture ModulePictureOf(const std::vector<DarkRect>& marks, double x, double y, double module)
+{
+    ModulePicture picture {x, y, module, 0, 0, {}};
+    const auto cell = [&](double at, double origin) { return static_cast<int>(std::lround((at - origin) / module)); };
+    for (const DarkRect& mark : marks) {
+        picture.Columns = std::max(picture.Columns, cell(mark.X + mark.Width, x));
+        picture.Rows = std::max(picture.Rows, cell(mark.Y + mark.Height, y));
+    }
+    picture.Dark.assign(static_cast<std::size_t>(picture.Columns * picture.Rows), false);
+    for (const DarkRect& mark : marks) {
+        for (int row = cell(mark.Y, y); row < cell(mark.Y + mark.Height, y); ++row) {
+            for (int column = cell(mark.X, x); column < cell(mark.X + mark.Width, x); ++column) {
+                picture.Dark[static_cast<std::size_t>(row * picture.Columns + column)] = true;
+            }
+        }
+    }
+    return picture;
+}
+
+void WriteMarkedPdf(const std::string& path, const std::vector<MarkedPage>& pages)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), pages.front().Size.Width, pages.front().Size.Height);
+    cairo_t* context = cairo_create(surface);
+    for (const MarkedPage& page : pages) {
+        cairo_pdf_surface_set_size(surface, page.Size.Width, page.Size.Height);
+        cairo_set_source_rgb(context, 0, 0, 0);
+        for (const DarkRect& mark : page.Marks) {
+            cairo_rectangle(context, mark.X, mark.Y, mark.Width, mark.Height);
+        }
+        cairo_fill(context);
+        for (const ModulePicture& picture : page.Pictures) {
+            cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.Columns, picture.Rows);
+            cairo_surface_flush(pixels);
+            unsigned char* data = cairo_image_surface_get_data(pixels);
+            const int stride = cairo_image_surface_get_stride(pixels);
+            for (int row = 0; row < picture.Rows; ++row) {
+                auto* line = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+                for (int column = 0; column < picture.Columns; ++column) {
+                    line[column] = picture.Dark[static_cast<std::size_t>(row * picture.Columns + column)] ? 0 : 0xFFFFFF;
+                }
+            }
+            cairo_surface_mark_dirty(pixels);
+            cairo_save(context);
+            cairo_translate(context, picture.X, picture.Y);
+            cairo_scale(context, picture.Module, picture.Module);
+            cairo_set_source_surface(context, pixels, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(context), CAIRO_FILTER_NEAREST);
+            cairo_paint(context);
+            cairo_restore(context);
+            cairo_surface_destroy(pixels);
+        }
+        cairo_show_page(context);
+    }
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("Cairo could not write " + path);
+    }
 }
 
 void WriteCairoPdf(const std::string& path, const std::vector<PageSize>& pages, bool paintLeftHalf)

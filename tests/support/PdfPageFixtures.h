@@ -17,6 +17,37 @@ struct PageSize {
 // right half left unpainted.
 void WriteCairoPdf(const std::string& path, const std::vector<PageSize>& pages, bool paintLeftHalf = false);
 
+// A filled black rectangle, in points from the page's top left.
+struct DarkRect {
+    double X = 0;
+    double Y = 0;
+    double Width = 0;
+    double Height = 0;
+};
+
+// A symbol embedded as a picture of one pixel a module, drawn `Module` points a pixel without smoothing.
+struct ModulePicture {
+    double X = 0;
+    double Y = 0;
+    double Module = 1;
+    int Columns = 0;
+    int Rows = 0;
+    // Columns × Rows, row by row: true for a dark module.
+    std::vector<bool> Dark;
+};
+
+// The dark rectangles of a symbol drawn with its top left at (x, y), as a picture of one pixel a module.
+ModulePicture ModulePictureOf(const std::vector<DarkRect>& marks, double x, double y, double module);
+
+// Dark marks put on a page the two ways code files carry symbols: as vector paths, or as pictures.
+struct MarkedPage {
+    PageSize Size {595, 842};
+    std::vector<DarkRect> Marks;
+    std::vector<ModulePicture> Pictures;
+};
+
+void WriteMarkedPdf(const std::string& path, const std::vector<MarkedPage>& pages);
+
 struct HandPage {
     // The media box as written: x, y, x + width, y + height.
     double X = 0;

@@ -33,4 +33,13 @@ struct PageImage {
     bool operator==(const PageImage&) const = default;
 };
 
+// A page drawn once on white paper, for readers of the symbols on it.
+struct GreyImage {
+    // Width × Height grey values, rows without padding.
+    std::vector<std::uint8_t> Pixels;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    PageInfo Page;
+};
+
 }

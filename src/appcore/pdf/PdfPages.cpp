@@ -2,6 +2,7 @@
 
 #include "core/services/TamselError.h"
 #include "platform/system/KnownFolders.h"
+#include "platform/pdf/PdfGreyPageChild.h"
 #include "platform/pdf/PdfPageProcess.h"
 #include "rendering/pdf/CancelledError.h"
 
@@ -134,14 +135,12 @@ void CheckPdfFile(const Paths::Selection& file)
     }
 }
 
-PdfPageReply RunPdfPage(const Paths::Selection& file, std::int32_t page, std::int32_t longest, std::stop_token stop)
+// The page program's refusals as the user's text; a stop as CancelledError.
+template <typename Run>
+PdfPageReply CheckedPdfReply(Run&& run)
 {
-    const PdfGateHold hold(stop);
-    CheckPdfFile(file);
-    const PdfPages::Settings settings = CurrentPdfSettings();
     try {
-        PdfPageReply reply = Orvane::Platform::RunPdfPageProgram(
-            {settings.Program, file.Path(), page, longest, settings.TimeLimit, stop});
+        PdfPageReply reply = run();
         Orvane::Platform::CheckPdfPageFacts(reply.Facts);
         return reply;
     } catch (const PdfPageError& refused) {
@@ -149,6 +148,23 @@ PdfPageReply RunPdfPage(const Paths::Selection& file, std::int32_t page, std::in
             throw CancelledError();
         }
         throw InvalidDataError(PdfRefusalText(refused.Refusal()));
+    }
+}
+
+PdfPageReply RunPdfPage(const Paths::Selection& file, std::int32_t page, std::int32_t longest, std::stop_token stop)
+{
+    const PdfGateHold hold(stop);
+    CheckPdfFile(file);
+    const PdfPages::Settings settings = CurrentPdfSettings();
+    return CheckedPdfReply([&] {
+        return Orvane::Platform::RunPdfPageProgram({settings.Program, file.Path(), page, longest, settings.TimeLimit, stop});
+    });
+}
+
+void CheckLongestSide(std::int32_t longest)
+{
+    if (longest < 1 || longest > Orvane::Platform::PdfMaximumLongestSide) {
+        throw std::out_of_range("longest");
     }
 }
 
@@ -173,22 +189,20 @@ MacPdfPages::PageInfo PdfPages::Inspect(const Paths::Selection& file, std::int32
 MacPdfPages::PageImage PdfPages::Render(
     const Paths::Selection& file, std::int32_t page, std::int32_t longest, std::stop_token stop)
 {
-    if (longest < 1 || longest > Orvane::Platform::PdfMaximumLongestSide) {
-        throw std::out_of_range("longest");
-    }
+    CheckLongestSide(longest);
     PdfPageReply reply = RunPdfPage(file, page, longest, std::move(stop));
-    if (static_cast<std::int64_t>(reply.Png.size()) > Orvane::Platform::PdfMaximumPngBytes) {
+    if (static_cast<std::int64_t>(reply.Picture.size()) > Orvane::Platform::PdfMaximumPngBytes) {
         throw InvalidDataError(PdfPagesTooLargeText);
     }
     // The child is ours, but what comes through the pipe is checked like any file.
     const auto [width, height] = Orvane::Platform::PdfPictureSize(reply.Facts, longest);
-    if (reply.Png.size() < 24 || std::memcmp(reply.Png.data() + 12, "IHDR", 4) != 0
-        || PdfPngHeaderNumber(reply.Png, 16) != static_cast<std::uint32_t>(width)
-        || PdfPngHeaderNumber(reply.Png, 20) != static_cast<std::uint32_t>(height)) {
+    if (reply.Picture.size() < 24 || std::memcmp(reply.Picture.data() + 12, "IHDR", 4) != 0
+        || PdfPngHeaderNumber(reply.Picture, 16) != static_cast<std::uint32_t>(width)
+        || PdfPngHeaderNumber(reply.Picture, 20) != static_cast<std::uint32_t>(height)) {
         throw InvalidDataError(PdfPagesBadImageText);
     }
     file.Revalidate(false);
-    return {std::make_shared<const std::vector<unsigned char>>(std::move(reply.Png)), width, height,
+    return {std::make_shared<const std::vector<unsigned char>>(std::move(reply.Picture)), width, height,
         PdfPageInfo(reply.Facts)};
 }
 
@@ -196,6 +210,30 @@ PdfPages::Settings PdfPages::Use(Settings settings)
 {
     const std::lock_guard lock(PdfSettingsMutex());
     return std::exchange(PdfSettingsInForce(), std::move(settings));
+}
+
+PdfPages::GreyPages::GreyPages(const Paths::Selection& file, std::int32_t longest) : file_(file), longest_(longest)
+{
+    CheckLongestSide(longest);
+}
+
+PdfPages::GreyPages::~GreyPages() = default;
+
+MacPdfPages::GreyImage PdfPages::GreyPages::Render(std::int32_t page, std::stop_token stop)
+{
+    const PdfGateHold hold(stop);
+    CheckPdfFile(file_);
+    const PdfPages::Settings settings = CurrentPdfSettings();
+    if (!child_) {
+        child_ = std::make_unique<Orvane::Platform::PdfGreyPageChild>(settings.Program, file_.Path(), longest_);
+    }
+    PdfPageReply reply = CheckedPdfReply([&] { return child_->Draw(page, settings.TimeLimit, stop); });
+    const auto [width, height] = Orvane::Platform::PdfPictureSize(reply.Facts, longest_);
+    if (reply.Picture.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        throw InvalidDataError(PdfPagesBadImageText);
+    }
+    file_.Revalidate(false);
+    return {std::move(reply.Picture), width, height, PdfPageInfo(reply.Facts)};
 }
 
 }

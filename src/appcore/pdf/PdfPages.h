@@ -7,8 +7,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
+
+namespace Orvane::Platform {
+class PdfGreyPageChild;
+}
 
 namespace Tamsel {
 
@@ -31,6 +36,25 @@ public:
 
     // Answers the settings in force before.
     static Settings Use(Settings settings);
+
+    // The pages of one code file drawn grey by one page program kept for the whole file; the one
+    // operation at a time is still taken page by page. Every other caller keeps Render's PNG.
+    class GreyPages {
+    public:
+        // std::out_of_range naming "longest" unless 1 <= longest <= 2048; the child starts at the first page.
+        GreyPages(const Paths::Selection& file, std::int32_t longest);
+        ~GreyPages();
+        GreyPages(const GreyPages&) = delete;
+        GreyPages& operator=(const GreyPages&) = delete;
+
+        // Fails as Render does.
+        MacPdfPages::GreyImage Render(std::int32_t page, std::stop_token stop);
+
+    private:
+        Paths::Selection file_;
+        std::int32_t longest_;
+        std::unique_ptr<Orvane::Platform::PdfGreyPageChild> child_;
+    };
 };
 
 }

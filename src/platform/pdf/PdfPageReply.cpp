@@ -50,8 +50,14 @@ std::optional<Number> ReadPdfReplyField(std::string_view& rest)
 
 std::string WritePdfPageReply(const PdfPageReply& reply)
 {
+    std::string text = WritePdfPageReplyLine(reply.Facts, reply.Picture.size());
+    text.append(reply.Picture.begin(), reply.Picture.end());
+    return text;
+}
+
+std::string WritePdfPageReplyLine(const PdfPageFacts& facts, std::size_t pictureBytes)
+{
     std::string text = "facts";
-    const PdfPageFacts& facts = reply.Facts;
     AppendPdfReplyField(text, facts.Count);
     AppendPdfReplyField(text, facts.Page);
     AppendPdfReplyField(text, facts.X);
@@ -59,9 +65,8 @@ std::string WritePdfPageReply(const PdfPageReply& reply)
     AppendPdfReplyField(text, facts.Width);
     AppendPdfReplyField(text, facts.Height);
     AppendPdfReplyField(text, facts.Rotation);
-    AppendPdfReplyField(text, reply.Png.size());
+    AppendPdfReplyField(text, pictureBytes);
     text += '\n';
-    text.append(reply.Png.begin(), reply.Png.end());
     return text;
 }
 
@@ -81,8 +86,19 @@ PdfPageReply ReadPdfPageReply(std::string_view bytes)
     if (lineEnd == std::string_view::npos) {
         throw PdfPageError(PdfRefusal::Failed);
     }
-    std::string_view line = bytes.substr(0, lineEnd);
+    const PdfPageReplyHead head = ReadPdfPageReplyLine(bytes.substr(0, lineEnd));
     const std::string_view body = bytes.substr(lineEnd + 1);
+    if (head.PictureBytes != body.size()) {
+        throw PdfPageError(PdfRefusal::Failed);
+    }
+    PdfPageReply reply;
+    reply.Facts = head.Facts;
+    reply.Picture.assign(body.begin(), body.end());
+    return reply;
+}
+
+PdfPageReplyHead ReadPdfPageReplyLine(std::string_view line)
+{
     constexpr std::string_view Refused = "refused ";
     if (line.starts_with(Refused)) {
         line.remove_prefix(Refused.size());
@@ -106,14 +122,10 @@ PdfPageReply ReadPdfPageReply(std::string_view bytes)
     const auto height = ReadPdfReplyField<double>(line);
     const auto rotation = ReadPdfReplyField<std::int32_t>(line);
     const auto length = ReadPdfReplyField<std::size_t>(line);
-    if (!count || !page || !x || !y || !width || !height || !rotation || !length || !line.empty()
-        || *length != body.size()) {
+    if (!count || !page || !x || !y || !width || !height || !rotation || !length || !line.empty()) {
         throw PdfPageError(PdfRefusal::Failed);
     }
-    PdfPageReply reply;
-    reply.Facts = PdfPageFacts {*count, *page, *x, *y, *width, *height, *rotation};
-    reply.Png.assign(body.begin(), body.end());
-    return reply;
+    return {PdfPageFacts {*count, *page, *x, *y, *width, *height, *rotation}, *length};
 }
 
 }

@@ -4,6 +4,7 @@
 #include "platform/files/FileDescriptor.h"
 #include "platform/IoError.h"
 #include "platform/processes/ProgramEnvironment.h"
+#include "platform/processes/SpawnPlumbing.h"
 
 #include <algorithm>
 #include <array>
@@ -36,54 +37,6 @@ bool IsExecutableFile(const std::string& path)
     struct stat entry {};
     return ::stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
-
-// The read end stays with us, the write end goes to the child; both close on exec so that no
-// other child inherits them.
-struct Pipe {
-    FileDescriptor read;
-    FileDescriptor write;
-};
-
-Pipe MakePipe()
-{
-    std::array<int, 2> ends {};
-    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
-        throw IoError::FromErrno(errno, "pipe", "");
-    }
-    return Pipe {FileDescriptor(ends[0], "pipe"), FileDescriptor(ends[1], "pipe")};
-}
-
-// posix_spawn's file actions, destroyed exactly once.
-class FileActions {
-public:
-    FileActions()
-    {
-        if (const int status = ::posix_spawn_file_actions_init(&actions_); status != 0) {
-            throw IoError::FromErrno(status, "posix_spawn_file_actions_init", "");
-        }
-    }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-
-    void Open(int target, const char* path, int flags)
-    {
-        Check(::posix_spawn_file_actions_addopen(&actions_, target, path, flags, 0));
-    }
-    void Duplicate(int source, int target) { Check(::posix_spawn_file_actions_adddup2(&actions_, source, target)); }
-
-    const posix_spawn_file_actions_t* Get() const noexcept { return &actions_; }
-
-private:
-    static void Check(int status)
-    {
-        if (status != 0) {
-            throw IoError::FromErrno(status, "posix_spawn_file_actions", "");
-        }
-    }
-
-    posix_spawn_file_actions_t actions_ {};
-};
 
 // Reads whatever the open pipes hold until both are at their end, the child has been reaped and
 // its pipes drained, or the deadline passes. Answers why it stopped early when the caller stopped

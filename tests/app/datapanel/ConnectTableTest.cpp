@@ -17,7 +17,13 @@ protected:
     static QString BannerText(TamselShell& shell, const std::string& id)
     {
         auto* banner = dynamic_cast<Tamsel::DesignKit::Banner*>(DialogElement(shell, id));
-        return banner == nullptr || !banner->isVisible() ? QString() : banner->TextPart().Text();
+        if (banner == nullptr || !banner->isVisible()) {
+            return QString();
+        }
+        // Shown means on screen: not cut off by the part below the table that holds it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner->visibleRegion().boundingRect().size(), banner->size()) << id;
+        return banner->TextPart().Text();
     }
     static void WaitForDialog(TamselShell& shell) { ASSERT_NE(WaitForWindow(shell, "data-connect"), nullptr); }
     static void Confirm(TamselShell& shell)
