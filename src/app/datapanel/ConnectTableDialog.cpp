@@ -355,8 +355,6 @@ private:
                 auto* made = new DesignKit::Banner(context_, error, QString::fromStdString(text));
                 made->setObjectName(QString::fromStdString(id));
                 stack->addWidget(made);
-                // Shown by the banner itself before it had a parent, which the new parent undoes.
-                made->show();
             };
             if (state_->Chosen.empty()) {
                 banner("data-connect.none", false, "Выберите хотя бы один столбец.");

@@ -107,7 +107,8 @@ public:
     };
 
     // An error or warning strip: icon, wrapping text and an optional trailing control (a button).
-    // Shown exactly when made with a text; rebuilt, never updated, when its text changes.
+    // Hidden when made without a text, else shown with its parent; rebuilt, never updated, when its
+    // text changes.
     class Banner : public TokenBox {
     public:
         Banner(UiContext& context, bool error, const QString& text, QWidget* trailing = nullptr);

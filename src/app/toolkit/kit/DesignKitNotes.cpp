@@ -23,7 +23,10 @@ DesignKit::Banner::Banner(UiContext& context, bool error, const QString& text, Q
         grid->Add(trailing, {0, 2}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
     }
     SetChild(content);
-    setVisible(!text.isEmpty());
+    // Only ever hidden here: showing a widget that has no parent yet would make it a window of its own.
+    if (text.isEmpty()) {
+        setVisible(false);
+    }
 }
 
 DesignKit::FieldNote::FieldNote(UiContext& context)
