@@ -1,0 +1,121 @@
+// The numbering of one output run: each copy's counter numbers and marking codes, reserved in the
+// two stores before anything leaves the program and settled or given back afterwards.
+#pragma once
+
+#include "appcore/fileexport/ExportNumbering.h"
+#include "appcore/numbering/CounterLedger.h"
+#include "core/json/Json.h"
+#include "core/document/DocumentFields.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tamsel {
+
+class HonestCodeStore;
+
+// Belongs to one run on one thread; used once.
+class FieldNumbering final : public ExportNumbering {
+public:
+    using Values = Orvane::Core::DocumentFields::CounterValues;
+    using DocumentPtr = Orvane::Core::DocumentFields::DocumentPtr;
+    // Variable id -> how many of its copies were used.
+    using UsedCounts = std::function<std::int64_t(const std::string& variableId)>;
+
+    static constexpr std::string_view DataChangedMessage = "Данные изменились. Повторите действие";
+    static constexpr std::int64_t LargestCopyNumber = 999'999'999'999;
+
+    FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes);
+
+    const std::string& JobId() const noexcept { return jobId_; }
+
+    // Whether the document has counter or marking-code variables.
+    static bool Needed(const Orvane::Core::Json& document);
+    // "Нужно " + needed + " кодов, есть " + available.
+    static std::string ShortageText(std::int64_t needed, std::int64_t available);
+
+    // The values of the next copy: counter id -> its number, marking-code variable id -> the
+    // position of its code in that variable's list. A counter beyond LargestCopyNumber fails.
+    Values Take(const Orvane::Core::Json& document);
+    // The copy with its counters and codes fixed in; the document itself is not changed.
+    DocumentPtr Apply(const DocumentPtr& document, const Values& values) const;
+    // The shortage text, else one line per counter with the range it took.
+    std::string Summary() const;
+    // The product name of the first short GTIN, else that GTIN; "" when nothing is short.
+    std::string ShortageProduct() const;
+
+    // Reserves every code of the run for the job, then moves the counters past the run's copies.
+    // Fails with Summary while codes are short; reserves nothing when a step fails.
+    void Reserve();
+    // Every reserved code of the run becomes printed.
+    void Printed() const;
+    // Gives back what was not used: the counters fall back to the first unused copy, the codes
+    // beyond each variable's used count go free. False when another run moved a counter meanwhile.
+    bool Release(const UsedCounts& used = {}) const;
+    // The run's codes in the order they were taken.
+    std::vector<std::string> AllCodes() const;
+
+    // ExportNumbering
+    void ValidateMarkPlacement(const Orvane::Core::Json& document) const override;
+    DocumentPtr Number(const DocumentPtr& document) override;
+    void RememberSelectedLayout(const Orvane::Core::Json& barcodeDocument,
+        const Orvane::Core::Json& templateDocument, const Orvane::Core::Json& barcode) override;
+    bool Any() const override;
+    bool ExportsMarks() const override;
+    void ReserveExport(const std::string& target, const std::string& temporary, std::span<const unsigned char> bytes,
+        const std::optional<std::string>& outputKind) override;
+    void CancelFileExport() override;
+    bool FinishExport() override;
+    void WithExportLock(const std::function<void()>& action) override;
+
+private:
+    struct CounterRun {
+        Orvane::Core::Json Variable;
+        std::int64_t Base = 0;
+        std::int64_t Copies = 0;
+    };
+    struct CodesTaken {
+        Orvane::Core::Json Variable;
+        std::vector<std::string> Codes;
+    };
+    struct Cursor {
+        std::shared_ptr<const std::vector<std::string>> Candidates;
+        std::size_t Next = 0;
+    };
+    struct Shortage {
+        std::string VariableId;
+        std::string Gtin;
+        std::int64_t Position = 0;
+    };
+
+    void TakeCounters(const Orvane::Core::Json& document, Values& values);
+    void TakeCodes(const Orvane::Core::Json& document, Values& values);
+    std::optional<std::string> NextFreeCode(const Orvane::Core::Json& document, const std::string& gtin, bool remark);
+    std::vector<CounterLedger::Move> CounterMoves() const;
+    void ReserveCodes() const;
+    void ThrowIfRefused(bool exchanged) const;
+
+    const CounterLedger& counters_;
+    const HonestCodeStore& codes_;
+    std::string jobId_;
+    std::map<std::string, CounterRun, std::less<>> counterRuns_;
+    std::vector<std::string> counterOrder_;
+    std::map<std::string, CodesTaken, std::less<>> codesTaken_;
+    std::vector<std::string> codeOrder_;
+    std::map<std::string, Cursor, std::less<>> cursors_;
+    std::map<std::string, std::int64_t, std::less<>> needed_;
+    std::map<std::string, std::int64_t, std::less<>> missing_;
+    std::vector<Shortage> shortages_;
+    std::set<std::string, std::less<>> usedKeys_;
+    std::optional<std::string> organisation_;
+    std::int64_t copies_ = 0;
+};
+
+}

@@ -1,0 +1,303 @@
+// The numbering of a run over a counter ledger held in memory and a marking-code store on disk.
+#include "CodeStoreTestSupport.h"
+
+#include "appcore/numbering/FieldNumbering.h"
+#include "appcore/numbering/MarkPlacement.h"
+#include "core/json/Json.h"
+#include "core/services/TamselError.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Orvane::Core::DocumentFields;
+using Orvane::Core::Json;
+using Tamsel::CounterLedger;
+using Tamsel::FieldNumbering;
+using Tamsel::InvalidDataError;
+
+constexpr const char* CounterId = "11111111-1111-4111-8111-111111111111";
+constexpr const char* MarkId = "22222222-2222-4222-8222-222222222222";
+constexpr const char* SecondMarkId = "33333333-3333-4333-8333-333333333333";
+
+// Next numbers by counter id, moved only when every expected number still holds.
+class LedgerInMemory final : public CounterLedger {
+public:
+    std::optional<std::int64_t> Read(std::string_view id) const override
+    {
+        const auto found = next.find(std::string(id));
+        return found == next.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool Exchange(std::span<const Move> moves, bool, const std::optional<std::string>& job,
+        const std::optional<Output>& output) const override
+    {
+        for (const Move& move : moves) {
+            if (Read(move.Id).value_or(1) != move.Expected) {
+                return false;
+            }
+        }
+        for (const Move& move : moves) {
+            next[move.Id] = move.Next;
+        }
+        lastJob = job;
+        lastOutput = output;
+        return true;
+    }
+    void WithOutputLock(std::string_view, const std::function<void()>& action) const override { action(); }
+    void SettleExport(std::string_view, bool) const override { ++settled; }
+    void RecoverOwnOutput(std::string_view) const override { ++recovered; }
+
+    mutable std::map<std::string, std::int64_t> next;
+    mutable std::optional<std::string> lastJob;
+    mutable std::optional<Output> lastOutput;
+    mutable int settled = 0;
+    mutable int recovered = 0;
+};
+
+Json Counter(std::int64_t start = 1)
+{
+    return {{"kind", "counter"}, {"id", CounterId}, {"name", "Номер"}, {"start", start}, {"step", 1}, {"digits", 4}};
+}
+
+Json Mark(const char* id, const char* name, bool requiredMatrix = false)
+{
+    Json variable {{"kind", "honestSign"}, {"id", id}, {"name", name}, {"gtin", CodeStoreTests::StoreGtin}};
+    if (requiredMatrix) {
+        variable["requiredMatrix"] = true;
+    }
+    return variable;
+}
+
+Json Element(const char* kind, const std::string& value, bool hidden = false)
+{
+    Json element {{"kind", kind}, {"id", "e-" + value}, {"hidden", hidden}};
+    element[std::string(kind) == "text" ? "text" : "barcodeValue"] = value;
+    return element;
+}
+
+Json Label(Json variables, Json elements)
+{
+    return {{"id", "label-1"}, {"title", "Этикетка"}, {"variables", std::move(variables)}, {"elements", std::move(elements)}};
+}
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const InvalidDataError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+struct NumberingFixture : ::testing::Test {
+    CodeStoreTests::StoreFixture codes;
+    LedgerInMemory ledger;
+
+    void Free(int count)
+    {
+        std::vector<std::string> lines;
+        for (int n = 1; n <= count; ++n) {
+            lines.push_back(CodeStoreTests::StoreCodeText(n));
+        }
+        codes.store.Import("codes.txt", lines, {});
+    }
+    std::size_t InState(std::string_view state, int count) const
+    {
+        const auto content = codes.store.ReadQuery();
+        std::size_t inState = 0;
+        for (int n = 1; n <= count; ++n) {
+            inState += content->Products.at(0).Codes.Find(CodeStoreTests::StoreKeyOf(n))->State == state ? 1 : 0;
+        }
+        return inState;
+    }
+    std::string LastJournalLine() const { return codes.store.ReadQuery()->Journal.back().Text; }
+};
+
+TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
+{
+    const Json label = Label(Json::array({Counter()}), Json::array({Element("text", "{Номер}")}));
+    FieldNumbering numbering(ledger, codes.store);
+    for (int copy = 1; copy <= 10; ++copy) {
+        const auto document = numbering.Number(std::make_shared<const Json>(label));
+        EXPECT_EQ(document->at("elements")[0]["text"], (copy < 10 ? "000" : "00") + std::to_string(copy));
+    }
+    EXPECT_EQ(numbering.Summary(), "Счётчик «Номер»: 0001\u20130010 (10 этикеток)");
+    EXPECT_TRUE(numbering.Any());
+    EXPECT_FALSE(numbering.ExportsMarks());
+
+    numbering.Reserve();
+    EXPECT_EQ(ledger.next.at(CounterId), 11);
+
+    FieldNumbering single(ledger, codes.store);
+    single.Take(label);
+    EXPECT_EQ(single.Summary(), "Счётчик «Номер»: 0011 (1 этикетка)");
+}
+
+TEST_F(NumberingFixture, TheLargestNumberIsPrintedOnceAndTheNumberAfterItStillFits)
+{
+    ledger.next[CounterId] = FieldNumbering::LargestCopyNumber;
+    const Json label = Label(Json::array({Counter()}), Json::array());
+    FieldNumbering numbering(ledger, codes.store);
+    EXPECT_EQ(numbering.Take(label).at(CounterId), FieldNumbering::LargestCopyNumber);
+    EXPECT_EQ(MessageOf([&] { numbering.Take(label); }), "Счётчик «Номер» превысит наибольший номер");
+    numbering.Reserve();
+    EXPECT_EQ(ledger.next.at(CounterId), FieldNumbering::LargestCopyNumber + 1);
+    // The number after the last copy has a ceiling of its own, one step beyond.
+    EXPECT_THAT(MessageOf([&] { DocumentFields::After(Counter(), FieldNumbering::LargestCopyNumber, 2); }),
+        ::testing::StartsWith("Счётчик «Номер» превысит 999"));
+}
+
+TEST_F(NumberingFixture, PlacementRefusesCodesNoScannerCouldRead)
+{
+    struct Row {
+        const char* name;
+        Json elements;
+        bool required;
+        bool refused;
+    } const rows[] = {
+        {"text element", Json::array({Element("text", "{КМ}")}), false, true},
+        {"hidden matrix", Json::array({Element("gs1DataMatrix", "{КМ}", true)}), false, true},
+        {"nowhere, required", Json::array(), true, true},
+        {"nowhere", Json::array(), false, false},
+        {"visible matrix", Json::array({Element("gs1DataMatrix", "{КМ}")}), false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Json label = Label(Json::array({Mark(MarkId, "КМ", row.required)}), row.elements);
+        EXPECT_EQ(MessageOf([&] { Tamsel::MarkPlacement::Validate(label); }),
+            row.refused ? Tamsel::MarkPlacement::NoVisibleMatrix : "");
+    }
+    Free(1);
+    FieldNumbering numbering(ledger, codes.store);
+    numbering.Take(Label(Json::array({Mark(MarkId, "КМ")}), Json::array()));
+    EXPECT_FALSE(numbering.ExportsMarks()) << "a variable used nowhere takes no code";
+}
+
+TEST_F(NumberingFixture, MatrixKindFollowsTheCode)
+{
+    EXPECT_EQ(Tamsel::MarkPlacement::KindFor(std::string(29, 'A')), "dataMatrix");
+    EXPECT_EQ(Tamsel::MarkPlacement::KindFor(std::string(28, 'A') + "\x1d"), "gs1DataMatrix");
+    EXPECT_EQ(Tamsel::MarkPlacement::KindFor(std::string(31, 'A')), "gs1DataMatrix");
+
+    Free(1);
+    struct Row {
+        const char* name;
+        Json matrix;
+        std::string message;
+    } const rows[] = {
+        {"pack-code kind for a unit code", Element("dataMatrix", "{КМ}"), std::string(Tamsel::MarkPlacement::WrongMatrix)},
+        {"more than the token", Element("gs1DataMatrix", "x{КМ}"), std::string(Tamsel::MarkPlacement::WrongMatrix)},
+        {"the bare token", Element("gs1DataMatrix", "{КМ}"), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FieldNumbering numbering(ledger, codes.store);
+        const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({row.matrix}));
+        EXPECT_EQ(MessageOf([&] { numbering.Take(label); }), row.message);
+    }
+}
+
+TEST_F(NumberingFixture, TwoVariablesOfOneProductTakeDifferentCodes)
+{
+    Free(4);
+    const Json label = Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
+        Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")}));
+    FieldNumbering numbering(ledger, codes.store);
+    const auto first = numbering.Number(std::make_shared<const Json>(label));
+    const auto second = numbering.Number(std::make_shared<const Json>(label));
+    EXPECT_EQ(numbering.AllCodes(),
+        (std::vector<std::string> {CodeStoreTests::StoreCodeText(1), CodeStoreTests::StoreCodeText(3),
+            CodeStoreTests::StoreCodeText(2), CodeStoreTests::StoreCodeText(4)}));
+    EXPECT_EQ(first->at("elements")[0]["barcodeValue"], CodeStoreTests::StoreCodeText(1));
+    EXPECT_EQ(first->at("elements")[1]["barcodeValue"], CodeStoreTests::StoreCodeText(2));
+    EXPECT_EQ(second->at("elements")[1]["barcodeValue"], CodeStoreTests::StoreCodeText(4));
+
+    numbering.Reserve();
+    EXPECT_EQ(InState("reserved", 4), 4u);
+    numbering.Printed();
+    EXPECT_EQ(InState("printed", 4), 4u);
+}
+
+TEST_F(NumberingFixture, ShortCodesGiveSamplesAndStopTheReservation)
+{
+    Free(2);
+    const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")}));
+    FieldNumbering numbering(ledger, codes.store);
+    for (int copy = 0; copy < 5; ++copy) {
+        numbering.Take(label);
+    }
+    const std::vector<std::string> all = numbering.AllCodes();
+    ASSERT_EQ(all.size(), 5u);
+    for (std::size_t copy = 2; copy < 5; ++copy) {
+        EXPECT_EQ(all[copy], DocumentFields::HonestSample(CodeStoreTests::StoreGtin));
+    }
+    EXPECT_EQ(numbering.Summary(), "Нужно 5 кодов, есть 2");
+    EXPECT_EQ(numbering.ShortageProduct(), codes.store.NameOf(CodeStoreTests::StoreGtin));
+    EXPECT_EQ(MessageOf([&] { numbering.Reserve(); }), "Нужно 5 кодов, есть 2");
+    EXPECT_EQ(InState("reserved", 2), 0u);
+}
+
+TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
+{
+    Free(5);
+    const Json label = Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
+        Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")}));
+    FieldNumbering numbering(ledger, codes.store);
+    for (int copy = 0; copy < 5; ++copy) {
+        numbering.Take(label);
+    }
+    numbering.Reserve();
+    EXPECT_EQ(ledger.next.at(CounterId), 6);
+    EXPECT_EQ(InState("reserved", 5), 5u);
+
+    EXPECT_TRUE(numbering.Release([](const std::string&) { return 3; }));
+    EXPECT_EQ(ledger.next.at(CounterId), 4);
+    EXPECT_EQ(InState("printed", 5), 3u);
+    EXPECT_EQ(InState("free", 5), 2u);
+    EXPECT_EQ(LastJournalLine(), "Отправлено на печать: 3. Возвращено в свободные: 2.");
+}
+
+TEST_F(NumberingFixture, ACounterMovedByAnotherRunStays)
+{
+    const Json label = Label(Json::array({Counter()}), Json::array());
+    FieldNumbering numbering(ledger, codes.store);
+    for (int copy = 0; copy < 5; ++copy) {
+        numbering.Take(label);
+    }
+    numbering.Reserve();
+
+    FieldNumbering other(ledger, codes.store);
+    other.Take(label);
+    other.Reserve();
+    EXPECT_FALSE(numbering.Release([](const std::string&) { return 3; }));
+    EXPECT_EQ(ledger.next.at(CounterId), 7);
+
+    FieldNumbering late(ledger, codes.store);
+    late.Take(label);
+    ledger.next[CounterId] = 50;
+    EXPECT_EQ(MessageOf([&] { late.Reserve(); }), FieldNumbering::CountersTakenMessage);
+}
+
+TEST_F(NumberingFixture, ACounterExportRecordsItsFile)
+{
+    const Json label = Label(Json::array({Counter()}), Json::array());
+    FieldNumbering numbering(ledger, codes.store);
+    numbering.Number(std::make_shared<const Json>(label));
+    const std::vector<unsigned char> bytes {'a', 'b', 'c'};
+    numbering.ReserveExport("/out/label.png", "/out/.label.png.tmp", bytes, std::nullopt);
+    ASSERT_TRUE(ledger.lastOutput);
+    EXPECT_EQ(ledger.lastJob, numbering.JobId());
+    EXPECT_EQ(ledger.lastOutput->Digest, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    EXPECT_EQ(ledger.next.at(CounterId), 2);
+    numbering.FinishExport();
+    numbering.CancelFileExport();
+    EXPECT_EQ(ledger.settled, 1);
+    EXPECT_EQ(ledger.recovered, 1);
+    EXPECT_THAT(numbering.JobId(), ::testing::MatchesRegex("print-[0-9a-f]{32}"));
+}
+
+}
