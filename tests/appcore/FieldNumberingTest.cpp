@@ -3,7 +3,9 @@
 
 #include "appcore/numbering/FieldNumbering.h"
 #include "appcore/numbering/MarkPlacement.h"
+#include "appcore/numbering/PictureMarks.h"
 #include "core/json/Json.h"
+#include "core/text/Base64.h"
 #include "core/services/TamselError.h"
 
 #include <gmock/gmock.h>
@@ -93,9 +95,33 @@ std::string MessageOf(const std::function<void()>& action)
     return {};
 }
 
+FieldNumbering::DocumentPtr Shared(Json document) { return std::make_shared<const Json>(std::move(document)); }
+
+// Pictures are "decoded" by their bytes' text after the PNG signature: one code per line.
+std::vector<std::string> ReadTestPicture(std::span<const unsigned char> bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    const auto start = text.find("CODES\n");
+    if (start == std::string::npos) {
+        throw InvalidDataError("Страница PDF не прочитана.");
+    }
+    std::vector<std::string> lines;
+    std::size_t at = start + 6;
+    for (auto end = text.find('\n', at); end != std::string::npos; end = text.find('\n', at)) {
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
 struct NumberingFixture : ::testing::Test {
     CodeStoreTests::StoreFixture codes;
     LedgerInMemory ledger;
+    Tamsel::PictureMarks pictures {[this](std::span<const unsigned char> bytes) {
+        ++pictureReads;
+        return ReadTestPicture(bytes);
+    }};
+    int pictureReads = 0;
 
     void Free(int count)
     {
@@ -120,7 +146,7 @@ struct NumberingFixture : ::testing::Test {
 TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
 {
     const Json label = Label(Json::array({Counter()}), Json::array({Element("text", "{Номер}")}));
-    FieldNumbering numbering(ledger, codes.store);
+    FieldNumbering numbering(ledger, codes.store, pictures);
     for (int copy = 1; copy <= 10; ++copy) {
         const auto document = numbering.Number(std::make_shared<const Json>(label));
         EXPECT_EQ(document->at("elements")[0]["text"], (copy < 10 ? "000" : "00") + std::to_string(copy));
@@ -132,8 +158,8 @@ TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
     numbering.Reserve();
     EXPECT_EQ(ledger.next.at(CounterId), 11);
 
-    FieldNumbering single(ledger, codes.store);
-    single.Take(label);
+    FieldNumbering single(ledger, codes.store, pictures);
+    single.Take(Shared(label));
     EXPECT_EQ(single.Summary(), "Счётчик «Номер»: 0011 (1 этикетка)");
 }
 
@@ -141,9 +167,9 @@ TEST_F(NumberingFixture, TheLargestNumberIsPrintedOnceAndTheNumberAfterItStillFi
 {
     ledger.next[CounterId] = FieldNumbering::LargestCopyNumber;
     const Json label = Label(Json::array({Counter()}), Json::array());
-    FieldNumbering numbering(ledger, codes.store);
-    EXPECT_EQ(numbering.Take(label).at(CounterId), FieldNumbering::LargestCopyNumber);
-    EXPECT_EQ(MessageOf([&] { numbering.Take(label); }), "Счётчик «Номер» превысит наибольший номер");
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    EXPECT_EQ(numbering.Take(Shared(label)).at(CounterId), FieldNumbering::LargestCopyNumber);
+    EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), "Счётчик «Номер» превысит наибольший номер");
     numbering.Reserve();
     EXPECT_EQ(ledger.next.at(CounterId), FieldNumbering::LargestCopyNumber + 1);
     // The number after the last copy has a ceiling of its own, one step beyond.
@@ -172,8 +198,8 @@ TEST_F(NumberingFixture, PlacementRefusesCodesNoScannerCouldRead)
             row.refused ? Tamsel::MarkPlacement::NoVisibleMatrix : "");
     }
     Free(1);
-    FieldNumbering numbering(ledger, codes.store);
-    numbering.Take(Label(Json::array({Mark(MarkId, "КМ")}), Json::array()));
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    numbering.Take(Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array())));
     EXPECT_FALSE(numbering.ExportsMarks()) << "a variable used nowhere takes no code";
 }
 
@@ -195,9 +221,9 @@ TEST_F(NumberingFixture, MatrixKindFollowsTheCode)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FieldNumbering numbering(ledger, codes.store);
+        FieldNumbering numbering(ledger, codes.store, pictures);
         const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({row.matrix}));
-        EXPECT_EQ(MessageOf([&] { numbering.Take(label); }), row.message);
+        EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), row.message);
     }
 }
 
@@ -206,7 +232,7 @@ TEST_F(NumberingFixture, TwoVariablesOfOneProductTakeDifferentCodes)
     Free(4);
     const Json label = Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
         Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")}));
-    FieldNumbering numbering(ledger, codes.store);
+    FieldNumbering numbering(ledger, codes.store, pictures);
     const auto first = numbering.Number(std::make_shared<const Json>(label));
     const auto second = numbering.Number(std::make_shared<const Json>(label));
     EXPECT_EQ(numbering.AllCodes(),
@@ -226,9 +252,9 @@ TEST_F(NumberingFixture, ShortCodesGiveSamplesAndStopTheReservation)
 {
     Free(2);
     const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")}));
-    FieldNumbering numbering(ledger, codes.store);
+    FieldNumbering numbering(ledger, codes.store, pictures);
     for (int copy = 0; copy < 5; ++copy) {
-        numbering.Take(label);
+        numbering.Take(Shared(label));
     }
     const std::vector<std::string> all = numbering.AllCodes();
     ASSERT_EQ(all.size(), 5u);
@@ -246,9 +272,9 @@ TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
     Free(5);
     const Json label = Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
         Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")}));
-    FieldNumbering numbering(ledger, codes.store);
+    FieldNumbering numbering(ledger, codes.store, pictures);
     for (int copy = 0; copy < 5; ++copy) {
-        numbering.Take(label);
+        numbering.Take(Shared(label));
     }
     numbering.Reserve();
     EXPECT_EQ(ledger.next.at(CounterId), 6);
@@ -264,20 +290,20 @@ TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
 TEST_F(NumberingFixture, ACounterMovedByAnotherRunStays)
 {
     const Json label = Label(Json::array({Counter()}), Json::array());
-    FieldNumbering numbering(ledger, codes.store);
+    FieldNumbering numbering(ledger, codes.store, pictures);
     for (int copy = 0; copy < 5; ++copy) {
-        numbering.Take(label);
+        numbering.Take(Shared(label));
     }
     numbering.Reserve();
 
-    FieldNumbering other(ledger, codes.store);
-    other.Take(label);
+    FieldNumbering other(ledger, codes.store, pictures);
+    other.Take(Shared(label));
     other.Reserve();
     EXPECT_FALSE(numbering.Release([](const std::string&) { return 3; }));
     EXPECT_EQ(ledger.next.at(CounterId), 7);
 
-    FieldNumbering late(ledger, codes.store);
-    late.Take(label);
+    FieldNumbering late(ledger, codes.store, pictures);
+    late.Take(Shared(label));
     ledger.next[CounterId] = 50;
     EXPECT_EQ(MessageOf([&] { late.Reserve(); }), FieldNumbering::CountersTakenMessage);
 }
@@ -285,7 +311,7 @@ TEST_F(NumberingFixture, ACounterMovedByAnotherRunStays)
 TEST_F(NumberingFixture, ACounterExportRecordsItsFile)
 {
     const Json label = Label(Json::array({Counter()}), Json::array());
-    FieldNumbering numbering(ledger, codes.store);
+    FieldNumbering numbering(ledger, codes.store, pictures);
     numbering.Number(std::make_shared<const Json>(label));
     const std::vector<unsigned char> bytes {'a', 'b', 'c'};
     numbering.ReserveExport("/out/label.png", "/out/.label.png.tmp", bytes, std::nullopt);
@@ -298,6 +324,153 @@ TEST_F(NumberingFixture, ACounterExportRecordsItsFile)
     EXPECT_EQ(ledger.settled, 1);
     EXPECT_EQ(ledger.recovered, 1);
     EXPECT_THAT(numbering.JobId(), ::testing::MatchesRegex("print-[0-9a-f]{32}"));
+}
+
+}
+
+namespace {
+
+using Tamsel::LiteralTemplate;
+
+// A marking code the real rules accept: a serial of six characters and a check part.
+std::string LiteralCode(int n)
+{
+    return std::string("01") + CodeStoreTests::StoreGtin + "21A1b2C" + std::to_string(n) + "\x1d" + "93Ab1c";
+}
+
+std::string LiteralKey(int n) { return std::string(CodeStoreTests::StoreGtin) + "/A1b2C" + std::to_string(n); }
+
+// A 1×1 grey PNG whose bytes after the picture carry the test reader's code lines.
+std::string PictureWith(const std::vector<std::string>& codes)
+{
+    std::vector<unsigned char> bytes = Orvane::Core::Base64::Decode(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==");
+    std::string trailer = "CODES\n";
+    for (const std::string& code : codes) {
+        trailer += code + "\n";
+    }
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return Orvane::Core::Base64::Encode(bytes);
+}
+
+Json Picture(const std::string& base64)
+{
+    return {{"kind", "image"}, {"id", "picture-1"}, {"imageBase64", base64}, {"imageMime", "image/png"}};
+}
+
+TEST_F(NumberingFixture, CodesWrittenOnTheLabelBecomeVariablesAndAreReservedOnce)
+{
+    const std::string code = LiteralCode(7);
+    Json matrix = Element("gs1DataMatrix", code);
+    matrix["id"] = "m-1";
+    Json again = matrix;
+    again["id"] = "m-2";
+    const auto label = Shared(Label(Json::array(), Json::array({matrix, again})));
+
+    const Tamsel::LabelMarks marks(pictures);
+    const LiteralTemplate copy = LiteralTemplate::Of(label, marks);
+    ASSERT_EQ(copy.Fixed.size(), 1u) << "one variable per distinct text";
+    EXPECT_EQ(copy.Fixed.at("m-1"), code);
+    EXPECT_EQ(copy.Document->at("variables")[0]["name"], "КМ m-1");
+    EXPECT_EQ(copy.Document->at("elements")[1]["barcodeValue"], "{КМ m-1}");
+    EXPECT_EQ(label->at("elements")[0]["barcodeValue"], code) << "the source stays as it was";
+
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    EXPECT_TRUE(numbering.Needed(*label));
+    const auto printed = numbering.Number(label);
+    EXPECT_EQ(printed->at("elements")[0]["barcodeValue"], code);
+    EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {code});
+    numbering.Reserve();
+    EXPECT_EQ(codes.store.ReadQuery()->Products.at(0).Codes.Find(LiteralKey(7))->State, "reserved");
+
+    // A second copy in the run cannot print the same code again: it is short.
+    numbering.Take(label);
+    EXPECT_EQ(numbering.Summary(), "Нужно 2 кодов, есть 1");
+
+    Json wrongKind = matrix;
+    wrongKind["kind"] = "dataMatrix";
+    EXPECT_EQ(MessageOf([&] { LiteralTemplate::Of(Shared(Label(Json::array(), Json::array({wrongKind}))), marks); }),
+        LiteralTemplate::WrongMatrixKind);
+}
+
+TEST_F(NumberingFixture, AStoreCodeIsNotTakenAgainWhenTheLabelAlsoWritesIt)
+{
+    const std::vector<std::string> stored {LiteralCode(1), LiteralCode(2)};
+    codes.store.Import("codes.txt", stored, {});
+    const Json label = Label(Json::array({Mark(MarkId, "КМ")}),
+        Json::array({Element("gs1DataMatrix", "{КМ}"), Element("gs1DataMatrix", LiteralCode(1))}));
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    numbering.Take(Shared(label));
+    const std::vector<std::string> all = numbering.AllCodes();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NE(all[0], all[1]);
+}
+
+TEST_F(NumberingFixture, PictureCodesAreReadOnceAndForgottenLeastRecentlyUsedFirst)
+{
+    const std::string code = LiteralCode(3);
+    const std::string picture = PictureWith({code, "not a marking code"});
+    EXPECT_EQ(pictures.Codes(picture), std::vector<std::string> {code});
+    EXPECT_EQ(pictures.Codes(picture), std::vector<std::string> {code});
+    EXPECT_EQ(pictureReads, 1);
+
+    for (std::size_t n = 0; n < Tamsel::PictureMarks::CacheLimit; ++n) {
+        pictures.Codes(PictureWith({"no code " + std::to_string(n)}));
+    }
+    const int before = pictureReads;
+    pictures.Codes(picture);
+    EXPECT_EQ(pictureReads, before + 1) << "the first picture was forgotten";
+
+    struct Row {
+        const char* name;
+        std::string base64;
+    } const rows[] = {
+        {"no Base64", "%%%"},
+        {"not a picture", Orvane::Core::Base64::Encode(std::vector<unsigned char>(64, 'x'))},
+        {"reader fails", Orvane::Core::Base64::Encode(Orvane::Core::Base64::Decode(
+             "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg=="))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(pictures.Codes(row.base64).empty());
+    }
+}
+
+TEST_F(NumberingFixture, ACodeInAPictureIsReservedUnderAnIdOfItsPicture)
+{
+    const std::string code = LiteralCode(4);
+    const auto label = Shared(Label(Json::array(), Json::array({Picture(PictureWith({code}))})));
+    const LiteralTemplate copy = LiteralTemplate::Of(label, Tamsel::LabelMarks(pictures));
+    const std::string id = LiteralTemplate::PictureCodeId("picture-1", LiteralKey(4));
+    EXPECT_THAT(id, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+    EXPECT_EQ(copy.Fixed.at(id), code);
+
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    numbering.Number(label);
+    EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {code});
+    EXPECT_EQ(numbering.ImageMarks(PictureWith({code})), std::vector<std::string> {code});
+}
+
+TEST_F(NumberingFixture, ALabelNeedsNumberingForCountersCodesAndMatricesOfVariables)
+{
+    const Json text {{"kind", "text"}, {"id", "33333333-3333-4333-8333-3333333333aa"}, {"name", "Партия"}, {"value", "A1"}};
+    struct Row {
+        const char* name;
+        Json label;
+        bool needed;
+    } const rows[] = {
+        {"plain", Label(Json::array({text}), Json::array({Element("text", "{Партия}")})), false},
+        {"counter", Label(Json::array({Counter()}), Json::array()), true},
+        {"matrix of a variable", Label(Json::array({text}), Json::array({Element("gs1DataMatrix", "{Партия}")})), true},
+        {"hidden matrix of a variable", Label(Json::array({text}), Json::array({Element("gs1DataMatrix", "{Партия}", true)})), false},
+        {"code in a matrix", Label(Json::array(), Json::array({Element("gs1DataMatrix", LiteralCode(5))})), true},
+        {"code in a picture", Label(Json::array(), Json::array({Picture(PictureWith({LiteralCode(5)}))})), true},
+    };
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(numbering.Needed(row.label), row.needed);
+    }
 }
 
 }

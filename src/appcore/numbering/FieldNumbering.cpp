@@ -4,6 +4,7 @@
 
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/numbering/MarkPlacement.h"
+#include "appcore/printing/PrintClock.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "localization/CountWords.h"
@@ -13,47 +14,46 @@ namespace Tamsel {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
-namespace {
-
-std::string NumberingText(const Json& object, const char* name)
-{
-    const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool NumberingFlag(const Json& object, const char* name)
-{
-    const auto found = object.find(name);
-    return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-}
-
-FieldNumbering::FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes)
+FieldNumbering::FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes, const PictureMarks& pictures)
     : counters_(counters)
     , codes_(codes)
+    , pictures_(pictures)
+    , marks_(pictures)
+    , printTime_(PrintClock::Now())
     , jobId_("print-" + Orvane::Core::GuidText::NewCompact())
 {
 }
 
-bool FieldNumbering::Needed(const Json& document)
-{
-    const auto variables = DocumentFields::List(document);
-    return std::any_of(variables.begin(), variables.end(), &DocumentFields::IsNumbered);
-}
+bool FieldNumbering::Needed(const Json& document) const { return marks_.Needed(document); }
+
+bool FieldNumbering::HasMarks(const Json& document) const { return marks_.HasMarks(document, printTime_); }
+
+std::vector<std::string> FieldNumbering::ImageMarks(std::string_view base64) const { return pictures_.Codes(base64); }
 
 std::string FieldNumbering::ShortageText(std::int64_t needed, std::int64_t available)
 {
     return "Нужно " + std::to_string(needed) + " кодов, есть " + std::to_string(available);
 }
 
-FieldNumbering::Values FieldNumbering::Take(const Json& document)
+FieldNumbering::Values FieldNumbering::Take(const DocumentPtr& document)
 {
     ++copies_;
     Values values;
-    TakeCounters(document, values);
-    TakeCodes(document, values);
+    TakeCounters(*document, values);
+    TakeCodes(TemplateOf(document, values), values);
     return values;
+}
+
+LiteralTemplate FieldNumbering::TemplateOf(const DocumentPtr& document, const Values& values)
+{
+    if (LabelMarks::VariableMatrix(*document)) {
+        return LiteralTemplate::Of(LabelMarks::FixPlainVariables(document, printTime_, values), marks_);
+    }
+    auto found = templates_.find(document);
+    if (found == templates_.end()) {
+        found = templates_.emplace(document, LiteralTemplate::Of(document, marks_)).first;
+    }
+    return found->second;
 }
 
 void FieldNumbering::TakeCounters(const Json& document, Values& values)
@@ -62,7 +62,7 @@ void FieldNumbering::TakeCounters(const Json& document, Values& values)
         if (!DocumentFields::IsCounter(variable)) {
             continue;
         }
-        const std::string id = NumberingText(variable, "id");
+        const std::string id = std::string(MarkPlacement::TextOf(variable, "id"));
         auto found = counterRuns_.find(id);
         if (found == counterRuns_.end()) {
             const std::int64_t base = counters_.Read(id).value_or(DocumentFields::Start(variable));
@@ -72,24 +72,26 @@ void FieldNumbering::TakeCounters(const Json& document, Values& values)
         CounterRun& run = found->second;
         const std::int64_t number = DocumentFields::After(run.Variable, run.Base, run.Copies);
         if (number > LargestCopyNumber) {
-            throw InvalidDataError("Счётчик «" + NumberingText(run.Variable, "name") + "» превысит наибольший номер");
+            throw InvalidDataError("Счётчик «" + std::string(MarkPlacement::TextOf(run.Variable, "name")) + "» превысит наибольший номер");
         }
         values[id] = number;
         ++run.Copies;
     }
 }
 
-void FieldNumbering::TakeCodes(const Json& document, Values& values)
+void FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
 {
+    const Json& document = *copy.Document;
     for (const Json& variable : DocumentFields::List(document)) {
         if (!DocumentFields::IsHonestSign(variable)) {
             continue;
         }
+        const std::string id = std::string(MarkPlacement::TextOf(variable, "id"));
+        const auto fixed = copy.Fixed.find(id);
         const MarkPlacement::Elements matrices = MarkPlacement::VisibleMatrices(document, variable);
-        if (matrices.empty()) {
+        if (matrices.empty() && fixed == copy.Fixed.end()) {
             continue;
         }
-        const std::string id = NumberingText(variable, "id");
         const std::string gtin = DocumentFields::Gtin(variable);
         ++needed_[gtin];
         if (!organisation_) {
@@ -102,21 +104,34 @@ void FieldNumbering::TakeCodes(const Json& document, Values& values)
         std::vector<std::string>& list = taken->second.Codes;
         const auto position = static_cast<std::int64_t>(list.size());
         values[id] = position;
-        const std::optional<std::string> code = NextFreeCode(document, gtin, NumberingFlag(variable, "remark"));
+        const std::optional<std::string> code = fixed != copy.Fixed.end()
+            ? LiteralCode(fixed->second)
+            : NextFreeCode(document, gtin, MarkPlacement::FlagOf(variable, "remark"));
         if (!code) {
             ++missing_[gtin];
             shortages_.push_back({id, gtin, position});
             list.push_back(DocumentFields::HonestSample(gtin));
             continue;
         }
-        MarkPlacement::CheckMatrices(matrices, *code, DocumentFields::Token(NumberingText(variable, "name")));
+        MarkPlacement::CheckMatrices(matrices, *code, DocumentFields::Token(std::string(MarkPlacement::TextOf(variable, "name"))));
         list.push_back(*code);
     }
 }
 
+std::optional<std::string> FieldNumbering::LiteralCode(const std::string& code)
+{
+    if (std::find(literals_.begin(), literals_.end(), code) == literals_.end()) {
+        literals_.push_back(code);
+    }
+    if (!codes_.CanUseLiteral(code) || !usedKeys_.insert(HonestCodeStore::StoredKey(code)).second) {
+        return std::nullopt;
+    }
+    return code;
+}
+
 std::optional<std::string> FieldNumbering::NextFreeCode(const Json& document, const std::string& gtin, bool remark)
 {
-    const std::string key = NumberingText(document, "id") + "/" + gtin + (remark ? "/remark" : "");
+    const std::string key = std::string(MarkPlacement::TextOf(document, "id")) + "/" + gtin + (remark ? "/remark" : "");
     auto found = cursors_.find(key);
     if (found == cursors_.end()) {
         found = cursors_.emplace(key, Cursor {codes_.FreeCodes(gtin, remark), 0}).first;
@@ -131,8 +146,9 @@ std::optional<std::string> FieldNumbering::NextFreeCode(const Json& document, co
     return std::nullopt;
 }
 
-FieldNumbering::DocumentPtr FieldNumbering::Apply(const DocumentPtr& document, const Values& values) const
+FieldNumbering::DocumentPtr FieldNumbering::Apply(const DocumentPtr& document, const Values& values)
 {
+    const DocumentPtr copy = TemplateOf(document, values).Document;
     DocumentFields::CounterValues numbers;
     DocumentFields::MarkingCodes marks;
     for (const auto& [id, value] : values) {
@@ -143,13 +159,13 @@ FieldNumbering::DocumentPtr FieldNumbering::Apply(const DocumentPtr& document, c
             marks.emplace(id, taken->second.Codes[static_cast<std::size_t>(value)]);
         }
     }
-    DocumentPtr filled = DocumentFields::FixCounters(document, numbers);
+    DocumentPtr filled = DocumentFields::FixCounters(copy, numbers);
     return marks.empty() ? filled : DocumentFields::FixHonest(filled, marks);
 }
 
 FieldNumbering::DocumentPtr FieldNumbering::Number(const DocumentPtr& document)
 {
-    return Needed(*document) ? Apply(document, Take(*document)) : document;
+    return Needed(*document) ? Apply(document, Take(document)) : document;
 }
 
 std::string FieldNumbering::Summary() const
@@ -166,7 +182,7 @@ std::string FieldNumbering::Summary() const
         if (!text.empty()) {
             text += '\n';
         }
-        text += "Счётчик «" + NumberingText(run.Variable, "name") + "»: " + DocumentFields::CounterText(run.Variable, run.Base);
+        text += "Счётчик «" + std::string(MarkPlacement::TextOf(run.Variable, "name")) + "»: " + DocumentFields::CounterText(run.Variable, run.Base);
         if (run.Copies > 1) {
             const std::int64_t last = DocumentFields::After(run.Variable, run.Base, run.Copies - 1);
             text += "\u2013" + DocumentFields::CounterText(run.Variable, last);

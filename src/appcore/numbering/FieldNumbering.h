@@ -4,6 +4,8 @@
 
 #include "appcore/fileexport/ExportNumbering.h"
 #include "appcore/numbering/CounterLedger.h"
+#include "appcore/numbering/LabelMarks.h"
+#include "appcore/numbering/LiteralTemplate.h"
 #include "core/json/Json.h"
 #include "core/document/DocumentFields.h"
 
@@ -32,20 +34,26 @@ public:
     static constexpr std::string_view DataChangedMessage = "Данные изменились. Повторите действие";
     static constexpr std::int64_t LargestCopyNumber = 999'999'999'999;
 
-    FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes);
+    // The print time of the run is now on the print clock.
+    FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes, const PictureMarks& pictures);
 
     const std::string& JobId() const noexcept { return jobId_; }
 
-    // Whether the document has counter or marking-code variables.
-    static bool Needed(const Orvane::Core::Json& document);
+    // Whether copies of the document take numbers: counter or marking-code variables, a Data
+    // Matrix whose value uses a variable, or a marking code written on the label or in a picture.
+    bool Needed(const Orvane::Core::Json& document) const;
+    // A marking-code variable, a code shown, or one shown once a matrix's variables are filled.
+    bool HasMarks(const Orvane::Core::Json& document) const;
+    // The marking codes of a Base64 picture.
+    std::vector<std::string> ImageMarks(std::string_view base64) const;
     // "Нужно " + needed + " кодов, есть " + available.
     static std::string ShortageText(std::int64_t needed, std::int64_t available);
 
     // The values of the next copy: counter id -> its number, marking-code variable id -> the
     // position of its code in that variable's list. A counter beyond LargestCopyNumber fails.
-    Values Take(const Orvane::Core::Json& document);
+    Values Take(const DocumentPtr& document);
     // The copy with its counters and codes fixed in; the document itself is not changed.
-    DocumentPtr Apply(const DocumentPtr& document, const Values& values) const;
+    DocumentPtr Apply(const DocumentPtr& document, const Values& values);
     // The shortage text, else one line per counter with the range it took.
     std::string Summary() const;
     // The product name of the first short GTIN, else that GTIN; "" when nothing is short.
@@ -96,15 +104,23 @@ private:
     };
 
     void TakeCounters(const Orvane::Core::Json& document, Values& values);
-    void TakeCodes(const Orvane::Core::Json& document, Values& values);
+    void TakeCodes(const LiteralTemplate& copy, Values& values);
     std::optional<std::string> NextFreeCode(const Orvane::Core::Json& document, const std::string& gtin, bool remark);
+    std::optional<std::string> LiteralCode(const std::string& code);
+    // The template of the copy: plain variables fixed first when a matrix combines them.
+    LiteralTemplate TemplateOf(const DocumentPtr& document, const Values& values);
     std::vector<CounterLedger::Move> CounterMoves() const;
     void ReserveCodes() const;
     void ThrowIfRefused(bool exchanged) const;
 
     const CounterLedger& counters_;
     const HonestCodeStore& codes_;
+    const PictureMarks& pictures_;
+    LabelMarks marks_;
+    Orvane::Core::DocumentFields::Time printTime_;
     std::string jobId_;
+    std::map<DocumentPtr, LiteralTemplate> templates_;
+    std::vector<std::string> literals_;
     std::map<std::string, CounterRun, std::less<>> counterRuns_;
     std::vector<std::string> counterOrder_;
     std::map<std::string, CodesTaken, std::less<>> codesTaken_;

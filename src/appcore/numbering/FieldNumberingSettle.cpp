@@ -46,6 +46,14 @@ void FieldNumbering::ReserveCodes() const
         if (codes_.Organisation() != organisation_.value_or(std::string())) {
             throw InvalidDataError(std::string(DataChangedMessage));
         }
+        const bool literalsUsable
+            = std::all_of(literals_.begin(), literals_.end(), [&](const std::string& code) { return codes_.CanUseLiteral(code); });
+        if (!literalsUsable) {
+            throw InvalidDataError(std::string(DataChangedMessage));
+        }
+        if (!literals_.empty()) {
+            codes_.Import(HonestCodeStore::LabelFileName, literals_, {});
+        }
         const std::vector<std::string> all = AllCodes();
         if (!codes_.Move(all, "free", "reserved", jobId_, std::nullopt)) {
             throw InvalidDataError(std::string(DataChangedMessage));

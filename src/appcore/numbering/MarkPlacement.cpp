@@ -13,48 +13,44 @@ namespace Tamsel {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
-namespace {
-
-bool PlacementFlag(const Json& object, const char* name)
-{
-    const auto found = object.find(name);
-    return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-std::string_view PlacementText(const Json& object, const char* name)
+std::string_view MarkPlacement::TextOf(const Json& object, const char* name)
 {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? std::string_view(found->get_ref<const std::string&>()) : std::string_view();
 }
 
+bool MarkPlacement::FlagOf(const Json& object, const char* name)
+{
+    const auto found = object.find(name);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
 }
 
 bool MarkPlacement::IsMatrix(const Json& element)
 {
-    const std::string_view kind = PlacementText(element, "kind");
+    const std::string_view kind = TextOf(element, "kind");
     return kind == "gs1DataMatrix" || kind == "dataMatrix";
 }
 
 MarkPlacement::Elements MarkPlacement::VisibleMatrices(const Json& document, const Json& variable)
 {
-    const std::string token = DocumentFields::Token(PlacementText(variable, "name"));
+    const std::string token = DocumentFields::Token(TextOf(variable, "name"));
     Elements visible;
     bool hiddenUser = false;
     const auto elements = document.find("elements");
     if (elements != document.end() && elements->is_array()) {
         for (const Json& element : *elements) {
             const auto slot = DocumentFields::Slot(element);
-            if (!slot || PlacementText(element, std::string(*slot).c_str()).find(token) == std::string_view::npos) {
+            if (!slot || TextOf(element, std::string(*slot).c_str()).find(token) == std::string_view::npos) {
                 continue;
             }
-            if (PlacementFlag(element, "hidden")) {
+            if (FlagOf(element, "hidden")) {
                 hiddenUser = true;
             } else {
                 visible.emplace_back(element);
             }
         }
     }
-    if (visible.empty() && (hiddenUser || PlacementFlag(variable, "requiredMatrix"))) {
+    if (visible.empty() && (hiddenUser || FlagOf(variable, "requiredMatrix"))) {
         throw InvalidDataError(std::string(NoVisibleMatrix));
     }
     if (!std::all_of(visible.begin(), visible.end(), [](const Json& element) { return IsMatrix(element); })) {
@@ -81,7 +77,7 @@ void MarkPlacement::CheckMatrices(const Elements& matrices, std::string_view cod
 {
     const std::string_view kind = KindFor(code);
     for (const Json& matrix : matrices) {
-        if (PlacementText(matrix, "kind") != kind || PlacementText(matrix, "barcodeValue") != token) {
+        if (TextOf(matrix, "kind") != kind || TextOf(matrix, "barcodeValue") != token) {
             throw InvalidDataError(std::string(WrongMatrix));
         }
     }

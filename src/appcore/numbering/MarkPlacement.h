@@ -17,6 +17,11 @@ public:
 
     using Elements = std::vector<std::reference_wrapper<const Orvane::Core::Json>>;
 
+    // A member's text, "" when absent or no text; a flag, false unless true. Label documents keep
+    // optional members absent.
+    static std::string_view TextOf(const Orvane::Core::Json& object, const char* name);
+    static bool FlagOf(const Orvane::Core::Json& object, const char* name);
+
     static bool IsMatrix(const Orvane::Core::Json& element);
     // The visible Data Matrix elements showing the variable's token. Empty when nothing shows it
     // and no matrix is required; InvalidDataError NoVisibleMatrix when a hidden element or a
