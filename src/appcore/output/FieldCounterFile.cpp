@@ -211,6 +211,15 @@ Json ReadRoot(const std::string& path)
     }
 }
 
+NextNumbers NextOf(const Json& root)
+{
+    NextNumbers numbers;
+    for (const auto& [id, counter] : root.at("counters").items()) {
+        numbers.emplace(id, counter.is_object() ? counter.at("next").get<std::int64_t>() : counter.get<std::int64_t>());
+    }
+    return numbers;
+}
+
 NextNumbers Read(const std::string& path)
 {
     return Check(ReadRoot(path));
