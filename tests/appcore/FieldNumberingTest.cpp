@@ -2,6 +2,7 @@
 #include "CodeStoreTestSupport.h"
 
 #include "appcore/numbering/FieldNumbering.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "appcore/numbering/MarkPlacement.h"
 #include "appcore/numbering/PictureMarks.h"
 #include "core/json/Json.h"
@@ -11,53 +12,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
 
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
-using Tamsel::CounterLedger;
 using Tamsel::FieldNumbering;
 using Tamsel::InvalidDataError;
 
 constexpr const char* CounterId = "11111111-1111-4111-8111-111111111111";
 constexpr const char* MarkId = "22222222-2222-4222-8222-222222222222";
 constexpr const char* SecondMarkId = "33333333-3333-4333-8333-333333333333";
-
-// Next numbers by counter id, moved only when every expected number still holds.
-class LedgerInMemory final : public CounterLedger {
-public:
-    std::optional<std::int64_t> Read(std::string_view id) const override
-    {
-        const auto found = next.find(std::string(id));
-        return found == next.end() ? std::nullopt : std::optional(found->second);
-    }
-    bool Exchange(std::span<const Move> moves, bool, const std::optional<std::string>& job,
-        const std::optional<Output>& output) const override
-    {
-        for (const Move& move : moves) {
-            if (Read(move.Id).value_or(1) != move.Expected) {
-                return false;
-            }
-        }
-        for (const Move& move : moves) {
-            next[move.Id] = move.Next;
-        }
-        lastJob = job;
-        lastOutput = output;
-        return true;
-    }
-    void WithOutputLock(std::string_view, const std::function<void()>& action) const override { action(); }
-    void SettleExport(std::string_view, bool) const override { ++settled; }
-    void RecoverOwnOutput(std::string_view) const override { ++recovered; }
-
-    mutable std::map<std::string, std::int64_t> next;
-    mutable std::optional<std::string> lastJob;
-    mutable std::optional<Output> lastOutput;
-    mutable int settled = 0;
-    mutable int recovered = 0;
-};
 
 Json Counter(std::int64_t start = 1)
 {
@@ -116,7 +83,7 @@ std::vector<std::string> ReadTestPicture(std::span<const unsigned char> bytes)
 
 struct NumberingFixture : ::testing::Test {
     CodeStoreTests::StoreFixture codes;
-    LedgerInMemory ledger;
+    Tamsel::FieldCounterStore ledger {codes.folder.Path("profile/field-counters.json")};
     Tamsel::PictureMarks pictures {[this](std::span<const unsigned char> bytes) {
         ++pictureReads;
         return ReadTestPicture(bytes);
@@ -156,7 +123,7 @@ TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
     EXPECT_FALSE(numbering.ExportsMarks());
 
     numbering.Reserve();
-    EXPECT_EQ(ledger.next.at(CounterId), 11);
+    EXPECT_EQ(ledger.Next(Counter()), 11);
 
     FieldNumbering single(ledger, codes.store, pictures);
     single.Take(Shared(label));
@@ -165,13 +132,13 @@ TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
 
 TEST_F(NumberingFixture, TheLargestNumberIsPrintedOnceAndTheNumberAfterItStillFits)
 {
-    ledger.next[CounterId] = FieldNumbering::LargestCopyNumber;
+    ledger.Set({{CounterId, FieldNumbering::LargestCopyNumber}});
     const Json label = Label(Json::array({Counter()}), Json::array());
     FieldNumbering numbering(ledger, codes.store, pictures);
     EXPECT_EQ(numbering.Take(Shared(label)).at(CounterId), FieldNumbering::LargestCopyNumber);
     EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), "Счётчик «Номер» превысит наибольший номер");
     numbering.Reserve();
-    EXPECT_EQ(ledger.next.at(CounterId), FieldNumbering::LargestCopyNumber + 1);
+    EXPECT_EQ(ledger.Next(Counter()), FieldNumbering::LargestCopyNumber + 1);
     // The number after the last copy has a ceiling of its own, one step beyond.
     EXPECT_THAT(MessageOf([&] { DocumentFields::After(Counter(), FieldNumbering::LargestCopyNumber, 2); }),
         ::testing::StartsWith("Счётчик «Номер» превысит 999"));
@@ -277,11 +244,11 @@ TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
         numbering.Take(Shared(label));
     }
     numbering.Reserve();
-    EXPECT_EQ(ledger.next.at(CounterId), 6);
+    EXPECT_EQ(ledger.Next(Counter()), 6);
     EXPECT_EQ(InState("reserved", 5), 5u);
 
     EXPECT_TRUE(numbering.Release([](const std::string&) { return 3; }));
-    EXPECT_EQ(ledger.next.at(CounterId), 4);
+    EXPECT_EQ(ledger.Next(Counter()), 4);
     EXPECT_EQ(InState("printed", 5), 3u);
     EXPECT_EQ(InState("free", 5), 2u);
     EXPECT_EQ(LastJournalLine(), "Отправлено на печать: 3. Возвращено в свободные: 2.");
@@ -300,30 +267,44 @@ TEST_F(NumberingFixture, ACounterMovedByAnotherRunStays)
     other.Take(Shared(label));
     other.Reserve();
     EXPECT_FALSE(numbering.Release([](const std::string&) { return 3; }));
-    EXPECT_EQ(ledger.next.at(CounterId), 7);
+    EXPECT_EQ(ledger.Next(Counter()), 7);
 
     FieldNumbering late(ledger, codes.store, pictures);
     late.Take(Shared(label));
-    ledger.next[CounterId] = 50;
+    ledger.Set({{CounterId, 50}});
     EXPECT_EQ(MessageOf([&] { late.Reserve(); }), FieldNumbering::CountersTakenMessage);
 }
 
-TEST_F(NumberingFixture, ACounterExportRecordsItsFile)
+TEST_F(NumberingFixture, ACounterExportIsSettledWhenPublishedAndGivenBackWhenNot)
 {
-    const Json label = Label(Json::array({Counter()}), Json::array());
-    FieldNumbering numbering(ledger, codes.store, pictures);
-    numbering.Number(std::make_shared<const Json>(label));
-    const std::vector<unsigned char> bytes {'a', 'b', 'c'};
-    numbering.ReserveExport("/out/label.png", "/out/.label.png.tmp", bytes, std::nullopt);
-    ASSERT_TRUE(ledger.lastOutput);
-    EXPECT_EQ(ledger.lastJob, numbering.JobId());
-    EXPECT_EQ(ledger.lastOutput->Digest, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
-    EXPECT_EQ(ledger.next.at(CounterId), 2);
-    numbering.FinishExport();
-    numbering.CancelFileExport();
-    EXPECT_EQ(ledger.settled, 1);
-    EXPECT_EQ(ledger.recovered, 1);
-    EXPECT_THAT(numbering.JobId(), ::testing::MatchesRegex("print-[0-9a-f]{32}"));
+    const auto label = Shared(Label(Json::array({Counter()}), Json::array()));
+    const std::string bytes = "abc";
+    const std::span<const unsigned char> content(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const std::string target = codes.folder.Path("out/label.png");
+    codes.folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", bytes);
+
+    const std::string stage = codes.folder.Path("out/.tamsel-0123456789abcdef0123456789abcdef.tmp");
+    FieldNumbering cancelled(ledger, codes.store, pictures);
+    EXPECT_THAT(cancelled.JobId(), ::testing::MatchesRegex("print-[0-9a-f]{32}"));
+    cancelled.Number(label);
+    cancelled.WithExportLock([&] {
+        cancelled.ReserveExport(target, stage, content, std::nullopt);
+        EXPECT_EQ(ledger.Next(Counter()), 2) << "an active output is not judged";
+        EXPECT_THAT(TempFolder::Read(ledger.Path()),
+            ::testing::HasSubstr("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
+    });
+    cancelled.CancelFileExport();
+    EXPECT_EQ(ledger.Next(Counter()), 1) << "the intact stage gives the numbers back";
+
+    codes.folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", bytes);
+    FieldNumbering published(ledger, codes.store, pictures);
+    published.Number(label);
+    published.WithExportLock([&] {
+        published.ReserveExport(target, stage, content, std::nullopt);
+        std::filesystem::rename(stage, target);
+    });
+    EXPECT_TRUE(published.FinishExport());
+    EXPECT_EQ(ledger.Next(Counter()), 2);
 }
 
 }

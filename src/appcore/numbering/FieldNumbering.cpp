@@ -14,7 +14,7 @@ namespace Tamsel {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
-FieldNumbering::FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes, const PictureMarks& pictures)
+FieldNumbering::FieldNumbering(const FieldCounterStore& counters, const HonestCodeStore& codes, const PictureMarks& pictures)
     : counters_(counters)
     , codes_(codes)
     , pictures_(pictures)
@@ -65,7 +65,7 @@ void FieldNumbering::TakeCounters(const Json& document, Values& values)
         const std::string id = std::string(MarkPlacement::TextOf(variable, "id"));
         auto found = counterRuns_.find(id);
         if (found == counterRuns_.end()) {
-            const std::int64_t base = counters_.Read(id).value_or(DocumentFields::Start(variable));
+            const std::int64_t base = counters_.Next(variable);
             found = counterRuns_.emplace(id, CounterRun {variable, base, 0}).first;
             counterOrder_.push_back(id);
         }

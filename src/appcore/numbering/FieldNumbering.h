@@ -3,7 +3,7 @@
 #pragma once
 
 #include "appcore/fileexport/ExportNumbering.h"
-#include "appcore/numbering/CounterLedger.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "appcore/numbering/LabelMarks.h"
 #include "appcore/numbering/LiteralTemplate.h"
 #include "core/json/Json.h"
@@ -35,7 +35,7 @@ public:
     static constexpr std::int64_t LargestCopyNumber = 999'999'999'999;
 
     // The print time of the run is now on the print clock.
-    FieldNumbering(const CounterLedger& counters, const HonestCodeStore& codes, const PictureMarks& pictures);
+    FieldNumbering(const FieldCounterStore& counters, const HonestCodeStore& codes, const PictureMarks& pictures);
 
     const std::string& JobId() const noexcept { return jobId_; }
 
@@ -109,11 +109,11 @@ private:
     std::optional<std::string> LiteralCode(const std::string& code);
     // The template of the copy: plain variables fixed first when a matrix combines them.
     LiteralTemplate TemplateOf(const DocumentPtr& document, const Values& values);
-    std::vector<CounterLedger::Move> CounterMoves() const;
+    std::vector<FieldCounterStore::Change> CounterMoves() const;
     void ReserveCodes() const;
     void ThrowIfRefused(bool exchanged) const;
 
-    const CounterLedger& counters_;
+    const FieldCounterStore& counters_;
     const HonestCodeStore& codes_;
     const PictureMarks& pictures_;
     LabelMarks marks_;

@@ -23,12 +23,12 @@ namespace {
 
 }
 
-std::vector<CounterLedger::Move> FieldNumbering::CounterMoves() const
+std::vector<FieldCounterStore::Change> FieldNumbering::CounterMoves() const
 {
-    std::vector<CounterLedger::Move> moves;
+    std::vector<FieldCounterStore::Change> moves;
     for (const std::string& id : counterOrder_) {
         const CounterRun& run = counterRuns_.at(id);
-        moves.push_back({id, run.Base, DocumentFields::After(run.Variable, run.Base, run.Copies)});
+        moves.push_back({&run.Variable, run.Base, DocumentFields::After(run.Variable, run.Base, run.Copies)});
     }
     return moves;
 }
@@ -73,8 +73,7 @@ void FieldNumbering::Reserve()
         return;
     }
     try {
-        const std::vector<CounterLedger::Move> moves = CounterMoves();
-        ThrowIfRefused(counters_.Exchange(moves, true, std::nullopt, std::nullopt));
+        ThrowIfRefused(counters_.Exchange(CounterMoves(), true));
     } catch (...) {
         if (ExportsMarks()) {
             const std::vector<std::string> all = AllCodes();
@@ -103,13 +102,13 @@ bool FieldNumbering::Release(const UsedCounts& used) const
     };
     bool returned = true;
     if (!counterRuns_.empty()) {
-        std::vector<CounterLedger::Move> moves;
+        std::vector<FieldCounterStore::Change> moves;
         for (const std::string& id : counterOrder_) {
             const CounterRun& run = counterRuns_.at(id);
-            moves.push_back({id, DocumentFields::After(run.Variable, run.Base, run.Copies),
+            moves.push_back({&run.Variable, DocumentFields::After(run.Variable, run.Base, run.Copies),
                 DocumentFields::After(run.Variable, run.Base, usedOf(id, run.Copies))});
         }
-        returned = counters_.Exchange(moves, false, std::nullopt, std::nullopt);
+        returned = counters_.Exchange(moves, false);
     }
     if (ExportsMarks()) {
         std::vector<std::string> printed;
@@ -150,8 +149,7 @@ void FieldNumbering::ReserveExport(const std::string& target, const std::string&
     hasher.Update(bytes);
     std::string digest = hasher.Final();
     std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const std::vector<CounterLedger::Move> moves = CounterMoves();
-    ThrowIfRefused(counters_.Exchange(moves, true, jobId_, CounterLedger::Output {target, temporary, digest}));
+    ThrowIfRefused(counters_.Exchange(CounterMoves(), true, jobId_, FieldCounterStore::Output {target, temporary, digest}));
 }
 
 void FieldNumbering::WithExportLock(const std::function<void()>& action)
