@@ -1,6 +1,7 @@
 // The numbering of a run over a counter ledger held in memory and a marking-code store on disk.
 #include "CodeStoreTestSupport.h"
 
+#include "appcore/numbering/CodePool.h"
 #include "appcore/numbering/FieldNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/numbering/MarkPlacement.h"
@@ -452,6 +453,70 @@ TEST_F(NumberingFixture, ALabelNeedsNumberingForCountersCodesAndMatricesOfVariab
         SCOPED_TRACE(row.name);
         EXPECT_EQ(numbering.Needed(row.label), row.needed);
     }
+}
+
+}
+
+namespace {
+
+// A pool that puts the store's next codes in as free codes, as a take job would.
+class ImportingPool final : public Tamsel::CodePool {
+public:
+    ImportingPool(const Tamsel::HonestCodeStore& store, std::vector<std::string> codes)
+        : store_(store)
+        , codes_(std::move(codes))
+    {
+    }
+    bool Pooled() const override { return true; }
+    JobResult Prepare(std::span<const Need> needs, std::span<const std::string>, std::string_view job, std::stop_token) override
+    {
+        asked.assign(needs.begin(), needs.end());
+        store_.Import("pool", codes_, {});
+        return {std::string(job), {}, false};
+    }
+    std::vector<Need> asked;
+
+private:
+    const Tamsel::HonestCodeStore& store_;
+    std::vector<std::string> codes_;
+};
+
+TEST_F(NumberingFixture, CodesFromThePoolReplaceTheSamplesOfCopiesAlreadyFilled)
+{
+    Free(2);
+    const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")})));
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    std::vector<FieldNumbering::DocumentPtr> filled;
+    for (int copy = 0; copy < 5; ++copy) {
+        filled.push_back(numbering.Number(label));
+    }
+    const std::string sample = DocumentFields::HonestSample(CodeStoreTests::StoreGtin);
+    EXPECT_EQ(filled[4]->at("elements")[0]["barcodeValue"], sample);
+
+    Tamsel::NoCodePool none;
+    numbering.CoverFromPool(none, {});
+    EXPECT_EQ(numbering.Summary(), "Нужно 5 кодов, есть 2") << "a store bound to no workspace covers nothing";
+
+    ImportingPool pool(codes.store, {CodeStoreTests::StoreCodeText(3), CodeStoreTests::StoreCodeText(4), CodeStoreTests::StoreCodeText(5)});
+    numbering.CoverFromPool(pool, {});
+    ASSERT_EQ(pool.asked.size(), 1u);
+    EXPECT_EQ(pool.asked[0].Count, 3);
+    for (int copy = 0; copy < 5; ++copy) {
+        EXPECT_EQ(filled[static_cast<std::size_t>(copy)]->at("elements")[0]["barcodeValue"], CodeStoreTests::StoreCodeText(copy + 1));
+    }
+    EXPECT_EQ(numbering.Summary(), "");
+    numbering.Reserve();
+    EXPECT_EQ(InState("reserved", 5), 5u);
+}
+
+TEST_F(NumberingFixture, ACopyWithOneProductShortTwiceCannotBeRefilled)
+{
+    const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
+        Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")})));
+    FieldNumbering numbering(ledger, codes.store, pictures);
+    numbering.Number(label);
+    Free(2);
+    EXPECT_EQ(MessageOf([&] { numbering.Refill(); }), FieldNumbering::DataChangedMessage);
 }
 
 }

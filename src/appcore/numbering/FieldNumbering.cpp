@@ -107,13 +107,19 @@ void FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
         const std::optional<std::string> code = fixed != copy.Fixed.end()
             ? LiteralCode(fixed->second)
             : NextFreeCode(document, gtin, MarkPlacement::FlagOf(variable, "remark"));
+        const std::string token = DocumentFields::Token(MarkPlacement::TextOf(variable, "name"));
         if (!code) {
             ++missing_[gtin];
-            shortages_.push_back({id, gtin, position});
+            Shortage shortage {id, gtin, std::nullopt, {}, token, position, MarkPlacement::FlagOf(variable, "remark"), {}};
+            if (fixed != copy.Fixed.end()) {
+                shortage.Fixed = fixed->second;
+            }
+            shortage.Matrices.assign(matrices.begin(), matrices.end());
+            shortages_.push_back(std::move(shortage));
             list.push_back(DocumentFields::HonestSample(gtin));
             continue;
         }
-        MarkPlacement::CheckMatrices(matrices, *code, DocumentFields::Token(std::string(MarkPlacement::TextOf(variable, "name"))));
+        MarkPlacement::CheckMatrices(matrices, *code, token);
         list.push_back(*code);
     }
 }
@@ -160,7 +166,21 @@ FieldNumbering::DocumentPtr FieldNumbering::Apply(const DocumentPtr& document, c
         }
     }
     DocumentPtr filled = DocumentFields::FixCounters(copy, numbers);
-    return marks.empty() ? filled : DocumentFields::FixHonest(filled, marks);
+    if (marks.empty()) {
+        return filled;
+    }
+    filled = DocumentFields::FixHonest(filled, marks);
+    std::shared_ptr<Json> withSample;
+    for (Shortage& shortage : shortages_) {
+        const auto value = values.find(shortage.VariableId);
+        if (value != values.end() && value->second == shortage.Position) {
+            if (!withSample) {
+                withSample = std::make_shared<Json>(*filled);
+            }
+            shortage.SampleUses.push_back(withSample);
+        }
+    }
+    return withSample ? withSample : filled;
 }
 
 FieldNumbering::DocumentPtr FieldNumbering::Number(const DocumentPtr& document)

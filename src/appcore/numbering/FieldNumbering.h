@@ -4,6 +4,7 @@
 
 #include "appcore/fileexport/ExportNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
+#include "appcore/numbering/CodePool.h"
 #include "appcore/numbering/LabelMarks.h"
 #include "appcore/numbering/LiteralTemplate.h"
 #include "core/json/Json.h"
@@ -59,6 +60,14 @@ public:
     // The product name of the first short GTIN, else that GTIN; "" when nothing is short.
     std::string ShortageProduct() const;
 
+    // When codes are short and the pool is pooled: asks it for the missing codes and refills the
+    // shortages when it has them all. Blocks: run it on a worker. The pool's failures pass.
+    void CoverFromPool(CodePool& pool, std::stop_token stop);
+    // Gives the short copies free codes of the store where it now has them, also in the copies
+    // already filled with samples; DataChangedMessage when one copy holds one product's sample at
+    // two short places.
+    void Refill();
+
     // Reserves every code of the run for the job, then moves the counters past the run's copies.
     // Fails with Summary while codes are short; reserves nothing when a step fails.
     void Reserve();
@@ -100,13 +109,23 @@ private:
     struct Shortage {
         std::string VariableId;
         std::string Gtin;
+        std::optional<std::string> Fixed;
+        // Copies of the visible matrices, for the kind check of a code found later.
+        std::vector<Orvane::Core::Json> Matrices;
+        std::string Token;
         std::int64_t Position = 0;
+        bool Remark = false;
+        // Filled copies that show the sample of this place.
+        std::vector<std::shared_ptr<Orvane::Core::Json>> SampleUses;
     };
 
     void TakeCounters(const Orvane::Core::Json& document, Values& values);
     void TakeCodes(const LiteralTemplate& copy, Values& values);
     std::optional<std::string> NextFreeCode(const Orvane::Core::Json& document, const std::string& gtin, bool remark);
     std::optional<std::string> LiteralCode(const std::string& code);
+    std::optional<std::string> RefillCode(const Shortage& shortage,
+        std::map<std::string, Cursor, std::less<>>& lists);
+    void FillShortage(const Shortage& shortage, const std::string& code);
     // The template of the copy: plain variables fixed first when a matrix combines them.
     LiteralTemplate TemplateOf(const DocumentPtr& document, const Values& values);
     std::vector<FieldCounterStore::Change> CounterMoves() const;
