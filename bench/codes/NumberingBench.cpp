@@ -1,12 +1,14 @@
 // The bookkeeping of a coded print run of 10,000 labels: a store of 100,000 free codes in 50
 // products, one Data Matrix bound to a marking-code variable and one counter per label, each copy
-// its own document. Take and Apply of every copy; Reserve of the 10,000 codes (one store write);
-// the whole run: numbering, Reserve and Printed (two store writes).
+// its own document. Take and Apply of every copy; Reserve of the 10,000 codes with the run's reprint
+// record (one store write); the whole run: numbering, Reserve, 20 attempts of 500 labels more each,
+// Printed (22 store writes).
 // Run: build/bin/bench_codes --benchmark_filter=Numbering
 #include "appcore/CodeStoreTestSupport.h"
 
 #include "appcore/numbering/FieldNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
+#include "appcore/reprints/ReprintDocs.h"
 #include "core/json/Json.h"
 #include "support/TempFolder.h"
 
@@ -98,10 +100,11 @@ void NumberingTakeApplyOf10000Copies(benchmark::State& state)
 {
     RunStores& stores = RunStores::Shared();
     stores.Reset();
-    const Tamsel::HonestCodeStore store(stores.storePath, stores.services);
+    Tamsel::HonestCodeStore store(stores.storePath, stores.services);
     const Tamsel::PictureMarks pictures([](std::span<const unsigned char>) { return std::vector<std::string>(); });
     for (auto _ : state) {
-        FieldNumbering numbering(stores.counters, store, pictures);
+        const Tamsel::ReprintDocs docs(stores.vault, store);
+        FieldNumbering numbering(stores.counters, store, pictures, docs);
         NumberAll(numbering, stores.labels);
     }
     state.SetItemsProcessed(state.iterations() * RunLabels);
@@ -115,8 +118,9 @@ void NumberingReserveOf10000Codes(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         stores.Reset();
-        const Tamsel::HonestCodeStore store(stores.storePath, stores.services);
-        FieldNumbering numbering(stores.counters, store, pictures);
+        Tamsel::HonestCodeStore store(stores.storePath, stores.services);
+        const Tamsel::ReprintDocs docs(stores.vault, store);
+        FieldNumbering numbering(stores.counters, store, pictures, docs);
         NumberAll(numbering, stores.labels);
         state.ResumeTiming();
         numbering.Reserve();
@@ -132,12 +136,17 @@ void NumberingWholeRunOf10000Labels(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         stores.Reset();
-        const Tamsel::HonestCodeStore store(stores.storePath, stores.services);
+        Tamsel::HonestCodeStore store(stores.storePath, stores.services);
         state.ResumeTiming();
-        FieldNumbering numbering(stores.counters, store, pictures);
+        const Tamsel::ReprintDocs docs(stores.vault, store);
+        FieldNumbering numbering(stores.counters, store, pictures, docs);
         NumberAll(numbering, stores.labels);
         numbering.Reserve();
         written += std::filesystem::file_size(stores.storePath);
+        for (int batch = 1; batch <= RunLabels / 500; ++batch) {
+            numbering.Attempt(batch * 500);
+            written += std::filesystem::file_size(stores.storePath);
+        }
         numbering.Printed();
         written += std::filesystem::file_size(stores.storePath);
     }

@@ -4,6 +4,7 @@
 #include "appcore/numbering/CodePool.h"
 #include "appcore/numbering/FieldNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
+#include "appcore/reprints/ReprintDocs.h"
 #include "appcore/numbering/MarkPlacement.h"
 #include "appcore/numbering/PictureMarks.h"
 #include "core/json/Json.h"
@@ -90,6 +91,7 @@ struct NumberingFixture : ::testing::Test {
         return ReadTestPicture(bytes);
     }};
     int pictureReads = 0;
+    const Tamsel::ReprintDocs docs {codes.vault, codes.store};
 
     void Free(int count)
     {
@@ -114,7 +116,7 @@ struct NumberingFixture : ::testing::Test {
 TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
 {
     const Json label = Label(Json::array({Counter()}), Json::array({Element("text", "{Номер}")}));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 1; copy <= 10; ++copy) {
         const auto document = numbering.Number(std::make_shared<const Json>(label));
         EXPECT_EQ(document->at("elements")[0]["text"], (copy < 10 ? "000" : "00") + std::to_string(copy));
@@ -126,7 +128,7 @@ TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
     numbering.Reserve();
     EXPECT_EQ(ledger.Next(Counter()), 11);
 
-    FieldNumbering single(ledger, codes.store, pictures);
+    FieldNumbering single(ledger, codes.store, pictures, docs);
     single.Take(Shared(label));
     EXPECT_EQ(single.Summary(), "Счётчик «Номер»: 0011 (1 этикетка)");
 }
@@ -135,7 +137,7 @@ TEST_F(NumberingFixture, TheLargestNumberIsPrintedOnceAndTheNumberAfterItStillFi
 {
     ledger.Set({{CounterId, FieldNumbering::LargestCopyNumber}});
     const Json label = Label(Json::array({Counter()}), Json::array());
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     EXPECT_EQ(numbering.Take(Shared(label)).at(CounterId), FieldNumbering::LargestCopyNumber);
     EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), "Счётчик «Номер» превысит наибольший номер");
     numbering.Reserve();
@@ -166,7 +168,7 @@ TEST_F(NumberingFixture, PlacementRefusesCodesNoScannerCouldRead)
             row.refused ? Tamsel::MarkPlacement::NoVisibleMatrix : "");
     }
     Free(1);
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Take(Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array())));
     EXPECT_FALSE(numbering.ExportsMarks()) << "a variable used nowhere takes no code";
 }
@@ -189,7 +191,7 @@ TEST_F(NumberingFixture, MatrixKindFollowsTheCode)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FieldNumbering numbering(ledger, codes.store, pictures);
+        FieldNumbering numbering(ledger, codes.store, pictures, docs);
         const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({row.matrix}));
         EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), row.message);
     }
@@ -200,7 +202,7 @@ TEST_F(NumberingFixture, TwoVariablesOfOneProductTakeDifferentCodes)
     Free(4);
     const Json label = Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
         Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")}));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     const auto first = numbering.Number(std::make_shared<const Json>(label));
     const auto second = numbering.Number(std::make_shared<const Json>(label));
     EXPECT_EQ(numbering.AllCodes(),
@@ -220,7 +222,7 @@ TEST_F(NumberingFixture, ShortCodesGiveSamplesAndStopTheReservation)
 {
     Free(2);
     const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")}));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 0; copy < 5; ++copy) {
         numbering.Take(Shared(label));
     }
@@ -240,7 +242,7 @@ TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
     Free(5);
     const Json label = Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
         Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")}));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 0; copy < 5; ++copy) {
         numbering.Take(Shared(label));
     }
@@ -258,19 +260,19 @@ TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
 TEST_F(NumberingFixture, ACounterMovedByAnotherRunStays)
 {
     const Json label = Label(Json::array({Counter()}), Json::array());
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 0; copy < 5; ++copy) {
         numbering.Take(Shared(label));
     }
     numbering.Reserve();
 
-    FieldNumbering other(ledger, codes.store, pictures);
+    FieldNumbering other(ledger, codes.store, pictures, docs);
     other.Take(Shared(label));
     other.Reserve();
     EXPECT_FALSE(numbering.Release([](const std::string&) { return 3; }));
     EXPECT_EQ(ledger.Next(Counter()), 7);
 
-    FieldNumbering late(ledger, codes.store, pictures);
+    FieldNumbering late(ledger, codes.store, pictures, docs);
     late.Take(Shared(label));
     ledger.Set({{CounterId, 50}});
     EXPECT_EQ(MessageOf([&] { late.Reserve(); }), FieldNumbering::CountersTakenMessage);
@@ -285,7 +287,7 @@ TEST_F(NumberingFixture, ACounterExportIsSettledWhenPublishedAndGivenBackWhenNot
     codes.folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", bytes);
 
     const std::string stage = codes.folder.Path("out/.tamsel-0123456789abcdef0123456789abcdef.tmp");
-    FieldNumbering cancelled(ledger, codes.store, pictures);
+    FieldNumbering cancelled(ledger, codes.store, pictures, docs);
     EXPECT_THAT(cancelled.JobId(), ::testing::MatchesRegex("print-[0-9a-f]{32}"));
     cancelled.Number(label);
     cancelled.WithExportLock([&] {
@@ -298,7 +300,7 @@ TEST_F(NumberingFixture, ACounterExportIsSettledWhenPublishedAndGivenBackWhenNot
     EXPECT_EQ(ledger.Next(Counter()), 1) << "the intact stage gives the numbers back";
 
     codes.folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", bytes);
-    FieldNumbering published(ledger, codes.store, pictures);
+    FieldNumbering published(ledger, codes.store, pictures, docs);
     published.Number(label);
     published.WithExportLock([&] {
         published.ReserveExport(target, stage, content, std::nullopt);
@@ -357,7 +359,7 @@ TEST_F(NumberingFixture, CodesWrittenOnTheLabelBecomeVariablesAndAreReservedOnce
     EXPECT_EQ(copy.Document->at("elements")[1]["barcodeValue"], "{КМ m-1}");
     EXPECT_EQ(label->at("elements")[0]["barcodeValue"], code) << "the source stays as it was";
 
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     EXPECT_TRUE(numbering.Needed(*label));
     const auto printed = numbering.Number(label);
     EXPECT_EQ(printed->at("elements")[0]["barcodeValue"], code);
@@ -381,7 +383,7 @@ TEST_F(NumberingFixture, AStoreCodeIsNotTakenAgainWhenTheLabelAlsoWritesIt)
     codes.store.Import("codes.txt", stored, {});
     const Json label = Label(Json::array({Mark(MarkId, "КМ")}),
         Json::array({Element("gs1DataMatrix", "{КМ}"), Element("gs1DataMatrix", LiteralCode(1))}));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Take(Shared(label));
     const std::vector<std::string> all = numbering.AllCodes();
     ASSERT_EQ(all.size(), 2u);
@@ -427,7 +429,7 @@ TEST_F(NumberingFixture, ACodeInAPictureIsReservedUnderAnIdOfItsPicture)
     EXPECT_THAT(id, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
     EXPECT_EQ(copy.Fixed.at(id), code);
 
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Number(label);
     EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {code});
     EXPECT_EQ(numbering.ImageMarks(PictureWith({code})), std::vector<std::string> {code});
@@ -448,7 +450,7 @@ TEST_F(NumberingFixture, ALabelNeedsNumberingForCountersCodesAndMatricesOfVariab
         {"code in a matrix", Label(Json::array(), Json::array({Element("gs1DataMatrix", LiteralCode(5))})), true},
         {"code in a picture", Label(Json::array(), Json::array({Picture(PictureWith({LiteralCode(5)}))})), true},
     };
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(numbering.Needed(row.label), row.needed);
@@ -485,7 +487,7 @@ TEST_F(NumberingFixture, CodesFromThePoolReplaceTheSamplesOfCopiesAlreadyFilled)
 {
     Free(2);
     const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")})));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     std::vector<FieldNumbering::DocumentPtr> filled;
     for (int copy = 0; copy < 5; ++copy) {
         filled.push_back(numbering.Number(label));
@@ -513,10 +515,46 @@ TEST_F(NumberingFixture, ACopyWithOneProductShortTwiceCannotBeRefilled)
 {
     const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
         Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")})));
-    FieldNumbering numbering(ledger, codes.store, pictures);
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Number(label);
     Free(2);
     EXPECT_EQ(MessageOf([&] { numbering.Refill(); }), FieldNumbering::DataChangedMessage);
+}
+
+}
+
+namespace {
+
+TEST_F(NumberingFixture, TheReprintRecordNamesEachCopyWithItsNumbersAndCodes)
+{
+    Free(3);
+    const auto label = Shared(Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
+        Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")})));
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
+    std::vector<std::int32_t> announced;
+    numbering.Options().Printer = "TSC TE200";
+    numbering.Options().OnAttempt = [&](std::int32_t count) { announced.push_back(count); };
+    for (int copy = 0; copy < 3; ++copy) {
+        numbering.Number(label);
+    }
+
+    const Tamsel::ReprintJob record = numbering.ReprintRecord([](const std::string&) { return 2; });
+    EXPECT_EQ(record.Id, numbering.JobId());
+    EXPECT_EQ(record.Title, "Этикетка");
+    EXPECT_EQ(record.Printer, "TSC TE200");
+    EXPECT_EQ(record.Total, 3);
+    EXPECT_FALSE(record.Attempted);
+    ASSERT_EQ(record.Labels.size(), 2u) << "copies past the limit are left out";
+    EXPECT_EQ(record.Labels[1].Position, 2);
+    EXPECT_EQ(record.Labels[1].Numbers.at(CounterId), 2);
+    EXPECT_EQ(record.Labels[1].Codes.at(MarkId), CodeStoreTests::StoreCodeText(2));
+    EXPECT_THAT(record.Labels[0].Doc, ::testing::MatchesRegex("[0-9a-f]{32}"));
+
+    numbering.Reserve();
+    numbering.Attempt(2);
+    numbering.Attempt(3);
+    EXPECT_EQ(announced, (std::vector<std::int32_t> {2, 3}));
+    EXPECT_EQ(MessageOf([&] { numbering.Attempt(1); }), FieldNumbering::DataChangedMessage) << "an attempt never shrinks";
 }
 
 }

@@ -14,13 +14,15 @@ namespace Tamsel {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
-FieldNumbering::FieldNumbering(const FieldCounterStore& counters, const HonestCodeStore& codes, const PictureMarks& pictures)
+FieldNumbering::FieldNumbering(const FieldCounterStore& counters, const HonestCodeStore& codes, const PictureMarks& pictures,
+    const ReprintDocs& docs)
     : counters_(counters)
     , codes_(codes)
     , pictures_(pictures)
     , marks_(pictures)
     , printTime_(PrintClock::Now())
     , jobId_("print-" + Orvane::Core::GuidText::NewCompact())
+    , docs_(docs)
 {
 }
 
@@ -40,7 +42,10 @@ FieldNumbering::Values FieldNumbering::Take(const DocumentPtr& document)
     ++copies_;
     Values values;
     TakeCounters(*document, values);
-    TakeCodes(TemplateOf(document, values), values);
+    const LiteralTemplate copy = TemplateOf(document, values);
+    if (TakeCodes(copy, values)) {
+        copiesWithCodes_.push_back({copy.Document, values, static_cast<std::int32_t>(copies_)});
+    }
     return values;
 }
 
@@ -79,8 +84,9 @@ void FieldNumbering::TakeCounters(const Json& document, Values& values)
     }
 }
 
-void FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
+bool FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
 {
+    bool took = false;
     const Json& document = *copy.Document;
     for (const Json& variable : DocumentFields::List(document)) {
         if (!DocumentFields::IsHonestSign(variable)) {
@@ -104,6 +110,7 @@ void FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
         std::vector<std::string>& list = taken->second.Codes;
         const auto position = static_cast<std::int64_t>(list.size());
         values[id] = position;
+        took = true;
         const std::optional<std::string> code = fixed != copy.Fixed.end()
             ? LiteralCode(fixed->second)
             : NextFreeCode(document, gtin, MarkPlacement::FlagOf(variable, "remark"));
@@ -122,6 +129,7 @@ void FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
         MarkPlacement::CheckMatrices(matrices, *code, token);
         list.push_back(*code);
     }
+    return took;
 }
 
 std::optional<std::string> FieldNumbering::LiteralCode(const std::string& code)

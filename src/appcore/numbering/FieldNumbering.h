@@ -23,6 +23,8 @@
 namespace Tamsel {
 
 class HonestCodeStore;
+class ReprintDocs;
+struct ReprintJob;
 
 // Belongs to one run on one thread; used once.
 class FieldNumbering final : public ExportNumbering {
@@ -35,8 +37,24 @@ public:
     static constexpr std::string_view DataChangedMessage = "Данные изменились. Повторите действие";
     static constexpr std::int64_t LargestCopyNumber = 999'999'999'999;
 
-    // The print time of the run is now on the print clock.
-    FieldNumbering(const FieldCounterStore& counters, const HonestCodeStore& codes, const PictureMarks& pictures);
+    // What the caller sets before the run for its reprint journal and attempts.
+    struct Settings {
+        std::string Title;
+        std::string Printer;
+        // Called with the count of each Attempt.
+        std::function<void(std::int32_t)> OnAttempt;
+        // The print path records each attempt and settles the codes itself.
+        bool AttemptSettled = false;
+    };
+    // Variable id -> how many of its codes a reprint record may name.
+    using CodeLimit = std::function<std::int64_t(const std::string& variableId)>;
+
+    // The print time of the run is now on the print clock. Label documents of copies with codes
+    // are saved into `docs` for reprints.
+    FieldNumbering(const FieldCounterStore& counters, const HonestCodeStore& codes, const PictureMarks& pictures,
+        const ReprintDocs& docs);
+
+    Settings& Options() noexcept { return settings_; }
 
     const std::string& JobId() const noexcept { return jobId_; }
 
@@ -71,11 +89,16 @@ public:
     // Reserves every code of the run for the job, then moves the counters past the run's copies.
     // Fails with Summary while codes are short; reserves nothing when a step fails.
     void Reserve();
+    // Announces that labels 1 to `count` are being sent; the store records the attempt.
+    void Attempt(std::int32_t count);
     // Every reserved code of the run becomes printed.
     void Printed() const;
     // Gives back what was not used: the counters fall back to the first unused copy, the codes
     // beyond each variable's used count go free. False when another run moved a counter meanwhile.
     bool Release(const UsedCounts& used = {}) const;
+    // The reprint-journal job of the run: one label per copy with codes whose code positions are
+    // all below the limit; each copy's document (or the layout, when given) saved for reprints.
+    ReprintJob ReprintRecord(const CodeLimit& limit, const Orvane::Core::Json* layout = nullptr) const;
     // The run's codes in the order they were taken.
     std::vector<std::string> AllCodes() const;
 
@@ -120,7 +143,8 @@ private:
     };
 
     void TakeCounters(const Orvane::Core::Json& document, Values& values);
-    void TakeCodes(const LiteralTemplate& copy, Values& values);
+    // True when the copy took a marking-code variable.
+    bool TakeCodes(const LiteralTemplate& copy, Values& values);
     std::optional<std::string> NextFreeCode(const Orvane::Core::Json& document, const std::string& gtin, bool remark);
     std::optional<std::string> LiteralCode(const std::string& code);
     std::optional<std::string> RefillCode(const Shortage& shortage,
@@ -131,6 +155,12 @@ private:
     std::vector<FieldCounterStore::Change> CounterMoves() const;
     void ReserveCodes() const;
     void ThrowIfRefused(bool exchanged) const;
+
+    struct CopyWithCodes {
+        DocumentPtr Template;
+        Values Taken;
+        std::int32_t Number = 0;
+    };
 
     const FieldCounterStore& counters_;
     const HonestCodeStore& codes_;
@@ -151,6 +181,10 @@ private:
     std::set<std::string, std::less<>> usedKeys_;
     std::optional<std::string> organisation_;
     std::int64_t copies_ = 0;
+    std::int32_t attempted_ = 0;
+    const ReprintDocs& docs_;
+    Settings settings_;
+    std::vector<CopyWithCodes> copiesWithCodes_;
 };
 
 }

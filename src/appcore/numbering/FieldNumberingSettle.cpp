@@ -2,6 +2,7 @@
 #include "appcore/numbering/FieldNumbering.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/codes/store/ReprintJob.h"
 #include "core/digests/Sha256.h"
 #include "core/services/TamselError.h"
 
@@ -54,8 +55,11 @@ void FieldNumbering::ReserveCodes() const
         if (!literals_.empty()) {
             codes_.Import(HonestCodeStore::LabelFileName, literals_, {});
         }
+        const ReprintJob record = ReprintRecord([&](const std::string& id) {
+            return static_cast<std::int64_t>(codesTaken_.at(id).Codes.size());
+        });
         const std::vector<std::string> all = AllCodes();
-        if (!codes_.Move(all, "free", "reserved", jobId_, std::nullopt)) {
+        if (!codes_.Move(all, "free", "reserved", jobId_, std::nullopt, {.pending = &record})) {
             throw InvalidDataError(std::string(DataChangedMessage));
         }
     });
