@@ -558,3 +558,43 @@ TEST_F(NumberingFixture, TheReprintRecordNamesEachCopyWithItsNumbersAndCodes)
 }
 
 }
+
+namespace {
+
+TEST_F(NumberingFixture, ACodeExportHoldsItsCodesUntilTheFileIsKnownPublishedOrNot)
+{
+    Free(2);
+    const auto label = Shared(Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
+        Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")})));
+    const std::string bytes = "png";
+    const std::span<const unsigned char> content(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const std::string stageName = ".tamsel-0123456789abcdef0123456789abcdef.tmp";
+    const std::string stage = codes.folder.Path("out/" + stageName);
+    const std::string target = codes.folder.Path("out/label.png");
+
+    codes.folder.Write("out/" + stageName, bytes);
+    FieldNumbering cancelled(ledger, codes.store, pictures, docs);
+    cancelled.Number(label);
+    EXPECT_TRUE(cancelled.ExportsMarks());
+    cancelled.WithExportLock([&] {
+        cancelled.ReserveExport(target, stage, content, std::nullopt);
+        EXPECT_EQ(InState("reserved", 2), 1u);
+        EXPECT_EQ(ledger.Next(Counter()), 2);
+    });
+    cancelled.CancelFileExport();
+    EXPECT_EQ(InState("free", 2), 2u);
+    EXPECT_EQ(ledger.Next(Counter()), 1);
+
+    codes.folder.Write("out/" + stageName, bytes);
+    FieldNumbering published(ledger, codes.store, pictures, docs);
+    published.Number(label);
+    published.WithExportLock([&] {
+        published.ReserveExport(target, stage, content, std::nullopt);
+        std::filesystem::rename(stage, target);
+    });
+    EXPECT_TRUE(published.FinishExport());
+    EXPECT_EQ(InState("printed", 2), 1u);
+    EXPECT_EQ(ledger.Next(Counter()), 2);
+}
+
+}

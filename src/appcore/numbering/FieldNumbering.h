@@ -2,6 +2,8 @@
 // two stores before anything leaves the program and settled or given back afterwards.
 #pragma once
 
+#include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/codes/store/StoreRecords.h"
 #include "appcore/fileexport/ExportNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/numbering/CodePool.h"
@@ -22,7 +24,6 @@
 
 namespace Tamsel {
 
-class HonestCodeStore;
 class ReprintDocs;
 struct ReprintJob;
 
@@ -153,7 +154,8 @@ private:
     // The template of the copy: plain variables fixed first when a matrix combines them.
     LiteralTemplate TemplateOf(const DocumentPtr& document, const Values& values);
     std::vector<FieldCounterStore::Change> CounterMoves() const;
-    void ReserveCodes() const;
+    void ReserveWith(const std::vector<unsigned char>* content);
+    void ReserveCodes(const std::vector<unsigned char>* content) const;
     void ThrowIfRefused(bool exchanged) const;
 
     struct CopyWithCodes {
@@ -185,6 +187,8 @@ private:
     const ReprintDocs& docs_;
     Settings settings_;
     std::vector<CopyWithCodes> copiesWithCodes_;
+    std::optional<HonestCodeStore::ExportReservation> exportReservation_;
+    std::optional<Orvane::Core::Json> exportLayout_;
 };
 
 }

@@ -3,26 +3,18 @@
 
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/ReprintJob.h"
+#include "appcore/numbering/MarkPlacement.h"
 #include "core/digests/Sha256.h"
 #include "core/services/TamselError.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace Tamsel {
 
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
-
-namespace {
-
-// Code exports keep their reprint record in the code store, which this run does not build yet.
-[[noreturn]] void RefuseCodeExport()
-{
-    throw InvalidOperationError("File exports of marking codes are not numbered by FieldNumbering");
-}
-
-}
 
 std::vector<FieldCounterStore::Change> FieldNumbering::CounterMoves() const
 {
@@ -41,7 +33,7 @@ void FieldNumbering::ThrowIfRefused(bool exchanged) const
     }
 }
 
-void FieldNumbering::ReserveCodes() const
+void FieldNumbering::ReserveCodes(const std::vector<unsigned char>* content) const
 {
     codes_.WithLock([&] {
         if (codes_.Organisation() != organisation_.value_or(std::string())) {
@@ -55,31 +47,38 @@ void FieldNumbering::ReserveCodes() const
         if (!literals_.empty()) {
             codes_.Import(HonestCodeStore::LabelFileName, literals_, {});
         }
-        const ReprintJob record = ReprintRecord([&](const std::string& id) {
-            return static_cast<std::int64_t>(codesTaken_.at(id).Codes.size());
-        });
+        std::optional<ReprintJob> record;
+        if (!exportReservation_) {
+            record = ReprintRecord([&](const std::string& id) { return static_cast<std::int64_t>(codesTaken_.at(id).Codes.size()); });
+        }
         const std::vector<std::string> all = AllCodes();
-        if (!codes_.Move(all, "free", "reserved", jobId_, std::nullopt, {.pending = &record})) {
+        const HonestCodeStore::MoveWith with {
+            .reservation = exportReservation_ ? &*exportReservation_ : nullptr, .replay = content, .pending = record ? &*record : nullptr};
+        if (!codes_.Move(all, "free", "reserved", jobId_, std::nullopt, with)) {
             throw InvalidDataError(std::string(DataChangedMessage));
         }
     });
 }
 
-void FieldNumbering::Reserve()
+void FieldNumbering::Reserve() { ReserveWith(nullptr); }
+
+void FieldNumbering::ReserveWith(const std::vector<unsigned char>* content)
 {
     if (!missing_.empty()) {
         throw InvalidDataError(Summary());
     }
     if (ExportsMarks()) {
-        ReserveCodes();
+        ReserveCodes(content);
     }
     if (counterRuns_.empty()) {
         return;
     }
     try {
-        ThrowIfRefused(counters_.Exchange(CounterMoves(), true));
+        const std::optional<std::string> job = exportReservation_ ? std::optional(jobId_) : std::nullopt;
+        ThrowIfRefused(counters_.Exchange(CounterMoves(), true, job));
     } catch (...) {
-        if (ExportsMarks()) {
+        // An export's codes stay with its reservation until the export is cancelled.
+        if (ExportsMarks() && !exportReservation_) {
             const std::vector<std::string> all = AllCodes();
             codes_.Move(all, "reserved", "free", jobId_, std::nullopt);
         }
@@ -100,6 +99,9 @@ bool FieldNumbering::Release(const UsedCounts& used) const
 {
     if (!Any()) {
         return true;
+    }
+    if (exportReservation_ && !used) {
+        codes_.CancelExport(jobId_, counters_);
     }
     const auto usedOf = [&](const std::string& id, std::int64_t most) {
         return used ? std::clamp<std::int64_t>(used(id), 0, most) : 0;
@@ -133,11 +135,30 @@ bool FieldNumbering::Release(const UsedCounts& used) const
     return returned;
 }
 
-void FieldNumbering::RememberSelectedLayout(const Json&, const Json&, const Json&)
+void FieldNumbering::RememberSelectedLayout(const Json& barcodeDocument, const Json& templateDocument, const Json& barcode)
 {
-    if (ExportsMarks()) {
-        RefuseCodeExport();
+    if (!ExportsMarks()) {
+        return;
     }
+    const DocumentPtr copy = copiesWithCodes_.size() == 1
+        ? copiesWithCodes_.front().Template
+        : LiteralTemplate::Of(std::make_shared<const Json>(templateDocument), marks_).Document;
+    const std::string_view id = MarkPlacement::TextOf(barcode, "id");
+    const Json* selected = nullptr;
+    int found = 0;
+    for (const Json& element : copy->value("elements", Json::array())) {
+        if (MarkPlacement::TextOf(element, "id") == id) {
+            selected = &element;
+            ++found;
+        }
+    }
+    if (found != 1 || !barcodeDocument.contains("elements") || barcodeDocument.at("elements").empty()) {
+        return;
+    }
+    Json layout = barcodeDocument;
+    layout["elements"][0]["barcodeValue"] = selected->value("barcodeValue", std::string());
+    layout["variables"] = copy->value("variables", Json::array());
+    exportLayout_ = std::move(layout);
 }
 
 void FieldNumbering::ReserveExport(const std::string& target, const std::string& temporary,
@@ -146,13 +167,23 @@ void FieldNumbering::ReserveExport(const std::string& target, const std::string&
     if (!Any()) {
         return;
     }
-    if (ExportsMarks()) {
-        RefuseCodeExport();
-    }
     Orvane::Core::Sha256 hasher;
     hasher.Update(bytes);
     std::string digest = hasher.Final();
     std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (ExportsMarks()) {
+        HonestCodeStore::ExportReservation reservation;
+        reservation.File = target;
+        reservation.Digest = digest;
+        reservation.History = ReprintRecord(
+            [&](const std::string& id) { return static_cast<std::int64_t>(codesTaken_.at(id).Codes.size()); },
+            exportLayout_ ? &*exportLayout_ : nullptr);
+        reservation.Staging = std::filesystem::path(temporary).filename().string();
+        exportReservation_ = std::move(reservation);
+        const std::vector<unsigned char> content(bytes.begin(), bytes.end());
+        ReserveWith(&content);
+        return;
+    }
     ThrowIfRefused(counters_.Exchange(CounterMoves(), true, jobId_, FieldCounterStore::Output {target, temporary, digest}));
 }
 
@@ -170,9 +201,8 @@ void FieldNumbering::WithExportLock(const std::function<void()>& action)
 bool FieldNumbering::FinishExport()
 {
     if (ExportsMarks()) {
-        RefuseCodeExport();
-    }
-    if (!counterRuns_.empty()) {
+        codes_.FinishExport(jobId_, &counters_);
+    } else if (!counterRuns_.empty()) {
         counters_.SettleExport(jobId_, true);
     }
     return true;
@@ -181,9 +211,8 @@ bool FieldNumbering::FinishExport()
 void FieldNumbering::CancelFileExport()
 {
     if (ExportsMarks()) {
-        RefuseCodeExport();
-    }
-    if (!counterRuns_.empty()) {
+        codes_.CancelExport(jobId_, counters_);
+    } else if (!counterRuns_.empty()) {
         counters_.RecoverOwnOutput(jobId_);
     }
 }
