@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -595,6 +596,25 @@ TEST_F(NumberingFixture, ACodeExportHoldsItsCodesUntilTheFileIsKnownPublishedOrN
     EXPECT_TRUE(published.FinishExport());
     EXPECT_EQ(InState("printed", 2), 1u);
     EXPECT_EQ(ledger.Next(Counter()), 2);
+}
+
+}
+
+namespace {
+
+TEST_F(NumberingFixture, KeysTheLabelMayTakeRestrictTheCodesAndAreCheckedAgainWhenReserving)
+{
+    Free(3);
+    std::set<std::string, std::less<>> allowed {CodeStoreTests::StoreKeyOf(2)};
+    const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")})));
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
+    numbering.Options().AllowedKeys = [&](const Json&, std::string_view) { return std::optional(allowed); };
+    numbering.Take(label);
+    EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {CodeStoreTests::StoreCodeText(2)});
+
+    allowed = {CodeStoreTests::StoreKeyOf(3)};
+    EXPECT_EQ(MessageOf([&] { numbering.Reserve(); }), FieldNumbering::DataChangedMessage);
+    EXPECT_EQ(InState("reserved", 3), 0u);
 }
 
 }

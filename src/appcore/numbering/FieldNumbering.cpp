@@ -113,7 +113,7 @@ bool FieldNumbering::TakeCodes(const LiteralTemplate& copy, Values& values)
         took = true;
         const std::optional<std::string> code = fixed != copy.Fixed.end()
             ? LiteralCode(fixed->second)
-            : NextFreeCode(document, gtin, MarkPlacement::FlagOf(variable, "remark"));
+            : NextFreeCode(copy.Document, gtin, MarkPlacement::FlagOf(variable, "remark"));
         const std::string token = DocumentFields::Token(MarkPlacement::TextOf(variable, "name"));
         if (!code) {
             ++missing_[gtin];
@@ -143,17 +143,29 @@ std::optional<std::string> FieldNumbering::LiteralCode(const std::string& code)
     return code;
 }
 
-std::optional<std::string> FieldNumbering::NextFreeCode(const Json& document, const std::string& gtin, bool remark)
+std::optional<std::string> FieldNumbering::NextFreeCode(const DocumentPtr& document, const std::string& gtin, bool remark)
 {
-    const std::string key = std::string(MarkPlacement::TextOf(document, "id")) + "/" + gtin + (remark ? "/remark" : "");
+    const std::string key = std::string(MarkPlacement::TextOf(*document, "id")) + "/" + gtin + (remark ? "/remark" : "");
+    const auto allowed = settings_.AllowedKeys ? settings_.AllowedKeys(*document, gtin) : std::nullopt;
     auto found = cursors_.find(key);
     if (found == cursors_.end()) {
-        found = cursors_.emplace(key, Cursor {codes_.FreeCodes(gtin, remark), 0}).first;
+        auto candidates = codes_.FreeCodes(gtin, remark);
+        if (allowed && candidates) {
+            auto restricted = std::make_shared<std::vector<std::string>>();
+            std::copy_if(candidates->begin(), candidates->end(), std::back_inserter(*restricted),
+                [&](const std::string& code) { return allowed->contains(HonestCodeStore::StoredKey(code)); });
+            candidates = std::move(restricted);
+        }
+        found = cursors_.emplace(key, Cursor {std::move(candidates), 0}).first;
     }
     Cursor& cursor = found->second;
     while (cursor.Candidates && cursor.Next < cursor.Candidates->size()) {
         const std::string& candidate = (*cursor.Candidates)[cursor.Next++];
-        if (usedKeys_.insert(HonestCodeStore::StoredKey(candidate)).second) {
+        const std::string codeKey = HonestCodeStore::StoredKey(candidate);
+        if (usedKeys_.insert(codeKey).second) {
+            if (allowed) {
+                allowedTaken_.push_back({document, gtin, codeKey});
+            }
             return candidate;
         }
     }

@@ -46,6 +46,9 @@ public:
         std::function<void(std::int32_t)> OnAttempt;
         // The print path records each attempt and settles the codes itself.
         bool AttemptSettled = false;
+        // The code keys a label may take of a GTIN, or none for any; given while no code pool is active.
+        std::function<std::optional<std::set<std::string, std::less<>>>(const Orvane::Core::Json& document, std::string_view gtin)>
+            AllowedKeys;
     };
     // Variable id -> how many of its codes a reprint record may name.
     using CodeLimit = std::function<std::int64_t(const std::string& variableId)>;
@@ -146,7 +149,7 @@ private:
     void TakeCounters(const Orvane::Core::Json& document, Values& values);
     // True when the copy took a marking-code variable.
     bool TakeCodes(const LiteralTemplate& copy, Values& values);
-    std::optional<std::string> NextFreeCode(const Orvane::Core::Json& document, const std::string& gtin, bool remark);
+    std::optional<std::string> NextFreeCode(const DocumentPtr& document, const std::string& gtin, bool remark);
     std::optional<std::string> LiteralCode(const std::string& code);
     std::optional<std::string> RefillCode(const Shortage& shortage,
         std::map<std::string, Cursor, std::less<>>& lists);
@@ -187,6 +190,13 @@ private:
     const ReprintDocs& docs_;
     Settings settings_;
     std::vector<CopyWithCodes> copiesWithCodes_;
+    struct AllowedKey {
+        DocumentPtr Template;
+        std::string Gtin;
+        std::string Key;
+    };
+    // Keys taken from lists restricted by AllowedKeys, checked again when reserving.
+    std::vector<AllowedKey> allowedTaken_;
     std::optional<HonestCodeStore::ExportReservation> exportReservation_;
     std::optional<Orvane::Core::Json> exportLayout_;
 };

@@ -39,6 +39,13 @@ void FieldNumbering::ReserveCodes(const std::vector<unsigned char>* content) con
         if (codes_.Organisation() != organisation_.value_or(std::string())) {
             throw InvalidDataError(std::string(DataChangedMessage));
         }
+        const bool stillAllowed = std::all_of(allowedTaken_.begin(), allowedTaken_.end(), [&](const AllowedKey& taken) {
+            const auto allowed = settings_.AllowedKeys ? settings_.AllowedKeys(*taken.Template, taken.Gtin) : std::nullopt;
+            return !allowed || allowed->contains(taken.Key);
+        });
+        if (!stillAllowed) {
+            throw InvalidDataError(std::string(DataChangedMessage));
+        }
         const bool literalsUsable
             = std::all_of(literals_.begin(), literals_.end(), [&](const std::string& code) { return codes_.CanUseLiteral(code); });
         if (!literalsUsable) {
