@@ -25,16 +25,16 @@ using Orvane::Core::Json;
 using Tamsel::FieldNumbering;
 using Tamsel::InvalidDataError;
 
-constexpr const char* CounterId = "11111111-1111-4111-8111-111111111111";
-constexpr const char* MarkId = "22222222-2222-4222-8222-222222222222";
-constexpr const char* SecondMarkId = "33333333-3333-4333-8333-333333333333";
+constexpr const char* NumberingCounterId = "11111111-1111-4111-8111-111111111111";
+constexpr const char* NumberingMarkId = "22222222-2222-4222-8222-222222222222";
+constexpr const char* NumberingSecondMarkId = "33333333-3333-4333-8333-333333333333";
 
-Json Counter(std::int64_t start = 1)
+Json NumberingCounter(std::int64_t start = 1)
 {
-    return {{"kind", "counter"}, {"id", CounterId}, {"name", "Номер"}, {"start", start}, {"step", 1}, {"digits", 4}};
+    return {{"kind", "counter"}, {"id", NumberingCounterId}, {"name", "Номер"}, {"start", start}, {"step", 1}, {"digits", 4}};
 }
 
-Json Mark(const char* id, const char* name, bool requiredMatrix = false)
+Json NumberingMark(const char* id, const char* name, bool requiredMatrix = false)
 {
     Json variable {{"kind", "honestSign"}, {"id", id}, {"name", name}, {"gtin", CodeStoreTests::StoreGtin}};
     if (requiredMatrix) {
@@ -43,19 +43,19 @@ Json Mark(const char* id, const char* name, bool requiredMatrix = false)
     return variable;
 }
 
-Json Element(const char* kind, const std::string& value, bool hidden = false)
+Json NumberingElement(const char* kind, const std::string& value, bool hidden = false)
 {
     Json element {{"kind", kind}, {"id", "e-" + value}, {"hidden", hidden}};
     element[std::string(kind) == "text" ? "text" : "barcodeValue"] = value;
     return element;
 }
 
-Json Label(Json variables, Json elements)
+Json NumberingLabel(Json variables, Json elements)
 {
     return {{"id", "label-1"}, {"title", "Этикетка"}, {"variables", std::move(variables)}, {"elements", std::move(elements)}};
 }
 
-std::string MessageOf(const std::function<void()>& action)
+std::string NumberingMessage(const std::function<void()>& action)
 {
     try {
         action();
@@ -65,7 +65,7 @@ std::string MessageOf(const std::function<void()>& action)
     return {};
 }
 
-FieldNumbering::DocumentPtr Shared(Json document) { return std::make_shared<const Json>(std::move(document)); }
+FieldNumbering::DocumentPtr NumberingShared(Json document) { return std::make_shared<const Json>(std::move(document)); }
 
 // Pictures are "decoded" by their bytes' text after the PNG signature: one code per line.
 std::vector<std::string> ReadTestPicture(std::span<const unsigned char> bytes)
@@ -116,7 +116,7 @@ struct NumberingFixture : ::testing::Test {
 
 TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
 {
-    const Json label = Label(Json::array({Counter()}), Json::array({Element("text", "{Номер}")}));
+    const Json label = NumberingLabel(Json::array({NumberingCounter()}), Json::array({NumberingElement("text", "{Номер}")}));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 1; copy <= 10; ++copy) {
         const auto document = numbering.Number(std::make_shared<const Json>(label));
@@ -127,24 +127,24 @@ TEST_F(NumberingFixture, TenCopiesOfOneCounterAreNumberedAndSummarised)
     EXPECT_FALSE(numbering.ExportsMarks());
 
     numbering.Reserve();
-    EXPECT_EQ(ledger.Next(Counter()), 11);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 11);
 
     FieldNumbering single(ledger, codes.store, pictures, docs);
-    single.Take(Shared(label));
+    single.Take(NumberingShared(label));
     EXPECT_EQ(single.Summary(), "Счётчик «Номер»: 0011 (1 этикетка)");
 }
 
 TEST_F(NumberingFixture, TheLargestNumberIsPrintedOnceAndTheNumberAfterItStillFits)
 {
-    ledger.Set({{CounterId, FieldNumbering::LargestCopyNumber}});
-    const Json label = Label(Json::array({Counter()}), Json::array());
+    ledger.Set({{NumberingCounterId, FieldNumbering::LargestCopyNumber}});
+    const Json label = NumberingLabel(Json::array({NumberingCounter()}), Json::array());
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
-    EXPECT_EQ(numbering.Take(Shared(label)).at(CounterId), FieldNumbering::LargestCopyNumber);
-    EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), "Счётчик «Номер» превысит наибольший номер");
+    EXPECT_EQ(numbering.Take(NumberingShared(label)).at(NumberingCounterId), FieldNumbering::LargestCopyNumber);
+    EXPECT_EQ(NumberingMessage([&] { numbering.Take(NumberingShared(label)); }), "Счётчик «Номер» превысит наибольший номер");
     numbering.Reserve();
-    EXPECT_EQ(ledger.Next(Counter()), FieldNumbering::LargestCopyNumber + 1);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), FieldNumbering::LargestCopyNumber + 1);
     // The number after the last copy has a ceiling of its own, one step beyond.
-    EXPECT_THAT(MessageOf([&] { DocumentFields::After(Counter(), FieldNumbering::LargestCopyNumber, 2); }),
+    EXPECT_THAT(NumberingMessage([&] { DocumentFields::After(NumberingCounter(), FieldNumbering::LargestCopyNumber, 2); }),
         ::testing::StartsWith("Счётчик «Номер» превысит 999"));
 }
 
@@ -156,21 +156,21 @@ TEST_F(NumberingFixture, PlacementRefusesCodesNoScannerCouldRead)
         bool required;
         bool refused;
     } const rows[] = {
-        {"text element", Json::array({Element("text", "{КМ}")}), false, true},
-        {"hidden matrix", Json::array({Element("gs1DataMatrix", "{КМ}", true)}), false, true},
+        {"text element", Json::array({NumberingElement("text", "{КМ}")}), false, true},
+        {"hidden matrix", Json::array({NumberingElement("gs1DataMatrix", "{КМ}", true)}), false, true},
         {"nowhere, required", Json::array(), true, true},
         {"nowhere", Json::array(), false, false},
-        {"visible matrix", Json::array({Element("gs1DataMatrix", "{КМ}")}), false, false},
+        {"visible matrix", Json::array({NumberingElement("gs1DataMatrix", "{КМ}")}), false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Json label = Label(Json::array({Mark(MarkId, "КМ", row.required)}), row.elements);
-        EXPECT_EQ(MessageOf([&] { Tamsel::MarkPlacement::Validate(label); }),
+        const Json label = NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ", row.required)}), row.elements);
+        EXPECT_EQ(NumberingMessage([&] { Tamsel::MarkPlacement::Validate(label); }),
             row.refused ? Tamsel::MarkPlacement::NoVisibleMatrix : "");
     }
     Free(1);
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
-    numbering.Take(Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array())));
+    numbering.Take(NumberingShared(NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}), Json::array())));
     EXPECT_FALSE(numbering.ExportsMarks()) << "a variable used nowhere takes no code";
 }
 
@@ -186,23 +186,23 @@ TEST_F(NumberingFixture, MatrixKindFollowsTheCode)
         Json matrix;
         std::string message;
     } const rows[] = {
-        {"pack-code kind for a unit code", Element("dataMatrix", "{КМ}"), std::string(Tamsel::MarkPlacement::WrongMatrix)},
-        {"more than the token", Element("gs1DataMatrix", "x{КМ}"), std::string(Tamsel::MarkPlacement::WrongMatrix)},
-        {"the bare token", Element("gs1DataMatrix", "{КМ}"), ""},
+        {"pack-code kind for a unit code", NumberingElement("dataMatrix", "{КМ}"), std::string(Tamsel::MarkPlacement::WrongMatrix)},
+        {"more than the token", NumberingElement("gs1DataMatrix", "x{КМ}"), std::string(Tamsel::MarkPlacement::WrongMatrix)},
+        {"the bare token", NumberingElement("gs1DataMatrix", "{КМ}"), ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FieldNumbering numbering(ledger, codes.store, pictures, docs);
-        const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({row.matrix}));
-        EXPECT_EQ(MessageOf([&] { numbering.Take(Shared(label)); }), row.message);
+        const Json label = NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}), Json::array({row.matrix}));
+        EXPECT_EQ(NumberingMessage([&] { numbering.Take(NumberingShared(label)); }), row.message);
     }
 }
 
 TEST_F(NumberingFixture, TwoVariablesOfOneProductTakeDifferentCodes)
 {
     Free(4);
-    const Json label = Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
-        Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")}));
+    const Json label = NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ1"), NumberingMark(NumberingSecondMarkId, "КМ2")}),
+        Json::array({NumberingElement("gs1DataMatrix", "{КМ1}"), NumberingElement("gs1DataMatrix", "{КМ2}")}));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     const auto first = numbering.Number(std::make_shared<const Json>(label));
     const auto second = numbering.Number(std::make_shared<const Json>(label));
@@ -222,10 +222,10 @@ TEST_F(NumberingFixture, TwoVariablesOfOneProductTakeDifferentCodes)
 TEST_F(NumberingFixture, ShortCodesGiveSamplesAndStopTheReservation)
 {
     Free(2);
-    const Json label = Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")}));
+    const Json label = NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}), Json::array({NumberingElement("gs1DataMatrix", "{КМ}")}));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 0; copy < 5; ++copy) {
-        numbering.Take(Shared(label));
+        numbering.Take(NumberingShared(label));
     }
     const std::vector<std::string> all = numbering.AllCodes();
     ASSERT_EQ(all.size(), 5u);
@@ -234,25 +234,25 @@ TEST_F(NumberingFixture, ShortCodesGiveSamplesAndStopTheReservation)
     }
     EXPECT_EQ(numbering.Summary(), "Нужно 5 кодов, есть 2");
     EXPECT_EQ(numbering.ShortageProduct(), codes.store.NameOf(CodeStoreTests::StoreGtin));
-    EXPECT_EQ(MessageOf([&] { numbering.Reserve(); }), "Нужно 5 кодов, есть 2");
+    EXPECT_EQ(NumberingMessage([&] { numbering.Reserve(); }), "Нужно 5 кодов, есть 2");
     EXPECT_EQ(InState("reserved", 2), 0u);
 }
 
 TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
 {
     Free(5);
-    const Json label = Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
-        Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")}));
+    const Json label = NumberingLabel(Json::array({NumberingCounter(), NumberingMark(NumberingMarkId, "КМ")}),
+        Json::array({NumberingElement("text", "{Номер}"), NumberingElement("gs1DataMatrix", "{КМ}")}));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 0; copy < 5; ++copy) {
-        numbering.Take(Shared(label));
+        numbering.Take(NumberingShared(label));
     }
     numbering.Reserve();
-    EXPECT_EQ(ledger.Next(Counter()), 6);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 6);
     EXPECT_EQ(InState("reserved", 5), 5u);
 
     EXPECT_TRUE(numbering.Release([](const std::string&) { return 3; }));
-    EXPECT_EQ(ledger.Next(Counter()), 4);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 4);
     EXPECT_EQ(InState("printed", 5), 3u);
     EXPECT_EQ(InState("free", 5), 2u);
     EXPECT_EQ(LastJournalLine(), "Отправлено на печать: 3. Возвращено в свободные: 2.");
@@ -260,28 +260,28 @@ TEST_F(NumberingFixture, ReleaseReturnsWhatWasNotUsed)
 
 TEST_F(NumberingFixture, ACounterMovedByAnotherRunStays)
 {
-    const Json label = Label(Json::array({Counter()}), Json::array());
+    const Json label = NumberingLabel(Json::array({NumberingCounter()}), Json::array());
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (int copy = 0; copy < 5; ++copy) {
-        numbering.Take(Shared(label));
+        numbering.Take(NumberingShared(label));
     }
     numbering.Reserve();
 
     FieldNumbering other(ledger, codes.store, pictures, docs);
-    other.Take(Shared(label));
+    other.Take(NumberingShared(label));
     other.Reserve();
     EXPECT_FALSE(numbering.Release([](const std::string&) { return 3; }));
-    EXPECT_EQ(ledger.Next(Counter()), 7);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 7);
 
     FieldNumbering late(ledger, codes.store, pictures, docs);
-    late.Take(Shared(label));
-    ledger.Set({{CounterId, 50}});
-    EXPECT_EQ(MessageOf([&] { late.Reserve(); }), FieldNumbering::CountersTakenMessage);
+    late.Take(NumberingShared(label));
+    ledger.Set({{NumberingCounterId, 50}});
+    EXPECT_EQ(NumberingMessage([&] { late.Reserve(); }), FieldNumbering::CountersTakenMessage);
 }
 
 TEST_F(NumberingFixture, ACounterExportIsSettledWhenPublishedAndGivenBackWhenNot)
 {
-    const auto label = Shared(Label(Json::array({Counter()}), Json::array()));
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingCounter()}), Json::array()));
     const std::string bytes = "abc";
     const std::span<const unsigned char> content(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     const std::string target = codes.folder.Path("out/label.png");
@@ -293,12 +293,12 @@ TEST_F(NumberingFixture, ACounterExportIsSettledWhenPublishedAndGivenBackWhenNot
     cancelled.Number(label);
     cancelled.WithExportLock([&] {
         cancelled.ReserveExport(target, stage, content, std::nullopt);
-        EXPECT_EQ(ledger.Next(Counter()), 2) << "an active output is not judged";
+        EXPECT_EQ(ledger.Next(NumberingCounter()), 2) << "an active output is not judged";
         EXPECT_THAT(TempFolder::Read(ledger.Path()),
             ::testing::HasSubstr("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
     });
     cancelled.CancelFileExport();
-    EXPECT_EQ(ledger.Next(Counter()), 1) << "the intact stage gives the numbers back";
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 1) << "the intact stage gives the numbers back";
 
     codes.folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", bytes);
     FieldNumbering published(ledger, codes.store, pictures, docs);
@@ -308,7 +308,7 @@ TEST_F(NumberingFixture, ACounterExportIsSettledWhenPublishedAndGivenBackWhenNot
         std::filesystem::rename(stage, target);
     });
     EXPECT_TRUE(published.FinishExport());
-    EXPECT_EQ(ledger.Next(Counter()), 2);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 2);
 }
 
 }
@@ -318,15 +318,15 @@ namespace {
 using Tamsel::LiteralTemplate;
 
 // A marking code the real rules accept: a serial of six characters and a check part.
-std::string LiteralCode(int n)
+std::string NumberingLiteralCode(int n)
 {
     return std::string("01") + CodeStoreTests::StoreGtin + "21A1b2C" + std::to_string(n) + "\x1d" + "93Ab1c";
 }
 
-std::string LiteralKey(int n) { return std::string(CodeStoreTests::StoreGtin) + "/A1b2C" + std::to_string(n); }
+std::string NumberingLiteralKey(int n) { return std::string(CodeStoreTests::StoreGtin) + "/A1b2C" + std::to_string(n); }
 
 // A 1×1 grey PNG whose bytes after the picture carry the test reader's code lines.
-std::string PictureWith(const std::vector<std::string>& codes)
+std::string NumberingPictureWith(const std::vector<std::string>& codes)
 {
     std::vector<unsigned char> bytes = Orvane::Core::Base64::Decode(
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg==");
@@ -338,19 +338,19 @@ std::string PictureWith(const std::vector<std::string>& codes)
     return Orvane::Core::Base64::Encode(bytes);
 }
 
-Json Picture(const std::string& base64)
+Json NumberingPicture(const std::string& base64)
 {
     return {{"kind", "image"}, {"id", "picture-1"}, {"imageBase64", base64}, {"imageMime", "image/png"}};
 }
 
 TEST_F(NumberingFixture, CodesWrittenOnTheLabelBecomeVariablesAndAreReservedOnce)
 {
-    const std::string code = LiteralCode(7);
-    Json matrix = Element("gs1DataMatrix", code);
+    const std::string code = NumberingLiteralCode(7);
+    Json matrix = NumberingElement("gs1DataMatrix", code);
     matrix["id"] = "m-1";
     Json again = matrix;
     again["id"] = "m-2";
-    const auto label = Shared(Label(Json::array(), Json::array({matrix, again})));
+    const auto label = NumberingShared(NumberingLabel(Json::array(), Json::array({matrix, again})));
 
     const Tamsel::LabelMarks marks(pictures);
     const LiteralTemplate copy = LiteralTemplate::Of(label, marks);
@@ -366,7 +366,7 @@ TEST_F(NumberingFixture, CodesWrittenOnTheLabelBecomeVariablesAndAreReservedOnce
     EXPECT_EQ(printed->at("elements")[0]["barcodeValue"], code);
     EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {code});
     numbering.Reserve();
-    EXPECT_EQ(codes.store.ReadQuery()->Products.at(0).Codes.Find(LiteralKey(7))->State, "reserved");
+    EXPECT_EQ(codes.store.ReadQuery()->Products.at(0).Codes.Find(NumberingLiteralKey(7))->State, "reserved");
 
     // A second copy in the run cannot print the same code again: it is short.
     numbering.Take(label);
@@ -374,18 +374,18 @@ TEST_F(NumberingFixture, CodesWrittenOnTheLabelBecomeVariablesAndAreReservedOnce
 
     Json wrongKind = matrix;
     wrongKind["kind"] = "dataMatrix";
-    EXPECT_EQ(MessageOf([&] { LiteralTemplate::Of(Shared(Label(Json::array(), Json::array({wrongKind}))), marks); }),
+    EXPECT_EQ(NumberingMessage([&] { LiteralTemplate::Of(NumberingShared(NumberingLabel(Json::array(), Json::array({wrongKind}))), marks); }),
         LiteralTemplate::WrongMatrixKind);
 }
 
 TEST_F(NumberingFixture, AStoreCodeIsNotTakenAgainWhenTheLabelAlsoWritesIt)
 {
-    const std::vector<std::string> stored {LiteralCode(1), LiteralCode(2)};
+    const std::vector<std::string> stored {NumberingLiteralCode(1), NumberingLiteralCode(2)};
     codes.store.Import("codes.txt", stored, {});
-    const Json label = Label(Json::array({Mark(MarkId, "КМ")}),
-        Json::array({Element("gs1DataMatrix", "{КМ}"), Element("gs1DataMatrix", LiteralCode(1))}));
+    const Json label = NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}),
+        Json::array({NumberingElement("gs1DataMatrix", "{КМ}"), NumberingElement("gs1DataMatrix", NumberingLiteralCode(1))}));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
-    numbering.Take(Shared(label));
+    numbering.Take(NumberingShared(label));
     const std::vector<std::string> all = numbering.AllCodes();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_NE(all[0], all[1]);
@@ -393,14 +393,14 @@ TEST_F(NumberingFixture, AStoreCodeIsNotTakenAgainWhenTheLabelAlsoWritesIt)
 
 TEST_F(NumberingFixture, PictureCodesAreReadOnceAndForgottenLeastRecentlyUsedFirst)
 {
-    const std::string code = LiteralCode(3);
-    const std::string picture = PictureWith({code, "not a marking code"});
+    const std::string code = NumberingLiteralCode(3);
+    const std::string picture = NumberingPictureWith({code, "not a marking code"});
     EXPECT_EQ(pictures.Codes(picture), std::vector<std::string> {code});
     EXPECT_EQ(pictures.Codes(picture), std::vector<std::string> {code});
     EXPECT_EQ(pictureReads, 1);
 
     for (std::size_t n = 0; n < Tamsel::PictureMarks::CacheLimit; ++n) {
-        pictures.Codes(PictureWith({"no code " + std::to_string(n)}));
+        pictures.Codes(NumberingPictureWith({"no code " + std::to_string(n)}));
     }
     const int before = pictureReads;
     pictures.Codes(picture);
@@ -423,17 +423,17 @@ TEST_F(NumberingFixture, PictureCodesAreReadOnceAndForgottenLeastRecentlyUsedFir
 
 TEST_F(NumberingFixture, ACodeInAPictureIsReservedUnderAnIdOfItsPicture)
 {
-    const std::string code = LiteralCode(4);
-    const auto label = Shared(Label(Json::array(), Json::array({Picture(PictureWith({code}))})));
+    const std::string code = NumberingLiteralCode(4);
+    const auto label = NumberingShared(NumberingLabel(Json::array(), Json::array({NumberingPicture(NumberingPictureWith({code}))})));
     const LiteralTemplate copy = LiteralTemplate::Of(label, Tamsel::LabelMarks(pictures));
-    const std::string id = LiteralTemplate::PictureCodeId("picture-1", LiteralKey(4));
+    const std::string id = LiteralTemplate::PictureCodeId("picture-1", NumberingLiteralKey(4));
     EXPECT_THAT(id, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
     EXPECT_EQ(copy.Fixed.at(id), code);
 
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Number(label);
     EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {code});
-    EXPECT_EQ(numbering.ImageMarks(PictureWith({code})), std::vector<std::string> {code});
+    EXPECT_EQ(numbering.ImageMarks(NumberingPictureWith({code})), std::vector<std::string> {code});
 }
 
 TEST_F(NumberingFixture, ALabelNeedsNumberingForCountersCodesAndMatricesOfVariables)
@@ -444,12 +444,12 @@ TEST_F(NumberingFixture, ALabelNeedsNumberingForCountersCodesAndMatricesOfVariab
         Json label;
         bool needed;
     } const rows[] = {
-        {"plain", Label(Json::array({text}), Json::array({Element("text", "{Партия}")})), false},
-        {"counter", Label(Json::array({Counter()}), Json::array()), true},
-        {"matrix of a variable", Label(Json::array({text}), Json::array({Element("gs1DataMatrix", "{Партия}")})), true},
-        {"hidden matrix of a variable", Label(Json::array({text}), Json::array({Element("gs1DataMatrix", "{Партия}", true)})), false},
-        {"code in a matrix", Label(Json::array(), Json::array({Element("gs1DataMatrix", LiteralCode(5))})), true},
-        {"code in a picture", Label(Json::array(), Json::array({Picture(PictureWith({LiteralCode(5)}))})), true},
+        {"plain", NumberingLabel(Json::array({text}), Json::array({NumberingElement("text", "{Партия}")})), false},
+        {"counter", NumberingLabel(Json::array({NumberingCounter()}), Json::array()), true},
+        {"matrix of a variable", NumberingLabel(Json::array({text}), Json::array({NumberingElement("gs1DataMatrix", "{Партия}")})), true},
+        {"hidden matrix of a variable", NumberingLabel(Json::array({text}), Json::array({NumberingElement("gs1DataMatrix", "{Партия}", true)})), false},
+        {"code in a matrix", NumberingLabel(Json::array(), Json::array({NumberingElement("gs1DataMatrix", NumberingLiteralCode(5))})), true},
+        {"code in a picture", NumberingLabel(Json::array(), Json::array({NumberingPicture(NumberingPictureWith({NumberingLiteralCode(5)}))})), true},
     };
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     for (const Row& row : rows) {
@@ -487,7 +487,7 @@ private:
 TEST_F(NumberingFixture, CodesFromThePoolReplaceTheSamplesOfCopiesAlreadyFilled)
 {
     Free(2);
-    const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")})));
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}), Json::array({NumberingElement("gs1DataMatrix", "{КМ}")})));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     std::vector<FieldNumbering::DocumentPtr> filled;
     for (int copy = 0; copy < 5; ++copy) {
@@ -514,12 +514,12 @@ TEST_F(NumberingFixture, CodesFromThePoolReplaceTheSamplesOfCopiesAlreadyFilled)
 
 TEST_F(NumberingFixture, ACopyWithOneProductShortTwiceCannotBeRefilled)
 {
-    const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ1"), Mark(SecondMarkId, "КМ2")}),
-        Json::array({Element("gs1DataMatrix", "{КМ1}"), Element("gs1DataMatrix", "{КМ2}")})));
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ1"), NumberingMark(NumberingSecondMarkId, "КМ2")}),
+        Json::array({NumberingElement("gs1DataMatrix", "{КМ1}"), NumberingElement("gs1DataMatrix", "{КМ2}")})));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Number(label);
     Free(2);
-    EXPECT_EQ(MessageOf([&] { numbering.Refill(); }), FieldNumbering::DataChangedMessage);
+    EXPECT_EQ(NumberingMessage([&] { numbering.Refill(); }), FieldNumbering::DataChangedMessage);
 }
 
 }
@@ -529,8 +529,8 @@ namespace {
 TEST_F(NumberingFixture, TheReprintRecordNamesEachCopyWithItsNumbersAndCodes)
 {
     Free(3);
-    const auto label = Shared(Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
-        Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")})));
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingCounter(), NumberingMark(NumberingMarkId, "КМ")}),
+        Json::array({NumberingElement("text", "{Номер}"), NumberingElement("gs1DataMatrix", "{КМ}")})));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     std::vector<std::int32_t> announced;
     numbering.Options().Printer = "TSC TE200";
@@ -547,15 +547,15 @@ TEST_F(NumberingFixture, TheReprintRecordNamesEachCopyWithItsNumbersAndCodes)
     EXPECT_FALSE(record.Attempted);
     ASSERT_EQ(record.Labels.size(), 2u) << "copies past the limit are left out";
     EXPECT_EQ(record.Labels[1].Position, 2);
-    EXPECT_EQ(record.Labels[1].Numbers.at(CounterId), 2);
-    EXPECT_EQ(record.Labels[1].Codes.at(MarkId), CodeStoreTests::StoreCodeText(2));
+    EXPECT_EQ(record.Labels[1].Numbers.at(NumberingCounterId), 2);
+    EXPECT_EQ(record.Labels[1].Codes.at(NumberingMarkId), CodeStoreTests::StoreCodeText(2));
     EXPECT_THAT(record.Labels[0].Doc, ::testing::MatchesRegex("[0-9a-f]{32}"));
 
     numbering.Reserve();
     numbering.Attempt(2);
     numbering.Attempt(3);
     EXPECT_EQ(announced, (std::vector<std::int32_t> {2, 3}));
-    EXPECT_EQ(MessageOf([&] { numbering.Attempt(1); }), FieldNumbering::DataChangedMessage) << "an attempt never shrinks";
+    EXPECT_EQ(NumberingMessage([&] { numbering.Attempt(1); }), FieldNumbering::DataChangedMessage) << "an attempt never shrinks";
 }
 
 }
@@ -565,8 +565,8 @@ namespace {
 TEST_F(NumberingFixture, ACodeExportHoldsItsCodesUntilTheFileIsKnownPublishedOrNot)
 {
     Free(2);
-    const auto label = Shared(Label(Json::array({Counter(), Mark(MarkId, "КМ")}),
-        Json::array({Element("text", "{Номер}"), Element("gs1DataMatrix", "{КМ}")})));
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingCounter(), NumberingMark(NumberingMarkId, "КМ")}),
+        Json::array({NumberingElement("text", "{Номер}"), NumberingElement("gs1DataMatrix", "{КМ}")})));
     const std::string bytes = "png";
     const std::span<const unsigned char> content(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     const std::string stageName = ".tamsel-0123456789abcdef0123456789abcdef.tmp";
@@ -580,11 +580,11 @@ TEST_F(NumberingFixture, ACodeExportHoldsItsCodesUntilTheFileIsKnownPublishedOrN
     cancelled.WithExportLock([&] {
         cancelled.ReserveExport(target, stage, content, std::nullopt);
         EXPECT_EQ(InState("reserved", 2), 1u);
-        EXPECT_EQ(ledger.Next(Counter()), 2);
+        EXPECT_EQ(ledger.Next(NumberingCounter()), 2);
     });
     cancelled.CancelFileExport();
     EXPECT_EQ(InState("free", 2), 2u);
-    EXPECT_EQ(ledger.Next(Counter()), 1);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 1);
 
     codes.folder.Write("out/" + stageName, bytes);
     FieldNumbering published(ledger, codes.store, pictures, docs);
@@ -595,7 +595,7 @@ TEST_F(NumberingFixture, ACodeExportHoldsItsCodesUntilTheFileIsKnownPublishedOrN
     });
     EXPECT_TRUE(published.FinishExport());
     EXPECT_EQ(InState("printed", 2), 1u);
-    EXPECT_EQ(ledger.Next(Counter()), 2);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 2);
 }
 
 }
@@ -606,14 +606,14 @@ TEST_F(NumberingFixture, KeysTheLabelMayTakeRestrictTheCodesAndAreCheckedAgainWh
 {
     Free(3);
     std::set<std::string, std::less<>> allowed {CodeStoreTests::StoreKeyOf(2)};
-    const auto label = Shared(Label(Json::array({Mark(MarkId, "КМ")}), Json::array({Element("gs1DataMatrix", "{КМ}")})));
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}), Json::array({NumberingElement("gs1DataMatrix", "{КМ}")})));
     FieldNumbering numbering(ledger, codes.store, pictures, docs);
     numbering.Options().AllowedKeys = [&](const Json&, std::string_view) { return std::optional(allowed); };
     numbering.Take(label);
     EXPECT_EQ(numbering.AllCodes(), std::vector<std::string> {CodeStoreTests::StoreCodeText(2)});
 
     allowed = {CodeStoreTests::StoreKeyOf(3)};
-    EXPECT_EQ(MessageOf([&] { numbering.Reserve(); }), FieldNumbering::DataChangedMessage);
+    EXPECT_EQ(NumberingMessage([&] { numbering.Reserve(); }), FieldNumbering::DataChangedMessage);
     EXPECT_EQ(InState("reserved", 3), 0u);
 }
 
