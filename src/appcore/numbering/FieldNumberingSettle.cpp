@@ -3,6 +3,7 @@
 
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/ReprintJob.h"
+#include "appcore/numbering/LockOrder.h"
 #include "appcore/numbering/MarkPlacement.h"
 #include "core/digests/Sha256.h"
 #include "core/services/TamselError.h"
@@ -35,6 +36,7 @@ void FieldNumbering::ThrowIfRefused(bool exchanged) const
 
 void FieldNumbering::ReserveCodes(const std::vector<unsigned char>* content) const
 {
+    LockOrder::BeforeCodeStoreLock();
     codes_.WithLock([&] {
         if (codes_.Organisation() != organisation_.value_or(std::string())) {
             throw InvalidDataError(std::string(DataChangedMessage));
@@ -132,6 +134,7 @@ bool FieldNumbering::Release(const UsedCounts& used) const
             printed.insert(printed.end(), list.begin(), split);
             free.insert(free.end(), split, list.end());
         }
+        LockOrder::BeforeCodeStoreLock();
         codes_.WithLock([&] {
             codes_.Move(printed, "reserved", "printed", jobId_, std::nullopt);
             codes_.Move(free, "reserved", "free", jobId_, std::nullopt);
@@ -197,9 +200,13 @@ void FieldNumbering::ReserveExport(const std::string& target, const std::string&
 void FieldNumbering::WithExportLock(const std::function<void()>& action)
 {
     if (ExportsMarks()) {
+        LockOrder::BeforeCodeStoreLock();
         codes_.WithLock(action);
     } else if (!counterRuns_.empty()) {
-        counters_.WithOutputLock(jobId_, action);
+        counters_.WithOutputLock(jobId_, [&] {
+            const LockOrder::CounterLockHeld held;
+            action();
+        });
     } else {
         action();
     }
