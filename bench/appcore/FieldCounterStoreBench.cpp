@@ -1,6 +1,7 @@
 // Exchange on a counter file of 10,000 counters (about 0.5 MB): the file read, checked and
 // written again whole under the store's lock, one counter moved (goal under 20 ms). Half of the
-// counters hold a reservation, so the written form carries pending ranges too.
+// counters hold a reservation, so the written form carries pending ranges too. The file's reading
+// and checking alone is measured beside it, to tell reading from writing.
 // Run: build/bin/bench_appcore --benchmark_filter=FieldCounterStore
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterStore.h"
@@ -64,6 +65,18 @@ void FieldCounterStoreExchange(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
+void FieldCounterFileRead(benchmark::State& state)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("bench_field_counter_read_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = FullCounterFile(folder.string());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Tamsel::FieldCounterFile::ReadRoot(path));
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }
 
 BENCHMARK(FieldCounterStoreExchange)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldCounterFileRead)->Unit(benchmark::kMillisecond);
