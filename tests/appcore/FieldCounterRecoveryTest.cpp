@@ -23,7 +23,7 @@ using Tamsel::FieldCounterStore;
 
 constexpr const char* RecoveredId = "bb41912c-39db-4a01-a7d1-cb8019dfd754";
 constexpr const char* RecoveredJob = "print-0123456789abcdef0123456789abcdef";
-constexpr const char* Content = "the exported labels";
+constexpr const char* ExportedContent = "the exported labels";
 
 std::string ContentDigest(std::string_view text)
 {
@@ -47,7 +47,7 @@ protected:
     {
         const Json root {{"version", 1},
             {"counters", {{RecoveredId, {{"next", 13}, {"pending", Json::array({{{"export", RecoveredJob}, {"previous", 10}}})}}}}},
-            {"outputs", {{RecoveredJob, {{"file", file}, {"stage", stage}, {"digest", ContentDigest(Content)}, {"returning", returning}}}}}};
+            {"outputs", {{RecoveredJob, {{"file", file}, {"stage", stage}, {"digest", ContentDigest(ExportedContent)}, {"returning", returning}}}}}};
         return root.dump(-1, ' ', true);
     }
     static std::string WithNumber(int next) { return Json {{"version", 1}, {"counters", {{RecoveredId, next}}}}.dump(); }
@@ -86,18 +86,18 @@ TEST_F(FieldCounterRecoveryTest, EachOutputIsJudgedByItsFiles)
         std::filesystem::create_directories(folder.Path("out"));
         folder.Write("runtime/profile/field-counters.json", Recorded(row.returning));
         if (row.published) {
-            folder.Write("out/labels.pdf", Content);
+            folder.Write("out/labels.pdf", ExportedContent);
         }
         switch (row.staged) {
         case Staged::None: break;
-        case Staged::Intact: folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", Content); break;
+        case Staged::Intact: folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", ExportedContent); break;
         case Staged::Changed: folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", "half of it"); break;
         case Staged::Link:
-            folder.Write("elsewhere.pdf", Content);
+            folder.Write("elsewhere.pdf", ExportedContent);
             folder.Link("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", folder.Path("elsewhere.pdf"));
             break;
         case Staged::Oversized:
-            folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", Content);
+            folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", ExportedContent);
             std::filesystem::resize_file(stage, 67'108'865);
             break;
         }
@@ -121,7 +121,7 @@ TEST_F(FieldCounterRecoveryTest, EachOutputIsJudgedByItsFiles)
 TEST_F(FieldCounterRecoveryTest, AnActiveOutputIsLeftAloneUntilItsExportEnds)
 {
     folder.Write("runtime/profile/field-counters.json", Recorded(false));
-    folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", Content);
+    folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", ExportedContent);
     const std::string before = TempFolder::Read(path);
     store.WithOutputLock(RecoveredJob, [&] {
         EXPECT_EQ(store.Read().at(RecoveredId), 13);
@@ -137,7 +137,7 @@ TEST_F(FieldCounterRecoveryTest, AnActiveOutputIsLeftAloneUntilItsExportEnds)
 TEST_F(FieldCounterRecoveryTest, SettingRunsThePassFirstAndAMissingFolderLeavesTheOutput)
 {
     folder.Write("runtime/profile/field-counters.json", Recorded(false));
-    folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", Content);
+    folder.Write("out/.tamsel-0123456789abcdef0123456789abcdef.tmp", ExportedContent);
     const std::string other = "11111111-1111-4111-8111-111111111111";
     store.Set({{other, 3}});
     EXPECT_EQ(TempFolder::Read(path), (Json {{"version", 1}, {"counters", {{other, 3}, {RecoveredId, 10}}}}.dump()));

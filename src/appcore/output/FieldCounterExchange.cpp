@@ -10,6 +10,7 @@
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
 #include "documents/publication/PublicationException.h"
 #include "platform/IoError.h"
 
@@ -26,7 +27,11 @@ std::string CounterId(const FieldCounterStore::Change& change)
     if (change.Counter == nullptr) {
         throw std::invalid_argument("change without a counter");
     }
-    return Orvane::Core::ValueRules::S(*change.Counter, "id");
+    std::string id = Orvane::Core::ValueRules::S(*change.Counter, "id");
+    if (!Orvane::Core::GuidText::IsValid(id)) {
+        throw std::invalid_argument("counter id " + id);
+    }
+    return id;
 }
 
 // What the counter shows now as Exchange compares it: the stored number, else its start.
@@ -96,7 +101,14 @@ bool FieldCounterStore::Exchange(const std::vector<Change>& changes, bool undoUn
             return false;
         }
     }
-    const Json kept = counters;
+    // Only what the changes replace, so that a large file is not copied whole.
+    Json kept = Json::object();
+    for (const Change& change : changes) {
+        const std::string id = CounterId(change);
+        if (const auto stored = counters.find(id); stored != counters.end()) {
+            kept[id] = *stored;
+        }
+    }
     for (const Change& change : changes) {
         if (job) {
             FieldCounterRanges::Reserve(counters, CounterId(change), change.New, *job);
