@@ -3,7 +3,7 @@
 // read what a killed child left.
 #pragma once
 
-#include "appcore/fileexport/FieldNumbering.h"
+#include "appcore/fileexport/ExportNumbering.h"
 #include "core/json/Json.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ using Ledger = std::map<std::string, LedgerEntry>;
 // Every line of the ledger file, in order; a missing file is an empty ledger.
 Ledger ReadLedger(const std::string& path);
 
-class FakeFieldNumbering final : public Tamsel::FieldNumbering {
+class FakeFieldNumbering final : public Tamsel::ExportNumbering {
 public:
     enum class Settlement { Settles, Refuses, FailsWithIo, FailsWithData, FailsWithCode };
 

@@ -2,11 +2,11 @@
 // reserve, return or settle. A document that needs numbers is refused, never output with samples.
 #pragma once
 
-#include "appcore/fileexport/FieldNumbering.h"
+#include "appcore/fileexport/ExportNumbering.h"
 
 namespace Tamsel {
 
-class UnnumberedOutput final : public FieldNumbering {
+class UnnumberedOutput final : public ExportNumbering {
 public:
     // It places no marking codes.
     void ValidateMarkPlacement(const Orvane::Core::Json&) const override {}

@@ -3,7 +3,7 @@
 // does not come to exist, and settled when it does.
 #pragma once
 
-#include "appcore/fileexport/FieldNumbering.h"
+#include "appcore/fileexport/ExportNumbering.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/JsonFwd.h"
 #include "documents/paths/Paths.h"
@@ -39,7 +39,7 @@ public:
     // InvalidDataError "Выберите один штрихкод" when the id names no barcode element, and "Скрытый
     // штрихкод нельзя экспортировать. Включите видимость слоя." when the barcode is hidden.
     static DocumentPtr Prepare(const DocumentPtr& document, const std::optional<std::string>& selectedId,
-        FieldNumbering& numbering, TextShaper* shaper);
+        ExportNumbering& numbering, TextShaper* shaper);
 
     // A new document holding only the barcode, sized to its frame and quiet zone, on the label's
     // visible fill colour; `value` replaces the barcode's value when given. Fails as encoding fails.
@@ -48,21 +48,21 @@ public:
 
     // NotPublished without producing bytes when no path was chosen; otherwise WritePrepared.
     // The windows run the picker's dialog inside it.
-    static PublicationState Write(FieldNumbering& numbering, const PathPicker& pickPath, const ByteProducer& produceBytes,
+    static PublicationState Write(ExportNumbering& numbering, const PathPicker& pickPath, const ByteProducer& produceBytes,
         const std::optional<std::string>& outputKind = std::nullopt);
     // Checks the chosen path again before anything is reserved, then publishes under the
     // numbering's export lock.
-    static PublicationState WritePrepared(FieldNumbering& numbering, const Paths::Selection& selection,
+    static PublicationState WritePrepared(ExportNumbering& numbering, const Paths::Selection& selection,
         std::span<const unsigned char> bytes, const std::optional<std::string>& outputKind = std::nullopt);
     // Replaces the target whole with the bytes, reserving the numbers while the file is staged
     // (codes) or just before it replaces the target (counters only). A failure returns the
     // reservation and propagates, except an uncertain replacement after it, which keeps it.
     // Published or Uncertain, as FinishAccounting gives.
-    static PublicationState Publish(FieldNumbering& numbering, const std::string& target,
+    static PublicationState Publish(ExportNumbering& numbering, const std::string& target,
         std::span<const unsigned char> bytes, const std::optional<std::string>& outputKind = std::nullopt);
     // Settles the export: Published, or Uncertain when the stores refused or failed (the
     // reservation then stays open, and this may be called again).
-    static PublicationState FinishAccounting(FieldNumbering& numbering);
+    static PublicationState FinishAccounting(ExportNumbering& numbering);
 };
 
 }

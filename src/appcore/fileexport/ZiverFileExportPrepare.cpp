@@ -186,10 +186,10 @@ struct Box {
 }
 
 ZiverFileExport::DocumentPtr ZiverFileExport::Prepare(const DocumentPtr& document,
-    const std::optional<std::string>& selectedId, FieldNumbering& numbering, TextShaper* shaper)
+    const std::optional<std::string>& selectedId, ExportNumbering& numbering, TextShaper* shaper)
 {
     if (!selectedId) {
-        if (!FieldNumbering::Needed(*document)) {
+        if (!ExportNumbering::Needed(*document)) {
             return document;
         }
         numbering.ValidateMarkPlacement(*document);

@@ -11,7 +11,7 @@ namespace {
 // The reservation of one publication: made at most once, whichever hook reaches it first.
 class Reservation {
 public:
-    Reservation(FieldNumbering& numbering, const std::string& target, std::span<const unsigned char> bytes,
+    Reservation(ExportNumbering& numbering, const std::string& target, std::span<const unsigned char> bytes,
         const std::optional<std::string>& outputKind)
         : numbering_(numbering)
         , target_(target)
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    FieldNumbering& numbering_;
+    ExportNumbering& numbering_;
     const std::string& target_;
     std::span<const unsigned char> bytes_;
     const std::optional<std::string>& outputKind_;
@@ -73,7 +73,7 @@ bool ReplacementUncertain()
 
 }
 
-PublicationState ZiverFileExport::Write(FieldNumbering& numbering, const PathPicker& pickPath,
+PublicationState ZiverFileExport::Write(ExportNumbering& numbering, const PathPicker& pickPath,
     const ByteProducer& produceBytes, const std::optional<std::string>& outputKind)
 {
     const std::optional<Paths::Selection> selection = pickPath();
@@ -84,7 +84,7 @@ PublicationState ZiverFileExport::Write(FieldNumbering& numbering, const PathPic
     return WritePrepared(numbering, *selection, bytes, outputKind);
 }
 
-PublicationState ZiverFileExport::WritePrepared(FieldNumbering& numbering, const Paths::Selection& selection,
+PublicationState ZiverFileExport::WritePrepared(ExportNumbering& numbering, const Paths::Selection& selection,
     std::span<const unsigned char> bytes, const std::optional<std::string>& outputKind)
 {
     selection.Revalidate(true);
@@ -93,7 +93,7 @@ PublicationState ZiverFileExport::WritePrepared(FieldNumbering& numbering, const
     return state;
 }
 
-PublicationState ZiverFileExport::Publish(FieldNumbering& numbering, const std::string& target,
+PublicationState ZiverFileExport::Publish(ExportNumbering& numbering, const std::string& target,
     std::span<const unsigned char> bytes, const std::optional<std::string>& outputKind)
 {
     Reservation reservation(numbering, target, bytes, outputKind);
@@ -111,7 +111,7 @@ PublicationState ZiverFileExport::Publish(FieldNumbering& numbering, const std::
     return FinishAccounting(numbering);
 }
 
-PublicationState ZiverFileExport::FinishAccounting(FieldNumbering& numbering)
+PublicationState ZiverFileExport::FinishAccounting(ExportNumbering& numbering)
 {
     // The file is in place whatever happens here; an unsettled export stays reserved for later.
     try {

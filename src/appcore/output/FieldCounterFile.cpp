@@ -116,7 +116,7 @@ void Output(const Json& output)
     Require(Member(output, "returning").is_boolean());
 }
 
-NextNumbers Check(const Json& root)
+void Check(const Json& root)
 {
     const bool withOutputs = root.contains("outputs");
     Require(root.size() == (withOutputs ? 3u : 2u));
@@ -124,10 +124,9 @@ NextNumbers Check(const Json& root)
     Require(version.is_number_integer() && version.get<std::int64_t>() == 1);
     const Json& counters = Member(root, "counters");
     Require(counters.is_object());
-    NextNumbers numbers;
     for (const auto& [id, counter] : counters.items()) {
         Require(Orvane::Core::GuidText::IsValid(id));
-        numbers.emplace(id, Counter(counter));
+        Counter(counter);
     }
     if (withOutputs) {
         const Json& outputs = root["outputs"];
@@ -137,7 +136,6 @@ NextNumbers Check(const Json& root)
             Output(output);
         }
     }
-    return numbers;
 }
 
 Json WrittenReservation(const Json& reservation)
@@ -211,9 +209,18 @@ Json ReadRoot(const std::string& path)
     }
 }
 
+NextNumbers NextOf(const Json& root)
+{
+    NextNumbers numbers;
+    for (const auto& [id, counter] : root.at("counters").items()) {
+        numbers.emplace(id, counter.is_object() ? counter.at("next").get<std::int64_t>() : counter.get<std::int64_t>());
+    }
+    return numbers;
+}
+
 NextNumbers Read(const std::string& path)
 {
-    return Check(ReadRoot(path));
+    return NextOf(ReadRoot(path));
 }
 
 void Write(const std::string& path, const Json& root)
@@ -223,26 +230,31 @@ void Write(const std::string& path, const Json& root)
         throw InvalidDataError("В файле сохранено " + std::to_string(counters.size())
             + " счётчиков при пределе 10 000. Обратитесь в поддержку, чтобы сохранить нумерацию.");
     }
-    Json written {{"version", 1}, {"counters", Json::object()}};
-    const std::map<std::string, const Json*> sorted = [&counters] {
-        std::map<std::string, const Json*> byId;
-        for (const auto& [id, counter] : counters.items()) {
-            byId.emplace(id, &counter);
-        }
-        return byId;
-    }();
-    for (const auto& [id, counter] : sorted) {
-        written["counters"][id] = WrittenCounter(*counter);
+    // Written as text counter by counter: a file of 10,000 counters is rewritten on every move.
+    std::vector<std::pair<const std::string*, const Json*>> sorted;
+    sorted.reserve(counters.size());
+    for (const auto& [id, counter] : counters.get_ref<const Json::object_t&>()) {
+        sorted.emplace_back(&id, &counter);
     }
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    std::string text = R"({"version":1,"counters":{)";
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        text += (i ? "," : "") + Json(*sorted[i].first).dump(-1, ' ', true) + ":";
+        const Json& counter = *sorted[i].second;
+        text += counter.is_object() ? WrittenCounter(counter).dump(-1, ' ', true) : counter.dump();
+    }
+    text += "}";
     if (const auto outputs = root.find("outputs"); outputs != root.end() && !outputs->empty()) {
-        Json& kept = written["outputs"] = Json::object();
+        Json kept = Json::object();
         for (const auto& [job, output] : outputs->items()) {
             kept[job] = Json {{"file", output.at("file")}, {"stage", output.at("stage")}, {"digest", output.at("digest")},
                 {"returning", output.at("returning")}};
         }
+        text += R"(,"outputs":)" + kept.dump(-1, ' ', true);
     }
+    text += "}";
     Orvane::Platform::FolderCreation::CreateMissingChain(Orvane::Platform::PathText::Parent(path));
-    Paths::Atomic(path, written.dump(-1, ' ', true), static_cast<std::int32_t>(ByteLimit));
+    Paths::Atomic(path, text, static_cast<std::int32_t>(ByteLimit));
 }
 
 }

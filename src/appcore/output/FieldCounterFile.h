@@ -29,6 +29,9 @@ using NextNumbers = std::map<std::string, std::int64_t, std::less<>>;
 // Takes no lock: the caller holds the store's.
 NextNumbers Read(const std::string& path);
 
+// The next numbers of a root as ReadRoot gives it, changed through this namespace's rules.
+NextNumbers NextOf(const Orvane::Core::Json& root);
+
 // The whole file, read and checked as Read does: {"version":1,"counters":{}} for a missing file.
 Orvane::Core::Json ReadRoot(const std::string& path);
 

@@ -1,32 +1,36 @@
 // The lock of the counter store: one process-wide gate, then the lock file beside the counter file.
 #pragma once
 
-#include "platform/files/LockFile.h"
+#include "appcore/codes/CrossProcessLock.h"
 
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace Tamsel {
 
-// Held for one operation on the counter file; both locks are released in reverse order.
+// Held for one operation on the counter file; both locks are released in reverse order. Nested
+// holds in one thread (and holds of the marking-code store's lock file) share the lock file.
 class FieldCounterLock {
 public:
-    // How long another running copy may hold the lock file before the store gives up.
-    static constexpr std::chrono::seconds Waiting{15};
+    static constexpr const char* BusyMessage = "Ziver Quorin уже открыта. Продолжите работу в открытом окне программы.";
 
-    // Takes the gate, then "<counter file>.lock" (its folder made when missing), retrying while
-    // another copy holds it. After the waiting time: InvalidDataError with the running-copy text;
-    // a link on either path is refused; other failures pass through.
+    // Takes the gate, then "<counter file>.lock" through CrossProcessLock::Take (its folder made
+    // when missing, another copy waited for up to 15 s, then InvalidDataError with the busy text);
+    // a link on the path is refused; other failures pass through.
     explicit FieldCounterLock(const std::string& counterFile);
+    ~FieldCounterLock();
 
     FieldCounterLock(const FieldCounterLock&) = delete;
     FieldCounterLock& operator=(const FieldCounterLock&) = delete;
 
+    // Whether this thread holds the store's gate now: the marking-code store's lock must never be
+    // taken then, because that store settles counter ranges while it holds its own.
+    static bool HeldOnThisThread() noexcept;
+
 private:
     std::unique_lock<std::recursive_mutex> gate_;
-    std::optional<Orvane::Platform::LockFile> file_;
+    std::optional<CrossProcessLock::Release> file_;
 };
 
 }

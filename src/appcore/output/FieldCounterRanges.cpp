@@ -3,6 +3,8 @@
 
 #include "core/json/Json.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,14 +14,18 @@ namespace {
 
 using Orvane::Core::Json;
 
-// The counter's reservations oldest first, whichever form the file holds it in.
+// The counter's reservations oldest first in the written form, whichever form the file holds.
 std::vector<Json> PendingRanges(const Json& counter)
 {
     if (!counter.is_object()) {
         return {};
     }
+    std::vector<Json> ranges;
     if (const auto pending = counter.find("pending"); pending != counter.end()) {
-        return {pending->begin(), pending->end()};
+        for (const Json& range : *pending) {
+            ranges.push_back(Json {{"export", range.at("export")}, {"previous", range.at("previous")}});
+        }
+        return ranges;
     }
     return {Json {{"export", counter.at("export")}, {"previous", counter.at("previous")}}};
 }
@@ -74,6 +80,21 @@ bool Settle(Json& counters, std::string_view exportId, bool used)
         counters.erase(id);
     }
     return held;
+}
+
+void Reserve(Json& counters, const std::string& id, std::int64_t next, std::string_view exportId)
+{
+    Json previous = nullptr;
+    std::vector<Json> ranges;
+    if (const auto stored = counters.find(id); stored != counters.end()) {
+        previous = stored->is_object() ? stored->at("next") : *stored;
+        ranges = PendingRanges(*stored);
+    }
+    if (std::any_of(ranges.begin(), ranges.end(), [&](const Json& range) { return range.at("export") == exportId; })) {
+        throw std::invalid_argument("counter " + id + " already holds a range of " + std::string(exportId));
+    }
+    ranges.push_back(Json {{"export", exportId}, {"previous", std::move(previous)}});
+    counters[id] = CounterWithRanges(next, std::move(ranges));
 }
 
 }

@@ -3,6 +3,8 @@
 
 #include "core/json/JsonFwd.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Tamsel::FieldCounterRanges {
@@ -13,5 +15,10 @@ namespace Tamsel::FieldCounterRanges {
 // is removed when it had none; a newer range inherits that number instead). Counters left without
 // ranges become bare numbers. True when any counter held a range of the export.
 bool Settle(Orvane::Core::Json& counters, std::string_view exportId, bool used);
+
+// The counter `id` moves to `next` keeping its reservations (in the written form) and adding one
+// under the export whose previous number is the one stored before (null when none was). A counter
+// that already holds a range of the export is std::invalid_argument: the file could not be read back.
+void Reserve(Orvane::Core::Json& counters, const std::string& id, std::int64_t next, std::string_view exportId);
 
 }

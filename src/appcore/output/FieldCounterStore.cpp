@@ -1,8 +1,10 @@
-// What a counter shows next, read from the counter file under the store's lock.
+// What a counter shows next, read from the counter file under the store's lock, and the counter
+// file's outputs judged before anything else reads or sets it.
 #include "appcore/output/FieldCounterStore.h"
 
 #include "appcore/output/FieldCounterFile.h"
 #include "appcore/output/FieldCounterLock.h"
+#include "appcore/output/FieldCounterOutputs.h"
 #include "appcore/output/FieldCounterRanges.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
@@ -70,6 +72,7 @@ void FieldCounterStore::Set(const std::map<std::string, std::int64_t>& nextNumbe
     }
     const FieldCounterLock lock(path_);
     Orvane::Core::Json root = FieldCounterFile::ReadRoot(path_);
+    FieldCounterOutputs::Recover(path_, root, std::nullopt);
     for (const auto& [id, number] : nextNumbers) {
         root["counters"][id] = number;
     }
@@ -86,6 +89,53 @@ void FieldCounterStore::SettleExport(std::string_view exportId, bool used) const
     }
     if (changed) {
         FieldCounterFile::Write(path_, root);
+    }
+}
+
+std::int64_t FieldCounterStore::Next(const Orvane::Core::Json& counterVariable) const
+{
+    const FieldCounterFile::NextNumbers numbers = Read();
+    const auto found = numbers.find(Orvane::Core::ValueRules::S(counterVariable, "id"));
+    return found != numbers.end() ? found->second : Orvane::Core::DocumentFields::Start(counterVariable);
+}
+
+FieldCounterFile::NextNumbers FieldCounterStore::Read() const
+{
+    const FieldCounterLock lock(path_);
+    Orvane::Core::Json root = FieldCounterFile::ReadRoot(path_);
+    FieldCounterOutputs::Recover(path_, root, std::nullopt);
+    return FieldCounterFile::NextOf(root);
+}
+
+std::int64_t FieldCounterStore::Compared(const Orvane::Core::Json& counterVariable, std::int64_t number) const
+{
+    const FieldCounterLock lock(path_);
+    const FieldCounterFile::NextNumbers numbers = Read();
+    return numbers.contains(Orvane::Core::ValueRules::S(counterVariable, "id")) ? number
+                                                                                 : Orvane::Core::DocumentFields::Start(counterVariable);
+}
+
+void FieldCounterStore::RecoverOwnOutput(std::string_view exportId) const
+{
+    const FieldCounterLock lock(path_);
+    Orvane::Core::Json root = FieldCounterFile::ReadRoot(path_);
+    FieldCounterOutputs::Recover(path_, root, exportId);
+}
+
+void FieldCounterStore::RunAsActiveOutput(std::string_view exportId, const std::function<void()>& action) const
+{
+    const FieldCounterLock lock(path_);
+    const bool added = FieldCounterOutputs::Activate(exportId);
+    try {
+        action();
+    } catch (...) {
+        if (added) {
+            FieldCounterOutputs::Deactivate(exportId);
+        }
+        throw;
+    }
+    if (added) {
+        FieldCounterOutputs::Deactivate(exportId);
     }
 }
 

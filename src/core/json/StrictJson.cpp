@@ -99,7 +99,10 @@ private:
         }
         auto& container = *frames_.back().container;
         if (container.is_object()) {
-            return &container.emplace(std::move(pendingKey_), std::move(value)).first.value();
+            // The key is new (a repeat was refused or erased in key()): appended without the
+            // ordered map's own linear search, so that wide objects stay linear.
+            auto& members = static_cast<Json::object_t::Container&>(container.get_ref<Json::object_t&>());
+            return &members.emplace_back(std::move(pendingKey_), std::move(value)).second;
         }
         container.push_back(std::move(value));
         return &container.back();

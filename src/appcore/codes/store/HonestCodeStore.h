@@ -7,10 +7,12 @@
 #include "appcore/codes/store/HonestImport.h"
 #include "appcore/codes/store/HonestProduct.h"
 #include "appcore/codes/store/StoreCodeRules.h"
+#include "appcore/output/FieldCounterLock.h"
 #include "appcore/reprints/CodeVault.h"
 #include "appcore/reprints/ReprintJournal.h"
 #include "core/json/JsonFwd.h"
 
+#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -152,6 +154,8 @@ public:
     // enter both again without waiting.
     template <typename Function> auto WithLock(Function&& function) const
     {
+        // This store settles counter ranges under its lock, so it must be taken first.
+        assert(!FieldCounterLock::HeldOnThisThread() && "the marking-code store's lock taken inside the counter store's");
         std::lock_guard monitor(Monitor());
         auto hold = Lock();
         return function();

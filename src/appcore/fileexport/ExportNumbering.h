@@ -15,12 +15,12 @@ namespace Tamsel {
 
 // One numbering per output, used on one thread. The output subsystem implements it over the
 // counter store and the marking-code store; nothing else here does.
-class FieldNumbering {
+class ExportNumbering {
 public:
     // ReserveExport's InvalidDataError when another print moved the counters since numbering.
     static constexpr std::string_view CountersTakenMessage = "Номера счётчика заняты другой печатью. Повторите печать";
 
-    virtual ~FieldNumbering() = default;
+    virtual ~ExportNumbering() = default;
 
     // Whether the document has counter or marking-code variables.
     static bool Needed(const Orvane::Core::Json& document);

@@ -1,11 +1,11 @@
 // Whether a document takes numbers at all, read from its variables alone.
-#include "appcore/fileexport/FieldNumbering.h"
+#include "appcore/fileexport/ExportNumbering.h"
 
 #include <algorithm>
 
 namespace Tamsel {
 
-bool FieldNumbering::Needed(const Orvane::Core::Json& document)
+bool ExportNumbering::Needed(const Orvane::Core::Json& document)
 {
     using Orvane::Core::DocumentFields;
     const auto variables = DocumentFields::List(document);
