@@ -194,7 +194,12 @@ TEST_F(DesignKitTest, ABannerIsShownOnlyWithTextInTheColoursOfItsKind)
 
     auto* retry = context.Button("kit.banner.retry", "Повторить", [] {});
     DesignKit::Banner warning(context, false, "Принтер не отвечает", retry);
-    EXPECT_FALSE(warning.isHidden());
+    EXPECT_FALSE(warning.isVisible()) << "never a window of its own before it has a parent";
+    QWidget host;
+    auto* placed = new DesignKit::Banner(context, false, "Принтер не отвечает");
+    (new QVBoxLayout(&host))->addWidget(placed);
+    host.show();
+    EXPECT_TRUE(placed->isVisible()) << "shown with its parent";
     EXPECT_EQ(warning.FillToken(), "WarnBack");
     EXPECT_EQ(warning.LineToken(), "WarnLine");
     EXPECT_EQ(warning.IconPart().Icon(), "validation-warning");
