@@ -157,6 +157,15 @@ TEST_F(FieldCounterExchangeTest, AnExportRecordsItsOutputOnceAndTheOneReservatio
 
     EXPECT_THROW(store.Exchange({{&counter, 20, 2'000'000'000'000}}, false), std::invalid_argument);
     EXPECT_THROW(store.Exchange({{&counter, 20, 21}}, false, std::string("job-1")), std::invalid_argument);
+
+    // An output the reader would refuse is never written: the file would read as damaged.
+    const std::string before = File();
+    for (const std::string& stage : {folder.Path("out/labels.pdf.part"), folder.Path("elsewhere/.tamsel-0123456789abcdef0123456789abcdef.tmp")}) {
+        const FieldCounterStore::Output refused {output.File, stage, output.Digest, false};
+        EXPECT_THROW(store.Exchange({{&second, 0, 1}}, false, std::string(OlderJob), refused), std::invalid_argument) << stage;
+    }
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(store.Next(counter), 20);
 }
 
 TEST_F(FieldCounterExchangeTest, MoreThanTenThousandCountersAreNeverWritten)

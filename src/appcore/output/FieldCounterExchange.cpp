@@ -92,6 +92,12 @@ bool FieldCounterStore::Exchange(const std::vector<Change>& changes, bool undoUn
     if (output && !job) {
         throw std::invalid_argument("an output without its export id");
     }
+    // Written, an output the reader refuses would make the whole file read as damaged.
+    if (output
+        && !FieldCounterFile::ValidOutput(
+            Json {{"file", output->File}, {"stage", output->Stage}, {"digest", output->Digest}, {"returning", output->Returning}})) {
+        throw std::invalid_argument("output stage " + output->Stage);
+    }
     const FieldCounterLock lock(path_);
     Json root = FieldCounterFile::ReadRoot(path_);
     FieldCounterOutputs::Recover(path_, root, std::nullopt);

@@ -168,6 +168,16 @@ InvalidDataError DamagedFile(const std::string& path)
 
 }
 
+bool ValidOutput(const Json& output)
+{
+    try {
+        Output(output);
+        return true;
+    } catch (const Damaged&) {
+        return false;
+    }
+}
+
 bool ValidExportId(std::string_view text)
 {
     for (const std::string_view prefix : {std::string_view("print-"), std::string_view("market-")}) {

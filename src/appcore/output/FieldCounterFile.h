@@ -44,4 +44,8 @@ void Write(const std::string& path, const Orvane::Core::Json& root);
 // "print-" or "market-" followed by 32 hexadecimal digits.
 bool ValidExportId(std::string_view text);
 
+// Whether a recorded output ("file", "stage", "digest", "returning") is one the reader accepts: both
+// paths absolute in one folder, the stage named as the atomic writer names its temporary files.
+bool ValidOutput(const Orvane::Core::Json& output);
+
 }
