@@ -64,8 +64,9 @@ int ServeGreyPages(const char* file, std::int32_t longest)
             line = Orvane::Platform::WritePdfPageRefusal(refused.Refusal());
         }
         // The pixels go out as they are, not copied behind the line first.
+        // A refusal has no pixels, and fwrite must not be handed the empty vector's null data.
         if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()
-            || std::fwrite(drawn.Picture.data(), 1, drawn.Picture.size(), stdout) != drawn.Picture.size()
+            || (!drawn.Picture.empty() && std::fwrite(drawn.Picture.data(), 1, drawn.Picture.size(), stdout) != drawn.Picture.size())
             || std::fflush(stdout) != 0) {
             return 1;
         }
