@@ -161,7 +161,11 @@ const Reviewed ReviewedDisagreements[] = {
     {"8x32", "c40", "2 px 1 turns", "dmtx", "libdmtx misses the region", Nothing},
     {"12x36", "c40", "3 px 0 turns", "dmtx", "libdmtx misses the region", Nothing},
     {"12x36", "c40", "3 px 2 turns", "dmtx", "libdmtx misses the region", Nothing},
-    {"16x36", "digits", "3 px -20", "dmtx", "libdmtx misses the tilted region", Nothing},
+    // The tilted drawings of the rectangular sizes: libdmtx and zxing-cpp find no region in some of them.
+    {"16x36", "digits", "tilted", "dmtx", "libdmtx misses the tilted region", Nothing},
+    {"16x36", "digits", "tilted", "zxing", "zxing-cpp misses the tilted region", Nothing},
+    {"20x36", "digits", "tilted", "zxing", "zxing-cpp misses the tilted region", Nothing},
+    {"26x40", "digits", "tilted", "zxing", "zxing-cpp misses the tilted region", Nothing},
 };
 
 const Reviewed* Review(const std::string& size, const std::string& kind, const std::string& drawing,
@@ -262,26 +266,29 @@ TEST(DataMatrixRoundTrip, ModulesOfOneToFivePixelsInEveryQuarterTurn)
     }
 }
 
-// The corners are the component's diagonal extremes, so tilts stay well below 45°; one pixel per module
-// keeps large symbols to 4 px and more.
+// Turned less than about 30° the corners are the component's diagonal extremes, further its topmost,
+// rightmost, bottommost and leftmost pixels; one pixel per module keeps large symbols to 4 px and more.
 TEST(DataMatrixRoundTrip, TiltedSymbolsDecodeAlongTheirSides)
 {
     struct TiltRow {
         int option;
         int fewestPixels;
+        // At 30-40°: the frame of 20 x 36 drawn with 3-px modules falls a module short at 30°.
+        int fewestPixelsSteep;
     };
-    for (const TiltRow row : {TiltRow {4, 3}, TiltRow {5, 3}, TiltRow {8, 3}, TiltRow {10, 3}, TiltRow {29, 3},
-             TiltRow {40, 3}, TiltRow {46, 3}, TiltRow {15, 4}}) {
+    for (const TiltRow row : {TiltRow {4, 3, 3}, TiltRow {5, 3, 3}, TiltRow {8, 3, 3}, TiltRow {10, 3, 3},
+             TiltRow {29, 3, 3}, TiltRow {40, 3, 4}, TiltRow {46, 3, 3}, TiltRow {15, 4, 4}}) {
         std::string data;
         const std::optional<Symbol> symbol = Fullest(Kinds[0], row.option, data);
         ASSERT_TRUE(symbol);
-        for (double degrees : {5.0, 10.0, 20.0, -20.0}) {
-            for (int pixels = row.fewestPixels; pixels <= 5; ++pixels) {
-                SCOPED_TRACE(std::to_string(symbol->Rows) + "x" + std::to_string(symbol->Cols) + " at "
-                    + std::to_string(pixels) + " px, " + std::to_string(degrees) + "°");
+        for (double degrees : {5.0, 10.0, 20.0, -20.0, 30.0, 40.0, -40.0}) {
+            const int fewest = std::abs(degrees) >= 30 ? row.fewestPixelsSteep : row.fewestPixels;
+            for (int pixels = fewest; pixels <= 5; ++pixels) {
+                const std::string drawing = std::to_string(pixels) + " px " + std::to_string(static_cast<int>(degrees)) + "°";
+                SCOPED_TRACE(std::to_string(symbol->Rows) + "x" + std::to_string(symbol->Cols) + " tilted " + drawing);
                 const GreyImage image = DrawTilted(*symbol, pixels, degrees);
                 EXPECT_EQ(ReadTexts(image), std::vector<std::string> {data});
-                CrossCheck(*symbol, "digits", image, data, std::to_string(pixels) + " px " + std::to_string(degrees));
+                CrossCheck(*symbol, "digits", image, data, "tilted " + drawing);
             }
         }
     }

@@ -35,6 +35,18 @@ void Extend(Component& component, int x, int y)
         bottomRight = {x, y};
     if (x - y < bottomLeft.X - bottomLeft.Y)
         bottomLeft = {x, y};
+    Point& top = box.AxisCorners[0];
+    Point& right = box.AxisCorners[1];
+    Point& bottom = box.AxisCorners[2];
+    Point& left = box.AxisCorners[3];
+    if (y < top.Y)
+        top = {x, y};
+    if (x > right.X)
+        right = {x, y};
+    if (y > bottom.Y)
+        bottom = {x, y};
+    if (x < left.X)
+        left = {x, y};
 }
 
 }
@@ -57,7 +69,8 @@ std::vector<Box> Candidates(const Picture& picture)
                 continue;
             visited[start] = 1;
             Component component;
-            component.box = {{Point {x0, y0}, Point {x0, y0}, Point {x0, y0}, Point {x0, y0}}, x0, y0, x0, y0};
+            const Point first {x0, y0};
+            component.box = {{first, first, first, first}, {first, first, first, first}, x0, y0, x0, y0};
             stack.push_back({x0, y0});
             while (!stack.empty()) {
                 const Point pixel = stack.back();

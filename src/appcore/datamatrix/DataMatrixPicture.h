@@ -26,8 +26,12 @@ struct Point {
 
 // A candidate region: one connected dark component.
 struct Box {
-    // Top-left, top-right, bottom-right, bottom-left extreme pixels of the component.
+    // Top-left, top-right, bottom-right, bottom-left extreme pixels of the component: the corners of
+    // a symbol turned less than about 30°.
     std::array<Point, 4> Corners {};
+    // The topmost, rightmost, bottommost and leftmost pixels: the corners of one turned about 30-60°,
+    // where the diagonal extremes slide along the sides.
+    std::array<Point, 4> AxisCorners {};
     int Left = 0;
     int Top = 0;
     int Right = 0;

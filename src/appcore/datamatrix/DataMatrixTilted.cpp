@@ -5,6 +5,8 @@
 #include "DataMatrixSizes.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -27,11 +29,11 @@ struct Frame {
     double height = 0;
 };
 
-std::optional<Frame> FrameAt(const Box& box, int origin)
+std::optional<Frame> FrameAt(const std::array<Point, 4>& corners, int origin)
 {
-    const Point o = box.Corners[static_cast<std::size_t>(origin)];
-    const Point previous = box.Corners[static_cast<std::size_t>((origin + 3) % 4)];
-    const Point next = box.Corners[static_cast<std::size_t>((origin + 1) % 4)];
+    const Point o = corners[static_cast<std::size_t>(origin)];
+    const Point previous = corners[static_cast<std::size_t>((origin + 3) % 4)];
+    const Point next = corners[static_cast<std::size_t>((origin + 1) % 4)];
     const double ux = previous.X - o.X;
     const double uy = previous.Y - o.Y;
     const double vx = next.X - o.X;
@@ -53,7 +55,7 @@ std::optional<Frame> FrameAt(const Box& box, int origin)
     double maxQ = std::numeric_limits<double>::lowest();
     frame.minP = std::numeric_limits<double>::max();
     frame.minQ = std::numeric_limits<double>::max();
-    for (const Point& corner : box.Corners) {
+    for (const Point& corner : corners) {
         const double p = corner.X * frame.c + corner.Y * frame.s;
         const double q = corner.X * frame.s - corner.Y * frame.c;
         frame.minP = std::min(frame.minP, p);
@@ -87,6 +89,13 @@ std::optional<std::string> DecodeFrame(const Picture& picture, const Frame& fram
     for (int c = 0; c < size.Cols; ++c)
         if (!DarkAt(picture, frame, size, size.Rows - 1, c))
             return std::nullopt;
+    // Then the timing sides, which a solid dark shape fails at once.
+    for (int c = 0; c < size.Cols; ++c)
+        if (DarkAt(picture, frame, size, 0, c) != (c % 2 == 0))
+            return std::nullopt;
+    for (int r = 0; r < size.Rows; ++r)
+        if (DarkAt(picture, frame, size, r, size.Cols - 1) != ((size.Rows - 1 - r) % 2 == 0))
+            return std::nullopt;
     Grid grid(size.Rows, size.Cols);
     for (int r = 0; r < size.Rows; ++r)
         for (int c = 0; c < size.Cols; ++c)
@@ -94,20 +103,42 @@ std::optional<std::string> DecodeFrame(const Picture& picture, const Frame& fram
     return DecodeGrid(grid, size);
 }
 
+// The extreme pixels lie up to a pixel inside the true corners, which at 3 px modules moves the far
+// rows off their modules: each side is also tried a pixel longer at either end.
+std::optional<std::string> DecodeNear(const Picture& picture, const Frame& frame, const SymbolSize& size)
+{
+    // Pixels added before the first module and after the last one.
+    constexpr std::array<std::pair<double, double>, 3> Extensions {{{0, 0}, {1, 0}, {0, 1}}};
+    for (const auto& [beforeP, afterP] : Extensions) {
+        for (const auto& [beforeQ, afterQ] : Extensions) {
+            Frame near = frame;
+            near.minP -= beforeP;
+            near.width += beforeP + afterP;
+            near.minQ -= beforeQ;
+            near.height += beforeQ + afterQ;
+            if (std::optional<std::string> text = DecodeFrame(picture, near, size))
+                return text;
+        }
+    }
+    return std::nullopt;
+}
+
 }
 
 std::optional<std::string> DecodeTilted(const Picture& picture, const Box& box)
 {
-    for (int origin = 0; origin < 4; ++origin) {
-        const std::optional<Frame> frame = FrameAt(box, origin);
-        if (!frame)
-            continue;
-        for (const SymbolSize& size : Sizes()) {
-            if (2 * size.Cols > frame->width + 1 || 2 * size.Rows > frame->height + 1
-                || std::abs(frame->width * size.Rows / (frame->height * size.Cols) - 1) > TiltedRatioTolerance)
+    for (const std::array<Point, 4>* corners : {&box.Corners, &box.AxisCorners}) {
+        for (int origin = 0; origin < 4; ++origin) {
+            const std::optional<Frame> frame = FrameAt(*corners, origin);
+            if (!frame)
                 continue;
-            if (std::optional<std::string> text = DecodeFrame(picture, *frame, size))
-                return text;
+            for (const SymbolSize& size : Sizes()) {
+                if (2 * size.Cols > frame->width + 1 || 2 * size.Rows > frame->height + 1
+                    || std::abs(frame->width * size.Rows / (frame->height * size.Cols) - 1) > TiltedRatioTolerance)
+                    continue;
+                if (std::optional<std::string> text = DecodeNear(picture, *frame, size))
+                    return text;
+            }
         }
     }
     return std::nullopt;
