@@ -1,0 +1,95 @@
+// The watcher's decision for one file at one pass, every row of its table, and the settling it
+// makes of a file written over several passes.
+#include "appcore/sources/WatchDecision.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::chrono::system_clock::time_point Noon = std::chrono::sys_days {std::chrono::December / 1 / 2026} + 12h;
+const Clock::time_point Now = Clock::time_point {} + 100s;
+
+FileLook Ready(std::string digest, std::int64_t length, std::chrono::system_clock::time_point written)
+{
+    return {.State = FileLookState::Ready, .Digest = std::move(digest), .Length = length, .Written = written};
+}
+
+WatchState State(std::string digest, std::int64_t length, std::chrono::system_clock::time_point written, std::int32_t looks)
+{
+    return {.Digest = std::move(digest), .Length = length, .Written = written, .Looks = looks};
+}
+
+TEST(WatchDecision, EveryRowOfTheTable)
+{
+    const FileLook look = Ready("AA", 10, Noon);
+    const WatchState read = State("AA", 10, Noon, WatchState::Read);
+    struct Row {
+        const char* name;
+        FileLook look;
+        std::optional<WatchState> state;
+        bool problem;
+        std::optional<Clock::time_point> retry;
+        WatchDecision expected;
+    };
+    const std::vector<Row> rows = {
+        {"unreadable forgets the state", FileLook {}, read, false, {}, {WatchStep::Unreadable, std::nullopt}},
+        {"folder missing keeps it", FileLook::Only(FileLookState::FolderMissing), read, false, {},
+            {WatchStep::FolderMissing, read}},
+        {"folder missing without a state", FileLook::Only(FileLookState::FolderMissing), std::nullopt, false, {},
+            {WatchStep::FolderMissing, std::nullopt}},
+        {"missing keeps it", FileLook::Only(FileLookState::Missing), read, true, {}, {WatchStep::Missing, read}},
+        {"never seen is read at once", look, std::nullopt, false, {}, {WatchStep::Read, State("AA", 10, Noon, 1)}},
+        {"never seen, a retry pending", look, std::nullopt, false, Now + 1s, {WatchStep::Nothing, State("AA", 10, Noon, 1)}},
+        {"longer", look, State("AA", 9, Noon, 2), false, {}, {WatchStep::Changed, State("AA", 10, Noon, 0)}},
+        {"written a nanosecond later", Ready("AA", 10, Noon + 1ns), read, false, {},
+            {WatchStep::Changed, State("AA", 10, Noon + 1ns, 0)}},
+        {"a change wins over a pending retry", look, State("AA", 10, Noon - 1s, 1), false, Now + 5s,
+            {WatchStep::Changed, State("AA", 10, Noon, 0)}},
+        {"read and unchanged", look, read, false, {}, {WatchStep::Nothing, read}},
+        {"read, unchanged, a retry pending", look, read, false, Now + 5s, {WatchStep::Nothing, read}},
+        {"read, but the table shows a problem", look, read, true, {}, {WatchStep::Read, read}},
+        {"read, same length and time, other content", Ready("BB", 10, Noon), read, false, {}, {WatchStep::Read, read}},
+        {"a problem, the retry not due", look, read, true, Now + 1s, {WatchStep::Nothing, read}},
+        {"a problem, the retry due now", look, read, true, Now, {WatchStep::Read, read}},
+        {"changed, then unchanged once", look, State("AA", 10, Noon, 0), true, {}, {WatchStep::SeenOnce, State("AA", 10, Noon, 1)}},
+        {"seen once, unchanged again", look, State("AA", 10, Noon, 1), true, {}, {WatchStep::Read, State("AA", 10, Noon, 1)}},
+        {"seen once, the retry passed", look, State("AA", 10, Noon, 1), true, Now - 1s, {WatchStep::Read, State("AA", 10, Noon, 1)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DecideWatch(row.look, row.state, row.problem, row.retry, Now), row.expected);
+    }
+}
+
+TEST(WatchDecision, AFileWrittenOverSeveralPassesIsReadTwoPassesAfterTheLastChange)
+{
+    const std::vector<std::int64_t> lengths = {10, 20, 30, 30, 30, 30};
+    std::optional<WatchState> state = State("D10", 10, Noon + 10s, WatchState::Read);
+    // "Ожидание записи файла" shows from the change until the read.
+    bool waiting = false;
+    std::vector<WatchStep> steps;
+    for (std::size_t pass = 0; pass < lengths.size(); ++pass) {
+        const FileLook look = Ready("D" + std::to_string(lengths[pass]), lengths[pass], Noon + std::chrono::seconds(lengths[pass]));
+        WatchDecision decision = DecideWatch<Clock::time_point>(look, state, waiting, std::nullopt, Now);
+        waiting = decision.Step == WatchStep::Changed || (waiting && decision.Step != WatchStep::Read);
+        if (decision.Step == WatchStep::Read) {
+            decision.State->Looks = WatchState::Read;
+        }
+        state = decision.State;
+        steps.push_back(decision.Step);
+    }
+    EXPECT_EQ(steps, (std::vector {WatchStep::Nothing, WatchStep::Changed, WatchStep::Changed, WatchStep::SeenOnce,
+                         WatchStep::Read, WatchStep::Nothing}));
+}
+
+}
+}
