@@ -21,7 +21,7 @@ namespace Tamsel {
 
 namespace {
 
-const std::string AccessRefused = "Нет доступа к файлу. Проверьте права на папку.";
+const std::string WatchedAccessRefused = "Нет доступа к файлу. Проверьте права на папку.";
 
 }
 
@@ -207,7 +207,7 @@ QCoro::Task<bool> ShellWatcher::ReadWatched(std::string tableId, std::string pat
     } catch (const Orvane::Platform::IoError& failure) {
         const int code = failure.Code().value();
         if (code == EACCES || code == EPERM) {
-            Problem(tableId, AccessRefused);
+            Problem(tableId, WatchedAccessRefused);
             co_return false;
         }
         // A file gone since the look is the refresh's to report; anything else is taken as held

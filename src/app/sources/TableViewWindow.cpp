@@ -95,7 +95,7 @@ void Faded(QWidget& widget, bool hidden)
     widget.setGraphicsEffect(effect);
 }
 
-std::string WithoutFinalStops(std::string text)
+std::string WithoutClosingStops(std::string text)
 {
     while (!text.empty() && text.back() == '.') {
         text.pop_back();
@@ -338,7 +338,7 @@ QCoro::Task<> TableViewWindow::OpenTableView(Shell shell, Orvane::Core::Json ite
     const auto found = item.find("id");
     const std::string id = found != item.end() && found->is_string() ? found->get<std::string>() : std::string();
     if (!table) {
-        std::string text = "Не удалось прочитать таблицу «" + name + "».\n" + WithoutFinalStops(error)
+        std::string text = "Не удалось прочитать таблицу «" + name + "».\n" + WithoutClosingStops(error)
             + ". Проверьте, что файл на месте, и откройте таблицу снова.";
         std::optional<std::string> title = "Открыть таблицу";
         std::string button = "Понятно";

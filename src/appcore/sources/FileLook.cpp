@@ -26,7 +26,7 @@ std::string UpperHex(std::string digest)
     return digest;
 }
 
-FileLook Looked(const std::string& path)
+FileLook LookedAt(const std::string& path)
 {
     if (!FileSystem::FolderExists(Orvane::Platform::PathText::Parent(path))) {
         return FileLook::Only(FileLookState::FolderMissing);
@@ -64,7 +64,7 @@ FileLook Looked(const std::string& path)
 FileLook FileLook::At(const std::string& path)
 {
     try {
-        return Looked(path);
+        return LookedAt(path);
     } catch (...) {
         if (!ExpectedFailure::Is(std::current_exception())) {
             throw;

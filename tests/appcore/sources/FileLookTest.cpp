@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Sized(const TempFolder& folder, const std::string& name, std::int64_t size)
+std::string SizedFile(const TempFolder& folder, const std::string& name, std::int64_t size)
 {
     const std::string path = folder.Write(name, "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
@@ -59,8 +59,8 @@ TEST(FileLook, TheSizeCapAndEveryEntryThatIsNoRegularFile)
         FileLookState expected;
     };
     const Row rows[] = {
-        {Sized(folder, "exact.csv", FileLook::MostBytes), FileLookState::Ready},
-        {Sized(folder, "over.csv", FileLook::MostBytes + 1), FileLookState::Unreadable},
+        {SizedFile(folder, "exact.csv", FileLook::MostBytes), FileLookState::Ready},
+        {SizedFile(folder, "over.csv", FileLook::MostBytes + 1), FileLookState::Unreadable},
         {fifo, FileLookState::Unreadable},
         {folder.Path("link.csv"), FileLookState::Unreadable},
         {folder.Path("linked/data.csv"), FileLookState::Unreadable},

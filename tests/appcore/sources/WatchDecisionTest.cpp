@@ -18,20 +18,20 @@ using Clock = std::chrono::steady_clock;
 const std::chrono::system_clock::time_point Noon = std::chrono::sys_days {std::chrono::December / 1 / 2026} + 12h;
 const Clock::time_point Now = Clock::time_point {} + 100s;
 
-FileLook Ready(std::string digest, std::int64_t length, std::chrono::system_clock::time_point written)
+FileLook ReadyLook(std::string digest, std::int64_t length, std::chrono::system_clock::time_point written)
 {
     return {.State = FileLookState::Ready, .Digest = std::move(digest), .Length = length, .Written = written};
 }
 
-WatchState State(std::string digest, std::int64_t length, std::chrono::system_clock::time_point written, std::int32_t looks)
+WatchState SeenState(std::string digest, std::int64_t length, std::chrono::system_clock::time_point written, std::int32_t looks)
 {
     return {.Digest = std::move(digest), .Length = length, .Written = written, .Looks = looks};
 }
 
 TEST(WatchDecision, EveryRowOfTheTable)
 {
-    const FileLook look = Ready("AA", 10, Noon);
-    const WatchState read = State("AA", 10, Noon, WatchState::Read);
+    const FileLook look = ReadyLook("AA", 10, Noon);
+    const WatchState read = SeenState("AA", 10, Noon, WatchState::Read);
     struct Row {
         const char* name;
         FileLook look;
@@ -47,22 +47,22 @@ TEST(WatchDecision, EveryRowOfTheTable)
         {"folder missing without a state", FileLook::Only(FileLookState::FolderMissing), std::nullopt, false, {},
             {WatchStep::FolderMissing, std::nullopt}},
         {"missing keeps it", FileLook::Only(FileLookState::Missing), read, true, {}, {WatchStep::Missing, read}},
-        {"never seen is read at once", look, std::nullopt, false, {}, {WatchStep::Read, State("AA", 10, Noon, 1)}},
-        {"never seen, a retry pending", look, std::nullopt, false, Now + 1s, {WatchStep::Nothing, State("AA", 10, Noon, 1)}},
-        {"longer", look, State("AA", 9, Noon, 2), false, {}, {WatchStep::Changed, State("AA", 10, Noon, 0)}},
-        {"written a nanosecond later", Ready("AA", 10, Noon + 1ns), read, false, {},
-            {WatchStep::Changed, State("AA", 10, Noon + 1ns, 0)}},
-        {"a change wins over a pending retry", look, State("AA", 10, Noon - 1s, 1), false, Now + 5s,
-            {WatchStep::Changed, State("AA", 10, Noon, 0)}},
+        {"never seen is read at once", look, std::nullopt, false, {}, {WatchStep::Read, SeenState("AA", 10, Noon, 1)}},
+        {"never seen, a retry pending", look, std::nullopt, false, Now + 1s, {WatchStep::Nothing, SeenState("AA", 10, Noon, 1)}},
+        {"longer", look, SeenState("AA", 9, Noon, 2), false, {}, {WatchStep::Changed, SeenState("AA", 10, Noon, 0)}},
+        {"written a nanosecond later", ReadyLook("AA", 10, Noon + 1ns), read, false, {},
+            {WatchStep::Changed, SeenState("AA", 10, Noon + 1ns, 0)}},
+        {"a change wins over a pending retry", look, SeenState("AA", 10, Noon - 1s, 1), false, Now + 5s,
+            {WatchStep::Changed, SeenState("AA", 10, Noon, 0)}},
         {"read and unchanged", look, read, false, {}, {WatchStep::Nothing, read}},
         {"read, unchanged, a retry pending", look, read, false, Now + 5s, {WatchStep::Nothing, read}},
         {"read, but the table shows a problem", look, read, true, {}, {WatchStep::Read, read}},
-        {"read, same length and time, other content", Ready("BB", 10, Noon), read, false, {}, {WatchStep::Read, read}},
+        {"read, same length and time, other content", ReadyLook("BB", 10, Noon), read, false, {}, {WatchStep::Read, read}},
         {"a problem, the retry not due", look, read, true, Now + 1s, {WatchStep::Nothing, read}},
         {"a problem, the retry due now", look, read, true, Now, {WatchStep::Read, read}},
-        {"changed, then unchanged once", look, State("AA", 10, Noon, 0), true, {}, {WatchStep::SeenOnce, State("AA", 10, Noon, 1)}},
-        {"seen once, unchanged again", look, State("AA", 10, Noon, 1), true, {}, {WatchStep::Read, State("AA", 10, Noon, 1)}},
-        {"seen once, the retry passed", look, State("AA", 10, Noon, 1), true, Now - 1s, {WatchStep::Read, State("AA", 10, Noon, 1)}},
+        {"changed, then unchanged once", look, SeenState("AA", 10, Noon, 0), true, {}, {WatchStep::SeenOnce, SeenState("AA", 10, Noon, 1)}},
+        {"seen once, unchanged again", look, SeenState("AA", 10, Noon, 1), true, {}, {WatchStep::Read, SeenState("AA", 10, Noon, 1)}},
+        {"seen once, the retry passed", look, SeenState("AA", 10, Noon, 1), true, Now - 1s, {WatchStep::Read, SeenState("AA", 10, Noon, 1)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -73,12 +73,12 @@ TEST(WatchDecision, EveryRowOfTheTable)
 TEST(WatchDecision, AFileWrittenOverSeveralPassesIsReadTwoPassesAfterTheLastChange)
 {
     const std::vector<std::int64_t> lengths = {10, 20, 30, 30, 30, 30};
-    std::optional<WatchState> state = State("D10", 10, Noon + 10s, WatchState::Read);
+    std::optional<WatchState> state = SeenState("D10", 10, Noon + 10s, WatchState::Read);
     // "Ожидание записи файла" shows from the change until the read.
     bool waiting = false;
     std::vector<WatchStep> steps;
     for (std::size_t pass = 0; pass < lengths.size(); ++pass) {
-        const FileLook look = Ready("D" + std::to_string(lengths[pass]), lengths[pass], Noon + std::chrono::seconds(lengths[pass]));
+        const FileLook look = ReadyLook("D" + std::to_string(lengths[pass]), lengths[pass], Noon + std::chrono::seconds(lengths[pass]));
         WatchDecision decision = DecideWatch<Clock::time_point>(look, state, waiting, std::nullopt, Now);
         waiting = decision.Step == WatchStep::Changed || (waiting && decision.Step != WatchStep::Read);
         if (decision.Step == WatchStep::Read) {
