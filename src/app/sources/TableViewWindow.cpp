@@ -41,6 +41,8 @@ namespace Tamsel {
 namespace {
 
 constexpr double HiddenOpacity = 0.45;
+constexpr double CellLeft = 38;
+constexpr double CellRight = 12;
 
 // Keeps the list's content clipped to the frame's rounded corners as it is resized.
 class TableViewClip final : public QObject {
@@ -245,9 +247,10 @@ private:
             const auto at = static_cast<std::size_t>(column.Index);
             UZiver* text = context_.Ziver(rowId + ".c" + std::to_string(column.Index),
                 QString::fromStdString(at < cells.size() ? cells[at] : std::string()), "", std::nullopt, "rowCaption");
-            text->setContentsMargins(38, 0, 12, 0);
             text->Opacity = Hidden(column.Index) ? HiddenOpacity : 1;
-            DataRowLayout::AddCell(*inner, *text, column, height);
+            // Under the column's name: past the head's check box, short of the next column.
+            const DataTableColumn inset {column.Index, column.X + CellLeft, std::max(0.0, column.Width - CellLeft - CellRight)};
+            DataRowLayout::AddCell(*inner, *text, inset, height);
         }
         if (row + 1 < static_cast<std::int32_t>(table_.Rows().size())) {
             QWidget* divider = DesignKit::RowLine(context_, 12, 12);
