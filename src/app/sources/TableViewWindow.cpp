@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 
 namespace Tamsel {
@@ -260,32 +259,22 @@ private:
         return context_.Panel(rowId, "Строка " + std::to_string(row + 1), inner, "body");
     }
 
-    // The rows and header cells that left the view drop their dynamic looks, so that the catalogue
-    // does not grow with every row ever shown.
+    // The rows and header cells realised now are the ones whose dynamic looks stay: those of rows
+    // and cells that left the view are dropped, so that the catalogue does not grow with every row
+    // ever shown.
     void Release(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns)
     {
-        const std::set<std::int32_t> nowRows(rows.begin(), rows.end());
-        const std::set<std::int32_t> nowColumns(columns.begin(), columns.end());
+        // A row's cells and a head's grip are kept with the row or the head.
         std::vector<std::string> rowIds;
         std::vector<std::string> headIds;
-        for (const std::int32_t row : shownRows_) {
-            if (!nowRows.contains(row)) {
-                rowIds.push_back("table-view.rows.r" + std::to_string(row));
-            }
+        for (const std::int32_t column : columns) {
+            headIds.push_back("table-view.head.c" + std::to_string(column));
         }
-        for (const std::int32_t column : shownColumns_) {
-            if (!nowColumns.contains(column)) {
-                headIds.push_back("table-view.head.c" + std::to_string(column));
-            }
+        for (const std::int32_t row : rows) {
+            rowIds.push_back("table-view.rows.r" + std::to_string(row));
         }
-        shownRows_ = nowRows;
-        shownColumns_ = nowColumns;
-        if (!rowIds.empty()) {
-            context_.Styles().PruneDynamic("table-view.rows.", rowIds);
-        }
-        if (!headIds.empty()) {
-            context_.Styles().PruneDynamic("table-view.head.", headIds);
-        }
+        context_.Styles().PruneDynamic("table-view.rows.", rowIds);
+        context_.Styles().PruneDynamic("table-view.head.", headIds);
     }
 
     void Fill()
@@ -311,8 +300,6 @@ private:
     std::string id_;
     std::vector<std::string> hidden_;
     std::vector<double> widths_;
-    std::set<std::int32_t> shownRows_;
-    std::set<std::int32_t> shownColumns_;
     DataTableViewport* view_ = nullptr;
     DesignKit::TokenText* count_ = nullptr;
 };

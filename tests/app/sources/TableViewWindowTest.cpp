@@ -6,10 +6,12 @@
 #include "data/TableReader.h"
 #include "sources/LabelSources.h"
 #include "sources/TableViewWindow.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/DataTableViewport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -147,6 +149,35 @@ TEST_F(TableViewWindowTest, LongAndControlCharacterCellsStayText)
     ASSERT_NE(cell, nullptr);
     EXPECT_LE(cell->width(), 320);
     EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*window, "table-view.rows.r1.c1"), QStringLiteral("a\tb\x01"));
+    Close(*window);
+}
+
+TEST_F(TableViewWindowTest, RowsThatLeftTheViewLeaveNoLookBehind)
+{
+    std::string csv = "Артикул\n";
+    for (int row = 0; row < 400; ++row) {
+        csv += "A-" + std::to_string(row) + "\n";
+    }
+    const std::string id = Store(csv);
+    QWidget* window = Open(id);
+    ASSERT_NE(window, nullptr);
+    const auto catalogued = [this](const std::string& element) {
+        const auto& catalogue = shell_->Context().Styles().Catalogue();
+        return std::any_of(catalogue.begin(), catalogue.end(), [&element](const auto& entry) {
+            return entry.first.ends_with(element) || entry.first.find(element + ".") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(catalogued("table-view.rows.r0"));
+    Tamsel::DataTableViewport* view = nullptr;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        view = view != nullptr ? view : dynamic_cast<Tamsel::DataTableViewport*>(child);
+    }
+    ASSERT_NE(view, nullptr);
+    view->Reveal(399);
+    Settle();
+    EXPECT_TRUE(catalogued("table-view.rows.r399"));
+    EXPECT_FALSE(catalogued("table-view.rows.r0"));
+    EXPECT_TRUE(catalogued("table-view.head.c0")) << "the head stays in view";
     Close(*window);
 }
 
