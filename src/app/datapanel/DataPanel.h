@@ -8,9 +8,11 @@
 #include "datapanel/TableConnect.h"
 #include "datapanel/TableFiles.h"
 #include "mainwindow/commands/CommandCarrier.h"
+#include "sources/ShellWatcher.h"
 #include "sources/SourceConnections.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Tamsel {
@@ -51,6 +53,12 @@ public:
     bool Carries(const std::string& id) const override { return id == "data"; }
     QCoro::Task<> Run(std::string id, QPointer<QWidget> window) override;
 
+    // "Google Таблица": a sheet connected by its link as a new table (not the label's main one);
+    // its id, or none when nothing was connected.
+    QCoro::Task<std::optional<std::string>> ConnectGoogle();
+    // The table view of a stored table, over the window; ends when it has closed.
+    QCoro::Task<> OpenTableView(Orvane::Core::Json item);
+
     // The start-up offer to repair a damaged library, on the window's dispatcher.
     void AskLibraryRecovery();
 
@@ -60,14 +68,17 @@ public:
     DataStatus& Status() noexcept { return status_; }
     TableConnect& Connect() noexcept { return connect_; }
     TableFiles& Files() noexcept { return files_; }
+    ShellWatcher& Watcher() noexcept { return watcher_; }
 
 private:
     ShellServices& services_;
+    LabelSources& sources_;
     DataLibrary& library_;
     LabelTables tables_;
     DataStatus status_;
     TableConnect connect_;
     TableFiles files_;
+    ShellWatcher watcher_;
 };
 
 }

@@ -140,6 +140,8 @@ public:
     // when one ran.
     QCoro::Task<> RefreshGoogleForZiver(std::function<void()> callback = {});
 
+    // The library's items in index order; none while it is not wired.
+    std::shared_ptr<const std::vector<Json>> LibraryItems() const;
     // The library's item with the id, when it is wired.
     std::optional<Json> LibraryItem(const std::string& tableId) const;
     // The item's local source file; none for shop goods, integrations and links.

@@ -32,12 +32,14 @@ struct LabelSources::GoogleRefresh {
     std::exception_ptr Failure;
 };
 
+std::shared_ptr<const std::vector<Json>> LabelSources::LibraryItems() const
+{
+    return connections_.Library == nullptr ? std::make_shared<const std::vector<Json>>() : connections_.Library->Items();
+}
+
 std::optional<Json> LabelSources::LibraryItem(const std::string& tableId) const
 {
-    if (connections_.Library == nullptr) {
-        return std::nullopt;
-    }
-    const std::shared_ptr<const std::vector<Json>> items = connections_.Library->Items();
+    const std::shared_ptr<const std::vector<Json>> items = LibraryItems();
     for (const Json& item : *items) {
         const auto id = item.find("id");
         if (id != item.end() && id->is_string() && id->get_ref<const std::string&>() == tableId) {

@@ -1,0 +1,194 @@
+// The table view of a table of 100,000 rows × 30 columns, offscreen, handed to the window as read:
+// the library stores at most 1,000,000 cells, so a table this wide never comes from it.
+// TableViewOpen100000x30: from the call to the end of the first paint of its rows (goal: 300 ms).
+// TableViewWheelNotch100000x30: one wheel notch laid out and painted (goal: 16 ms at p95).
+// TableViewOpenStored100000x10: the widest table of 100,000 rows the library holds, opened through
+// the data panel with its read from the library included (the same 300 ms).
+// Run: build/bin/bench_mainwindow --benchmark_filter=TableView
+#include "support/PaintedFrames.h"
+#include "support/ShownShell.h"
+#include "support/TargetReport.h"
+
+#include "data/TableData.h"
+#include "data/library/DataLibrary.h"
+#include "datapanel/DataPanel.h"
+#include "sources/LabelSources.h"
+#include "sources/TableViewWindow.h"
+#include "toolkit/rows/DataTableViewport.h"
+#include "toolkit/scrolling/UScroll.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ViewClock = std::chrono::steady_clock;
+using Orvane::Core::Json;
+
+// Short cells, so that the stored table stays well under the library's 64 MiB.
+Tamsel::TableData WideTable(int rows, int columns)
+{
+    std::vector<std::string> names;
+    for (int c = 0; c < columns; ++c) {
+        names.push_back("Столбец " + std::to_string(c + 1));
+    }
+    std::vector<Tamsel::TableData::Row> cells;
+    auto sourceRows = std::make_shared<Tamsel::TableData::Numbers>();
+    cells.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        Tamsel::TableData::Row row;
+        for (int c = 0; c < columns; ++c) {
+            row.push_back(std::to_string(r * 31 + c));
+        }
+        cells.push_back(std::move(row));
+        sourceRows->push_back(r + 2);
+    }
+    Tamsel::TableData::Fields fields;
+    fields.Columns = std::make_shared<const Tamsel::TableData::Names>(std::move(names));
+    fields.Rows = std::make_shared<const std::vector<Tamsel::TableData::Row>>(std::move(cells));
+    fields.SourceRows = std::move(sourceRows);
+    fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "comma"};
+    return Tamsel::TableData(std::move(fields));
+}
+
+double ViewMs(ViewClock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+Tamsel::DataTableViewport* ViewOf(QWidget* window)
+{
+    for (QWidget* child : window == nullptr ? QList<QWidget*>() : window->findChildren<QWidget*>()) {
+        // No meta-object of its own: findChild would take any widget for it.
+        if (auto* view = dynamic_cast<Tamsel::DataTableViewport*>(child)) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+struct OpenView {
+    QCoro::Task<> Viewing;
+    Tamsel::DataTableViewport* View = nullptr;
+};
+
+QCoro::Task<> OpenWide(Tamsel::TamselShell& shell, const Tamsel::TableData& table)
+{
+    return Tamsel::TableViewWindow::OpenTableView({.Context = shell.Context(),
+                                                       .Owner = shell,
+                                                       .Sources = shell.Sources(),
+                                                       .Read = [table](const Json&) { return table; },
+                                                       .SourceName = [](const Json&) { return std::string("Широкая"); },
+                                                       .ShowDataMessage = [](const std::string&) {},
+                                                       .RefreshDataPanel = [] {}},
+        Json {{"id", "bench-wide"}, {"name", "Широкая"}});
+}
+
+void TableViewOpen100000x30(benchmark::State& state)
+{
+    auto shell = BenchSupport::ShownShell("runtime/bench-table-view-open");
+    const Tamsel::TableData table = WideTable(100'000, 30);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const ViewClock::time_point start = ViewClock::now();
+        QCoro::Task<> viewing = OpenWide(*shell, table);
+        QWidget* window = shell->Context().VisibleWindow(Tamsel::TableViewWindow::WindowId);
+        Tamsel::DataTableViewport* view = ViewOf(window);
+        if (view == nullptr) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        BenchSupport::PaintedFrames painted(view->Body());
+        if (!painted.WaitBeyond(0, std::chrono::milliseconds(5000))) {
+            state.SkipWithError("the rows were not painted");
+            break;
+        }
+        times.push_back(ViewMs(painted.LastEnd() - start));
+        window->close();
+        QCoro::waitFor(std::move(viewing));
+        BenchSupport::SettleEvents();
+    }
+    BenchSupport::ReportAgainstTarget(state, times, 300);
+}
+BENCHMARK(TableViewOpen100000x30)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void TableViewOpenStored100000x10(benchmark::State& state)
+{
+    auto shell = BenchSupport::ShownShell("runtime/bench-table-view-stored");
+    const Json item = shell->Data().Library().Put(WideTable(100'000, 10), "/bench/Товары.csv", "Товары");
+    std::vector<double> times;
+    for (auto _ : state) {
+        const ViewClock::time_point start = ViewClock::now();
+        QCoro::Task<> viewing = shell->Data().OpenTableView(item);
+        QWidget* window = shell->Context().VisibleWindow(Tamsel::TableViewWindow::WindowId);
+        Tamsel::DataTableViewport* view = ViewOf(window);
+        if (view == nullptr) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        BenchSupport::PaintedFrames painted(view->Body());
+        if (!painted.WaitBeyond(0, std::chrono::milliseconds(5000))) {
+            state.SkipWithError("the rows were not painted");
+            break;
+        }
+        times.push_back(ViewMs(painted.LastEnd() - start));
+        window->close();
+        QCoro::waitFor(std::move(viewing));
+        BenchSupport::SettleEvents();
+    }
+    BenchSupport::ReportAgainstTarget(state, times, 300);
+}
+BENCHMARK(TableViewOpenStored100000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void TableViewWheelNotch100000x30(benchmark::State& state)
+{
+    auto shell = BenchSupport::ShownShell("runtime/bench-table-view-scroll");
+    const Tamsel::TableData table = WideTable(100'000, 30);
+    QCoro::Task<> viewing = OpenWide(*shell, table);
+    QWidget* window = shell->Context().VisibleWindow(Tamsel::TableViewWindow::WindowId);
+    Tamsel::DataTableViewport* view = ViewOf(window);
+    if (view == nullptr) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    BenchSupport::SettleEvents();
+    QWidget& target = *view->Scroll().viewport();
+    BenchSupport::PaintedFrames painted(view->Body());
+    std::vector<double> times;
+    for (auto _ : state) {
+        QScrollBar& bar = *view->Scroll().verticalScrollBar();
+        if (bar.value() >= bar.maximum()) {
+            bar.setValue(0);
+            BenchSupport::SettleEvents();
+        }
+        const int seen = painted.Count();
+        const ViewClock::time_point start = ViewClock::now();
+        const QPointF position(target.rect().center());
+        QWheelEvent wheel(position, target.mapToGlobal(position), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&target, &wheel);
+        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
+            state.SkipWithError("the step was not painted");
+            break;
+        }
+        times.push_back(ViewMs(painted.LastEnd() - start));
+        BenchSupport::SettleEvents();
+    }
+    BenchSupport::ReportAgainstTarget(state, times, 16);
+    window->close();
+    QCoro::waitFor(std::move(viewing));
+}
+BENCHMARK(TableViewWheelNotch100000x30)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+}
