@@ -193,6 +193,24 @@ TEST(FieldInsertionTest, AGoneOrUnfillableTargetIsStaleAndChangesNothingTheEditK
     }
 }
 
+TEST(FieldInsertionTest, ASixtyFifthFieldIsRefusedWithTheLimitText)
+{
+    Json document = Label();
+    while (document["variables"].size() < FieldMaking::FieldLimit) {
+        document["variables"].push_back(FieldMaking::NewField("counter", "Номер " + std::to_string(document["variables"].size())));
+    }
+    const Json before = document;
+    try {
+        FieldInsertion::Insert(document, "t1", FieldMaking::NewField("counter", "Лишний"), "Лишний", std::nullopt);
+        ADD_FAILURE() << "no refusal";
+    } catch (const InvalidDataError& refusal) {
+        EXPECT_EQ(refusal.what(), FieldMaking::FieldLimitText());
+    }
+    EXPECT_EQ(document, before);
+    FieldInsertion::Insert(document, "t1", std::nullopt, "Номер", std::nullopt);
+    EXPECT_EQ(document["elements"][0]["text"], "№ {Номер} от {Дата} {Номер}") << "an existing field still goes in";
+}
+
 TEST(FieldInsertionTest, TheMenuOffersTheFieldsThenTheKindsTheLabelMayStillTake)
 {
     const Json blank {{"id", "doc"}, {"elements", Json::array()}};

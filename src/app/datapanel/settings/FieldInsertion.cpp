@@ -1,6 +1,7 @@
 // The insert menu, the token put into the target and a field's rewrite across the label.
 #include "datapanel/settings/FieldInsertion.h"
 
+#include "appcore/fields/FieldMaking.h"
 #include "appcore/fields/TokenText.h"
 #include "appcore/shell/ShellTables.h"
 #include "core/document/DocumentFields.h"
@@ -87,6 +88,8 @@ void Insert(Json& document, const std::string& targetId, const std::optional<Jso
         if (!document.contains("variables") || !document["variables"].is_array()) {
             document["variables"] = Json::array();
         }
+        // The menu offers new fields at the limit too: the refusal names it.
+        FieldMaking::CheckRoomForField(document["variables"].size());
         document["variables"].push_back(*newField);
     }
     Json* element = DocumentValues::ElementWithId(document, targetId);

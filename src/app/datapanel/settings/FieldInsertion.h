@@ -28,7 +28,8 @@ std::string TextWithToken(const std::string& text, const std::string& token, std
 std::string BarcodeWithToken(const Orvane::Core::Json& document, const Orvane::Core::Json& element, const std::string& token);
 
 // The one edit of an insertion: the new field (if any) appended to "variables", then the token of
-// `name` put into the target. "STALE_TEXT" when the target is gone.
+// `name` put into the target. "STALE_TEXT" when the target is gone; a 65th field is refused with
+// FieldMaking::FieldLimitText.
 void Insert(Orvane::Core::Json& document, const std::string& targetId, const std::optional<Orvane::Core::Json>& newField,
     const std::string& name, std::optional<std::size_t> caret);
 
