@@ -37,7 +37,7 @@ constexpr int FieldFormFieldHeight = 28;
 constexpr int FieldFormPairSize = 13;
 constexpr int FieldFormHintSize = 12;
 
-QString FormText(const std::string& text)
+QString FieldFormText(const std::string& text)
 {
     return QString::fromStdString(UiLanguage::Text(text));
 }
@@ -162,7 +162,7 @@ TruncatingText* FieldForm::Pair(const QString& label)
     auto* grid = new GridLayout(row);
     grid->setContentsMargins(0, 4, 0, 4);
     grid->SetColumns(std::to_string(LabelWidth) + ",*");
-    auto* caption = new DesignKit::TokenText(context_, "TextMuted", FormText(label.toStdString()), FieldFormPairSize);
+    auto* caption = new DesignKit::TokenText(context_, "TextMuted", FieldFormText(label.toStdString()), FieldFormPairSize);
     grid->Add(caption, {0, 0}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
     auto* value = new DesignKit::TokenText(context_, "Text", QString(), FieldFormPairSize);
     value->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -173,7 +173,7 @@ TruncatingText* FieldForm::Pair(const QString& label)
 
 void FieldForm::Hint(const QString& text)
 {
-    auto* hint = new DesignKit::TokenText(context_, "TextMuted", FormText(text.toStdString()), FieldFormHintSize);
+    auto* hint = new DesignKit::TokenText(context_, "TextMuted", FieldFormText(text.toStdString()), FieldFormHintSize);
     hint->SetWrapping(true);
     hint->SetAlignment(Qt::AlignRight | Qt::AlignTop);
     hint->setContentsMargins(0, 4, 0, 0);
@@ -183,7 +183,7 @@ void FieldForm::Hint(const QString& text)
 void FieldForm::Problem(const std::optional<std::string>& key, const std::optional<std::string>& message, bool force)
 {
     const bool mayShow = force || touched_;
-    const std::optional<QString> shown = mayShow && message ? std::optional<QString>(FormText(*message)) : std::nullopt;
+    const std::optional<QString> shown = mayShow && message ? std::optional<QString>(FieldFormText(*message)) : std::nullopt;
     for (auto& [noteKey, entry] : notes_) {
         const bool showing = shown && key && *key == noteKey;
         entry.Note->Error(showing ? shown : std::nullopt);

@@ -23,9 +23,12 @@
 #include "toolkit/dialogs/formkit/DataWindowChrome.h"
 #include "toolkit/rows/PropertyRow.h"
 
+#include <QCursor>
+#include <QRect>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace Tamsel {
@@ -271,10 +274,19 @@ QCoro::Task<> FieldTools::EditBoundFields(QWidget* anchor, std::vector<std::stri
     if (valueEditor) {
         entries.emplace_back("value", "Изменить значение");
     }
-    QWidget& at = anchor ? *anchor : static_cast<QWidget&>(services_.Canvas());
+    // Asked from the canvas, the menu opens under the pointer rather than under the whole canvas.
+    std::unique_ptr<QWidget> pointer;
+    if (anchor == nullptr) {
+        QWidget& canvas = services_.Canvas();
+        pointer = std::make_unique<QWidget>(&canvas);
+        pointer->setGeometry(QRect(canvas.mapFromGlobal(QCursor::pos()), QSize(1, 1)));
+        pointer->show();
+    }
+    QWidget& at = anchor ? *anchor : *pointer;
     std::string prefix = "editor.property.fields.edit";
     const std::optional<std::string> chosen
         = co_await DataWindowChrome::Pick(services_.Window(), at, services_.Context(), std::move(prefix), std::move(entries));
+    pointer.reset();
     if (!chosen || Now() != before) {
         co_return;
     }
