@@ -241,6 +241,26 @@ TEST_F(ShellFieldsTest, TheKindTabsSwitchToTheColumnDialogWhoseNameFollowsTheCol
     EXPECT_EQ(Variables()[0]["column"], "Цена");
 }
 
+TEST_F(ShellFieldsTest, TheTwentiethKindSwitchOfOneInsertionInsertsNothing)
+{
+    LabelWith("Цена");
+    auto task = Insert(TextButton());
+    Choose("editor.property.fields.menu.new:bestBefore");
+    for (int switches = 1; switches <= 20; ++switches) {
+        SCOPED_TRACE(switches);
+        const bool onDate = switches % 2 == 1;
+        const std::string open = onDate ? "field-settings" : "field-column";
+        QWidget* dialog = WaitForWindow(*shell, open);
+        ASSERT_NE(dialog, nullptr);
+        ClickAndWaitClosed(*shell, *dialog, open + (onDate ? ".field-kind.column" : ".field-kind.date"), open);
+    }
+    Finish(task);
+    EXPECT_EQ(shell->Context().VisibleWindow("field-settings"), nullptr);
+    EXPECT_EQ(shell->Context().VisibleWindow("field-column"), nullptr);
+    EXPECT_EQ(ValueRules::S(Stored(textId), "text"), "Цена");
+    EXPECT_TRUE(Variables().empty());
+}
+
 Orvane::Core::Json ShellFieldsTwoFields()
 {
     using Orvane::Core::Json;
