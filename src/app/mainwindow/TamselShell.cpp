@@ -8,6 +8,7 @@
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
 #include "datapanel/DataPanel.h"
+#include "datapanel/settings/FieldTools.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
 #include "host/support/ErrorReportWindow.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/barcodes/BarcodeKindPicker.h"
 #include "mainwindow/barcodes/BarcodeSection.h"
+#include "mainwindow/inspector/InspectorDraft.h"
 #include "mainwindow/commands/EditorMenuTable.h"
 #include "mainwindow/commands/LabelClipboard.h"
 #include "mainwindow/commands/ObjectMenu.h"
@@ -125,7 +127,16 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     typing_ = std::make_unique<InlineTyping>(*this, *scrollHost_,
         InlineTyping::Shell {.EditBarcodeValue = [this](std::string id) { return barcodes_->EditValue(std::move(id)); },
             .DraftChanged = [this] { recovery_->Schedule(); },
-            .Saving = [this] { return documents_->Saving(); }});
+            .Saving = [this] { return documents_->Saving(); },
+            .CaretKept = [this](const std::string& id, std::size_t caret) { fields_->RememberInlineCaret(id, caret); },
+            .EditTextFields =
+                [this](std::string id, std::function<QCoro::Task<>()> typeOnLabel) {
+                    return fields_->EditObjectFields(std::move(id), nullptr, std::move(typeOnLabel));
+                }});
+    // The counter and marking-code dialogs, the reprints and the variables block are not built yet.
+    fields_ = std::make_unique<FieldTools>(*this,
+        FieldTools::Shell {.InlineActive = [this] { return typing_->Editor() != nullptr; },
+            .EndInline = [this] { return typing_->End(false); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
@@ -378,6 +389,9 @@ void TamselShell::WireEvents()
     label_->Build();
     barcodes_->Build(inspector_->Draft());
     inspector_->AddControlRefresh([this] { barcodes_->Refresh(); });
+    fields_->BuildFieldControls(*inspector_->Draft().Row("object.fontSizePt")->parentWidget(),
+        *inspector_->Draft().Row("object.barcodeBarWidthMM")->parentWidget());
+    inspector_->AddControlRefresh([this] { fields_->RefreshFieldControls(); });
     toolbar_->ShowDisplayOptions();
 }
 

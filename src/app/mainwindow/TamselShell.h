@@ -31,6 +31,7 @@ class BarcodeSection;
 class CanvasNavigation;
 class CanvasScrollHost;
 class DataPanel;
+class FieldTools;
 class DockLayout;
 class DrawingTools;
 class EditorArrangement;
@@ -114,6 +115,7 @@ public:
     LabelDocuments& Documents() const noexcept { return *documents_; }
     LabelSources& Sources() const noexcept { return *sources_; }
     DataPanel& Data() const noexcept { return *data_; }
+    FieldTools& Fields() const noexcept { return *fields_; }
     LayersPanel& Layers() const noexcept { return *layersPanel_; }
     CanvasNavigation& Navigation() const noexcept { return *navigation_; }
     ToolColumn& Tools() const noexcept { return *tools_; }
@@ -221,6 +223,7 @@ private:
     std::unique_ptr<SheetsDownload> sheets_;
     std::unique_ptr<LabelSources> sources_;
     std::unique_ptr<DataPanel> data_;
+    std::unique_ptr<FieldTools> fields_;
     std::unique_ptr<TabRow> tabs_;
     std::unique_ptr<LabelDocuments> documents_;
     std::unique_ptr<HomeStart> start_;

@@ -242,8 +242,11 @@ TEST_F(ShellInlineTest, FieldTokensAreSteppedOverAndRemovedWhole)
     const std::string id = Add(document, "text",
         {{"text", "a{X}b"}, {"xMM", 10}, {"yMM", 10}, {"widthMM", 30}, {"heightMM", 8}, {"frameAuto", false}});
     Load(document);
-    InlineTextEditor* editor = DoubleClickAt(15, 12);
+    // A double click on a text with fields offers the fields first: typing begins directly here.
+    shell->Typing().Begin(id);
+    InlineTextEditor* editor = shell->Typing().Editor();
     ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, 2000));
     editor->SetCaret(4);
     QTest::keyClick(editor, Qt::Key_Left);
     EXPECT_EQ(editor->Caret(), 1) << "over the token";

@@ -111,9 +111,20 @@ void InlineTyping::EditCanvasValue(const std::string& elementId)
     if (!element || ValueRules::S(*element, "id") != elementId || !DocumentFields::Slot(*element)) {
         return;
     }
-    // A barcode's value is edited in its own dialog. The bound fields of a text belong in the data
-    // panel's editor; until it exists a text goes straight to typing on the label.
+    // A barcode's value is edited in its own dialog; a text that shows fields offers them first,
+    // with typing on the label as the way to its value.
     if (ValueRules::S(*element, "kind") == "text") {
+        const auto& document = author_.Document()->CurrentShared();
+        if (shell_.EditTextFields && document && DocumentFields::Templated(*document, *element)) {
+            std::function<QCoro::Task<>()> typeOnLabel = [this, elementId]() -> QCoro::Task<> {
+                services_.Run([this, elementId] { Begin(elementId); });
+                co_return;
+            };
+            ExceptionFence::Guard(context_, &services_.Window(), services_.Execute([this, elementId, typeOnLabel] {
+                return shell_.EditTextFields(elementId, typeOnLabel);
+            }));
+            return;
+        }
         services_.Run([&] { Begin(elementId); });
     } else if (DocumentValues::Barcode(ValueRules::S(*element, "kind"))) {
         ExceptionFence::Guard(context_, &services_.Window(),
@@ -362,6 +373,9 @@ bool InlineTyping::End(bool discard)
             services_.Error(std::current_exception());
             editor_->setFocus(Qt::OtherFocusReason);
             return false;
+        }
+        if (shell_.CaretKept && elementId_) {
+            shell_.CaretKept(*elementId_, static_cast<std::size_t>(std::max(editor_->Caret(), 0)));
         }
     }
     chips_.reset();

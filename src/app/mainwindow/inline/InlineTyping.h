@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ public:
         std::function<void()> DraftChanged;
         // A save runs; the focus it takes keeps the typing.
         std::function<bool()> Saving;
+        // The typing on the element was written with the caret there (UTF-16 units).
+        std::function<void(const std::string& elementId, std::size_t caret)> CaretKept;
+        // The fields a text holds offered for editing, with typing on the label as its value's editor.
+        std::function<QCoro::Task<>(std::string elementId, std::function<QCoro::Task<>()> typeOnLabel)> EditTextFields;
     };
 
     // Lays its overlay over the scroll host's viewport and hears the canvas's value edits.
