@@ -1,8 +1,9 @@
 // The bookkeeping of a coded print run of 10,000 labels: a store of 100,000 free codes in 50
 // products, one Data Matrix bound to a marking-code variable and one counter per label, each copy
 // its own document. Take and Apply of every copy; Reserve of the 10,000 codes with the run's reprint
-// record (one store write); the whole run: numbering, Reserve, 20 attempts of 500 labels more each,
-// Printed (22 store writes).
+// record (one store write, and the 10,000 label documents staged together with one flush of the
+// disk); the whole run: numbering, Reserve, 20 attempts of 500 labels more each, Printed (22 store
+// writes). The reprint folder is emptied before each run, so every document is written again.
 // Run: build/bin/bench_codes --benchmark_filter=Numbering
 #include "appcore/CodeStoreTestSupport.h"
 
@@ -81,6 +82,7 @@ struct RunStores {
     void Reset() const
     {
         std::filesystem::copy_file(pristine, storePath, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove_all(Tamsel::ReprintDocs::DefaultFolder());
     }
     static RunStores& Shared()
     {
