@@ -135,6 +135,7 @@ void NumberingWholeRunOf10000Labels(benchmark::State& state)
     RunStores& stores = RunStores::Shared();
     const Tamsel::PictureMarks pictures([](std::span<const unsigned char>) { return std::vector<std::string>(); });
     std::uintmax_t written = 0;
+    std::uintmax_t reprintWritten = 0;
     for (auto _ : state) {
         state.PauseTiming();
         stores.Reset();
@@ -151,10 +152,17 @@ void NumberingWholeRunOf10000Labels(benchmark::State& state)
         }
         numbering.Printed();
         written += std::filesystem::file_size(stores.storePath);
+        state.PauseTiming();
+        for (const auto& document : std::filesystem::directory_iterator(Tamsel::ReprintDocs::DefaultFolder())) {
+            reprintWritten += document.file_size();
+        }
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * RunLabels);
     state.counters["store_bytes_per_label"] = benchmark::Counter(
         static_cast<double>(written) / static_cast<double>(state.iterations() * RunLabels));
+    state.counters["reprint_bytes_per_label"] = benchmark::Counter(
+        static_cast<double>(reprintWritten) / static_cast<double>(state.iterations() * RunLabels));
 }
 BENCHMARK(NumberingWholeRunOf10000Labels)->Unit(benchmark::kMillisecond);
 
