@@ -51,6 +51,8 @@ std::vector<std::string> ReprintDocs::SaveAll(std::span<const ToSave> documents,
     std::size_t renamed = 0;
     try {
         Orvane::Platform::FolderCreation::CreateMissingChain(store);
+        // Checked once for all: a rename replaces a link at a document's own name, never follows it.
+        Paths::NoLinks(store);
         for (const ToSave& item : documents) {
             const std::string text = Orvane::Core::CompactText(*item.Document);
             std::string key = Orvane::Core::ValueRules::Hash(text).substr(0, KeyLength);
@@ -66,7 +68,6 @@ std::vector<std::string> ReprintDocs::SaveAll(std::span<const ToSave> documents,
             if (bytes.size() > static_cast<std::size_t>(FileLimit)) {
                 throw TamselError("OUTPUT_LIMIT", "");
             }
-            Paths::NoLinks(target);
             staged.push_back({Paths::StagingPathBeside(target), target});
             auto file = Orvane::Platform::OutputFile::CreateNew(staged.back().Temporary);
             file.Write(bytes);
@@ -77,8 +78,8 @@ std::vector<std::string> ReprintDocs::SaveAll(std::span<const ToSave> documents,
             return keys;
         }
         FileSystem::FlushFileSystem(store);
+        Paths::NoLinks(store);
         for (; renamed < staged.size(); ++renamed) {
-            Paths::NoLinks(staged[renamed].Target);
             FileSystem::ReplaceUnflushed(staged[renamed].Temporary, staged[renamed].Target);
         }
         FileSystem::FlushEntry(staged.back().Target);
