@@ -1,8 +1,9 @@
 // The bookkeeping of a coded print run of 10,000 labels: a store of 100,000 free codes in 50
 // products, one Data Matrix bound to a marking-code variable and one counter per label, each copy
 // its own document. Take and Apply of every copy; Reserve of the 10,000 codes with the run's reprint
-// record (one store write); the whole run: numbering, Reserve, 20 attempts of 500 labels more each,
-// Printed (22 store writes).
+// record (one store write, and the 10,000 label documents staged together with one flush of the
+// disk); the whole run: numbering, Reserve, 20 attempts of 500 labels more each, Printed (22 store
+// writes). The reprint folder is emptied before each run, so every document is written again.
 // Run: build/bin/bench_codes --benchmark_filter=Numbering
 #include "appcore/CodeStoreTestSupport.h"
 
@@ -81,6 +82,7 @@ struct RunStores {
     void Reset() const
     {
         std::filesystem::copy_file(pristine, storePath, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove_all(Tamsel::ReprintDocs::DefaultFolder());
     }
     static RunStores& Shared()
     {
@@ -133,6 +135,7 @@ void NumberingWholeRunOf10000Labels(benchmark::State& state)
     RunStores& stores = RunStores::Shared();
     const Tamsel::PictureMarks pictures([](std::span<const unsigned char>) { return std::vector<std::string>(); });
     std::uintmax_t written = 0;
+    std::uintmax_t reprintWritten = 0;
     for (auto _ : state) {
         state.PauseTiming();
         stores.Reset();
@@ -149,10 +152,17 @@ void NumberingWholeRunOf10000Labels(benchmark::State& state)
         }
         numbering.Printed();
         written += std::filesystem::file_size(stores.storePath);
+        state.PauseTiming();
+        for (const auto& document : std::filesystem::directory_iterator(Tamsel::ReprintDocs::DefaultFolder())) {
+            reprintWritten += document.file_size();
+        }
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * RunLabels);
     state.counters["store_bytes_per_label"] = benchmark::Counter(
         static_cast<double>(written) / static_cast<double>(state.iterations() * RunLabels));
+    state.counters["reprint_bytes_per_label"] = benchmark::Counter(
+        static_cast<double>(reprintWritten) / static_cast<double>(state.iterations() * RunLabels));
 }
 BENCHMARK(NumberingWholeRunOf10000Labels)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,10 @@
 // The numbering of a run over a counter ledger held in memory and a marking-code store on disk.
 #include "CodeStoreTestSupport.h"
 
+#include "appcore/host/faults/AppFaults.h"
+#include "platform/IoError.h"
+#include "print/sheets/PrintSheetOptions.h"
+
 #include "appcore/numbering/CodePool.h"
 #include "appcore/numbering/FieldNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
@@ -14,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -615,6 +620,82 @@ TEST_F(NumberingFixture, KeysTheLabelMayTakeRestrictTheCodesAndAreCheckedAgainWh
     allowed = {CodeStoreTests::StoreKeyOf(3)};
     EXPECT_EQ(NumberingMessage([&] { numbering.Reserve(); }), FieldNumbering::DataChangedMessage);
     EXPECT_EQ(InState("reserved", 3), 0u);
+}
+
+}
+
+namespace {
+
+// The sealing of a profile whose disk is full: documents with pictures cannot be stored for reprints.
+class FullDiskVault final : public Tamsel::CodeVault {
+public:
+    std::vector<unsigned char> Seal(std::span<const unsigned char>) const override
+    {
+        throw Orvane::Platform::IoError::FromErrno(ENOSPC, "write", "reprint-labels");
+    }
+    std::vector<unsigned char> Open(std::span<const unsigned char> bytes, const std::string&) const override
+    {
+        return {bytes.begin(), bytes.end()};
+    }
+};
+
+TEST_F(NumberingFixture, AReprintStoreThatCannotBeWrittenCostsTheReprintsButNotThePrintNorItsCodes)
+{
+    Free(3);
+    FullDiskVault fullDisk;
+    const Tamsel::ReprintDocs unwritable {fullDisk, codes.store};
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingCounter(), NumberingMark(NumberingMarkId, "КМ")}),
+        Json::array({NumberingElement("text", "{Номер}"), NumberingElement("gs1DataMatrix", "{КМ}"), Json {{"kind", "image"}, {"id", "logo"}}})));
+    FieldNumbering numbering(ledger, codes.store, pictures, unwritable);
+    numbering.Options().AttemptSettled = true;
+    for (int copy = 0; copy < 3; ++copy) {
+        numbering.Number(label);
+    }
+
+    numbering.Reserve();
+    EXPECT_EQ(InState("reserved", 3), 3u);
+    EXPECT_EQ(ledger.Next(NumberingCounter()), 4);
+    const auto pending = codes.store.ReadQuery()->PendingPrints;
+    ASSERT_EQ(pending.size(), 1u);
+    ASSERT_EQ(pending[0].Labels.size(), 3u) << "every reserved code is named by its label, for the settling";
+    for (const Tamsel::ReprintZiver& recorded : pending[0].Labels) {
+        EXPECT_EQ(recorded.Doc, "") << "no document to reprint";
+        EXPECT_EQ(recorded.Codes.size(), 1u);
+    }
+    ASSERT_TRUE(Tamsel::AppFaults::Last().has_value());
+    EXPECT_NE(Tamsel::AppFaults::Last()->find("IoError"), std::string::npos);
+
+    numbering.Attempt(3);
+    codes.store.FinishAttempt(numbering.JobId(), 2);
+    EXPECT_EQ(InState("printed", 3), 2u);
+    EXPECT_EQ(InState("free", 3), 1u) << "the label never sent gives its code back";
+}
+
+TEST_F(NumberingFixture, ACopyOnASheetIsRecordedWithItsCellAndItsPlacementAlone)
+{
+    Free(2);
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingMark(NumberingMarkId, "КМ")}),
+        Json::array({NumberingElement("gs1DataMatrix", "{КМ}")})));
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
+    numbering.Options().Sheet = Orvane::Print::PrintSheetOptions {};
+    numbering.Options().Cells = {4, 7};
+    const Json sheet {{"format", "A4"},
+        {"placements", {{"4", {{"id", "p4"}, {"document", *label}}}, {"7", {{"id", "p7"}, {"document", *label}}}}}};
+    numbering.Number(label);
+    numbering.Number(label);
+    numbering.RememberPlacement(2, sheet, "7");
+
+    const Tamsel::ReprintJob record = numbering.ReprintRecord({});
+    ASSERT_EQ(record.Labels.size(), 2u);
+    EXPECT_EQ(record.Labels[0].Cell, 4);
+    EXPECT_EQ(record.Labels[1].Cell, 7);
+    EXPECT_TRUE(record.Labels[1].Sheet.has_value());
+    EXPECT_FALSE(record.Labels[0].Placement.has_value());
+    ASSERT_TRUE(record.Labels[1].Placement.has_value());
+    const auto placed = docs.Load(*record.Labels[1].Placement);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->at("placements"), (Json {{"7", {{"id", "p7"}}}})) << "only its own placement, without the label";
+    EXPECT_EQ(placed->at("format"), "A4");
 }
 
 }

@@ -11,6 +11,7 @@
 #include "appcore/numbering/LiteralTemplate.h"
 #include "core/json/Json.h"
 #include "core/document/DocumentFields.h"
+#include "print/sheets/PrintSheetOptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,9 @@ public:
         // The code keys a label may take of a GTIN, or none for any; given while no code pool is active.
         std::function<std::optional<std::set<std::string, std::less<>>>(const Orvane::Core::Json& document, std::string_view gtin)>
             AllowedKeys;
+        // When printing on sheets: the sheet options, and the cell of each copy (copy 1 first).
+        std::optional<Orvane::Print::PrintSheetOptions> Sheet;
+        std::vector<std::int32_t> Cells;
     };
     // Variable id -> how many of its codes a reprint record may name.
     using CodeLimit = std::function<std::int64_t(const std::string& variableId)>;
@@ -103,6 +107,9 @@ public:
     // The reprint-journal job of the run: one label per copy with codes whose code positions are
     // all below the limit; each copy's document (or the layout, when given) saved for reprints.
     ReprintJob ReprintRecord(const CodeLimit& limit, const Orvane::Core::Json* layout = nullptr) const;
+    // Keeps the sheet of a copy (1-based) for its reprint record: the layout with only the placement
+    // `key`, without that placement's document. Only when the run takes marking codes.
+    void RememberPlacement(std::int32_t copy, const Orvane::Core::Json& sheetLayout, const std::string& key);
     // The run's codes in the order they were taken.
     std::vector<std::string> AllCodes() const;
 
@@ -199,6 +206,8 @@ private:
     std::vector<AllowedKey> allowedTaken_;
     std::optional<HonestCodeStore::ExportReservation> exportReservation_;
     std::optional<Orvane::Core::Json> exportLayout_;
+    // Copy number -> its sheet with the one placement.
+    std::map<std::int32_t, Orvane::Core::Json> placements_;
 };
 
 }

@@ -45,6 +45,18 @@ void FieldNumbering::Attempt(std::int32_t count)
     attempted_ = count;
 }
 
+void FieldNumbering::RememberPlacement(std::int32_t copy, const Json& sheetLayout, const std::string& key)
+{
+    if (!ExportsMarks()) {
+        return;
+    }
+    Json sheet = sheetLayout;
+    Json placement = sheetLayout.at("placements").at(key);
+    placement.erase("document");
+    sheet["placements"] = Json::object({{key, std::move(placement)}});
+    placements_.insert_or_assign(copy, std::move(sheet));
+}
+
 ReprintJob FieldNumbering::ReprintRecord(const CodeLimit& limit, const Json* layout) const
 {
     ReprintJob job;
@@ -57,6 +69,10 @@ ReprintJob FieldNumbering::ReprintRecord(const CodeLimit& limit, const Json* lay
     if (settings_.AttemptSettled) {
         job.Attempted = 0;
     }
+    // Every document is written in one go once the labels are known: documents and placements
+    // alternate, a copy without a sheet placement naming no second one.
+    std::vector<ReprintDocs::ToSave> documents;
+    std::vector<bool> placed;
     for (const CopyWithCodes& copy : copiesWithCodes_) {
         ReprintZiver label;
         label.Position = copy.Number;
@@ -75,9 +91,31 @@ ReprintJob FieldNumbering::ReprintRecord(const CodeLimit& limit, const Json* lay
         if (!within) {
             continue;
         }
+        if (settings_.Sheet) {
+            label.Sheet = settings_.Sheet;
+            const auto cell = static_cast<std::size_t>(copy.Number) - 1;
+            label.Cell = cell < settings_.Cells.size() ? settings_.Cells[cell] : 0;
+        }
         const Json& saved = layout != nullptr ? *layout : *copy.Template;
-        label.Doc = docs_.Save(saved, CarriesPictures(saved));
+        documents.push_back({&saved, CarriesPictures(saved)});
+        const auto sheet = placements_.find(copy.Number);
+        placed.push_back(sheet != placements_.end());
+        if (placed.back()) {
+            documents.push_back({&sheet->second, CarriesPictures(sheet->second)});
+        }
         job.Labels.push_back(std::move(label));
+    }
+    const std::vector<std::string> keys = docs_.SaveForRecord(documents);
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < job.Labels.size(); ++index) {
+        job.Labels[index].Doc = keys[next++];
+        if (placed[index]) {
+            // A placement that could not be saved names none: the label is reprinted on its own.
+            const std::string& key = keys[next++];
+            if (!key.empty()) {
+                job.Labels[index].Placement = key;
+            }
+        }
     }
     return job;
 }

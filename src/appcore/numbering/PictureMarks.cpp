@@ -2,6 +2,7 @@
 #include "appcore/numbering/PictureMarks.h"
 
 #include "appcore/codes/HonestCodeRules.h"
+#include "appcore/codes/HonestPdfCodes.h"
 #include "core/digests/Sha256.h"
 #include "core/document/MediaRules.h"
 #include "core/json/Json.h"
@@ -9,6 +10,11 @@
 #include "core/text/Base64.h"
 
 namespace Tamsel {
+
+PictureMarks::PictureMarks()
+    : PictureMarks([](std::span<const unsigned char> bytes) { return HonestPdfCodes::ReadPicture(bytes).Texts; })
+{
+}
 
 PictureMarks::PictureMarks(Reader reader)
     : reader_(std::move(reader))

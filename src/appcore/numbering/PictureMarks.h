@@ -24,6 +24,8 @@ public:
     // Pictures remembered, least recently used forgotten first.
     static constexpr std::size_t CacheLimit = 256;
 
+    // The program's reader: the Data Matrix reader of code files (HonestPdfCodes::ReadPicture).
+    PictureMarks();
     explicit PictureMarks(Reader reader);
 
     // The marking codes of the Base64 picture, each in its printed form. None when the text is no

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tamsel {
 
@@ -36,6 +38,15 @@ public:
     // Stores the document once under its key, sealed (".vault") or plain (".json"); a file already
     // there under that name is kept. File errors and OUTPUT_LIMIT reach the caller.
     std::string Save(const Orvane::Core::Json& document, bool sealed, const Folder& folder = {}) const;
+    // One document of a print's reprint record: sealed when it carries pictures.
+    struct ToSave {
+        const Orvane::Core::Json* Document = nullptr;
+        bool Sealed = false;
+    };
+    // The documents of one record stored as Save stores them, each file still published whole, with
+    // one wait for the disk for them all. Losing them costs only the reprints: a file or coded
+    // failure goes to the fault log and every key is then empty, so the print still goes ahead.
+    std::vector<std::string> SaveForRecord(std::span<const ToSave> documents, const Folder& folder = {}) const;
     // The document under the key, the sealed file before the plain one; none for anything amiss
     // (bad key, missing or oversized file, failed opening, bytes that no longer match, not an object).
     DocumentPtr Load(std::string_view key, const Folder& folder = {}) const;
@@ -54,6 +65,7 @@ public:
     DocumentPtr Page(const ReprintZiver& record) const;
 
 private:
+    std::vector<std::string> SaveAll(std::span<const ToSave> documents, const std::string& store) const;
     void Remember(const PrintJob& run, std::int32_t from, std::int32_t to) const;
 
     const CodeVault& vault_;

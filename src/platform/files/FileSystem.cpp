@@ -124,10 +124,28 @@ std::optional<std::string> LinkTarget(const std::string& path)
 
 void Replace(const std::string& source, const std::string& target)
 {
+    ReplaceUnflushed(source, target);
+    FlushEntry(target);
+}
+
+void ReplaceUnflushed(const std::string& source, const std::string& target)
+{
     if (rename(source.c_str(), target.c_str()) != 0) {
         throw IoError::FromErrno(errno, "rename " + source + " over", target);
     }
-    FlushEntry(target);
+}
+
+void FlushFileSystem(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw IoError::FromErrno(errno, "open", path);
+    }
+    FileDescriptor handle(fd, path);
+    if (syncfs(handle.Get()) != 0) {
+        throw IoError::FromErrno(errno, "syncfs", path);
+    }
+    handle.Close();
 }
 
 void FlushEntry(const std::string& path)

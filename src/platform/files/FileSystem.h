@@ -41,6 +41,11 @@ std::optional<std::string> LinkTarget(const std::string& path);
 // Renames `source` over `target`, replacing an existing target file in one atomic step, then
 // flushes the target's folder so that the rename itself survives a crash.
 void Replace(const std::string& source, const std::string& target);
+// The same rename without the flush, for many renames in one folder made durable by one FlushEntry.
+void ReplaceUnflushed(const std::string& source, const std::string& target);
+// Waits until everything written on the file system holding the path reaches the disk (syncfs):
+// one wait for many new files instead of one for each.
+void FlushFileSystem(const std::string& path);
 
 // Waits until the entry of the path in its folder (a new or renamed file or folder) reaches the disk.
 void FlushEntry(const std::string& path);
