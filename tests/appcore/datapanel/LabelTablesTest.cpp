@@ -18,8 +18,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -229,12 +231,27 @@ TEST_F(LabelTablesTest, TheCurrentRowIsClampedToTheTableWhileTheRememberedRowSta
 TEST(LabelTablesRows, RowValuesNameEveryColumnOnceAndAreEmptyPastTheTable)
 {
     // Not validated: a repeated name and a short row still give a defined answer.
-    const TableData table = LabelTable({"A", "B", "A", "C"}, {{"1", "2", "3", "4"}, {"5"}});
-    using Values = LabelTables::RowMap;
-    EXPECT_EQ(LabelTables::RowValues(table, 0), (Values {{"A", "1"}, {"B", "2"}, {"C", "4"}}));
-    EXPECT_EQ(LabelTables::RowValues(table, 1), (Values {{"A", "5"}, {"B", ""}, {"C", ""}}));
-    EXPECT_EQ(LabelTables::RowValues(table, 2), (Values {{"A", ""}, {"B", ""}, {"C", ""}}));
-    EXPECT_EQ(LabelTables::RowValues(LabelTable({"A"}, {}), 0), (Values {{"A", ""}}));
+    const TableData table = LabelTable({"Цена", "B", "A", "B"}, {{"1", "2", "3", "4"}, {"5"}});
+    using Values = std::vector<Tamsel::RowCells::Entry>;
+    const auto values = [](const Tamsel::RowCells& cells) { return Values(cells.begin(), cells.end()); };
+    EXPECT_EQ(values(LabelTables::RowValues(table, 0)), (Values {{"A", "3"}, {"B", "2"}, {"Цена", "1"}}));
+    EXPECT_EQ(values(LabelTables::RowValues(table, 1)), (Values {{"A", ""}, {"B", ""}, {"Цена", "5"}}));
+    EXPECT_EQ(values(LabelTables::RowValues(table, 2)), (Values {{"A", ""}, {"B", ""}, {"Цена", ""}}));
+    EXPECT_EQ(values(LabelTables::RowValues(LabelTable({"A"}, {}), 0)), (Values {{"A", ""}}));
+
+    const Tamsel::RowCells row = LabelTables::RowValues(table, 0);
+    EXPECT_EQ(row.Find("B"), std::optional<std::string_view>("2"));
+    EXPECT_EQ(row.Find("b"), std::nullopt);
+    EXPECT_EQ(row.at("Цена"), "1");
+    EXPECT_THROW(static_cast<void>(row.at("Цен")), std::out_of_range);
+}
+
+TEST(LabelTablesRows, RowValuesKeepTheirTableAlive)
+{
+    // The table is a temporary: the names and cells must stay readable after it is gone.
+    const Tamsel::RowCells row = LabelTables::RowValues(LabelTable({"Артикул", "Размер"}, {{"A-1", "M"}}), 0);
+    EXPECT_EQ(row.at("Артикул"), "A-1");
+    EXPECT_EQ(row.at("Размер"), "M");
 }
 
 TEST(LabelTablesRows, WithRowFillsFieldsAndBoundElementsOfTheColumnsTheTableHas)
