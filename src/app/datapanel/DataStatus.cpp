@@ -171,7 +171,9 @@ void DataStatus::RefreshRowScene(const DocumentPtr& document, const Json* source
     }
     std::unique_ptr<Scene> scene;
     try {
-        rowDocument_ = LabelTables::WithRow(document, *table, row);
+        // Let go of the last row's document first, so that it is rewritten for this row rather than copied.
+        rowDocument_.reset();
+        rowDocument_ = tables_.ShownRowDocument(document, *table, row);
         scene = SceneBuilder::Build(rowDocument_, services_.Author().Shaper().get());
     } catch (...) {
         if (!FailsAsBadData(std::current_exception())) {

@@ -285,6 +285,40 @@ TEST(LabelTablesRows, WithRowFillsFieldsAndBoundElementsOfTheColumnsTheTableHas)
     EXPECT_EQ(LabelTables::WithRow(label, LabelTable({"Другое"}, {{"x"}}), 0), label);
 }
 
+TEST(LabelTablesRows, RowDocumentsFillRowAfterRowAsWithRowDoes)
+{
+    const LabelTables::DocumentPtr label = BoundLabel();
+    const TableData table = LabelTable({"SKU", "Название", "EAN"},
+        {{"A-7", "Кефир", "4607004650642"}, {"A-8"}, {"A-9", "Сыр {SKU}", "4600000000015"}});
+    Tamsel::RowDocuments documents;
+    const Json* first = documents.WithRow(label, table, 0).get();
+    // Each row let go before the next: the same document, rewritten where the rows differ.
+    for (const std::int32_t row : {1, 2, 0, 2, 1}) {
+        SCOPED_TRACE(row);
+        const LabelTables::DocumentPtr filled = documents.WithRow(label, table, row);
+        EXPECT_EQ(filled.get(), first);
+        EXPECT_EQ(*filled, *LabelTables::WithRow(label, table, row));
+    }
+
+    // A document still held is never changed: the next row is another one.
+    const LabelTables::DocumentPtr held = documents.WithRow(label, table, 0);
+    const Json before = *held;
+    const LabelTables::DocumentPtr next = documents.WithRow(label, table, 2);
+    EXPECT_NE(next, held);
+    EXPECT_EQ(*held, before);
+    EXPECT_EQ(*next, *LabelTables::WithRow(label, table, 2));
+
+    // Other columns or another label are filled afresh; past the rows the label comes back itself.
+    const TableData names = LabelTable({"Название"}, {{"Масло"}});
+    EXPECT_EQ(*documents.WithRow(label, names, 0), *LabelTables::WithRow(label, names, 0));
+    Json edited = *label;
+    edited["elements"][2]["barcodeValue"] = "{Размер}-{Артикул}";
+    const auto other = std::make_shared<const Json>(std::move(edited));
+    EXPECT_EQ(*documents.WithRow(other, table, 1), *LabelTables::WithRow(other, table, 1));
+    EXPECT_EQ(*documents.WithRow(other, table, 0), *LabelTables::WithRow(other, table, 0));
+    EXPECT_EQ(documents.WithRow(label, table, 3), label);
+}
+
 TEST(LabelTablesRows, ColumnsUsedListsEachColumnFieldsColumnOnce)
 {
     Json document = *BoundLabel();
