@@ -5,7 +5,6 @@
 
 #include "appcore/datapanel/LabelTableInputs.h"
 #include "appcore/datapanel/RowCells.h"
-#include "appcore/datapanel/RowDocuments.h"
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
@@ -66,12 +65,6 @@ public:
     // The label with its column fields fixed to the row and its bound elements set to their cells,
     // where the table has the column and the row exists; the very same document when nothing was.
     static DocumentPtr WithRow(const DocumentPtr& document, const TableData& table, std::int32_t row);
-    // WithRow for the row on show, one row after another: the document made last is rewritten in
-    // place for the next row while nobody else holds it, so let go of it before asking again.
-    DocumentPtr ShownRowDocument(const DocumentPtr& document, const TableData& table, std::int32_t row)
-    {
-        return rowDocuments_.WithRow(document, table, row);
-    }
     // The columns of the label's column fields in field order, each once.
     static std::vector<std::string> ColumnsUsed(const Json* document);
 
@@ -113,7 +106,6 @@ private:
     std::map<std::string, std::int32_t> currentRows_;
     std::optional<Cached> cache_;
     std::map<std::string, std::string> columnSources_;
-    RowDocuments rowDocuments_;
 };
 
 }

@@ -21,12 +21,15 @@ RowDocuments::DocumentPtr RowDocuments::WithRow(const DocumentPtr& document, con
     if (!reusable) {
         last_.reset();
         source_.reset();
-        const DocumentPtr filled = LabelTables::WithRow(document, table, row);
+        base_.reset();
+        changingAt_.clear();
+        DocumentPtr filled = LabelTables::WithRow(document, table, row);
         if (filled == document) {
             return filled;
         }
         // Ours alone from here: the copy is written in place for the rows after this one.
         last_ = std::make_shared<Json>(*filled);
+        base_ = std::move(filled);
         source_ = document;
         columns_ = table.Columns();
         NoteChangingElements();

@@ -1,8 +1,12 @@
 // A label's table as its readers see it: the chosen stored table, read alone or with the label's
 // extras, cached until something it depends on changes; the row on show; the label filled with a row.
 #include "appcore/datapanel/LabelTables.h"
+#include "appcore/datapanel/RowDocuments.h"
+#include "appcore/datapanel/RowScenes.h"
+#include "appcore/scenes/SceneBuilder.h"
 
 #include "support/Files.h"
+#include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 
 #include "core/json/StrictJson.h"
@@ -317,6 +321,39 @@ TEST(LabelTablesRows, RowDocumentsFillRowAfterRowAsWithRowDoes)
     EXPECT_EQ(*documents.WithRow(other, table, 1), *LabelTables::WithRow(other, table, 1));
     EXPECT_EQ(*documents.WithRow(other, table, 0), *LabelTables::WithRow(other, table, 0));
     EXPECT_EQ(documents.WithRow(label, table, 3), label);
+}
+
+TEST(LabelTablesRows, RowScenesShowEachRowAsASceneBuiltFromNothing)
+{
+    TestSupport::InstallShippedPolicy();
+    const LabelTables::DocumentPtr label = BoundLabel();
+    const TableData table = LabelTable({"SKU", "Название", "EAN"},
+        {{"A-7", "Кефир", "4607004650642"}, {"A-8"}, {"A-9", "Сыр", "4600000000015"}});
+    Tamsel::TextShaper shaper;
+    Tamsel::RowScenes scenes;
+    // The first row builds the base; the rows after it copy from its scene.
+    for (const std::int32_t row : {0, 1, 2, 0}) {
+        SCOPED_TRACE(row);
+        Tamsel::RowScenes::Shown shown = scenes.Build(label, table, row, &shaper);
+        ASSERT_TRUE(shown.LabelScene);
+        EXPECT_EQ(*shown.Document, *LabelTables::WithRow(label, table, row));
+        Tamsel::TextShaper alone;
+        const std::unique_ptr<Tamsel::Scene> afresh = Tamsel::SceneBuilder::Build(LabelTables::WithRow(label, table, row), &alone);
+        EXPECT_EQ(*shown.LabelScene->Order(), *afresh->Order());
+        EXPECT_EQ(*shown.LabelScene->Paths(), *afresh->Paths());
+        EXPECT_EQ(*shown.LabelScene->Glyphs(), *afresh->Glyphs());
+        // Records compare their bars by identity: a symbol encoded again has equal bars in another list.
+        const auto& codes = *shown.LabelScene->Codes();
+        ASSERT_EQ(codes.size(), afresh->Codes()->size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            EXPECT_EQ(codes[i].Payload(), (*afresh->Codes())[i].Payload());
+            EXPECT_EQ(*codes[i].Rects(), *(*afresh->Codes())[i].Rects());
+        }
+        EXPECT_EQ(*shown.LabelScene->InkBoxes(), *afresh->InkBoxes());
+    }
+    // A table without the fields' columns shows the label itself.
+    const TableData other = LabelTable({"Другое"}, {{"x"}});
+    EXPECT_EQ(scenes.Build(label, other, 0, &shaper).Document, label);
 }
 
 TEST(LabelTablesRows, ColumnsUsedListsEachColumnFieldsColumnOnce)
