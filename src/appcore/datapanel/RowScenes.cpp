@@ -2,8 +2,10 @@
 #include "appcore/datapanel/RowScenes.h"
 
 #include "appcore/scenes/SceneBuilder.h"
+#include "core/services/TamselError.h"
 #include "rendering/session/DocumentChange.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace Tamsel {
@@ -16,11 +18,22 @@ RowScenes::Shown RowScenes::Build(const DocumentPtr& label, const TableData& tab
         shown.LabelScene = SceneBuilder::Build(shown.Document, shaper);
         return shown;
     }
-    if (base != sceneBase_ || !baseScene_) {
+    if (base != sceneBase_) {
         baseScene_.reset();
         sceneBase_ = base;
         // Built as any label is, so that the session keeps the base for the rows to be compared with.
-        baseScene_ = SceneBuilder::Build(base, shaper);
+        // A first row the label cannot show must not keep the others from showing: without a base
+        // they are built whole, and each fails or shows on its own data.
+        try {
+            baseScene_ = SceneBuilder::Build(base, shaper);
+        } catch (const TamselError&) {
+        } catch (const InvalidDataError&) {
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    if (!baseScene_) {
+        shown.LabelScene = SceneBuilder::Build(shown.Document, shaper);
+        return shown;
     }
     // Passing: the row's document is not kept, so it stays ours to rewrite for the next row.
     const Orvane::Rendering::DocumentChange change{

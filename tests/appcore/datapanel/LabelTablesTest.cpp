@@ -4,6 +4,7 @@
 #include "appcore/datapanel/RowDocuments.h"
 #include "appcore/datapanel/RowScenes.h"
 #include "appcore/scenes/SceneBuilder.h"
+#include "rendering/construction/SceneConstruction.h"
 
 #include "support/Files.h"
 #include "support/ShippedPolicy.h"
@@ -330,6 +331,8 @@ TEST(LabelTablesRows, RowScenesShowEachRowAsASceneBuiltFromNothing)
     const TableData table = LabelTable({"SKU", "Название", "EAN"},
         {{"A-7", "Кефир", "4607004650642"}, {"A-8"}, {"A-9", "Сыр", "4600000000015"}});
     Tamsel::TextShaper shaper;
+    // Scenes built from nothing, in a session of their own.
+    Tamsel::TextShaper alone;
     Tamsel::RowScenes scenes;
     // The first row builds the base; the rows after it copy from its scene.
     for (const std::int32_t row : {0, 1, 2, 0}) {
@@ -337,7 +340,6 @@ TEST(LabelTablesRows, RowScenesShowEachRowAsASceneBuiltFromNothing)
         Tamsel::RowScenes::Shown shown = scenes.Build(label, table, row, &shaper);
         ASSERT_TRUE(shown.LabelScene);
         EXPECT_EQ(*shown.Document, *LabelTables::WithRow(label, table, row));
-        Tamsel::TextShaper alone;
         const std::unique_ptr<Tamsel::Scene> afresh = Tamsel::SceneBuilder::Build(LabelTables::WithRow(label, table, row), &alone);
         EXPECT_EQ(*shown.LabelScene->Order(), *afresh->Order());
         EXPECT_EQ(*shown.LabelScene->Paths(), *afresh->Paths());
@@ -354,6 +356,14 @@ TEST(LabelTablesRows, RowScenesShowEachRowAsASceneBuiltFromNothing)
     // A table without the fields' columns shows the label itself.
     const TableData other = LabelTable({"Другое"}, {{"x"}});
     EXPECT_EQ(scenes.Build(label, other, 0, &shaper).Document, label);
+
+    // A first row past the label's text limit fails alone: the rows after it still show.
+    const TableData longFirst = LabelTable({"SKU", "Название"},
+        {{"A-1", std::string(Orvane::Rendering::SceneConstruction::TextLimit + 1, 'x')}, {"A-2", "Сыр"}});
+    EXPECT_THROW(static_cast<void>(scenes.Build(label, longFirst, 0, &shaper)), Tamsel::TamselError);
+    const Tamsel::RowScenes::Shown second = scenes.Build(label, longFirst, 1, &shaper);
+    ASSERT_TRUE(second.LabelScene);
+    EXPECT_EQ(*second.Document, *LabelTables::WithRow(label, longFirst, 1));
 }
 
 TEST(LabelTablesRows, ColumnsUsedListsEachColumnFieldsColumnOnce)
