@@ -1,8 +1,9 @@
 // A label's table at every row switch: ReadTable on a cache hit (goal 10 µs, the same table),
-// RowValues of a 50-column row (goal 5 µs) and WithRow of the 1,000-element label with 20 column
-// fields (goal 2 ms).
+// RowValues of a 50-column row (goal 5 µs) and the 1,000-element label with 20 column fields filled
+// with the next row (goal 2 ms); the label filled afresh, as for the first row shown, beside it.
 // Run: build/bin/bench_appcore --benchmark_filter=LabelTables
 #include "appcore/datapanel/LabelTables.h"
+#include "appcore/datapanel/RowDocuments.h"
 
 #include "support/ThousandElementLabel.h"
 
@@ -134,5 +135,23 @@ void LabelTablesWithRow1000Elements(benchmark::State& state)
     }
 }
 BENCHMARK(LabelTablesWithRow1000Elements)->Unit(benchmark::kMillisecond);
+
+// One row after another, as the row steppers show them: the last row's document let go each time.
+void LabelTablesNextRow1000Elements(benchmark::State& state)
+{
+    const LabelTables::DocumentPtr label = CrowdedLabelWithFields();
+    const TableData table = WideTable(10);
+    Tamsel::RowDocuments documents;
+    std::int32_t row = 0;
+    if (documents.WithRow(label, table, row) == label) {
+        state.SkipWithError("no field was filled");
+        return;
+    }
+    for (auto _ : state) {
+        row = (row + 1) % 10;
+        benchmark::DoNotOptimize(documents.WithRow(label, table, row));
+    }
+}
+BENCHMARK(LabelTablesNextRow1000Elements)->Unit(benchmark::kMillisecond);
 
 }

@@ -4,7 +4,7 @@
 #include "appcore/datapanel/LabelTables.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/printing/PrintClock.h"
-#include "appcore/scenes/SceneBuilder.h"
+#include "rendering/scene/model/Scene.h"
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
 #include "data/TableData.h"
@@ -171,8 +171,11 @@ void DataStatus::RefreshRowScene(const DocumentPtr& document, const Json* source
     }
     std::unique_ptr<Scene> scene;
     try {
-        rowDocument_ = LabelTables::WithRow(document, *table, row);
-        scene = SceneBuilder::Build(rowDocument_, services_.Author().Shaper().get());
+        // Let go of the last row's document first, so that it is rewritten for this row rather than copied.
+        rowDocument_.reset();
+        RowScenes::Shown shown = rowScenes_.Build(document, *table, row, services_.Author().Shaper().get());
+        rowDocument_ = std::move(shown.Document);
+        scene = std::move(shown.LabelScene);
     } catch (...) {
         if (!FailsAsBadData(std::current_exception())) {
             throw;

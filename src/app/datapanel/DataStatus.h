@@ -3,6 +3,7 @@
 // cut or past the label's edges.
 #pragma once
 
+#include "appcore/datapanel/RowScenes.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
 #include "toolkit/context/UiTimer.h"
@@ -90,6 +91,7 @@ private:
     std::int32_t stepCount_ = 0;
     QPointer<UZiver> message_;
     UiTimer messageTimer_;
+    RowScenes rowScenes_;
     DocumentPtr rowDocument_;
     std::string rowSceneKey_;
     bool rowSceneShown_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "appcore/datapanel/LabelTableInputs.h"
+#include "appcore/datapanel/RowCells.h"
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
@@ -27,8 +28,6 @@ class LabelTables {
 public:
     using Json = Orvane::Core::Json;
     using DocumentPtr = Orvane::Core::DocumentFields::DocumentPtr;
-    // Column name -> cell text, ordinal.
-    using RowMap = std::map<std::string, std::string>;
 
     struct Window {
         // The active label's document; none without an open one.
@@ -60,9 +59,9 @@ public:
     // The row steppers and the data notes move the label's row; the value is kept unclamped.
     void SetCurrentRow(const std::string& documentId, std::int32_t row);
 
-    // Each distinct column name (its first column) to the row's cell; empty texts past the table
-    // or a short row.
-    static RowMap RowValues(const TableData& table, std::int32_t row);
+    // Each distinct column name (its first column) with the row's cell, sorted by name; empty texts
+    // past the table or a short row.
+    static RowCells RowValues(const TableData& table, std::int32_t row);
     // The label with its column fields fixed to the row and its bound elements set to their cells,
     // where the table has the column and the row exists; the very same document when nothing was.
     static DocumentPtr WithRow(const DocumentPtr& document, const TableData& table, std::int32_t row);

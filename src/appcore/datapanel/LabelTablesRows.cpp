@@ -5,7 +5,6 @@
 #include "core/json/ValueRules.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 #include <set>
 
@@ -32,26 +31,9 @@ void LabelTables::SetCurrentRow(const std::string& documentId, std::int32_t row)
     currentRows_[documentId] = row;
 }
 
-LabelTables::RowMap LabelTables::RowValues(const TableData& table, std::int32_t row)
+RowCells LabelTables::RowValues(const TableData& table, std::int32_t row)
 {
-    const std::vector<std::string>& columns = table.Columns();
-    const TableData::Row* cells
-        = row >= 0 && static_cast<std::size_t>(row) < table.Rows().size() ? &table.Rows()[static_cast<std::size_t>(row)] : nullptr;
-    // Names in map order, the first column of a name first: each insert then lands at the end.
-    std::vector<std::size_t> order(columns.size());
-    for (std::size_t column = 0; column < order.size(); ++column) {
-        order[column] = column;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return columns[a] < columns[b]; });
-    RowMap values;
-    for (const std::size_t column : order) {
-        if (!values.empty() && std::prev(values.end())->first == columns[column]) {
-            continue;
-        }
-        const bool has = cells != nullptr && column < cells->size();
-        values.emplace_hint(values.end(), columns[column], has ? (*cells)[column] : std::string());
-    }
-    return values;
+    return RowCells(table, row);
 }
 
 LabelTables::DocumentPtr LabelTables::WithRow(const DocumentPtr& document, const TableData& table, std::int32_t row)

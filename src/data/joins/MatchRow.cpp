@@ -38,7 +38,7 @@ RowMatch MatchRow(std::vector<PriceJoin>& joins, const TableData::Row& row, Vari
             if (!match.Merged.Barcode.empty() && match.Merged.Barcode == read.Barcode && !read.Name.empty()) {
                 match.Merged.Name = read.Name;
             }
-            match.Merged = Fill(match.Merged, read);
+            FillIn(match.Merged, read);
             matched = true;
         }
     }

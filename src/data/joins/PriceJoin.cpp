@@ -5,8 +5,15 @@
 #include "data/joins/JoinValue.h"
 #include "data/joins/PackedCards.h"
 
+#include <algorithm>
 
 namespace Tamsel::Joins {
+namespace {
+
+// Enough for the sizes of one article; more would only crowd the cache when a key is shared widely.
+constexpr std::size_t PrefetchedCandidates = 8;
+
+}
 
 PriceJoin::PriceJoin(TableData table, std::string title, std::string id, std::int32_t number, std::string key,
     JoinField keyField, std::int32_t keyIndex, std::vector<std::string> added, std::shared_ptr<TableLookup> lookup)
@@ -123,7 +130,12 @@ CandidateRows PriceJoin::Candidates(const MatchedRows& rows, const Variant& vari
     const bool withName = !Columns().IsBarcodeColumn(key.Column) && key.Column != Columns().SkuColumn
         && !Columns().IsCardColumn(key.Column);
     CandidateRows candidates;
-    for (std::int32_t index : Lookup(key, variant.Supplier)) {
+    const std::vector<std::int32_t>& looked = Lookup(key, variant.Supplier);
+    // The rows of one key lie all over the table: their variants are fetched together, not one miss after another.
+    for (std::size_t i = 0; i < std::min<std::size_t>(looked.size(), PrefetchedCandidates); ++i) {
+        lookup_->PrefetchVariant(looked[i]);
+    }
+    for (std::int32_t index : looked) {
         if (candidates.Full()) {
             break;
         }

@@ -14,10 +14,22 @@ const std::vector<std::int32_t>& TableLookup::Rows(std::int32_t column, const st
     const std::string* supplier)
 {
     static const std::vector<std::int32_t> none;
-    const Groups& groups = GroupsFor(column, supplier != nullptr);
-    const std::optional<std::size_t> group = supplier != nullptr ? groups.Keys.Find(GroupKey(key, supplier))
-                                                                  : groups.Keys.Find(key);
-    return group ? groups.Rows[*group] : none;
+    const bool withSupplier = supplier != nullptr;
+    if (last_.Rows != nullptr && last_.Column == column && last_.WithSupplier == withSupplier && last_.Key == key
+        && (!withSupplier || last_.Supplier == *supplier)) {
+        return *last_.Rows;
+    }
+    const Groups& groups = GroupsFor(column, withSupplier);
+    const std::optional<std::size_t> group = withSupplier ? groups.Keys.Find(GroupKey(key, supplier)) : groups.Keys.Find(key);
+    // The groupings are complete once made, so the rows found stay where they are.
+    last_.Rows = group ? &groups.Rows[*group] : &none;
+    last_.Column = column;
+    last_.WithSupplier = withSupplier;
+    last_.Key = key;
+    if (withSupplier) {
+        last_.Supplier = *supplier;
+    }
+    return *last_.Rows;
 }
 
 const Variant& TableLookup::RowVariant(std::int32_t index)
@@ -30,6 +42,18 @@ const Variant& TableLookup::RowVariant(std::int32_t index)
         read = columns_.Read(columns_.Table().Rows()[static_cast<std::size_t>(index)]);
     }
     return *read;
+}
+
+void TableLookup::PrefetchVariant(std::int32_t index) const
+{
+    if (static_cast<std::size_t>(index) >= rowVariants_.size()) {
+        return;
+    }
+    // A variant spans a few cache lines; the fits read members from all of them.
+    const char* at = reinterpret_cast<const char*>(&rowVariants_[static_cast<std::size_t>(index)]);
+    for (std::size_t offset = 0; offset < sizeof(std::optional<Variant>); offset += 64) {
+        __builtin_prefetch(at + offset);
+    }
 }
 
 std::string TableLookup::GroupKey(const std::string& key, const std::string* supplier)

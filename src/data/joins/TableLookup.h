@@ -27,6 +27,8 @@ public:
     const std::vector<std::int32_t>& Rows(std::int32_t column, const std::string& key, const std::string* supplier);
     // Columns().Read of the row.
     const Variant& RowVariant(std::int32_t index);
+    // Asks the processor for the row's variant ahead of RowVariant, where the variants are read already.
+    void PrefetchVariant(std::int32_t index) const;
 
 private:
     struct Groups {
@@ -38,8 +40,18 @@ private:
     static std::string GroupKey(const std::string& key, const std::string* supplier);
     const Groups& GroupsFor(std::int32_t column, bool usesSupplier);
 
+    // The last look-up and its rows: a main table sorted by its key asks for one key many times in a row.
+    struct LastLookup {
+        const std::vector<std::int32_t>* Rows = nullptr;
+        std::int32_t Column = -1;
+        bool WithSupplier = false;
+        std::string Key;
+        std::string Supplier;
+    };
+
     VariantColumns columns_;
     std::map<std::pair<std::int32_t, bool>, Groups> groups_;
+    LastLookup last_;
     std::vector<std::optional<Variant>> rowVariants_;
 };
 

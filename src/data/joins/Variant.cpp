@@ -9,11 +9,6 @@
 #include <vector>
 
 namespace Tamsel::Joins {
-namespace {
-
-const std::string& Either(const std::string& a, const std::string& b) { return a.empty() ? b : a; }
-
-}
 
 const std::string& Variant::Value(ColumnRole role) const
 {
@@ -77,28 +72,33 @@ bool Fits(const Variant& a, const Variant& b, bool withName)
 
 Variant Fill(const Variant& a, const Variant& b)
 {
-    Variant filled{
-        .Sku = Either(a.Sku, b.Sku),
-        .Name = Either(a.Name, b.Name),
-        .Size = Either(a.Size, b.Size),
-        .Color = Either(a.Color, b.Color),
-        .Barcode = Either(a.Barcode, b.Barcode),
-        .Supplier = Either(a.Supplier, b.Supplier),
-        .Card = {},
-        .Marketplace = a.Marketplace ? a.Marketplace : b.Marketplace,
-    };
-    if (b.Card.empty() || a.Card == b.Card) {
-        filled.Card = a.Card;
-    } else if (a.Card.empty()) {
-        filled.Card = b.Card;
-    } else {
-        std::vector<CardPair> pairs = Cards(a.Card);
-        for (CardPair& pair : Cards(b.Card)) {
-            pairs.push_back(std::move(pair));
-        }
-        filled.Card = PackCards(pairs);
-    }
+    Variant filled = a;
+    FillIn(filled, b);
     return filled;
+}
+
+void FillIn(Variant& a, const Variant& b)
+{
+    for (auto member : {&Variant::Sku, &Variant::Name, &Variant::Size, &Variant::Color, &Variant::Barcode, &Variant::Supplier}) {
+        if ((a.*member).empty()) {
+            a.*member = b.*member;
+        }
+    }
+    if (!a.Marketplace) {
+        a.Marketplace = b.Marketplace;
+    }
+    if (b.Card.empty() || a.Card == b.Card) {
+        return;
+    }
+    if (a.Card.empty()) {
+        a.Card = b.Card;
+        return;
+    }
+    std::vector<CardPair> pairs = Cards(a.Card);
+    for (CardPair& pair : Cards(b.Card)) {
+        pairs.push_back(std::move(pair));
+    }
+    a.Card = PackCards(pairs);
 }
 
 }

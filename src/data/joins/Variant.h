@@ -42,5 +42,7 @@ bool FitsCards(std::string_view a, std::string_view b);
 bool Fits(const Variant& a, const Variant& b, bool withName);
 // a's members where non-empty, else b's; the cards of both.
 Variant Fill(const Variant& a, const Variant& b);
+// Fill(a, b) into a itself, copying only the members it takes from b.
+void FillIn(Variant& a, const Variant& b);
 
 }

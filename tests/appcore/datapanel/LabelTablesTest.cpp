@@ -1,8 +1,13 @@
 // A label's table as its readers see it: the chosen stored table, read alone or with the label's
 // extras, cached until something it depends on changes; the row on show; the label filled with a row.
 #include "appcore/datapanel/LabelTables.h"
+#include "appcore/datapanel/RowDocuments.h"
+#include "appcore/datapanel/RowScenes.h"
+#include "appcore/scenes/SceneBuilder.h"
+#include "rendering/construction/SceneConstruction.h"
 
 #include "support/Files.h"
+#include "support/ShippedPolicy.h"
 #include "support/TempFolder.h"
 
 #include "core/json/StrictJson.h"
@@ -18,8 +23,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -229,12 +236,27 @@ TEST_F(LabelTablesTest, TheCurrentRowIsClampedToTheTableWhileTheRememberedRowSta
 TEST(LabelTablesRows, RowValuesNameEveryColumnOnceAndAreEmptyPastTheTable)
 {
     // Not validated: a repeated name and a short row still give a defined answer.
-    const TableData table = LabelTable({"A", "B", "A", "C"}, {{"1", "2", "3", "4"}, {"5"}});
-    using Values = LabelTables::RowMap;
-    EXPECT_EQ(LabelTables::RowValues(table, 0), (Values {{"A", "1"}, {"B", "2"}, {"C", "4"}}));
-    EXPECT_EQ(LabelTables::RowValues(table, 1), (Values {{"A", "5"}, {"B", ""}, {"C", ""}}));
-    EXPECT_EQ(LabelTables::RowValues(table, 2), (Values {{"A", ""}, {"B", ""}, {"C", ""}}));
-    EXPECT_EQ(LabelTables::RowValues(LabelTable({"A"}, {}), 0), (Values {{"A", ""}}));
+    const TableData table = LabelTable({"Цена", "B", "A", "B"}, {{"1", "2", "3", "4"}, {"5"}});
+    using Values = std::vector<Tamsel::RowCells::Entry>;
+    const auto values = [](const Tamsel::RowCells& cells) { return Values(cells.begin(), cells.end()); };
+    EXPECT_EQ(values(LabelTables::RowValues(table, 0)), (Values {{"A", "3"}, {"B", "2"}, {"Цена", "1"}}));
+    EXPECT_EQ(values(LabelTables::RowValues(table, 1)), (Values {{"A", ""}, {"B", ""}, {"Цена", "5"}}));
+    EXPECT_EQ(values(LabelTables::RowValues(table, 2)), (Values {{"A", ""}, {"B", ""}, {"Цена", ""}}));
+    EXPECT_EQ(values(LabelTables::RowValues(LabelTable({"A"}, {}), 0)), (Values {{"A", ""}}));
+
+    const Tamsel::RowCells row = LabelTables::RowValues(table, 0);
+    EXPECT_EQ(row.Find("B"), std::optional<std::string_view>("2"));
+    EXPECT_EQ(row.Find("b"), std::nullopt);
+    EXPECT_EQ(row.at("Цена"), "1");
+    EXPECT_THROW(static_cast<void>(row.at("Цен")), std::out_of_range);
+}
+
+TEST(LabelTablesRows, RowValuesKeepTheirTableAlive)
+{
+    // The table is a temporary: the names and cells must stay readable after it is gone.
+    const Tamsel::RowCells row = LabelTables::RowValues(LabelTable({"Артикул", "Размер"}, {{"A-1", "M"}}), 0);
+    EXPECT_EQ(row.at("Артикул"), "A-1");
+    EXPECT_EQ(row.at("Размер"), "M");
 }
 
 TEST(LabelTablesRows, WithRowFillsFieldsAndBoundElementsOfTheColumnsTheTableHas)
@@ -266,6 +288,82 @@ TEST(LabelTablesRows, WithRowFillsFieldsAndBoundElementsOfTheColumnsTheTableHas)
     EXPECT_EQ(LabelTables::WithRow(label, table, 2), label);
     EXPECT_EQ(LabelTables::WithRow(label, LabelTable({"SKU", "EAN"}, {}), 0), label);
     EXPECT_EQ(LabelTables::WithRow(label, LabelTable({"Другое"}, {{"x"}}), 0), label);
+}
+
+TEST(LabelTablesRows, RowDocumentsFillRowAfterRowAsWithRowDoes)
+{
+    const LabelTables::DocumentPtr label = BoundLabel();
+    const TableData table = LabelTable({"SKU", "Название", "EAN"},
+        {{"A-7", "Кефир", "4607004650642"}, {"A-8"}, {"A-9", "Сыр {SKU}", "4600000000015"}});
+    Tamsel::RowDocuments documents;
+    const Json* first = documents.WithRow(label, table, 0).get();
+    // Each row let go before the next: the same document, rewritten where the rows differ.
+    for (const std::int32_t row : {1, 2, 0, 2, 1}) {
+        SCOPED_TRACE(row);
+        const LabelTables::DocumentPtr filled = documents.WithRow(label, table, row);
+        EXPECT_EQ(filled.get(), first);
+        EXPECT_EQ(*filled, *LabelTables::WithRow(label, table, row));
+    }
+
+    // A document still held is never changed: the next row is another one.
+    const LabelTables::DocumentPtr held = documents.WithRow(label, table, 0);
+    const Json before = *held;
+    const LabelTables::DocumentPtr next = documents.WithRow(label, table, 2);
+    EXPECT_NE(next, held);
+    EXPECT_EQ(*held, before);
+    EXPECT_EQ(*next, *LabelTables::WithRow(label, table, 2));
+
+    // Other columns or another label are filled afresh; past the rows the label comes back itself.
+    const TableData names = LabelTable({"Название"}, {{"Масло"}});
+    EXPECT_EQ(*documents.WithRow(label, names, 0), *LabelTables::WithRow(label, names, 0));
+    Json edited = *label;
+    edited["elements"][2]["barcodeValue"] = "{Размер}-{Артикул}";
+    const auto other = std::make_shared<const Json>(std::move(edited));
+    EXPECT_EQ(*documents.WithRow(other, table, 1), *LabelTables::WithRow(other, table, 1));
+    EXPECT_EQ(*documents.WithRow(other, table, 0), *LabelTables::WithRow(other, table, 0));
+    EXPECT_EQ(documents.WithRow(label, table, 3), label);
+}
+
+TEST(LabelTablesRows, RowScenesShowEachRowAsASceneBuiltFromNothing)
+{
+    TestSupport::InstallShippedPolicy();
+    const LabelTables::DocumentPtr label = BoundLabel();
+    const TableData table = LabelTable({"SKU", "Название", "EAN"},
+        {{"A-7", "Кефир", "4607004650642"}, {"A-8"}, {"A-9", "Сыр", "4600000000015"}});
+    Tamsel::TextShaper shaper;
+    // Scenes built from nothing, in a session of their own.
+    Tamsel::TextShaper alone;
+    Tamsel::RowScenes scenes;
+    // The first row builds the base; the rows after it copy from its scene.
+    for (const std::int32_t row : {0, 1, 2, 0}) {
+        SCOPED_TRACE(row);
+        Tamsel::RowScenes::Shown shown = scenes.Build(label, table, row, &shaper);
+        ASSERT_TRUE(shown.LabelScene);
+        EXPECT_EQ(*shown.Document, *LabelTables::WithRow(label, table, row));
+        const std::unique_ptr<Tamsel::Scene> afresh = Tamsel::SceneBuilder::Build(LabelTables::WithRow(label, table, row), &alone);
+        EXPECT_EQ(*shown.LabelScene->Order(), *afresh->Order());
+        EXPECT_EQ(*shown.LabelScene->Paths(), *afresh->Paths());
+        EXPECT_EQ(*shown.LabelScene->Glyphs(), *afresh->Glyphs());
+        // Records compare their bars by identity: a symbol encoded again has equal bars in another list.
+        const auto& codes = *shown.LabelScene->Codes();
+        ASSERT_EQ(codes.size(), afresh->Codes()->size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            EXPECT_EQ(codes[i].Payload(), (*afresh->Codes())[i].Payload());
+            EXPECT_EQ(*codes[i].Rects(), *(*afresh->Codes())[i].Rects());
+        }
+        EXPECT_EQ(*shown.LabelScene->InkBoxes(), *afresh->InkBoxes());
+    }
+    // A table without the fields' columns shows the label itself.
+    const TableData other = LabelTable({"Другое"}, {{"x"}});
+    EXPECT_EQ(scenes.Build(label, other, 0, &shaper).Document, label);
+
+    // A first row past the label's text limit fails alone: the rows after it still show.
+    const TableData longFirst = LabelTable({"SKU", "Название"},
+        {{"A-1", std::string(Orvane::Rendering::SceneConstruction::TextLimit + 1, 'x')}, {"A-2", "Сыр"}});
+    EXPECT_THROW(static_cast<void>(scenes.Build(label, longFirst, 0, &shaper)), Tamsel::TamselError);
+    const Tamsel::RowScenes::Shown second = scenes.Build(label, longFirst, 1, &shaper);
+    ASSERT_TRUE(second.LabelScene);
+    EXPECT_EQ(*second.Document, *LabelTables::WithRow(label, longFirst, 1));
 }
 
 TEST(LabelTablesRows, ColumnsUsedListsEachColumnFieldsColumnOnce)

@@ -1,0 +1,45 @@
+// The label filled with one row after another and its preview scene, built where the rows differ.
+#include "appcore/datapanel/RowScenes.h"
+
+#include "appcore/scenes/SceneBuilder.h"
+#include "core/services/TamselError.h"
+#include "rendering/session/DocumentChange.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace Tamsel {
+
+RowScenes::Shown RowScenes::Build(const DocumentPtr& label, const TableData& table, std::int32_t row, TextShaper* shaper)
+{
+    Shown shown{.Document = documents_.WithRow(label, table, row), .LabelScene = nullptr};
+    const DocumentPtr& base = documents_.Base();
+    if (!base || shown.Document == label) {
+        shown.LabelScene = SceneBuilder::Build(shown.Document, shaper);
+        return shown;
+    }
+    if (base != sceneBase_) {
+        baseScene_.reset();
+        sceneBase_ = base;
+        // Built as any label is, so that the session keeps the base for the rows to be compared with.
+        // A first row the label cannot show must not keep the others from showing: without a base
+        // they are built whole, and each fails or shows on its own data.
+        try {
+            baseScene_ = SceneBuilder::Build(base, shaper);
+        } catch (const TamselError&) {
+        } catch (const InvalidDataError&) {
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    if (!baseScene_) {
+        shown.LabelScene = SceneBuilder::Build(shown.Document, shaper);
+        return shown;
+    }
+    // Passing: the row's document is not kept, so it stays ours to rewrite for the next row.
+    const Orvane::Rendering::DocumentChange change{
+        .Base = base, .Changed = documents_.ChangedElements(), .Passing = true, .BaseScene = baseScene_.get()};
+    shown.LabelScene = SceneBuilder::Build(shown.Document, shaper, {}, nullptr, &change);
+    return shown;
+}
+
+}
