@@ -120,7 +120,11 @@ bool Nothing(const std::string&, const std::vector<std::string>& theirs)
     return theirs.empty();
 }
 
+// The first row that names a disagreement reviews it.
 const Reviewed ReviewedDisagreements[] = {
+    // A symbol cropped to its ink has no quiet zone, which both references need to find it.
+    {"", "gs1", "cropped margin 0", "zxing", "zxing-cpp finds no symbol without a quiet zone", Nothing},
+    {"", "gs1", "cropped margin 0", "dmtx", "libdmtx finds no symbol without a quiet zone", Nothing},
     {"144x144", "", "", "dmtx", "libdmtx 0.7.7 reads 144 × 144 error-correction blocks in the plain interleaving order",
         Nothing},
     {"", "gs1", "", "dmtx", "libdmtx writes the leading FNC1 (the GS1 marker) as a GS too",
@@ -294,4 +298,72 @@ TEST(DataMatrixRoundTrip, TiltedSymbolsDecodeAlongTheirSides)
     }
 }
 
+}
+
+namespace {
+
+struct MarkingCode {
+    // zint's GS1 input and what a reader gives: no separator after the fixed-length GTIN.
+    std::string Data;
+    std::string Text;
+};
+
+// A marking code as a label carries it: GTIN, a serial of 13, the key and its 44-character signature.
+MarkingCode MarkingCodeNumber(int n)
+{
+    const std::string gtin = "0460" + std::to_string(1000000000 + 7919 * n).substr(0, 9) + "8";
+    const std::string serial = Cycle("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz0123456789!%&*+-.", 13 + n)
+                                   .substr(static_cast<std::size_t>(n), 13);
+    const std::string signature = Cycle("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/", 44 + 3 * n)
+                                      .substr(static_cast<std::size_t>(3 * n), 44);
+    return {"[01]" + gtin + "[21]" + serial + "[91]EE06[92]" + signature,
+        "01" + gtin + "21" + serial + Gs + "91EE06" + Gs + "92" + signature};
+}
+
+// The picture cut to its ink and `margin` pixels of paper around it, as a scanned symbol is cropped.
+GreyImage Cropped(const GreyImage& image, int margin)
+{
+    int left = image.Width;
+    int top = image.Height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (image.Pixels[static_cast<std::size_t>(y) * image.Width + x] <= 127) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    GreyImage cropped;
+    cropped.Width = right - left + 1 + 2 * margin;
+    cropped.Height = bottom - top + 1 + 2 * margin;
+    cropped.Pixels.assign(static_cast<std::size_t>(cropped.Width) * cropped.Height, 255);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            cropped.Pixels[static_cast<std::size_t>(y - top + margin) * cropped.Width + (x - left + margin)] =
+                image.Pixels[static_cast<std::size_t>(y) * image.Width + x];
+    return cropped;
+}
+
+}
+
+// Fifty marking codes drawn slightly askew at 3-5 px modules and cropped close, with no quiet zone or a
+// pixel or two of one: ours read each, and the references read the same.
+TEST(DataMatrixRoundTrip, CroppedMarkingCodesReadAsTheReferencesReadThem)
+{
+    for (int n = 0; n < 50; ++n) {
+        const MarkingCode code = MarkingCodeNumber(n);
+        const std::optional<Symbol> symbol = Encode({code.Data, Gs1Mode, 0, 0});
+        ASSERT_TRUE(symbol) << code.Data;
+        const int pixels = 3 + n % 3;
+        const double degrees = -4 + n % 9;
+        const int margin = n % 3;
+        const std::string drawing = "cropped margin " + std::to_string(margin) + ", " + std::to_string(pixels) + " px "
+            + std::to_string(static_cast<int>(degrees)) + "°";
+        SCOPED_TRACE(std::to_string(symbol->Rows) + "x" + std::to_string(symbol->Cols) + " " + drawing);
+        const GreyImage image = Cropped(DrawTilted(*symbol, pixels, degrees), margin);
+        EXPECT_EQ(ReadTexts(image), std::vector<std::string> {code.Text});
+        CrossCheck(*symbol, "gs1", image, code.Text, drawing);
+    }
 }
