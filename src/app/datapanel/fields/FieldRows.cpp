@@ -34,7 +34,17 @@ std::vector<std::string> FieldRowKeys(const std::vector<FieldListEntry>& entries
 
 }
 
-FieldRows::FieldRows(ShellServices& services, Shell shell) : services_(services), shell_(std::move(shell)) {}
+FieldRows::FieldRows(ShellServices& services, Shell shell)
+    : services_(services)
+    , shell_(std::move(shell))
+    , drag_(services,
+          {.Click = [this](const std::string& payload) { Choose(payload); },
+              .InlineDropIndex = shell_.InlineDropIndex,
+              .SetInlineInsertion = shell_.SetInlineInsertion,
+              .InsertInline = shell_.InsertInline,
+              .DropField = shell_.DropField})
+{
+}
 
 FieldRows::~FieldRows()
 {
@@ -90,6 +100,9 @@ QWidget* FieldRows::MakeRow(std::size_t index)
         {.Payload = entry.key, .Value = entry.value, .Uses = entry.uses, .Title = entry.title,
             .Selected = selected_ == entry.key,
             .Note = note == noteStates_.end() ? std::nullopt : std::optional<bool>(note->second)});
+    if (entry.value) {
+        drag_.Attach(*row, entry.key, *entry.value);
+    }
     return row;
 }
 

@@ -3,6 +3,8 @@
 // only the rows in view. A click on a row selects its field; a drag places it on the label.
 #pragma once
 
+#include "datapanel/fields/FieldDrag.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -47,6 +49,12 @@ public:
         std::function<void()> SelectionChanged;
         // The source tile (22 across, its glyph 13) of a group header's icon.
         std::function<QWidget*(const std::string& icon)> SourceTile;
+        // The typed text's drop index, its insertion mark, a token put in there, and the field
+        // placed on the label: what a drag hands on (FieldDrag::Hooks).
+        decltype(FieldDrag::Hooks::InlineDropIndex) InlineDropIndex;
+        decltype(FieldDrag::Hooks::SetInlineInsertion) SetInlineInsertion;
+        decltype(FieldDrag::Hooks::InsertInline) InsertInline;
+        decltype(FieldDrag::Hooks::DropField) DropField;
     };
 
     FieldRows(ShellServices& services, Shell shell);
@@ -70,6 +78,7 @@ public:
     // Scrolls the group header with the key into view; nothing for a key not shown.
     void Reveal(const std::string& groupKey);
 
+    FieldDrag& Drag() noexcept { return drag_; }
     // The list's recycled panel, for tests and benchmarks; none before Widget.
     RecycledRowsPanel* Panel() const noexcept;
 
@@ -80,6 +89,7 @@ private:
 
     ShellServices& services_;
     Shell shell_;
+    FieldDrag drag_;
     QPointer<RecycledRowsPanel> panel_;
     std::vector<FieldListEntry> entries_;
     std::optional<std::string> selected_;
