@@ -34,6 +34,43 @@ std::vector<std::string> FieldRowKeys(const std::vector<FieldListEntry>& entries
 
 }
 
+FieldListEntry FieldListEntry::FieldsHeading()
+{
+    FieldListEntry entry;
+    entry.kind = Kind::FieldsHeader;
+    return entry;
+}
+
+FieldListEntry FieldListEntry::Group(std::string key, std::string icon, QString title, std::function<void()> choose)
+{
+    FieldListEntry entry;
+    entry.kind = Kind::GroupHeader;
+    entry.key = std::move(key);
+    entry.icon = std::move(icon);
+    entry.title = std::move(title);
+    entry.choose = std::move(choose);
+    return entry;
+}
+
+FieldListEntry FieldListEntry::HintText(QString text)
+{
+    FieldListEntry entry;
+    entry.kind = Kind::Hint;
+    entry.title = std::move(text);
+    return entry;
+}
+
+FieldListEntry FieldListEntry::Field(std::string payload, std::optional<std::string> value, int uses, QString title)
+{
+    FieldListEntry entry;
+    entry.kind = Kind::Field;
+    entry.key = std::move(payload);
+    entry.value = std::move(value);
+    entry.uses = uses;
+    entry.title = std::move(title);
+    return entry;
+}
+
 FieldRows::FieldRows(ShellServices& services, Shell shell)
     : services_(services)
     , shell_(std::move(shell))

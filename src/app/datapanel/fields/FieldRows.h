@@ -38,6 +38,11 @@ struct FieldListEntry {
     int uses = 0;
     // A group header's "Выбрать", when it has one.
     std::function<void()> choose;
+
+    static FieldListEntry FieldsHeading();
+    static FieldListEntry Group(std::string key, std::string icon, QString title, std::function<void()> choose = nullptr);
+    static FieldListEntry HintText(QString text);
+    static FieldListEntry Field(std::string payload, std::optional<std::string> value, int uses = 0, QString title = {});
 };
 
 // UI thread only; the services outlive the rows.
