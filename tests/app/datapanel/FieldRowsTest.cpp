@@ -16,6 +16,7 @@
 #include "support/Failures.h"
 #include "support/Guids.h"
 #include "toolkit/fields/InlineTextEditor.h"
+#include "toolkit/rows/HoverRow.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QApplication>
@@ -47,7 +48,11 @@ protected:
             });
         rows = std::make_unique<Tamsel::FieldRows>(*shell,
             Tamsel::FieldRows::Shell {
-                .SelectionChanged = [this] { ++selections; },
+                .SelectionChanged =
+                    [this] {
+                        ++selections;
+                        rows->Show(rows->Entries());
+                    },
                 .SourceTile = nullptr,
                 .InlineDropIndex = [this](QPoint global) { return shell->Typing().DropIndex(global); },
                 .SetInlineInsertion = [this](const std::optional<int>& index) { shell->Typing().SetInsertion(index); },
@@ -78,7 +83,8 @@ protected:
         return FieldListEntry::Field(payload, std::move(value));
     }
 
-    QWidget* Row(std::size_t index) const { return rows->Panel()->Row(index); }
+    // A field row that is made: its hover row.
+    Tamsel::HoverRow* Row(std::size_t index) const { return dynamic_cast<Tamsel::HoverRow*>(rows->Panel()->Row(index)); }
 
     // A left press at the row's centre.
     static QPoint Press(QWidget& row)
@@ -145,6 +151,8 @@ TEST_F(FieldRowsTest, AMoveUnderFiveUnitsIsAClickThatTogglesTheFieldAndFiveStart
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Dx << "," << c.Dy);
         rows->SetSelectedKey(std::nullopt);
+        rows->Show(rows->Entries());
+        Settle();
         selections = 0;
         QWidget* row = Row(0);
         ASSERT_NE(row, nullptr);
@@ -156,6 +164,8 @@ TEST_F(FieldRowsTest, AMoveUnderFiveUnitsIsAClickThatTogglesTheFieldAndFiveStart
         EXPECT_FALSE(rows->Drag().Pending());
         EXPECT_EQ(rows->SelectedKey(), c.Drags ? std::nullopt : std::optional<std::string>("Название"));
         EXPECT_EQ(selections, c.Drags ? 0 : 1);
+        ASSERT_NE(Row(0), nullptr);
+        EXPECT_EQ(Row(0)->Selected(), !c.Drags) << "the rebuilt row is drawn chosen";
         EXPECT_EQ(Steps(), 0u) << "a release over the list places nothing";
     }
     // A second click on the chosen field unchooses it.
@@ -313,7 +323,7 @@ TEST_F(FieldRowsTest, SixteenThousandColumnsMakeOnlyTheRowsInView)
     EXPECT_EQ(rows->Panel()->Keys().size(), 16385u);
     EXPECT_GT(rows->Panel()->CreatedCount(), 3u);
     EXPECT_LT(rows->Panel()->CreatedCount(), 40u);
-    auto* value = Row(1)->findChild<Tamsel::TruncatingText*>(QStringLiteral("value"));
+    auto* value = rows->Panel()->Row(1)->findChild<Tamsel::TruncatingText*>(QStringLiteral("value"));
     ASSERT_NE(value, nullptr);
     EXPECT_LE(value->Text().size(), 501) << "a long cell is cut before it is laid out";
     EXPECT_TRUE(value->Text().startsWith(QStringLiteral("начало x"))) << "a line feed shows as a space";

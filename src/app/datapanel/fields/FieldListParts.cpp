@@ -11,6 +11,7 @@
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/rows/DataRowLayout.h"
+#include "toolkit/rows/HoverRow.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -156,21 +157,22 @@ QWidget* FieldListParts::FieldRow(UiContext& context, const FieldFacts& facts)
     const bool missing = !facts.Value.has_value();
     const QString title = facts.Title.isEmpty() ? QString::fromStdString(facts.Payload) : facts.Title;
 
-    auto* row = new QWidget;
+    // No click action: a click is the end of a drag that never started.
+    auto* row = new HoverRow(context, nullptr, facts.Selected, false);
     row->setMinimumHeight(MinimumRowHeight);
     row->setAccessibleName(title);
-    row->setProperty("selected", facts.Selected);
     if (missing) {
         row->setToolTip(QString::fromUtf8(MissingTip));
     } else {
         row->setCursor(Qt::PointingHandCursor);
     }
-    auto* cells = new QWidget(row);
-    StackLayout(row, {8, 1, 8, 1})->addWidget(cells);
+    row->SetMargin({8, 1, 8, 1});
+    row->SetPadding({5, 5, 5, 5});
+    auto* cells = new QWidget;
+    row->SetChild(cells);
     auto* grid = new GridLayout(cells);
     grid->SetColumns("10,*,Auto");
     grid->SetColumnSpacing(9);
-    grid->setContentsMargins(5, 5, 5, 5);
     grid->Add(new GripDots(context), {0, 0}, {.Vertical = ChildAlignment::Centre});
 
     auto* strip = new QWidget;
@@ -206,5 +208,6 @@ QWidget* FieldListParts::FieldRow(UiContext& context, const FieldFacts& facts)
     FitFieldColumns(*cells, *strip, *name, *value);
     return row;
 }
+
 
 }

@@ -44,7 +44,8 @@ public:
     static QWidget* GroupHeader(UiContext& context, const std::string& key, QWidget* tile, const QString& title,
         std::function<void()> choose);
     static QWidget* Hint(UiContext& context, const QString& text);
-    // The row's hover frame holding the grid; the caller makes it draggable.
+    // The row's hover frame (`HoverRow`, drawn selected as the facts say) holding the grid; the
+    // caller makes it draggable.
     static QWidget* FieldRow(UiContext& context, const FieldFacts& facts);
 
     // Single line, cut with a trailing ellipsis.
