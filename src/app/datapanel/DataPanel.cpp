@@ -42,6 +42,28 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
     , rows_(services.Context(), sources, files_,
           SourceRows::Panel {.Select = [this](const std::string& id) { SelectSource(id); },
               .ChooseSources = [this] { return ChooseZiverSources(); }})
+    , placement_(services,
+          FieldPlacement::Shell {.EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
+              .ApplyFields = shell_.ApplyFields,
+              .ReadTable =
+                  [this]() -> std::optional<TableData> {
+                      const LabelTables::DocumentPtr document = services_.Author().Document()->CurrentShared();
+                      const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), tables_.Library());
+                      return item ? tables_.ReadTable(*item, document.get()) : std::nullopt;
+                  },
+              // No marking-code rows are shown yet, so no codes are dropped.
+              .MatrixKind = nullptr,
+              .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
+              .Rebuild = [this] { Changed(); }})
+    , fieldRows_(services,
+          FieldRows::Shell {.SelectionChanged = [this] { FieldChosen(); },
+              .SourceTile = [&sources](const std::string& icon) { return sources.SourceTile(icon, 22, 13); },
+              .InlineDropIndex = shell_.InlineDropIndex,
+              .SetInlineInsertion = shell_.SetInlineInsertion,
+              .InsertInline = shell_.InsertInline,
+              .DropField =
+                  [this](const std::string& payload, const std::string& value, const std::optional<std::string>& target,
+                      LabelPoint point) { placement_.DropField(payload, value, target, point); }})
 {
 }
 

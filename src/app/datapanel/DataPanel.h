@@ -11,6 +11,8 @@
 #include "datapanel/SourceRows.h"
 #include "datapanel/TableConnect.h"
 #include "datapanel/TableFiles.h"
+#include "datapanel/fields/FieldPlacement.h"
+#include "datapanel/fields/FieldRows.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "sources/SourceConnections.h"
 
@@ -45,6 +47,14 @@ public:
         std::function<void(std::vector<std::string> order)> KeepLeftOrder;
         // The fields section's fold, kept in the window's layout.
         std::function<void(bool open)> KeepFieldsOpen;
+        // Typing on the label: where a dragged field would go in the typed text, its mark, the
+        // field's token put in there, and the typing ended with its text kept (false: it stays).
+        decltype(FieldRows::Shell::InlineDropIndex) InlineDropIndex;
+        decltype(FieldRows::Shell::SetInlineInsertion) SetInlineInsertion;
+        decltype(FieldRows::Shell::InsertInline) InsertInline;
+        std::function<bool()> EndInline;
+        // Typed inspector values applied before a dropped field edits the label.
+        std::function<void()> ApplyFields;
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -92,6 +102,7 @@ public:
     LabelTables& Tables() noexcept { return tables_; }
     DataBlocks& Blocks() noexcept { return blocks_; }
     SourceCards& Cards() noexcept { return cards_; }
+    FieldRows& Fields() noexcept { return fieldRows_; }
     const std::string& Signature() const noexcept { return signature_; }
     // The library id of the source row last selected.
     const std::optional<std::string>& SelectedSource() const noexcept { return selectedSource_; }
@@ -117,7 +128,12 @@ private:
     void AddToBlocks(QWidget* control);
     QWidget* SectionHeader(bool labelOpen);
     void ShowPlaceholder();
+    // The label's extra tables in library order.
+    std::vector<const Orvane::Core::Json*> Extras(const Current& now);
     void AddSourceRows(const Current& now);
+    std::vector<FieldListEntry> FieldEntries(const Current& now);
+    void AddFields(const Current& now);
+    void FieldChosen();
     void AddVariableBlock(bool labelOpen);
     void Highlight(std::vector<std::string> ids);
     void SelectSource(const std::string& id);
@@ -134,6 +150,8 @@ private:
     DataBlocks blocks_;
     SourceCards cards_;
     SourceRows rows_;
+    FieldPlacement placement_;
+    FieldRows fieldRows_;
 
     QPointer<UScroll> scroll_;
     QPointer<QWidget> blockList_;

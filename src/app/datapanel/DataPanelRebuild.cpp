@@ -77,7 +77,8 @@ void DataPanel::ClearLists()
         while (QLayoutItem* item = layout->takeAt(0)) {
             QWidget* widget = item->widget();
             delete item;
-            if (widget == placeholderHost_) {
+            // The placeholder and the field rows are made once and kept.
+            if (widget == placeholderHost_ || widget == fieldRows_.Widget()) {
                 widget->hide();
             } else {
                 delete widget;
@@ -148,15 +149,8 @@ void DataPanel::AddVariableBlock(bool labelOpen)
 void DataPanel::AddSourceRows(const Current& now)
 {
     std::vector<const Json*> shown {&*now.Item};
-    const std::string documentId = now.Document->value("id", std::string());
-    if (const std::optional<ZiverChoice> choice = sources_.ZiverSources(documentId)) {
-        for (const Json& entry : now.Entries) {
-            const std::string id = PanelMember(entry, "id");
-            if (std::find(choice->Extra.begin(), choice->Extra.end(), id) != choice->Extra.end()) {
-                shown.push_back(&entry);
-            }
-        }
-    }
+    const std::vector<const Json*> extras = Extras(now);
+    shown.insert(shown.end(), extras.begin(), extras.end());
     for (const Json* entry : shown) {
         const std::string id = PanelMember(*entry, "id");
         const bool shop = sources_.MarketOf(id) != nullptr;
@@ -207,6 +201,7 @@ void DataPanel::Rebuild(const Current& now)
     if (now.Item) {
         AddSourceRows(now);
     }
+    AddFields(now);
     AddVariableBlock(true);
     // Walking up from the last, so that the indices below stay valid.
     auto* list = static_cast<QVBoxLayout*>(blockList_->layout());
@@ -242,8 +237,9 @@ void DataPanel::SelectSource(const std::string& id)
     selectedSource_ = id;
     signature_.clear();
     // Rebuilt after the row's click is over: the rebuild deletes the row.
-    services_.Context().Styles().Dispatcher().Post(UiPriority::Normal, services_.Context(), &services_.Window(), [this] {
+    services_.Context().Styles().Dispatcher().Post(UiPriority::Normal, services_.Context(), &services_.Window(), [this, id] {
         RefreshDataPanel();
+        fieldRows_.Reveal(id);
     });
 }
 

@@ -161,7 +161,17 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](std::vector<std::string> order) {
                     arrangement_->Keep([&order](EditorLayoutModel& layout) { return layout.SetLeftBlocks(order); });
                 },
-            .KeepFieldsOpen = [this](bool open) { arrangement_->KeepSectionOpen("left.layers", open); }});
+            .KeepFieldsOpen = [this](bool open) { arrangement_->KeepSectionOpen("left.layers", open); },
+            .InlineDropIndex = [this](QPoint global) { return typing_->DropIndex(global); },
+            .SetInlineInsertion = [this](const std::optional<int>& index) { typing_->SetInsertion(index); },
+            .InsertInline =
+                [this](const std::string& payload, const std::string& value, int index) {
+                    if (const std::optional<std::string> token = typing_->TokenFor(payload, value)) {
+                        typing_->InsertToken(*token, index);
+                    }
+                },
+            .EndInline = [this] { return !typing_->Editor() || typing_->End(false); },
+            .ApplyFields = [this] { inspector_->ApplyFields(); }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,

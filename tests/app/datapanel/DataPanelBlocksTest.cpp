@@ -9,6 +9,8 @@
 #include "data/TableReader.h"
 #include "datapanel/DashedBox.h"
 #include "datapanel/DataBlocks.h"
+#include "datapanel/fields/FieldRows.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "sources/LabelSources.h"
 #include "toolkit/controls/Section.h"
@@ -206,6 +208,75 @@ TEST_F(DataPanelBlocksTest, SourceRowsShowTheMainTableThenItsExtrasWithTheirCard
     rows = SourceRowsOf(*shell);
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(Texts(*rows[0]).contains("Файл не найден: Товары.csv"));
+}
+
+// What the field rows are handed: the main table's columns with the row's values, a group per extra
+// table with the columns it brought, then the used columns the table lacks, without a value.
+TEST_F(DataPanelBlocksTest, TheFieldsListTheMainTableThenEachExtraThenTheMissingUsedColumnsAndAClickMarksTheirObjects)
+{
+    using Kind = Tamsel::FieldListEntry::Kind;
+    auto shell = Shell();
+    Json label = BoundLabel();
+    label["variables"].push_back({{"id", "77777777-7777-4777-8777-777777777777"}, {"name", "Вес"}, {"kind", "column"},
+        {"column", "Вес"}, {"sample", "1"}});
+    AddLabel(*shell, label);
+    const std::string goods = shell->Data().Library().Put(CsvTable("Артикул,Название\nA-1,Молоко\nA-2,Кефир\n"),
+        Csv("Товары.csv", "x"), "Товары")["id"].get<std::string>();
+    const std::string prices = shell->Data().Library().Put(CsvTable("Артикул,Цена\nA-2,200\nA-1,100\n"),
+        Csv("Цены.csv", "x"), "Цены")["id"].get<std::string>();
+    Use(*shell, goods, {prices});
+
+    struct Expected {
+        Kind What;
+        std::string Key;
+        std::optional<std::string> Value;
+        int Uses;
+    };
+    const std::vector<Expected> expected {
+        {Kind::FieldsHeader, "", std::nullopt, 0},
+        {Kind::GroupHeader, goods, std::nullopt, 0},
+        {Kind::Field, "Артикул", "A-1", 1},
+        {Kind::Field, "Название", "Молоко", 1},
+        {Kind::GroupHeader, prices, std::nullopt, 0},
+        {Kind::Field, "Цена", "100", 0},
+        {Kind::Field, "Вес", std::nullopt, 0},
+    };
+    const std::vector<Tamsel::FieldListEntry>& entries = shell->Data().Fields().Entries();
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].kind, expected[i].What);
+        EXPECT_EQ(entries[i].key, expected[i].Key);
+        if (expected[i].What == Kind::Field) {
+            EXPECT_EQ(entries[i].value, expected[i].Value);
+            EXPECT_EQ(entries[i].uses, expected[i].Uses);
+        }
+    }
+    EXPECT_EQ(entries[1].title, "Товары");
+
+    // The next row: the values follow.
+    shell->Data().Tables().SetCurrentRow(LabelId(*shell), 1);
+    shell->Data().RefreshDataPanel();
+    EXPECT_EQ(shell->Data().Fields().Entries()[3].value, "Кефир");
+
+    // A click on "Название" marks the text that shows it; a second click unmarks it.
+    const auto click = [&shell] {
+        Tamsel::RecycledRowsPanel* panel = shell->Data().Fields().Panel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->Row(3) != nullptr && panel->Row(3)->isVisible(); }, 2000));
+        QWidget* row = panel->Row(3);
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        Settle();
+    };
+    click();
+    EXPECT_EQ(shell->Data().Fields().SelectedKey(), "Название");
+    const std::string firstText = shell->Author().Document()->CurrentShared()->at("elements").at(0).at("id");
+    EXPECT_EQ(shell->Data().Highlighted(), std::vector<std::string> {firstText});
+    ASSERT_TRUE(shell->Canvas().LinkedIds);
+    EXPECT_EQ(*shell->Canvas().LinkedIds, std::set<std::string> {firstText});
+    click();
+    EXPECT_FALSE(shell->Data().Fields().SelectedKey());
+    EXPECT_FALSE(shell->Canvas().LinkedIds);
 }
 
 TEST_F(DataPanelBlocksTest, ATableCardCountsItsRowsInRussianAndADamagedStoredFileIsNotReadable)

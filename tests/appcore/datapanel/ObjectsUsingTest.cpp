@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,4 +49,14 @@ TEST(ObjectsUsing, FindsEveryObjectShowingAFieldBoundToTheColumn)
     bare.erase("elements");
     EXPECT_TRUE(ObjectsUsing(bare, "Название").empty());
     EXPECT_TRUE(ObjectsUsing(Json::array(), "Название").empty());
+}
+
+TEST(ObjectsUsing, ColumnUsesCountsEachObjectOncePerColumnAsObjectsUsingDoes)
+{
+    const Json label = UsingLabel();
+    const std::map<std::string, int> uses = Tamsel::PanelTexts::ColumnUses(label);
+    EXPECT_EQ(uses, (std::map<std::string, int> {{"Название", 2}, {"Цена", 1}}));
+    for (const auto& [column, count] : uses) {
+        EXPECT_EQ(static_cast<std::size_t>(count), ObjectsUsing(label, column).size()) << column;
+    }
 }
