@@ -1,4 +1,5 @@
-// The dashed box: its outline painted over the box in the theme's "FieldLine" colour.
+// The dashed box: its child inside margin and padding, the outline painted around the padding in
+// the theme's "FieldLine" colour.
 #include "datapanel/DashedBox.h"
 
 #include "toolkit/colours/DesignTokens.h"
@@ -8,14 +9,41 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QVBoxLayout>
 
 namespace Tamsel {
 
 DashedBox::DashedBox(UiContext& context)
-    : RoundedBox(CornerRadius)
-    , context_(context)
+    : context_(context)
+    , layout_(new QVBoxLayout(this))
 {
+    layout_->setSpacing(0);
+    SyncMargins();
     new TokenWatch(context.Styles(), *this, [this] { update(); });
+}
+
+void DashedBox::SetMargin(QMargins margin)
+{
+    margin_ = margin;
+    SyncMargins();
+    update();
+}
+
+void DashedBox::SetPadding(QMargins padding)
+{
+    padding_ = padding;
+    SyncMargins();
+}
+
+void DashedBox::SyncMargins() { layout_->setContentsMargins(margin_ + padding_); }
+
+void DashedBox::SetChild(QWidget* child)
+{
+    delete child_.data();
+    child_ = child;
+    if (child != nullptr) {
+        layout_->addWidget(child);
+    }
 }
 
 QColor DashedBox::LineColour() const
@@ -23,9 +51,8 @@ QColor DashedBox::LineColour() const
     return QColor(QString::fromStdString(DesignTokens::Hex("FieldLine", DesignKit::Theme(context_))));
 }
 
-void DashedBox::paintEvent(QPaintEvent* event)
+void DashedBox::paintEvent(QPaintEvent*)
 {
-    RoundedBox::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(LineColour(), 1);
@@ -33,8 +60,9 @@ void DashedBox::paintEvent(QPaintEvent* event)
     pen.setDashPattern({4, 3});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    // Inset by half the pen so the whole stroke stays inside the bounds.
-    painter.drawRoundedRect(BoxRect().adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
+    // Inset by half the pen so the whole stroke stays inside the box.
+    const QRectF box = QRectF(rect()).marginsRemoved(QMarginsF(margin_));
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
 }
 
 }

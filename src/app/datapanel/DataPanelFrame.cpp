@@ -81,8 +81,6 @@ UScroll* DataPanel::BuildDataPanel(DockLayout& host, Section& fieldsSection)
     variablesList_ = VerticalList();
     placeholderHost_ = new QWidget(blockList_);
     placeholderHost_->hide();
-    blockList_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    variablesList_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto* stack = new QWidget;
     auto* blocks = new QVBoxLayout(stack);

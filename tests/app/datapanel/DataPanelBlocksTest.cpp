@@ -279,6 +279,31 @@ TEST_F(DataPanelBlocksTest, TheFieldsListTheMainTableThenEachExtraThenTheMissing
     EXPECT_FALSE(shell->Canvas().LinkedIds);
 }
 
+TEST_F(DataPanelBlocksTest, AnUnreadableChosenTableSaysSoOnItsRowAndUnderItsHeaderAndListsTheUsedColumnsWithoutValues)
+{
+    using Kind = Tamsel::FieldListEntry::Kind;
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    const std::string main = Store(*shell, "Товары.csv", 2);
+    const Json entry = *shell->Sources().LibraryItem(main);
+    profile.Write("data/" + entry["file"].get<std::string>(), "{ испорчено");
+    shell->Data().ForgetTable();
+    Use(*shell, main);
+
+    const std::vector<Tamsel::HoverRow*> rows = SourceRowsOf(*shell);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(Texts(*rows[0]).contains("Не читается — подключите заново"));
+    const std::vector<Tamsel::FieldListEntry>& entries = shell->Data().Fields().Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[1].kind, Kind::GroupHeader);
+    EXPECT_EQ(entries[2].kind, Kind::Hint);
+    EXPECT_EQ(entries[2].title, "Не удалось прочитать источник. Нажмите «+» и подключите его заново.");
+    EXPECT_EQ(entries[3].key, "Название");
+    EXPECT_EQ(entries[4].key, "Артикул");
+    EXPECT_FALSE(entries[3].value);
+    EXPECT_FALSE(entries[4].value);
+}
+
 TEST_F(DataPanelBlocksTest, ATableCardCountsItsRowsInRussianAndADamagedStoredFileIsNotReadable)
 {
     auto shell = Shell();
