@@ -17,19 +17,6 @@
 namespace Tamsel {
 namespace {
 
-// A side-bar panel's title: a disclosure button across the panel on its styled backing.
-QWidget* TitleBand(UiContext& context, const std::string& id, const QString& title, std::function<void()> action)
-{
-    UButton* button = context.Button(id, title, std::move(action), std::nullopt, "disclosure", "headerContent", 36);
-    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
-    auto* band = new QWidget;
-    auto* layout = new QVBoxLayout(band);
-    layout->setContentsMargins(0, 0, 0, 1);
-    layout->setSpacing(0);
-    layout->addWidget(new UPanel(context, Section::HeaderBacking(id + ".backing", title), button, {}));
-    return band;
-}
-
 QWidget* VerticalList()
 {
     auto* list = new QWidget;
@@ -74,7 +61,7 @@ UScroll* DataPanel::BuildDataPanel(DockLayout& host, Section& fieldsSection)
 {
     UiContext& context = services_.Context();
     fieldsSection_ = &fieldsSection;
-    host.Add(TitleBand(context, "editor.left.data.title", QStringLiteral("Данные"), [this] { ToggleAllBlocks(); }),
+    host.Add(Section::TitleBand(context, "editor.left.data.title", QStringLiteral("Данные"), [this] { ToggleAllBlocks(); }),
         DockSide::Top);
 
     blockList_ = VerticalList();

@@ -35,7 +35,7 @@ std::string PanelMember(const Json& entry, const char* key)
     return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-template <typename Items, typename Text> std::string Joined(const Items& items, const char* between, Text text)
+template <typename Items, typename Text> std::string PanelJoined(const Items& items, const char* between, Text text)
 {
     std::string joined;
     for (const auto& item : items) {
@@ -48,7 +48,7 @@ template <typename Items, typename Text> std::string Joined(const Items& items, 
 
 std::string DataPanel::ContentSignature(const Current& now)
 {
-    const std::string library = Joined(now.Entries, "|", [this](const Json& entry) {
+    const std::string library = PanelJoined(now.Entries, "|", [this](const Json& entry) {
         const std::string id = PanelMember(entry, "id");
         const std::optional<std::chrono::sys_seconds> live = sources_.LiveTime(id);
         const std::string liveMs = live ? std::to_string(std::chrono::milliseconds(live->time_since_epoch()).count()) : "";
@@ -60,7 +60,7 @@ std::string DataPanel::ContentSignature(const Current& now)
     if (now.Document) {
         const std::string documentId = now.Document->value("id", std::string());
         if (const std::optional<ZiverChoice> choice = sources_.ZiverSources(documentId)) {
-            codes = Joined(choice->Codes, ",", [](const std::string& code) { return code; });
+            codes = PanelJoined(choice->Codes, ",", [](const std::string& code) { return code; });
         }
         const EditableDocument& session = *services_.Author().Document();
         label = documentId + ":" + std::to_string(session.Version()) + ":" + std::to_string(session.LoadGeneration());

@@ -12,7 +12,7 @@
 namespace Tamsel {
 namespace {
 
-constexpr int IconSide = 40;
+constexpr int EmptyZiverSide = 40;
 
 // Made once for every icon, in the 40-unit box of the picture.
 const QPainterPath& ZiverOutline()
@@ -38,7 +38,7 @@ EmptyZiverIcon::EmptyZiverIcon(UiContext& context)
 {
     const QMargins margin = DesignKit::EmptyIconMargin;
     setContentsMargins(margin);
-    setFixedSize(IconSide + margin.left() + margin.right(), IconSide + margin.top() + margin.bottom());
+    setFixedSize(EmptyZiverSide + margin.left() + margin.right(), EmptyZiverSide + margin.top() + margin.bottom());
     new TokenWatch(context.Styles(), *this, [this] { update(); });
 }
 
