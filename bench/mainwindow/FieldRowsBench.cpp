@@ -2,7 +2,7 @@
 // one pointer move of a started field drag over the label, from the move to the end of the canvas
 // paint that shows the new drop mark (drop target, hit test, mark, redraw; goal: 16 ms at p95).
 // FieldDrop: a column dropped onto a text of the label, from the release to the field rows shown again
-// (the edit and the rebuild; goal: 50 ms). FieldRowsShow16384: the rows of a table of 16,384
+// (the edit and the rebuild; goal: 50 ms), beside the same change as a plain edit (plain_edit_*). FieldRowsShow16384: the rows of a table of 16,384
 // columns shown, from Show to the rows in view made (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=FieldRows
 #include "support/PaintedFrames.h"
@@ -10,15 +10,16 @@
 #include "support/TargetReport.h"
 
 #include "canvas/PaperCanvas.h"
+#include "core/json/Json.h"
 #include "datapanel/DataPanel.h"
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
 #include "editor/DocumentSession.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -65,10 +66,9 @@ struct FieldBenchRows {
                           const std::optional<std::string>& target, Tamsel::LabelPoint point) {
                           placement.DropField(payload, value, target, point);
                       }})
-        , scroll(new QScrollArea(&shell))
+        , scroll(new Tamsel::UScroll(shell.Context(), "bench.fields.scroll", &shell))
     {
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(rows.Widget());
+        scroll->SetContent(rows.Widget());
         scroll->setGeometry(0, 120, 300, 420);
         scroll->show();
         scroll->raise();
@@ -81,7 +81,7 @@ struct FieldBenchRows {
 
     Tamsel::FieldPlacement placement;
     Tamsel::FieldRows rows;
-    QScrollArea* scroll;
+    Tamsel::UScroll* scroll;
 };
 
 void FieldBenchSend(QWidget& row, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
@@ -135,6 +135,7 @@ void FieldRowsDrop(benchmark::State& state)
     Tamsel::TamselShell& shell = BenchSupport::KeptCrowdedShell();
     FieldBenchRows bench(shell);
     std::vector<double> times;
+    std::vector<double> plainEdits;
     for (auto _ : state) {
         QWidget* row = bench.FirstField();
         if (row == nullptr) {
@@ -156,9 +157,22 @@ void FieldRowsDrop(benchmark::State& state)
         state.PauseTiming();
         shell.Author().History(false);
         BenchSupport::SettleEvents();
+        // The same change made by hand on the stage (the field appended, the text set): what the
+        // editor's edit of this label costs without the drop around it.
+        const Orvane::Core::Json field = {{"id", "00000000-0000-4000-8000-000000000001"}, {"name", "Столбец 1"},
+            {"kind", "column"}, {"column", "Столбец 1"}, {"sample", "Значение 0"}};
+        const Clock::time_point plain = Clock::now();
+        shell.Author().Edit([&field](Orvane::Core::Json& document) {
+            document["variables"] = Orvane::Core::Json::array({field});
+            document["elements"][0]["text"] = "{Столбец 1}";
+        });
+        plainEdits.push_back(FieldBenchMs(Clock::now() - plain));
+        shell.Author().History(false);
+        BenchSupport::SettleEvents();
         state.ResumeTiming();
     }
     BenchSupport::ReportAgainstTarget(state, times, 50);
+    BenchSupport::ReportPercentiles(state, "plain_edit", plainEdits);
 }
 BENCHMARK(FieldRowsDrop)->Unit(benchmark::kMillisecond)->Iterations(30);
 
