@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <memory>
@@ -71,7 +72,9 @@ TEST_F(HoverRowTest, PaintsItsStateFromTheThemesTokensAndFollowsAThemeSwitch)
             }
             const QImage picture = Grab(*row);
             EXPECT_EQ(picture.pixelColor(60, 15), c.Fill ? HoverRowToken(c.Fill, tokenTheme) : Backdrop);
-            EXPECT_EQ(picture.pixelColor(60, 0), c.Border ? HoverRowToken(c.Border, tokenTheme) : Backdrop);
+            // Without a border the fill reaches the edge.
+            const char* edge = c.Border ? c.Border : c.Fill;
+            EXPECT_EQ(picture.pixelColor(60, 0), edge ? HoverRowToken(edge, tokenTheme) : Backdrop);
             if (c.Hovered) {
                 Leave(*row);
                 EXPECT_EQ(Grab(*row).pixelColor(60, 15), c.Selected ? HoverRowToken("Soft", tokenTheme) : Backdrop);
@@ -106,8 +109,12 @@ TEST_F(HoverRowTest, RunsItsActionOnceForAClickCompletedOverTheRow)
     // A release without its press (a press that began elsewhere).
     QTest::mouseRelease(row.get(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(runs, 2);
-    // A double click runs it once.
-    QTest::mouseDClick(row.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    // A double click runs it once: Qt turns its second press into a double-click event.
+    QTest::mouseClick(row.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row.get(), &second);
+    QTest::mouseRelease(row.get(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(runs, 3);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <utility>
 
@@ -52,7 +53,23 @@ void HoverRow::Paint()
     const QColor border = selected_ ? HoverRowColour("FieldLine", theme)
         : outlined_                 ? HoverRowColour("Line", theme)
                                     : QColor(Qt::transparent);
-    SetColours(fill, border);
+    border_ = border;
+    // The box would lay its border under a transparent fill; the row strokes its own instead.
+    SetColours(fill, std::nullopt);
+}
+
+void HoverRow::paintEvent(QPaintEvent* event)
+{
+    RoundedBox::paintEvent(event);
+    if (border_.alpha() == 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border_, 1));
+    painter.setBrush(Qt::NoBrush);
+    // Centred on the half pixel, so the 1-pixel line stays inside the bounds.
+    painter.drawRoundedRect(BoxRect().adjusted(0.5, 0.5, -0.5, -0.5), Radius() - 0.5, Radius() - 0.5);
 }
 
 void HoverRow::enterEvent(QEnterEvent* event)
@@ -84,7 +101,8 @@ void HoverRow::mousePressEvent(QMouseEvent* event)
 void HoverRow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     pressed_ = false;
-    RoundedBox::mouseDoubleClickEvent(event);
+    // QWidget's own handler would take it for a press.
+    event->setAccepted(HasAction());
 }
 
 void HoverRow::mouseReleaseEvent(QMouseEvent* event)

@@ -17,7 +17,7 @@ public:
     static constexpr double DefaultRadius = 4;
 
     // Without an action the row only shows hover and selection. An outlined row draws its "Line"
-    // border also when not selected; the border is 1 pixel either way, so content never moves.
+    // border also when not selected; the 1-pixel border lies over the padding, so content never moves.
     HoverRow(UiContext& context, std::function<void()> action, bool selected, bool outlined,
         std::optional<double> radius = std::nullopt);
 
@@ -37,12 +37,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     UiContext& context_;
     std::function<void()> action_;
     bool selected_;
     const bool outlined_;
+    QColor border_;
     bool pointerOver_ = false;
     // A single left press started on the row and waits for its release.
     bool pressed_ = false;
