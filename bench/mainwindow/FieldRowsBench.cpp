@@ -2,13 +2,15 @@
 // one pointer move of a started field drag over the label, from the move to the end of the canvas
 // paint that shows the new drop mark (drop target, hit test, mark, redraw; goal: 16 ms at p95).
 // FieldDrop: a column dropped onto a text of the label, from the release to the field rows shown again
-// (the edit and the rebuild; goal: 50 ms), beside the same change as a plain edit (plain_edit_*). FieldRowsShow16384: the rows of a table of 16,384
+// (the edit and the rebuild; goal: 50 ms), beside the very edit the drop decides run as a plain edit (plain_edit_*). FieldRowsShow16384: the rows of a table of 16,384
 // columns shown, from Show to the rows in view made (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=FieldRows
+#include "support/Guids.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
 
+#include "appcore/fields/FieldDrop.h"
 #include "canvas/PaperCanvas.h"
 #include "core/json/Json.h"
 #include "datapanel/DataPanel.h"
@@ -157,15 +159,19 @@ void FieldRowsDrop(benchmark::State& state)
         state.PauseTiming();
         shell.Author().History(false);
         BenchSupport::SettleEvents();
-        // The same change made by hand on the stage (the field appended, the text set): what the
-        // editor's edit of this label costs without the drop around it.
-        const Orvane::Core::Json field = {{"id", "00000000-0000-4000-8000-000000000001"}, {"name", "Столбец 1"},
-            {"kind", "column"}, {"column", "Столбец 1"}, {"sample", "Значение 0"}};
+        // The very edit the drop decides, run as a plain edit of the stage: what the editor's edit of
+        // this label costs without the drop around it.
+        const Tamsel::DropDecision decision = Tamsel::DropColumn(*shell.Author().Document()->CurrentShared(),
+            {.Column = "Столбец 1", .Value = "Значение 0", .TargetId = TestSupport::Guid(1),
+                .Point = {1.9, 2}},
+            {.Table = nullptr, .Encode = nullptr,
+                .NewElement = [&shell](std::string_view kind) { return shell.Author().NewElement(kind); }});
+        if (!decision.Edit) {
+            state.SkipWithError("the plain edit found nothing to change");
+            break;
+        }
         const Clock::time_point plain = Clock::now();
-        shell.Author().Edit([&field](Orvane::Core::Json& document) {
-            document["variables"] = Orvane::Core::Json::array({field});
-            document["elements"][0]["text"] = "{Столбец 1}";
-        });
+        shell.Author().Edit([&decision](Orvane::Core::Json& document) { decision.Edit->Apply(document); });
         plainEdits.push_back(FieldBenchMs(Clock::now() - plain));
         shell.Author().History(false);
         BenchSupport::SettleEvents();
