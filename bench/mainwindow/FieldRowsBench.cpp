@@ -2,23 +2,26 @@
 // one pointer move of a started field drag over the label, from the move to the end of the canvas
 // paint that shows the new drop mark (drop target, hit test, mark, redraw; goal: 16 ms at p95).
 // FieldDrop: a column dropped onto a text of the label, from the release to the field rows shown again
-// (the edit and the rebuild; goal: 50 ms). FieldRowsShow16384: the rows of a table of 16,384
+// (the edit and the rebuild; goal: 50 ms), beside the very edit the drop decides run as a plain edit (plain_edit_*). FieldRowsShow16384: the rows of a table of 16,384
 // columns shown, from Show to the rows in view made (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=FieldRows
+#include "support/Guids.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
 
+#include "appcore/fields/FieldDrop.h"
 #include "canvas/PaperCanvas.h"
+#include "core/json/Json.h"
 #include "datapanel/DataPanel.h"
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
 #include "editor/DocumentSession.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
+#include "toolkit/scrolling/UScroll.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -65,10 +68,9 @@ struct FieldBenchRows {
                           const std::optional<std::string>& target, Tamsel::LabelPoint point) {
                           placement.DropField(payload, value, target, point);
                       }})
-        , scroll(new QScrollArea(&shell))
+        , scroll(new Tamsel::UScroll(shell.Context(), "bench.fields.scroll", &shell))
     {
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(rows.Widget());
+        scroll->SetContent(rows.Widget());
         scroll->setGeometry(0, 120, 300, 420);
         scroll->show();
         scroll->raise();
@@ -81,7 +83,7 @@ struct FieldBenchRows {
 
     Tamsel::FieldPlacement placement;
     Tamsel::FieldRows rows;
-    QScrollArea* scroll;
+    Tamsel::UScroll* scroll;
 };
 
 void FieldBenchSend(QWidget& row, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
@@ -135,6 +137,7 @@ void FieldRowsDrop(benchmark::State& state)
     Tamsel::TamselShell& shell = BenchSupport::KeptCrowdedShell();
     FieldBenchRows bench(shell);
     std::vector<double> times;
+    std::vector<double> plainEdits;
     for (auto _ : state) {
         QWidget* row = bench.FirstField();
         if (row == nullptr) {
@@ -156,9 +159,26 @@ void FieldRowsDrop(benchmark::State& state)
         state.PauseTiming();
         shell.Author().History(false);
         BenchSupport::SettleEvents();
+        // The very edit the drop decides, run as a plain edit of the stage: what the editor's edit of
+        // this label costs without the drop around it.
+        const Tamsel::DropDecision decision = Tamsel::DropColumn(*shell.Author().Document()->CurrentShared(),
+            {.Column = "Столбец 1", .Value = "Значение 0", .TargetId = TestSupport::Guid(1),
+                .Point = {1.9, 2}},
+            {.Table = nullptr, .Encode = nullptr,
+                .NewElement = [&shell](std::string_view kind) { return shell.Author().NewElement(kind); }});
+        if (!decision.Edit) {
+            state.SkipWithError("the plain edit found nothing to change");
+            break;
+        }
+        const Clock::time_point plain = Clock::now();
+        shell.Author().Edit([&decision](Orvane::Core::Json& document) { decision.Edit->Apply(document); });
+        plainEdits.push_back(FieldBenchMs(Clock::now() - plain));
+        shell.Author().History(false);
+        BenchSupport::SettleEvents();
         state.ResumeTiming();
     }
     BenchSupport::ReportAgainstTarget(state, times, 50);
+    BenchSupport::ReportPercentiles(state, "plain_edit", plainEdits);
 }
 BENCHMARK(FieldRowsDrop)->Unit(benchmark::kMillisecond)->Iterations(30);
 

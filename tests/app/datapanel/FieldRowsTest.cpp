@@ -10,17 +10,19 @@
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
 #include "datapanel/fields/GripDots.h"
+#include "datapanel/fields/TextDot.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/inline/InlineTyping.h"
 #include "support/Failures.h"
 #include "support/Guids.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/rows/HoverRow.h"
+#include "toolkit/scrolling/UScroll.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QApplication>
-#include <QScrollArea>
 
 #include <span>
 
@@ -68,9 +70,8 @@ protected:
                         placement->DropField(payload, value, target, point);
                     },
             });
-        scroll = new QScrollArea(shell.get());
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(rows->Widget());
+        scroll = new Tamsel::UScroll(shell->Context(), "test.fields.scroll", shell.get());
+        scroll->SetContent(rows->Widget());
         scroll->setGeometry(0, 120, 300, 420);
         scroll->show();
         scroll->raise();
@@ -133,7 +134,7 @@ protected:
     std::unique_ptr<TamselShell> shell;
     std::unique_ptr<Tamsel::FieldPlacement> placement;
     std::unique_ptr<Tamsel::FieldRows> rows;
-    QScrollArea* scroll = nullptr;
+    Tamsel::UScroll* scroll = nullptr;
     std::optional<Tamsel::TableData> table;
     int selections = 0;
     int rebuilds = 0;
@@ -323,10 +324,60 @@ TEST_F(FieldRowsTest, SixteenThousandColumnsMakeOnlyTheRowsInView)
     EXPECT_EQ(rows->Panel()->Keys().size(), 16385u);
     EXPECT_GT(rows->Panel()->CreatedCount(), 3u);
     EXPECT_LT(rows->Panel()->CreatedCount(), 40u);
-    auto* value = rows->Panel()->Row(1)->findChild<Tamsel::TruncatingText*>(QStringLiteral("value"));
+    auto* value = dynamic_cast<Tamsel::TruncatingText*>(rows->Panel()->Row(1)->findChild<QWidget*>(QStringLiteral("value")));
     ASSERT_NE(value, nullptr);
     EXPECT_LE(value->Text().size(), 501) << "a long cell is cut before it is laid out";
     EXPECT_TRUE(value->Text().startsWith(QStringLiteral("начало x"))) << "a line feed shows as a space";
+}
+
+TEST_F(FieldRowsTest, RowsShowTheirMarksAndAGroupHeaderFarDownIsScrolledIntoViewAndChosen)
+{
+    int chosen = 0;
+    std::vector<FieldListEntry> entries {FieldListEntry::FieldsHeading()};
+    entries.push_back(FieldListEntry::Field("Цена", "100", 2));
+    entries.push_back(FieldListEntry::Field("Вес", "1 кг"));
+    for (int i = 0; i < 200; ++i) {
+        entries.push_back(Field("Столбец " + std::to_string(i), "x"));
+    }
+    entries.push_back(FieldListEntry::Group("extra-1", "source-file", QStringLiteral("Цены"), [&chosen] { ++chosen; }));
+    entries.push_back(Field("Скидка", "5%"));
+    Open(TestSupport::Label(58, 40, {}), {});
+    rows->SetNoteStates({{"Цена", true}, {"Вес", false}});
+    rows->Show(std::move(entries));
+    Settle();
+
+    // Used: the accent dot; an error note red, a warning orange (the light theme's colours).
+    struct Marks {
+        std::size_t Row;
+        bool Used;
+        std::optional<QColor> Note;
+    };
+    const Marks marks[] = {{1, true, QColor("#D70015")}, {2, false, QColor("#C93400")}, {3, false, std::nullopt}};
+    for (const Marks& m : marks) {
+        SCOPED_TRACE(m.Row);
+        ASSERT_NE(Row(m.Row), nullptr);
+        EXPECT_EQ(dynamic_cast<Tamsel::TextDot*>(Row(m.Row)->findChild<QWidget*>(QStringLiteral("uses"))) != nullptr, m.Used);
+        auto* note = dynamic_cast<Tamsel::TextDot*>(Row(m.Row)->findChild<QWidget*>(QStringLiteral("note")));
+        EXPECT_EQ(note != nullptr, m.Note.has_value());
+        if (note != nullptr) {
+            EXPECT_EQ(note->Brush().color(), *m.Note);
+        }
+    }
+
+    const std::size_t header = 203;
+    EXPECT_EQ(rows->Panel()->Row(header), nullptr) << "far below the view, not made";
+    rows->Reveal("extra-1");
+    Settle();
+    QWidget* made = rows->Panel()->Row(header);
+    ASSERT_NE(made, nullptr);
+    const QRect shown(made->mapTo(scroll->viewport(), QPoint(0, 0)), made->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "the whole header shows";
+    Tamsel::UButton* choose = DialogTestSupport::DialogFixture::Button(
+        *made, "editor.left.data.group.choose." + Tamsel::WindowKit::Short("extra-1"));
+    ASSERT_NE(choose, nullptr);
+    Click(choose);
+    Settle();
+    EXPECT_EQ(chosen, 1);
 }
 
 TEST(GripDotsTest, DotsLieOnWholeDevicePixelsAtEveryScaling)

@@ -101,12 +101,13 @@ QWidget* FieldListParts::FieldsHeader(UiContext& context)
     stack->addWidget(DesignKit::Divider(context, false));
     auto* title = new DesignKit::TokenText(context, "Text", QStringLiteral("Поля"), 13);
     title->SetWeight(600);
-    title->setContentsMargins(0, 12, 0, 2);
+    stack->addSpacing(12);
     stack->addWidget(title);
+    stack->addSpacing(2);
     auto* hint = new DesignKit::TokenText(context, "TextMuted", QStringLiteral("Перетащите поле на этикетку"), 12);
     hint->SetWrapping(true);
-    hint->setContentsMargins(0, 0, 0, 2);
     stack->addWidget(hint);
+    stack->addSpacing(2);
     return header;
 }
 
@@ -115,10 +116,8 @@ QWidget* FieldListParts::GroupHeader(UiContext& context, const std::string& key,
 {
     auto* header = new QWidget;
     QVBoxLayout* stack = StackLayout(header);
-    auto* divider = DesignKit::Divider(context, false);
-    divider->setContentsMargins(0, 0, 0, 0);
     auto* line = new QWidget;
-    StackLayout(line, {14, 8, 14, 0})->addWidget(divider);
+    StackLayout(line, {14, 8, 14, 0})->addWidget(DesignKit::Divider(context, false));
     stack->addWidget(line);
 
     auto* row = new QWidget;
