@@ -99,7 +99,7 @@ QWidget* DataPanel::SectionHeader(bool labelOpen)
 {
     UiContext& context = services_.Context();
     UButton* add = context.Async("editor.left.data.sources.add", QStringLiteral("Выбрать источники"),
-        [this]() -> QCoro::Task<> { co_await ChooseZiverSources(); }, "add", "", "icon");
+        [this] { return ChooseZiverSources(); }, "add", "", "icon");
     add->setFixedSize(26, 26);
     add->setToolTip(QStringLiteral("Выбрать источники"));
     add->setEnabled(labelOpen);

@@ -127,9 +127,8 @@ HoverRow* SourceRows::SourceRow(const std::string& id, const std::string& type, 
     } else if (path) {
         refreshTitle = QStringLiteral("Обновить из файла");
     }
-    QWidget* actions = RowActions(suffix, refreshTitle, [this, id]() -> QCoro::Task<> {
-        co_await files_.RefreshTableFile(id, false);
-    }, {});
+    // The task holds its own copy of the id: the row may be rebuilt while it runs.
+    QWidget* actions = RowActions(suffix, refreshTitle, [this, id] { return files_.RefreshTableFile(id, false); }, {});
     HoverRow* row = SourceCardRow(icon, title, lines, problem, actions, trailing, [this, id] { panel_.Select(id); }, selected);
     if (path) {
         row->setToolTip(QString::fromStdString(*path));
@@ -197,7 +196,7 @@ QWidget* SourceRows::EmptySources()
         texts->addWidget(text);
     }
     UButton* choose = context_.Async("editor.left.data.empty.add", QStringLiteral("Выбрать источник"),
-        [this]() -> QCoro::Task<> { co_await panel_.ChooseSources(); }, std::nullopt, "primary", "button");
+        [this] { return panel_.ChooseSources(); }, std::nullopt, "primary", "button");
     choose->setFixedHeight(28);
     texts->addSpacing(6);
     texts->addWidget(choose, 0, Qt::AlignHCenter);
