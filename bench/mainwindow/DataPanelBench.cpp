@@ -2,7 +2,11 @@
 // table of 100,000 rows × 10 columns already read, from the call to the end of the preview's first
 // paint (goal: 300 ms; the widths come from the first 200 rows). RowStep: a click on the status
 // line's next-row button with the crowded label of 1,000 elements, 20 of its texts bound to columns,
-// from the click to the end of the canvas paint of the new row scene (goal: 16 ms at p95).
+// from the click to the end of the canvas paint of the new row scene, the panel's rows rebuilt for
+// the new row on the way (goal: 16 ms at p95). EqualSignature: a refresh of the panel with nothing
+// changed on that label, the content signature found equal (goal: 1 ms). Rebuild16384Columns: the
+// panel rebuilt (signature cleared) on a label whose table has 16,384 columns, from the call until
+// the rows in view are made and the posted work is done (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=DataPanel
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
@@ -150,5 +154,51 @@ void DataPanelRowStep(benchmark::State& state)
     BenchSupport::ReportAgainstTarget(state, times, 16);
 }
 BENCHMARK(DataPanelRowStep)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void DataPanelEqualSignature(benchmark::State& state)
+{
+    Tamsel::TamselShell& shell = BenchSupport::KeptCrowdedShell();
+    BindCrowdedLabel(shell);
+    shell.Data().RefreshDataPanel();
+    const std::string signature = shell.Data().Signature();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        shell.Data().RefreshDataPanel();
+        times.push_back(Ms(Clock::now() - start));
+    }
+    if (shell.Data().Signature() != signature) {
+        state.SkipWithError("the signature changed");
+    }
+    BenchSupport::ReportAgainstTarget(state, times, 1);
+}
+BENCHMARK(DataPanelEqualSignature)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void DataPanelRebuild16384Columns(benchmark::State& state)
+{
+    auto shell = BenchSupport::ShownShell("runtime/bench-data-panel-columns");
+    QCoro::waitFor(shell->Tabs().AddDocument(TestSupport::ThousandElementLabel(), std::nullopt, true));
+    BenchSupport::SettleEvents();
+    const Tamsel::TableData table = GoodsTable(2, 16'384);
+    std::vector<std::int32_t> all(16'384);
+    for (std::int32_t c = 0; c < 16'384; ++c) {
+        all[static_cast<std::size_t>(c)] = c;
+    }
+    shell->Data().Connect().StoreConnectedTable(table, "/bench/wide.csv", "Широкая", all, false, true);
+    BenchSupport::SettleEvents();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        shell->Data().Changed();
+        // The rows in view are made in the passes the rebuild posts.
+        BenchSupport::SettleEvents();
+        times.push_back(Ms(Clock::now() - start));
+    }
+    if (shell->Data().Fields().Entries().size() < 16'384) {
+        state.SkipWithError("not every column listed");
+    }
+    BenchSupport::ReportAgainstTarget(state, times, 50);
+}
+BENCHMARK(DataPanelRebuild16384Columns)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }

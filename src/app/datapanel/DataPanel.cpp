@@ -1,4 +1,5 @@
-// The data panel's refresh and its command.
+// The data panel's refresh (what runs every time, and the rows when their signature changed) and its
+// command.
 #include "datapanel/DataPanel.h"
 
 #include "appearance/styles/InterfaceStyles.h"
@@ -19,19 +20,52 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
     : services_(services)
     , sources_(sources)
     , library_(library.Library())
+    , shell_(std::move(shell))
     , tables_(library_, sources, sources,
           LabelTables::Window {.ActiveLabel = [&services] { return services.Author().Document()->CurrentShared(); },
               .DisplayTitle = [](const Orvane::Core::Json& entry) { return entry.value("name", std::string()); }})
     , status_(services, tables_, [this] { RefreshDataPanel(); })
     , connect_(services, sources, library,
           TableConnect::Panel {.ForgetTable = [this] { ForgetTable(); },
-              .Changed = [this] { RefreshDataPanel(); },
+              .Changed = [this] { Changed(); },
               .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); }})
     , files_(services, sources, library_,
           TableFiles::Panel {.ForgetTable = [this] { ForgetTable(); },
-              .Changed = [this] { RefreshDataPanel(); },
+              .Changed = [this] { Changed(); },
               .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
-              .RecoveryOfferPending = std::move(shell.RecoveryOfferPending)})
+              .RecoveryOfferPending = shell_.RecoveryOfferPending})
+    , blocks_(services.Context(),
+          DataBlocks::Panel {.KeepOrder = [this](std::vector<std::string> order) {
+              if (shell_.KeepLeftOrder) {
+                  shell_.KeepLeftOrder(std::move(order));
+              }
+          }})
+    , cards_(library_, sources)
+    , rows_(services.Context(), sources, files_,
+          SourceRows::Panel {.Select = [this](const std::string& id) { SelectSource(id); },
+              .ChooseSources = [this] { return ChooseZiverSources(); }})
+    , placement_(services,
+          FieldPlacement::Shell {.EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
+              .ApplyFields = shell_.ApplyFields,
+              .ReadTable =
+                  [this]() -> std::optional<TableData> {
+                      const LabelTables::DocumentPtr document = services_.Author().Document()->CurrentShared();
+                      const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), tables_.Library());
+                      return item ? tables_.ReadTable(*item, document.get()) : std::nullopt;
+                  },
+              // No marking-code rows are shown yet, so no codes are dropped.
+              .MatrixKind = nullptr,
+              .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
+              .Rebuild = [this] { Changed(); }})
+    , fieldRows_(services,
+          FieldRows::Shell {.SelectionChanged = [this] { FieldChosen(); },
+              .SourceTile = [&sources](const std::string& icon) { return sources.SourceTile(icon, 22, 13); },
+              .InlineDropIndex = shell_.InlineDropIndex,
+              .SetInlineInsertion = shell_.SetInlineInsertion,
+              .InsertInline = shell_.InsertInline,
+              .DropField =
+                  [this](const std::string& payload, const std::string& value, const std::optional<std::string>& target,
+                      LabelPoint point) { placement_.DropField(payload, value, target, point); }})
     , watcher_(sources, services.Context(), services.Context().Styles().Dispatcher(),
           ShellWatcher::Panel {.Refresh = [this](std::string tableId) { return files_.RefreshTableFile(std::move(tableId), false); },
               .Missing = [this](const std::string& tableId) { return files_.TableFileMissing(tableId); },
@@ -45,18 +79,31 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
 
 void DataPanel::RefreshDataPanel()
 {
-    if (!status_.Built()) {
+    if (!status_.Built() || !blockList_) {
         return;
     }
     watcher_.StartWatching();
-    const LabelTables::DocumentPtr document = services_.Author().Document()->CurrentShared();
-    const std::vector<Orvane::Core::Json> entries = tables_.Library();
-    const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), entries);
-    const std::optional<TableData> table = item ? tables_.ReadTable(*item, document.get()) : std::nullopt;
-    const std::int32_t row = document && table ? tables_.CurrentRow(document.get(), *table) : 0;
-    status_.RefreshDataStatus(document, table ? &*table : nullptr, row);
-    status_.NoteShownCounters(document);
-    status_.RefreshRowScene(document, item ? &*item : nullptr, table ? &*table : nullptr, row);
+    Current now;
+    now.Document = services_.Author().Document()->CurrentShared();
+    now.Entries = tables_.Library();
+    now.Item = tables_.ChosenSource(now.Document.get(), now.Entries);
+    now.Table = now.Item ? tables_.ReadTable(*now.Item, now.Document.get()) : std::nullopt;
+    now.Row = now.Document && now.Table ? tables_.CurrentRow(now.Document.get(), *now.Table) : 0;
+    status_.RefreshDataStatus(now.Document, now.Table ? &*now.Table : nullptr, now.Row);
+    status_.NoteShownCounters(now.Document);
+    status_.RefreshRowScene(now.Document, now.Item ? &*now.Item : nullptr, now.Table ? &*now.Table : nullptr, now.Row);
+    std::string signature = ContentSignature(now);
+    if (signature == signature_) {
+        return;
+    }
+    signature_ = std::move(signature);
+    Rebuild(now);
+}
+
+void DataPanel::Changed()
+{
+    signature_.clear();
+    RefreshDataPanel();
 }
 
 QCoro::Task<> DataPanel::Run(std::string id, QPointer<QWidget>)
@@ -86,7 +133,7 @@ QCoro::Task<> DataPanel::OpenTableView(Orvane::Core::Json item)
                                                                 .Owner = services_.Window(),
                                                                 .Sources = sources_,
                                                                 .Read = [this](const Orvane::Core::Json& entry) { return library_.Read(entry); },
-                                                                .SourceName = [](const Orvane::Core::Json& entry) { return entry.value("name", std::string()); },
+                                                                .SourceName = [this](const Orvane::Core::Json& entry) { return cards_.SourceName(entry); },
                                                                 .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
                                                                 .RefreshDataPanel = [this] { RefreshDataPanel(); }},
         std::move(item));

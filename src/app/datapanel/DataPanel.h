@@ -1,26 +1,40 @@
-// The data panel of the main window, a part of its own: the label tables every reader of a
-// label's table goes through, the data status area with the row scene, connecting tables, their
-// files and the damaged library's repair, and the "data" command.
+// The data panel of the main window, a part of its own: the block "Данные" of the left side bar
+// with its sources and fields, the label tables every reader of a label's table goes through, the
+// data status area with the row scene, connecting tables, their files and the damaged library's
+// repair, and the "data" command.
 #pragma once
 
 #include "appcore/datapanel/LabelTables.h"
+#include "datapanel/DataBlocks.h"
 #include "datapanel/DataStatus.h"
+#include "datapanel/SourceCards.h"
+#include "datapanel/SourceRows.h"
 #include "datapanel/TableConnect.h"
 #include "datapanel/TableFiles.h"
+#include "datapanel/fields/FieldPlacement.h"
+#include "datapanel/fields/FieldRows.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "sources/ShellWatcher.h"
 #include "sources/SourceConnections.h"
 
+#include <QPointer>
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tamsel {
 
 class DataLibrary;
+class DockLayout;
 class LabelSources;
 class ProfileSourceLibrary;
+class Section;
 class ShellServices;
+class SidebarLane;
+class UScroll;
 
 // UI thread only; the services, the sources and the library outlive it.
 class DataPanel final : public DataPanelHooks, public CommandCarrier {
@@ -28,6 +42,20 @@ public:
     struct Shell {
         // The crash-recovery offer has not finished yet.
         std::function<bool()> RecoveryOfferPending;
+        // The left side bar's lane once the window has made it, else none.
+        std::function<SidebarLane*()> Lane;
+        // The order of the left blocks, kept in the window's layout ("leftOrder").
+        std::function<void(std::vector<std::string> order)> KeepLeftOrder;
+        // The fields section's fold, kept in the window's layout.
+        std::function<void(bool open)> KeepFieldsOpen;
+        // Typing on the label: where a dragged field would go in the typed text, its mark, the
+        // field's token put in there, and the typing ended with its text kept (false: it stays).
+        decltype(FieldRows::Shell::InlineDropIndex) InlineDropIndex;
+        decltype(FieldRows::Shell::SetInlineInsertion) SetInlineInsertion;
+        decltype(FieldRows::Shell::InsertInline) InsertInline;
+        std::function<bool()> EndInline;
+        // Typed inspector values applied before a dropped field edits the label.
+        std::function<void()> ApplyFields;
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -37,9 +65,23 @@ public:
     // The data status area for the status bar, made once.
     QWidget* BuildDataStatus() { return status_.Build(); }
 
-    // Everything hanging off the label's data brought up to date: the status line and the row
-    // scene. Runs after every refresh of the window.
+    // The band "Данные" docked at the top of the host, and the panel scroll ("editor.left.scroll")
+    // around the blocks: integrations, variables and the fields section the window hands over
+    // (the layers). Made once; the window docks the scroll.
+    UScroll* BuildDataPanel(DockLayout& host, Section& fieldsSection);
+    // The lane's bar follows the panel scroll.
+    void ApplyDataPanelMode();
+    // The band's action: all three blocks open when all are folded, else all folded.
+    void ToggleAllBlocks();
+    // The blocks put in the order stored under "leftOrder"; anything else leaves them.
+    void RestoreLeftBlocks(const Orvane::Core::Json& node) { blocks_.RestoreLeftBlocks(node); }
+
+    // Everything hanging off the label's data brought up to date: the status line, the row scene
+    // and, when what it shows changed (the content signature), the panel's rows. Runs after every
+    // refresh of the window.
     void RefreshDataPanel() override;
+    // The signature cleared, so the next refresh rebuilds.
+    void Changed();
 
     // --- What the sources part resets (DataPanelHooks) ---
     void ShowDataMessage(const std::string& text) override { status_.ShowDataMessage(text); }
@@ -65,19 +107,72 @@ public:
     // The profile's data-set library the panel stores into and reads from.
     DataLibrary& Library() noexcept { return library_; }
     LabelTables& Tables() noexcept { return tables_; }
+    DataBlocks& Blocks() noexcept { return blocks_; }
+    SourceCards& Cards() noexcept { return cards_; }
+    FieldRows& Fields() noexcept { return fieldRows_; }
+    const std::string& Signature() const noexcept { return signature_; }
+    // The library id of the source row last selected.
+    const std::optional<std::string>& SelectedSource() const noexcept { return selectedSource_; }
+    // The objects handed to the canvas to highlight at the last rebuild.
+    const std::vector<std::string>& Highlighted() const noexcept { return highlighted_; }
     DataStatus& Status() noexcept { return status_; }
     TableConnect& Connect() noexcept { return connect_; }
     TableFiles& Files() noexcept { return files_; }
     ShellWatcher& Watcher() noexcept { return watcher_; }
 
 private:
+    // What the label and its sources are at one refresh, read once and passed on.
+    struct Current {
+        LabelTables::DocumentPtr Document;
+        std::vector<Orvane::Core::Json> Entries;
+        std::optional<Orvane::Core::Json> Item;
+        std::optional<TableData> Table;
+        std::int32_t Row = 0;
+    };
+
+    std::string ContentSignature(const Current& now);
+    void Rebuild(const Current& now);
+    void ClearLists();
+    void AddToBlocks(QWidget* control);
+    QWidget* SectionHeader(bool labelOpen);
+    void ShowPlaceholder();
+    // The label's extra tables in library order.
+    std::vector<const Orvane::Core::Json*> Extras(const Current& now);
+    void AddSourceRows(const Current& now);
+    std::vector<FieldListEntry> FieldEntries(const Current& now);
+    void AddFields(const Current& now);
+    void FieldChosen();
+    void AddVariableBlock(bool labelOpen);
+    void Highlight(std::vector<std::string> ids);
+    void SelectSource(const std::string& id);
+    QCoro::Task<> ChooseZiverSources();
+
     ShellServices& services_;
     LabelSources& sources_;
     DataLibrary& library_;
+    Shell shell_;
     LabelTables tables_;
     DataStatus status_;
     TableConnect connect_;
     TableFiles files_;
+    DataBlocks blocks_;
+    SourceCards cards_;
+    SourceRows rows_;
+    FieldPlacement placement_;
+    FieldRows fieldRows_;
+
+    QPointer<UScroll> scroll_;
+    QPointer<QWidget> blockList_;
+    QPointer<QWidget> variablesList_;
+    QPointer<QWidget> placeholderHost_;
+    Section* fieldsSection_ = nullptr;
+    std::string signature_;
+    std::optional<std::string> selectedSource_;
+    std::optional<std::string> selectedField_;
+    std::optional<std::string> selectedVariable_;
+    // Key → the row or group header that wants a divider above it.
+    std::map<std::string, QPointer<QWidget>> dividerAnchors_;
+    std::vector<std::string> highlighted_;
     ShellWatcher watcher_;
 };
 

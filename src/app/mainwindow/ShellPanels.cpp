@@ -1,12 +1,14 @@
-// The main window's regions below the toolbar: the editor grid around the workspace and the right
-// panel around the inspector.
+// The main window's regions below the toolbar: the editor grid around the workspace, the left side
+// bar with the data panel and the layers, and the right panel around the inspector.
 #include "mainwindow/TamselShell.h"
 
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
+#include "datapanel/DataPanel.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/inspector/AuthoringControls.h"
 #include "mainwindow/inspector/PropertyInspector.h"
+#include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/tools/ToolColumn.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/controls/Section.h"
@@ -31,6 +33,18 @@ QWidget* TamselShell::BuildEditorGrid(QWidget* left)
     QWidget* tools = tools_->Build(*drawing_);
     editorArea_ = arrangement_->Build(*left, *workspace, *tools, *BuildRightPanel());
     return editorArea_;
+}
+
+QWidget* TamselShell::BuildLeftPanel()
+{
+    auto* column = new QWidget;
+    auto* dock = new DockLayout(column);
+    dock->Add(arrangement_->DrawerReturn(PanelSide::Left), DockSide::Top);
+    UScroll* scroll = data_->BuildDataPanel(*dock, layersPanel_->Build());
+    dock->Add(scroll, DockSide::Top);
+    leftLane_ = new SidebarLane(context_, "editor.left", column, scroll);
+    data_->ApplyDataPanelMode();
+    return context_.Panel("editor.left.root", "Свойства", leftLane_, "");
 }
 
 QWidget* TamselShell::BuildRightPanel()

@@ -53,6 +53,7 @@
 #include "sources/SheetsDownload.h"
 #include "updates/ShellUpdates.h"
 #include "rendering/session/TextShaper.h"
+#include "toolkit/controls/SidebarLane.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/menus/CommandMenus.h"
@@ -165,7 +166,23 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     sourceLibrary_ = std::make_unique<ProfileSourceLibrary>(profileFolder_);
     sheets_ = std::make_unique<SheetsDownload>();
     data_ = std::make_unique<DataPanel>(*this, *sources_, *sourceLibrary_,
-        DataPanel::Shell {.RecoveryOfferPending = [this] { return recovery_->OfferRunning(); }});
+        DataPanel::Shell {.RecoveryOfferPending = [this] { return recovery_->OfferRunning(); },
+            .Lane = [this] { return leftLane_.data(); },
+            .KeepLeftOrder =
+                [this](std::vector<std::string> order) {
+                    arrangement_->Keep([&order](EditorLayoutModel& layout) { return layout.SetLeftBlocks(order); });
+                },
+            .KeepFieldsOpen = [this](bool open) { arrangement_->KeepSectionOpen("left.layers", open); },
+            .InlineDropIndex = [this](QPoint global) { return typing_->DropIndex(global); },
+            .SetInlineInsertion = [this](const std::optional<int>& index) { typing_->SetInsertion(index); },
+            .InsertInline =
+                [this](const std::string& payload, const std::string& value, int index) {
+                    if (const std::optional<std::string> token = typing_->TokenFor(payload, value)) {
+                        typing_->InsertToken(*token, index);
+                    }
+                },
+            .EndInline = [this] { return !typing_->Editor() || typing_->End(false); },
+            .ApplyFields = [this] { inspector_->ApplyFields(); }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,
@@ -206,8 +223,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); }});
     layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
         LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return tabs_->WorkspaceId(); }});
-    QWidget* left = layersPanel_->Build();
-    QWidget* grid = BuildEditorGrid(left);
+    QWidget* grid = BuildEditorGrid(BuildLeftPanel());
     // After the inspector, whose typed values a save writes.
     documents_ = std::make_unique<LabelDocuments>(*this, *tabs_, *typing_, inspector_->Draft(),
         LabelDocuments::Shell {.Home = [this] { return start_->Home(); },
@@ -249,6 +265,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     SetupCommands();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();
+    data_->RestoreLeftBlocks(Orvane::Core::Json(arrangement_->Values().leftBlocks));
     settings_->Load();
     theme_->FollowDesktop();
     SetupAdaptive();

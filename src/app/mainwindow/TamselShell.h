@@ -14,6 +14,7 @@
 #include "updates/UpdateService.h"
 #include "updates/UpdatesOwner.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -59,6 +60,7 @@ class QuitSequence;
 class SessionRecovery;
 class ShellUpdates;
 class ShortcutWindowHost;
+class SidebarLane;
 class StatusLine;
 class SymbolInsertion;
 class TabRow;
@@ -161,6 +163,8 @@ private:
     void InstallFaultHooks();
     QWidget* BuildToolbar();
     QWidget* BuildEditorGrid(QWidget* left);
+    // The left side bar: the band "Данные" over the data panel's blocks and the layers.
+    QWidget* BuildLeftPanel();
     QWidget* BuildRightPanel();
     void WireEvents();
     // The session's parts: recovery, the version history and the quit sequence, wired to what
@@ -191,6 +195,7 @@ private:
     std::unique_ptr<LabelClipboard> clipboard_;
     std::unique_ptr<InterfaceMenus> menus_;
     std::unique_ptr<LayersPanel> layersPanel_;
+    QPointer<SidebarLane> leftLane_;
     std::unique_ptr<CanvasNavigation> navigation_;
     std::unique_ptr<StatusLine> status_;
     std::unique_ptr<WindowTheme> theme_;

@@ -10,7 +10,6 @@
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/kit/DesignKit.h"
 
-#include <QVBoxLayout>
 
 namespace Tamsel {
 
@@ -61,9 +60,9 @@ QWidget* LabelSources::SourceTile(const std::string& icon, int size, int iconSiz
     UiContext& context = services_.Context();
     auto* tile = new DesignKit::TokenBox(context, "Field", std::string("FieldLine"), 4);
     tile->setFixedSize(size, size);
-    auto* layout = new QVBoxLayout(tile);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DesignKit::TokenIcon(context, icon, "Icon", iconSize), 0, Qt::AlignCenter);
+    auto* glyph = new DesignKit::TokenIcon(context, icon, "Icon", iconSize);
+    glyph->setFixedSize(iconSize, iconSize);
+    tile->SetChild(glyph, Qt::AlignCenter);
     return tile;
 }
 

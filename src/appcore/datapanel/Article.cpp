@@ -4,7 +4,7 @@
 #include "core/text/InvariantCase.h"
 #include "core/text/WhiteSpaceText.h"
 
-namespace Tamsel::DataPanel {
+namespace Tamsel::PanelTexts {
 
 bool IsArticleColumn(std::string_view name)
 {

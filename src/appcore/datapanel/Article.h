@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tamsel::DataPanel {
+namespace Tamsel::PanelTexts {
 
 // The name, trimmed and lower-cased, is "артикул", "article" or "sku"; names that only hold one of them are not.
 bool IsArticleColumn(std::string_view name);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace Tamsel::DataPanel {
+namespace Tamsel::PanelTexts {
 
 std::int32_t TableGtinIndex(const TableData& table)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tamsel::DataPanel {
+namespace Tamsel::PanelTexts {
 
 // The first column named, trimmed and upper-cased, "GTIN" or "ГТИН" or holding "(GTIN)"; -1 when none.
 std::int32_t TableGtinIndex(const TableData& table);

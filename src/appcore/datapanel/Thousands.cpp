@@ -3,7 +3,7 @@
 
 #include "core/text/CultureNumbers.h"
 
-namespace Tamsel::DataPanel {
+namespace Tamsel::PanelTexts {
 
 std::string Thousands(std::int64_t n) { return Orvane::Core::CultureNumbers::Grouped(n); }
 

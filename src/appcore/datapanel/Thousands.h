@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Tamsel::DataPanel {
+namespace Tamsel::PanelTexts {
 
 // "1 234 567" with the culture's group separator (a no-break space), no decimals.
 std::string Thousands(std::int64_t n);

@@ -103,8 +103,8 @@ TEST_F(ShellLayersTest, ARowDragRestacksAndTheWindowsCancelsEndItWithoutChange)
 }
 
 // Folded by the user, or shown folded while the home window stands in for the editor, the section
-// keeps its header at the top of the panel, where the open one has it.
-TEST_F(ShellLayersTest, TheFoldedSectionKeepsItsHeaderAtThePanelsTop)
+// keeps its header under the data panel's blocks, where the open one has it.
+TEST_F(ShellLayersTest, TheFoldedSectionKeepsItsHeaderWhereTheOpenOneHasIt)
 {
     const auto shell = Shell();
     AddLabel(*shell, ThreeRectangles());
@@ -112,7 +112,8 @@ TEST_F(ShellLayersTest, TheFoldedSectionKeepsItsHeaderAtThePanelsTop)
     QWidget& header = *Element::Element(*shell, "editor.left.layers.header");
     Tamsel::Section& layers = *shell->Arrangement().Sections().at("left.layers");
     const int open = header.mapTo(&panel, QPoint(0, 0)).y();
-    EXPECT_LT(open, 12);
+    QWidget& variables = *Element::Element(*shell, "editor.left.data.var.block.header");
+    EXPECT_GT(open, variables.mapTo(&panel, QPoint(0, 0)).y()) << "the third block";
     const auto folded = [&](const std::function<void()>& fold) {
         fold();
         Settle();

@@ -108,7 +108,7 @@ TEST_F(ShellPicturesTest, OnlyALabelFileIsTakenOutsideTheCanvas)
     Settle();
     const std::string picture = Picture("Логотип.png");
     // The left panel, below its title.
-    QWidget* title = Element::Element(*shell, "editor.left.title");
+    QWidget* title = Element::Element(*shell, "editor.left.data.title");
     ASSERT_NE(title, nullptr);
     const QPoint onTheLayers = title->mapTo(shell.get(), QPoint(20, title->height() + 40));
     QWidget* workspace = Element::Element(*shell, "editor.workspace.scroll");

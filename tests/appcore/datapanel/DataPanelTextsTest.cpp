@@ -46,7 +46,7 @@ TEST(DataPanelTexts, GtinColumnByNameAndTheRowsGtinPadded)
     };
     for (const Column& column : columns) {
         SCOPED_TRACE(column.names.front());
-        EXPECT_EQ(Tamsel::DataPanel::TableGtinIndex(GtinTable(column.names, {})), column.index);
+        EXPECT_EQ(Tamsel::PanelTexts::TableGtinIndex(GtinTable(column.names, {})), column.index);
     }
 
     const TableData table = GtinTable({"GTIN"},
@@ -55,27 +55,27 @@ TEST(DataPanelTexts, GtinColumnByNameAndTheRowsGtinPadded)
         "٤٦", "00000000000001"};
     for (std::size_t row = 0; row < gtins.size(); ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(Tamsel::DataPanel::RowGtin(table, static_cast<std::int32_t>(row), 0), gtins[row]);
+        EXPECT_EQ(Tamsel::PanelTexts::RowGtin(table, static_cast<std::int32_t>(row), 0), gtins[row]);
     }
-    EXPECT_EQ(Tamsel::DataPanel::RowGtin(table, 7, 0), "");
-    EXPECT_EQ(Tamsel::DataPanel::RowGtin(table, 0, 1), "");
+    EXPECT_EQ(Tamsel::PanelTexts::RowGtin(table, 7, 0), "");
+    EXPECT_EQ(Tamsel::PanelTexts::RowGtin(table, 0, 1), "");
 }
 
 TEST(DataPanelTexts, ArticleByItsThreeNamesInAnyCaseAndInRowOrder)
 {
     const std::vector<std::pair<std::string, std::string>> row{
         {"Артикул поставщика", "X"}, {"Цена", "100"}, {" SKU ", "A-1"}, {"артикул", "B-2"}};
-    EXPECT_EQ(Tamsel::DataPanel::Article(row), std::optional<std::string>("A-1"));
-    EXPECT_EQ(Tamsel::DataPanel::Article(std::vector<std::pair<std::string, std::string>>{{"ARTICLE", ""}}), std::optional<std::string>(""));
-    EXPECT_EQ(Tamsel::DataPanel::Article(std::map<std::string, std::string>{{"Артикул товара", "X"}, {"Цена", "1"}}), std::nullopt);
-    EXPECT_EQ(Tamsel::DataPanel::Article(std::map<std::string, std::string>{}), std::nullopt);
+    EXPECT_EQ(Tamsel::PanelTexts::Article(row), std::optional<std::string>("A-1"));
+    EXPECT_EQ(Tamsel::PanelTexts::Article(std::vector<std::pair<std::string, std::string>>{{"ARTICLE", ""}}), std::optional<std::string>(""));
+    EXPECT_EQ(Tamsel::PanelTexts::Article(std::map<std::string, std::string>{{"Артикул товара", "X"}, {"Цена", "1"}}), std::nullopt);
+    EXPECT_EQ(Tamsel::PanelTexts::Article(std::map<std::string, std::string>{}), std::nullopt);
 }
 
 TEST(DataPanelTexts, ThousandsInRussianDigitGroups)
 {
-    EXPECT_EQ(Tamsel::DataPanel::Thousands(1234567), "1\u00a0234\u00a0567");
-    EXPECT_EQ(Tamsel::DataPanel::Thousands(1234), "1\u00a0234");
-    EXPECT_EQ(Tamsel::DataPanel::Thousands(999), "999");
-    EXPECT_EQ(Tamsel::DataPanel::Thousands(0), "0");
-    EXPECT_EQ(Tamsel::DataPanel::Thousands(-20000), "-20\u00a0000");
+    EXPECT_EQ(Tamsel::PanelTexts::Thousands(1234567), "1\u00a0234\u00a0567");
+    EXPECT_EQ(Tamsel::PanelTexts::Thousands(1234), "1\u00a0234");
+    EXPECT_EQ(Tamsel::PanelTexts::Thousands(999), "999");
+    EXPECT_EQ(Tamsel::PanelTexts::Thousands(0), "0");
+    EXPECT_EQ(Tamsel::PanelTexts::Thousands(-20000), "-20\u00a0000");
 }

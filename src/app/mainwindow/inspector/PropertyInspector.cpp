@@ -72,14 +72,6 @@ PropertyInspector::PropertyInspector(ShellServices& services, EditorArrangement&
 
 PropertyInspector::~PropertyInspector() = default;
 
-QWidget* PropertyInspector::TitleBand(const std::string& id, const QString& title, std::function<void()> action)
-{
-    UiContext& context = services_.Context();
-    UButton* button = context.Button(id, title, std::move(action), std::nullopt, "disclosure", "headerContent", 36);
-    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
-    return new UPanel(context, Section::HeaderBacking(id + ".backing", title), button, QMargins(0, 0, 0, 1));
-}
-
 QWidget* PropertyInspector::BuildHeader()
 {
     UiContext& context = services_.Context();
@@ -95,7 +87,7 @@ QWidget* PropertyInspector::BuildHeader()
     foldAllCaption_->hide();
     cell->Add(foldAllCaption_, {}, {.Margins = QMargins(0, 0, 12, 0), .Horizontal = ChildAlignment::End,
         .Vertical = ChildAlignment::Centre});
-    QWidget* band = TitleBand("editor.right.band", QStringLiteral("Свойства"), [this] { FoldAllRightSections(); });
+    QWidget* band = Section::TitleBand(services_.Context(), "editor.right.band", QStringLiteral("Свойства"), [this] { FoldAllRightSections(); });
     band->hide();
     cell->Add(band);
     return header;

@@ -113,8 +113,6 @@ public:
     bool Resolving() const noexcept { return resolving_; }
 
 private:
-    // A panel title band: a disclosure button over its backing.
-    QWidget* TitleBand(const std::string& id, const QString& title, std::function<void()> action);
     void FoldAllRightSections();
     // Opened for the window's eye only: the folds kept in editor-layout.json stay the user's.
     void OpenGroupsForSelection();

@@ -1,5 +1,4 @@
-// The left panel of the main window: the "Слои" section with the layers list, the title that folds
-// or unfolds the panel's sections, and the way back to the canvas while the panel is a drawer. A
+// The layers block of the main window's left side bar: the "Слои" section with the layers list. A
 // part of the main window, which it reaches only through what it is given.
 #pragma once
 
@@ -17,6 +16,7 @@ class DensityManager;
 class EditorArrangement;
 class LayersList;
 class RecycledRowsPanel;
+class Section;
 class ShellServices;
 
 // UI thread only; what it is given outlives the part, whose list goes before the window's controls.
@@ -35,8 +35,11 @@ public:
     LayersPanel(const LayersPanel&) = delete;
     LayersPanel& operator=(const LayersPanel&) = delete;
 
-    // The panel, made once; its sections join the arrangement.
-    QWidget* Build();
+    // A few rows of the list show however much the blocks above it take.
+    static constexpr int MinimumListHeight = 200;
+
+    // The section, made once and joined to the arrangement; the data panel places it.
+    Section& Build();
     // The rows brought into line with the label the editor shows.
     void Refresh();
     // Ends a row drag in progress without restacking; nothing when none is. Every cancel of the

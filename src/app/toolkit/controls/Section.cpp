@@ -68,6 +68,13 @@ UiDescriptor Section::HeaderBacking(const std::string& backingId, const QString&
     return descriptor;
 }
 
+QWidget* Section::TitleBand(UiContext& context, const std::string& id, const QString& title, std::function<void()> action)
+{
+    UButton* button = context.Button(id, title, std::move(action), std::nullopt, "disclosure", "headerContent", 36);
+    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
+    return new UPanel(context, HeaderBacking(id + ".backing", title), button, QMargins(0, 0, 0, 1));
+}
+
 void Section::SetExpanded(bool expanded)
 {
     expanded_ = expanded;

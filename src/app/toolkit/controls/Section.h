@@ -43,6 +43,9 @@ public:
 
     // The backing of a disclosure header: "backing" styled in the states "normal" and "hover".
     static UiDescriptor HeaderBacking(const std::string& backingId, const QString& title);
+    // A side-bar panel's title band: a disclosure button 36 high across the panel, on its styled
+    // backing "<id>.backing" with a bottom margin of 1.
+    static QWidget* TitleBand(UiContext& context, const std::string& id, const QString& title, std::function<void()> action);
 
     // Opens every section the control lies in, so that it can be shown.
     static void Reveal(QWidget& control);

@@ -1,0 +1,253 @@
+// The data panel's rows rebuilt when what they show has changed: the content signature, the
+// no-label and no-source states, the source rows and the variables header.
+#include "datapanel/DataPanel.h"
+
+#include "appcore/datapanel/ObjectsUsing.h"
+#include "appcore/sources/SourceTimes.h"
+#include "appearance/styles/InterfaceStyles.h"
+#include "canvas/PaperCanvas.h"
+#include "core/document/DocumentFields.h"
+#include "datapanel/EmptyZiverIcon.h"
+#include "documents/editing/EditableDocument.h"
+#include "editor/StageEditor.h"
+#include "mainwindow/ShellServices.h"
+#include "sources/LabelSources.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/rows/HoverRow.h"
+#include "toolkit/scrolling/UScroll.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+
+std::string PanelMember(const Json& entry, const char* key)
+{
+    const auto found = entry.is_object() ? entry.find(key) : entry.end();
+    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+template <typename Items, typename Text> std::string PanelJoined(const Items& items, const char* between, Text text)
+{
+    std::string joined;
+    for (const auto& item : items) {
+        joined += (joined.empty() ? "" : between) + text(item);
+    }
+    return joined;
+}
+
+}
+
+std::string DataPanel::ContentSignature(const Current& now)
+{
+    const std::string library = PanelJoined(now.Entries, "|", [this](const Json& entry) {
+        const std::string id = PanelMember(entry, "id");
+        const std::optional<std::chrono::sys_seconds> live = sources_.LiveTime(id);
+        const std::string liveMs = live ? std::to_string(std::chrono::milliseconds(live->time_since_epoch()).count()) : "";
+        return id + "#" + PanelMember(entry, "name") + "#" + PanelMember(entry, "sha256") + "#" + liveMs + "#"
+            + files_.TableFileProblem(id).value_or("");
+    });
+    std::string codes;
+    std::string label;
+    if (now.Document) {
+        const std::string documentId = now.Document->value("id", std::string());
+        if (const std::optional<ZiverChoice> choice = sources_.ZiverSources(documentId)) {
+            codes = PanelJoined(choice->Codes, ",", [](const std::string& code) { return code; });
+        }
+        const EditableDocument& session = *services_.Author().Document();
+        label = documentId + ":" + std::to_string(session.Version()) + ":" + std::to_string(session.LoadGeneration());
+    }
+    return library + "#" + (now.Item ? PanelMember(*now.Item, "id") : "") + "#" + codes + "#"
+        + sources_.ZiverData().dump() + "#" + SourceTimes::Today() + "#" + std::to_string(now.Row) + "#"
+        + selectedField_.value_or("") + "#" + selectedVariable_.value_or("") + "#" + label;
+}
+
+void DataPanel::ClearLists()
+{
+    for (QWidget* list : {blockList_.data(), variablesList_.data()}) {
+        QLayout* layout = list->layout();
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            QWidget* widget = item->widget();
+            delete item;
+            // The placeholder and the field rows are made once and kept.
+            if (widget == placeholderHost_ || widget == fieldRows_.Widget()) {
+                widget->hide();
+            } else {
+                delete widget;
+            }
+        }
+    }
+    dividerAnchors_.clear();
+}
+
+void DataPanel::AddToBlocks(QWidget* control)
+{
+    if (control != nullptr) {
+        blockList_->layout()->addWidget(control);
+    }
+}
+
+QWidget* DataPanel::SectionHeader(bool labelOpen)
+{
+    UiContext& context = services_.Context();
+    UButton* add = context.Async("editor.left.data.sources.add", QStringLiteral("Выбрать источники"),
+        [this] { return ChooseZiverSources(); }, "add", "", "icon");
+    add->setFixedSize(26, 26);
+    add->setToolTip(QStringLiteral("Выбрать источники"));
+    add->setEnabled(labelOpen);
+    QWidget* header = blocks_.BlockHeader("editor.left.data.block.data", QStringLiteral("Интеграции"),
+        blocks_.IntegrationsExpanded(), [this] { blocks_.SetIntegrationsExpanded(!blocks_.IntegrationsExpanded()); },
+        add, *blockList_);
+    blocks_.SetIntegrationsHeader(header);
+    return header;
+}
+
+void DataPanel::ShowPlaceholder()
+{
+    if (placeholderHost_->layout() == nullptr) {
+        UiContext& context = services_.Context();
+        auto* stack = new QVBoxLayout(placeholderHost_);
+        stack->setContentsMargins(16, 16, 16, 16);
+        stack->setSpacing(2);
+        stack->addWidget(new EmptyZiverIcon(context), 0, Qt::AlignHCenter);
+        auto* title = new DesignKit::TokenText(context, "Text", QStringLiteral("Нет открытой этикетки"), 13);
+        title->SetAlignment(Qt::AlignHCenter);
+        auto* hint = new DesignKit::TokenText(context, "TextMuted", QStringLiteral("Откройте или создайте этикетку"), 12);
+        hint->SetWrapping(true);
+        hint->SetAlignment(Qt::AlignHCenter);
+        hint->setMaximumWidth(220);
+        stack->addWidget(title, 0, Qt::AlignHCenter);
+        stack->addWidget(hint, 0, Qt::AlignHCenter);
+    }
+    AddToBlocks(placeholderHost_);
+    placeholderHost_->show();
+}
+
+// Only the header for now: the variables' rows and their add button come with the variables.
+void DataPanel::AddVariableBlock(bool labelOpen)
+{
+    UButton* add = services_.Context().Button("editor.left.data.var.add", QStringLiteral("Добавить переменную"), {},
+        "add", "icon");
+    add->setFixedSize(26, 26);
+    add->setEnabled(false);
+    add->setToolTip(labelOpen ? QStringLiteral("Добавить переменную — В разработке") : QStringLiteral("Добавить переменную"));
+    QWidget* header = blocks_.BlockHeader("editor.left.data.var.block", QStringLiteral("Переменные"),
+        blocks_.VariablesExpanded(), [this] { blocks_.SetVariablesExpanded(!blocks_.VariablesExpanded()); }, add,
+        *variablesList_);
+    blocks_.SetVariablesHeader(header);
+    variablesList_->layout()->addWidget(header);
+}
+
+void DataPanel::AddSourceRows(const Current& now)
+{
+    std::vector<const Json*> shown {&*now.Item};
+    const std::vector<const Json*> extras = Extras(now);
+    shown.insert(shown.end(), extras.begin(), extras.end());
+    for (const Json* entry : shown) {
+        const std::string id = PanelMember(*entry, "id");
+        const bool shop = sources_.MarketOf(id) != nullptr;
+        const SourceCardText card = entry == &*now.Item && !now.Table
+            ? SourceCardText {cards_.SourceName(*entry), {"Не читается — подключите заново"}}
+            : cards_.SourceCard(*entry);
+        const std::optional<std::string> problem = shop ? std::nullopt : files_.TableFileProblem(id);
+        AddToBlocks(rows_.SourceRow(id, shop ? "market" : "table", sources_.SourceIcon(*entry),
+            QString::fromStdString(card.Title), card.Lines, problem, nullptr, selectedSource_ == id));
+    }
+}
+
+void DataPanel::Rebuild(const Current& now)
+{
+    UiContext& context = services_.Context();
+    ClearLists();
+    context.Styles().PruneDynamic("editor.left.data.source.", {});
+    AddToBlocks(SectionHeader(now.Document != nullptr));
+    AddToBlocks(files_.LibraryDamagedRow());
+
+    if (!now.Document) {
+        ShowPlaceholder();
+        AddVariableBlock(false);
+        blocks_.ApplyDataBlocks();
+        Highlight({});
+        return;
+    }
+    const std::string documentId = now.Document->value("id", std::string());
+    const std::optional<ZiverChoice> choice = sources_.ZiverSources(documentId);
+    if (!now.Item && (!choice || choice->Codes.empty())) {
+        AddToBlocks(rows_.EmptySources());
+        for (const Json& variable : Orvane::Core::DocumentFields::List(*now.Document)) {
+            if (!Orvane::Core::DocumentFields::IsColumn(variable) && !Orvane::Core::DocumentFields::IsHonestSign(variable)) {
+                continue;
+            }
+            // The field's settings open from here once the field settings form exists.
+            UButton* field = context.Button("editor.property.fields.source." + PanelMember(variable, "id"),
+                QString::fromStdString(PanelMember(variable, "name")), {}, std::nullopt, "button");
+            field->setEnabled(false);
+            field->setToolTip(QStringLiteral("Настройки поля — В разработке"));
+            AddToBlocks(field);
+        }
+        AddVariableBlock(true);
+        blocks_.ApplyDataBlocks();
+        Highlight({});
+        return;
+    }
+    if (now.Item) {
+        AddSourceRows(now);
+    }
+    AddFields(now);
+    AddVariableBlock(true);
+    // Walking up from the last, so that the indices below stay valid.
+    auto* list = static_cast<QVBoxLayout*>(blockList_->layout());
+    for (int i = list->count() - 1; i >= 1; --i) {
+        QWidget* item = list->itemAt(i)->widget();
+        const bool anchor = std::any_of(dividerAnchors_.begin(), dividerAnchors_.end(),
+            [item](const auto& entry) { return entry.second == item; });
+        if (anchor) {
+            DesignKit::TokenBox* divider = DesignKit::Divider(context, false);
+            divider->SetMargin(QMargins(14, 8, 14, 0));
+            list->insertWidget(i, divider);
+        }
+    }
+    blocks_.ApplyDataBlocks();
+    std::vector<std::string> highlighted;
+    if (selectedField_) {
+        highlighted = PanelTexts::ObjectsUsing(*now.Document, *selectedField_);
+    }
+    Highlight(std::move(highlighted));
+}
+
+void DataPanel::Highlight(std::vector<std::string> ids)
+{
+    highlighted_ = std::move(ids);
+    PaperCanvas& canvas = services_.Canvas();
+    canvas.LinkedIds = highlighted_.empty() ? std::nullopt
+                                            : std::optional<std::set<std::string>>(std::in_place, highlighted_.begin(), highlighted_.end());
+    canvas.update();
+}
+
+void DataPanel::SelectSource(const std::string& id)
+{
+    selectedSource_ = id;
+    signature_.clear();
+    // Rebuilt after the row's click is over: the rebuild deletes the row.
+    services_.Context().Styles().Dispatcher().Post(UiPriority::Normal, services_.Context(), &services_.Window(), [this, id] {
+        RefreshDataPanel();
+        fieldRows_.Reveal(id);
+    });
+}
+
+QCoro::Task<> DataPanel::ChooseZiverSources()
+{
+    // Until the label sources dialog exists, a table file is connected as the main source.
+    QCoro::Task<std::optional<std::string>> connecting = connect_.ConnectTable(true);
+    co_await std::move(connecting);
+}
+
+}
