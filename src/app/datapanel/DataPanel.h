@@ -56,6 +56,8 @@ public:
         std::function<bool()> EndInline;
         // Typed inspector values applied before a dropped field edits the label.
         std::function<void()> ApplyFields;
+        // The settings of the label's field with this id.
+        std::function<QCoro::Task<>(std::string fieldId)> EditField;
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);

@@ -186,11 +186,12 @@ void DataPanel::Rebuild(const Current& now)
             if (!Orvane::Core::DocumentFields::IsColumn(variable) && !Orvane::Core::DocumentFields::IsHonestSign(variable)) {
                 continue;
             }
-            // The field's settings open from here once the field settings form exists.
-            UButton* field = context.Button("editor.property.fields.source." + PanelMember(variable, "id"),
-                QString::fromStdString(PanelMember(variable, "name")), {}, std::nullopt, "button");
-            field->setEnabled(false);
-            field->setToolTip(QStringLiteral("Настройки поля — В разработке"));
+            const std::string id = PanelMember(variable, "id");
+            UButton* field = context.Async("editor.property.fields.source." + id,
+                QString::fromStdString(PanelMember(variable, "name")), [this, id]() -> QCoro::Task<> {
+                    QCoro::Task<> editing = services_.Execute([this, id]() { return shell_.EditField(id); });
+                    co_await std::move(editing);
+                });
             AddToBlocks(field);
         }
         AddVariableBlock(true);

@@ -182,7 +182,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                     }
                 },
             .EndInline = [this] { return !typing_->Editor() || typing_->End(false); },
-            .ApplyFields = [this] { inspector_->ApplyFields(); }});
+            .ApplyFields = [this] { inspector_->ApplyFields(); },
+            .EditField = [this](std::string fieldId) { return fields_->EditField(std::move(fieldId)); }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,

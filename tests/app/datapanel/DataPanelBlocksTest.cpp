@@ -146,6 +146,14 @@ TEST_F(DataPanelBlocksTest, WithoutALabelOnlyTheHeaderThePlaceholderAndTheVariab
     EXPECT_TRUE(Element::Button(*shell, "editor.left.data.sources.add")->isEnabled());
     EXPECT_EQ(Element::Button(*shell, "editor.property.fields.source.55555555-5555-4555-8555-555555555555")->Ziver(), "Название");
     EXPECT_EQ(Element::Button(*shell, "editor.property.fields.source.66666666-6666-4666-8666-666666666666")->Ziver(), "Артикул");
+
+    // Pressing one opens that field's settings.
+    Click(Element::Button(*shell, "editor.property.fields.source.55555555-5555-4555-8555-555555555555"));
+    QWidget* settings = WaitForWindow(*shell, "field-column");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Поле «Название»"));
+    QTest::keyClick(settings, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("field-column") == nullptr; }, 2000));
 }
 
 TEST_F(DataPanelBlocksTest, SourceRowsShowTheMainTableThenItsExtrasWithTheirCardsActionsAndProblems)
