@@ -220,10 +220,13 @@ TEST_F(FieldRowsTest, TheCanvasMarksTheElementOrTheLabelUnderTheDragAndEscapeEnd
 
 TEST_F(FieldRowsTest, ADropOnEmptySpaceAddsATextTwoMillimetresUpAndLeftWithItsMessage)
 {
-    Open(TestSupport::Label(58, 40, {}), {Field("Название", "Молоко")});
+    // The label's fill under the pointer is empty paper too.
+    Json fill = TestSupport::Element(9, "ziverFill", 0, 0, 58, 40);
+    fill["locked"] = true;
+    Open(TestSupport::Label(58, 40, {fill}), {Field("Название", "Молоко")});
     DragTo(*Row(0), OnLabel(30, 20));
-    ASSERT_EQ(Document()["elements"].size(), 1u);
-    const Json& text = Document()["elements"][0];
+    ASSERT_EQ(Document()["elements"].size(), 2u);
+    const Json& text = Document()["elements"][1];
     EXPECT_EQ(text["text"], "{Название}");
     EXPECT_EQ(text["name"], "Название");
     // The pointer lands on whole canvas pixels: the point is what the canvas reads back, less 2.
@@ -237,7 +240,7 @@ TEST_F(FieldRowsTest, ADropOnEmptySpaceAddsATextTwoMillimetresUpAndLeftWithItsMe
     EXPECT_EQ(Steps(), 1u);
     EXPECT_EQ(rebuilds, 1);
     shell->Author().History(false);
-    EXPECT_TRUE(Document()["elements"].empty()) << "one undo takes text and field back";
+    EXPECT_EQ(Document()["elements"].size(), 1u) << "one undo takes text and field back";
     EXPECT_FALSE(Document().contains("variables") && !Document()["variables"].empty());
 }
 

@@ -184,7 +184,8 @@ FieldDrag::Target FieldDrag::DropTarget(QPointF global) const
     }
     const PaperCanvas::ElementRef hit = canvas.HitElementAt(point);
     std::optional<std::string> element;
-    if (hit && hit->contains("id") && (*hit)["id"].is_string()) {
+    // The label's fill is the label itself: over it alone the pointer is over empty paper.
+    if (hit && hit->contains("id") && (*hit)["id"].is_string() && hit->value("kind", std::string()) != "ziverFill") {
         element = (*hit)["id"].get<std::string>();
     }
     return {.OnLabel = true, .Element = std::move(element), .Point = {mm.x, mm.y}};
