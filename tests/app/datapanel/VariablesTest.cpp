@@ -6,9 +6,11 @@
 
 #include "appcore/barcodes/BarcodePolicy.h"
 #include "appcore/fields/FieldMaking.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "canvas/PaperCanvas.h"
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
 #include "datapanel/variables/VariableBlock.h"
 #include "datapanel/variables/VariableChanges.h"
 #include "datapanel/variables/VariableDrop.h"
@@ -23,6 +25,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -350,6 +353,90 @@ TEST_F(VariableBlockTest, ACounterPlaceholderDraggedOntoTheLabelAddsItsTextAsOne
     const std::string id = ValueRules::S(Document()["variables"][0], "id");
     ASSERT_NE(Row(id), nullptr);
     EXPECT_EQ(Shown(*Row(id), "value"), QStringLiteral("0001"));
+}
+
+}
+
+namespace {
+
+class VariableSettingsTest : public VariableBlockTest {
+protected:
+    void TearDown() override { std::filesystem::remove(Tamsel::Paths::At("runtime/profile/field-counters.json")); }
+
+    // The number typed over the open panel's field and committed with Enter.
+    void Commit(const std::string& id, const QString& text)
+    {
+        Retype(*shell, "editor.left.data.var." + id, text);
+        QWidget* field = DialogTestSupport::DialogFixture::Element(*shell, "editor.left.data.var." + id);
+        ASSERT_NE(field, nullptr) << id;
+        QTest::keyClick(field, Qt::Key_Return);
+        Settle();
+    }
+    Json Counter() const
+    {
+        for (const Json& variable : Document()["variables"]) {
+            if (variable["kind"] == "counter") {
+                return variable;
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(VariableSettingsTest, ACountersPanelClampsItsStepMovesItLastAndIgnoresAnUnreadableNumber)
+{
+    Json counter = FieldMaking::DefaultVariable("counter", "Счётчик");
+    counter["start"] = 5;
+    Json label = TestSupport::Label(58, 40, {});
+    label["variables"] = Json::array({counter, FieldMaking::DefaultVariable("printDate", "Дата печати")});
+    Open(label);
+    const std::string id = ValueRules::S(counter, "id");
+    ASSERT_NE(Row(id), nullptr);
+    ClickRow(*Row(id));
+    ASSERT_NE(DialogTestSupport::DialogFixture::Element(*shell, "editor.left.data.var." + id + ".start"), nullptr);
+
+    Commit(id + ".step", QStringLiteral("0"));
+    EXPECT_EQ(Counter()["step"], 1) << "unchanged: 1 is what it showed";
+    Commit(id + ".step", QStringLiteral("2000000"));
+    EXPECT_EQ(Counter()["step"], 1000000);
+    EXPECT_EQ(Document()["variables"][1]["id"], id) << "a change puts the variable last";
+    EXPECT_EQ(shell->Data().Variables().OpenVariable(), id) << "the panel stays open";
+    const std::size_t steps = shell->Author().Document()->UndoCount();
+    Commit(id + ".digits", QStringLiteral("12a"));
+    EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "an unreadable number changes nothing";
+}
+
+TEST_F(VariableSettingsTest, DeletingAUsedVariableAsksThenLeavesBarcodesItsValueAndTextsWithoutIt)
+{
+    Json counter = FieldMaking::DefaultVariable("counter", "Счётчик");
+    counter["start"] = 7;
+    Json code = TestSupport::Barcode(2, "code128", 2, 20, 30, 10);
+    code["barcodeValue"] = "{Счётчик}";
+    Json label = TestSupport::Label(58, 40,
+        {TestSupport::Text(1, 2, 2, 40, 6, "Номер:  {Счётчик}"), code, TestSupport::Text(3, 2, 30, 30, 6, "{Счётчик}")});
+    label["variables"] = Json::array({counter});
+    Open(label);
+    const std::string id = ValueRules::S(counter, "id");
+    ASSERT_NE(Row(id), nullptr);
+    Row(id)->setFocus();
+    QTest::keyClick(Row(id), Qt::Key_Delete);
+    Answer(*shell, "editor.left.data.var.delete", "cancel");
+    EXPECT_EQ(Document()["variables"].size(), 1u) << "refused";
+
+    QTest::mousePress(Row(id), Qt::RightButton, {}, Row(id)->rect().center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+    QAction* item = menu->findChild<QAction*>(QStringLiteral("editor.left.data.var.menu.delete"));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    Answer(*shell, "editor.left.data.var.delete", "yes");
+
+    EXPECT_FALSE(Document().contains("variables"));
+    ASSERT_EQ(Document()["elements"].size(), 2u);
+    EXPECT_EQ(Document()["elements"][0]["text"], "Номер:");
+    EXPECT_EQ(Document()["elements"][1]["barcodeValue"], "0007");
+    EXPECT_EQ(shell->Data().Status().Message(), QStringLiteral("Переменная «Счётчик» удалена. Отменить — Ctrl+Z."));
+    EXPECT_NE(Row("new:counter"), nullptr) << "the placeholder is back";
 }
 
 }

@@ -53,8 +53,14 @@ QWidget* VariableBlock::NumberField(const std::string& id, std::int64_t shown, s
     UField::Numeric(*field, {{id, 1, {}}, {}}, false);
     field->setFixedWidth(76);
     field->setAlignment(Qt::AlignRight);
-    // Enter and leaving the field both end editing.
-    QObject::connect(field, &QLineEdit::editingFinished, field, [field, commit = std::move(commit)] { commit(field->text()); });
+    // Enter and then the focus leaving for a question both end editing: a text goes on once.
+    QObject::connect(field, &QLineEdit::editingFinished, field,
+        [field, committed = field->text(), commit = std::move(commit)]() mutable {
+            if (field->text() != committed) {
+                committed = field->text();
+                commit(committed);
+            }
+        });
     return field;
 }
 
