@@ -11,6 +11,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -34,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Tamsel {
 
@@ -247,9 +249,7 @@ private:
             UZiver* text = context_.Ziver(rowId + ".c" + std::to_string(column.Index),
                 QString::fromStdString(at < cells.size() ? cells[at] : std::string()), "", std::nullopt, "rowCaption");
             text->Opacity = Hidden(column.Index) ? HiddenOpacity : 1;
-            // Under the column's name: past the head's check box, short of the next column.
-            const DataTableColumn inset {column.Index, column.X + CellLeft, std::max(0.0, column.Width - CellLeft - CellRight)};
-            DataRowLayout::AddCell(*inner, *text, inset, height);
+            DataRowLayout::AddCell(*inner, *text, Inset(column), height);
         }
         if (row + 1 < static_cast<std::int32_t>(table_.Rows().size())) {
             QWidget* divider = DesignKit::RowLine(context_, 12, 12);
@@ -257,6 +257,44 @@ private:
             divider->setGeometry(0, static_cast<int>(height) - 1, static_cast<int>(view_->Body().width()), 1);
         }
         return context_.Panel(rowId, "Строка " + std::to_string(row + 1), inner, "body");
+    }
+
+    // A row's control shown for another row: its cells, in the columns' order, take the row's texts
+    // and ids; a control with or without the divider the row needs is not reused.
+    bool Refill(QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns)
+    {
+        const std::vector<TruncatingText*> texts = DataRowLayout::CellTexts(control);
+        auto* panel = dynamic_cast<UPanel*>(&control);
+        const QList<QWidget*> parts = control.findChildren<QWidget*>();
+        const bool hasDivider = std::any_of(
+            parts.begin(), parts.end(), [](QWidget* part) { return dynamic_cast<DesignKit::TokenBox*>(part) != nullptr; });
+        const bool divider = row + 1 < static_cast<std::int32_t>(table_.Rows().size());
+        if (!panel || texts.size() != columns.size() || hasDivider != divider
+            || std::any_of(texts.begin(), texts.end(), [](TruncatingText* text) { return !dynamic_cast<UZiver*>(text); })) {
+            return false;
+        }
+        const std::string rowId = "table-view.rows.r" + std::to_string(row);
+        panel->Binding().Rename(UiContext::Describe(rowId, "Строка " + std::to_string(row + 1), "panel", "body", std::nullopt));
+        const double height = view_->RowHeight();
+        const auto& cells = table_.Rows()[static_cast<std::size_t>(row)];
+        for (std::size_t at = 0; at < columns.size(); ++at) {
+            const DataTableColumn& column = columns[at];
+            const auto index = static_cast<std::size_t>(column.Index);
+            const QString value = QString::fromStdString(index < cells.size() ? cells[index] : std::string());
+            auto& text = static_cast<UZiver&>(*texts[at]);
+            text.Binding().Rename(UiContext::Describe(
+                rowId + ".c" + std::to_string(column.Index), value.toStdString(), "rowCaption", "", std::nullopt));
+            text.Opacity = Hidden(column.Index) ? HiddenOpacity : 1;
+            DataRowLayout::RefillCell(text, value, Inset(column), height);
+            text.update();
+        }
+        return true;
+    }
+
+    // Under the column's name: past the head's check box, short of the next column.
+    static DataTableColumn Inset(const DataTableColumn& column)
+    {
+        return {column.Index, column.X + CellLeft, std::max(0.0, column.Width - CellLeft - CellRight)};
     }
 
     // The rows and header cells realised now are the ones whose dynamic looks stay: those of rows
@@ -288,7 +326,10 @@ private:
         view_->Set(static_cast<std::int32_t>(table_.Rows().size()), 0, widths_,
             [this](const std::vector<DataTableColumn>& columns) { return Header(columns); },
             [this](std::int32_t row, const std::vector<DataTableColumn>& columns) { return Row(row, columns); },
-            [this](const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) { Release(rows, columns); });
+            [this](const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) { Release(rows, columns); },
+            [this](QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns) {
+                return Refill(control, row, columns);
+            });
         count_->SetText(QString::fromStdString(TableViewWindow::CountLine(table_.Rows().size(), ShownColumns(), count)));
     }
 
