@@ -12,6 +12,8 @@
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/PressAction.h"
+#include "toolkit/controls/RoundedClip.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UZiver.h"
@@ -48,50 +50,6 @@ namespace {
 constexpr double ConnectRowHeight = 32;
 constexpr double ConnectMinimumColumn = 70;
 constexpr double UnchosenOpacity = 0.45;
-
-// Keeps a control clipped to its rounded rectangle as it is resized.
-class RoundedClip final : public QObject {
-public:
-    RoundedClip(QWidget& widget, double radius) : QObject(&widget), radius_(radius) { widget.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto* widget = static_cast<QWidget*>(watched);
-            QPainterPath outline;
-            outline.addRoundedRect(QRectF(widget->rect()), radius_, radius_);
-            widget->setMask(QRegion(outline.toFillPolygon().toPolygon()));
-        }
-        return false;
-    }
-
-private:
-    double radius_;
-};
-
-// A press on the control runs the action: the column name toggles its column as its box does.
-class PressAction final : public QObject {
-public:
-    PressAction(QWidget& widget, std::function<void()> action) : QObject(&widget), action_(std::move(action))
-    {
-        widget.installEventFilter(this);
-        widget.setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            action_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 QVBoxLayout* Stack(QWidget* host, int spacing)
 {

@@ -10,6 +10,8 @@
 #include "sources/LabelSources.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/PressAction.h"
+#include "toolkit/controls/RoundedClip.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UZiver.h"
@@ -44,48 +46,6 @@ namespace {
 constexpr double HiddenOpacity = 0.45;
 constexpr double CellLeft = 38;
 constexpr double CellRight = 12;
-
-// Keeps the list's content clipped to the frame's rounded corners as it is resized.
-class TableViewClip final : public QObject {
-public:
-    explicit TableViewClip(QWidget& widget) : QObject(&widget) { widget.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto* widget = static_cast<QWidget*>(watched);
-            QPainterPath outline;
-            outline.addRoundedRect(QRectF(widget->rect()), 7, 7);
-            widget->setMask(QRegion(outline.toFillPolygon().toPolygon()));
-        }
-        return false;
-    }
-};
-
-// A press on a column's name toggles the column, whoever handled the press before.
-class TableViewPress final : public QObject {
-public:
-    TableViewPress(QWidget& widget, std::function<void()> action) : QObject(&widget), action_(std::move(action))
-    {
-        widget.installEventFilter(this);
-        widget.setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            event->accept();
-            action_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 void Faded(QWidget& widget, bool hidden)
 {
@@ -131,7 +91,7 @@ public:
             const auto& columns = table_.Columns();
             return column >= 0 && column < static_cast<std::int32_t>(columns.size()) ? "table-view|" + columns[column] : std::string();
         };
-        new TableViewClip(*view_);
+        new RoundedClip(*view_, 7);
         dock->Add(DesignKit::ListFrame(context_, view_), DockSide::Top, {QMargins(20, 20, 20, 0)});
         UPanel* root = context_.Panel("table-view.root", name, body, "body");
         auto* stack = new QVBoxLayout(&window);
@@ -224,7 +184,7 @@ private:
             font.setStrikeOut(hidden);
             caption->setFont(font);
             Faded(*caption, hidden);
-            new TableViewPress(*caption, [this, index] { Toggle(index); });
+            new PressAction(*caption, [this, index] { Toggle(index); });
             line->addWidget(caption, 1, Qt::AlignVCenter);
             if (!view_->Stretched(index)) {
                 DataColumnResize* grip = view_->ResizeHandle(id + ".resize", index);
