@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,15 +96,14 @@ QCoro::Task<> OpenWide(Tamsel::TamselShell& shell, const Tamsel::TableData& tabl
         Json {{"id", "bench-wide"}, {"name", "Широкая"}});
 }
 
-void TableViewOpen100000x30(benchmark::State& state)
+// Each round: from the call that opens the window until its rows are painted, against 300 ms.
+void TimeOpenings(benchmark::State& state, Tamsel::TamselShell& shell, const std::function<QCoro::Task<>()>& open)
 {
-    auto shell = BenchSupport::ShownShell("runtime/bench-table-view-open");
-    const Tamsel::TableData table = WideTable(100'000, 30);
     std::vector<double> times;
     for (auto _ : state) {
         const ViewClock::time_point start = ViewClock::now();
-        QCoro::Task<> viewing = OpenWide(*shell, table);
-        QWidget* window = shell->Context().VisibleWindow(Tamsel::TableViewWindow::WindowId);
+        QCoro::Task<> viewing = open();
+        QWidget* window = shell.Context().VisibleWindow(Tamsel::TableViewWindow::WindowId);
         Tamsel::DataTableViewport* view = ViewOf(window);
         if (view == nullptr) {
             state.SkipWithError("the window did not open");
@@ -121,33 +121,20 @@ void TableViewOpen100000x30(benchmark::State& state)
     }
     BenchSupport::ReportAgainstTarget(state, times, 300);
 }
+
+void TableViewOpen100000x30(benchmark::State& state)
+{
+    auto shell = BenchSupport::ShownShell("runtime/bench-table-view-open");
+    const Tamsel::TableData table = WideTable(100'000, 30);
+    TimeOpenings(state, *shell, [&] { return OpenWide(*shell, table); });
+}
 BENCHMARK(TableViewOpen100000x30)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void TableViewOpenStored100000x10(benchmark::State& state)
 {
     auto shell = BenchSupport::ShownShell("runtime/bench-table-view-stored");
     const Json item = shell->Data().Library().Put(WideTable(100'000, 10), "/bench/Товары.csv", "Товары");
-    std::vector<double> times;
-    for (auto _ : state) {
-        const ViewClock::time_point start = ViewClock::now();
-        QCoro::Task<> viewing = shell->Data().OpenTableView(item);
-        QWidget* window = shell->Context().VisibleWindow(Tamsel::TableViewWindow::WindowId);
-        Tamsel::DataTableViewport* view = ViewOf(window);
-        if (view == nullptr) {
-            state.SkipWithError("the window did not open");
-            break;
-        }
-        BenchSupport::PaintedFrames painted(view->Body());
-        if (!painted.WaitBeyond(0, std::chrono::milliseconds(5000))) {
-            state.SkipWithError("the rows were not painted");
-            break;
-        }
-        times.push_back(ViewMs(painted.LastEnd() - start));
-        window->close();
-        QCoro::waitFor(std::move(viewing));
-        BenchSupport::SettleEvents();
-    }
-    BenchSupport::ReportAgainstTarget(state, times, 300);
+    TimeOpenings(state, *shell, [&] { return shell->Data().OpenTableView(item); });
 }
 BENCHMARK(TableViewOpenStored100000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
 

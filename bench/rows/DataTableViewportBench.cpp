@@ -2,7 +2,8 @@
 // 800 × 600 viewport: a wheel notch and a page step, each realised, laid out and painted into an
 // image as one frame costs, with the 95th percentile of the frames against the 16 ms goal; Reveal
 // of a far row; and the rebuilds counted while scrolling within the realised rows and columns
-// (the goal is none). Cells are placed by DataRowLayout::AddCell: the design kit's token texts, and
+// (the goal is none). The controls of rows leaving are refilled for the rows coming in, as the
+// table views do. Cells are placed by DataRowLayout::AddCell: the design kit's token texts, and
 // plain texts in the "Plain" cases.
 // Run: build/bin/bench_rows --benchmark_filter=Viewport
 #include "support/RoutedApplication.h"
@@ -68,6 +69,16 @@ struct ViewportTable {
                     Tamsel::DataRowLayout::AddCell(*line, *text, column, view->RowHeight());
                 }
                 return line;
+            },
+            nullptr,
+            [this](QWidget& line, std::int32_t row, const std::vector<Tamsel::DataTableColumn>& shown) {
+                ++rowsRefilled;
+                const std::vector<Tamsel::TruncatingText*> texts = Tamsel::DataRowLayout::CellTexts(line);
+                for (std::size_t at = 0; at < shown.size() && at < texts.size(); ++at) {
+                    Tamsel::DataRowLayout::RefillCell(*texts[at],
+                        QString("Товар %1 — %2").arg(row + 1).arg(shown[at].Index), shown[at], view->RowHeight());
+                }
+                return true;
             });
         window.show();
         BenchSupport::SettleEvents();
@@ -85,6 +96,7 @@ struct ViewportTable {
     Tamsel::DataTableViewport* view = nullptr;
     QImage image {800, 600, QImage::Format_ARGB32_Premultiplied};
     long rowsBuilt = 0;
+    long rowsRefilled = 0;
 };
 
 // One notch towards the user at the widget's centre, as the scroll viewer's viewport receives it.
@@ -173,9 +185,11 @@ void ViewportScrollWithinRealised1000x1000(benchmark::State& state)
     table.Bar().setValue(28 * 300);
     BenchSupport::SettleEvents();
     const long built = table.rowsBuilt;
+    const long refilled = table.rowsRefilled;
     int turn = 0;
     Frames(state, table, [&table, &turn] { table.Bar().setValue(28 * 300 + (turn++ % 27)); });
     state.counters["rows_rebuilt"] = double(table.rowsBuilt - built);
+    state.counters["rows_refilled"] = double(table.rowsRefilled - refilled);
 }
 BENCHMARK(ViewportScrollWithinRealised1000x1000)->Unit(benchmark::kMillisecond);
 

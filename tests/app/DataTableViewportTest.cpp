@@ -1,6 +1,7 @@
 // The virtualised table view: which rows and columns are realised at the top, at the end and far
 // right, refused sizes, the stretched last column, remembered widths, column drags and arrow keys
 // on the grips, density, the focus kept across rebuilds, the cells' cut texts, and the grip's line.
+#include "DensityFileFixture.h"
 #include "IdleLoop.h"
 #include "StyleEngineFixture.h"
 
@@ -20,10 +21,7 @@
 #include <QScrollBar>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,12 +66,19 @@ protected:
         view->setGeometry(0, 0, 400, 300);
         view->StretchLast = stretch;
         view->ColumnKey = std::move(key);
+        DataTableViewport::RowRefill refill;
+        if (refillRows) {
+            refill = [this](QWidget& line, std::int32_t row, const std::vector<DataTableColumn>& columns) {
+                return Refill(line, row, columns);
+            };
+        }
         view->Set(rows, 0, std::move(widths), [this](const auto& columns) { return Header(columns); },
             [this](std::int32_t row, const auto& columns) { return Row(row, columns); },
             [this](const auto& realisedRows, const auto& realisedColumns) {
                 lastRows = realisedRows;
                 lastColumns = realisedColumns;
-            });
+            },
+            std::move(refill));
         view->show();
         Settle();
         return *view;
@@ -105,6 +110,47 @@ protected:
             DataRowLayout::AddCell(*line, *text, column, view->RowHeight());
         }
         return line;
+    }
+
+    // Row builder's texts for another row; refusing or failing as the test asks.
+    bool Refill(QWidget& line, std::int32_t row, const std::vector<DataTableColumn>& columns)
+    {
+        if (refuseRefill) {
+            return false;
+        }
+        if (failRefill) {
+            throw std::runtime_error("refill");
+        }
+        ++rowsRefilled;
+        const std::vector<Tamsel::TruncatingText*> texts = DataRowLayout::CellTexts(line);
+        for (std::size_t at = 0; at < columns.size(); ++at) {
+            DataRowLayout::RefillCell(*texts.at(at), QString("r%1c%2").arg(row).arg(columns[at].Index), columns[at], view->RowHeight());
+        }
+        return true;
+    }
+
+    // Every row on the body sits at its row's place and shows that row's texts, and only the
+    // realised rows are there.
+    void ExpectRowsShowTheirTexts() const
+    {
+        const auto [first, end] = view->RealisedRows();
+        int shown = 0;
+        for (QObject* child : view->Body().children()) {
+            auto* line = qobject_cast<QWidget*>(child);
+            if (!line || !line->isVisible()) {
+                continue;
+            }
+            ++shown;
+            const int row = static_cast<int>(std::lround(line->y() / view->RowPitch()));
+            EXPECT_GE(row, first);
+            EXPECT_LT(row, end);
+            QStringList texts;
+            for (const Tamsel::TruncatingText* text : Texts(*line)) {
+                texts.push_back(text->Text());
+            }
+            EXPECT_EQ(texts, QStringList({QString("r%1c0").arg(row), QString("r%1c1").arg(row)})) << "row " << row;
+        }
+        EXPECT_EQ(shown, end - first);
     }
 
     static void Settle()
@@ -164,8 +210,12 @@ protected:
 
     DataTableViewport* view = nullptr;
     bool focusCells = false;
+    bool refillRows = false;
+    bool refuseRefill = false;
+    bool failRefill = false;
     int headersBuilt = 0;
     int rowsBuilt = 0;
+    int rowsRefilled = 0;
     std::vector<std::int32_t> lastRows;
     std::vector<std::int32_t> lastColumns;
 };
@@ -388,38 +438,15 @@ TEST_F(DataTableViewportTest, ArrowsOnAFocusedGripStepByTenRememberTheWidthAndKe
     EXPECT_EQ(Tamsel::ListColumns::OneWidth(context, key + ".1", 0), 40);
 }
 
-class DataTableViewportDensityTest : public DataTableViewportTest {
+class DataTableViewportDensityTest : public DensityFileFixture<DataTableViewportTest> {
 protected:
-    static std::string Path() { return Tamsel::DensityManager::DefaultPath(); }
-
-    void SetUp() override
-    {
-        DataTableViewportTest::SetUp();
-        for (const char* suffix : {"", ".previous", ".lock"}) {
-            std::filesystem::remove(Path() + suffix);
-        }
-    }
-
     void TearDown() override
     {
+        // Before the manager it listens to.
         delete view;
-        manager.reset();
-        for (const char* suffix : {"", ".previous", ".lock"}) {
-            std::filesystem::remove(Path() + suffix);
-        }
-        DataTableViewportTest::TearDown();
+        view = nullptr;
+        DensityFileFixture::TearDown();
     }
-
-    Tamsel::DensityManager& Manager(bool largeHits)
-    {
-        std::filesystem::create_directories(std::filesystem::path(Path()).parent_path());
-        std::ofstream(Path(), std::ios::binary)
-            << R"({"policy": "Auto", "largeHits": )" << (largeHits ? "true" : "false") << "}";
-        manager = std::make_unique<Tamsel::DensityManager>(context, Path());
-        return *manager;
-    }
-
-    std::unique_ptr<Tamsel::DensityManager> manager;
 };
 
 TEST_F(DataTableViewportDensityTest, ACompactWindowOrLargeHitAreasChangeTheRowHeightOnTheSameRow)
@@ -517,7 +544,57 @@ TEST_F(DataTableViewportTest, AFailingRowBuilderLeavesTheViewportUsable)
     EXPECT_GT(RowsOnBody(), 0);
 }
 
-TEST(DataRowLayoutTest, LongCellTextsAreCutBeforeLayoutAndEveryCharacterStaysText)
+TEST_F(DataTableViewportTest, AScrollRefillsTheControlsOfLeavingRowsAndAColumnChangeBuildsThemAnew)
+{
+    refillRows = true;
+    DataTableViewport& table = Make(1000, {100, 100});
+    const int built = rowsBuilt;
+    const auto [first, end] = table.RealisedRows();
+    ScrollTo(0, 28 * 4);
+    const int entered = table.RealisedRows().second - end;
+    ASSERT_GT(entered, 0);
+    EXPECT_EQ(rowsBuilt, built);
+    EXPECT_EQ(rowsRefilled, entered) << "only the rows that came into range";
+    ExpectRowsShowTheirTexts();
+
+    ScrollTo(0, 28 * 500);
+    EXPECT_EQ(rowsBuilt, built) << "a page away: every control is refilled";
+    EXPECT_EQ(rowsRefilled, entered + (end - first));
+    ExpectRowsShowTheirTexts();
+
+    table.SetWidth(0, 150);
+    Settle();
+    EXPECT_EQ(rowsBuilt, built + (end - first)) << "other widths: every row is built again";
+    EXPECT_EQ(rowsRefilled, entered + (end - first));
+    ExpectRowsShowTheirTexts();
+}
+
+TEST_F(DataTableViewportTest, ARefusedOrFailingRefillFallsBackToNewRowsAndLeavesNoStaleOnes)
+{
+    refillRows = true;
+    DataTableViewport& table = Make(1000, {100, 100});
+    const auto [first, end] = table.RealisedRows();
+    const int built = rowsBuilt;
+    refuseRefill = true;
+    ScrollTo(0, 28 * 200);
+    EXPECT_EQ(rowsBuilt, built + (end - first));
+    ExpectRowsShowTheirTexts();
+
+    refuseRefill = false;
+    failRefill = true;
+    // Past the scroll bar's signal, whose handler reports failures instead of passing them on.
+    QScrollBar& bar = *table.Scroll().verticalScrollBar();
+    bar.blockSignals(true);
+    bar.setValue(28 * 600);
+    bar.blockSignals(false);
+    EXPECT_THROW(table.Update(false), std::runtime_error);
+    failRefill = false;
+    table.Update(true);
+    Settle();
+    ExpectRowsShowTheirTexts();
+}
+
+TEST(DataRowLayoutTest, LongCellTextsAreCutBeforeLayoutEveryCharacterStaysTextAndARefilledCellMatchesANewOne)
 {
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
     struct Case {
@@ -551,6 +628,16 @@ TEST(DataRowLayoutTest, LongCellTextsAreCutBeforeLayoutAndEveryCharacterStaysTex
         if (c.Text.size() >= 500) {
             EXPECT_TRUE(text->ShownLines().front().endsWith(ellipsis)) << "ends with … where it does not fit";
         }
+
+        // A cell made for another text, refilled, is laid out as the new one.
+        QWidget reused;
+        auto* refilled = new Tamsel::TruncatingText(QStringLiteral("две\nстроки"));
+        DataRowLayout::AddCell(reused, *refilled, {3, 40, 60}, 30);
+        DataRowLayout::RefillCell(*refilled, c.Text, {3, 120, 80}, 30);
+        EXPECT_EQ(DataRowLayout::CellTexts(reused), std::vector<Tamsel::TruncatingText*> {refilled});
+        EXPECT_EQ(refilled->Text(), text->Text());
+        EXPECT_EQ(refilled->parentWidget()->geometry(), panel->geometry());
+        EXPECT_EQ(refilled->geometry(), text->geometry());
     }
 }
 

@@ -1,6 +1,7 @@
 // The recycled rows: which rows are made for the viewport, the offsets table, focus moved by real
 // keys onto rows not made yet, selection kept by the caller's model across recycling, wheel
 // scrolling, kept and forgotten heights, density and the drop test.
+#include "DensityFileFixture.h"
 #include "StyleEngineFixture.h"
 #include "WheelSupport.h"
 
@@ -17,10 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -451,38 +449,7 @@ TEST_F(RecycledRowsPanelTest, AMetricChangeDropsOnlyTheHeightOfItsOwnRow)
     EXPECT_DOUBLE_EQ(panel->Offsets().Top(8), 7 * 40 + 28);
 }
 
-class RecycledRowsDensityTest : public RecycledRowsPanelTest {
-protected:
-    static std::string Path() { return Tamsel::DensityManager::DefaultPath(); }
-
-    void SetUp() override
-    {
-        RecycledRowsPanelTest::SetUp();
-        for (const char* suffix : {"", ".previous", ".lock"}) {
-            std::filesystem::remove(Path() + suffix);
-        }
-    }
-
-    void TearDown() override
-    {
-        manager.reset();
-        for (const char* suffix : {"", ".previous", ".lock"}) {
-            std::filesystem::remove(Path() + suffix);
-        }
-        RecycledRowsPanelTest::TearDown();
-    }
-
-    Tamsel::DensityManager& Manager(bool largeHits)
-    {
-        std::filesystem::create_directories(std::filesystem::path(Path()).parent_path());
-        std::ofstream(Path(), std::ios::binary)
-            << R"({"policy": "Auto", "largeHits": )" << (largeHits ? "true" : "false") << "}";
-        manager = std::make_unique<Tamsel::DensityManager>(context, Path());
-        return *manager;
-    }
-
-    std::unique_ptr<Tamsel::DensityManager> manager;
-};
+using RecycledRowsDensityTest = DensityFileFixture<RecycledRowsPanelTest>;
 
 TEST_F(RecycledRowsDensityTest, CompactWindowsAndLargeHitAreasChangeTheRowHeight)
 {

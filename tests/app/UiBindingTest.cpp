@@ -124,6 +124,37 @@ TEST_F(UiBindingTest, RoleChangesRegisterOnlyWhenTheRoleDiffers)
     EXPECT_EQ(styles.CatalogueEntry("w.save")->Parent, std::nullopt) << "the place in the tree survives";
 }
 
+TEST_F(UiBindingTest, ARenamedControlIsFoundOnlyUnderItsNewIdAndItsChildrenLearnTheNewParent)
+{
+    auto* row = Shown("w.rows.r5", "panel");
+    auto* cell = Shown("w.rows.r5.c0", "caption", row);
+    Tamsel::UiDescriptor named;
+    named.Id = "w.rows.r30";
+    named.Window = "w";
+    named.Name = "Строка 31";
+    row->Binding().Rename(named);
+    named.Id = "w.rows.r30.c0";
+    named.Name = "текст";
+    cell->Binding().Rename(named);
+
+    EXPECT_EQ(styles.Find("w.rows.r5"), nullptr);
+    EXPECT_EQ(styles.Find("w.rows.r5.c0"), nullptr);
+    ASSERT_NE(styles.Find("w.rows.r30"), nullptr);
+    EXPECT_EQ(styles.Find("w.rows.r30")->View(), row);
+    EXPECT_EQ(styles.Find("w.rows.r30.c0")->View(), cell);
+    const auto* entry = styles.CatalogueEntry("w.rows.r30.c0");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Parent, "w.rows.r30");
+    EXPECT_EQ(entry->Family, "caption") << "only the id and the name change";
+    EXPECT_EQ(styles.CatalogueEntry("w.rows.r30")->Name, "Строка 31");
+
+    // Another live control under the id is refused, as a new control would be.
+    auto* other = Shown("w.rows.r31", "panel");
+    named.Id = "w.rows.r31";
+    EXPECT_THROW(row->Binding().Rename(named), Tamsel::InvalidDataError);
+    EXPECT_EQ(styles.Find("w.rows.r31")->View(), other);
+}
+
 TEST_F(UiBindingTest, AStyleOwnerMustBeAnotherKnownElementWithoutAnOwner)
 {
     auto* owner = Shown("w.owner", "button");

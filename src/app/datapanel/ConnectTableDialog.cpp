@@ -12,7 +12,10 @@
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/PressAction.h"
+#include "toolkit/controls/RoundedClip.h"
 #include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/formkit/DataWindowChrome.h"
 #include "toolkit/dialogs/DialogWindow.h"
@@ -39,6 +42,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace Tamsel {
 namespace {
@@ -46,50 +50,6 @@ namespace {
 constexpr double ConnectRowHeight = 32;
 constexpr double ConnectMinimumColumn = 70;
 constexpr double UnchosenOpacity = 0.45;
-
-// Keeps a control clipped to its rounded rectangle as it is resized.
-class RoundedClip final : public QObject {
-public:
-    RoundedClip(QWidget& widget, double radius) : QObject(&widget), radius_(radius) { widget.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto* widget = static_cast<QWidget*>(watched);
-            QPainterPath outline;
-            outline.addRoundedRect(QRectF(widget->rect()), radius_, radius_);
-            widget->setMask(QRegion(outline.toFillPolygon().toPolygon()));
-        }
-        return false;
-    }
-
-private:
-    double radius_;
-};
-
-// A press on the control runs the action: the column name toggles its column as its box does.
-class PressAction final : public QObject {
-public:
-    PressAction(QWidget& widget, std::function<void()> action) : QObject(&widget), action_(std::move(action))
-    {
-        widget.installEventFilter(this);
-        widget.setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            action_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 QVBoxLayout* Stack(QWidget* host, int spacing)
 {
@@ -309,6 +269,38 @@ private:
         return context_.Panel("data-connect.rows.r" + std::to_string(row), "Строка " + std::to_string(row + 1), inner, "tableBase");
     }
 
+    // A row's control shown for another row: its cells, in the columns' order, take the row's texts
+    // and ids; a control with or without the divider the row needs is not reused.
+    bool Refill(QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns)
+    {
+        const std::vector<TruncatingText*> texts = DataRowLayout::CellTexts(control);
+        auto* panel = dynamic_cast<UPanel*>(&control);
+        const QList<QWidget*> parts = control.findChildren<QWidget*>();
+        const bool hasDivider = std::any_of(
+            parts.begin(), parts.end(), [](QWidget* part) { return dynamic_cast<DesignKit::TokenBox*>(part) != nullptr; });
+        const bool divider = row + 1 < static_cast<std::int32_t>(state_->Table.Rows().size());
+        if (!panel || texts.size() != columns.size() || hasDivider != divider
+            || std::any_of(texts.begin(), texts.end(), [](TruncatingText* text) { return !dynamic_cast<UZiver*>(text); })) {
+            return false;
+        }
+        const std::string rowId = "data-connect.rows.r" + std::to_string(row);
+        panel->Binding().Rename(UiContext::Describe(rowId, "Строка " + std::to_string(row + 1), "panel", "tableBase", std::nullopt));
+        const double height = view_->RowHeight();
+        const auto& cells = state_->Table.Rows()[static_cast<std::size_t>(row)];
+        for (std::size_t at = 0; at < columns.size(); ++at) {
+            const DataTableColumn& column = columns[at];
+            const auto index = static_cast<std::size_t>(column.Index);
+            const QString value = QString::fromStdString(index < cells.size() ? cells[index] : std::string());
+            auto& text = static_cast<UZiver&>(*texts[at]);
+            text.Binding().Rename(UiContext::Describe(
+                rowId + ".c" + std::to_string(column.Index), value.toStdString(), "rowCaption", "", std::nullopt));
+            text.Opacity = Chosen(column.Index) ? 1 : UnchosenOpacity;
+            DataRowLayout::RefillCell(text, value, column, height);
+            text.update();
+        }
+        return true;
+    }
+
     void Prune(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns)
     {
         std::vector<std::string> rowIds;
@@ -339,7 +331,10 @@ private:
         view_->Set(static_cast<std::int32_t>(state_->Table.Rows().size()), 0, state_->Widths,
             [this](const std::vector<DataTableColumn>& columns) { return Header(columns); },
             [this](std::int32_t row, const std::vector<DataTableColumn>& columns) { return Row(row, columns); },
-            [this](const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) { Prune(rows, columns); });
+            [this](const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) { Prune(rows, columns); },
+            [this](QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns) {
+                return Refill(control, row, columns);
+            });
         WindowKit::Swap(*below_, [this, count] {
             auto* part = new QWidget;
             QVBoxLayout* stack = Stack(part, 8);

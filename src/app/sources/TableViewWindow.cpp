@@ -10,7 +10,10 @@
 #include "sources/LabelSources.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/controls/PressAction.h"
+#include "toolkit/controls/RoundedClip.h"
 #include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/TruncatingText.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -34,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Tamsel {
 
@@ -42,48 +46,6 @@ namespace {
 constexpr double HiddenOpacity = 0.45;
 constexpr double CellLeft = 38;
 constexpr double CellRight = 12;
-
-// Keeps the list's content clipped to the frame's rounded corners as it is resized.
-class TableViewClip final : public QObject {
-public:
-    explicit TableViewClip(QWidget& widget) : QObject(&widget) { widget.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto* widget = static_cast<QWidget*>(watched);
-            QPainterPath outline;
-            outline.addRoundedRect(QRectF(widget->rect()), 7, 7);
-            widget->setMask(QRegion(outline.toFillPolygon().toPolygon()));
-        }
-        return false;
-    }
-};
-
-// A press on a column's name toggles the column, whoever handled the press before.
-class TableViewPress final : public QObject {
-public:
-    TableViewPress(QWidget& widget, std::function<void()> action) : QObject(&widget), action_(std::move(action))
-    {
-        widget.installEventFilter(this);
-        widget.setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            event->accept();
-            action_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 void Faded(QWidget& widget, bool hidden)
 {
@@ -129,7 +91,7 @@ public:
             const auto& columns = table_.Columns();
             return column >= 0 && column < static_cast<std::int32_t>(columns.size()) ? "table-view|" + columns[column] : std::string();
         };
-        new TableViewClip(*view_);
+        new RoundedClip(*view_, 7);
         dock->Add(DesignKit::ListFrame(context_, view_), DockSide::Top, {QMargins(20, 20, 20, 0)});
         UPanel* root = context_.Panel("table-view.root", name, body, "body");
         auto* stack = new QVBoxLayout(&window);
@@ -222,7 +184,7 @@ private:
             font.setStrikeOut(hidden);
             caption->setFont(font);
             Faded(*caption, hidden);
-            new TableViewPress(*caption, [this, index] { Toggle(index); });
+            new PressAction(*caption, [this, index] { Toggle(index); });
             line->addWidget(caption, 1, Qt::AlignVCenter);
             if (!view_->Stretched(index)) {
                 DataColumnResize* grip = view_->ResizeHandle(id + ".resize", index);
@@ -247,9 +209,7 @@ private:
             UZiver* text = context_.Ziver(rowId + ".c" + std::to_string(column.Index),
                 QString::fromStdString(at < cells.size() ? cells[at] : std::string()), "", std::nullopt, "rowCaption");
             text->Opacity = Hidden(column.Index) ? HiddenOpacity : 1;
-            // Under the column's name: past the head's check box, short of the next column.
-            const DataTableColumn inset {column.Index, column.X + CellLeft, std::max(0.0, column.Width - CellLeft - CellRight)};
-            DataRowLayout::AddCell(*inner, *text, inset, height);
+            DataRowLayout::AddCell(*inner, *text, Inset(column), height);
         }
         if (row + 1 < static_cast<std::int32_t>(table_.Rows().size())) {
             QWidget* divider = DesignKit::RowLine(context_, 12, 12);
@@ -257,6 +217,44 @@ private:
             divider->setGeometry(0, static_cast<int>(height) - 1, static_cast<int>(view_->Body().width()), 1);
         }
         return context_.Panel(rowId, "Строка " + std::to_string(row + 1), inner, "body");
+    }
+
+    // A row's control shown for another row: its cells, in the columns' order, take the row's texts
+    // and ids; a control with or without the divider the row needs is not reused.
+    bool Refill(QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns)
+    {
+        const std::vector<TruncatingText*> texts = DataRowLayout::CellTexts(control);
+        auto* panel = dynamic_cast<UPanel*>(&control);
+        const QList<QWidget*> parts = control.findChildren<QWidget*>();
+        const bool hasDivider = std::any_of(
+            parts.begin(), parts.end(), [](QWidget* part) { return dynamic_cast<DesignKit::TokenBox*>(part) != nullptr; });
+        const bool divider = row + 1 < static_cast<std::int32_t>(table_.Rows().size());
+        if (!panel || texts.size() != columns.size() || hasDivider != divider
+            || std::any_of(texts.begin(), texts.end(), [](TruncatingText* text) { return !dynamic_cast<UZiver*>(text); })) {
+            return false;
+        }
+        const std::string rowId = "table-view.rows.r" + std::to_string(row);
+        panel->Binding().Rename(UiContext::Describe(rowId, "Строка " + std::to_string(row + 1), "panel", "body", std::nullopt));
+        const double height = view_->RowHeight();
+        const auto& cells = table_.Rows()[static_cast<std::size_t>(row)];
+        for (std::size_t at = 0; at < columns.size(); ++at) {
+            const DataTableColumn& column = columns[at];
+            const auto index = static_cast<std::size_t>(column.Index);
+            const QString value = QString::fromStdString(index < cells.size() ? cells[index] : std::string());
+            auto& text = static_cast<UZiver&>(*texts[at]);
+            text.Binding().Rename(UiContext::Describe(
+                rowId + ".c" + std::to_string(column.Index), value.toStdString(), "rowCaption", "", std::nullopt));
+            text.Opacity = Hidden(column.Index) ? HiddenOpacity : 1;
+            DataRowLayout::RefillCell(text, value, Inset(column), height);
+            text.update();
+        }
+        return true;
+    }
+
+    // Under the column's name: past the head's check box, short of the next column.
+    static DataTableColumn Inset(const DataTableColumn& column)
+    {
+        return {column.Index, column.X + CellLeft, std::max(0.0, column.Width - CellLeft - CellRight)};
     }
 
     // The rows and header cells realised now are the ones whose dynamic looks stay: those of rows
@@ -288,7 +286,10 @@ private:
         view_->Set(static_cast<std::int32_t>(table_.Rows().size()), 0, widths_,
             [this](const std::vector<DataTableColumn>& columns) { return Header(columns); },
             [this](std::int32_t row, const std::vector<DataTableColumn>& columns) { return Row(row, columns); },
-            [this](const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) { Release(rows, columns); });
+            [this](const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns) { Release(rows, columns); },
+            [this](QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns) {
+                return Refill(control, row, columns);
+            });
         count_->SetText(QString::fromStdString(TableViewWindow::CountLine(table_.Rows().size(), ShownColumns(), count)));
     }
 

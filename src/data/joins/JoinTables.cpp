@@ -137,19 +137,48 @@ void CheckJoins(std::vector<PriceJoin>& joins, const std::vector<const JoinField
 }
 
 // The joined cells of one row, blank recognised cells filled from the merged variant.
-TableData::Row ResultRow(const ColumnPlan& shown, const std::vector<ColumnRole>& roles, const RowMatch& match)
+TableData::Row ResultRow(const ColumnPlan& shown, const std::vector<ColumnRole>& roles, const MatchedRows& matched,
+    const Variant& merged)
 {
     TableData::Row cells;
     cells.reserve(shown.Entries().size());
     for (std::size_t c = 0; c < shown.Entries().size(); ++c) {
         const auto& [name, field] = shown.Entries()[c];
-        std::string cell = field.Value(match.Rows);
+        std::string cell = field.Value(matched);
         if (roles[c] != ColumnRole::None && IsBlank(cell)) {
-            cell = roles[c] == ColumnRole::Card ? CardValue(match.Merged.Card, name) : match.Merged.Value(roles[c]);
+            cell = roles[c] == ColumnRole::Card ? CardValue(merged.Card, name) : merged.Value(roles[c]);
         }
         cells.push_back(std::move(cell));
     }
     return cells;
+}
+
+// The result rows, built once every row is matched: a matched row of an extra table lies anywhere in
+// memory, so the rows and cells a few rows ahead are fetched while the current one is built.
+void BuildResultRows(const ColumnPlan& shown, const std::vector<ColumnRole>& roles,
+    const std::vector<MatchedRows>& matched, const RowClaims& claims, std::vector<TableData::Row>& rows)
+{
+    constexpr std::size_t RowsAhead = 8;
+    constexpr std::size_t CellsAhead = RowsAhead / 2;
+    rows.resize(matched.size());
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        if (i + RowsAhead < matched.size()) {
+            for (const TableData::Row* row : matched[i + RowsAhead]) {
+                __builtin_prefetch(row);
+            }
+        }
+        if (i + CellsAhead < matched.size()) {
+            const MatchedRows& ahead = matched[i + CellsAhead];
+            for (const auto& [name, field] : shown.Entries()) {
+                const auto source = static_cast<std::size_t>(field.Source);
+                const TableData::Row* row = source < ahead.size() ? ahead[source] : nullptr;
+                if (row != nullptr && field.Column >= 0 && static_cast<std::size_t>(field.Column) < row->size()) {
+                    __builtin_prefetch(&(*row)[static_cast<std::size_t>(field.Column)]);
+                }
+            }
+        }
+        rows[i] = ResultRow(shown, roles, matched[i], claims.Product(static_cast<std::int32_t>(i)));
+    }
 }
 
 // Rows whose barcode stands for different variants get the message, their barcode cells withheld.
@@ -229,8 +258,8 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
     const std::vector<const JoinField*> shownKeys = ShownKeys(plan);
     RowClaims claims(main.Rows().size());
     ClaimedCells claimedCells;
-    auto rows = std::make_shared<std::vector<TableData::Row>>();
-    rows->reserve(main.Rows().size());
+    std::vector<MatchedRows> matched;
+    matched.reserve(main.Rows().size());
     for (std::size_t i = 0; i < main.Rows().size(); ++i) {
         const TableData::Row& row = main.Rows()[i];
         const auto r = static_cast<std::int32_t>(i);
@@ -244,10 +273,11 @@ JoinedTable JoinTables(const TableData& main, const std::vector<std::string>& ma
             claims.Register(JoinValue(&row, column, true), inTheRow, r);
         }
         CheckJoins(plan.Joins, shownKeys, match, main, r, claims, claimedCells, findings);
-        rows->push_back(ResultRow(plan.Shown, roles, match));
-        // Claims are written out only once every row is matched: the merged variant is not needed before.
+        matched.push_back(std::move(match.Rows));
         claims.SetProduct(r, std::move(match.Merged));
     }
+    auto rows = std::make_shared<std::vector<TableData::Row>>();
+    BuildResultRows(plan.Shown, roles, matched, claims, *rows);
     // The extra tables' own claims count only on barcodes the rows claim.
     // Kept by the rows' own barcode order rather than in a map of their own.
     std::vector<ClaimSet> catalogue(claims.BarcodeCount());

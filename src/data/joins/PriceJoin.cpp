@@ -110,11 +110,10 @@ JoinKey PriceJoin::LookupKey(const MatchedRows& rows, const Variant& variant)
     return found;
 }
 
-const std::vector<std::int32_t>& PriceJoin::Lookup(const JoinKey& key, const std::string& supplier)
+std::span<const std::int32_t> PriceJoin::Lookup(const JoinKey& key, const std::string& supplier)
 {
-    static const std::vector<std::int32_t> none;
     if (key.Key.empty()) {
-        return none;
+        return {};
     }
     if (supplier.empty() || Columns().SupplierColumn < 0) {
         return lookup_->Rows(key.Column, key.Key, nullptr);
@@ -130,7 +129,7 @@ CandidateRows PriceJoin::Candidates(const MatchedRows& rows, const Variant& vari
     const bool withName = !Columns().IsBarcodeColumn(key.Column) && key.Column != Columns().SkuColumn
         && !Columns().IsCardColumn(key.Column);
     CandidateRows candidates;
-    const std::vector<std::int32_t>& looked = Lookup(key, variant.Supplier);
+    const std::span<const std::int32_t> looked = Lookup(key, variant.Supplier);
     // The rows of one key lie all over the table: their variants are fetched together, not one miss after another.
     for (std::size_t i = 0; i < std::min<std::size_t>(looked.size(), PrefetchedCandidates); ++i) {
         lookup_->PrefetchVariant(looked[i]);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +73,7 @@ public:
     JoinKey LookupKey(const MatchedRows& rows, const Variant& variant);
     // The rows (indices, in table order) whose value in the column is the key, and whose supplier is
     // the given one when it is not empty and the table has a supplier column.
-    const std::vector<std::int32_t>& Lookup(const JoinKey& key, const std::string& supplier);
+    std::span<const std::int32_t> Lookup(const JoinKey& key, const std::string& supplier);
     // The first looked-up rows that fit the variant.
     CandidateRows Candidates(const MatchedRows& rows, const Variant& variant);
 

@@ -22,6 +22,7 @@ public:
 
     // The row's merged variant: the product of every claim it registers.
     void SetProduct(std::int32_t row, Variant merged);
+    const Variant& Product(std::int32_t row) const { return products_[static_cast<std::size_t>(row)]; }
     // Nothing for an empty barcode, else the barcode's index. The source must outlive the claims.
     std::optional<std::size_t> Register(const std::string& barcode, const std::string& source, std::int32_t row);
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     const VariantColumns& Columns() const noexcept { return columns_; }
     // The rows (in table order) whose value in the column is the key and, when a supplier is given,
     // whose normalised supplier is that one.
-    const std::vector<std::int32_t>& Rows(std::int32_t column, const std::string& key, const std::string* supplier);
+    std::span<const std::int32_t> Rows(std::int32_t column, const std::string& key, const std::string* supplier);
     // Columns().Read of the row.
     const Variant& RowVariant(std::int32_t index);
     // Asks the processor for the row's variant ahead of RowVariant, where the variants are read already.
@@ -34,15 +35,18 @@ private:
     struct Groups {
         // The key, or with a supplier the key's length, ":", the key and the supplier, so no two pairs meet.
         TextNumbers Keys;
-        // By the key's number.
-        std::vector<std::vector<std::int32_t>> Rows;
+        // The rows of key n are Rows[Starts[n]] up to Rows[Starts[n + 1]], in table order: one array
+        // for all keys, so a look-up reads no list of its own.
+        std::vector<std::int32_t> Starts;
+        std::vector<std::int32_t> Rows;
     };
     static std::string GroupKey(const std::string& key, const std::string* supplier);
     const Groups& GroupsFor(std::int32_t column, bool usesSupplier);
 
     // The last look-up and its rows: a main table sorted by its key asks for one key many times in a row.
     struct LastLookup {
-        const std::vector<std::int32_t>* Rows = nullptr;
+        std::span<const std::int32_t> Rows;
+        bool Held = false;
         std::int32_t Column = -1;
         bool WithSupplier = false;
         std::string Key;

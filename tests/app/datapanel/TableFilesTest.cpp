@@ -106,10 +106,17 @@ TEST_F(TableFilesTest, ADeletedFileIsMissingNotUnreadableAndARemovedSetStoresNot
     EXPECT_FALSE(shell->Sources().TableProblems().contains(id));
 
     Csv("Остатки.csv", "Артикул\nA-2\n");
-    QCoro::Task<> refreshing = shell->Data().Files().RefreshTableFile(id, false);
-    // Removed while the worker reads the file.
-    shell->Data().Library().RemoveMany({id});
-    QCoro::waitFor(std::move(refreshing));
+    // Removed while the worker reads the file: a worker done before the task first waits has read
+    // it whole already, so the refresh is started again until the removal comes first.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QCoro::Task<> refreshing = shell->Data().Files().RefreshTableFile(id, false);
+        if (refreshing.isReady()) {
+            continue;
+        }
+        shell->Data().Library().RemoveMany({id});
+        QCoro::waitFor(std::move(refreshing));
+        break;
+    }
     ASSERT_TRUE(shell->Sources().TableProblems().contains(id));
     EXPECT_NE(shell->Sources().TableProblems().at(id).find("Таблицы уже нет в программе"), std::string::npos);
     EXPECT_TRUE(StoredEntries().empty());

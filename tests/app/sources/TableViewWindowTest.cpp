@@ -3,10 +3,10 @@
 // long and control-character cells, and the message when the stored table cannot be read.
 #include "../datapanel/DataPanelFixture.h"
 
+#include "appearance/styles/InterfaceStyles.h"
 #include "data/TableReader.h"
 #include "sources/LabelSources.h"
 #include "sources/TableViewWindow.h"
-#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/controls/UZiver.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/DataTableViewport.h"
@@ -178,6 +178,21 @@ TEST_F(TableViewWindowTest, RowsThatLeftTheViewLeaveNoLookBehind)
     EXPECT_TRUE(catalogued("table-view.rows.r399"));
     EXPECT_FALSE(catalogued("table-view.rows.r0"));
     EXPECT_TRUE(catalogued("table-view.head.c0")) << "the head stays in view";
+
+    // The controls of the rows that left show the rows that came, under those rows' ids.
+    const Tamsel::InterfaceStyles& styles = shell_->Context().Styles();
+    EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*window, "table-view.rows.r399.c0"), QStringLiteral("A-399"));
+    EXPECT_EQ(styles.Find("table-view.rows.r0.c0"), nullptr);
+    ASSERT_NE(styles.CatalogueEntry("table-view.rows.r398.c0"), nullptr);
+    EXPECT_EQ(styles.CatalogueEntry("table-view.rows.r398.c0")->Parent, "table-view.rows.r398");
+    EXPECT_EQ(styles.CatalogueEntry("table-view.rows.r398")->Name, "Строка 399");
+    view->Reveal(1);
+    Settle();
+    for (int row : {0, 1, 5}) {
+        EXPECT_EQ(DialogTestSupport::DialogFixture::Text(*window, "table-view.rows.r" + std::to_string(row) + ".c0"),
+            QString("A-%1").arg(row));
+    }
+    EXPECT_EQ(styles.Find("table-view.rows.r399.c0"), nullptr);
     Close(*window);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,12 +145,13 @@ TEST(JoinVocabulary, LookupIgnoresEmptyKeysAndAnAbsentSupplierColumn)
     PriceJoin join(Table({"артикул", "цена"}, {{"a1", "10"}, {"A1 ", "11"}, {"b", "12"}}), "Цены", "p", 1, "артикул",
         {.Source = 0, .Column = 0}, 0, {});
     EXPECT_TRUE(join.Lookup({.Key = "", .Column = 0}, "").empty());
-    EXPECT_EQ(join.Lookup({.Key = "A1", .Column = 0}, "Поставщик 1"), (std::vector<std::int32_t>{0, 1}));
+    const auto rows = [](std::span<const std::int32_t> found) { return std::vector<std::int32_t>(found.begin(), found.end()); };
+    EXPECT_EQ(rows(join.Lookup({.Key = "A1", .Column = 0}, "Поставщик 1")), (std::vector<std::int32_t>{0, 1}));
 
     PriceJoin bySupplier(Table({"артикул", "поставщик"}, {{"A1", "Север"}, {"A1", "юг"}}), "Цены", "p", 1, "артикул",
         {.Source = 0, .Column = 0}, 0, {});
-    EXPECT_EQ(bySupplier.Lookup({.Key = "A1", .Column = 0}, " ЮГ"), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(bySupplier.Lookup({.Key = "A1", .Column = 0}, ""), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(rows(bySupplier.Lookup({.Key = "A1", .Column = 0}, " ЮГ")), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(rows(bySupplier.Lookup({.Key = "A1", .Column = 0}, "")), (std::vector<std::int32_t>{0, 1}));
 }
 
 TEST(JoinVocabulary, ConflictingClaims)

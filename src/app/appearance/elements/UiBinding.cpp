@@ -7,6 +7,8 @@
 
 #include <QEvent>
 
+#include <utility>
+
 namespace Tamsel {
 
 UiBinding::UiBinding(InterfaceStyles& styles, QWidget* control, UiDescriptor descriptor, ApplyCallback apply)
@@ -66,6 +68,30 @@ void UiBinding::SetRole(InterfaceStyles& styles, const std::string& role)
     changed.Role = role;
     descriptor_ = std::move(changed);
     styles.Register(*this);
+}
+
+void UiBinding::Rename(const UiDescriptor& named)
+{
+    if (descriptor_.Id == named.Id && descriptor_.Name == named.Name) {
+        return;
+    }
+    UiDescriptor changed = descriptor_;
+    changed.Id = named.Id;
+    changed.Window = named.Window;
+    changed.Name = named.Name;
+    UiDescriptor old = std::exchange(descriptor_, std::move(changed));
+    try {
+        styles_.Register(*this);
+    } catch (...) {
+        descriptor_ = std::move(old);
+        throw;
+    }
+    if (old.Id != descriptor_.Id) {
+        styles_.Release(old.Id, *this);
+    }
+    if (attached_ && control_) {
+        AttachToTree();
+    }
 }
 
 void UiBinding::Apply(bool metrics)

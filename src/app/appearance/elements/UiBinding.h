@@ -42,6 +42,10 @@ public:
     // or one that has an owner of its own.
     void SetStyleOwner(InterfaceStyles& styles, const std::string& ownerId);
     void SetRole(InterfaceStyles& styles, const std::string& role);
+    // Moves the control to the id and name of `named` (a recycled row showing another row): the old
+    // id stops finding it, and the place in the tree is learned again under the new one. The
+    // engine's failures are Register's.
+    void Rename(const UiDescriptor& named);
     // Invalidates the control's layout with metrics, then calls the callback; nothing for a control
     // that is gone or not attached.
     void Apply(bool metrics);

@@ -87,6 +87,13 @@ void InterfaceStyles::Register(UiBinding& binding)
     }
 }
 
+void InterfaceStyles::Release(const std::string& id, const UiBinding& binding)
+{
+    if (const auto live = live_.find(id); live != live_.end() && live->second == &binding) {
+        live_.erase(live);
+    }
+}
+
 void InterfaceStyles::Attach(UiBinding& binding)
 {
     const UiDescriptor& descriptor = binding.Descriptor();

@@ -62,6 +62,8 @@ public:
     // InvalidDataError "Лимит каталога оформления." for a 5001st id, "Повторный ID: <id>" while
     // another live control holds the id.
     void Register(UiBinding& binding);
+    // The id no longer finds the binding, if it was the live one for it.
+    void Release(const std::string& id, const UiBinding& binding);
     // Records the binding's attached descriptor (its new parent and background owner).
     void Attach(UiBinding& binding);
     // The live binding under the id; none when there is none or its control is gone.

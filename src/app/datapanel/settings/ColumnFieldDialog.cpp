@@ -11,10 +11,8 @@
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
-#include "toolkit/windows/AdditionalWindows.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -112,15 +110,10 @@ QCoro::Task<std::optional<Json>> FieldDialogs::ColumnSettings(UiContext& context
 {
     const std::string name = request.Field.value("name", "");
     const std::string title = request.IsNew ? "Новое поле из таблицы" : "Поле «" + name + "»";
-    std::unique_ptr<DialogWindow> window = FieldForm::Create(context, "field-column", title);
-    auto* form = new FieldForm(context, "field-column.", *window);
-    auto* dialog = new ColumnDialog(context, *form, std::move(request));
-    auto* windowLayout = new QVBoxLayout(window.get());
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(dialog->Build(title));
-    const auto result = form->Result();
-    co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
-    co_return *result;
+    QCoro::Task<std::optional<Json>> opening = FieldForm::Open(context, owner, "field-column", title, [&](FieldForm& form) {
+        return (new ColumnDialog(context, form, std::move(request)))->Build(title);
+    });
+    co_return co_await std::move(opening);
 }
 
 }

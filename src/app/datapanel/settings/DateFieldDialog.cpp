@@ -15,10 +15,8 @@
 #include "toolkit/fields/UField.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
-#include "toolkit/windows/AdditionalWindows.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -225,15 +223,10 @@ QCoro::Task<std::optional<Json>> FieldDialogs::DateSettings(UiContext& context, 
 {
     const std::string name = request.Field.value("name", "");
     const std::string title = request.IsNew ? "Новое поле" : "Поле «" + name + "»";
-    std::unique_ptr<DialogWindow> window = FieldForm::Create(context, "field-settings", title);
-    auto* form = new FieldForm(context, "field-settings.", *window);
-    auto* dialog = new DateDialog(context, *form, std::move(request));
-    auto* windowLayout = new QVBoxLayout(window.get());
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(dialog->Build(title));
-    const auto result = form->Result();
-    co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
-    co_return *result;
+    QCoro::Task<std::optional<Json>> opening = FieldForm::Open(context, owner, "field-settings", title, [&](FieldForm& form) {
+        return (new DateDialog(context, form, std::move(request)))->Build(title);
+    });
+    co_return co_await std::move(opening);
 }
 
 }

@@ -16,6 +16,7 @@
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/scrolling/UScroll.h"
+#include "toolkit/windows/AdditionalWindows.h"
 #include "appearance/styles/InterfaceStyles.h"
 
 #include <QEvent>
@@ -52,6 +53,19 @@ std::unique_ptr<DialogWindow> FieldForm::Create(UiContext& context, const std::s
     Dialogs::CloseOnly(*window);
     Dialogs::HeightToContent(*window);
     return window;
+}
+
+QCoro::Task<std::optional<Orvane::Core::Json>> FieldForm::Open(UiContext& context, QWidget* owner, const std::string& windowId,
+    const std::string& title, const std::function<QWidget*(FieldForm& form)>& build)
+{
+    std::unique_ptr<DialogWindow> window = Create(context, windowId, title);
+    auto* form = new FieldForm(context, windowId + ".", *window);
+    auto* windowLayout = new QVBoxLayout(window.get());
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(build(*form));
+    const auto result = form->Result();
+    co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+    co_return *result;
 }
 
 FieldForm::FieldForm(UiContext& context, std::string prefix, DialogWindow& window)

@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ public:
 
     // The modal dialog under the window id: exactly 480 wide, its height following its content.
     static std::unique_ptr<DialogWindow> Create(UiContext& context, const std::string& windowId, const std::string& title);
+    // That dialog over `owner` with a form whose ids start with the window id and ".", its content
+    // made by `build`; the result the form was closed with.
+    static QCoro::Task<std::optional<Orvane::Core::Json>> Open(UiContext& context, QWidget* owner, const std::string& windowId,
+        const std::string& title, const std::function<QWidget*(FieldForm& form)>& build);
 
     // Every control id of the form is `prefix` + its key.
     FieldForm(UiContext& context, std::string prefix, DialogWindow& window);

@@ -365,12 +365,16 @@ QCoro::Task<> FieldTools::EditField(std::string fieldId)
 
 QCoro::Task<std::optional<Json>> FieldTools::FieldSettings(Json field, bool isNew, std::vector<std::string> otherNames)
 {
+    const std::weak_ptr<const bool> alive = alive_;
     const std::string kind = ValueRules::S(field, "kind");
     std::optional<Json> result;
     if (kind == "counter") {
         if (shell_.CounterSettings) {
             QCoro::Task<std::optional<Json>> dialog = shell_.CounterSettings(Request(std::move(field), isNew, std::move(otherNames)));
             result = co_await std::move(dialog);
+            if (alive.expired()) {
+                co_return std::nullopt;
+            }
         } else if (isNew) {
             // Until the counter dialog exists a new counter goes in with its defaults, as a print
             // date does; an existing one is set up in the variables block.
@@ -387,19 +391,29 @@ QCoro::Task<std::optional<Json>> FieldTools::FieldSettings(Json field, bool isNe
         if (shell_.HonestSettings) {
             QCoro::Task<std::optional<Json>> dialog = shell_.HonestSettings(Request(std::move(field), isNew, std::move(otherNames)));
             result = co_await std::move(dialog);
+            if (alive.expired()) {
+                co_return std::nullopt;
+            }
         }
         co_return result;
     }
     result = co_await FieldDialogs::DateSettings(
         services_.Context(), &services_.Window(), Request(std::move(field), isNew, std::move(otherNames)));
+    if (alive.expired()) {
+        co_return std::nullopt;
+    }
     ReturnFocus();
     co_return result;
 }
 
 QCoro::Task<std::optional<Json>> FieldTools::ColumnSettings(Json field, bool isNew, std::vector<std::string> otherNames)
 {
+    const std::weak_ptr<const bool> alive = alive_;
     std::optional<Json> result = co_await FieldDialogs::ColumnSettings(
         services_.Context(), &services_.Window(), Request(std::move(field), isNew, std::move(otherNames)));
+    if (alive.expired()) {
+        co_return std::nullopt;
+    }
     ReturnFocus();
     co_return result;
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,6 +116,8 @@ private:
     QPointer<UButton> barcodeButton_;
     std::optional<RememberedCaret> caret_;
     FieldSampleTime sampleTime_;
+    // A dialog may end after the window has gone: what it resumes then touches nothing of it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     bool valuesInstalled_ = false;
 };
 

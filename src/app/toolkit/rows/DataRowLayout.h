@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 namespace Tamsel {
@@ -21,6 +23,10 @@ public:
     // where it does not fit, into a panel of the column's width and the row height at the column's
     // X in the row. The row takes the panel over.
     static void AddCell(QWidget& row, TruncatingText& text, const DataTableColumn& column, double rowHeight);
+    // The texts AddCell placed in the row, in the order they were added.
+    static std::vector<TruncatingText*> CellTexts(const QWidget& row);
+    // Shows another text in a cell AddCell placed, laid out as AddCell would lay it out.
+    static void RefillCell(TruncatingText& text, const QString& value, const DataTableColumn& column, double rowHeight);
 
     // The text as a cell shows it: at most MaximumCellLength units (one less when the last would be
     // the first half of a surrogate pair) and "…" after a cut.

@@ -102,7 +102,7 @@ DataTableViewport::~DataTableViewport()
 }
 
 void DataTableViewport::Set(std::int32_t rowCount, double xOrigin, std::vector<double> widths, HeaderBuilder header,
-    RowBuilder row, RealisedCallback realised)
+    RowBuilder row, RealisedCallback realised, RowRefill refill)
 {
     const bool badWidth = std::any_of(widths.begin(), widths.end(),
         [this](double width) { return !std::isfinite(width) || width < minimumColumnWidth_; });
@@ -123,6 +123,7 @@ void DataTableViewport::Set(std::int32_t rowCount, double xOrigin, std::vector<d
     headerBuilder_ = std::move(header);
     rowBuilder_ = std::move(row);
     realised_ = std::move(realised);
+    rowRefill_ = std::move(refill);
     Reindex();
     Update(true);
 }
@@ -326,11 +327,25 @@ void DataTableViewport::PlaceHeader(double offsetX)
     }
 }
 
+namespace {
+
+// Later: the row may be the one whose event is being handled. Hidden, its controls give their ids up
+// to the new rows at once.
+void DropViewportRow(QWidget& control)
+{
+    control.hide();
+    control.deleteLater();
+}
+
+}
+
 void DataTableViewport::RebuildRows(bool keepRows, std::int32_t first, std::int32_t end)
 {
     const double pitch = RowPitch();
     const int width = body_->width();
     const int height = ViewportPixels(rowHeight_);
+    // Controls of rows that left, for the rows coming in: making them anew is most of a step's cost.
+    std::vector<QWidget*> spare;
     for (auto row = rows_.begin(); row != rows_.end();) {
         if (keepRows && row->second && row->first >= first && row->first < end) {
             row->second->resize(width, height);
@@ -338,28 +353,59 @@ void DataTableViewport::RebuildRows(bool keepRows, std::int32_t first, std::int3
             continue;
         }
         if (QWidget* control = row->second) {
-            // Later: the row may be the one whose event is being handled. Hidden, its controls give
-            // their ids up to the new rows at once.
-            control->hide();
-            control->deleteLater();
+            if (keepRows && rowRefill_) {
+                spare.push_back(control);
+            } else {
+                DropViewportRow(*control);
+            }
         }
         row = rows_.erase(row);
     }
-    for (std::int32_t index = first; index < end; ++index) {
-        if (rows_.contains(index)) {
-            continue;
+    try {
+        for (std::int32_t index = first; index < end; ++index) {
+            if (rows_.contains(index)) {
+                continue;
+            }
+            QWidget* row = TakeRow(index, spare);
+            if (!row) {
+                continue;
+            }
+            row->setParent(body_);
+            row->setGeometry(0, ViewportPixels(pitch * index), width, height);
+            row->show();
+            rows_.emplace(index, row);
         }
-        QWidget* row = rowBuilder_(index, columns_);
-        if (!row) {
-            continue;
+    } catch (...) {
+        for (QWidget* control : spare) {
+            DropViewportRow(*control);
         }
-        row->setParent(body_);
-        row->setGeometry(0, ViewportPixels(pitch * index), width, height);
-        row->show();
-        rows_.emplace(index, row);
+        throw;
+    }
+    for (QWidget* control : spare) {
+        DropViewportRow(*control);
     }
     firstRow_ = first;
     endRow_ = end;
+}
+
+QWidget* DataTableViewport::TakeRow(std::int32_t index, std::vector<QWidget*>& spare)
+{
+    while (!spare.empty()) {
+        QWidget* control = spare.back();
+        spare.pop_back();
+        bool refilled = false;
+        try {
+            refilled = rowRefill_(*control, index, columns_);
+        } catch (...) {
+            DropViewportRow(*control);
+            throw;
+        }
+        if (refilled) {
+            return control;
+        }
+        DropViewportRow(*control);
+    }
+    return rowBuilder_(index, columns_);
 }
 
 void DataTableViewport::ArrangeChildren()

@@ -29,7 +29,8 @@ class UiContext;
 // rows and columns those are, places the rows, keeps the keyboard focus across rebuilds, resizes
 // columns by the grips it hands out (Escape gives the start width back), remembers widths per
 // column key and follows the window's density. Rows are built only when they come into range (all
-// of them again when the realised columns change), the header only when the columns do. UI thread only; the context, its style
+// of them again when the realised columns change), the header only when the columns do; with a
+// refill, the controls of rows leaving the range are refilled for those coming into it instead. UI thread only; the context, its style
 // engine and the density manager must outlive the viewport.
 class DataTableViewport final : public QWidget {
 public:
@@ -37,6 +38,9 @@ public:
     using HeaderBuilder = std::function<QWidget*(const std::vector<DataTableColumn>& columns)>;
     // One row for the realised columns; the viewport takes it over.
     using RowBuilder = std::function<QWidget*(std::int32_t row, const std::vector<DataTableColumn>& columns)>;
+    // Shows the row in a control the row builder made for another row of the same columns, in place;
+    // false: it cannot, and the row builder makes a new one.
+    using RowRefill = std::function<bool(QWidget& control, std::int32_t row, const std::vector<DataTableColumn>& columns)>;
     // What is realised: the row indexes and the column indexes.
     using RealisedCallback =
         std::function<void(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns)>;
@@ -62,7 +66,7 @@ public:
     // Installs a table. InvalidDataError "Неверные размеры таблицы" for a negative row count, an x
     // origin not finite or negative, or a width not finite or below the minimum.
     void Set(std::int32_t rowCount, double xOrigin, std::vector<double> widths, HeaderBuilder header, RowBuilder row,
-        RealisedCallback realised = nullptr);
+        RealisedCallback realised = nullptr, RowRefill refill = nullptr);
     // Scrolls the least that shows the row whole.
     void Reveal(std::int32_t row);
     // The control with this element id gets the focus once the rows are in place, unless the user
@@ -147,8 +151,10 @@ private:
     // rebuild (not when its row scrolled away); the focus then waits on the viewport itself. Rows are
     // rebuilt when a staying range is given.
     std::optional<std::string> KeepFocus(bool force, bool header, std::optional<RowRange> staying);
-    // Drops the rows outside first .. end (all of them unless kept) and builds the missing ones.
+    // Drops the rows outside first .. end (all of them unless kept) and builds the missing ones,
+    // refilling the dropped controls first when rows are kept.
     void RebuildRows(bool keepRows, std::int32_t first, std::int32_t end);
+    QWidget* TakeRow(std::int32_t index, std::vector<QWidget*>& spare);
     // One forced update at the lowest priority when another was asked for while one ran.
     void PostUpdateAgain();
     // The strip over the scroll area, as wide as its viewport.
@@ -179,6 +185,7 @@ private:
     std::vector<double> positions_;
     HeaderBuilder headerBuilder_;
     RowBuilder rowBuilder_;
+    RowRefill rowRefill_;
     RealisedCallback realised_;
 
     std::int32_t firstRow_ = -1;
