@@ -1,6 +1,7 @@
 // The "Переменные" block over the crowded label of 1,000 elements, offscreen. VariableBlockRebuild20:
 // the block made again for 20 variables of the four kinds (five each), from clearing the list to the
-// rows and their values made (goal: 3 ms).
+// rows and their values made (goal: 3 ms). VariableSettingChange: a counter's step typed in its open
+// settings and committed, to the data panel rebuilt with the new value (goal: 30 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=VariableBlock
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
@@ -13,9 +14,11 @@
 #include "datapanel/variables/VariableTexts.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
+#include "toolkit/fields/UField.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -73,5 +76,52 @@ void VariableBlockRebuild20(benchmark::State& state)
     BenchSupport::ReportAgainstTarget(state, times, 3);
 }
 BENCHMARK(VariableBlockRebuild20)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+Tamsel::UField* VariableStepField(Tamsel::TamselShell& shell, const std::string& id)
+{
+    const std::string wanted = "editor.left.data.var." + id + ".step";
+    for (Tamsel::UField* field : shell.findChildren<Tamsel::UField*>()) {
+        if (field->Binding().Descriptor().Id == wanted) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+void VariableSettingChange(benchmark::State& state)
+{
+    Tamsel::TamselShell& shell = BenchSupport::KeptCrowdedShell();
+    const Orvane::Core::Json counter = Tamsel::FieldMaking::DefaultVariable("counter", "Счётчик");
+    const std::string id = counter["id"].get<std::string>();
+    shell.Author().Edit([&](Orvane::Core::Json& document) { document["variables"] = Orvane::Core::Json::array({counter}); });
+    shell.Data().Variables().Open(id);
+    BenchSupport::SettleEvents();
+    std::vector<double> times;
+    int step = 2;
+    for (auto _ : state) {
+        Tamsel::UField* field = VariableStepField(shell, id);
+        if (field == nullptr) {
+            state.SkipWithError("the counter's settings are not open");
+            break;
+        }
+        const QString typed = QString::number(step++);
+        field->setText(typed);
+        const VariableClock::time_point start = VariableClock::now();
+        emit field->editingFinished();
+        // The change runs after the field's own handler; the rebuilt panel holds a new field.
+        const QPointer<Tamsel::UField> old(field);
+        while (old || VariableStepField(shell, id) == nullptr || VariableStepField(shell, id)->text() != typed) {
+            QCoreApplication::processEvents();
+            if (VariableClock::now() - start > std::chrono::seconds(5)) {
+                state.SkipWithError("the panel was not rebuilt");
+                return;
+            }
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(VariableClock::now() - start).count());
+    }
+    shell.Author().Edit([](Orvane::Core::Json& document) { document.erase("variables"); });
+    BenchSupport::ReportAgainstTarget(state, times, 30);
+}
+BENCHMARK(VariableSettingChange)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }

@@ -22,8 +22,11 @@
 #include "toolkit/rows/HoverRow.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <limits>
@@ -372,6 +375,11 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         Settle();
     }
+    QString FieldText(const std::string& id) const
+    {
+        auto* field = qobject_cast<QLineEdit*>(DialogTestSupport::DialogFixture::Element(*shell, "editor.left.data.var." + id));
+        return field == nullptr ? QString() : field->text();
+    }
     Json Counter() const
     {
         for (const Json& variable : Document()["variables"]) {
@@ -404,6 +412,53 @@ TEST_F(VariableSettingsTest, ACountersPanelClampsItsStepMovesItLastAndIgnoresAnU
     const std::size_t steps = shell->Author().Document()->UndoCount();
     Commit(id + ".digits", QStringLiteral("12a"));
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "an unreadable number changes nothing";
+}
+
+TEST_F(VariableSettingsTest, ALowerStartTypedWithEnterAsksFirstAndTheWindowsPrimaryButtonStaysUnpressed)
+{
+    Json counter = FieldMaking::DefaultVariable("counter", "Счётчик");
+    Json label = TestSupport::Label(58, 40, {TestSupport::Text(1, 2, 2, 30, 6, "{Счётчик}")});
+    label["variables"] = Json::array({counter});
+    const std::string id = ValueRules::S(counter, "id");
+    Tamsel::FieldCounterStore::OfProfile().Set({{id, 5}});
+    Open(label);
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    ClickRow(*Row(id));
+    const auto pickerShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+            [](const QWidget* window) { return window->isVisible() && qobject_cast<const QFileDialog*>(window); });
+    };
+
+    Commit(id + ".start", QStringLiteral("2"));
+    QWidget* question = WaitForWindow(*shell, "counter-back");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(pickerShown()) << "Enter stays with the field";
+    Answer(*shell, "counter-back", "cancel");
+    EXPECT_EQ(Tamsel::FieldCounterStore::ShownInProfile(Counter()), 5);
+    EXPECT_EQ(FieldText(id + ".start"), QStringLiteral("5")) << "the field shows the stored number again";
+
+    Commit(id + ".start", QStringLiteral("2"));
+    Answer(*shell, "counter-back", "yes");
+    EXPECT_EQ(Tamsel::FieldCounterStore::ShownInProfile(Counter()), 2);
+    EXPECT_EQ(Counter()["start"], 2);
+    EXPECT_FALSE(pickerShown());
+}
+
+TEST_F(VariableSettingsTest, ADoubleClickOnAVariableRowOpensItsFieldSettings)
+{
+    Json label = TestSupport::Label(58, 40, {});
+    const Json date = FieldMaking::DefaultVariable("bestBefore", "Годен до");
+    label["variables"] = Json::array({date});
+    Open(label);
+    Tamsel::HoverRow* row = Row(ValueRules::S(date, "id"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseDClick(row, Qt::LeftButton, {}, row->rect().center());
+    QWidget* dialog = WaitForWindow(*shell, "field-settings");
+    ASSERT_NE(dialog, nullptr);
+    ClickAndWaitClosed(*shell, *dialog, "field-settings.cancel", "field-settings");
+    EXPECT_EQ(Document()["variables"][0], date) << "cancelled: nothing changes";
 }
 
 TEST_F(VariableSettingsTest, DeletingAUsedVariableAsksThenLeavesBarcodesItsValueAndTextsWithoutIt)

@@ -18,11 +18,14 @@
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/fields/UField.h"
+#include "toolkit/input/RoutedInput.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/GridLayout.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,11 +57,21 @@ QWidget* VariableBlock::NumberField(const std::string& id, std::int64_t shown, s
     field->setFixedWidth(76);
     field->setAlignment(Qt::AlignRight);
     // Enter and then the focus leaving for a question both end editing: a text goes on once.
-    QObject::connect(field, &QLineEdit::editingFinished, field,
-        [field, committed = field->text(), commit = std::move(commit)]() mutable {
-            if (field->text() != committed) {
-                committed = field->text();
-                commit(committed);
+    auto typed = [field, committed = field->text(), commit = std::move(commit)]() mutable {
+        if (field->text() != committed) {
+            committed = field->text();
+            commit(committed);
+        }
+    };
+    const auto shared = std::make_shared<decltype(typed)>(std::move(typed));
+    QObject::connect(field, &QLineEdit::editingFinished, field, [shared] { (*shared)(); });
+    // Enter belongs to the field: left to bubble, it would press the window's primary button.
+    RoutedInput::Add(context, *field, RoutedKind::KeyDown, RoutedPhase::Preview,
+        [field, shared](QEvent& event, RoutedEvent& routed) {
+            const int key = static_cast<const QKeyEvent&>(event).key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !field->ImeActive()) {
+                routed.Handled = true;
+                (*shared)();
             }
         });
     return field;
