@@ -83,6 +83,9 @@ TEST(VariableTextsTest, ObjectsUsingAVariableMatchItsTokenExactlyInTextsAndBarco
     const Json counter = FieldMaking::DefaultVariable("counter", "Счётчик");
     EXPECT_EQ(VariableTexts::ObjectsUsingField(label, counter),
         (std::vector<std::string> {ValueRules::S(label["elements"][0], "id"), ValueRules::S(code, "id")}));
+    const Json unused = FieldMaking::DefaultVariable("printDate", "Дата");
+    EXPECT_EQ(VariableTexts::UseCounts(label, {std::cref(counter), std::cref(unused)}), (std::vector<int> {2, 0}))
+        << "the block's counts agree with the objects listed";
     label.erase("elements");
     EXPECT_TRUE(VariableTexts::ObjectsUsingField(label, counter).empty());
 }

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSizePolicy>
 #include <QLayout>
 
 #include <memory>
@@ -127,15 +128,16 @@ void VariableBlock::AddVariableBlock(const Json& document, QWidget& list)
 {
     AddVariableHeader(list, true);
     const std::vector<std::reference_wrapper<const Json>> variables = DocumentFields::List(document);
+    const std::vector<int> uses = VariableTexts::UseCounts(document, variables);
     for (const VariableTexts::KindTitle& kind : VariableTexts::Kinds) {
         bool any = false;
-        for (const Json& variable : variables) {
+        for (std::size_t i = 0; i < variables.size(); ++i) {
+            const Json& variable = variables[i];
             if (ValueRules::S(variable, "kind") != kind.Kind) {
                 continue;
             }
             any = true;
-            AddVariableRow(document, list, ValueRules::S(variable, "id"), variable,
-                static_cast<int>(VariableTexts::ObjectsUsingField(document, variable).size()));
+            AddVariableRow(document, list, ValueRules::S(variable, "id"), variable, uses[i]);
         }
         if (!any) {
             AddVariableRow(document, list, PlaceholderPrefix + std::string(kind.Kind),
@@ -161,6 +163,8 @@ void VariableBlock::AddVariableRow(const Json& document, QWidget& list, const st
     auto* row = new HoverRow(context, nullptr, open_ == id, false);
     row->setObjectName(QString::fromStdString("editor.left.data.var.row." + id));
     row->setMinimumHeight(FieldListParts::MinimumRowHeight);
+    // Room the blocks leave goes below them, never into the rows.
+    row->setSizePolicy(row->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
     row->setAccessibleName(name);
     row->setCursor(Qt::PointingHandCursor);
     row->SetMargin({8, 1, 8, 1});

@@ -107,4 +107,30 @@ std::vector<std::string> VariableTexts::ObjectsUsingField(const Json& document, 
     return ids;
 }
 
+std::vector<int> VariableTexts::UseCounts(const Json& document, const std::vector<std::reference_wrapper<const Json>>& variables)
+{
+    std::vector<int> counts(variables.size(), 0);
+    const auto elements = document.find("elements");
+    if (elements == document.end() || !elements->is_array()) {
+        return counts;
+    }
+    std::vector<std::string> tokens;
+    tokens.reserve(variables.size());
+    for (const Json& variable : variables) {
+        tokens.push_back(DocumentFields::Token(ValueRules::S(variable, "name")));
+    }
+    for (const Json& element : *elements) {
+        const std::optional<std::string_view> slot = element.is_object() ? DocumentFields::Slot(element) : std::nullopt;
+        const auto value = slot ? element.find(*slot) : element.end();
+        if (value == element.end() || !value->is_string()) {
+            continue;
+        }
+        const std::string& text = value->get_ref<const std::string&>();
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            counts[i] += text.find(tokens[i]) != std::string::npos ? 1 : 0;
+        }
+    }
+    return counts;
+}
+
 }

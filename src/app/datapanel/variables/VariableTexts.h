@@ -41,6 +41,9 @@ public:
 
     // The ids of the elements, in order, whose text or barcode value holds the variable's token.
     static std::vector<std::string> ObjectsUsingField(const Orvane::Core::Json& document, const Orvane::Core::Json& variable);
+    // How many elements hold each variable's token, in the order given: one pass over the elements.
+    static std::vector<int> UseCounts(
+        const Orvane::Core::Json& document, const std::vector<std::reference_wrapper<const Orvane::Core::Json>>& variables);
 };
 
 }
