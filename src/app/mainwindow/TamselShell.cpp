@@ -134,10 +134,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](std::string id, std::function<QCoro::Task<>()> typeOnLabel) {
                     return fields_->EditObjectFields(std::move(id), nullptr, std::move(typeOnLabel));
                 }});
-    // The counter and marking-code dialogs, the reprints and the variables block are not built yet.
+    // The counter and marking-code dialogs and the reprints are not built yet.
     fields_ = std::make_unique<FieldTools>(*this,
         FieldTools::Shell {.InlineActive = [this] { return typing_->Editor() != nullptr; },
-            .EndInline = [this] { return typing_->End(false); }});
+            .EndInline = [this] { return typing_->End(false); },
+            .OpenVariable = [this](const std::string& fieldId) { data_->Variables().Open(fieldId); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
@@ -183,7 +184,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 },
             .EndInline = [this] { return !typing_->Editor() || typing_->End(false); },
             .ApplyFields = [this] { inspector_->ApplyFields(); },
-            .EditField = [this](std::string fieldId) { return fields_->EditField(std::move(fieldId)); }});
+            .EditField = [this](std::string fieldId) { return fields_->EditField(std::move(fieldId)); },
+            .CounterBackAllowed =
+                [this](Orvane::Core::Json counter, std::int64_t next, std::int64_t current) {
+                    return barcodes_->CounterBackAllowed(std::move(counter), next, current);
+                }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,

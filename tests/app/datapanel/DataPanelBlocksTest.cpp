@@ -418,8 +418,8 @@ TEST_F(DataPanelBlocksTest, AHeaderDraggedToTheTopIsKeptInTheLayoutAndRestoredAf
         EXPECT_TRUE(shell->Data().Blocks().VariablesExpanded()) << "the click that ends the drag folds nothing";
         EXPECT_EQ(shell->Arrangement().Values().leftBlocks, moved);
         EXPECT_EQ(Json::parse(TestSupport::ReadFile(profile.Path() + "/editor-layout.json")).at("leftOrder"), Json(moved));
-        // The integrations header now lies under the open variables block, which has only its header.
-        EXPECT_EQ(HeaderGap(*shell, "editor.left.data.block.data"), 0);
+        // The integrations header now lies under the open variables block and its rows.
+        EXPECT_EQ(HeaderGap(*shell, "editor.left.data.block.data"), DataBlocks::OpenBlockGap);
         EXPECT_EQ(HeaderGap(*shell, "editor.left.data.var.block"), 0);
     }
     auto shell = Shell();
