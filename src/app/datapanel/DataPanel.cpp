@@ -111,9 +111,15 @@ void DataPanel::RefreshDataPanel()
     status_.RefreshRowScene(now.Document, now.Item ? &*now.Item : nullptr, now.Table ? &*now.Table : nullptr, now.Row);
     std::string signature = ContentSignature(now);
     if (signature == signature_) {
+        if (now.Row != shownRow_ && now.Table) {
+            // Another row of the same table: only the fields' values change.
+            shownRow_ = now.Row;
+            fieldRows_.Show(FieldEntries(now));
+        }
         return;
     }
     signature_ = std::move(signature);
+    shownRow_ = now.Row;
     Rebuild(now);
 }
 

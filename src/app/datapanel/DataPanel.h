@@ -173,6 +173,8 @@ private:
     QPointer<QWidget> placeholderHost_;
     Section* fieldsSection_ = nullptr;
     std::string signature_;
+    // The row whose values the fields show; not part of the signature, a row step rebuilds only them.
+    std::int32_t shownRow_ = 0;
     std::optional<std::string> selectedSource_;
     std::optional<std::string> selectedField_;
     // Key → the row or group header that wants a divider above it.

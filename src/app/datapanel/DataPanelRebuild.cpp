@@ -66,7 +66,7 @@ std::string DataPanel::ContentSignature(const Current& now)
         label = documentId + ":" + std::to_string(session.Version()) + ":" + std::to_string(session.LoadGeneration());
     }
     return library + "#" + (now.Item ? PanelMember(*now.Item, "id") : "") + "#" + codes + "#"
-        + sources_.ZiverData().dump() + "#" + SourceTimes::Today() + "#" + std::to_string(now.Row) + "#"
+        + sources_.ZiverData().dump() + "#" + SourceTimes::Today() + "#"
         + selectedField_.value_or("") + "#" + variables_.OpenVariable().value_or("") + "#" + label;
 }
 

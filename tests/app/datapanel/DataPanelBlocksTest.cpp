@@ -352,6 +352,12 @@ TEST_F(DataPanelBlocksTest, AnEditRebuildsTheRowsWithoutDescribingTheTableAgainU
     EXPECT_FALSE(row.isNull());
     EXPECT_EQ(shell->Data().Signature(), signature);
 
+    // Another row: its values in the fields, the rest of the panel kept.
+    shell->Data().Tables().SetCurrentRow(LabelId(*shell), 2);
+    shell->Data().RefreshDataPanel();
+    EXPECT_FALSE(row.isNull());
+    EXPECT_EQ(shell->Data().Fields().Entries().at(3).value, "Товар 3");
+
     // A position edit changes the label's change count: rebuilt, the card taken from the cache.
     shell->Author().SelectAll();
     shell->Author().Nudge(1, 0);
