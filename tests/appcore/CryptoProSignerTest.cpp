@@ -225,4 +225,23 @@ TEST(ToolOutputText, TheLocaleChoosesTheDecodingAndNothingFails)
     EXPECT_EQ(Decode("Ключ \xC0\x80 \xD0", Encoding::Utf8), "Ключ \xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD");
 }
 
+TEST(MarkingSystemSettings, TheUsersFileReplacesOnlyTheTextsItGives)
+{
+    const TempFolder folder;
+    const Tamsel::MarkingSystemSettings defaults;
+    const auto read = [&](const std::string& content) {
+        return Tamsel::MarkingSystemSettings::Read(folder.Write("marking-system.json", content));
+    };
+    const auto given = read(R"({"toolFolder":"/opt/tools","trueApiSandbox":"api.test:8443","suzWork":5,"makerDomain":""})");
+    EXPECT_EQ(given.ToolFolder, "/opt/tools");
+    EXPECT_EQ(given.TrueApiSandbox, "api.test:8443");
+    EXPECT_EQ(given.SuzWork, defaults.SuzWork);
+    EXPECT_EQ(given.MakerDomain, defaults.MakerDomain);
+    for (const std::string& damaged : {std::string("{"), std::string("[1]"), std::string(R"({"toolFolder":)"),
+             R"({"toolFolder":")" + std::string(20000, 'x') + R"("})"}) {
+        EXPECT_EQ(read(damaged).ToolFolder, defaults.ToolFolder) << damaged.substr(0, 20);
+    }
+    EXPECT_EQ(Tamsel::MarkingSystemSettings::Read(folder.Path("missing.json")).ToolFolder, "/opt/cprocsp/bin/amd64");
+}
+
 }

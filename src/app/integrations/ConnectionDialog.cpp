@@ -59,6 +59,13 @@ DesignKit::TokenText* Muted(UiContext& context, const QString& text, double size
     return line;
 }
 
+QWidget* Indented(QWidget* child, QMargins margins)
+{
+    auto* host = new QWidget;
+    ConnectStack(host, 0, margins)->addWidget(child);
+    return host;
+}
+
 std::string LocalDay(const OffsetDateTime& moment)
 {
     using namespace std::chrono;
@@ -90,9 +97,9 @@ public:
                 AddText(field);
             }
         }
-        auto* help = Muted(context_, QStringLiteral("Где взять ключ: ") + QString::fromStdString(connector_->KeyHelp()), 12);
-        help->setContentsMargins(LabelColumn, 0, 0, 0);
-        content_->addWidget(help);
+        content_->addWidget(Indented(
+            Muted(context_, QStringLiteral("Где взять ключ: ") + QString::fromStdString(connector_->KeyHelp()), 12),
+            QMargins(LabelColumn, 0, 0, 0)));
         auto* actions = new QWidget;
         auto* actionRow = new QHBoxLayout(actions);
         actionRow->setContentsMargins(LabelColumn, 4, 0, 0);
@@ -108,9 +115,9 @@ public:
         ConnectStack(resultArea_, 4, QMargins(LabelColumn, 0, 0, 0));
         resultArea_->hide();
         content_->addWidget(resultArea_);
-        auto* note = Muted(context_, QStringLiteral("Доступ только для чтения. Ключ хранится только на этом компьютере."), 12);
-        note->setContentsMargins(0, 8, 0, 0);
-        content_->addWidget(note);
+        content_->addWidget(Indented(
+            Muted(context_, QStringLiteral("Доступ только для чтения. Ключ хранится только на этом компьютере."), 12),
+            QMargins(0, 8, 0, 0)));
         content_->addStretch(1);
         dock->Add(Dialogs::FormRows(context_, "integration-connect", rows), DockSide::Top);
         UPanel* root = context_.Panel("integration-connect.root", "Подключение", body, "body");
@@ -154,16 +161,26 @@ public:
     }
 
 private:
+    // The title in the label column (wrapping, at the top), the editor and its hint beside it.
     void AddRow(const IntegrationField& field, QWidget* editor)
     {
+        auto* row = new QWidget;
+        row->setObjectName(QString::fromStdString("integration-connect.row." + field.Key));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        auto* title = Muted(context_, QString::fromStdString(field.Title), 13);
+        title->setContentsMargins(0, 6, 8, 0);
+        title->setFixedWidth(LabelColumn);
+        line->addWidget(title, 0, Qt::AlignTop);
         auto* column = new QWidget;
         QVBoxLayout* stack = ConnectStack(column, 4);
-        stack->addWidget(editor);
+        stack->addWidget(editor, 0, Qt::AlignLeft);
         if (!field.Hint.empty()) {
             stack->addWidget(Muted(context_, QString::fromStdString(field.Hint), 12));
         }
-        content_->addWidget(WindowKit::Row(context_, "integration-connect.row." + field.Key,
-            QString::fromStdString(field.Title), column, QString(), LabelColumn, true));
+        line->addWidget(column, 1);
+        content_->addWidget(row);
     }
 
     void AddText(const IntegrationField& field)
@@ -172,6 +189,7 @@ private:
         UField* input = context_.Field("integration-connect.field." + field.Key, field.Title,
             field.Secret ? QString() : QString::fromStdString(savedValue), "");
         input->setFixedHeight(28);
+        input->setMinimumWidth(420);
         if (field.Secret) {
             input->setEchoMode(QLineEdit::Password);
             if (!savedValue.empty()) {
@@ -245,10 +263,11 @@ private:
         resultArea_->hide();
     }
 
+    // A confirmation or an error line in its token's colour.
     void AddNote(const QString& text, const std::string& kind)
     {
-        auto* note = new DesignKit::FieldNote(context_);
-        kind == "ok" ? note->Ok(text) : note->Error(text);
+        auto* note = new DesignKit::TokenText(context_, kind == "ok" ? "OkText" : "ErrorText", text, 12);
+        note->SetWrapping(true);
         resultArea_->layout()->addWidget(note);
         resultArea_->show();
     }

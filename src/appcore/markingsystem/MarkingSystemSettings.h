@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Tamsel {
 
@@ -21,10 +23,19 @@ struct MarkingSystemSettings {
     std::chrono::milliseconds ListTimeout = std::chrono::seconds(30);
     std::chrono::milliseconds SignTimeout = std::chrono::seconds(120);
 
-    // The settings in force.
+    // Where the user's own settings are kept: an object whose text members "toolFolder",
+    // "makerDomain", "trueApiWork", "trueApiSandbox", "suzWork" and "suzSandbox" replace the defaults.
+    static constexpr std::string_view FileName = "runtime/profile/marking-system.json";
+    static constexpr std::int64_t FileLimit = 16384;
+
+    // The settings in force: the file's over the defaults, read at the first use in a set of program
+    // services, unless replaced.
     static MarkingSystemSettings Current();
     // Replaces them for every later call.
     static void Configure(MarkingSystemSettings settings);
+    // The file's settings over the defaults; a missing, oversized or damaged file, or a member that is
+    // no text, leaves the defaults. A link on the path fails (SYMLINK_REFUSED), as do input/output errors.
+    static MarkingSystemSettings Read(const std::string& path);
 };
 
 }
