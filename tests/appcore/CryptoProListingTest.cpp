@@ -11,15 +11,15 @@ namespace {
 using Tamsel::CryptoProSigner;
 using Tamsel::OffsetDateTime;
 
-OffsetDateTime Utc(int year, unsigned month, unsigned day, int hour, int minute, int second)
+OffsetDateTime ListingUtc(int year, unsigned month, unsigned day, int hour, int minute, int second)
 {
     using namespace std::chrono;
     const auto instant = sys_days(std::chrono::year(year) / month / day) + hours(hour) + minutes(minute) + seconds(second);
     return {time_point_cast<OffsetDateTime::Ticks>(instant), minutes(0)};
 }
 
-constexpr const char* Upper = "A1B2C3D4E5F60718293A4B5C6D7E8F9001122334";
-constexpr const char* Lower = "a1b2c3d4e5f60718293a4b5c6d7e8f9001122334";
+constexpr const char* UpperThumbprint = "A1B2C3D4E5F60718293A4B5C6D7E8F9001122334";
+constexpr const char* LowerThumbprint = "a1b2c3d4e5f60718293a4b5c6d7e8f9001122334";
 
 TEST(CryptoProListing, EachSubjectGivesItsOwnerAndTaxpayerNumber)
 {
@@ -47,7 +47,7 @@ TEST(CryptoProListing, EachSubjectGivesItsOwnerAndTaxpayerNumber)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.subject);
-        const auto found = CryptoProSigner::Parse(MarkingSystemTests::CertificateBlock(1, row.subject, Lower));
+        const auto found = CryptoProSigner::Parse(MarkingSystemTests::CertificateBlock(1, row.subject, LowerThumbprint));
         ASSERT_EQ(found.size(), 1U);
         EXPECT_EQ(found[0].Owner, row.owner);
         EXPECT_EQ(found[0].Inn, row.inn);
@@ -63,8 +63,8 @@ TEST(CryptoProListing, ValidityKeyAndThumbprintAreReadByTheirRules)
         bool hasKey;
     };
     const Row rows[] {
-        {"31/12/2027 23:59:59 UTC", "Yes", Utc(2027, 12, 31, 23, 59, 59), true},
-        {"01/02/2030 08:15:00", "Есть", Utc(2030, 2, 1, 8, 15, 0), true},
+        {"31/12/2027 23:59:59 UTC", "Yes", ListingUtc(2027, 12, 31, 23, 59, 59), true},
+        {"01/02/2030 08:15:00", "Есть", ListingUtc(2030, 2, 1, 8, 15, 0), true},
         {"2030-02-01 08:15:00", "No", OffsetDateTime::Smallest(), false},
         {"1/2/2030 08:15:00 UTC", "no", OffsetDateTime::Smallest(), false},
         {"31/02/2030 08:15:00 UTC", "Нет", OffsetDateTime::Smallest(), false},
@@ -72,11 +72,11 @@ TEST(CryptoProListing, ValidityKeyAndThumbprintAreReadByTheirRules)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.notAfter);
-        const auto found = CryptoProSigner::Parse(MarkingSystemTests::CertificateBlock(1, "CN=A", Upper, row.notAfter, row.key));
+        const auto found = CryptoProSigner::Parse(MarkingSystemTests::CertificateBlock(1, "CN=A", UpperThumbprint, row.notAfter, row.key));
         ASSERT_EQ(found.size(), 1U);
         EXPECT_EQ(found[0].NotAfter, row.expected);
         EXPECT_EQ(found[0].HasKey, row.hasKey);
-        EXPECT_EQ(found[0].Thumbprint, Lower);
+        EXPECT_EQ(found[0].Thumbprint, LowerThumbprint);
     }
 }
 
@@ -84,9 +84,9 @@ TEST(CryptoProListing, BlocksAreSplitAtSeparatorsAndNeedAFortyCharacterThumbprin
 {
     using MarkingSystemTests::CertificateBlock;
     const std::string listing = "Certmgr 1.1 (c) \"Crypto-Pro\", 2007-2024.\nprogram for managing certificates\n" +
-        CertificateBlock(1, "CN=Первый", Lower) + CertificateBlock(2, "CN=Короткий", std::string(Lower).substr(1)) +
-        CertificateBlock(3, "CN=Длинный", std::string(Lower) + "5") + "==============================================\n" +
-        "Subject : CN=Второй\nSHA1 Thumbprint: " + Upper + "\n=============================================================================\n[ErrorCode: 0x00000000]\n";
+        CertificateBlock(1, "CN=Первый", LowerThumbprint) + CertificateBlock(2, "CN=Короткий", std::string(LowerThumbprint).substr(1)) +
+        CertificateBlock(3, "CN=Длинный", std::string(LowerThumbprint) + "5") + "==============================================\n" +
+        "Subject : CN=Второй\nSHA1 Thumbprint: " + UpperThumbprint + "\n=============================================================================\n[ErrorCode: 0x00000000]\n";
     const auto found = CryptoProSigner::Parse(listing);
     ASSERT_EQ(found.size(), 2U);
     EXPECT_EQ(found[0].Owner, "Первый");
@@ -95,12 +95,12 @@ TEST(CryptoProListing, BlocksAreSplitAtSeparatorsAndNeedAFortyCharacterThumbprin
     EXPECT_FALSE(found[1].HasKey);
 
     // Without any separator the whole text is one block: its first thumbprint line counts.
-    const std::string russian = std::string("Субъект : CN=Один\nSHA1 отпечаток : ") + Lower +
+    const std::string russian = std::string("Субъект : CN=Один\nSHA1 отпечаток : ") + LowerThumbprint +
         "\nИстекает : 05/05/2031 05:05:05 UTC\nСсылка на ключ : Есть\nSubject : CN=Другой\n";
     const auto one = CryptoProSigner::Parse(russian);
     ASSERT_EQ(one.size(), 1U);
     EXPECT_EQ(one[0].Owner, "Один");
-    EXPECT_EQ(one[0].NotAfter, Utc(2031, 5, 5, 5, 5, 5));
+    EXPECT_EQ(one[0].NotAfter, ListingUtc(2031, 5, 5, 5, 5, 5));
     EXPECT_TRUE(one[0].HasKey);
 
     EXPECT_TRUE(CryptoProSigner::Parse("").empty());

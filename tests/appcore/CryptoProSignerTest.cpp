@@ -25,19 +25,19 @@ using MarkingSystemTests::Thumbprint;
 using Tamsel::CryptoProSigner;
 using Tamsel::IntegrationProblem;
 
-std::span<const unsigned char> Bytes(std::string_view text)
+std::span<const unsigned char> SigningBytes(std::string_view text)
 {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-std::string Decoded(const std::string& base64)
+std::string SignedEnvelope(const std::string& base64)
 {
     const auto bytes = Orvane::Core::Base64::Decode(base64);
     return {bytes.begin(), bytes.end()};
 }
 
 // The problem's message, and the message of its cause when it has one.
-std::pair<std::string, std::string> Failure(const std::function<void()>& action)
+std::pair<std::string, std::string> SigningFailure(const std::function<void()>& action)
 {
     try {
         action();
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(CryptoProSignerTest, BothSigningsSignTheBytesInAPrivateFolderThatIsThenGone)
 {
-    const std::string attached = Decoded(CryptoProSigner::SignAttached(Bytes("challenge text"), Thumbprint, {}));
+    const std::string attached = SignedEnvelope(CryptoProSigner::SignAttached(SigningBytes("challenge text"), Thumbprint, {}));
     EXPECT_EQ(attached, std::string("FAKE-SIGNED\n") + Thumbprint + "\nattached\nchallenge text");
     // The input lies in a folder only we may enter, in a file only we may read.
     std::ifstream seen(trace);
@@ -90,7 +90,7 @@ TEST_F(CryptoProSignerTest, BothSigningsSignTheBytesInAPrivateFolderThatIsThenGo
     EXPECT_TRUE(NoSigningFolderLeft(temporary.Path()));
 
     const std::string body = R"({"products":[{"gtin":"04600000000000","quantity":1}]})";
-    EXPECT_EQ(Decoded(CryptoProSigner::SignDetached(Bytes(body), Thumbprint, {})),
+    EXPECT_EQ(SignedEnvelope(CryptoProSigner::SignDetached(SigningBytes(body), Thumbprint, {})),
         std::string("FAKE-SIGNED\n") + Thumbprint + "\ndetached\n" + body);
     EXPECT_TRUE(TestSupport::ReadFileOrEmpty(trace).find("/body.json\n") != std::string::npos);
     EXPECT_TRUE(NoSigningFolderLeft(temporary.Path()));
@@ -101,9 +101,9 @@ TEST_F(CryptoProSignerTest, AThumbprintOfTheWrongShapeStartsNothing)
     for (const std::string& thumbprint : {std::string(Thumbprint).substr(1), std::string(Thumbprint) + "0",
              std::string(Thumbprint).substr(1) + "g", std::string()}) {
         SCOPED_TRACE(thumbprint);
-        EXPECT_EQ(Failure([&] { CryptoProSigner::SignAttached(Bytes("x"), thumbprint, {}); }).first,
+        EXPECT_EQ(SigningFailure([&] { CryptoProSigner::SignAttached(SigningBytes("x"), thumbprint, {}); }).first,
             "Неверный отпечаток сертификата.");
-        EXPECT_EQ(Failure([&] { CryptoProSigner::SignDetached(Bytes("x"), thumbprint, {}); }).first,
+        EXPECT_EQ(SigningFailure([&] { CryptoProSigner::SignDetached(SigningBytes("x"), thumbprint, {}); }).first,
             "Неверный отпечаток сертификата.");
     }
     EXPECT_FALSE(std::filesystem::exists(trace));
@@ -130,9 +130,9 @@ TEST_F(CryptoProSignerTest, FailedRunsGiveTheirReasonAndTheProvidersCode)
         SCOPED_TRACE(row.mode);
         const ScopedVariable mode("ZQ_FAKE_CSPTEST", row.mode);
         using Texts = std::pair<std::string, std::string>;
-        const Texts attached = Failure([] { CryptoProSigner::SignAttached(Bytes("x"), Thumbprint, {}); });
+        const Texts attached = SigningFailure([] { CryptoProSigner::SignAttached(SigningBytes("x"), Thumbprint, {}); });
         EXPECT_EQ(attached, Texts(row.attached, row.cause));
-        const Texts detached = Failure([] { CryptoProSigner::SignDetached(Bytes("x"), Thumbprint, {}); });
+        const Texts detached = SigningFailure([] { CryptoProSigner::SignDetached(SigningBytes("x"), Thumbprint, {}); });
         EXPECT_EQ(detached, Texts("Не удалось подписать заказ. Проверьте носитель электронной подписи и ПИН-код.", ""));
         EXPECT_TRUE(NoSigningFolderLeft(temporary.Path()));
     }
@@ -157,7 +157,7 @@ TEST_F(CryptoProSignerTest, ATimeOutOrAStopKillsTheToolAndItsChild)
         return child > 0 && ::kill(child, 0) == -1 && errno == ESRCH;
     };
 
-    EXPECT_EQ(Failure([] { CryptoProSigner::SignAttached(Bytes("x"), Thumbprint, {}); }).first,
+    EXPECT_EQ(SigningFailure([] { CryptoProSigner::SignAttached(SigningBytes("x"), Thumbprint, {}); }).first,
         "КриптоПро не отвечает. Проверьте, не ждёт ли программа ввода ПИН-кода.");
     EXPECT_TRUE(childGone());
     EXPECT_TRUE(NoSigningFolderLeft(temporary.Path()));
@@ -171,7 +171,7 @@ TEST_F(CryptoProSignerTest, ATimeOutOrAStopKillsTheToolAndItsChild)
         stop.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(CryptoProSigner::SignDetached(Bytes("x"), Thumbprint, stop.get_token()), Tamsel::CancelledError);
+    EXPECT_THROW(CryptoProSigner::SignDetached(SigningBytes("x"), Thumbprint, stop.get_token()), Tamsel::CancelledError);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_TRUE(childGone());
     EXPECT_TRUE(NoSigningFolderLeft(temporary.Path()));
@@ -188,10 +188,10 @@ TEST_F(CryptoProSignerTest, TheToolReadsThePinFromOurStandardInput)
     ASSERT_EQ(::write(ends[1], "1234\n", 5), 5);
     ::close(ends[1]);
     std::string signature;
-    EXPECT_NO_THROW(signature = CryptoProSigner::SignAttached(Bytes("x"), Thumbprint, {}));
+    EXPECT_NO_THROW(signature = CryptoProSigner::SignAttached(SigningBytes("x"), Thumbprint, {}));
     ::dup2(saved, STDIN_FILENO);
     ::close(saved);
-    EXPECT_EQ(Decoded(signature), std::string("FAKE-SIGNED\n") + Thumbprint + "\nattached\nx");
+    EXPECT_EQ(SignedEnvelope(signature), std::string("FAKE-SIGNED\n") + Thumbprint + "\nattached\nx");
 }
 
 TEST_F(CryptoProSignerTest, TheListingIsParsedWhateverTheExitCodeAndMissingToolsAreNamed)
@@ -206,7 +206,7 @@ TEST_F(CryptoProSignerTest, TheListingIsParsedWhateverTheExitCodeAndMissingTools
     EXPECT_NE(run.Output.find("\xEF\xBF\xBD broken byte"), std::string::npos);
 
     std::filesystem::remove(tools.folder.Path("certmgr"));
-    EXPECT_EQ(Failure([] { CryptoProSigner::Certificates({}); }).first,
+    EXPECT_EQ(SigningFailure([] { CryptoProSigner::Certificates({}); }).first,
         "Программа для работы с электронной подписью не найдена. Установите КриптоПро CSP с сайта cryptopro.ru и вставьте "
         "носитель подписи.");
 }

@@ -17,7 +17,7 @@ using Tamsel::HonestSignConnector;
 using Tamsel::IntegrationKeys;
 using Tamsel::IntegrationProblem;
 
-std::string Problem(const std::function<void()>& action)
+std::string ConnectorProblem(const std::function<void()>& action)
 {
     try {
         action();
@@ -74,7 +74,7 @@ TEST_F(HonestSignTest, ValidationNamesTheFirstFaultOfTheKeys)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        EXPECT_EQ(Problem([&] { connector.Validate(row.keys); }), row.message);
+        EXPECT_EQ(ConnectorProblem([&] { connector.Validate(row.keys); }), row.message);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(HonestSignTest, SignInSendsTheSignedChallengeAndTakesThePass)
              challengeOf("not-a-guid", "abc"), std::string(R"({"data":"abc"})"), std::string("[1,2]")}) {
         SCOPED_TRACE(body.substr(0, 60));
         standIn.challengeBody = body;
-        EXPECT_EQ(Problem([&] { connector.SignIn(Keys(), {}); }), "Честный знак прислал неверные данные для подписи.");
+        EXPECT_EQ(ConnectorProblem([&] { connector.SignIn(Keys(), {}); }), "Честный знак прислал неверные данные для подписи.");
         EXPECT_FALSE(Signed());
     }
 }
@@ -141,7 +141,7 @@ TEST_F(HonestSignTest, ASignInWithoutAPassNamesTheServicesDetail)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer);
         standIn.signInBody = row.answer;
-        EXPECT_EQ(Problem([&] { connector.SignIn(Keys(), {}); }), row.message);
+        EXPECT_EQ(ConnectorProblem([&] { connector.SignIn(Keys(), {}); }), row.message);
     }
     EXPECT_EQ(standIn.pings, 0);
     // A failed sign-in leaves no pass behind: the next Token signs in again.
@@ -204,15 +204,15 @@ TEST_F(HonestSignTest, TheCheckSignsInAfreshAndAsksTheOrderStation)
 
 TEST_F(HonestSignTest, TheCheckRefusesWithoutTheCertificateItsKeyOrTheSameOmsId)
 {
-    EXPECT_EQ(Problem([&] { connector.Check(Keys("sandbox", Oms, Connection, std::string(40, 'c')), {}); }),
+    EXPECT_EQ(ConnectorProblem([&] { connector.Check(Keys("sandbox", Oms, Connection, std::string(40, 'c')), {}); }),
         "Сертификат с таким отпечатком не найден в КриптоПро. Вставьте носитель подписи и проверьте отпечаток.");
-    EXPECT_EQ(Problem([&] { connector.Check(Keys("sandbox", Oms, Connection, std::string(40, 'B')), {}); }),
+    EXPECT_EQ(ConnectorProblem([&] { connector.Check(Keys("sandbox", Oms, Connection, std::string(40, 'B')), {}); }),
         "У сертификата «Без ключа» не найден закрытый ключ. Вставьте носитель подписи.");
     EXPECT_EQ(standIn.signIns, 0);
     standIn.pingBody = R"({"omsId":"11111111-2222-3333-4444-555555555555"})";
-    EXPECT_EQ(Problem([&] { connector.Check(Keys(), {}); }), "Станция заказов ответила, но с другим OMS ID. Проверьте номер.");
+    EXPECT_EQ(ConnectorProblem([&] { connector.Check(Keys(), {}); }), "Станция заказов ответила, но с другим OMS ID. Проверьте номер.");
     standIn.pingBody = R"({"apiVersion":"3"})";
-    EXPECT_EQ(Problem([&] { connector.Check(Keys(), {}); }), "Станция заказов ответила, но с другим OMS ID. Проверьте номер.");
+    EXPECT_EQ(ConnectorProblem([&] { connector.Check(Keys(), {}); }), "Станция заказов ответила, но с другим OMS ID. Проверьте номер.");
 }
 
 TEST_F(HonestSignTest, OnlyASingleUsableCertificateIsSuggested)

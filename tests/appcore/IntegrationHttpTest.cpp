@@ -22,9 +22,9 @@ namespace {
 using Tamsel::IntegrationHttp;
 using Tamsel::IntegrationProblem;
 
-constexpr const char* Service = "Сервис";
+constexpr const char* HttpService = "Сервис";
 
-struct Answer {
+struct StandInAnswer {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -77,7 +77,7 @@ protected:
     std::string Problem(const std::string& path, std::stop_token stop = {})
     {
         try {
-            IntegrationHttp::Json("GET", server_.Url(path), Service, {}, std::nullopt, stop);
+            IntegrationHttp::Json("GET", server_.Url(path), HttpService, {}, std::nullopt, stop);
         } catch (const IntegrationProblem& problem) {
             return problem.what();
         }
@@ -86,12 +86,12 @@ protected:
 
     const Orvane::Core::ScopedServices services_;
     HttpsStandIn server_;
-    Answer answer;
+    StandInAnswer answer;
 };
 
 TEST_F(IntegrationHttpTest, RefusedAnswersGiveTheirStatusesTextWithTheServicesMessage)
 {
-    const std::string s = Service;
+    const std::string s = HttpService;
     // 250 characters with a line feed among them: the first 200 quoted, the line feed a space.
     std::string longMessage;
     for (int i = 0; i < 25; ++i) {
@@ -101,7 +101,7 @@ TEST_F(IntegrationHttpTest, RefusedAnswersGiveTheirStatusesTextWithTheServicesMe
     quoted.replace(quoted.find('\n'), 1, " ");
     quoted = Orvane::Core::Utf16::Prefix(quoted, 200) + "…";
     struct Row {
-        Answer answer;
+        StandInAnswer answer;
         std::string text;
     };
     const Row rows[] {
@@ -158,32 +158,32 @@ TEST(IntegrationRefusal, TheServicesMessageIsTakenOnlyFromItsPlaces)
 TEST_F(IntegrationHttpTest, AnswersAreBoundedInSize)
 {
     answer = {200, std::string(IntegrationHttp::BodyLimit, ' '), {}};
-    EXPECT_EQ(IntegrationHttp::Send("GET", server_.Url("/answer"), Service, {}, std::nullopt, {}).size(), IntegrationHttp::BodyLimit);
+    EXPECT_EQ(IntegrationHttp::Send("GET", server_.Url("/answer"), HttpService, {}, std::nullopt, {}).size(), IntegrationHttp::BodyLimit);
     answer.body += ' ';
-    EXPECT_EQ(Problem("/answer"), std::string(Service) + " прислал слишком большой ответ.");
+    EXPECT_EQ(Problem("/answer"), std::string(HttpService) + " прислал слишком большой ответ.");
     answer = {};
-    EXPECT_EQ(Problem("/chunked"), std::string(Service) + " прислал слишком большой ответ.");
+    EXPECT_EQ(Problem("/chunked"), std::string(HttpService) + " прислал слишком большой ответ.");
 }
 
 TEST_F(IntegrationHttpTest, DeadlinesNoConnectionAndTheCallersStopEachEndARequest)
 {
-    EXPECT_EQ(Problem("/slow"), "Сервер " + std::string(Service) + " не ответил за 1 секунд. Проверьте подключение к интернету и повторите.");
-    EXPECT_EQ(Problem("/stall"), std::string(Service) + ": ответ прерван. Повторите попытку позже");
+    EXPECT_EQ(Problem("/slow"), "Сервер " + std::string(HttpService) + " не ответил за 1 секунд. Проверьте подключение к интернету и повторите.");
+    EXPECT_EQ(Problem("/stall"), std::string(HttpService) + ": ответ прерван. Повторите попытку позже");
 
     std::stop_source stop;
     std::jthread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         stop.request_stop();
     });
-    EXPECT_THROW(IntegrationHttp::Json("GET", server_.Url("/stall"), Service, {}, std::nullopt, stop.get_token()),
+    EXPECT_THROW(IntegrationHttp::Json("GET", server_.Url("/stall"), HttpService, {}, std::nullopt, stop.get_token()),
         Tamsel::CancelledError);
 
     // Port 1, where nothing listens: the service's name in the refusal.
     try {
-        IntegrationHttp::Json("GET", "https://127.0.0.1:1/answer", Service, {}, std::nullopt, {});
+        IntegrationHttp::Json("GET", "https://127.0.0.1:1/answer", HttpService, {}, std::nullopt, {});
         ADD_FAILURE() << "no failure";
     } catch (const IntegrationProblem& problem) {
-        EXPECT_EQ(std::string(problem.what()), "Сервер " + std::string(Service) +
+        EXPECT_EQ(std::string(problem.what()), "Сервер " + std::string(HttpService) +
                 " не принял подключение. Повторите через несколько минут. Если включён VPN или прокси, проверьте его работу.");
         EXPECT_TRUE(problem.Cause());
     }
@@ -211,7 +211,7 @@ TEST_F(IntegrationHttpTest, OnlyHttpsAddressesAreServedAndHeadersAndBodyReachThe
         response.set_content(R"({"ok":true,"n":12})", "application/json");
     });
     nlohmann::ordered_json body = {{"uuid", "u"}, {"data", "d"}};
-    const auto got = IntegrationHttp::Json("POST", server_.Url("/echo"), Service,
+    const auto got = IntegrationHttp::Json("POST", server_.Url("/echo"), HttpService,
         [](Orvane::Platform::HttpHeaders& headers) { headers.emplace_back("X-Key", "k"); }, body, {});
     EXPECT_EQ(seen, R"(k|Orvane/1.0|application/json; charset=utf-8|{"uuid":"u","data":"d"})");
     EXPECT_EQ(IntegrationHttp::Text(&got.at("n")), "12");

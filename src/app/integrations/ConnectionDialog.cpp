@@ -59,7 +59,7 @@ DesignKit::TokenText* Muted(UiContext& context, const QString& text, double size
     return line;
 }
 
-QWidget* Indented(QWidget* child, QMargins margins)
+QWidget* IndentedBlock(QWidget* child, QMargins margins)
 {
     auto* host = new QWidget;
     ConnectStack(host, 0, margins)->addWidget(child);
@@ -97,7 +97,7 @@ public:
                 AddText(field);
             }
         }
-        content_->addWidget(Indented(
+        content_->addWidget(IndentedBlock(
             Muted(context_, QStringLiteral("Где взять ключ: ") + QString::fromStdString(connector_->KeyHelp()), 12),
             QMargins(LabelColumn, 0, 0, 0)));
         auto* actions = new QWidget;
@@ -115,7 +115,7 @@ public:
         ConnectStack(resultArea_, 4, QMargins(LabelColumn, 0, 0, 0));
         resultArea_->hide();
         content_->addWidget(resultArea_);
-        content_->addWidget(Indented(
+        content_->addWidget(IndentedBlock(
             Muted(context_, QStringLiteral("Доступ только для чтения. Ключ хранится только на этом компьютере."), 12),
             QMargins(0, 8, 0, 0)));
         content_->addStretch(1);

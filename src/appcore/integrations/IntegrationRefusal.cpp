@@ -24,7 +24,7 @@ constexpr std::size_t ServiceMessageDepth = 16;
 constexpr std::size_t ServiceMessageLength = 200;
 
 // The member's value when it is there and not null.
-const Json* PresentMember(const Json& object, const char* name)
+const Json* PresentNode(const Json& object, const char* name)
 {
     const auto found = object.find(name);
     return found != object.end() && !found->is_null() ? &*found : nullptr;
@@ -34,7 +34,7 @@ const Json* PresentMember(const Json& object, const char* name)
 // first element of the wrong kind makes the whole body count as carrying no message.
 const Json* FirstElementMember(const Json& root, const char* list, const char* name, bool& wrongKind)
 {
-    const Json* array = PresentMember(root, list);
+    const Json* array = PresentNode(root, list);
     if (array == nullptr) {
         return nullptr;
     }
@@ -49,13 +49,13 @@ const Json* FirstElementMember(const Json& root, const char* list, const char* n
         wrongKind = true;
         return nullptr;
     }
-    return PresentMember(array->front(), name);
+    return PresentNode(array->front(), name);
 }
 
 const Json* MessageNode(const Json& root, bool& wrongKind)
 {
     for (const char* name : {"message", "detail", "errorText", "error_message", "description"}) {
-        if (const Json* found = PresentMember(root, name)) {
+        if (const Json* found = PresentNode(root, name)) {
             return found;
         }
     }

@@ -33,7 +33,7 @@ std::optional<OffsetDateTime> StatusMoment(const Json& entry, const char* name)
 }
 
 // Strings and null as the file allows them; a value of another kind damages the whole file.
-std::string StatusText(const Json& entry, const char* name)
+std::string StatusTextMember(const Json& entry, const char* name)
 {
     const auto found = entry.find(name);
     if (found == entry.end() || found->is_null()) {
@@ -48,8 +48,8 @@ std::string StatusText(const Json& entry, const char* name)
 IntegrationStatus StatusOf(const Json& entry)
 {
     IntegrationStatus status;
-    status.Shop = StatusText(entry, "shop");
-    status.Inn = StatusText(entry, "inn");
+    status.Shop = StatusTextMember(entry, "shop");
+    status.Inn = StatusTextMember(entry, "inn");
     status.ExpiresAt = StatusMoment(entry, "expiresAt");
     status.CheckedAt = StatusMoment(entry, "checkedAt").value_or(OffsetDateTime::Smallest());
     if (const auto test = entry.find("test"); test != entry.end() && !test->is_null()) {

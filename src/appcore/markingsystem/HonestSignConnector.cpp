@@ -67,7 +67,7 @@ std::string AnswerText(const Json& answer, const char* name)
     return IntegrationHttp::Text(found != answer.end() ? &*found : nullptr);
 }
 
-std::span<const unsigned char> TextBytes(std::string_view text)
+std::span<const unsigned char> ChallengeBytes(std::string_view text)
 {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
@@ -180,7 +180,7 @@ std::string HonestSignConnector::SignIn(const IntegrationKeys& keys, std::stop_t
     if (!GuidShaped(uuid) || length < 1 || length > ChallengeLimit) {
         throw IntegrationProblem("Честный знак прислал неверные данные для подписи.");
     }
-    const std::string signature = CryptoProSigner::SignAttached(TextBytes(data), keys["certificate"], stop);
+    const std::string signature = CryptoProSigner::SignAttached(ChallengeBytes(data), keys["certificate"], stop);
     Json body = Json::object();
     body["uuid"] = uuid;
     body["data"] = signature;
