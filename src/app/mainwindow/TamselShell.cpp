@@ -29,6 +29,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
+#include "integrations/IntegrationCommands.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -448,6 +449,8 @@ void TamselShell::SetupCommands()
             .Drawing = *drawing_, .Start = *start_, .Shortcuts = *shortcuts_, .Clipboard = *clipboard_});
     windowCommands_->Add(*output_);
     windowCommands_->Add(*data_);
+    integrations_ = std::make_unique<IntegrationCommands>(context_, *this);
+    windowCommands_->Add(*integrations_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.
     CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*windowCommands_, *commands_, context_, *documents_, "editor"), "editor");

@@ -33,6 +33,7 @@ class CanvasNavigation;
 class CanvasScrollHost;
 class DataPanel;
 class FieldTools;
+class IntegrationCommands;
 class DockLayout;
 class DrawingTools;
 class EditorArrangement;
@@ -204,6 +205,7 @@ private:
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
     std::unique_ptr<LabelOutput> output_;
+    std::unique_ptr<IntegrationCommands> integrations_;
     std::unique_ptr<EditorToolbar> toolbar_;
     std::unique_ptr<ToolColumn> tools_;
     std::unique_ptr<EditorArrangement> arrangement_;

@@ -145,7 +145,7 @@ TEST_F(ShellCommandsTest, APartThatCarriesACommandMakesItAvailableAndRunsIt)
     EXPECT_FALSE(DialogTestSupport::FailureOf(commands.ExecuteCommand(Command("honest-codes"), shell.get())));
     EXPECT_EQ(carrier.Ran, std::vector<std::string> {"honest-codes"});
     EXPECT_TRUE(carrier.Busy) << "inside the window's one command action";
-    EXPECT_FALSE(commands.CanCommand(Command("integrations"), shell.get(), false)) << "the others still wait";
+    EXPECT_FALSE(commands.CanCommand(Command("sheets"), shell.get(), false)) << "the others still wait";
 }
 
 TEST_F(ShellCommandsTest, AFailedActionLeavesTheWindowFreeForTheNext)
