@@ -52,6 +52,7 @@
 #include "sources/ProfileSourceLibrary.h"
 #include "sources/SheetsDownload.h"
 #include "updates/ShellUpdates.h"
+#include "output/AutomationTimer.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/controls/SidebarLane.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -219,9 +220,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     drawing_ = std::make_unique<DrawingTools>(*this, *pictures_, *label_, *kindPicker_, *authoring_, *typing_);
     // After the parts the settings are put in force on; read once the window is built.
     theme_ = std::make_unique<WindowTheme>(*this);
+    automation_ = std::make_unique<AutomationTimer>();
     settings_ = std::make_unique<WindowSettings>(*this, *theme_, *typing_, *toolbar_, *tools_, *arrangement_,
         WindowSettings::Shell {.ShowInspectorUnits = [this] { inspector_->ApplyUnits(); },
-            .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); }});
+            .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); },
+            .AutoPrint = [this]() -> AutoPrintLoop& { return *automation_; }});
     layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
         LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return tabs_->WorkspaceId(); }});
     QWidget* grid = BuildEditorGrid(BuildLeftPanel());

@@ -26,6 +26,7 @@
 namespace Tamsel {
 
 class AppCommands;
+class AutomationTimer;
 class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
@@ -146,6 +147,7 @@ public:
     WindowSettings& UserSettings() const noexcept { return *settings_; }
     EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
     ShellUpdates& Updates() const noexcept { return *updates_; }
+    AutomationTimer& Automation() const noexcept { return *automation_; }
     DensityManager& Density() noexcept { return density_; }
 
 protected:
@@ -199,6 +201,8 @@ private:
     std::unique_ptr<CanvasNavigation> navigation_;
     std::unique_ptr<StatusLine> status_;
     std::unique_ptr<WindowTheme> theme_;
+    // Prints the print verb's requests and the watched folder's files while the program runs.
+    std::unique_ptr<AutomationTimer> automation_;
     std::unique_ptr<WindowSettings> settings_;
     ProgramUpdateService updateService_;
     // Ends with the window's closing, and with it the subscription to the service.
