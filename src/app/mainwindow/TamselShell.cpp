@@ -53,6 +53,10 @@
 #include "sources/SheetsDownload.h"
 #include "updates/ShellUpdates.h"
 #include "output/AutomationTimer.h"
+#include "mainwindow/output/PrintJobOffers.h"
+#include "appcore/printersettings/PrinterSettingsStore.h"
+#include "appcore/route/CatalogPrinters.h"
+#include "appcore/targets/PrintAdapters.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/controls/SidebarLane.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -266,6 +270,21 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     SetupSession();
     start_ = std::make_unique<HomeStart>(*this, *documents_, *recovery_, *quit_, *kindPicker_, *toolbar_, *inspector_,
         *arrangement_, *editorArea_);
+    jobOffers_ = std::make_unique<PrintJobOffers>(context_,
+        PrintJobOffers::Shell {.Window = this,
+            .Home = [this]() -> QWidget* {
+                QWidget* owner = start_->DialogOwner();
+                return owner != this ? owner : nullptr;
+            },
+            .Waiting = [this] { return recovery_->OfferRunning() || Busy(); },
+            .Execute = [this](std::function<QCoro::Task<>()> step) { return Execute(std::move(step)); },
+            .RefreshCounters = [this] { Refresh(); },
+            .FindRoute = [](double widthMm, double heightMm) {
+                const std::vector<ZiverSize> sizes {{widthMm, heightMm}};
+                const CatalogPrinters catalog;
+                return PrintAdapters::FindRoute(sizes, PrinterSettingsStore(Paths::At("runtime/profile/printer-settings.json")), catalog);
+            }});
+    start_->HomeOpened = [this] { jobOffers_->Begin(); };
     SetupCommands();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();

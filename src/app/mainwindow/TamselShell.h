@@ -27,6 +27,7 @@ namespace Tamsel {
 
 class AppCommands;
 class AutomationTimer;
+class PrintJobOffers;
 class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
@@ -148,6 +149,7 @@ public:
     EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
     ShellUpdates& Updates() const noexcept { return *updates_; }
     AutomationTimer& Automation() const noexcept { return *automation_; }
+    PrintJobOffers& JobOffers() const noexcept { return *jobOffers_; }
     DensityManager& Density() noexcept { return density_; }
 
 protected:
@@ -208,6 +210,8 @@ private:
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
     std::unique_ptr<LabelOutput> output_;
+    // Unfinished print jobs, offered once the home window has opened.
+    std::unique_ptr<PrintJobOffers> jobOffers_;
     std::unique_ptr<EditorToolbar> toolbar_;
     std::unique_ptr<ToolColumn> tools_;
     std::unique_ptr<EditorArrangement> arrangement_;
