@@ -69,12 +69,12 @@ AutoPrintSettingsBlock::AutoPrintSettingsBlock(UiContext& context, AutoPrintLoop
         if (self) {
             co_await self->ChooseFolder();
         }
-    }));
+    }), true);
     AddRow("label", QStringLiteral("Этикетка"), Pair("ziver", labelText_, [self]() -> QCoro::Task<> {
         if (self) {
             co_await self->ChooseLabel();
         }
-    }));
+    }), true);
     std::vector<KitChoice> printers;
     for (const AutoPrintSettingsLine::Choice& choice : AutoPrintSettingsLine::LabelPrinters(loop.Targets())) {
         printers.push_back({choice.Queue, QString::fromStdString(choice.Title)});
@@ -86,7 +86,8 @@ AutoPrintSettingsBlock::AutoPrintSettingsBlock(UiContext& context, AutoPrintLoop
             Save(changed);
         },
         AutoPrintPrinterWidth);
-    AddRow("printer", QStringLiteral("Принтер"), printer);
+    // At the right, under the value buttons of the rows above.
+    AddRow("printer", QStringLiteral("Принтер"), printer, false);
 
     auto* note = new DesignKit::TokenText(context, "TextMuted",
         QStringLiteral("Файлы CSV или JSON. Копии задаёт столбец «Количество». После обработки файлы перемещаются в "
@@ -126,7 +127,7 @@ QWidget* AutoPrintSettingsBlock::Pair(
     return pair;
 }
 
-void AutoPrintSettingsBlock::AddRow(const std::string& key, const QString& caption, QWidget* control)
+void AutoPrintSettingsBlock::AddRow(const std::string& key, const QString& caption, QWidget* control, bool stretch)
 {
     auto* row = new QWidget;
     row->setMinimumHeight(AutoPrintRowHeight);
@@ -134,7 +135,7 @@ void AutoPrintSettingsBlock::AddRow(const std::string& key, const QString& capti
     grid->SetColumns("180,*");
     grid->Add(context_.Ziver("settings.autoprint." + key + ".ziver", caption, "secondary", std::nullopt, "caption"),
         {0, 0}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
-    grid->Add(control, {0, 1}, {{}, ChildAlignment::Stretch, ChildAlignment::Centre});
+    grid->Add(control, {0, 1}, {{}, stretch ? ChildAlignment::Stretch : ChildAlignment::End, ChildAlignment::Centre});
     layout()->addWidget(row);
 }
 

@@ -38,7 +38,8 @@ public:
 private:
     // The chosen item's text and its "Выбрать" link, 10 apart.
     QWidget* Pair(const std::string& key, DesignKit::TokenText*& text, std::function<QCoro::Task<>()> choose);
-    void AddRow(const std::string& key, const QString& caption, QWidget* control);
+    // A caption in the 180-wide column and the control across the rest, or at its right end.
+    void AddRow(const std::string& key, const QString& caption, QWidget* control, bool stretch);
     QCoro::Task<> ChooseFolder();
     QCoro::Task<> ChooseLabel();
     void Save(const AutoPrintSettings& changed);

@@ -92,20 +92,27 @@ void PrintJobOffers::Begin()
     // Behind the input already waiting.
     QTimer::singleShot(0, shell_.Window, [this, alive = std::weak_ptr<const bool>(alive_)] {
         if (!alive.expired()) {
-            ExceptionFence::Guard(context_, shell_.Window, shell_.Execute([this] { return Start(); }));
+            ExceptionFence::Guard(context_, shell_.Window, WaitThenStart());
         }
     });
 }
 
-QCoro::Task<> PrintJobOffers::Start()
+QCoro::Task<> PrintJobOffers::WaitThenStart()
 {
     const std::weak_ptr<const bool> alive = alive_;
+    // Outside the window's one action: the wait would otherwise hold itself up.
     while (shell_.Waiting && shell_.Waiting()) {
         co_await Pause(std::chrono::milliseconds(250));
         if (alive.expired()) {
             co_return;
         }
     }
+    co_await shell_.Execute([this] { return Start(); });
+}
+
+QCoro::Task<> PrintJobOffers::Start()
+{
+    const std::weak_ptr<const bool> alive = alive_;
     const PrintJobStores stores = stores_->View();
     const PrintJobStartup::Found found = PrintJobStartup::Load(stores);
     if (!found.Problems.empty()) {

@@ -62,6 +62,7 @@ public:
     QCoro::Task<> Run(PrintJob job, ZiverPrinterRoute route);
 
 private:
+    QCoro::Task<> WaitThenStart();
     QCoro::Task<> Start();
     QCoro::Task<bool> ResolveFlight(PrintJob& job);
 
