@@ -130,3 +130,36 @@ TEST_F(PrintJobOffersTest, LaterLeavesTheJobForTheNextStartAndAMissingPrinterKee
 }
 
 }
+
+namespace PrintJobOffersTests {
+
+// The start waits for the window's action outside it, and then takes it: it must not wait for
+// the action it holds itself.
+TEST_F(PrintJobOffersTest, TheStartWaitsForTheWindowsActionAndThenOffersEachJob)
+{
+    bool busy = true;
+    Tamsel::PrintJobOffers window {context,
+        Tamsel::PrintJobOffers::Shell {.Window = &editor,
+            .Home = [] { return static_cast<QWidget*>(nullptr); },
+            .Waiting = [&busy] { return busy; },
+            .Execute = [&busy](std::function<QCoro::Task<>()> step) -> QCoro::Task<> {
+                busy = true;
+                co_await step();
+                busy = false;
+            },
+            .RefreshCounters = [] {},
+            .FindRoute = [](double, double) { return std::optional<Tamsel::ZiverPrinterRoute>(); }}};
+    window.Begin();
+    window.Begin();
+    QTest::qWait(400);
+    EXPECT_EQ(Open("print-job"), nullptr);
+    busy = false;
+    Answer("print-job", "later");
+    EXPECT_TRUE(QTest::qWaitFor([&busy] { return !busy; }, 2000));
+    // Once per window.
+    window.Begin();
+    QTest::qWait(400);
+    EXPECT_EQ(Open("print-job"), nullptr);
+}
+
+}
