@@ -1,6 +1,7 @@
 // The print verb end to end with the real program: `ziver-quorin print` as a child process starts
 // the serving copy, which prints through a private cupsd raw queue to a socket listener; the job's
 // TSPL labels are read back, and every exit code the verb gives is checked with its text.
+#include "appcore/output/FieldCounterStore.h"
 #include "support/AutoPrintLabel.h"
 #include "support/AutoPrintProgram.h"
 #include "support/CupsServerTest.h"
@@ -124,6 +125,35 @@ TEST_F(AutoPrintVerbProcessTest, TheVerbStartsTheProgramWhichPrintsEachJobOnce)
     EXPECT_EQ(changed.Output, "");
     EXPECT_FALSE(listener.WaitForDelivery(1, 1s));
     EXPECT_EQ(Leftovers(), std::vector<std::string> {});
+}
+
+// A label with a counter: the serving copy numbers every label as it prints, once per job.
+TEST_F(AutoPrintVerbProcessTest, ACounterTakesANewNumberPerLabelAndOnlyOncePerJob)
+{
+    const Orvane::Core::Json numbered = AutoPrintLabel::Numbered(58, 40);
+    AutoPrintLabel::Write(label, numbered);
+    const Tamsel::FieldCounterStore counters(program.Root() + "/runtime/profile/field-counters.json");
+    const std::vector<std::string> order {"--ziver", label, "--data", data, "--printer", VerbQueue, "--job-id", "номера 1"};
+    const AutoPrintProgram::Outcome printed = Print(order);
+    ASSERT_EQ(printed.Code, 0) << printed.Errors;
+    EXPECT_TRUE(printed.Output.starts_with("Отправлено на печать: 3 этикетки. Принтер: «")) << printed.Output;
+    const std::optional<std::string> job = listener.WaitForDelivery(0, 30s);
+    ASSERT_TRUE(job);
+    // Three labels of their own, none a copy of another.
+    const std::vector<LabelJobReading::TsplLabel> labels = LabelJobReading::TsplLabels(*job);
+    ASSERT_EQ(labels.size(), 3U);
+    EXPECT_NE(labels[0].Job, labels[1].Job);
+    EXPECT_EQ(counters.Shown(numbered["variables"][1]), 4);
+
+    EXPECT_EQ(Print(order).Output, printed.Output);
+    EXPECT_FALSE(listener.WaitForDelivery(1, 5s));
+    EXPECT_EQ(counters.Shown(numbered["variables"][1]), 4);
+
+    std::vector<std::string> next = order;
+    next.back() = "номера 2";
+    ASSERT_EQ(Print(next).Code, 0);
+    ASSERT_TRUE(listener.WaitForDelivery(1, 30s));
+    EXPECT_EQ(counters.Shown(numbered["variables"][1]), 7);
 }
 
 TEST_F(AutoPrintVerbProcessTest, APrinterThatDoesNotExistIsAnsweredByTheProgramAtOnce)
