@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <random>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -154,6 +157,57 @@ TEST_F(AutoPrintVerbProcessTest, ACounterTakesANewNumberPerLabelAndOnlyOncePerJo
     ASSERT_EQ(Print(next).Code, 0);
     ASSERT_TRUE(listener.WaitForDelivery(1, 30s));
     EXPECT_EQ(counters.Shown(numbered["variables"][1]), 7);
+}
+
+// The serving copy killed at random moments while it prints 1,200 numbered labels; the verb asked
+// again with the same job id each time. No number reaches the printer twice, and only batches under
+// way at a kill may be missing.
+TEST_F(AutoPrintVerbProcessTest, ACountedJobCutByKillsNeverPrintsANumberTwice)
+{
+    Orvane::Core::Json numbered = AutoPrintLabel::Numbered(58, 40);
+    Orvane::Core::Json barcode = AutoPrintLabel::Document(58, 40)["elements"][1];
+    barcode["barcodeValue"] = "{Номер}";
+    numbered["elements"].push_back(barcode);
+    numbered["elements"][0]["heightMM"] = 5;
+    AutoPrintLabel::Write(label, numbered);
+    const std::string many = work.Write("много.csv", "SKU;Количество\nA-1;1200\n");
+    const std::vector<std::string> order {"--ziver", label, "--data", many, "--printer", VerbQueue, "--job-id", "cut"};
+    constexpr int Kills = 3;
+    std::mt19937 random(20261220);
+    int killed = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        std::thread verb([&] { program.Print(order, 20s); });
+        // Once the copy is serving, a moment into its print.
+        for (int waited = 0; waited < 200 && !program.ServingCopy(); ++waited) {
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500 + random() % 3000));
+        if (const std::optional<int> pid = program.ServingCopy()) {
+            ::kill(*pid, SIGKILL);
+            ++killed;
+        }
+        verb.join();
+    }
+    const AutoPrintProgram::Outcome finished = Print(order);
+    ASSERT_EQ(finished.Code, 0) << finished.Errors << finished.Output;
+
+    std::multiset<std::string> numbers;
+    for (std::size_t delivery = 0;; ++delivery) {
+        const std::optional<std::string> job = listener.WaitForDelivery(delivery, delivery == 0 ? 30s : 3s);
+        if (!job) {
+            break;
+        }
+        for (const LabelJobReading::TsplLabel& printed : LabelJobReading::TsplLabels(*job)) {
+            const Orvane::Print::MonoRaster raster
+                = LabelJobReading::TsplBitmap(printed.Job, profile.WidthDots(), profile.TsplBitmapOneIsBlack());
+            numbers.insert(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128));
+        }
+    }
+    const std::set<std::string> distinct(numbers.begin(), numbers.end());
+    EXPECT_EQ(distinct.size(), numbers.size()) << "a number reached the printer twice";
+    EXPECT_FALSE(distinct.contains("unreadable"));
+    EXPECT_GE(numbers.size() + 500U * Kills, 1200U);
+    EXPECT_EQ(killed, Kills);
 }
 
 TEST_F(AutoPrintVerbProcessTest, APrinterThatDoesNotExistIsAnsweredByTheProgramAtOnce)
