@@ -28,7 +28,7 @@ QString ChosenOrNone(const std::string& text)
 }
 
 // A wrapping 12-point line under the rows, 6 below what comes before it.
-DesignKit::TokenText* StatusText(UiContext& context, QVBoxLayout& panel, const std::string& token, const std::string& id)
+DesignKit::TokenText* AutoPrintStatusText(UiContext& context, QVBoxLayout& panel, const std::string& token, const std::string& id)
 {
     auto* line = new DesignKit::TokenText(context, token, {}, 12);
     line->setObjectName(QString::fromStdString(id));
@@ -39,7 +39,7 @@ DesignKit::TokenText* StatusText(UiContext& context, QVBoxLayout& panel, const s
     return line;
 }
 
-void ShowLine(DesignKit::TokenText& line, const QString& text)
+void ShowAutoPrintLine(DesignKit::TokenText& line, const QString& text)
 {
     line.SetText(text);
     line.setVisible(!text.isEmpty());
@@ -96,8 +96,8 @@ AutoPrintSettingsBlock::AutoPrintSettingsBlock(UiContext& context, AutoPrintLoop
     note->SetWrapping(true);
     panel->addSpacing(2);
     panel->addWidget(note);
-    okLine_ = StatusText(context, *panel, "OkText", "settings.autoprint.ok");
-    errorLine_ = StatusText(context, *panel, "ErrorText", "settings.autoprint.error");
+    okLine_ = AutoPrintStatusText(context, *panel, "OkText", "settings.autoprint.ok");
+    errorLine_ = AutoPrintStatusText(context, *panel, "ErrorText", "settings.autoprint.error");
 
     loop_.SetSettingsRefresh([self] {
         if (self) {
@@ -191,8 +191,8 @@ void AutoPrintSettingsBlock::Refresh()
     labelText_->SetText(ChosenOrNone(settings_.Ziver.empty() ? std::string() : Orvane::Platform::PathText::FileName(settings_.Ziver)));
     const AutoPrintStatus line = AutoPrintSettingsLine::Of(settings_, loop_.Status());
     const QString text = QString::fromStdString(line.Text);
-    ShowLine(*okLine_, line.Error ? QString() : text);
-    ShowLine(*errorLine_, line.Error ? text : QString());
+    ShowAutoPrintLine(*okLine_, line.Error ? QString() : text);
+    ShowAutoPrintLine(*errorLine_, line.Error ? text : QString());
 }
 
 QString AutoPrintSettingsBlock::OkLine() const { return okLine_->isHidden() ? QString() : okLine_->Text(); }

@@ -18,12 +18,16 @@
 
 namespace Tamsel {
 
+namespace {
+
 // The program's own store services.
 struct ProgramCodeStore {
     HonestStoreCodeRules rules;
     HonestCodeStore::Services services {HonestCodeVault::Object(), rules, nullptr,
         [] { return Orvane::Platform::SystemDescription::ComputerName(); }};
 };
+
+}
 
 struct AutoPrintNumbering::Run {
     explicit Run(const HonestCodeStore::Services* given) : services(given != nullptr ? *given : program.services) {}

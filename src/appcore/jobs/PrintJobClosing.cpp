@@ -21,7 +21,7 @@ bool AllPrinted(const PrintJob& job, const PrintJobStores& stores, std::int32_t 
     });
 }
 
-std::vector<FieldCounterStore::Change> Changes(const std::vector<PrintJob::CounterMove>& moves)
+std::vector<FieldCounterStore::Change> CounterChanges(const std::vector<PrintJob::CounterMove>& moves)
 {
     std::vector<FieldCounterStore::Change> changes;
     for (const PrintJob::CounterMove& move : moves) {
@@ -60,7 +60,7 @@ void Close(PrintJob& job, const PrintJobStores& stores)
     if (job.Reserved && !job.FirstNumbers.empty() && reached < job.Total) {
         // Only while every counter stands after the job's last label: nobody took numbers since.
         const std::vector<PrintJob::CounterMove> moves = job.Move(job.Total, reached);
-        stores.Counters.Exchange(Changes(moves), false);
+        stores.Counters.Exchange(CounterChanges(moves), false);
     }
     stores.Jobs.Prune();
 }
@@ -88,9 +88,9 @@ bool ReserveAgain(PrintJob& job, const PrintJobStores& stores)
         return true;
     }
     const std::int32_t from = job.InFlightLast.value_or(job.Sent);
-    bool taken = stores.Counters.Exchange(Changes(job.Move(from, job.Total)), false);
+    bool taken = stores.Counters.Exchange(CounterChanges(job.Move(from, job.Total)), false);
     if (!taken && from != job.Sent) {
-        taken = stores.Counters.Exchange(Changes(job.Move(job.Sent, job.Total)), false);
+        taken = stores.Counters.Exchange(CounterChanges(job.Move(job.Sent, job.Total)), false);
     }
     if (!taken) {
         return false;

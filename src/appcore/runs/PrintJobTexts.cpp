@@ -38,7 +38,7 @@ const Orvane::Core::Json* FirstCounter(const PrintJob& job)
     return nullptr;
 }
 
-std::optional<std::int64_t> Digits(const std::string& text)
+std::optional<std::int64_t> LastDigits(const std::string& text)
 {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::int64_t> Digits(const std::string& text)
     return value;
 }
 
-std::string Trimmed(const std::string& text)
+std::string TrimmedAnswer(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -103,12 +103,12 @@ std::string LastHint(const PrintJob& job, std::int32_t first, std::int32_t last)
 
 std::optional<std::int32_t> ReadLast(const PrintJob& job, std::int32_t first, std::int32_t last, const std::string& answer)
 {
-    const std::string text = Trimmed(answer);
+    const std::string text = TrimmedAnswer(answer);
     const Orvane::Core::Json* counter = FirstCounter(job);
     if (text.empty()) {
         return counter ? std::optional(first - 1) : std::nullopt;
     }
-    const std::optional<std::int64_t> value = Digits(text);
+    const std::optional<std::int64_t> value = LastDigits(text);
     if (!value) {
         return std::nullopt;
     }

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* OfferTitle = "Незаконченная печать";
 
-QCoro::Task<> Pause(std::chrono::milliseconds time)
+QCoro::Task<> PauseJobOffers(std::chrono::milliseconds time)
 {
     QTimer timer;
     timer.setSingleShot(true);
@@ -36,7 +36,7 @@ QCoro::Task<> Pause(std::chrono::milliseconds time)
 }
 
 // Batches whose codes could not be marked printed while the run went on, tried once more at its end.
-class PendingRanges {
+class PendingPrintedRanges {
 public:
     void Add(std::int32_t from, std::int32_t to)
     {
@@ -102,7 +102,7 @@ QCoro::Task<> PrintJobOffers::WaitThenStart()
     const std::weak_ptr<const bool> alive = alive_;
     // Outside the window's one action: the wait would otherwise hold itself up.
     while (shell_.Waiting && shell_.Waiting()) {
-        co_await Pause(std::chrono::milliseconds(250));
+        co_await PauseJobOffers(std::chrono::milliseconds(250));
         if (alive.expired()) {
             co_return;
         }
@@ -294,7 +294,7 @@ QCoro::Task<> PrintJobOffers::Run(PrintJob job, ZiverPrinterRoute route)
     const PrintJobStores stores = stores_->View();
     stores.Jobs.Hold(job.Id);
     const std::int32_t start = job.Sent;
-    PendingRanges pending;
+    PendingPrintedRanges pending;
     const auto shaper = std::make_shared<TextShaper>();
     const std::int32_t dpi = route.Profile.Dpi();
     // The batch steps run on the run's worker; the UI thread waits for the run meanwhile.
