@@ -302,10 +302,12 @@ private:
         DirectPrintBatch::DocumentOf documentOf = RowDocuments(rows);
         auto taking = std::make_unique<AutoPrintNumbering>(printing_.CodeStore);
         if (taking->Needed(*input_.document)) {
+            // The copies of a row share its document.
             std::vector<Orvane::Core::DocumentFields::DocumentPtr> labels;
             labels.reserve(static_cast<std::size_t>(count));
-            for (std::int32_t index = 0; index < count; ++index) {
-                labels.push_back(documentOf(index));
+            for (const AutoPrintLabels::Remaining& row : rows) {
+                const auto document = Orvane::Core::RowFill::Fill(input_.document, input_.table.Columns, input_.table.Rows.at(row.Row));
+                labels.insert(labels.end(), static_cast<std::size_t>(row.Labels), document);
             }
             if (std::optional<std::string> shortage = taking->Take(labels, input_.document->value("title", std::string()), route_.Queue)) {
                 return QuietOutcome(*shortage);

@@ -57,17 +57,27 @@ std::optional<std::string> AutoPrintNumbering::Take(
     numbering.Options().Printer = printer;
     // Every batch's attempt is recorded in the store, which settles the codes by it.
     numbering.Options().AttemptSettled = true;
+    labels_ = labels;
     taken_.reserve(labels.size());
-    filled_.reserve(labels.size());
     for (const DocumentPtr& label : labels) {
         taken_.push_back(numbering.Take(label));
-        filled_.push_back(taken_.back().empty() ? label : numbering.Apply(label, taken_.back()));
     }
     const std::string product = numbering.ShortageProduct();
     if (product.empty()) {
         return std::nullopt;
     }
     return numbering.Summary() + "\n" + product;
+}
+
+AutoPrintNumbering::DocumentPtr AutoPrintNumbering::Label(std::size_t index) const
+{
+    const Orvane::Core::DocumentFields::CounterValues& values = taken_.at(index);
+    if (values.empty()) {
+        return labels_.at(index);
+    }
+    // The run's numbering belongs to one thread at a time; distinct labels are built on several.
+    const std::lock_guard guard(applying_);
+    return run_->numbering.Apply(labels_[index], values);
 }
 
 void AutoPrintNumbering::Reserve(std::function<void(std::int32_t)> attempt)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,8 @@ public:
     // short, and then nothing is reserved.
     std::optional<std::string> Take(const std::vector<DocumentPtr>& labels, const std::string& title,
         const std::string& printer);
-    // Label `index` with its numbers and codes filled in.
-    const DocumentPtr& Label(std::size_t index) const { return filled_.at(index); }
+    // Label `index` with its numbers and codes filled in, made when asked; from any thread.
+    DocumentPtr Label(std::size_t index) const;
     // Holds the run's job while it takes codes, then reserves; `attempt` hears every attempt first.
     // Failures pass, with nothing reserved.
     void Reserve(std::function<void(std::int32_t)> attempt);
@@ -49,8 +50,11 @@ public:
 private:
     struct Run;
     std::unique_ptr<Run> run_;
+    // Each label's document as taken (copies of a row share one) and its values: a file of 100,000
+    // labels keeps no filled document of each.
+    std::vector<DocumentPtr> labels_;
     std::vector<Orvane::Core::DocumentFields::CounterValues> taken_;
-    std::vector<DocumentPtr> filled_;
+    mutable std::mutex applying_;
     std::int32_t attempted_ = 0;
 };
 
