@@ -1,6 +1,8 @@
 // 10,000 distinct labels (one CSV row each, its text bound to the row's column) printed unattended:
-// in this process through AutoPrintFile::Print, and through `ziver-quorin print` served by a running
-// copy of the program, both through a private cupsd raw queue to a 127.0.0.1 listener.
+// in this process through AutoPrintFile::Print, also with a counter and a marking code per label
+// taken from a store of 100,000 codes, and through `ziver-quorin print` served by a running copy of
+// the program, all through a private cupsd raw queue to a 127.0.0.1 listener.
+#include "appcore/CodeStoreTestSupport.h"
 #include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/AutoPrintLabel.h"
 #include "support/AutoPrintProgram.h"
@@ -119,13 +121,17 @@ double PacedFloorSeconds()
     return (route.PrintTime(Labels - 500) - 0.2 * route.PrintTime(500)).count();
 }
 
-void InProcess(benchmark::State& state)
+// The marking-code store of the numbered run, in the data root, with its sealing and rules.
+struct NumberedStores {
+    CodeStoreTests::FramingVault vault;
+    CodeStoreTests::Gs1Rules rules;
+    Tamsel::HonestCodeStore::Services services {vault, rules, nullptr, [] { return std::string("bench"); }};
+};
+
+// One unattended print of the 10,000 rows with `label`; numbered with the stores when given.
+void PrintInProcess(benchmark::State& state, const std::string& label, const NumberedStores* stores)
 {
     Bench& bench = Bench::Shared();
-    if (!bench.server) {
-        state.SkipWithError(("no private cupsd: " + bench.whyNot).c_str());
-        return;
-    }
     const auto time = std::make_shared<ManualTime>();
     Tamsel::PrintClock::Replace(time);
     Tamsel::AutoPrintPrinting printing;
@@ -134,11 +140,12 @@ void InProcess(benchmark::State& state)
     printing.Catalog = std::make_shared<Tamsel::CatalogPrinters>();
     printing.OnUi = [](const std::function<void()>& work) { work(); };
     printing.Sleep = [&time](std::chrono::system_clock::duration pause) { time->Pass(pause); };
+    printing.CodeStore = stores != nullptr ? &stores->services : nullptr;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         const Tamsel::AutoPrintResult result
-            = Tamsel::AutoPrintFile::Print(printing, bench.label, bench.data, Queue, 1, std::nullopt);
+            = Tamsel::AutoPrintFile::Print(printing, label, bench.data, Queue, 1, std::nullopt);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         state.SetIterationTime(elapsed.count());
         const std::optional<std::size_t> delivered = bench.Delivered(Deliveries);
@@ -147,7 +154,12 @@ void InProcess(benchmark::State& state)
             break;
         }
         bytes = *delivered;
-        bench.inProcessRate = Labels / elapsed.count();
+        const double rate = Labels / elapsed.count();
+        if (stores == nullptr) {
+            bench.inProcessRate = rate;
+        } else if (bench.inProcessRate) {
+            state.counters["plain/numbered"] = *bench.inProcessRate / rate;
+        }
     }
     Tamsel::PrintClock::Replace(nullptr);
     rusage usage {};
@@ -156,7 +168,38 @@ void InProcess(benchmark::State& state)
     state.counters["peak RSS MiB"] = PeakMiB(usage.ru_maxrss);
     state.counters["bytes"] = double(bytes);
 }
+
+void InProcess(benchmark::State& state)
+{
+    if (!Bench::Shared().server) {
+        state.SkipWithError(("no private cupsd: " + Bench::Shared().whyNot).c_str());
+        return;
+    }
+    PrintInProcess(state, Bench::Shared().label, nullptr);
+}
 BENCHMARK(InProcess)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+// The same rows on a label with a counter and a marking code; the time includes taking,
+// reserving and settling them, not the import of the codes.
+void InProcessNumbered(benchmark::State& state)
+{
+    Bench& bench = Bench::Shared();
+    if (!bench.server) {
+        state.SkipWithError(("no private cupsd: " + bench.whyNot).c_str());
+        return;
+    }
+    const NumberedStores stores;
+    const Tamsel::HonestCodeStore store(Tamsel::HonestCodeStore::DefaultPath(), stores.services);
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 100'000; ++n) {
+        lines.push_back(CodeStoreTests::StoreCodeText(n));
+    }
+    store.Import("bench.txt", lines, {});
+    const std::string label = bench.work.Path("numbered.ov");
+    AutoPrintLabel::Write(label, AutoPrintLabel::Numbered(WidthMm, HeightMm, CodeStoreTests::StoreGtin));
+    PrintInProcess(state, label, &stores);
+}
+BENCHMARK(InProcessNumbered)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 void ThroughTheVerb(benchmark::State& state)
 {

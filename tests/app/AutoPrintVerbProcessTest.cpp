@@ -1,6 +1,7 @@
 // The print verb end to end with the real program: `ziver-quorin print` as a child process starts
 // the serving copy, which prints through a private cupsd raw queue to a socket listener; the job's
 // TSPL labels are read back, and every exit code the verb gives is checked with its text.
+#include "appcore/output/FieldCounterStore.h"
 #include "support/AutoPrintLabel.h"
 #include "support/AutoPrintProgram.h"
 #include "support/CupsServerTest.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <random>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -124,6 +128,86 @@ TEST_F(AutoPrintVerbProcessTest, TheVerbStartsTheProgramWhichPrintsEachJobOnce)
     EXPECT_EQ(changed.Output, "");
     EXPECT_FALSE(listener.WaitForDelivery(1, 1s));
     EXPECT_EQ(Leftovers(), std::vector<std::string> {});
+}
+
+// A label with a counter: the serving copy numbers every label as it prints, once per job.
+TEST_F(AutoPrintVerbProcessTest, ACounterTakesANewNumberPerLabelAndOnlyOncePerJob)
+{
+    const Orvane::Core::Json numbered = AutoPrintLabel::Numbered(58, 40);
+    AutoPrintLabel::Write(label, numbered);
+    const Tamsel::FieldCounterStore counters(program.Root() + "/runtime/profile/field-counters.json");
+    const std::vector<std::string> order {"--ziver", label, "--data", data, "--printer", VerbQueue, "--job-id", "номера 1"};
+    const AutoPrintProgram::Outcome printed = Print(order);
+    ASSERT_EQ(printed.Code, 0) << printed.Errors;
+    EXPECT_TRUE(printed.Output.starts_with("Отправлено на печать: 3 этикетки. Принтер: «")) << printed.Output;
+    const std::optional<std::string> job = listener.WaitForDelivery(0, 30s);
+    ASSERT_TRUE(job);
+    // Three labels of their own, none a copy of another.
+    const std::vector<LabelJobReading::TsplLabel> labels = LabelJobReading::TsplLabels(*job);
+    ASSERT_EQ(labels.size(), 3U);
+    EXPECT_NE(labels[0].Job, labels[1].Job);
+    EXPECT_EQ(counters.Shown(numbered["variables"][1]), 4);
+
+    EXPECT_EQ(Print(order).Output, printed.Output);
+    EXPECT_FALSE(listener.WaitForDelivery(1, 5s));
+    EXPECT_EQ(counters.Shown(numbered["variables"][1]), 4);
+
+    std::vector<std::string> next = order;
+    next.back() = "номера 2";
+    ASSERT_EQ(Print(next).Code, 0);
+    ASSERT_TRUE(listener.WaitForDelivery(1, 30s));
+    EXPECT_EQ(counters.Shown(numbered["variables"][1]), 7);
+}
+
+// The serving copy killed at random moments while it prints 1,200 numbered labels; the verb asked
+// again with the same job id each time. No number reaches the printer twice, and only batches under
+// way at a kill may be missing.
+TEST_F(AutoPrintVerbProcessTest, ACountedJobCutByKillsNeverPrintsANumberTwice)
+{
+    Orvane::Core::Json numbered = AutoPrintLabel::Numbered(58, 40);
+    Orvane::Core::Json barcode = AutoPrintLabel::Document(58, 40)["elements"][1];
+    barcode["barcodeValue"] = "{Номер}";
+    numbered["elements"].push_back(barcode);
+    numbered["elements"][0]["heightMM"] = 5;
+    AutoPrintLabel::Write(label, numbered);
+    const std::string many = work.Write("много.csv", "SKU;Количество\nA-1;1200\n");
+    const std::vector<std::string> order {"--ziver", label, "--data", many, "--printer", VerbQueue, "--job-id", "cut"};
+    constexpr int Kills = 3;
+    std::mt19937 random(20261220);
+    int killed = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        std::thread verb([&] { program.Print(order, 20s); });
+        // Once the copy is serving, a moment into its print.
+        for (int waited = 0; waited < 200 && !program.ServingCopy(); ++waited) {
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500 + random() % 3000));
+        if (const std::optional<int> pid = program.ServingCopy()) {
+            ::kill(*pid, SIGKILL);
+            ++killed;
+        }
+        verb.join();
+    }
+    const AutoPrintProgram::Outcome finished = Print(order);
+    ASSERT_EQ(finished.Code, 0) << finished.Errors << finished.Output;
+
+    std::multiset<std::string> numbers;
+    for (std::size_t delivery = 0;; ++delivery) {
+        const std::optional<std::string> job = listener.WaitForDelivery(delivery, delivery == 0 ? 30s : 3s);
+        if (!job) {
+            break;
+        }
+        for (const LabelJobReading::TsplLabel& printed : LabelJobReading::TsplLabels(*job)) {
+            const Orvane::Print::MonoRaster raster
+                = LabelJobReading::TsplBitmap(printed.Job, profile.WidthDots(), profile.TsplBitmapOneIsBlack());
+            numbers.insert(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128));
+        }
+    }
+    const std::set<std::string> distinct(numbers.begin(), numbers.end());
+    EXPECT_EQ(distinct.size(), numbers.size()) << "a number reached the printer twice";
+    EXPECT_FALSE(distinct.contains("unreadable"));
+    EXPECT_GE(numbers.size() + 500U * Kills, 1200U);
+    EXPECT_EQ(killed, Kills);
 }
 
 TEST_F(AutoPrintVerbProcessTest, APrinterThatDoesNotExistIsAnsweredByTheProgramAtOnce)

@@ -248,12 +248,13 @@ TEST_F(AutoPrintFilesTest, AJsonFileNamesItsOwnJobIdOfOneTo256Characters)
     EXPECT_EQ(AutoPrintFiles::OrderId(watched.Path("missing.csv")), watched.Path("missing.csv"));
 }
 
-TEST_F(AutoPrintFilesTest, OnlyAPrinterProblemBeforeAnythingPrintedIsRetried)
+TEST_F(AutoPrintFilesTest, OnlyAPrinterProblemOrACodeShortageBeforeAnythingPrintedIsRetried)
 {
-    for (std::int32_t code = 0; code <= 4; ++code) {
+    for (std::int32_t code = 0; code <= 6; ++code) {
         for (const bool interrupted : {false, true}) {
             SCOPED_TRACE(std::to_string(code) + (interrupted ? " interrupted" : ""));
-            EXPECT_EQ(AutoPrintFiles::Retry(AutoPrintResult::Of(code, "x", 0, interrupted)), code == 4 && !interrupted);
+            EXPECT_EQ(AutoPrintFiles::Retry(AutoPrintResult::Of(code, "x", 0, interrupted)),
+                (code == 4 || code == 6) && !interrupted);
         }
     }
 }

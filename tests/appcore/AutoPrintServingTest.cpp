@@ -1,5 +1,6 @@
 // The serving side of unattended prints: data files read as tables, quantities, the request
 // server's answers, the settings file, and the print of a file with its checks and its job.
+#include "CodeStoreTestSupport.h"
 #include "FakePrintSpooler.h"
 #include "ZiverPrinterRouteTestSupport.h"
 
@@ -10,6 +11,9 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintLabels.h"
 #include "appcore/autoprint/AutoPrintSettings.h"
+#include "appcore/autoprint/AutoPrintSettingsLine.h"
+#include "appcore/autoprint/AutoPrintStatus.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/document/RowFill.h"
@@ -92,6 +96,20 @@ TEST(AutoPrintDataTest, OnlyCsvJsonAndXlsxAreDataFiles)
     EXPECT_EQ(table.Rows, (std::vector<std::vector<std::string>> {{"A-1", "2"}}));
     EXPECT_EQ(MessageOf([&] { Tamsel::AutoPrintData::Read(folder.Write("заказ.txt", "a")); }),
         "Файл данных должен быть CSV, JSON или XLSX");
+
+    // A workbook of three sheets gives its first, "Товары", with its header row as the columns.
+    const fs::path workbook = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/data/xlsx/libreoffice-goods.xlsx";
+    const fs::path copied = fs::path(folder.Path("заказ.XLSX"));
+    fs::copy_file(workbook, copied);
+    const AutoPrintTable sheet = Tamsel::AutoPrintData::Read(copied.string());
+    ASSERT_EQ(sheet.Columns.size(), 10U);
+    EXPECT_EQ(sheet.Columns.front(), "Артикул");
+    EXPECT_EQ(sheet.Columns.back(), "Вес, кг");
+    ASSERT_FALSE(sheet.Rows.empty());
+    EXPECT_EQ(sheet.Rows.front().at(0), "A-001");
+    EXPECT_EQ(sheet.Rows.front().at(1), "Футболка хлопковая");
+    EXPECT_EQ(MessageOf([&] { Tamsel::AutoPrintData::Read(folder.Write("битая.xlsx", "PK")); }),
+        "Не удалось открыть книгу XLSX. Проверьте, открывается ли файл в Excel, и сохраните его как книгу XLSX.");
 }
 
 TEST(AutoPrintLabelsTest, EachRowGivesItsQuantityTimesTheCopies)
@@ -252,6 +270,53 @@ TEST(AutoPrintSettingsTest, SettingsRoundTripAndDamagedFilesGiveTheDefaults)
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << R"({"enabled":true})";
     EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), (Tamsel::AutoPrintSettings {true, "", "", ""}));
+
+    // Only a file shorter than 65,536 bytes is read: a longer one is never written, the old one stays.
+    const std::size_t frame = std::string(R"({"enabled":true,"folder":"","ziver":"","printer":""})").size();
+    Tamsel::AutoPrintSettings longest {true, std::string(65'535 - frame, 'a'), "", ""};
+    longest.Write();
+    EXPECT_EQ(fs::file_size(path), 65'535U);
+    EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), longest);
+    Tamsel::AutoPrintSettings tooLong = longest;
+    tooLong.Folder += "a";
+    EXPECT_THROW(tooLong.Write(), Tamsel::TamselError);
+    EXPECT_EQ(Tamsel::AutoPrintSettings::Read(), longest);
+}
+
+// What is still to choose comes first, in its order; then the loop's latest event, "Включено" without one.
+TEST(AutoPrintSettingsTest, TheStatusLineNamesWhatIsMissingBeforeTheLoopsEvent)
+{
+    const TempFolder folder;
+    const std::string label = folder.Write("этикетка.ov", "{}");
+    using Tamsel::AutoPrintStatus;
+    struct Case {
+        Tamsel::AutoPrintSettings settings;
+        AutoPrintStatus status;
+        AutoPrintStatus line;
+    };
+    const AutoPrintStatus printed {"Включено · последний файл: a.csv, 1 этикетка, 09:07", false};
+    const AutoPrintStatus gone {"Принтер «XP» недоступен. Файлы остаются в очереди.", true};
+    const std::vector<Case> cases {
+        {{false, "/п", label, "XP"}, gone, {}},
+        {{true, "", "", ""}, printed, {"Выберите папку.", true}},
+        {{true, "/п", "", ""}, printed, {"Выберите этикетку.", true}},
+        {{true, "/п", folder.Path("нет.ov"), ""}, printed, {"Файл этикетки не найден. Выберите этикетку заново.", true}},
+        {{true, "/п", label, ""}, printed, {"Выберите принтер этикеток.", true}},
+        {{true, "/п", label, "XP"}, {}, {"Включено", false}},
+        {{true, "/п", label, "XP"}, printed, printed},
+        {{true, "/п", label, "XP"}, gone, gone},
+    };
+    for (const Case& check : cases) {
+        EXPECT_EQ(Tamsel::AutoPrintSettingsLine::Of(check.settings, check.status), check.line) << check.line.Text;
+    }
+
+    int told = 0;
+    Tamsel::AutoStatusLine line([&told] { ++told; });
+    line.Show(gone);
+    line.Show(gone);
+    line.Show({gone.Text, false});
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(line.Current(), (AutoPrintStatus {gone.Text, false}));
 }
 
 namespace {
@@ -457,4 +522,104 @@ TEST_F(AutoPrintFileTest, ARefusedBatchIsAPrinterProblemThatPrintedNothing)
     const AutoPrintResult printed = Print(data);
     EXPECT_EQ(printed.Code, 0) << printed.Message.value_or("");
     EXPECT_EQ(printed.Through, 2);
+}
+
+namespace {
+
+// A label with a counter and, with codes, a marking code of the store's product, over the data
+// root's two stores.
+class AutoPrintNumberedTest : public AutoPrintFileTest {
+protected:
+    AutoPrintNumberedTest() { printing.CodeStore = &services; }
+    ~AutoPrintNumberedTest() override
+    {
+        for (const char* file : {"honest-codes.json", "honest-codes.json.previous", "honest-codes.json.lock",
+                 "field-counters.json", "field-counters.json.previous", "field-counters.json.lock"}) {
+            fs::remove(Tamsel::Paths::At(std::string("runtime/profile/") + file));
+        }
+        fs::remove_all(Tamsel::Paths::At("runtime/profile/print-jobs"));
+        fs::remove_all(Tamsel::Paths::At("runtime/profile/reprint-labels"));
+    }
+
+    void Import(int first, int last) const
+    {
+        std::vector<std::string> lines;
+        for (int n = first; n <= last; ++n) {
+            lines.push_back(CodeStoreTests::StoreCodeText(n));
+        }
+        store.Import("codes.txt", lines, {});
+    }
+    std::size_t Free() const { return store.FreeKeys(CodeStoreTests::StoreGtin, false).size(); }
+    std::int64_t NextNumber() const
+    {
+        return Tamsel::FieldCounterStore::OfProfile().Shown(AutoPrintLabel::Numbered(40, 30)["variables"][1]);
+    }
+
+    CodeStoreTests::FramingVault vault;
+    CodeStoreTests::Gs1Rules rules;
+    Tamsel::HonestCodeStore::Services services {vault, rules, nullptr, [] { return std::string("PC-1"); }};
+    Tamsel::HonestCodeStore store {Tamsel::HonestCodeStore::DefaultPath(), services};
+};
+
+}
+
+// Every label takes the next number; the job asked again reports its outcome and takes none.
+TEST_F(AutoPrintNumberedTest, CountersAreTakenPerLabelAndOnlyOncePerJob)
+{
+    AutoPrintLabel::Write(label, AutoPrintLabel::Numbered(40, 30));
+    const std::string data = folder.Write("заказ.csv", "SKU;Количество\r\nA-1;2\r\nB-2;1\r\n");
+    const AutoPrintResult printed = Print(data, "XP", 1, "numbered");
+    ASSERT_EQ(printed.Code, 0) << printed.Message.value_or("");
+    EXPECT_EQ(printed.Labels, 3);
+    EXPECT_EQ(NextNumber(), 4);
+    // Three distinct labels, none sent as copies of another.
+    EXPECT_EQ(LabelJobReading::TsplLabels(spooler->Recorded().written).size(), 3U);
+    EXPECT_EQ(Print(data, "XP", 1, "numbered"), printed);
+    EXPECT_EQ(NextNumber(), 4);
+    EXPECT_EQ(Print(data, "XP", 1, "another").Code, 0);
+    EXPECT_EQ(NextNumber(), 7);
+}
+
+// Too few codes: code 6, retried with nothing taken; once codes are there the same job prints.
+TEST_F(AutoPrintNumberedTest, ACodeShortageTakesNothingAndIsRetriedUntilTheCodesAreThere)
+{
+    AutoPrintLabel::Write(label, AutoPrintLabel::Numbered(40, 30, CodeStoreTests::StoreGtin));
+    Import(1, 2);
+    const std::string data = folder.Write("заказ.csv", "SKU;Количество\r\nA-1;3\r\n");
+    const AutoPrintResult short_ = Print(data, "XP", 1, "coded");
+    EXPECT_EQ(short_.Code, 6) << short_.Message.value_or("");
+    EXPECT_TRUE(short_.Message.value_or("").starts_with("Нужно 3 кодов, есть 2")) << short_.Message.value_or("");
+    EXPECT_EQ(short_.Message.value_or("").find('\n'), std::string::npos);
+    EXPECT_TRUE(AutoPrintFiles::Retry(short_));
+    EXPECT_EQ(Jobs(), 0U);
+    EXPECT_EQ(Free(), 2U);
+    EXPECT_EQ(NextNumber(), 1);
+
+    Import(3, 5);
+    const AutoPrintResult printed = Print(data, "XP", 1, "coded");
+    ASSERT_EQ(printed.Code, 0) << printed.Message.value_or("");
+    EXPECT_EQ(Free(), 2U);
+    EXPECT_EQ(NextNumber(), 4);
+    // The run's hold on its codes ended with it.
+    const std::string jobs = Tamsel::Paths::At("runtime/profile/print-jobs");
+    EXPECT_TRUE(!fs::exists(jobs) || fs::is_empty(jobs));
+}
+
+// A batch the spooler refuses printed nothing: its numbers and codes go back for the retry.
+TEST_F(AutoPrintNumberedTest, ARefusedBatchGivesBackItsNumbersAndCodes)
+{
+    AutoPrintLabel::Write(label, AutoPrintLabel::Numbered(40, 30, CodeStoreTests::StoreGtin));
+    Import(1, 4);
+    const std::string data = folder.Write("заказ.csv", "SKU\r\nA-1\r\nB-2\r\n");
+    spooler->Fail(FakePrintSpooler::Step::StartJob);
+    const AutoPrintResult refused = Print(data);
+    EXPECT_EQ(refused.Code, 4) << refused.Message.value_or("");
+    EXPECT_FALSE(refused.Interrupted);
+    EXPECT_EQ(Free(), 4U);
+    EXPECT_EQ(NextNumber(), 1);
+
+    spooler->Fail(FakePrintSpooler::Step::StartJob, false);
+    EXPECT_EQ(Print(data).Code, 0);
+    EXPECT_EQ(Free(), 2U);
+    EXPECT_EQ(NextNumber(), 3);
 }

@@ -55,6 +55,32 @@ inline Orvane::Core::Json Document(double widthMm, double heightMm, bool withBar
     return document;
 }
 
+// The label above with its text followed by a 6-digit counter "Номер" from 1, and with `gtin` also
+// a marking code "КМ" of that product in a GS1 Data Matrix at the right.
+inline Orvane::Core::Json Numbered(double widthMm, double heightMm, const std::string& gtin = {})
+{
+    Orvane::Core::Json document = Document(widthMm, heightMm, false);
+    document["variables"].push_back({{"id", TestSupport::Guid(101)}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1},
+        {"step", 1}, {"digits", 6}});
+    Orvane::Core::Json& text = document["elements"][0];
+    text["text"] = "{Артикул} {Номер}";
+    if (!gtin.empty()) {
+        document["variables"].push_back({{"id", TestSupport::Guid(102)}, {"name", "КМ"}, {"kind", "honestSign"}, {"gtin", gtin}});
+        text["widthMM"] = widthMm - heightMm;
+        Orvane::Core::Json matrix = Orvane::Core::ValueRules::Policy("element");
+        matrix["id"] = TestSupport::Guid(3);
+        matrix["kind"] = "gs1DataMatrix";
+        matrix["name"] = "КМ";
+        matrix["xMM"] = widthMm - heightMm + 1;
+        matrix["yMM"] = 1;
+        matrix["widthMM"] = heightMm - 2;
+        matrix["heightMM"] = heightMm - 2;
+        matrix["barcodeValue"] = "{КМ}";
+        document["elements"].push_back(matrix);
+    }
+    return document;
+}
+
 inline void Write(const std::string& path, const Orvane::Core::Json& document)
 {
     std::ofstream(path, std::ios::binary) << Orvane::Documents::DocumentCodec::Write(document);

@@ -73,8 +73,8 @@ FirstWindow::FirstWindow(const StartupOutcome& outcome, ExternalOpen& handOver, 
             editor.Data().AskLibraryRecovery();
         },
         Qt::QueuedConnection);
-    automation_ = std::make_unique<AutomationTimer>();
-    automation_->Start();
+    // Before the settings block or the data panel would start it: the print verb waits on it.
+    editor.Automation().StartAutomation();
 }
 
 FirstWindow::~FirstWindow() = default;

@@ -13,7 +13,6 @@
 
 namespace Tamsel {
 
-class AutomationTimer;
 class ShutdownRequests;
 
 // What the first window holds while the UI runs; its end closes it.
@@ -33,8 +32,6 @@ public:
 private:
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<HandOverWindow> handOverWindow_;
-    // Prints the print verb's requests and the watched folder's files while the program runs.
-    std::unique_ptr<AutomationTimer> automation_;
     // The session manager's and SIGTERM's requests to end, taken into the editor's quit.
     std::unique_ptr<ShutdownRequests> shutdown_;
 };

@@ -53,6 +53,11 @@
 #include "sources/ProfileSourceLibrary.h"
 #include "sources/SheetsDownload.h"
 #include "updates/ShellUpdates.h"
+#include "output/AutomationTimer.h"
+#include "mainwindow/output/PrintJobOffers.h"
+#include "appcore/printersettings/PrinterSettingsStore.h"
+#include "appcore/route/CatalogPrinters.h"
+#include "appcore/targets/PrintAdapters.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/controls/SidebarLane.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -225,9 +230,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     drawing_ = std::make_unique<DrawingTools>(*this, *pictures_, *label_, *kindPicker_, *authoring_, *typing_);
     // After the parts the settings are put in force on; read once the window is built.
     theme_ = std::make_unique<WindowTheme>(*this);
+    automation_ = std::make_unique<AutomationTimer>();
     settings_ = std::make_unique<WindowSettings>(*this, *theme_, *typing_, *toolbar_, *tools_, *arrangement_,
         WindowSettings::Shell {.ShowInspectorUnits = [this] { inspector_->ApplyUnits(); },
-            .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); }});
+            .UpdatesBlock = [this](QWidget& settingsWindow) { return updates_->UpdatesSettings(settingsWindow); },
+            .AutoPrint = [this]() -> AutoPrintLoop& { return *automation_; }});
     layersPanel_ = std::make_unique<LayersPanel>(*this, density_, *arrangement_,
         LayersPanel::Shell {.ApplyFields = [this] { inspector_->ApplyFields(); }, .WorkspaceId = [this] { return tabs_->WorkspaceId(); }});
     QWidget* grid = BuildEditorGrid(BuildLeftPanel());
@@ -269,6 +276,21 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     SetupSession();
     start_ = std::make_unique<HomeStart>(*this, *documents_, *recovery_, *quit_, *kindPicker_, *toolbar_, *inspector_,
         *arrangement_, *editorArea_);
+    jobOffers_ = std::make_unique<PrintJobOffers>(context_,
+        PrintJobOffers::Shell {.Window = this,
+            .Home = [this]() -> QWidget* {
+                QWidget* owner = start_->DialogOwner();
+                return owner != this ? owner : nullptr;
+            },
+            .Waiting = [this] { return recovery_->OfferRunning() || Busy(); },
+            .Execute = [this](std::function<QCoro::Task<>()> step) { return Execute(std::move(step)); },
+            .RefreshCounters = [this] { Refresh(); },
+            .FindRoute = [](double widthMm, double heightMm) {
+                const std::vector<ZiverSize> sizes {{widthMm, heightMm}};
+                const CatalogPrinters catalog;
+                return PrintAdapters::FindRoute(sizes, PrinterSettingsStore(Paths::At("runtime/profile/printer-settings.json")), catalog);
+            }});
+    start_->HomeOpened = [this] { jobOffers_->Begin(); };
     SetupCommands();
     inspector_->SetupDraftBoundary();
     arrangement_->Load();

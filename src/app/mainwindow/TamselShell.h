@@ -26,6 +26,8 @@
 namespace Tamsel {
 
 class AppCommands;
+class AutomationTimer;
+class PrintJobOffers;
 class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
@@ -147,6 +149,8 @@ public:
     WindowSettings& UserSettings() const noexcept { return *settings_; }
     EditorArrangement& Arrangement() const noexcept { return *arrangement_; }
     ShellUpdates& Updates() const noexcept { return *updates_; }
+    AutomationTimer& Automation() const noexcept { return *automation_; }
+    PrintJobOffers& JobOffers() const noexcept { return *jobOffers_; }
     DensityManager& Density() noexcept { return density_; }
 
 protected:
@@ -200,12 +204,16 @@ private:
     std::unique_ptr<CanvasNavigation> navigation_;
     std::unique_ptr<StatusLine> status_;
     std::unique_ptr<WindowTheme> theme_;
+    // Prints the print verb's requests and the watched folder's files while the program runs.
+    std::unique_ptr<AutomationTimer> automation_;
     std::unique_ptr<WindowSettings> settings_;
     ProgramUpdateService updateService_;
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
     std::unique_ptr<LabelOutput> output_;
     std::unique_ptr<IntegrationCommands> integrations_;
+    // Unfinished print jobs, offered once the home window has opened.
+    std::unique_ptr<PrintJobOffers> jobOffers_;
     std::unique_ptr<EditorToolbar> toolbar_;
     std::unique_ptr<ToolColumn> tools_;
     std::unique_ptr<EditorArrangement> arrangement_;

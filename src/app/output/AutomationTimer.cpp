@@ -2,6 +2,8 @@
 #include "output/AutomationTimer.h"
 
 #include "appcore/autoprint/AutoPrintFile.h"
+#include "appcore/autoprint/AutoPrintSettingsLine.h"
+#include "appcore/autoprint/WatchedFolder.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printing/ZiverPrinterTransports.h"
@@ -12,8 +14,9 @@
 #include "localization/R.h"
 #include "printqueue/DirectPrintProgress.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
-#include <mutex>
 
 namespace Tamsel {
 namespace {
@@ -34,28 +37,24 @@ AutoPrintPrinting ProgramPrinting()
 
 std::string PrinterTitle(const std::string& queue)
 {
-    for (const PrintTarget& target : PrintAdapters::Targets()) {
-        if (target.Queue() == queue) {
-            return target.Printer().DisplayName();
-        }
-    }
-    return queue;
+    return AutoPrintSettingsLine::PrinterTitle(PrintAdapters::Targets(), queue);
 }
 
 }
 
 // What a tick's worker shares with the loop; it may outlive the loop while a tick ends.
 struct AutomationTimer::Shared {
+    explicit Shared(std::shared_ptr<AutoStatusLine> statusLine) : line(std::move(statusLine)) {}
+
     AutoPrintPrinting printing = ProgramPrinting();
     AutomationRequests::PrintFile print = [this](const std::string& label, const std::string& data,
                                               const std::string& printer, std::int32_t copies,
                                               const std::optional<std::string>& jobId) {
         return AutoPrintFile::Print(printing, label, data, printer, copies, jobId);
     };
-    WatchedFolder folder {print, &PrinterTitle, [] { return PrintClock::Now(); }};
+    std::shared_ptr<AutoStatusLine> line;
+    WatchedFolder folder {print, &PrinterTitle, [] { return PrintClock::Now(); }, line};
     std::atomic<bool> busy = false;
-    mutable std::mutex statusLock;
-    AutoPrintStatus status;
 
     // Requests first: a script waiting on the verb is not held up by the folder's files.
     void Run()
@@ -63,36 +62,47 @@ struct AutomationTimer::Shared {
         try {
             AutomationRequests::Serve(print);
             folder.Pass();
-            const std::lock_guard guard(statusLock);
-            status = folder.Status();
         } catch (const std::exception& problem) {
             // A held job lock or a damaged job record ends this tick only; later ticks run as usual.
-            const std::lock_guard guard(statusLock);
-            status = AutoPrintStatus {R::Error(problem), true};
+            line->Show(AutoPrintStatus {R::Error(problem), true});
         }
     }
 };
 
-AutomationTimer::AutomationTimer() : shared_(std::make_shared<Shared>())
+AutomationTimer::AutomationTimer() : refresh_(std::make_shared<Refresh>())
 {
+    // A change on the worker reaches an open settings block on the UI thread, while the loop lives.
+    const std::weak_ptr<Refresh> refresh = refresh_;
+    shared_ = std::make_shared<Shared>(std::make_shared<AutoStatusLine>([refresh] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [refresh] {
+                if (const std::shared_ptr<Refresh> shown = refresh.lock(); shown && shown->Run) {
+                    shown->Run();
+                }
+            },
+            Qt::QueuedConnection);
+    }));
     timer_.setInterval(IntervalMs);
     connect(&timer_, &QTimer::timeout, this, &AutomationTimer::Tick);
 }
 
 AutomationTimer::~AutomationTimer() = default;
 
-void AutomationTimer::Start()
+void AutomationTimer::StartAutomation()
 {
     if (!timer_.isActive()) {
         timer_.start();
     }
 }
 
-AutoPrintStatus AutomationTimer::Status() const
-{
-    const std::lock_guard guard(shared_->statusLock);
-    return shared_->status;
-}
+AutoPrintStatus AutomationTimer::Status() const { return shared_->line->Current(); }
+
+void AutomationTimer::ShowStatus(AutoPrintStatus status) { shared_->line->Show(std::move(status)); }
+
+void AutomationTimer::SetSettingsRefresh(std::function<void()> refresh) { refresh_->Run = std::move(refresh); }
+
+std::vector<PrintTarget> AutomationTimer::Targets() const { return PrintAdapters::Targets(); }
 
 void AutomationTimer::Tick()
 {

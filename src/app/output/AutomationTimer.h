@@ -2,7 +2,7 @@
 // watched folder, on a worker; a tick that finds the previous one still running does nothing.
 #pragma once
 
-#include "appcore/autoprint/WatchedFolder.h"
+#include "appcore/autoprint/AutoPrintLoop.h"
 
 #include <QObject>
 #include <QTimer>
@@ -11,24 +11,31 @@
 
 namespace Tamsel {
 
-class AutomationTimer : public QObject {
+class AutomationTimer : public QObject, public AutoPrintLoop {
 public:
     static constexpr int IntervalMs = 2000;
 
     AutomationTimer();
     ~AutomationTimer() override;
 
-    // Starts the loop once; later calls do nothing.
-    void Start();
-    // The latest event of the watched folder, or of a tick that failed.
-    AutoPrintStatus Status() const;
+    // AutoPrintLoop
+    void StartAutomation() override;
+    AutoPrintStatus Status() const override;
+    void ShowStatus(AutoPrintStatus status) override;
+    void SetSettingsRefresh(std::function<void()> refresh) override;
+    std::vector<PrintTarget> Targets() const override;
 
 private:
     struct Shared;
+    // The refresh of an open settings block; UI thread only.
+    struct Refresh {
+        std::function<void()> Run;
+    };
 
     void Tick();
 
     QTimer timer_;
+    std::shared_ptr<Refresh> refresh_;
     std::shared_ptr<Shared> shared_;
 };
 

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace Tamsel {
 
+class AutoPrintLoop;
+
 // The editor window's settings (mainwindow/settings/WindowSettings) implement it; tests use a
 // recording owner. UI thread only. Every change puts the new value in force first and then saves
 // the settings; a refused save fails the call and the value stays in force for the run.
@@ -53,6 +55,9 @@ public:
     // The program updates' block for the rows of the settings window, which it follows until the
     // window closes; none while the program has no updates block.
     virtual QWidget* UpdatesSettings(QWidget& settingsWindow) = 0;
+
+    // The auto-print loop that the block "Папка для автопечати" sets up and follows; none hides the block.
+    virtual AutoPrintLoop* AutoPrint() = 0;
 };
 
 }

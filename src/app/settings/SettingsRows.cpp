@@ -3,6 +3,7 @@
 
 #include "appcore/targets/PrintTargetMemory.h"
 #include "appearance/styles/InterfaceStyles.h"
+#include "settings/AutoPrintSettingsBlock.h"
 #include "settings/RememberedPrinters.h"
 #include "settings/SettingsOwner.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -79,7 +80,10 @@ SettingsRows::SettingsRows(UiContext& context, SettingsOwner& owner, DialogWindo
     AddValueRow(*rows, "printers", QStringLiteral("Запомненные принтеры"),
         [this] { return RememberedPrinters::Summary(PrintTargetMemory::Read(owner_.PrintTargetsPath()).All().size()); },
         [self](UButton& anchor) { return ForgetPrinter(self, &anchor); });
-    // The auto-print block, behind its own divider, comes here once the program has it.
+    if (AutoPrintLoop* loop = owner_.AutoPrint()) {
+        rows->addWidget(DesignKit::Divider(context_, false));
+        rows->addWidget(new AutoPrintSettingsBlock(context_, *loop, window));
+    }
     if (QWidget* updates = owner_.UpdatesSettings(window)) {
         rows->addWidget(DesignKit::Divider(context_, false));
         rows->addWidget(updates);

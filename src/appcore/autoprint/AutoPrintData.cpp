@@ -5,6 +5,7 @@
 #include "core/json/StrictJson.h"
 #include "core/services/TamselError.h"
 #include "data/TableReader.h"
+#include "data/xlsx/Workbook.h"
 #include "documents/paths/Paths.h"
 #include "platform/files/PathText.h"
 
@@ -61,6 +62,14 @@ AutoPrintTable ReadCsvFile(const std::string& path)
     return AutoPrintTable {read.Columns(), read.Rows()};
 }
 
+// The first worksheet with a header row; a book without sheets is refused by the reader.
+AutoPrintTable ReadXlsxFile(const std::string& path)
+{
+    TableReader::Workbook workbook(Paths::Selection(path, false));
+    const TableData read = workbook.Read(workbook.Sheets().front().Path);
+    return AutoPrintTable {read.Columns(), read.Rows()};
+}
+
 }
 
 AutoPrintTable FromJson(std::string_view text)
@@ -112,7 +121,7 @@ AutoPrintTable Read(const std::string& path)
         return ReadCsvFile(path);
     }
     if (extension == ".xlsx") {
-        throw InvalidDataError("Таблицы XLSX при автопечати пока не читаются. Сохраните таблицу как CSV.");
+        return ReadXlsxFile(path);
     }
     throw InvalidDataError("Файл данных должен быть CSV, JSON или XLSX");
 }

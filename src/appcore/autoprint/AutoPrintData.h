@@ -1,4 +1,5 @@
-// The data file of an unattended print read as a table: CSV, or JSON rows of objects.
+// The data file of an unattended print read as a table: CSV, the first sheet of an XLSX workbook,
+// or JSON rows of objects.
 #pragma once
 
 #include "appcore/autoprint/AutoPrintFiles.h"

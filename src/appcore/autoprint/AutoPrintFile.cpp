@@ -4,6 +4,7 @@
 #include "appcore/autoprint/AutoPrintData.h"
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintLabels.h"
+#include "appcore/autoprint/AutoPrintNumbering.h"
 #include "appcore/direct/DirectPrintBatch.h"
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/host/faults/ExpectedFailure.h"
@@ -35,6 +36,19 @@ namespace PathText = Orvane::Platform::PathText;
 using DocumentPtr = Orvane::Core::RowFill::DocumentPtr;
 
 bool NamesPrinter(const std::string& text) { return text.find("ринтер") != std::string::npos; }
+
+// What a quiet print said last, with nothing sent: a shortage of codes is retried like a printer.
+AutoPrintResult QuietOutcome(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const auto first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    if (text.empty()) {
+        text = "Печать не начата.";
+    }
+    const std::int32_t code = text.starts_with("Нужно ") ? AutoCodeShortage : NamesPrinter(text) ? AutoPrinterProblem : AutoBadData;
+    return AutoPrintResult::Of(code, text);
+}
 
 // The label document and the table, or the result that ends the print before it starts.
 struct Input {
@@ -68,17 +82,6 @@ Input ReadInput(const std::string& label, const std::string& data)
         Orvane::Documents::DocumentCodec::Read(DocumentTarget::Read(selection.Path())));
     input.table = AutoPrintData::Read(data);
     return input;
-}
-
-// The numbers of counters and marking codes are taken by the print window's numbering, which an
-// unattended print does not have: such a label would print the same number on every copy.
-bool Numbered(const Json& document)
-{
-    const auto variables = Orvane::Core::DocumentFields::List(document);
-    return std::any_of(variables.begin(), variables.end(), [&document](const Json& variable) {
-        return Orvane::Core::DocumentFields::IsNumbered(variable)
-            && Orvane::Core::DocumentFields::Uses(document, Orvane::Core::ValueRules::S(variable, "name"));
-    });
 }
 
 struct Printer {
@@ -185,12 +188,36 @@ public:
             confirm(n);
             confirmed = n;
         };
+        const std::vector<AutoPrintLabels::Remaining> rows = labels_.After(start);
+        std::unique_ptr<AutoPrintNumbering> numbering;
         DirectPrintSent sent;
         try {
-            sent = Send(start, record.Guard(attempt), record.Guard(counted));
+            if (std::optional<AutoPrintResult> stopped = Prepare(rows, numbering)) {
+                return *stopped;
+            }
+            if (numbering) {
+                numbering->Reserve(record.Guard(attempt));
+            }
         } catch (...) {
             record.RethrowIfAny();
-            return Failed(std::current_exception(), confirmed);
+            return Failed(std::current_exception(), 0);
+        }
+        try {
+            const AutoPrintFiles::Progress attempted = numbering
+                ? AutoPrintFiles::Progress([&numbering](std::int32_t n) { numbering->Attempt(n); })
+                : record.Guard(attempt);
+            sent = Send(rows, start, numbering.get(), attempted, record.Guard(counted));
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (numbering) {
+                numbering->Settle(false, MayHavePrinted(start, confirmed, numbering->Attempted()));
+            }
+            record.RethrowIfAny();
+            return Failed(failure, confirmed);
+        }
+        if (numbering) {
+            const bool unknown = sent.Result.Problem && sent.Result.Problem->Kind == ZiverPrintProblemKind::Undelivered;
+            numbering->Settle(true, unknown ? MayHavePrinted(start, sent.Result.Handed, numbering->Attempted()) : sent.Result.Handed);
         }
         if (!sent.Result.Problem) {
             const std::int32_t total = labels_.Total();
@@ -230,28 +257,89 @@ public:
 private:
     static constexpr const char* BatchPrefix = "auto";
 
-    DirectPrintSent Send(std::int32_t start, const AutoPrintFiles::Progress& attempt, const AutoPrintFiles::Progress& confirm)
+    // The labels (counted from `start`) that may have reached the printer when the batch after the
+    // handed ones ended without an answer: the spooler is asked, as the job's record is settled;
+    // while it cannot tell, the batch counts as printed, so its numbers and codes are never used again.
+    std::int32_t MayHavePrinted(std::int32_t start, std::int32_t handed, std::int32_t attempted) const
     {
-        const std::vector<AutoPrintLabels::Remaining> rows = labels_.After(start);
-        // The first label (counted from `start`) of each remaining row, for finding a label's row.
+        if (attempted <= handed) {
+            return handed;
+        }
+        const std::optional<bool> taken = Taken(start + handed + 1, start + attempted);
+        return taken && !*taken ? handed : attempted;
+    }
+
+    // The documents of the labels still to print, filled from their rows.
+    DirectPrintBatch::DocumentOf RowDocuments(const std::vector<AutoPrintLabels::Remaining>& rows) const
+    {
+        // The first label (counted from the start) of each remaining row, for finding a label's row.
         std::vector<std::int32_t> firsts;
         std::int32_t count = 0;
         for (const AutoPrintLabels::Remaining& row : rows) {
             firsts.push_back(count);
             count += row.Labels;
         }
-        const DirectPrintBatch::DocumentOf documentOf = [this, rows, firsts](std::int32_t index) {
+        return [this, rows, firsts](std::int32_t index) {
             const auto slot = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), index) - firsts.begin() - 1);
             return Orvane::Core::RowFill::Fill(input_.document, input_.table.Columns, input_.table.Rows.at(rows[slot].Row));
         };
+    }
+
+    static std::int32_t Count(const std::vector<AutoPrintLabels::Remaining>& rows)
+    {
+        std::int32_t count = 0;
+        for (const AutoPrintLabels::Remaining& row : rows) {
+            count += row.Labels;
+        }
+        return count;
+    }
+
+    // The numbers of a numbered label taken, then the checks: what stops the print before anything is reserved.
+    std::optional<AutoPrintResult> Prepare(
+        const std::vector<AutoPrintLabels::Remaining>& rows, std::unique_ptr<AutoPrintNumbering>& numbering) const
+    {
+        const std::int32_t count = Count(rows);
+        DirectPrintBatch::DocumentOf documentOf = RowDocuments(rows);
+        auto taking = std::make_unique<AutoPrintNumbering>(printing_.CodeStore);
+        if (taking->Needed(*input_.document)) {
+            // The copies of a row share its document.
+            std::vector<Orvane::Core::DocumentFields::DocumentPtr> labels;
+            labels.reserve(static_cast<std::size_t>(count));
+            for (const AutoPrintLabels::Remaining& row : rows) {
+                const auto document = Orvane::Core::RowFill::Fill(input_.document, input_.table.Columns, input_.table.Rows.at(row.Row));
+                labels.insert(labels.end(), static_cast<std::size_t>(row.Labels), document);
+            }
+            if (std::optional<std::string> shortage = taking->Take(labels, input_.document->value("title", std::string()), route_.Queue)) {
+                return QuietOutcome(*shortage);
+            }
+            numbering = std::move(taking);
+            documentOf = [filled = numbering.get()](std::int32_t index) { return filled->Label(static_cast<std::size_t>(index)); };
+        }
+        if (printing_.Preflight) {
+            if (std::optional<std::string> stopped = printing_.Preflight(count, documentOf, route_.Profile.Dpi())) {
+                numbering.reset();
+                return QuietOutcome(*stopped);
+            }
+        }
+        return std::nullopt;
+    }
+
+    DirectPrintSent Send(const std::vector<AutoPrintLabels::Remaining>& rows, std::int32_t start,
+        const AutoPrintNumbering* numbering, const AutoPrintFiles::Progress& attempt, const AutoPrintFiles::Progress& confirm)
+    {
+        const std::int32_t count = Count(rows);
+        const DirectPrintBatch::DocumentOf documentOf = numbering
+            ? DirectPrintBatch::DocumentOf([numbering](std::int32_t index) { return numbering->Label(static_cast<std::size_t>(index)); })
+            : RowDocuments(rows);
         const Deadline deadline(AutoPrintFile::LongestPrint);
         ZiverPrintCommandsRequest commands;
         commands.Total = count;
         // Distinct labels are built and drawn on the worker threads, each with a shaper of its own.
         commands.Label = DirectPrintBatch::Label(route_, count, documentOf);
-        // The one label of a single row, made once on the UI thread with a shaper that stays there.
+        // The one label of a single row, made once on the UI thread with a shaper that stays there;
+        // numbered labels differ from one another.
         const auto shaper = std::make_shared<std::unique_ptr<TextShaper>>();
-        if (rows.size() == 1) {
+        if (rows.size() == 1 && !numbering) {
             const std::int32_t dpi = route_.Profile.Dpi();
             const DirectPrintScenes::SceneOf scene = [documentOf, shaper, dpi](std::int32_t index) {
                 if (!*shaper) {
@@ -343,10 +431,6 @@ AutoPrintResult AutoPrintFile::Print(const AutoPrintPrinting& printing, const st
     }
     if (const auto unfilled = Orvane::Core::RowFill::Unfilled(*input.document, input.table.Columns)) {
         return AutoPrintResult::Of(AutoBadData, *unfilled);
-    }
-    if (Numbered(*input.document)) {
-        return AutoPrintResult::Of(AutoBadData,
-            "Этикетка со счётчиком или кодом маркировки не печатается автоматически. Напечатайте её из программы.");
     }
     const Printer found = FindPrinter(printing, printer);
     std::optional<AutoPrintLabels> labels;

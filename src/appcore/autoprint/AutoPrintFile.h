@@ -3,11 +3,13 @@
 #pragma once
 
 #include "appcore/autoprint/AutoPrintResult.h"
+#include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/direct/DirectPrintScenes.h"
 #include "appcore/printing/PrintJournal.h"
 #include "appcore/printing/SpoolerRawTransport.h"
 #include "appcore/route/PrinterCatalogView.h"
 #include "appcore/targets/PrintTarget.h"
+#include "core/document/DocumentFields.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +37,13 @@ struct AutoPrintPrinting {
     std::optional<PrintJournal> Journal;
     // How the flow waits between batches; the run's own sleep when not given.
     std::function<void(std::chrono::system_clock::duration)> Sleep;
+    // The checks before printing, answered quietly: the text that stops the print, none to go on.
+    // Not given: nothing is checked.
+    std::function<std::optional<std::string>(std::int32_t count,
+        const std::function<Orvane::Core::DocumentFields::DocumentPtr(std::int32_t index)>& label, std::int32_t dpi)>
+        Preflight;
+    // The marking-code store's sealing, code rules and computer name; the program's own when none.
+    const HonestCodeStore::Services* CodeStore = nullptr;
 };
 
 class AutoPrintFile {
@@ -46,7 +55,8 @@ public:
     static constexpr std::chrono::minutes LongestPrint {30};
 
     // Checks the files, the copies and the data, finds the label printer and prints through the
-    // job's record. Blocks the calling thread, a worker: the label of identical copies is built through
+    // job's record. Labels with counters or marking codes take theirs before the first label goes
+    // and settle them after; too few codes give code 6 with nothing printed. Blocks the calling thread, a worker: the label of identical copies is built through
     // `OnUi`, distinct labels on the program's worker threads (DirectPrintBatch). Without a
     // job id the print is a new job. Problems become result codes; a failure of the job record
     // itself (a job lock held elsewhere, a damaged record) reaches the caller.

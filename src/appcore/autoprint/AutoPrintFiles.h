@@ -62,7 +62,8 @@ public:
     static std::string OriginalName(const std::string& path);
     // A JSON file's own "jobId" (1 to 256 characters), otherwise the path itself.
     static std::string OrderId(const std::string& path);
-    // The file stays claimed for another attempt: nothing of it was printed and the printer failed.
+    // The file stays claimed for another attempt: nothing of it was printed, and the printer failed
+    // or marking codes were short.
     static bool Retry(const AutoPrintResult& result);
     // Moves the claimed file into its result folder, writes the error note and the log line. None
     // on success, otherwise the failure's message with the file left claimed.

@@ -79,7 +79,7 @@ std::string Outcome(const AutoPrintResult& result)
 
 bool AutoPrintFiles::Retry(const AutoPrintResult& result)
 {
-    return result.Code == AutoPrinterProblem && !result.Interrupted;
+    return (result.Code == AutoPrinterProblem || result.Code == AutoCodeShortage) && !result.Interrupted;
 }
 
 std::optional<std::string> AutoPrintFiles::Finish(const std::string& folder, const std::string& claimPath,

@@ -17,6 +17,8 @@ enum AutoPrintCode : std::int32_t {
     AutoMissingFile = 2,
     AutoBadData = 3,
     AutoPrinterProblem = 4,
+    // Too few marking codes ("Нужно …"); retried like a printer problem.
+    AutoCodeShortage = 6,
 };
 
 struct AutoPrintResult {

@@ -16,6 +16,9 @@ using Orvane::Core::Json;
 
 std::string Path() { return Paths::At("runtime/profile/autoprint.json"); }
 
+// The file is read only while shorter than the automation files' limit, so it is written no longer.
+constexpr auto SettingsLimit = AutomationFolder::FileLimit - 1;
+
 // Anything but the expected form gives the defaults; a file damaged by hand must not stop the loop.
 struct WrongForm {};
 
@@ -42,7 +45,7 @@ AutoPrintSettings AutoPrintSettings::Read()
 {
     try {
         const auto failure = [] { return std::make_exception_ptr(WrongForm {}); };
-        const auto bytes = Paths::ReadBounded(Path(), AutomationFolder::FileLimit - 1, failure, failure, failure, true);
+        const auto bytes = Paths::ReadBounded(Path(), SettingsLimit, failure, failure, failure, true);
         if (!bytes) {
             return {};
         }
@@ -72,7 +75,7 @@ void AutoPrintSettings::Write() const
     object["printer"] = Printer;
     const std::string text = Orvane::Core::CompactText(object);
     Orvane::Platform::FolderCreation::CreateMissingChain(Paths::At("runtime/profile"));
-    Paths::Atomic(Path(), text, AutomationFolder::FileLimit);
+    Paths::Atomic(Path(), text, SettingsLimit);
 }
 
 }

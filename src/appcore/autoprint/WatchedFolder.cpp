@@ -52,12 +52,13 @@ const std::string& WatchedFolder::Unavailable()
     return text;
 }
 
-WatchedFolder::WatchedFolder(AutomationRequests::PrintFile print, PrinterTitle title, LocalNow now)
-    : print_(std::move(print)), title_(std::move(title)), now_(std::move(now))
+WatchedFolder::WatchedFolder(
+    AutomationRequests::PrintFile print, PrinterTitle title, LocalNow now, std::shared_ptr<AutoStatusLine> line)
+    : print_(std::move(print)), title_(std::move(title)), now_(std::move(now)), line_(std::move(line))
 {
 }
 
-void WatchedFolder::Show(std::string text, bool error) { status_ = AutoPrintStatus {std::move(text), error}; }
+void WatchedFolder::Show(std::string text, bool error) { line_->Show(AutoPrintStatus {std::move(text), error}); }
 
 void WatchedFolder::Pass()
 {
@@ -70,7 +71,7 @@ void WatchedFolder::Pass()
         Show(Unavailable(), true);
         return;
     }
-    if (status_ == AutoPrintStatus {Unavailable(), true}) {
+    if (line_->Current() == AutoPrintStatus {Unavailable(), true}) {
         Show({}, false);
     }
     const std::set<std::string> claimed = AutoPrintFiles::OwnedClaims(settings.Folder);

@@ -4,22 +4,17 @@
 
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintSettings.h"
+#include "appcore/autoprint/AutoPrintStatus.h"
 #include "appcore/autoprint/AutomationRequests.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace Tamsel {
-
-// The latest event of the loop, shown in its settings.
-struct AutoPrintStatus {
-    std::string Text;
-    bool Error = false;
-    friend bool operator==(const AutoPrintStatus&, const AutoPrintStatus&) = default;
-};
 
 class WatchedFolder {
 public:
@@ -29,13 +24,15 @@ public:
 
     static const std::string& Unavailable();
 
-    WatchedFolder(AutomationRequests::PrintFile print, PrinterTitle title, LocalNow now);
+    // Its events go to `line`, which the settings block shows too.
+    WatchedFolder(AutomationRequests::PrintFile print, PrinterTitle title, LocalNow now,
+        std::shared_ptr<AutoStatusLine> line = std::make_shared<AutoStatusLine>());
 
     // One pass with the settings as they are now; nothing when auto-print is off. Not reentrant:
     // the caller never starts a pass while one runs.
     void Pass();
 
-    const AutoPrintStatus& Status() const noexcept { return status_; }
+    AutoPrintStatus Status() const { return line_->Current(); }
 
 private:
     void Print(const AutoPrintSettings& settings, const std::string& claimPath);
@@ -46,7 +43,7 @@ private:
     LocalNow now_;
     // Size and last write time of each file at the pass before.
     std::map<std::string, std::pair<std::int64_t, std::chrono::system_clock::time_point>> seen_;
-    AutoPrintStatus status_;
+    std::shared_ptr<AutoStatusLine> line_;
 };
 
 }

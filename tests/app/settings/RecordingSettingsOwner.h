@@ -79,6 +79,8 @@ public:
         return block;
     }
 
+    Tamsel::AutoPrintLoop* AutoPrint() override { return autoPrint; }
+
     Tamsel::ProgramSettings settings;
     bool hints = false;
     // What SettleInspectorInput answers.
@@ -86,6 +88,8 @@ public:
     // None: the spooler fails.
     std::optional<std::vector<Orvane::Print::PrinterDescription>> printers =
         std::vector<Orvane::Print::PrinterDescription> {};
+    // The auto-print loop the block follows; none leaves the block out.
+    Tamsel::AutoPrintLoop* autoPrint = nullptr;
     // A 40-high stand-in for the updates block, unless the test gives the block itself.
     bool withUpdates = false;
     std::function<QWidget*(QWidget& settingsWindow)> updatesBlock;

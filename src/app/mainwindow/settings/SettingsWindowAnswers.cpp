@@ -1,6 +1,6 @@
 // What the settings window (settings/SettingsWindow) asks of the editor beside the settings
-// themselves: typed values settled, the remembered printers and the updates block; the open
-// window's refresh runs at every save and switch of the hints.
+// themselves: typed values settled, the remembered printers, the updates block and the auto-print
+// loop; the open window's refresh runs at every save and switch of the hints.
 #include "mainwindow/settings/WindowSettings.h"
 
 #include "appcore/printers/PrinterCatalog.h"
@@ -50,6 +50,11 @@ void WindowSettings::RefreshSettingsWindow()
 QWidget* WindowSettings::UpdatesSettings(QWidget& settingsWindow)
 {
     return shell_.UpdatesBlock(settingsWindow);
+}
+
+AutoPrintLoop* WindowSettings::AutoPrint()
+{
+    return shell_.AutoPrint ? &shell_.AutoPrint() : nullptr;
 }
 
 }

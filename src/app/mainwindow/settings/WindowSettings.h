@@ -38,6 +38,8 @@ public:
         // The program updates' block for the settings window's rows; asked of the window, whose
         // updates end with its closing.
         std::function<QWidget*(QWidget& settingsWindow)> UpdatesBlock;
+        // The window's auto-print loop.
+        std::function<AutoPrintLoop&()> AutoPrint;
     };
 
     WindowSettings(ShellServices& services, WindowTheme& theme, InlineTyping& typing, EditorToolbar& toolbar,
@@ -88,6 +90,7 @@ public:
     void RememberedPrinterForgotten() override;
     void SetSettingsRefresh(std::function<void()> refresh) override;
     QWidget* UpdatesSettings(QWidget& settingsWindow) override;
+    AutoPrintLoop* AutoPrint() override;
 
 private:
     // Short captions under the toolbar and tool buttons while the "captions" setting is on, none

@@ -102,6 +102,9 @@ HomeWindow& HomeStart::CreateHome()
         // After the window has its final size.
         QTimer::singleShot(0, made, [made] { AdditionalWindows::CentreOnScreen(*made->window()); });
         ApplyStartState();
+        if (HomeOpened) {
+            HomeOpened();
+        }
     });
     made->VisibilityChanged.Subscribe([this] { ApplyStartState(); });
     made->Closed.Subscribe([this] {

@@ -54,6 +54,8 @@ public:
     QCoro::Task<> ShowHome();
     // The window the questions of the start open over: the home window while it shows, else the editor.
     QWidget* DialogOwner() const;
+    // Run each time the home window has opened (the unfinished print jobs are offered then).
+    std::function<void()> HomeOpened;
 
     // --- HomeOwner ---
     const std::string& ProfileFolder() const override;

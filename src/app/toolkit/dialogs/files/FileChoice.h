@@ -31,6 +31,8 @@ struct FileQuestion {
     // Saving: the suggested name, and the suffix Qt's dialog adds to a name typed without one.
     std::string Name;
     std::string Suffix;
+    // Opening: a folder is chosen, not files.
+    bool Folders = false;
 };
 
 class FileChoice {

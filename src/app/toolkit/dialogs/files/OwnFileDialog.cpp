@@ -28,6 +28,10 @@ QPointer<QFileDialog> OwnFileDialog::Make(QWidget* owner, const FileQuestion& qu
     dialog->setObjectName(QString::fromStdString(question.Id));
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (question.Folders && !save) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    }
     if (!question.Suffix.empty()) {
         dialog->setDefaultSuffix(QString::fromStdString(question.Suffix));
     }

@@ -127,6 +127,9 @@ QVariantMap ChooserOptions(const Tamsel::FileQuestion& question, const QString& 
         options.insert(QStringLiteral("current_name"), QString::fromStdString(question.Name));
     } else {
         options.insert(QStringLiteral("multiple"), several);
+        if (question.Folders) {
+            options.insert(QStringLiteral("directory"), true);
+        }
     }
     return options;
 }
