@@ -60,6 +60,8 @@ public:
         decltype(FieldDrag::Hooks::SetInlineInsertion) SetInlineInsertion;
         decltype(FieldDrag::Hooks::InsertInline) InsertInline;
         decltype(FieldDrag::Hooks::DropField) DropField;
+        // A right click on a column's field row, the row as the menu's anchor.
+        std::function<void(QWidget& row, const FieldListEntry& entry)> OpenMenu {};
     };
 
     FieldRows(ShellServices& services, Shell shell);

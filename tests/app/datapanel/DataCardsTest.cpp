@@ -1,0 +1,221 @@
+// The inspector's data cards in the main window over a real stored table: the "Данные" row with its
+// chips, their × and the bind menu, the card with the row stepper and the printed value, nothing
+// rebuilt while nothing changed, and a column's fields removed or rebound on the whole label.
+#include "DataPanelFixture.h"
+
+#include "data/TableReader.h"
+#include "sources/LabelSources.h"
+#include "datapanel/binding/BindingTags.h"
+#include "datapanel/cards/DataCards.h"
+#include "toolkit/colours/DesignTokens.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
+#include "toolkit/kit/DesignKit.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+
+#include <span>
+
+namespace {
+
+using Element = DialogTestSupport::DialogFixture;
+
+class DataCardsTest : public DataPanelFixture {
+protected:
+    static Tamsel::TableData CsvTable(const std::string& text)
+    {
+        return Tamsel::TableReader::CSV(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    }
+    // "Товары" of three rows, the label's main source.
+    void UseGoods(TamselShell& shell) const
+    {
+        const std::string csv = "Артикул,Название\nA-1,Чай\nA-2,Кофе\nA-17,Сахар\n";
+        const std::string id = shell.Data().Library().Put(CsvTable(csv), Csv("Товары.csv", csv), "Товары")["id"].get<std::string>();
+        shell.Sources().SetZiverSources(LabelId(shell), id, {}, {});
+        shell.Data().Changed();
+        Settle();
+    }
+    static std::string ElementId(TamselShell& shell, std::size_t index)
+    {
+        return (*shell.Author().Document()->CurrentShared())["elements"][index]["id"].get<std::string>();
+    }
+    static void SelectElement(TamselShell& shell, std::size_t index)
+    {
+        shell.Author().Select(ElementId(shell, index));
+        Settle();
+    }
+    static std::string TextOf(TamselShell& shell, std::size_t index)
+    {
+        return (*shell.Author().Document()->CurrentShared())["elements"][index]["text"].get<std::string>();
+    }
+    static QStringList Texts(QWidget& widget)
+    {
+        QStringList texts;
+        for (QWidget* child : widget.findChildren<QWidget*>()) {
+            if (auto* text = dynamic_cast<Tamsel::TruncatingText*>(child); text != nullptr && child->isVisibleTo(&widget)) {
+                texts << text->Text();
+            } else if (auto* label = qobject_cast<QLabel*>(child); label != nullptr && child->isVisibleTo(&widget)) {
+                texts << QTextDocumentFragmentText(label->text());
+            }
+        }
+        return texts;
+    }
+    static QString QTextDocumentFragmentText(const QString& html)
+    {
+        QString plain = html;
+        plain.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        return plain;
+    }
+    static Tamsel::DataCards& Cards(TamselShell& shell) { return shell.Data().CardPanels(); }
+};
+
+TEST_F(DataCardsTest, ASelectedTextShowsItsChipItsSourceAndTheValueOfTheRowItStepsTo)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    QWidget* panel = Cards(*shell).TextPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(Cards(*shell).BarcodePanel()->isVisible());
+    QStringList texts = Texts(*panel);
+    EXPECT_TRUE(texts.contains("Данные")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Название")) << "the chip";
+    EXPECT_TRUE(texts.contains("Источник данных"));
+    EXPECT_TRUE(texts.contains("Поле «Название» из Товары, строка 1.")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Строка 1 из 3 · A-1"));
+    EXPECT_TRUE(texts.contains("Значение для печати"));
+    EXPECT_TRUE(texts.contains("Чай"));
+
+    // Nothing changed: the same controls stay.
+    const std::string signature = Cards(*shell).Signature();
+    QWidget* first = panel->layout()->itemAt(0)->widget();
+    shell->Refresh();
+    Settle();
+    EXPECT_EQ(panel->layout()->itemAt(0)->widget(), first);
+    EXPECT_EQ(Cards(*shell).Signature(), signature);
+
+    // Back from the first row is the last; on from the last is the first again.
+    Click(Element::Button(*shell, "editor.property.data.previous"));
+    Settle();
+    texts = Texts(*panel);
+    EXPECT_TRUE(texts.contains("Строка 3 из 3 · A-17")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Сахар"));
+    EXPECT_NE(panel->layout()->itemAt(0)->widget(), first) << "a row step rebuilds";
+    Click(Element::Button(*shell, "editor.property.data.next"));
+    Settle();
+    EXPECT_TRUE(Texts(*panel).contains("Строка 1 из 3 · A-1"));
+
+    // Two objects, or none: both panels empty and hidden.
+    shell->Author().SelectAll();
+    Settle();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->layout()->count(), 0);
+    shell->Author().Select(std::nullopt);
+    Settle();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(DataCardsTest, AChipsCrossTakesItsFieldOffTheObjectInOneUndoStep)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    const std::size_t steps = shell->Author().Document()->UndoCount();
+    Click(Element::Button(*shell, "editor.property.data.remove." + Tamsel::WindowKit::Short("55555555-5555-4555-8555-555555555555")));
+    Settle();
+    EXPECT_EQ(TextOf(*shell, 0), "Название") << "a text's only token leaves the column's name";
+    EXPECT_EQ(shell->Author().Document()->UndoCount(), steps + 1);
+    EXPECT_EQ(shell->Data().Status().Message(), QStringLiteral("Поле «Название» убрано с этикетки. Отменить — Ctrl+Z."));
+    const QStringList texts = Texts(*Cards(*shell).TextPanel());
+    EXPECT_TRUE(texts.contains("перетащите поле сюда")) << "the row rebuilt without fields: " << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("Источник данных"));
+
+    shell->Author().Document()->Undo();
+    Settle();
+    EXPECT_EQ(TextOf(*shell, 0), "{Название}");
+}
+
+TEST_F(DataCardsTest, AMissingColumnsChipIsInErrorColoursAndItsCardSaysWhy)
+{
+    auto shell = Shell();
+    Json label = BoundLabel();
+    label["variables"][0]["column"] = "Цена";
+    AddLabel(*shell, label);
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    QWidget* panel = Cards(*shell).TextPanel();
+    // No meta-object of its own: findChildren would take any widget for it.
+    std::vector<Tamsel::TagBox*> boxes;
+    for (QWidget* child : panel->findChildren<QWidget*>()) {
+        if (auto* box = dynamic_cast<Tamsel::TagBox*>(child)) {
+            boxes.push_back(box);
+        }
+    }
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes.front()->Fill(), QColor(QString::fromStdString(Tamsel::DesignTokens::Hex("ErrorBack", "Light"))));
+    const QStringList texts = Texts(*panel);
+    EXPECT_TRUE(texts.contains("Печать недоступна: в источнике «Товары» нет столбца «Цена». Выберите другой столбец."))
+        << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("Значение для печати"));
+
+    // The add button's tooltip names marking codes only on a barcode.
+    EXPECT_EQ(Element::Button(*shell, "editor.property.data.add")->toolTip(),
+        QStringLiteral("Вставить поле: дату, счётчик, «годен до», столбец"));
+}
+
+TEST_F(DataCardsTest, TheBindMenuOffersTheTablesColumnsAndVariablesAndPlacesThePick)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
+    ASSERT_NE(add, nullptr);
+    Click(add);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = add->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(entries, (QStringList {"Товары", "    Артикул", "    Название", "-", "Переменные", "    Дата печати",
+                           "    Время печати", "    Годен до", "    Счётчик"}));
+    QAction* article = menu->actions().at(1);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(article).center());
+    Settle();
+    EXPECT_NE(TextOf(*shell, 0).find("{Артикул}"), std::string::npos) << TextOf(*shell, 0);
+}
+
+TEST_F(DataCardsTest, AColumnsFieldsLeaveTheWholeLabelOrFollowAnotherColumnInOneUndoStepEach)
+{
+    auto shell = Shell();
+    Json label = BoundLabel();
+    label["elements"][1]["text"] = "{Название} / {Артикул}";
+    AddLabel(*shell, label);
+    UseGoods(*shell);
+
+    shell->Data().Bindings().ReplaceColumn("Название", "Артикул");
+    Settle();
+    EXPECT_EQ(TextOf(*shell, 0), "{Название}") << "tokens stay";
+    EXPECT_EQ((*shell->Author().Document()->CurrentShared())["variables"][0]["column"], "Артикул");
+    EXPECT_EQ(shell->Data().Status().Message(), QStringLiteral("Вместо «Название» теперь «Артикул». Отменить — Ctrl+Z."));
+    shell->Author().Document()->Undo();
+    Settle();
+
+    const std::size_t steps = shell->Author().Document()->UndoCount();
+    shell->Data().Bindings().RemoveColumnField("Название");
+    Settle();
+    EXPECT_EQ(shell->Author().Document()->UndoCount(), steps + 1);
+    EXPECT_EQ(TextOf(*shell, 0), "");
+    EXPECT_EQ(TextOf(*shell, 1), "/ {Артикул}");
+    EXPECT_EQ(shell->Data().Status().Message(), QStringLiteral("Поле «Название» убрано с этикетки. Отменить — Ctrl+Z."));
+    shell->Author().Document()->Undo();
+    Settle();
+    EXPECT_EQ(TextOf(*shell, 0), "{Название}");
+    EXPECT_EQ(TextOf(*shell, 1), "{Название} / {Артикул}");
+}
+
+}
