@@ -129,10 +129,22 @@ DocumentFields::MarkingCodes MarkingCodesOf(const CardInputs& inputs)
     return codes;
 }
 
+// The label with the object as its only element: an element's printed value depends on the
+// fields and on itself alone, and a label of a thousand elements is not copied three times over.
+DocumentFields::DocumentPtr WithObjectAlone(const Json& document, const Json& object)
+{
+    auto alone = std::make_shared<Json>(Json::object());
+    for (const auto& [key, value] : document.items()) {
+        (*alone)[key] = key == "elements" ? Json::array({object}) : value;
+    }
+    return alone;
+}
+
 std::string PrintedValue(const CardInputs& inputs)
 {
+    const DocumentFields::DocumentPtr label = WithObjectAlone(*inputs.Document, *inputs.Object);
     const DocumentFields::DocumentPtr rowDocument
-        = HasRows(inputs.Table) ? LabelTables::WithRow(inputs.Document, *inputs.Table, inputs.Row) : inputs.Document;
+        = HasRows(inputs.Table) ? LabelTables::WithRow(label, *inputs.Table, inputs.Row) : label;
     const DocumentFields::MarkingCodes codes = MarkingCodesOf(inputs);
     const DocumentFields::DocumentPtr fixed = DocumentFields::Fix(rowDocument, [&codes](const Json& field) {
         const auto found = codes.find(ValueRules::S(field, "id"));
