@@ -7,10 +7,15 @@
 #include "sources/LabelSources.h"
 #include "datapanel/binding/BindingTags.h"
 #include "datapanel/cards/DataCards.h"
+#include "mainwindow/inline/InlineTyping.h"
 #include "toolkit/colours/DesignTokens.h"
+#include "toolkit/fields/InlineTextEditor.h"
 #include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/kit/DesignKit.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -68,6 +73,53 @@ protected:
         return plain;
     }
     static Tamsel::DataCards& Cards(TamselShell& shell) { return shell.Data().CardPanels(); }
+    // The open menu's entries as shown, a separator as "-".
+    static QStringList Entries(QMenu& menu)
+    {
+        QStringList entries;
+        for (QAction* action : menu.actions()) {
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return entries;
+    }
+    static QMenu* OpenedMenu(QWidget& owner)
+    {
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (menu = owner.findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
+        return menu;
+    }
+    static void Choose(QMenu& menu, const QString& text)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+                Settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+    // The context menu request a right click on the widget makes.
+    static void RightClick(QWidget& widget)
+    {
+        const QPoint at = widget.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
+        QApplication::sendEvent(&widget, &request);
+        Settle();
+    }
+    // The field list's row of the payload, shown.
+    static QWidget* FieldRow(TamselShell& shell, const std::string& payload)
+    {
+        const auto& entries = shell.Data().Fields().Entries();
+        Tamsel::RecycledRowsPanel* panel = shell.Data().Fields().Panel();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].kind == Tamsel::FieldListEntry::Kind::Field && entries[i].key == payload) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return panel->Row(i) != nullptr && panel->Row(i)->isVisible(); }, 2000));
+                return panel->Row(i);
+            }
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(DataCardsTest, ASelectedTextShowsItsChipItsSourceAndTheValueOfTheRowItStepsTo)
@@ -216,6 +268,75 @@ TEST_F(DataCardsTest, AColumnsFieldsLeaveTheWholeLabelOrFollowAnotherColumnInOne
     Settle();
     EXPECT_EQ(TextOf(*shell, 0), "{Название}");
     EXPECT_EQ(TextOf(*shell, 1), "{Название} / {Артикул}");
+}
+
+TEST_F(DataCardsTest, APickFromAMenuOverALabelChangedMeanwhileIsDropped)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
+    Click(add);
+    QMenu* menu = OpenedMenu(*add);
+    ASSERT_NE(menu, nullptr);
+    // The label changes under the open menu.
+    shell->Author().Edit([](Json& document) { document["elements"][1]["text"] = "{Артикул}!"; });
+    const std::size_t steps = shell->Author().Document()->UndoCount();
+    Choose(*menu, "    Артикул");
+    EXPECT_EQ(TextOf(*shell, 0), "{Название}");
+    EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "nothing placed";
+}
+
+TEST_F(DataCardsTest, AFieldRowsMenuReplacesAMissingColumnOrOpensThePresentOnesTable)
+{
+    auto shell = Shell();
+    Json label = BoundLabel();
+    label["variables"][0]["column"] = "Наименование";
+    AddLabel(*shell, label);
+    UseGoods(*shell);
+
+    QWidget* missing = FieldRow(*shell, "Наименование");
+    ASSERT_NE(missing, nullptr);
+    RightClick(*missing);
+    QMenu* menu = OpenedMenu(*missing);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Entries(*menu), (QStringList {"Заменить на «Артикул»", "Заменить на «Название»", "Убрать поле с этикетки"}));
+    Choose(*menu, "Заменить на «Название»");
+    EXPECT_EQ((*shell->Author().Document()->CurrentShared())["variables"][0]["column"], "Название");
+    EXPECT_EQ(TextOf(*shell, 0), "{Название}") << "the object keeps its token";
+
+    QWidget* present = FieldRow(*shell, "Артикул");
+    ASSERT_NE(present, nullptr);
+    RightClick(*present);
+    menu = OpenedMenu(*present);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Entries(*menu), (QStringList {"Убрать поле с этикетки", "Открыть таблицу"}));
+    menu->close();
+    Settle();
+}
+
+TEST_F(DataCardsTest, APickWhileTypingOnTheObjectGoesInAtTheCaretAndChangesNothingElse)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    shell->Typing().Begin(ElementId(*shell, 0));
+    Settle();
+    ASSERT_NE(shell->Typing().Editor(), nullptr);
+    const std::size_t steps = shell->Author().Document()->UndoCount();
+    Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
+    EXPECT_FALSE(add->focusPolicy() & Qt::ClickFocus) << "the caret stays in the typed text";
+    Click(add);
+    QMenu* menu = OpenedMenu(*add);
+    ASSERT_NE(menu, nullptr);
+    Choose(*menu, "    Артикул");
+    ASSERT_NE(shell->Typing().Editor(), nullptr) << "the typing stays open";
+    EXPECT_NE(shell->Typing().Editor()->Text().indexOf(QStringLiteral("Артикул")), -1)
+        << shell->Typing().Editor()->Text().toStdString();
+    EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "nothing else changed";
+    EXPECT_EQ(TextOf(*shell, 0), "{Название}");
 }
 
 }

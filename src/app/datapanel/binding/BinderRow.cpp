@@ -117,8 +117,9 @@ QWidget* Binder(UiContext& context, const BinderInput& input)
     add->setFixedSize(22, 22);
     add->setToolTip(QStringLiteral("Вставить поле: дату, счётчик, «годен до», столбец")
         + (input.Slot == "barcodeValue" ? QStringLiteral(", код «Честного знака»") : QString()));
-    // A click while typing on the label must leave the caret in the typed text.
-    add->setFocusPolicy(input.Typing ? Qt::NoFocus : Qt::StrongFocus);
+    // A click must leave the caret where it is (in the typed text while typing on the label), so
+    // only the keyboard brings the focus here, and only while nothing is typed.
+    add->setFocusPolicy(input.Typing ? Qt::NoFocus : Qt::TabFocus);
 
     auto* grid = new QWidget;
     grid->setMinimumHeight(26);
