@@ -16,9 +16,9 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
 // U+0001 keeps these apart from column names, which never hold control characters.
-const std::string Marked = "\x01";
+const std::string MarkedPayload = "\x01";
 
-BindGroup ChosenTable(const BindInputs& inputs)
+BindGroup ChosenTableGroup(const BindInputs& inputs)
 {
     BindGroup group {.Title = inputs.SourceTitle};
     std::set<std::string, std::less<>> seen;
@@ -31,7 +31,7 @@ BindGroup ChosenTable(const BindInputs& inputs)
     return group;
 }
 
-std::vector<BindGroup> ExtraTables(const BindInputs& inputs)
+std::vector<BindGroup> ExtraTableGroups(const BindInputs& inputs)
 {
     std::vector<BindGroup> groups;
     for (const auto& [id, title] : inputs.Extras) {
@@ -50,12 +50,12 @@ std::vector<BindGroup> ExtraTables(const BindInputs& inputs)
     return groups;
 }
 
-BindGroup MarkingCodes(const BindInputs& inputs)
+BindGroup MarkingCodeGroup(const BindInputs& inputs)
 {
     BindGroup group {.Title = "Честный знак"};
     const std::int32_t gtinColumn = inputs.Table ? TableGtinIndex(*inputs.Table) : -1;
     if (gtinColumn >= 0 && !inputs.Table->Rows().empty()) {
-        group.Items.push_back({Marked + "honest:" + RowGtin(*inputs.Table, inputs.Row, gtinColumn), "Код маркировки"});
+        group.Items.push_back({MarkedPayload + "honest:" + RowGtin(*inputs.Table, inputs.Row, gtinColumn), "Код маркировки"});
         return group;
     }
     if (inputs.Codes == nullptr) {
@@ -65,12 +65,12 @@ BindGroup MarkingCodes(const BindInputs& inputs)
         if (group.Items.size() == BindMenuProducts) {
             break;
         }
-        group.Items.push_back({Marked + "honest:" + product.Gtin, "Код маркировки — " + product.Name});
+        group.Items.push_back({MarkedPayload + "honest:" + product.Gtin, "Код маркировки — " + product.Name});
     }
     return group;
 }
 
-BindGroup Variables(const BindInputs& inputs)
+BindGroup VariableGroup(const BindInputs& inputs)
 {
     BindGroup group {.Title = "Переменные"};
     const auto fields = DocumentFields::List(*inputs.Document);
@@ -78,11 +78,11 @@ BindGroup Variables(const BindInputs& inputs)
         std::vector<BindItem> ofKind;
         for (const Json& field : fields) {
             if (ValueRules::S(field, "kind") == kind.Kind) {
-                ofKind.push_back({Marked + "var:" + ValueRules::S(field, "id"), ValueRules::S(field, "name")});
+                ofKind.push_back({MarkedPayload + "var:" + ValueRules::S(field, "id"), ValueRules::S(field, "name")});
             }
         }
         if (ofKind.empty()) {
-            group.Items.push_back({Marked + "var:new:" + kind.Kind, kind.Caption});
+            group.Items.push_back({MarkedPayload + "var:new:" + kind.Kind, kind.Caption});
         }
         group.Items.insert(group.Items.end(), ofKind.begin(), ofKind.end());
     }
@@ -95,15 +95,15 @@ std::vector<BindGroup> BindGroups(const BindInputs& inputs)
 {
     std::vector<BindGroup> groups;
     if (inputs.Table != nullptr) {
-        groups.push_back(ChosenTable(inputs));
-        for (BindGroup& extra : ExtraTables(inputs)) {
+        groups.push_back(ChosenTableGroup(inputs));
+        for (BindGroup& extra : ExtraTableGroups(inputs)) {
             groups.push_back(std::move(extra));
         }
     }
     if (inputs.Slot == "barcodeValue" && ValueRules::S(*inputs.Object, "kind") == "gs1DataMatrix") {
-        groups.push_back(MarkingCodes(inputs));
+        groups.push_back(MarkingCodeGroup(inputs));
     }
-    groups.push_back(Variables(inputs));
+    groups.push_back(VariableGroup(inputs));
     std::erase_if(groups, [](const BindGroup& group) { return group.Items.empty(); });
     return groups;
 }

@@ -27,14 +27,14 @@ using Orvane::Core::ValueRules;
 
 namespace {
 
-constexpr std::string_view NoProductName = "Название не указано";
+constexpr std::string_view UnnamedProduct = "Название не указано";
 
-bool HasRows(const TableData* table)
+bool TableHasRows(const TableData* table)
 {
     return table != nullptr && !table->Rows().empty();
 }
 
-bool TakesColumn(const std::vector<Json>& used)
+bool UsesColumnField(const std::vector<Json>& used)
 {
     return std::any_of(used.begin(), used.end(), [](const Json& field) { return DocumentFields::IsColumn(field); });
 }
@@ -42,21 +42,21 @@ bool TakesColumn(const std::vector<Json>& used)
 // The article of the row when the table has rows and the row names one.
 std::string RowArticle(const TableData* table, std::int32_t row)
 {
-    if (!HasRows(table)) {
+    if (!TableHasRows(table)) {
         return {};
     }
     return Article(LabelTables::RowValues(*table, row)).value_or(std::string());
 }
 
-struct CodeCounts {
+struct ProductCodeCounts {
     std::string Name;
     int Free = 0;
     int Loaded = 0;
 };
 
-CodeCounts CountsOf(const CardInputs& inputs, const std::string& gtin)
+ProductCodeCounts ProductCountsOf(const CardInputs& inputs, const std::string& gtin)
 {
-    CodeCounts counts {.Name = gtin};
+    ProductCodeCounts counts {.Name = gtin};
     if (inputs.Codes == nullptr) {
         return counts;
     }
@@ -67,7 +67,7 @@ CodeCounts CountsOf(const CardInputs& inputs, const std::string& gtin)
     }
     for (const HonestProduct& product : inputs.Codes->Products()) {
         if (product.Gtin == gtin && !product.Remark) {
-            return {.Name = product.Name == NoProductName ? gtin : product.Name, .Free = product.Free, .Loaded = product.Loaded};
+            return {.Name = product.Name == UnnamedProduct ? gtin : product.Name, .Free = product.Free, .Loaded = product.Loaded};
         }
     }
     return counts;
@@ -102,7 +102,7 @@ SourceLines ColumnLines(const CardInputs& inputs, const Json& field)
 SourceLines MarkingCodeLines(const CardInputs& inputs, const Json& field)
 {
     const std::string gtin = FieldGtin(field, inputs.Table, inputs.Row);
-    const CodeCounts counts = CountsOf(inputs, gtin);
+    const ProductCodeCounts counts = ProductCountsOf(inputs, gtin);
     if (counts.Free != 0) {
         return {.Runs = {{"Коды «Честного знака» товара «"}, {counts.Name, true}, {"». Свободно: "},
                     {std::to_string(counts.Free), true}, {" из " + std::to_string(counts.Loaded) + "."}}};
@@ -140,11 +140,11 @@ DocumentFields::DocumentPtr WithObjectAlone(const Json& document, const Json& ob
     return alone;
 }
 
-std::string PrintedValue(const CardInputs& inputs)
+std::string PrintedSlotValue(const CardInputs& inputs)
 {
     const DocumentFields::DocumentPtr label = WithObjectAlone(*inputs.Document, *inputs.Object);
     const DocumentFields::DocumentPtr rowDocument
-        = HasRows(inputs.Table) ? LabelTables::WithRow(label, *inputs.Table, inputs.Row) : label;
+        = TableHasRows(inputs.Table) ? LabelTables::WithRow(label, *inputs.Table, inputs.Row) : label;
     const DocumentFields::MarkingCodes codes = MarkingCodesOf(inputs);
     const DocumentFields::DocumentPtr fixed = DocumentFields::Fix(rowDocument, [&codes](const Json& field) {
         const auto found = codes.find(ValueRules::S(field, "id"));
@@ -169,7 +169,7 @@ std::string PartTitle(const std::string& ai)
     return found == titles.end() ? "Часть (" + ai + ")" : found->second;
 }
 
-std::string Characters(std::int64_t count)
+std::string CharacterWord(std::int64_t count)
 {
     return CountWords::Word(count, "знак", "знака", "знаков");
 }
@@ -201,7 +201,7 @@ const Json* LeadingField(const std::vector<Json>& used)
 std::string FieldGtin(const Json& field, const TableData* table, std::int32_t row)
 {
     const std::int32_t column = table ? TableGtinIndex(*table) : -1;
-    return HasRows(table) && column >= 0 ? RowGtin(*table, row, column) : ValueRules::S(field, "gtin");
+    return TableHasRows(table) && column >= 0 ? RowGtin(*table, row, column) : ValueRules::S(field, "gtin");
 }
 
 SourceLines LinesOf(const CardInputs& inputs, const Json& leading)
@@ -242,7 +242,7 @@ std::optional<std::vector<CodePart>> CodeParts(std::string_view code)
     for (const auto& element : elements) {
         const auto length = static_cast<std::int64_t>(Orvane::Core::Utf16::Length(element.Data()));
         const std::string& word
-            = element.Ai() == "01" ? CountWords::Word(length, "цифра", "цифры", "цифр") : Characters(length);
+            = element.Ai() == "01" ? CountWords::Word(length, "цифра", "цифры", "цифр") : CharacterWord(length);
         parts.push_back({element.Ai(), PartTitle(element.Ai()), std::to_string(length) + " " + word});
     }
     return parts;
@@ -264,7 +264,7 @@ CardVerdict BarcodeVerdict(const Json& barcode, const std::string& value, bool m
     std::string length;
     if (markingCode) {
         const auto count = static_cast<std::int64_t>(Orvane::Core::Utf16::Length(value));
-        length = ", " + std::to_string(count) + " " + Characters(count);
+        length = ", " + std::to_string(count) + " " + CharacterWord(count);
     }
     return {true, "Проверка пройдена: " + BarcodePolicy::Title(ValueRules::S(barcode, "kind")) + length + "."};
 }
@@ -277,8 +277,8 @@ std::optional<DataCard> BuildDataCard(const CardInputs& inputs)
         return std::nullopt;
     }
     DataCard card;
-    const bool takesColumn = TakesColumn(used);
-    card.RowStepper = HasRows(inputs.Table) && takesColumn;
+    const bool takesColumn = UsesColumnField(used);
+    card.RowStepper = TableHasRows(inputs.Table) && takesColumn;
     SourceLines lines = LinesOf(inputs, *leading);
     if (lines.Problem) {
         card.Error = "Печать недоступна: " + *lines.Problem + ".";
@@ -286,7 +286,7 @@ std::optional<DataCard> BuildDataCard(const CardInputs& inputs)
     }
     card.Paragraph = std::move(lines.Runs);
     try {
-        card.Value = PrintedValue(inputs);
+        card.Value = PrintedSlotValue(inputs);
     } catch (const TamselError& failure) {
         card.Error = "Печать недоступна: " + R::Error(failure) + ".";
     } catch (const InvalidDataError& failure) {

@@ -28,7 +28,7 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-bool IsVariable(const Json& field)
+bool IsVariableField(const Json& field)
 {
     return !DocumentFields::IsColumn(field) && !DocumentFields::IsHonestSign(field);
 }
@@ -38,13 +38,13 @@ std::string ChipIcon(const Json& field, const BinderInput& input)
     if (DocumentFields::IsHonestSign(field)) {
         return "source-honest";
     }
-    if (IsVariable(field)) {
+    if (IsVariableField(field)) {
         return "variable";
     }
     return input.SourceIcon.empty() ? "source-file" : input.SourceIcon;
 }
 
-QWidget* Chip(UiContext& context, const Json& field, const BinderInput& input)
+QWidget* FieldChip(UiContext& context, const Json& field, const BinderInput& input)
 {
     const bool missing = ChipMissing(field, input.Table);
     auto* box = new TagBox(context, missing);
@@ -102,7 +102,7 @@ QWidget* Binder(UiContext& context, const BinderInput& input)
         wrap->Add(hint, {.Margins = QMargins(4, 0, 4, 0), .Vertical = ChildAlignment::Centre});
     }
     for (const Json& field : input.Fields) {
-        wrap->Add(Chip(context, field, input), {.Margins = QMargins(0, 2, 6, 2), .Vertical = ChildAlignment::Centre});
+        wrap->Add(FieldChip(context, field, input), {.Margins = QMargins(0, 2, 6, 2), .Vertical = ChildAlignment::Centre});
     }
 
     auto anchor = std::make_shared<QPointer<UButton>>();

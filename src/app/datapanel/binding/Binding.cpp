@@ -28,7 +28,7 @@ using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
 // The menu's keys are the items' places, so that no payload is read as a heading or a separator.
-std::vector<DataWindowChrome::PickEntry> MenuEntries(const std::vector<PanelTexts::BindGroup>& groups,
+std::vector<DataWindowChrome::PickEntry> BindMenuEntries(const std::vector<PanelTexts::BindGroup>& groups,
     std::vector<std::string>& payloads)
 {
     std::vector<DataWindowChrome::PickEntry> entries;
@@ -46,19 +46,19 @@ std::vector<DataWindowChrome::PickEntry> MenuEntries(const std::vector<PanelText
 }
 
 // The label's document and its id at one moment: what a pick must still find after its menu.
-struct LabelMark {
+struct PickedLabelMark {
     std::string Id;
     std::uint64_t Version = 0;
-    friend bool operator==(const LabelMark&, const LabelMark&) = default;
+    friend bool operator==(const PickedLabelMark&, const PickedLabelMark&) = default;
 };
 
-std::optional<LabelMark> MarkOf(StageEditor& author)
+std::optional<PickedLabelMark> PickedMarkOf(StageEditor& author)
 {
     const auto document = author.Document()->CurrentShared();
     if (!document) {
         return std::nullopt;
     }
-    return LabelMark {ValueRules::S(*document, "id"), author.Document()->Version()};
+    return PickedLabelMark {ValueRules::S(*document, "id"), author.Document()->Version()};
 }
 
 }
@@ -123,11 +123,11 @@ QCoro::Task<> Binding::BindMenu(QPointer<QWidget> anchor, Json object, std::stri
         }
     }
     std::vector<std::string> payloads;
-    std::vector<DataWindowChrome::PickEntry> menu = MenuEntries(PanelTexts::BindGroups(inputs), payloads);
+    std::vector<DataWindowChrome::PickEntry> menu = BindMenuEntries(PanelTexts::BindGroups(inputs), payloads);
 
     const std::string objectId = ValueRules::S(object, "id");
     const bool typedOn = shell_.TypingOn() == objectId;
-    const std::optional<LabelMark> before = MarkOf(author);
+    const std::optional<PickedLabelMark> before = PickedMarkOf(author);
     if (typedOn) {
         shell_.HoldTyping(true);
     }
@@ -145,7 +145,7 @@ QCoro::Task<> Binding::BindMenu(QPointer<QWidget> anchor, Json object, std::stri
         shell_.HoldTyping(false);
     }
     // A label changed while the menu was open drops the pick: its place may be gone.
-    if (!picked || MarkOf(author) != before || !MarkOf(author)) {
+    if (!picked || PickedMarkOf(author) != before || !PickedMarkOf(author)) {
         if (shell_.TypingOn()) {
             shell_.FocusTyping();
         }

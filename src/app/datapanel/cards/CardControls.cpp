@@ -14,7 +14,7 @@ namespace Tamsel::CardControls {
 namespace {
 
 // DejaVu Sans Mono is on every machine the program installs on (fonts-dejavu-core).
-void Monospace(QWidget& text)
+void MonospaceFace(QWidget& text)
 {
     QFont font = text.font();
     font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
@@ -22,7 +22,7 @@ void Monospace(QWidget& text)
     text.setFont(font);
 }
 
-DesignKit::TokenText* Text(UiContext& context, const char* token, const QString& text, bool wrap)
+DesignKit::TokenText* CardText(UiContext& context, const char* token, const QString& text, bool wrap)
 {
     auto* shown = new DesignKit::TokenText(context, token, text, 12);
     shown->SetWrapping(wrap);
@@ -77,7 +77,7 @@ QWidget* Verdict(UiContext& context, const PanelTexts::CardVerdict& verdict)
     auto* icon = new DesignKit::TokenIcon(context, verdict.Passed ? "validation-success" : "validation-error",
         verdict.Passed ? "OkIcon" : "ErrorIcon", 14);
     grid->Add(icon, {.Column = 0}, {.Margins = QMargins(0, 1, 0, 0), .Vertical = ChildAlignment::Start});
-    grid->Add(Text(context, verdict.Passed ? "OkText" : "ErrorText", QString::fromStdString(verdict.Text), true), {.Column = 1});
+    grid->Add(CardText(context, verdict.Passed ? "OkText" : "ErrorText", QString::fromStdString(verdict.Text), true), {.Column = 1});
     return line;
 }
 
@@ -86,15 +86,15 @@ QWidget* ValueBox(UiContext& context, const QString& shown)
     auto* box = new DesignKit::TokenBox(context, "Field", std::string("Line"), 6);
     box->SetPadding(QMargins(8, 6, 8, 6));
     box->SetMargin(QMargins(0, 4, 0, 0));
-    auto* value = Text(context, "Text", shown, true);
-    Monospace(*value);
+    auto* value = CardText(context, "Text", shown, true);
+    MonospaceFace(*value);
     box->SetChild(value);
     return box;
 }
 
 QWidget* ErrorLine(UiContext& context, const QString& text)
 {
-    return Text(context, "ErrorText", text, true);
+    return CardText(context, "ErrorText", text, true);
 }
 
 QWidget* CodeParts(UiContext& context, const std::vector<PanelTexts::CodePart>& parts)
@@ -108,11 +108,11 @@ QWidget* CodeParts(UiContext& context, const std::vector<PanelTexts::CodePart>& 
     grid->SetRowSpacing(3);
     for (int row = 0; row < static_cast<int>(parts.size()); ++row) {
         const PanelTexts::CodePart& part = parts[static_cast<std::size_t>(row)];
-        auto* ai = Text(context, "TextMuted", QStringLiteral("(%1)").arg(QString::fromStdString(part.Ai)), false);
-        Monospace(*ai);
+        auto* ai = CardText(context, "TextMuted", QStringLiteral("(%1)").arg(QString::fromStdString(part.Ai)), false);
+        MonospaceFace(*ai);
         grid->Add(ai, {.Row = row, .Column = 0});
-        grid->Add(Text(context, "Text", QString::fromStdString(part.Title), false), {.Row = row, .Column = 1});
-        auto* length = Text(context, "TextMuted", QString::fromStdString(part.Length), false);
+        grid->Add(CardText(context, "Text", QString::fromStdString(part.Title), false), {.Row = row, .Column = 1});
+        auto* length = CardText(context, "TextMuted", QString::fromStdString(part.Length), false);
         length->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->Add(length, {.Row = row, .Column = 2});
         grid->Add(new DesignKit::TokenIcon(context, "validation-success", "OkIcon", 14), {.Row = row, .Column = 3},

@@ -30,7 +30,7 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-QWidget* CardPanel()
+QWidget* NewCardPanel()
 {
     auto* panel = new QWidget;
     auto* stack = new QVBoxLayout(panel);
@@ -40,13 +40,13 @@ QWidget* CardPanel()
     return panel;
 }
 
-void Insert(QWidget& rows, QWidget* panel, int index)
+void InsertCardPanel(QWidget& rows, QWidget* panel, int index)
 {
     auto* layout = qobject_cast<QBoxLayout*>(rows.layout());
     layout->insertWidget(std::min(index, layout->count()), panel);
 }
 
-void Empty(QWidget& panel)
+void EmptyCardPanel(QWidget& panel)
 {
     QLayout* layout = panel.layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -78,10 +78,10 @@ DataCards::DataCards(ShellServices& services, LabelTables& tables, LabelSources&
 
 void DataCards::BuildDataCards(QWidget& textRows, QWidget& barcodeRows)
 {
-    textPanel_ = CardPanel();
-    barcodePanel_ = CardPanel();
-    Insert(textRows, textPanel_, 0);
-    Insert(barcodeRows, barcodePanel_, 1);
+    textPanel_ = NewCardPanel();
+    barcodePanel_ = NewCardPanel();
+    InsertCardPanel(textRows, textPanel_, 0);
+    InsertCardPanel(barcodeRows, barcodePanel_, 1);
 }
 
 void DataCards::RefreshDataCards()
@@ -110,8 +110,8 @@ void DataCards::RefreshDataCards()
         return;
     }
     signature_ = signature;
-    Empty(*textPanel_);
-    Empty(*barcodePanel_);
+    EmptyCardPanel(*textPanel_);
+    EmptyCardPanel(*barcodePanel_);
     services_.Context().Styles().PruneDynamic("editor.property.data.", {});
     if (signature.empty()) {
         return;
