@@ -133,7 +133,7 @@ void DataCardsSelectionToCards(benchmark::State& state)
         const std::string& id = ids[next++ % ids.size()];
         const Clock::time_point start = Clock::now();
         shell->Author().Select(id);
-        shell->Data().RefreshDataCards();
+        shell->Data().CardPanels().RefreshDataCards();
         times.push_back(CardsMs(Clock::now() - start));
         BenchSupport::SettleEvents();
     }
@@ -153,7 +153,7 @@ void DataCardsEqualSignature(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        shell->Data().RefreshDataCards();
+        shell->Data().CardPanels().RefreshDataCards();
         times.push_back(CardsMs(Clock::now() - start));
     }
     if (shell->Data().CardPanels().TextPanel()->layout()->itemAt(0)->widget() != first) {

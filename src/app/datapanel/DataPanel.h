@@ -101,7 +101,12 @@ public:
     void ForgetTable() override { tables_.ClearCache(); }
     void ForgetState() override { status_.ForgetRowScene(); }
     void ShowFirstRow(const std::string& documentId) override { tables_.SetCurrentRow(documentId, 0); }
-    void RefreshDataCards() override { dataCards_.RefreshDataCards(); }
+    // The sources were chosen: the cards built again, whatever their signature says.
+    void RefreshDataCards() override
+    {
+        dataCards_.Changed();
+        dataCards_.RefreshDataCards();
+    }
     // The inspector's card panels in the text and barcode sections' rows. Once.
     void BuildDataCards(QWidget& textRows, QWidget& barcodeRows) { dataCards_.BuildDataCards(textRows, barcodeRows); }
     // A field was taken off an object: both signatures cleared, the panel rebuilt, the message.

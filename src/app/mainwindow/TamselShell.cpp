@@ -430,7 +430,7 @@ void TamselShell::WireEvents()
     inspector_->AddControlRefresh([this] { fields_->RefreshFieldControls(); });
     data_->BuildDataCards(*inspector_->Draft().Row("object.fontSizePt")->parentWidget(),
         *inspector_->Draft().Row("object.barcodeBarWidthMM")->parentWidget());
-    inspector_->AddControlRefresh([this] { data_->RefreshDataCards(); });
+    inspector_->AddControlRefresh([this] { data_->CardPanels().RefreshDataCards(); });
     toolbar_->ShowDisplayOptions();
 }
 
