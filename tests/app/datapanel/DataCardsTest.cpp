@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <span>
@@ -278,12 +279,13 @@ TEST_F(DataCardsTest, APickFromAMenuOverALabelChangedMeanwhileIsDropped)
     SelectElement(*shell, 0);
     Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
     Click(add);
-    QMenu* menu = OpenedMenu(*add);
+    QPointer<QMenu> menu = OpenedMenu(*add);
     ASSERT_NE(menu, nullptr);
-    // The label changes under the open menu.
+    // The label changes under the open menu: the cards are rebuilt, and the menu goes with its "+".
     shell->Author().Edit([](Json& document) { document["elements"][1]["text"] = "{Артикул}!"; });
     const std::size_t steps = shell->Author().Document()->UndoCount();
-    Choose(*menu, "    Артикул");
+    Settle();
+    EXPECT_TRUE(menu.isNull());
     EXPECT_EQ(TextOf(*shell, 0), "{Название}");
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "nothing placed";
 }

@@ -6,6 +6,7 @@
 #include "appcore/datapanel/ColumnSource.h"
 #include "appcore/datapanel/LabelTables.h"
 #include "appcore/fields/ColumnFieldEdits.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "core/document/DocumentValues.h"
 #include "core/json/ValueRules.h"
 #include "datapanel/SourceCards.h"
@@ -17,6 +18,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/formkit/DataWindowChrome.h"
 
 #include <algorithm>
@@ -86,7 +88,10 @@ QWidget* Binding::Binder(const Json& object, const std::string& slot, const std:
             .Typing = shell_.TypingOn().has_value(),
             .Remove =
                 [this](const std::string& objectId, const std::string& fieldId) {
-                    services_.Run([&] { shell_.RemoveTokenFromObject(objectId, fieldId); });
+                    // After the ×'s click is over: the rebuild deletes the chip.
+                    UiContext& context = services_.Context();
+                    context.Styles().Dispatcher().Post(UiPriority::Normal, context, &services_.Window(),
+                        [this, objectId, fieldId] { services_.Run([&] { shell_.RemoveTokenFromObject(objectId, fieldId); }); });
                 },
             .Add =
                 [this, object, slot](UButton& add) {

@@ -16,6 +16,7 @@
 #include "sources/LabelSources.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 #include "toolkit/kit/DesignKit.h"
 
 #include <QBoxLayout>
@@ -49,14 +50,10 @@ void InsertCardPanel(QWidget& rows, QWidget* panel, int index)
 void EmptyCardPanel(QWidget& panel)
 {
     QLayout* layout = panel.layout();
+    // A card's own buttons rebuild only after their click is over (Step, Binding), so the
+    // controls go at once.
     while (QLayoutItem* item = layout->takeAt(0)) {
-        // Later: the click of a card's own button (a row step, a chip's ×) may be what rebuilds.
-        // Out of the tree at once, so that no stale control answers by its id meanwhile.
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
+        delete item->widget();
         delete item;
     }
     panel.hide();
@@ -95,13 +92,15 @@ void DataCards::RefreshDataCards()
     const Json* object = document && selection.size() == 1 ? &selection[0] : nullptr;
     // "" for an object without a slot.
     const std::string slotKey(object ? DocumentFields::Slot(*object).value_or("") : "");
-    const std::vector<Json> entries = document ? tables_.Library() : std::vector<Json>();
-    const std::optional<Json> source = document ? tables_.ChosenSource(document.get(), entries) : std::nullopt;
+    // The table is read only for a text or barcode selected alone: most refreshes have none.
+    const bool shown = object != nullptr && !slotKey.empty();
+    const std::vector<Json> entries = shown ? tables_.Library() : std::vector<Json>();
+    const std::optional<Json> source = shown ? tables_.ChosenSource(document.get(), entries) : std::nullopt;
     const std::optional<TableData> table = source ? tables_.ReadTable(*source, document.get()) : std::nullopt;
     const std::int32_t row = table ? tables_.CurrentRow(document.get(), *table) : 0;
 
     std::string signature;
-    if (object && !slotKey.empty()) {
+    if (shown) {
         signature = ValueRules::S(*document, "id") + std::to_string(author.Document()->Version()) + "|"
             + ValueRules::S(*object, "id") + "|" + (source ? ValueRules::S(*source, "id") + tables_.JoinedVersion(*source) : "")
             + "|" + std::to_string(row) + "|" + sources_.ZiverData().dump() + "|" + services_.Context().Styles().Theme();
@@ -195,8 +194,12 @@ QWidget* DataCards::RowNavigation(const std::string& documentId, const TableData
 void DataCards::Step(const std::string& documentId, std::int32_t row, std::int32_t step, std::int32_t count)
 {
     tables_.SetCurrentRow(documentId, PanelTexts::SteppedRow(row, step, count));
-    panel_.RefreshDataPanel();
-    RefreshDataCards();
+    // After the arrow's click is over: the rebuild deletes the arrow.
+    UiContext& context = services_.Context();
+    context.Styles().Dispatcher().Post(UiPriority::Normal, context, &services_.Window(), [this] {
+        panel_.RefreshDataPanel();
+        RefreshDataCards();
+    });
 }
 
 }
