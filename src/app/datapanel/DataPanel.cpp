@@ -2,16 +2,20 @@
 // command.
 #include "datapanel/DataPanel.h"
 
+#include "appcore/output/FieldCounterStore.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "data/TableData.h"
+#include "datapanel/settings/FieldTexts.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
 #include "sources/GoogleSheetDialog.h"
 #include "sources/LabelSources.h"
 #include "sources/ProfileSourceLibrary.h"
 #include "sources/TableViewWindow.h"
+#include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Tamsel {
@@ -70,7 +74,12 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               .DropField =
                   [this](const std::string& payload, const std::string& value, const std::optional<std::string>& target,
                       LabelPoint point) { placement_.DropField(payload, value, target, point); },
-              .VariableClicked = [this](const std::string& id) { variables_.Clicked(id); }})
+              .VariableClicked = [this](const std::string& id) { variables_.Clicked(id); },
+              .OpenMenu =
+                  [this](QWidget& row, const FieldListEntry& entry) {
+                      ExceptionFence::Guard(services_.Context(), &services_.Window(),
+                          binding_.FieldMenu(&row, entry.key, !entry.value, ShownColumns(), entry.uses));
+                  }})
     , variables_(services, blocks_, fieldRows_.Drag(),
           VariableBlock::Panel {.Changed = [this] { Changed(); },
               .ClearSelectedField =
@@ -83,6 +92,33 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               .EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
               .CounterBackAllowed = shell_.CounterBackAllowed})
+    , binding_(services, tables_, sources, cards_, nullptr,
+          Binding::Shell {.TypingOn = shell_.TypingOn,
+              .HoldTyping = shell_.HoldTyping,
+              .InsertPicked = shell_.InsertPicked,
+              .FocusTyping = shell_.FocusTyping,
+              .EndTyping = [this] { return !shell_.EndInline || shell_.EndInline(); },
+              .ApplyFields = shell_.ApplyFields,
+              .RemoveTokenFromObject = shell_.RemoveTokenFromObject,
+              .DropField =
+                  [this](const std::string& payload, const std::string& value, const std::optional<std::string>& target) {
+                      placement_.DropField(payload, value, target, LabelPoint {});
+                  },
+              .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
+              .Rebuild =
+                  [this] {
+                      dataCards_.Changed();
+                      Changed();
+                  },
+              .OpenTableView = [this](Orvane::Core::Json entry) { return OpenTableView(std::move(entry)); }})
+    , dataCards_(services, tables_, sources, cards_, binding_, nullptr,
+          DataCards::Panel {.RefreshDataPanel = [this] { RefreshDataPanel(); },
+              .SampleNow = shell_.FieldSampleNow,
+              .FieldSummary =
+                  [this](const Orvane::Core::Json& field) {
+                      return FieldTexts::FieldSummary(field, shell_.FieldSampleNow(),
+                          {.CounterShown = FieldCounterStore::ShownInProfile, .HonestSummary = {}});
+                  }})
     , watcher_(sources, services.Context(), services.Context().Styles().Dispatcher(),
           ShellWatcher::Panel {.Refresh = [this](std::string tableId) { return files_.RefreshTableFile(std::move(tableId), false); },
               .Missing = [this](const std::string& tableId) { return files_.TableFileMissing(tableId); },
@@ -116,11 +152,33 @@ void DataPanel::RefreshDataPanel()
             shownRow_ = now.Row;
             fieldRows_.Show(FieldEntries(now));
         }
-        return;
+    } else {
+        signature_ = std::move(signature);
+        shownRow_ = now.Row;
+        Rebuild(now);
     }
-    signature_ = std::move(signature);
-    shownRow_ = now.Row;
-    Rebuild(now);
+    dataCards_.RefreshDataCards();
+}
+
+std::vector<std::string> DataPanel::ShownColumns()
+{
+    const LabelTables::DocumentPtr document = services_.Author().Document()->CurrentShared();
+    const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), tables_.Library());
+    const std::optional<TableData> table = item ? tables_.ReadTable(*item, document.get()) : std::nullopt;
+    std::vector<std::string> columns;
+    for (const std::string& column : table ? table->Columns() : TableData::Names()) {
+        if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+void DataPanel::FieldRemoved(const std::string& message)
+{
+    dataCards_.Changed();
+    Changed();
+    ShowDataMessage(message);
 }
 
 void DataPanel::Changed()

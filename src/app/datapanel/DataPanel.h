@@ -11,6 +11,8 @@
 #include "datapanel/SourceRows.h"
 #include "datapanel/TableConnect.h"
 #include "datapanel/TableFiles.h"
+#include "datapanel/binding/Binding.h"
+#include "datapanel/cards/DataCards.h"
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
 #include "datapanel/variables/VariableBlock.h"
@@ -61,6 +63,15 @@ public:
         std::function<QCoro::Task<>(std::string fieldId)> EditField;
         // The question before a counter is set back below numbers it may have printed.
         decltype(VariableBlock::Panel::CounterBackAllowed) CounterBackAllowed;
+        // Typing on the label as the bind menu meets it (Binding::Shell), and one field taken out of
+        // one object.
+        decltype(Binding::Shell::TypingOn) TypingOn;
+        decltype(Binding::Shell::HoldTyping) HoldTyping;
+        decltype(Binding::Shell::InsertPicked) InsertPicked;
+        decltype(Binding::Shell::FocusTyping) FocusTyping;
+        decltype(Binding::Shell::RemoveTokenFromObject) RemoveTokenFromObject;
+        // The time the field samples show.
+        std::function<Orvane::Core::DocumentFields::Time()> FieldSampleNow;
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -93,8 +104,16 @@ public:
     void ForgetTable() override { tables_.ClearCache(); }
     void ForgetState() override { status_.ForgetRowScene(); }
     void ShowFirstRow(const std::string& documentId) override { tables_.SetCurrentRow(documentId, 0); }
-    // No data cards yet.
-    void RefreshDataCards() override {}
+    // The sources were chosen: the cards built again, whatever their signature says.
+    void RefreshDataCards() override
+    {
+        dataCards_.Changed();
+        dataCards_.RefreshDataCards();
+    }
+    // The inspector's card panels in the text and barcode sections' rows. Once.
+    void BuildDataCards(QWidget& textRows, QWidget& barcodeRows) { dataCards_.BuildDataCards(textRows, barcodeRows); }
+    // A field was taken off an object: both signatures cleared, the panel rebuilt, the message.
+    void FieldRemoved(const std::string& message);
 
     // --- The "data" command (CommandCarrier) ---
     bool Carries(const std::string& id) const override { return id == "data"; }
@@ -116,6 +135,8 @@ public:
     SourceCards& Cards() noexcept { return cards_; }
     FieldRows& Fields() noexcept { return fieldRows_; }
     VariableBlock& Variables() noexcept { return variables_; }
+    Binding& Bindings() noexcept { return binding_; }
+    DataCards& CardPanels() noexcept { return dataCards_; }
     const std::string& Signature() const noexcept { return signature_; }
     // The library id of the source row last selected.
     const std::optional<std::string>& SelectedSource() const noexcept { return selectedSource_; }
@@ -148,6 +169,8 @@ private:
     std::vector<FieldListEntry> FieldEntries(const Current& now);
     void AddFields(const Current& now);
     void FieldChosen();
+    // The chosen table's column names, each once: what a missing column may be replaced by.
+    std::vector<std::string> ShownColumns();
     void Highlight(std::vector<std::string> ids);
     void SelectSource(const std::string& id);
     QCoro::Task<> ChooseZiverSources();
@@ -166,6 +189,8 @@ private:
     FieldPlacement placement_;
     FieldRows fieldRows_;
     VariableBlock variables_;
+    Binding binding_;
+    DataCards dataCards_;
 
     QPointer<UScroll> scroll_;
     QPointer<QWidget> blockList_;

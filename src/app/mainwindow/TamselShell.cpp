@@ -194,7 +194,24 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .CounterBackAllowed =
                 [this](Orvane::Core::Json counter, std::int64_t next, std::int64_t current) {
                     return barcodes_->CounterBackAllowed(std::move(counter), next, current);
-                }});
+                },
+            .TypingOn = [this] { return typing_->Editor() ? typing_->ElementId() : std::nullopt; },
+            .HoldTyping = [this](bool held) { typing_->Hold(held); },
+            .InsertPicked =
+                [this](const std::string& objectId, const std::string& payload, const std::string& value) {
+                    return typing_->InsertPicked(objectId, payload, value);
+                },
+            .FocusTyping =
+                [this] {
+                    if (QWidget* editor = typing_->Editor()) {
+                        editor->setFocus(Qt::OtherFocusReason);
+                    }
+                },
+            .RemoveTokenFromObject =
+                [this](const std::string& objectId, const std::string& fieldId) {
+                    objectMenu_->RemoveTokenFromObject(objectId, fieldId);
+                },
+            .FieldSampleNow = [this] { return fields_->FieldSampleNow(); }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,
@@ -431,6 +448,7 @@ void TamselShell::WireEvents()
     navigation_->FollowWheel();
     frames_ = std::make_unique<TextFrames>(*this);
     objectMenu_ = std::make_unique<ObjectMenu>(*this, *barcodes_, *qrTemplates_, *typing_, *guides_, *inspector_, *frames_);
+    objectMenu_->SetFieldRemoved([this](const std::string& message) { data_->FieldRemoved(message); });
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     label_->Build();
     barcodes_->Build(inspector_->Draft());
@@ -438,6 +456,9 @@ void TamselShell::WireEvents()
     fields_->BuildFieldControls(*inspector_->Draft().Row("object.fontSizePt")->parentWidget(),
         *inspector_->Draft().Row("object.barcodeBarWidthMM")->parentWidget());
     inspector_->AddControlRefresh([this] { fields_->RefreshFieldControls(); });
+    data_->BuildDataCards(*inspector_->Draft().Row("object.fontSizePt")->parentWidget(),
+        *inspector_->Draft().Row("object.barcodeBarWidthMM")->parentWidget());
+    inspector_->AddControlRefresh([this] { data_->CardPanels().RefreshDataCards(); });
     toolbar_->ShowDisplayOptions();
 }
 

@@ -53,8 +53,10 @@ void RemoveFieldFromObject(Json& document, std::string_view elementId, const Jso
     }
     if (const auto slot = DocumentFields::Slot(*element)) {
         const bool text = ValueRules::S(*element, "kind") == "text";
+        // A marking code's value is a made-up sample: left in a barcode it would print as if real.
+        const bool keepsValue = !text && !DocumentFields::IsHonestSign(field);
         std::string changed = std::string(WhiteSpaceText::Trim(
-            ReplacedEverywhere(ValueRules::S(*element, *slot), DocumentFields::Token(name), text ? std::string_view() : value)));
+            ReplacedEverywhere(ValueRules::S(*element, *slot), DocumentFields::Token(name), keepsValue ? value : std::string_view())));
         if (text && changed.empty()) {
             changed = shown;
         }

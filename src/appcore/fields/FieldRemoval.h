@@ -13,7 +13,7 @@ namespace Tamsel {
 std::string FieldShownName(const Orvane::Core::Json& field);
 
 // In the value of the element with that id every token of the field is replaced, in a barcode by
-// `value`, in a text by nothing; the result is trimmed, and a text left empty shows the field's
+// `value` (by nothing for a marking code, whose value is only a sample), in a text by nothing; the result is trimmed, and a text left empty shows the field's
 // shown name. The field leaves "variables" when no element uses its token any more, and
 // "variables" goes when it became empty. TamselError STALE_TEXT, the document untouched, when no
 // element has that id.

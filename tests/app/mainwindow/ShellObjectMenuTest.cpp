@@ -1,6 +1,7 @@
 // The canvas's context menus with real right clicks and the Menu key: what the object menu selects
 // and offers for each selection, locked objects, variables taken out, entries that went stale while
 // the menu stood, the guide menu over a guide, and the Menu key's menu at the selection.
+#include "datapanel/DataPanel.h"
 #include "InspectorFixture.h"
 
 #include "appcore/fields/FieldMaking.h"
@@ -280,7 +281,8 @@ TEST_F(ShellObjectMenuTest, TheVariablesOfABarcodeAreOfferedByExactTokenAndTaken
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Номер", "Дата", "Sku"})) << "the column's field is used nowhere now";
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps + 1);
-    EXPECT_EQ(Element::Text(*shell, "editor.status").toStdString(), "Поле «Цена, руб» убрано с этикетки. Отменить — Ctrl+Z.");
+    EXPECT_EQ(shell->Data().Status().Message().toStdString(), "Поле «Цена, руб» убрано с этикетки. Отменить — Ctrl+Z.")
+        << "the data panel's status area words it";
 }
 
 TEST_F(ShellObjectMenuTest, ALockedObjectLeavesOnlyCopyDuplicatePasteAndUnlock)

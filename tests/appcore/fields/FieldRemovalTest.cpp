@@ -68,6 +68,16 @@ TEST(FieldRemovalTest, TheFieldStaysWhileAnotherObjectShowsIt)
     EXPECT_FALSE(label.contains("variables")) << "an empty list of fields goes with its last field";
 }
 
+TEST(FieldRemovalTest, AMarkingCodeLeavesNothingOfItsSampleInABarcode)
+{
+    Json code = FieldMaking::NewField("honestSign", "Код");
+    code["gtin"] = "04601234567893";
+    Json label = Label(Json::array({{{"id", "e"}, {"kind", "gs1DataMatrix"}, {"barcodeValue", "{Код}"}}}), Json::array({code}));
+    Tamsel::RemoveFieldFromObject(label, "e", code, "0104601234567893210000000000000\x1D" "930000");
+    EXPECT_EQ(label["elements"][0]["barcodeValue"], "") << "a made-up code must never print as a real one";
+    EXPECT_FALSE(label.contains("variables"));
+}
+
 TEST(FieldRemovalTest, AnObjectThatIsGoneIsAStaleTextAndChangesNothing)
 {
     const Json price = ColumnNamed("Цена", "Цена");

@@ -4,6 +4,7 @@
 #include "appcore/fields/DropPayload.h"
 #include "datapanel/fields/FieldListParts.h"
 #include "mainwindow/ShellServices.h"
+#include "toolkit/context/ExceptionFence.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QMouseEvent>
@@ -148,6 +149,13 @@ QWidget* FieldRows::MakeRow(std::size_t index)
             .Note = note == noteStates_.end() ? std::nullopt : std::optional<bool>(note->second)});
     if (entry.value) {
         drag_.Attach(*row, entry.key, *entry.value);
+    }
+    // Marked payloads (marking codes, variables) are no column: their menus are another part's.
+    if (shell_.OpenMenu && !entry.key.starts_with('\x01')) {
+        row->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(row, &QWidget::customContextMenuRequested, row, [this, row, entry](const QPoint&) {
+            ExceptionFence::Run(services_.Context(), row, [&] { shell_.OpenMenu(*row, entry); });
+        });
     }
     return row;
 }

@@ -62,6 +62,8 @@ public:
         decltype(FieldDrag::Hooks::DropField) DropField;
         // A click on a variable row (they share the drag), given the variable's id.
         std::function<void(const std::string& id)> VariableClicked;
+        // A right click on a column's field row, the row as the menu's anchor.
+        std::function<void(QWidget& row, const FieldListEntry& entry)> OpenMenu {};
     };
 
     FieldRows(ShellServices& services, Shell shell);

@@ -46,6 +46,8 @@ public:
     // the status line says so. Nothing without a document, for a variable not there, or when
     // typing on the label cannot end; "STALE_TEXT" when the element is gone.
     void RemoveTokenFromObject(const std::string& elementId, const std::string& variableId);
+    // Who hears of a field taken out (the data panel, to rebuild and word it); else the status line.
+    void SetFieldRemoved(std::function<void(const std::string& message)> removed) { fieldRemoved_ = std::move(removed); }
 
 private:
     // The canvas asked for a context menu: the guide menu over a guide under the pointer, else
@@ -60,6 +62,7 @@ private:
     PropertyInspector& inspector_;
     TextFrames& frames_;
     std::function<QCoro::Task<>(std::string)> barcodeValueEditor_;
+    std::function<void(const std::string& message)> fieldRemoved_;
 };
 
 }

@@ -49,8 +49,13 @@ void ObjectMenu::RemoveTokenFromObject(const std::string& elementId, const std::
         value = ValueRules::S(*field, "sample");
     }
     author.Edit([&](Json& edited) { RemoveFieldFromObject(edited, elementId, *field, value); });
-    services_.ShowStatus(QString::fromStdString(UiLanguage::Text("Поле «") + FieldShownName(*field)
-        + UiLanguage::Text("» убрано с этикетки") + UiLanguage::Text(". Отменить — Ctrl+Z.")));
+    const std::string message = UiLanguage::Text("Поле «") + FieldShownName(*field) + UiLanguage::Text("» убрано с этикетки")
+        + UiLanguage::Text(". Отменить — Ctrl+Z.");
+    if (fieldRemoved_) {
+        fieldRemoved_(message);
+    } else {
+        services_.ShowStatus(QString::fromStdString(message));
+    }
 }
 
 }

@@ -401,7 +401,7 @@ void InlineTyping::FocusLeft()
     QWidget& window = services_.Window();
     context_.Styles().Dispatcher().Post(UiPriority::Normal, context_, &window,
         [this, &window, field = QPointer<InlineTextEditor>(editor_)] {
-            if (!field || field != editor_ || ending_ || shell_.Saving() || !window.isActiveWindow()) {
+            if (!field || field != editor_ || ending_ || holds_ > 0 || shell_.Saving() || !window.isActiveWindow()) {
                 return;
             }
             const QWidget* focused = QApplication::focusWidget();

@@ -103,6 +103,8 @@ public:
     // A field picked for the element while it is typed on: put in at the selection. False when
     // that element is not being typed on.
     bool InsertPicked(const std::string& elementId, const std::string& key, const std::string& sample);
+    // While held (a menu opened for the typed object), the focus leaving does not end the typing.
+    void Hold(bool held) { holds_ += held ? 1 : -1; }
 
 private:
     // The element the editor lies over: the preview of a growing frame, else the document's.
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<InlineChipLayer> chips_;
     // Fields made while typing, added to the label only while their token stays in the text.
     std::vector<Orvane::Core::Json> pendingFields_;
+    int holds_ = 0;
 };
 
 }

@@ -1,0 +1,21 @@
+// The marking-code store read for the data cards.
+#include "appcore/datapanel/CardCodes.h"
+
+#include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/datapanel/LabelTables.h"
+
+namespace Tamsel {
+
+std::vector<HonestProduct> StoreCardCodes::Products() const
+{
+    return LabelTables::Safe([this] { return store_.Products(); });
+}
+
+std::optional<std::string> StoreCardCodes::FirstFree(std::string_view gtin) const
+{
+    // Peek fails with the shortage text when the product has no free code: that reads as none.
+    const std::vector<std::string> codes = LabelTables::Safe([&] { return store_.Peek(gtin, 1); });
+    return codes.empty() ? std::nullopt : std::optional<std::string>(codes.front());
+}
+
+}

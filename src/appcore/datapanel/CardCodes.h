@@ -1,0 +1,53 @@
+// What the data cards and the bind menu read of marking codes: the label's own code summary, the
+// store's products and a free code of a product, behind one seam so that the store can be missing.
+#pragma once
+
+#include "appcore/codes/store/HonestProduct.h"
+#include "core/json/JsonFwd.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tamsel {
+
+class HonestCodeStore;
+
+// One product of a label's code summary.
+struct LabelCodeProduct {
+    std::string Gtin;
+    std::string Name;
+    int Free = 0;
+    int Loaded = 0;
+};
+
+class CardCodes {
+public:
+    virtual ~CardCodes() = default;
+    // The products with codes that the label's code summary lists, in its order.
+    virtual std::vector<LabelCodeProduct> LabelCodes(const Orvane::Core::Json& document) const = 0;
+    // The store's product lines; empty when the store cannot be read.
+    virtual std::vector<HonestProduct> Products() const = 0;
+    // The first free code of the product's ordinary stock, not reserved by looking; none when
+    // there is none or the store cannot be read.
+    virtual std::optional<std::string> FirstFree(std::string_view gtin) const = 0;
+};
+
+// The marking-code store read as the cards read it: a damaged or missing store gives nothing.
+// No label summary of its own: that is kept with the label's sources.
+class StoreCardCodes final : public CardCodes {
+public:
+    explicit StoreCardCodes(const HonestCodeStore& store)
+        : store_(store)
+    {
+    }
+    std::vector<LabelCodeProduct> LabelCodes(const Orvane::Core::Json&) const override { return {}; }
+    std::vector<HonestProduct> Products() const override;
+    std::optional<std::string> FirstFree(std::string_view gtin) const override;
+
+private:
+    const HonestCodeStore& store_;
+};
+
+}
