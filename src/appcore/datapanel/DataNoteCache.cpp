@@ -42,7 +42,7 @@ const std::vector<DataNoteGroup>& DataNoteCache::Source(const Orvane::Core::Json
 {
     std::string key = (shop ? "shop\n" : "table\n") + LabelKey(document);
     if (!source_.Same(key, &table)) {
-        source_.Keep(std::move(key), &table, SourceNoteGroups(document, table, shop));
+        source_.Keep(std::move(key), &table, SourceNoteGroups(document, table.WithWithheldCells(), shop));
     }
     return source_.Groups;
 }

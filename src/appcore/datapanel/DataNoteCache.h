@@ -14,7 +14,8 @@ namespace Tamsel::PanelTexts {
 // UI thread only.
 class DataNoteCache {
 public:
-    // SourceNoteGroups, found again while the label's fields, the table and the shop flag are the same.
+    // SourceNoteGroups over the table with its withheld cells put back, found again while the
+    // label's fields, the table and the shop flag are the same.
     const std::vector<DataNoteGroup>& Source(const Orvane::Core::Json& document, const TableData& table, bool shop);
     // HonestNoteGroups, found again while the label's fields, the table and `codes` (what the free
     // counts stand on, such as the label's code files and the store's state) are the same.
