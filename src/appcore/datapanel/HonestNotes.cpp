@@ -34,6 +34,7 @@ std::vector<DataNoteGroup> HonestNoteGroups(const Orvane::Core::Json& document, 
         }
     } else {
         std::unordered_map<std::string, std::int64_t> counts;
+        counts.reserve(table->Rows().size());
         for (std::size_t row = 0; row < table->Rows().size(); ++row) {
             const std::string gtin = RowGtin(*table, static_cast<std::int32_t>(row), gtinColumn);
             if (Orvane::Core::Utf16::Length(gtin) != 14) {

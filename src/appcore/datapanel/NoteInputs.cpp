@@ -145,23 +145,41 @@ std::string Shown(std::string_view value, std::span<const ColumnEntry> entries, 
 
 std::vector<RepeatedValue> Repeats(const TableData& table, std::int32_t column)
 {
-    // Value → its position in `seen`; one hash pass over the rows.
-    std::unordered_map<std::string_view, std::size_t> positions;
-    std::vector<RepeatedValue> seen;
+    // One hash pass numbers the values in the order they first appear; only values seen twice get a
+    // list of rows, so a column of distinct values makes none.
     const std::size_t rows = table.Rows().size();
+    std::unordered_map<std::string_view, std::int32_t> numbers;
+    numbers.reserve(rows);
+    std::vector<std::string_view> values;
+    std::vector<std::int32_t> counts;
+    std::vector<std::int32_t> numberOf(rows, -1);
     for (std::size_t row = 0; row < rows; ++row) {
         const std::string_view value = Cell(table, row, column);
         if (value.empty()) {
             continue;
         }
-        const auto [place, added] = positions.try_emplace(value, seen.size());
+        const auto [place, added] = numbers.try_emplace(value, static_cast<std::int32_t>(values.size()));
         if (added) {
-            seen.push_back({value, {}});
+            values.push_back(value);
+            counts.push_back(0);
         }
-        seen[place->second].Rows.push_back(static_cast<std::int32_t>(row));
+        ++counts[static_cast<std::size_t>(place->second)];
+        numberOf[row] = place->second;
     }
-    std::erase_if(seen, [](const RepeatedValue& value) { return value.Rows.size() < 2; });
-    return seen;
+    std::vector<std::int32_t> kept(values.size(), -1);
+    std::vector<RepeatedValue> repeated;
+    for (std::size_t number = 0; number < values.size(); ++number) {
+        if (counts[number] >= 2) {
+            kept[number] = static_cast<std::int32_t>(repeated.size());
+            repeated.push_back({values[number], {}});
+        }
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (numberOf[row] >= 0 && kept[static_cast<std::size_t>(numberOf[row])] >= 0) {
+            repeated[static_cast<std::size_t>(kept[static_cast<std::size_t>(numberOf[row])])].Rows.push_back(static_cast<std::int32_t>(row));
+        }
+    }
+    return repeated;
 }
 
 std::string ListedOf(std::span<const std::string> taken, std::size_t total)

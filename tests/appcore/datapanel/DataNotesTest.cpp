@@ -30,12 +30,12 @@ TableData NotesTable(std::vector<std::string> columns, std::vector<TableData::Ro
         .SourceRows = std::make_shared<const TableData::Numbers>(std::move(numbers))});
 }
 
-Json Variable(const std::string& name, const std::string& column)
+Json NoteVariable(const std::string& name, const std::string& column)
 {
     return {{"id", "v-" + name}, {"name", name}, {"kind", "column"}, {"column", column}};
 }
 
-Json Element(const std::string& id, const std::string& kind, const std::string& value)
+Json NoteElement(const std::string& id, const std::string& kind, const std::string& value)
 {
     return {{"id", id}, {"kind", kind}, {kind == "text" ? "text" : "barcodeValue", value}};
 }
@@ -43,11 +43,11 @@ Json Element(const std::string& id, const std::string& kind, const std::string& 
 // A barcode and a name text filled from the table.
 Json GoodsLabel(const std::string& nameText = "Товар: {Название}")
 {
-    return {{"variables", {Variable("ШК", "Штрихкод"), Variable("Название", "Название")}},
-        {"elements", {Element("bar", "ean13", "{ШК}"), Element("name", "text", nameText)}}};
+    return {{"variables", {NoteVariable("ШК", "Штрихкод"), NoteVariable("Название", "Название")}},
+        {"elements", {NoteElement("bar", "ean13", "{ШК}"), NoteElement("name", "text", nameText)}}};
 }
 
-std::vector<std::string> Texts(const DataNoteGroup& group)
+std::vector<std::string> GroupTexts(const DataNoteGroup& group)
 {
     std::vector<std::string> texts;
     for (const NoteEntry& entry : group.Rows) {
@@ -137,13 +137,13 @@ TEST(DataNotes, DuplicateBarcodeNotesCountWordsCutValuesAndFallBackToRowNumbers)
 TEST(DataNotes, DuplicateBarcodeNotesNeverNameGoodsByABarcodeColumn)
 {
     // "Артикул" is a name word, but here the barcode is the article itself: the names come from "Товар".
-    const Json label = {{"variables", {Variable("Арт", "Артикул")}}, {"elements", {Element("bar", "code128", "{Арт}")}}};
+    const Json label = {{"variables", {NoteVariable("Арт", "Артикул")}}, {"elements", {NoteElement("bar", "code128", "{Арт}")}}};
     const TableData table = NotesTable({"Артикул", "Товар"}, {{"A-1", "Чай"}, {"A-1", "Кофе"}});
     EXPECT_EQ(DuplicateBarcodeNotes(label, table, false),
         std::vector<std::string> {"Штрихкод A-1 стоит у двух товаров: Чай и Кофе. Проверьте штрихкоды в таблице."});
     // A label without elements, or a text that is not a barcode, gives nothing.
     EXPECT_TRUE(DuplicateBarcodeNotes(Json {{"variables", label["variables"]}}, table, false).empty());
-    const Json textOnly = {{"variables", label["variables"]}, {"elements", {Element("t", "text", "{Арт}")}}};
+    const Json textOnly = {{"variables", label["variables"]}, {"elements", {NoteElement("t", "text", "{Арт}")}}};
     EXPECT_TRUE(DuplicateBarcodeNotes(textOnly, table, false).empty());
 }
 
@@ -180,12 +180,12 @@ TEST(DataNotes, SourceNoteGroupsOfATableFile)
     EXPECT_FALSE(groups[0].Error);
     EXPECT_EQ(groups[0].Title, "Нет значения «Название»");
     EXPECT_EQ(groups[0].Explain, "На этикетке останется текст без значения. Заполните ячейки в таблице.");
-    EXPECT_EQ(Texts(groups[0]), (std::vector<std::string> {"Строка 3 — на этикетке «Товар: »", "Строка 5 — на этикетке «Товар: »"}));
+    EXPECT_EQ(GroupTexts(groups[0]), (std::vector<std::string> {"Строка 3 — на этикетке «Товар: »", "Строка 5 — на этикетке «Товар: »"}));
     EXPECT_EQ(groups[0].Columns, std::vector<std::string> {"Название"});
     EXPECT_EQ(groups[1].Kind, "duplicate");
     EXPECT_EQ(groups[1].Title, "Одинаковые штрихкоды");
     EXPECT_EQ(groups[1].Explain, "Один штрихкод стоит у разных товаров. Проверьте штрихкоды в таблице.");
-    EXPECT_EQ(Texts(groups[1]), (std::vector<std::string> {"Строка 2 — штрихкод 4600000000008, как в строках 4 и 5",
+    EXPECT_EQ(GroupTexts(groups[1]), (std::vector<std::string> {"Строка 2 — штрихкод 4600000000008, как в строках 4 и 5",
                                     "Строка 4 — штрихкод 4600000000008, как в строках 2 и 5",
                                     "Строка 5 — штрихкод 4600000000008, как в строках 2 и 4"}));
     EXPECT_EQ(groups[1].Columns, std::vector<std::string> {"Штрихкод"});
@@ -197,15 +197,15 @@ TEST(DataNotes, SourceNoteGroupsOfAShopNameGoodsAndReportAColumnOnce)
 {
     Json label = GoodsLabel();
     // A second barcode of the same column adds no second group.
-    label["elements"].push_back(Element("bar2", "code128", "{ШК}"));
+    label["elements"].push_back(NoteElement("bar2", "code128", "{ШК}"));
     const TableData table = NotesTable({"Штрихкод", "Название"}, {{"5", "Чай"}, {"7", "Сок"}, {"5", ""}, {"7", "Морс"}});
     const std::vector<DataNoteGroup> groups = SourceNoteGroups(label, table, true);
     ASSERT_EQ(groups.size(), 2U);
     EXPECT_EQ(groups[0].Explain, "На этикетке останется текст без значения. Заполните поле в кабинете магазина.");
-    EXPECT_EQ(Texts(groups[0]), std::vector<std::string> {"Строка 4 — на этикетке «Товар: »"});
+    EXPECT_EQ(GroupTexts(groups[0]), std::vector<std::string> {"Строка 4 — на этикетке «Товар: »"});
     EXPECT_EQ(groups[1].Explain, "Один штрихкод стоит у разных товаров. Проверьте штрихкоды товаров в кабинете магазина.");
     // Sorted by row across the repeated values.
-    EXPECT_EQ(Texts(groups[1]), (std::vector<std::string> {"«Чай» — штрихкод 5, как у Строка 4", "«Сок» — штрихкод 7, как у «Морс»",
+    EXPECT_EQ(GroupTexts(groups[1]), (std::vector<std::string> {"«Чай» — штрихкод 5, как у Строка 4", "«Сок» — штрихкод 7, как у «Морс»",
                                     "Строка 4 — штрихкод 5, как у «Чай»", "«Морс» — штрихкод 7, как у «Сок»"}));
 }
 
@@ -213,8 +213,8 @@ TEST(DataNotes, MismatchComparesTheCodesWithTheProduct)
 {
     const std::string other = "04607000000014";
     const Json honest = {{"id", "h"}, {"name", "Код ЧЗ"}, {"kind", "honestSign"}, {"gtin", other}};
-    Json label = {{"variables", {Variable("ШК", "Штрихкод"), Variable("Код", "Код"), honest}},
-        {"elements", {Element("bar", "ean13", "{ШК}"), Element("dm", "gs1DataMatrix", "{Код}"), Element("h", "gs1DataMatrix", "{Код ЧЗ}")}}};
+    Json label = {{"variables", {NoteVariable("ШК", "Штрихкод"), NoteVariable("Код", "Код"), honest}},
+        {"elements", {NoteElement("bar", "ean13", "{ШК}"), NoteElement("dm", "gs1DataMatrix", "{Код}"), NoteElement("h", "gs1DataMatrix", "{Код ЧЗ}")}}};
     const std::string own = Orvane::Core::DocumentFields::HonestSample("04600000000008");
     const std::string foreign = Orvane::Core::DocumentFields::HonestSample(other);
     {
@@ -227,7 +227,7 @@ TEST(DataNotes, MismatchComparesTheCodesWithTheProduct)
         EXPECT_EQ(groups[0].Title, "Код «Честного знака» другого товара");
         EXPECT_EQ(groups[0].Explain, "GTIN в коде не совпадает со штрихкодом товара. Проверьте коды или штрихкод.");
         // The in-store number of row 4 names no product, so that row is skipped.
-        EXPECT_EQ(Texts(groups[0]), (std::vector<std::string> {"Строка 2 — в коде " + other + ", на этикетке 4600000000008",
+        EXPECT_EQ(GroupTexts(groups[0]), (std::vector<std::string> {"Строка 2 — в коде " + other + ", на этикетке 4600000000008",
                                         "Строка 3 — в коде " + other + ", на этикетке 4600000000008"}));
         EXPECT_EQ(groups[0].Columns, std::vector<std::string> {"Штрихкод"});
     }
@@ -237,7 +237,7 @@ TEST(DataNotes, MismatchComparesTheCodesWithTheProduct)
         const std::vector<DataNoteGroup> groups = SourceNoteGroups(label, table, true);
         ASSERT_FALSE(groups.empty());
         EXPECT_EQ(groups[0].Explain, "GTIN в коде не совпадает со штрихкодом товара. Проверьте коды или штрихкод в кабинете магазина.");
-        EXPECT_EQ(Texts(groups[0]), std::vector<std::string> {"Строка 3 — в коде " + other + ", в столбце «GTIN» 4600000000008"});
+        EXPECT_EQ(GroupTexts(groups[0]), std::vector<std::string> {"Строка 3 — в коде " + other + ", в столбце «GTIN» 4600000000008"});
         EXPECT_EQ(groups[0].Columns, std::vector<std::string> {"GTIN"});
     }
 }

@@ -18,7 +18,7 @@ namespace {
 
 using namespace Tamsel::PanelTexts;
 
-std::string FailureOf(const std::function<void()>& action)
+std::string NotesFileFailure(const std::function<void()>& action)
 {
     try {
         action();
@@ -69,15 +69,15 @@ TEST(NotesFile, RefusedPathsLeaveTheEarlierFile)
     const Tamsel::Paths::Selection selection(chosen, true);
     std::filesystem::remove(chosen);
     folder.Link("chosen.txt", earlier);
-    EXPECT_EQ(FailureOf([&] { WriteNotesFile(selection, "новый\n"); }), "FILE_CAPABILITY");
-    EXPECT_EQ(FailureOf([&] { WriteNotesFile(Tamsel::Paths::Selection("/dev/null", true), "новый\n"); }), "LOCAL_FILE_REQUIRED");
+    EXPECT_EQ(NotesFileFailure([&] { WriteNotesFile(selection, "новый\n"); }), "FILE_CAPABILITY");
+    EXPECT_EQ(NotesFileFailure([&] { WriteNotesFile(Tamsel::Paths::Selection("/dev/null", true), "новый\n"); }), "LOCAL_FILE_REQUIRED");
 
     // Root writes into any folder: only another user sees the refusal.
     if (geteuid() != 0) {
         const std::string locked = folder.Folder("locked");
         const std::string kept = folder.Write("locked/Замечания.txt", "прежний список\n");
         ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
-        EXPECT_NE(FailureOf([&] { WriteNotesFile(Tamsel::Paths::Selection(kept, true), "новый\n"); }), "");
+        EXPECT_NE(NotesFileFailure([&] { WriteNotesFile(Tamsel::Paths::Selection(kept, true), "новый\n"); }), "");
         chmod(locked.c_str(), 0700);
         EXPECT_EQ(TempFolder::Read(kept), "прежний список\n");
     }
