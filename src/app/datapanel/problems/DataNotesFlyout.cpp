@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tamsel {
 
 namespace {
@@ -113,11 +115,25 @@ void DataNotesFlyout::Show(QWidget& anchor, const std::string& title, std::span<
     open_ = flyout;
     flyout->ShowAt(anchor.mapToGlobal(QPoint(anchor.width(), 0)));
     QPointer<UPanel> focused(surface);
-    context_.Styles().Dispatcher().Post(UiPriority::Normal, [focused] {
+    context_.Styles().Dispatcher().Post(UiPriority::Normal, [this, focused] {
         if (focused) {
+            FitScroll();
             focused->setFocus(Qt::PopupFocusReason);
         }
     });
+}
+
+void DataNotesFlyout::FitScroll()
+{
+    if (!scroll_ || !list_) {
+        return;
+    }
+    // The scroll is as high as its open groups, up to its limit; the popup follows.
+    list_->layout()->activate();
+    scroll_->setFixedHeight(std::min(NotesScrollHeight, list_->layout()->sizeHint().height()));
+    if (open_) {
+        open_->adjustSize();
+    }
 }
 
 QWidget* DataNotesFlyout::Build(const std::string& title, std::span<const DataNoteGroup> groups, std::int64_t count)
@@ -141,8 +157,10 @@ QWidget* DataNotesFlyout::Build(const std::string& title, std::span<const DataNo
     auto* scroll = new UScroll(context_, "editor.left.data.notes.scroll");
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     scroll->SetContent(list);
-    scroll->setMaximumHeight(NotesScrollHeight);
     stack->addWidget(scroll);
+    scroll_ = scroll;
+    list_ = list;
+    FitScroll();
 
     auto* footer = new QWidget;
     auto* footerRow = new QGridLayout(footer);
@@ -177,7 +195,6 @@ QWidget* DataNotesFlyout::GroupBlock(const DataNoteGroup& group, std::size_t ind
         lines->addWidget(new DesignKit::TokenText(context_, "TextMuted",
             QString::fromStdString("И ещё " + std::to_string(group.Rows.size() - ShownEntries) + ". Полный список — «Сохранить список»."), 12));
     }
-    body->setVisible(open);
 
     auto* header = new QWidget;
     auto* columns = new QGridLayout(header);
@@ -196,10 +213,11 @@ QWidget* DataNotesFlyout::GroupBlock(const DataNoteGroup& group, std::size_t ind
     columns->addWidget(entries, 0, 2, Qt::AlignTop);
     QPointer<QWidget> shown(body);
     QPointer<DesignKit::TokenText> mark(chevron);
-    auto* row = new HoverRow(context_, [shown, mark] {
+    auto* row = new HoverRow(context_, [this, shown, mark] {
         if (shown && mark) {
             shown->setVisible(!shown->isVisible());
             mark->SetText(shown->isVisible() ? QStringLiteral("⌄") : QStringLiteral("›"));
+            FitScroll();
         }
     }, false, false);
     row->SetPadding(QMargins(4, 4, 4, 4));
@@ -207,6 +225,8 @@ QWidget* DataNotesFlyout::GroupBlock(const DataNoteGroup& group, std::size_t ind
     row->setAccessibleName(QString::fromStdString(group.Title));
     parts->addWidget(row);
     parts->addWidget(body);
+    // Hidden only once it has its parent: a widget shown without one becomes a window of its own.
+    body->setVisible(open);
     return block;
 }
 

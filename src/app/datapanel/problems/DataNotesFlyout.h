@@ -49,10 +49,13 @@ private:
     QWidget* Build(const std::string& title, std::span<const PanelTexts::DataNoteGroup> groups, std::int64_t count);
     QWidget* GroupBlock(const PanelTexts::DataNoteGroup& group, std::size_t index);
     QWidget* EntryRow(const PanelTexts::NoteEntry& entry, std::size_t index);
+    void FitScroll();
 
     UiContext& context_;
     Panel panel_;
     QPointer<DesignKit::PlainFlyout> open_;
+    QPointer<QWidget> scroll_;
+    QPointer<QWidget> list_;
 };
 
 }
