@@ -8,6 +8,7 @@
 #include "datapanel/settings/FieldTexts.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
+#include "datapanel/problems/DataNotesSave.h"
 #include "sources/GoogleSheetDialog.h"
 #include "sources/LabelSources.h"
 #include "sources/ProfileSourceLibrary.h"
@@ -119,6 +120,13 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       return FieldTexts::FieldSummary(field, shell_.FieldSampleNow(),
                           {.CounterShown = FieldCounterStore::ShownInProfile, .HonestSummary = {}});
                   }})
+    , notesFlyout_(services.Context(),
+          DataNotesFlyout::Panel {.LabelOpen = [this] { return services_.Author().Document()->CurrentShared() != nullptr; },
+              .ShowRow = [this](std::int32_t row) { ShowNoteRow(row); },
+              .Save =
+                  [this](std::string title, std::vector<PanelTexts::DataNoteGroup> groups) {
+                      return DataNotesSave::SaveDataNotes(services_.Context(), &services_.Window(), std::move(title), std::move(groups));
+                  }})
     , watcher_(sources, services.Context(), services.Context().Styles().Dispatcher(),
           ShellWatcher::Panel {.Refresh = [this](std::string tableId) { return files_.RefreshTableFile(std::move(tableId), false); },
               .Missing = [this](const std::string& tableId) { return files_.TableFileMissing(tableId); },
@@ -179,6 +187,16 @@ void DataPanel::FieldRemoved(const std::string& message)
     dataCards_.Changed();
     Changed();
     ShowDataMessage(message);
+}
+
+void DataPanel::ShowNoteRow(std::int32_t row)
+{
+    const LabelTables::DocumentPtr document = services_.Author().Document()->CurrentShared();
+    if (!document) {
+        return;
+    }
+    tables_.SetCurrentRow(document->value("id", std::string()), row);
+    RefreshDataPanel();
 }
 
 void DataPanel::Changed()

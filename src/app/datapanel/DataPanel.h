@@ -4,6 +4,7 @@
 // repair, and the "data" command.
 #pragma once
 
+#include "appcore/datapanel/DataNoteCache.h"
 #include "appcore/datapanel/LabelTables.h"
 #include "datapanel/DataBlocks.h"
 #include "datapanel/DataStatus.h"
@@ -16,6 +17,7 @@
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
 #include "datapanel/variables/VariableBlock.h"
+#include "datapanel/problems/DataNotesFlyout.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "sources/ShellWatcher.h"
 #include "sources/SourceConnections.h"
@@ -146,6 +148,9 @@ public:
     TableConnect& Connect() noexcept { return connect_; }
     TableFiles& Files() noexcept { return files_; }
     ShellWatcher& Watcher() noexcept { return watcher_; }
+    // The notes of the main source, kept while its table and the label's fields stay the same.
+    PanelTexts::DataNoteCache& Notes() noexcept { return notes_; }
+    DataNotesFlyout& NotesFlyout() noexcept { return notesFlyout_; }
 
 private:
     // What the label and its sources are at one refresh, read once and passed on.
@@ -166,6 +171,11 @@ private:
     // The label's extra tables in library order.
     std::vector<const Orvane::Core::Json*> Extras(const Current& now);
     void AddSourceRows(const Current& now);
+    // The main source's note badge, or null without notes.
+    QWidget* SourceBadge(const Current& now, const std::string& id, const std::string& title, bool shop);
+    void RefreshBadges(const Current& now);
+    // The label shows this row of its table.
+    void ShowNoteRow(std::int32_t row);
     std::vector<FieldListEntry> FieldEntries(const Current& now);
     void AddFields(const Current& now);
     void FieldChosen();
@@ -191,6 +201,8 @@ private:
     VariableBlock variables_;
     Binding binding_;
     DataCards dataCards_;
+    PanelTexts::DataNoteCache notes_;
+    DataNotesFlyout notesFlyout_;
 
     QPointer<UScroll> scroll_;
     QPointer<QWidget> blockList_;

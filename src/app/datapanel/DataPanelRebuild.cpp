@@ -8,6 +8,8 @@
 #include "canvas/PaperCanvas.h"
 #include "core/document/DocumentFields.h"
 #include "datapanel/EmptyZiverIcon.h"
+#include "datapanel/problems/DataBadges.h"
+#include "datapanel/problems/NoteBadge.h"
 #include "documents/editing/EditableDocument.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
@@ -15,6 +17,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
+#include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/HoverRow.h"
 #include "toolkit/scrolling/UScroll.h"
@@ -143,9 +146,30 @@ void DataPanel::AddSourceRows(const Current& now)
             ? SourceCardText {cards_.SourceName(*entry), {"Не читается — подключите заново"}}
             : cards_.SourceCard(*entry);
         const std::optional<std::string> problem = shop ? std::nullopt : files_.TableFileProblem(id);
+        QWidget* badge = entry == &*now.Item ? SourceBadge(now, id, card.Title, shop) : nullptr;
         AddToBlocks(rows_.SourceRow(id, shop ? "market" : "table", sources_.SourceIcon(*entry),
-            QString::fromStdString(card.Title), card.Lines, problem, nullptr, selectedSource_ == id));
+            QString::fromStdString(card.Title), card.Lines, problem, badge, selectedSource_ == id));
     }
+}
+
+QWidget* DataPanel::SourceBadge(const Current& now, const std::string& id, const std::string& title, bool shop)
+{
+    if (!now.Document || !now.Table) {
+        return nullptr;
+    }
+    const std::vector<PanelTexts::DataNoteGroup>& groups = notes_.Source(*now.Document, *now.Table, shop);
+    return NoteBadge::Make(services_.Context(), WindowKit::Short(id), groups, &*now.Table,
+        [this, title, groups](QWidget& badge, std::int64_t count) { notesFlyout_.Show(badge, title, groups, count); });
+}
+
+void DataPanel::RefreshBadges(const Current& now)
+{
+    PanelTexts::HintSources hints;
+    if (now.Item) {
+        hints.MainIcon = sources_.SourceIcon(*now.Item);
+    }
+    hints.Table = now.Table ? &*now.Table : nullptr;
+    DataBadges::RefreshDataBadges(services_.Canvas(), services_.Context().Styles().Theme() == "Dark", now.Document.get(), hints);
 }
 
 void DataPanel::Rebuild(const Current& now)
@@ -153,6 +177,7 @@ void DataPanel::Rebuild(const Current& now)
     UiContext& context = services_.Context();
     ClearLists();
     context.Styles().PruneDynamic("editor.left.data.source.", {});
+    RefreshBadges(now);
     AddToBlocks(SectionHeader(now.Document != nullptr));
     AddToBlocks(files_.LibraryDamagedRow());
 
