@@ -14,6 +14,7 @@
 #include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
 #include "support/ShippedPolicy.h"
+#include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 
 #include <QAction>
@@ -65,8 +66,13 @@ public:
     {
         Tamsel::UiContext& context = shell_.Context();
         if (QWidget* choice = context.VisibleWindow("export-choice")) {
-            if (!pngChosen_) {
-                ChoosePng(*choice);
+            auto* format = dynamic_cast<Tamsel::UButton*>(ExportBound(*choice, "export-choice.format"));
+            if (format == nullptr) {
+                return;
+            }
+            // Continued only once the button shows the choice: a click under load may be lost.
+            if (format->Ziver() != QStringLiteral("PNG (.png)")) {
+                ChoosePng(*format);
             } else if (QWidget* go = ExportBound(*choice, "export-choice.continue")) {
                 ExportClick(go);
             }
@@ -92,26 +98,20 @@ public:
     }
 
 private:
-    void ChoosePng(QWidget& choice)
+    static void ChoosePng(QWidget& format)
     {
-        QWidget* format = ExportBound(choice, "export-choice.format");
-        if (format == nullptr) {
-            return;
-        }
-        QMenu* menu = format->findChild<QMenu*>();
+        QMenu* menu = format.findChild<QMenu*>();
         if (menu == nullptr || !menu->isVisible()) {
-            ExportClick(format);
+            ExportClick(&format);
             return;
         }
         if (QAction* png = menu->findChild<QAction*>("export-choice.formats.png")) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(png).center());
-            pngChosen_ = true;
         }
     }
 
     Tamsel::TamselShell& shell_;
     std::string target_;
-    bool pngChosen_ = false;
 };
 
 }
