@@ -14,11 +14,15 @@
 #include "appcore/codes/HonestCodeVault.h"
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
+#include "appcore/datapanel/LabelTables.h"
 #include "appcore/fileexport/NumberedFields.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "mainwindow/output/CopiesForm.h"
+#include "datapanel/DataPanel.h"
+#include "data/library/DataLibrary.h"
+#include "sources/LabelSources.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QAction>
@@ -39,6 +43,7 @@ namespace {
 using Element = DialogTestSupport::DialogFixture;
 using Orvane::Core::Json;
 using Tamsel::NumberedFields;
+using Tamsel::TableData;
 
 constexpr const char* ShellOutputCounterId = "6f0c2a4e-1b7d-4c3a-9e58-2d4b6a8c0e17";
 constexpr const char* ShellOutputColumnId = "7a1d2c3b-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
@@ -644,6 +649,47 @@ TEST_F(ShellOutputTest, AMarkingCodeIsPrintedInTheStoreOnceTheFileIsThereAndTooF
     ASSERT_TRUE(DialogTestSupport::Completes(exporting));
     EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
     EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr) << "too few codes: no file";
+}
+
+TEST_F(ShellOutputTest, ALabelBoundToATableExportsTheRowShownInTheEditorAfterAskingAboutItsMissingFile)
+{
+    const auto shell = Shell();
+    TableData::Fields fields;
+    fields.Columns = std::make_shared<const TableData::Names>(TableData::Names {"Товар", "Штрихкод"});
+    fields.Rows = std::make_shared<const std::vector<TableData::Row>>(
+        std::vector<TableData::Row> {{"Молоко", "4600000000008"}, {"Кефир", ShellOutputSupport::Ean13Digits}});
+    fields.SourceRows = std::make_shared<const TableData::Numbers>(TableData::Numbers {2, 3});
+    fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "semicolon"};
+    // Its file has gone since it was read: the stored values are offered.
+    const Json entry = shell->Data().Library().Put(TableData(std::move(fields)), files.Path("товары.csv"), "Товары");
+    Json label = ShellOutputSupport::Ean13Label();
+    label["variables"] = Json::array({{{"id", ShellOutputColumnId}, {"name", "Штрихкод"}, {"kind", "column"},
+        {"column", "Штрихкод"}, {"sample", "4600000000008"}}});
+    label["elements"][1]["barcodeValue"] = "{Штрихкод}";
+    Add(*shell, label);
+    const std::string labelId = shell->Author().Document()->DocumentID().value_or("");
+    shell->Sources().SetZiverSources(labelId, entry["id"].get<std::string>(), {}, {});
+    shell->Data().Tables().SetCurrentRow(labelId, 1);
+    Settle();
+
+    auto exporting = StartCommand(*shell, "export");
+    const std::string asked = Asked(*shell, "print-saved-table", "yes");
+    EXPECT_NE(asked.find("Товары: Файл не найден: товары.csv"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Использовать сохранённые значения для вывода?"), std::string::npos) << asked;
+    QFileDialog* picker = Choose(*shell, "png", 300);
+    ASSERT_NE(picker, nullptr) << shell->ErrorText().toStdString();
+    SaveInto(*picker, files.Path(), "row.png");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    const QImage picture = Picture(Written(*shell, files.Path("row.png")), "PNG");
+    EXPECT_EQ(ShellOutputSupport::ReadSymbol(picture, ZXing::BarcodeFormat::EAN13), ShellOutputSupport::Ean13Digits)
+        << "the second row, shown in the editor";
+
+    // Declined: nothing is asked further and nothing written.
+    exporting = StartCommand(*shell, "export");
+    Answer(*shell, "print-saved-table", "cancel");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_EQ(shell->Context().VisibleWindow("export-choice"), nullptr);
 }
 
 TEST(ShellOutputCopies, OnlyAWholeNumberFromOneToTheMostIsRead)
