@@ -84,6 +84,11 @@
 namespace Tamsel {
 namespace {
 
+QCoro::Task<> InvokeShellCommand(AppCommands& commands, std::string id, QPointer<QWidget> window)
+{
+    co_await commands.Invoke(id, window, "route");
+}
+
 std::string ResolvedProfileFolder(const std::string& given)
 {
     const std::string folder = given.empty() ? Paths::At("runtime/profile") : given;
@@ -124,7 +129,19 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     output_ = std::make_unique<LabelOutput>(context_, author_,
         LabelOutput::Shell {.Window = this,
             .SaveDraft = [this] { return documents_->SaveDraft(); },
-            .Status = [this](const QString& text) { ShowStatus(text); }},
+            .Status = [this](const QString& text) { ShowStatus(text); },
+            .ProfileFolder = profileFolder_,
+            .Settings = [this]() -> const ProgramSettings& { return Settings(); },
+            .Sources = [this]() -> LabelSources& { return *sources_; },
+            .Data = [this]() -> DataPanel& { return *data_; },
+            .RefreshView = [this] { Refresh(); },
+            // Posted: the codes window opens once the question has closed.
+            .OpenCodes =
+                [this](QWidget* owner) {
+                    QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(owner)] {
+                        ExceptionFence::Guard(context_, window, InvokeShellCommand(*commands_, "honest-codes", window));
+                    });
+                }},
         PrintEntryWiring::Program(profileFolder_));
     kindPicker_ = std::make_unique<BarcodeKindPicker>(*this, *qrTemplates_);
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,

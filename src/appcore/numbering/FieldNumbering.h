@@ -85,6 +85,8 @@ public:
     std::string Summary() const;
     // The product name of the first short GTIN, else that GTIN; "" when nothing is short.
     std::string ShortageProduct() const;
+    // Whether some copy still lacks a marking code.
+    bool Short() const noexcept { return !shortages_.empty(); }
 
     // When codes are short and the pool is pooled: asks it for the missing codes and refills the
     // shortages when it has them all. Blocks: run it on a worker. The pool's failures pass.
@@ -99,6 +101,10 @@ public:
     void Reserve();
     // Announces that labels 1 to `count` are being sent; the store records the attempt.
     void Attempt(std::int32_t count);
+    // The count of the last Attempt; 0 before one.
+    std::int32_t Attempted() const noexcept { return attempted_; }
+    // The store settles the run's attempt: the codes of the first `sent` labels printed, the rest free.
+    void FinishAttempt(std::int32_t sent) const;
     // Every reserved code of the run becomes printed.
     void Printed() const;
     // Gives back what was not used: the counters fall back to the first unused copy, the codes

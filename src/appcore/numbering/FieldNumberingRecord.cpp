@@ -45,6 +45,8 @@ void FieldNumbering::Attempt(std::int32_t count)
     attempted_ = count;
 }
 
+void FieldNumbering::FinishAttempt(std::int32_t sent) const { codes_.FinishAttempt(jobId_, sent); }
+
 void FieldNumbering::RememberPlacement(std::int32_t copy, const Json& sheetLayout, const std::string& key)
 {
     if (!ExportsMarks()) {

@@ -11,10 +11,18 @@
 #include "support/PdfPageReader.h"
 #include "support/UnreachableCupsServer.h"
 
+#include "appcore/codes/HonestCodeVault.h"
+#include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/codes/store/StoreCodeRules.h"
+#include "appcore/datapanel/LabelTables.h"
 #include "appcore/fileexport/NumberedFields.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
 #include "mainwindow/output/CopiesForm.h"
+#include "datapanel/DataPanel.h"
+#include "data/library/DataLibrary.h"
+#include "sources/LabelSources.h"
 #include "toolkit/buttons/UButton.h"
 
 #include <QAction>
@@ -35,6 +43,7 @@ namespace {
 using Element = DialogTestSupport::DialogFixture;
 using Orvane::Core::Json;
 using Tamsel::NumberedFields;
+using Tamsel::TableData;
 
 constexpr const char* ShellOutputCounterId = "6f0c2a4e-1b7d-4c3a-9e58-2d4b6a8c0e17";
 constexpr const char* ShellOutputColumnId = "7a1d2c3b-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
@@ -97,9 +106,14 @@ protected:
     // the save picker that follows.
     static QFileDialog* Choose(TamselShell& shell, const std::string& format, int dpi)
     {
+        return ChooseFormat(shell, format, dpi) ? DialogTestSupport::OpenFileDialog() : nullptr;
+    }
+    // The same without waiting for the picker: questions may come first. False without the choice.
+    static bool ChooseFormat(TamselShell& shell, const std::string& format, int dpi)
+    {
         QWidget* choice = WaitForWindow(shell, "export-choice");
         if (choice == nullptr) {
-            return nullptr;
+            return false;
         }
         EXPECT_EQ(choice->parentWidget(), &shell);
         PickFrom(*choice, "export-choice.format", "export-choice.formats." + format);
@@ -107,7 +121,18 @@ protected:
             PickFrom(*choice, "export-choice.dpi", "export-choice.resolutions." + std::to_string(dpi));
         }
         ClickAndWaitClosed(shell, *choice, "export-choice.continue", "export-choice");
-        return DialogTestSupport::OpenFileDialog();
+        return true;
+    }
+    // The text of the open question, which is then answered.
+    static std::string Asked(TamselShell& shell, const std::string& dialogId, const std::string& answer)
+    {
+        QWidget* question = WaitForWindow(shell, dialogId);
+        if (question == nullptr) {
+            return {};
+        }
+        const std::string text = Element::Text(*question, dialogId + ".message").toStdString();
+        Answer(shell, dialogId, answer);
+        return text;
     }
 
     // The name typed into the picker in the folder: a whole path typed key by key selects each folder
@@ -179,6 +204,15 @@ protected:
         return text;
     }
 
+    // The EAN-13 label whose caption shows the counter's number, clear of the barcode.
+    static Json NumberedLabel()
+    {
+        Json document = ShellOutputSupport::Ean13Label();
+        document["variables"] = Json::array({Counter()});
+        document["elements"][0]["text"] = "№ {Номер}";
+        return document;
+    }
+
     // The EAN-13 label with a text of its own using the field, or bound to the column.
     static Json LabelUsing(const Json& variable, const std::string& text)
     {
@@ -228,7 +262,7 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
     }
 }
 
-TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedBeforeAnyQuestion)
+TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedForPrintingButAskedForExport)
 {
     Json bound = ShellOutputSupport::Ean13Label();
     bound["dataColumnBindings"] = Json::array({{{"tableID", TestSupport::Guid(50)},
@@ -257,18 +291,22 @@ TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedBeforeAn
         SCOPED_TRACE(row.name);
         Add(*shell, row.document);
         const std::string printing = NumberedFields::Refusal(row.field, false);
-        const std::string exporting = NumberedFields::Refusal(row.field, true);
 
         Click(shell->Toolbar().Button("print-express"));
         EXPECT_EQ(Told(*shell), printing) << "the toolbar's button";
         QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
         Settle();
         EXPECT_EQ(Told(*shell), printing) << "Ctrl+P";
+        // The export numbers the label itself: it asks for the format first.
         Click(shell->Toolbar().Button("export"));
-        EXPECT_EQ(Told(*shell), exporting) << "the toolbar's button";
-        QTest::keyClick(shell.get(), Qt::Key_E, Qt::ControlModifier);
-        Settle();
-        EXPECT_EQ(Told(*shell), exporting) << "Ctrl+E";
+        QWidget* choice = WaitForWindow(*shell, "export-choice");
+        ASSERT_NE(choice, nullptr) << shell->ErrorText().toStdString();
+        ClickAndWaitClosed(*shell, *choice, "export-choice.cancel", "export-choice");
+        shell->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    }
+    for (const char* store : {"field-counters.json", "honest-codes.json"}) {
+        EXPECT_FALSE(std::filesystem::exists(profile.Path(store))) << store << ": a cancelled export takes nothing";
     }
 }
 
@@ -453,6 +491,205 @@ TEST_F(ShellOutputTest, NothingIsWrittenWhenTheLabelOrItsBarcodeChangedWhileTheP
         EXPECT_FALSE(std::filesystem::exists(files.Path(name)));
         EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     }
+}
+
+TEST_F(ShellOutputTest, ACounterIsConfirmedAndTakenOnlyOnceTheFileIsThere)
+{
+    const auto shell = Shell();
+    const Json counter = Counter();
+    Add(*shell, NumberedLabel());
+    const std::string store = profile.Path("field-counters.json");
+    const auto shown = [&] { return Tamsel::FieldCounterStore(store).Shown(counter); };
+
+    // A cancel at each step takes nothing: the store is not even made.
+    for (const char* at : {"choice", "numbers", "picker"}) {
+        SCOPED_TRACE(at);
+        auto exporting = StartCommand(*shell, "export");
+        if (std::string(at) == "choice") {
+            QWidget* choice = WaitForWindow(*shell, "export-choice");
+            ASSERT_NE(choice, nullptr);
+            ClickAndWaitClosed(*shell, *choice, "export-choice.cancel", "export-choice");
+        } else {
+            ASSERT_TRUE(ChooseFormat(*shell, "pdf", 300));
+            EXPECT_EQ(Asked(*shell, "print-counters", std::string(at) == "numbers" ? "cancel" : "yes"),
+                "Экспортировать этикетки с указанными номерами?\nСчётчик «Номер»: 0001 (1 этикетка)");
+            if (std::string(at) == "picker") {
+                QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+                ASSERT_NE(picker, nullptr);
+                picker->reject();
+            }
+        }
+        ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+        EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+        EXPECT_FALSE(std::filesystem::exists(store));
+    }
+
+    for (int number = 1; number <= 2; ++number) {
+        SCOPED_TRACE(number);
+        auto exporting = StartCommand(*shell, "export");
+        ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+        EXPECT_EQ(Asked(*shell, "print-counters", "yes"),
+            "Экспортировать этикетки с указанными номерами?\nСчётчик «Номер»: 000" + std::to_string(number) + " (1 этикетка)");
+        QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+        ASSERT_NE(picker, nullptr);
+        const std::string name = "number-" + std::to_string(number) + ".png";
+        SaveInto(*picker, files.Path(), name);
+        ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+        EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+        EXPECT_FALSE(Written(*shell, files.Path(name)).empty());
+        EXPECT_EQ(shown(), number + 1) << "the next export shows the next number";
+    }
+}
+
+TEST_F(ShellOutputTest, AnotherLabelOpenedDuringTheSaveDialogTakesNoNumber)
+{
+    const auto shell = Shell();
+    const Json counter = Counter();
+    Add(*shell, NumberedLabel());
+    auto exporting = StartCommand(*shell, "export");
+    ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+    Answer(*shell, "print-counters", "yes");
+    QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+    ASSERT_NE(picker, nullptr);
+    Add(*shell, TestSupport::Label(40, 30, {}));
+    SaveInto(*picker, files.Path(), "other.png");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    EXPECT_FALSE(std::filesystem::exists(files.Path("other.png")));
+    EXPECT_FALSE(std::filesystem::exists(profile.Path("field-counters.json")));
+}
+
+TEST_F(ShellOutputTest, BarcodeErrorsStopTheExportAndWarningsAreAsked)
+{
+    struct Row {
+        const char* what;
+        double x;
+        const char* dialog;
+        const char* answer;
+        bool written;
+    };
+    const Row rows[] = {
+        {"bars cut by the right edge", 45, "message", "close", false},
+        {"quiet zone cut, declined", -2, "output-warnings", "cancel", false},
+        {"quiet zone cut, accepted", -2, "output-warnings", "yes", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto shell = Shell();
+        Json label = ShellOutputSupport::Ean13Label();
+        label["elements"][1]["xMM"] = row.x;
+        Add(*shell, label);
+        auto exporting = StartCommand(*shell, "export");
+        ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+        QWidget* question = WaitForWindow(*shell, row.dialog);
+        ASSERT_NE(question, nullptr);
+        const std::string text = Element::Text(*question, std::string(row.dialog) + ".text").toStdString()
+            + Element::Text(*question, std::string(row.dialog) + ".message").toStdString();
+        EXPECT_NE(text.find(std::string(row.dialog) == "message" ? "Печать и экспорт недоступны. Исправьте перечисленные ниже ошибки."
+                                                                 : "Есть замечания к этикетке."),
+            std::string::npos) << text;
+        EXPECT_NE(text.find("«"), std::string::npos) << "each finding named by its barcode: " << text;
+        if (std::string(row.dialog) == "message") {
+            ClickAndWaitClosed(*shell, *question, "message.close", "message");
+        } else {
+            Answer(*shell, row.dialog, row.answer);
+        }
+        if (row.written) {
+            QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+            ASSERT_NE(picker, nullptr);
+            SaveInto(*picker, files.Path(), "warned.png");
+        }
+        ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+        EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+        EXPECT_EQ(std::filesystem::exists(files.Path("warned.png")), row.written);
+    }
+}
+
+TEST_F(ShellOutputTest, AMarkingCodeIsPrintedInTheStoreOnceTheFileIsThereAndTooFewAreShown)
+{
+    const Tamsel::HonestStoreCodeRules rules;
+    const Tamsel::HonestCodeStore::Services codeServices {Tamsel::HonestCodeVault::Object(), rules, nullptr,
+        [] { return std::string("PC-1"); }};
+    const Tamsel::HonestCodeStore store(profile.Path("honest-codes.json"), codeServices);
+    const std::string gtin = "04607004650642";
+    const std::string code = "01" + gtin + "215GjdOJ+X1aDtr" + "\x1d" + "93Ab1c";
+    ASSERT_EQ(store.Import("codes.txt", std::vector {code}, {}).AcceptedTotal(), 1);
+
+    Json mark = MarkingCode();
+    mark["gtin"] = gtin;
+    Json matrix = TestSupport::NewElement("gs1DataMatrix");
+    matrix["id"] = TestSupport::Guid(3);
+    matrix["barcodeValue"] = "{Код}";
+    matrix["xMM"] = 10;
+    matrix["yMM"] = 10;
+    Json label = TestSupport::Label(58, 40, {matrix});
+    label["title"] = "Код";
+    label["variables"] = Json::array({mark});
+    const auto shell = Shell();
+    Add(*shell, label);
+
+    auto exporting = StartCommand(*shell, "export");
+    ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+    // Codes are not confirmed: each is printed once whatever the user answers.
+    QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+    ASSERT_NE(picker, nullptr) << shell->ErrorText().toStdString();
+    EXPECT_EQ(shell->Context().VisibleWindow("print-counters"), nullptr);
+    SaveInto(*picker, files.Path(), "code.png");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    const QImage picture = Picture(Written(*shell, files.Path("code.png")), "PNG");
+    EXPECT_NE(ShellOutputSupport::ReadSymbol(picture, ZXing::BarcodeFormat::DataMatrix).find("215GjdOJ+X1aDtr"), std::string::npos);
+    EXPECT_TRUE(store.FreeCodes(gtin, false)->empty()) << "the code left the store's free ones";
+    EXPECT_TRUE(store.FreeKeys(gtin, false).empty());
+
+    exporting = StartCommand(*shell, "export");
+    ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+    const std::string shortage = Asked(*shell, "mark-shortage", "cancel");
+    EXPECT_EQ(shortage.rfind("Нужно 1 кодов, есть 0\n", 0), 0u) << shortage;
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr) << "too few codes: no file";
+}
+
+TEST_F(ShellOutputTest, ALabelBoundToATableExportsTheRowShownInTheEditorAfterAskingAboutItsMissingFile)
+{
+    const auto shell = Shell();
+    TableData::Fields fields;
+    fields.Columns = std::make_shared<const TableData::Names>(TableData::Names {"Товар", "Штрихкод"});
+    fields.Rows = std::make_shared<const std::vector<TableData::Row>>(
+        std::vector<TableData::Row> {{"Молоко", "4600000000008"}, {"Кефир", ShellOutputSupport::Ean13Digits}});
+    fields.SourceRows = std::make_shared<const TableData::Numbers>(TableData::Numbers {2, 3});
+    fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "semicolon"};
+    // Its file has gone since it was read: the stored values are offered.
+    const Json entry = shell->Data().Library().Put(TableData(std::move(fields)), files.Path("товары.csv"), "Товары");
+    Json label = ShellOutputSupport::Ean13Label();
+    label["variables"] = Json::array({{{"id", ShellOutputColumnId}, {"name", "Штрихкод"}, {"kind", "column"},
+        {"column", "Штрихкод"}, {"sample", "4600000000008"}}});
+    label["elements"][1]["barcodeValue"] = "{Штрихкод}";
+    Add(*shell, label);
+    const std::string labelId = shell->Author().Document()->DocumentID().value_or("");
+    shell->Sources().SetZiverSources(labelId, entry["id"].get<std::string>(), {}, {});
+    shell->Data().Tables().SetCurrentRow(labelId, 1);
+    Settle();
+
+    auto exporting = StartCommand(*shell, "export");
+    const std::string asked = Asked(*shell, "print-saved-table", "yes");
+    EXPECT_NE(asked.find("Товары: Файл не найден: товары.csv"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Использовать сохранённые значения для вывода?"), std::string::npos) << asked;
+    QFileDialog* picker = Choose(*shell, "png", 300);
+    ASSERT_NE(picker, nullptr) << shell->ErrorText().toStdString();
+    SaveInto(*picker, files.Path(), "row.png");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    const QImage picture = Picture(Written(*shell, files.Path("row.png")), "PNG");
+    EXPECT_EQ(ShellOutputSupport::ReadSymbol(picture, ZXing::BarcodeFormat::EAN13), ShellOutputSupport::Ean13Digits)
+        << "the second row, shown in the editor";
+
+    // Declined: nothing is asked further and nothing written.
+    exporting = StartCommand(*shell, "export");
+    Answer(*shell, "print-saved-table", "cancel");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_EQ(shell->Context().VisibleWindow("export-choice"), nullptr);
 }
 
 TEST(ShellOutputCopies, OnlyAWholeNumberFromOneToTheMostIsRead)

@@ -14,7 +14,7 @@
 #include "core/json/ValueRules.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/barcodes/BarcodeValueDialog.h"
-#include "mainwindow/barcodes/CounterBackQuestion.h"
+#include "mainwindow/output/NumberQuestions.h"
 #include "mainwindow/placing/DocumentMark.h"
 #include "mainwindow/ShellServices.h"
 #include "mainwindow/placing/QrTemplates.h"
@@ -138,14 +138,8 @@ QCoro::Task<> BarcodeSection::EditValue(std::string id)
 
 QCoro::Task<bool> BarcodeSection::CounterBackAllowed(Json counter, std::int64_t next, std::int64_t current)
 {
-    const std::optional<std::string> question = CounterBackQuestion::Text(counter, next, current);
-    if (!question) {
-        co_return true;
-    }
-    std::string id = "counter-back";
-    std::string yes = "Уменьшить номер";
     QWidget* owner = &services_.Window();
-    co_return co_await Dialogs::Confirm(services_.Context(), owner, id, *question, yes);
+    co_return co_await NumberQuestions::CounterBackAllowed(services_.Context(), owner, std::move(counter), next, current);
 }
 
 }

@@ -1,7 +1,11 @@
 // The output part's commands and the printers window.
 #include "mainwindow/output/LabelOutput.h"
 
+#include "appcore/shell/ProgramSettings.h"
+#include "core/json/Json.h"
+#include "core/json/ValueRules.h"
 #include "editor/DocumentSession.h"
+#include "sources/LabelSources.h"
 #include "editor/StageEditor.h"
 #include "printers/PrintersWindow.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -14,8 +18,50 @@
 namespace Tamsel {
 
 LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring)
-    : context_(context), stage_(stage), shell_(std::move(shell)), entry_(context, std::move(wiring))
+    : context_(context)
+    , stage_(stage)
+    , shell_(std::move(shell))
+    , entry_(context, std::move(wiring))
+    , density_(PrinterSettingsStore(shell_.ProfileFolder + "/printer-settings.json"))
+    , preflight_(context,
+          OutputPreflight::Services {.DefaultOwner = [this]() -> QWidget* {
+                                         if (shell_.Window->isVisible()) {
+                                             return shell_.Window;
+                                         }
+                                         QWidget* home = context_.VisibleWindow("home");
+                                         return home != nullptr ? home : shell_.Window;
+                                     },
+              .AskWarnings = [this] { return shell_.Settings().outputWarnings; },
+              .Dpi =
+                  [this] {
+                      const std::int32_t chosen = shell_.Settings().qualityDpi;
+                      return chosen != 0 ? chosen : density_.Dpi();
+                  },
+              .Shaper = stage_.Shaper()})
 {
+}
+
+std::unique_ptr<OutputNumbering> LabelOutput::NewNumbering()
+{
+    // The codes a label may take come from the code files chosen for it; a label without a record,
+    // or whose record lists codes but no file, takes any.
+    return std::make_unique<OutputNumbering>(shell_.ProfileFolder,
+        [this](const Orvane::Core::Json& document) -> std::optional<std::vector<std::string>> {
+            const std::optional<ZiverChoice> record = shell_.Sources().ZiverSources(Orvane::Core::ValueRules::S(document, "id"));
+            if (!record || (record->Files.empty() && !record->Codes.empty())) {
+                return std::nullopt;
+            }
+            return record->Files;
+        });
+}
+
+void LabelOutput::RefreshCounterView()
+{
+    const std::shared_ptr<DocumentSession> session = stage_.Document();
+    if (session->CurrentShared()) {
+        session->RefreshScene();
+    }
+    shell_.RefreshView();
 }
 
 bool LabelOutput::Carries(const std::string& id) const
