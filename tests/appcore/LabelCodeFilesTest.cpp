@@ -11,7 +11,7 @@ using Tamsel::LabelCodeFiles::CodeLine;
 using Json = Orvane::Core::Json;
 
 constexpr const char* WaterGtin = "04607004650642";
-constexpr const char* TeaGtin = "04650075190018";
+constexpr const char* TeaGtin = "04650075190012";
 constexpr const char* SoapGtin = "04680036754373";
 
 HonestFile ListedFile(const std::string& id, std::initializer_list<const char*> gtins)
