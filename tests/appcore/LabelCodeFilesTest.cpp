@@ -35,17 +35,17 @@ Json LabelWithFields(std::initializer_list<const char*> gtins)
     return {{"id", "label-1"}, {"variables", variables}};
 }
 
-std::vector<std::string> FileIds(const std::vector<HonestFile>& files)
+std::shared_ptr<const std::vector<HonestFile>> Listed(std::vector<HonestFile> files)
 {
-    return Tamsel::LabelCodeFiles::Ids(files);
+    return std::make_shared<const std::vector<HonestFile>>(std::move(files));
 }
 
 }
 
 TEST(LabelCodeFiles, TheRecordsFilesWinOverGtinsAndGtinsPickFilesOtherwise)
 {
-    const std::vector<HonestFile> all {ListedFile("earlier", {SoapGtin}), ListedFile("water", {WaterGtin}),
-        ListedFile("tea", {TeaGtin}), ListedFile("mixed", {TeaGtin, WaterGtin})};
+    const auto all = Listed({ListedFile("earlier", {SoapGtin}), ListedFile("water", {WaterGtin}), ListedFile("tea", {TeaGtin}),
+        ListedFile("mixed", {TeaGtin, WaterGtin})});
     struct Case {
         const char* name;
         std::optional<Tamsel::ZiverChoice> choice;
@@ -66,14 +66,15 @@ TEST(LabelCodeFiles, TheRecordsFilesWinOverGtinsAndGtinsPickFilesOtherwise)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(FileIds(Tamsel::LabelCodeFiles::Files(all, row.choice, row.document)), row.ids);
+        EXPECT_EQ(Tamsel::LabelCodeFiles::Ids(Tamsel::LabelCodeFiles::Files(all, row.choice, row.document)), row.ids);
     }
 }
 
 TEST(LabelCodeFiles, CodeLinesListTheFilesGtinsFirstAndNameUnknownProductsByTheirGtin)
 {
     // The file's products in their key order; the field's water is listed already, soap is not.
-    const std::vector<HonestFile> files {ListedFile("mixed", {TeaGtin, WaterGtin})};
+    const auto files = Tamsel::LabelCodeFiles::Files(Listed({ListedFile("mixed", {TeaGtin, WaterGtin})}), std::nullopt,
+        LabelWithFields({WaterGtin}));
     const std::vector<Tamsel::HonestProduct> products {
         {.Gtin = WaterGtin, .Name = "Вода", .Loaded = 1000, .Free = 999},
         {.Gtin = WaterGtin, .Name = "Вода · перемаркировка", .Loaded = 5, .Free = 5, .Remark = true},

@@ -3,6 +3,7 @@
 // status line and in the window.
 #pragma once
 
+#include "appcore/sources/LabelCodeFiles.h"
 #include "codes/CodesWindowLinks.h"
 #include "core/json/Json.h"
 #include "mainwindow/commands/CommandCarrier.h"
@@ -39,7 +40,7 @@ public:
         std::function<QCoro::Task<std::optional<std::string>>(QWidget* owner, std::string title)> PickFile {};
         // The label of the active tab, none without one; its code files.
         std::function<std::shared_ptr<const Orvane::Core::Json>()> CurrentDocument {};
-        std::function<std::vector<HonestFile>(const Orvane::Core::Json& document)> ZiverFiles {};
+        std::function<LabelCodeFiles::ChosenFiles(const Orvane::Core::Json& document)> ZiverFiles {};
         // The data panel rebuilt whole, its marking-code card with it.
         std::function<void()> PanelChanged {};
     };

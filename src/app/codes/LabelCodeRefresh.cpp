@@ -32,8 +32,8 @@ bool HonestCodes::HonestRefreshable(const Orvane::Core::Json& document) const
     if (!shell_.ZiverFiles) {
         return false;
     }
-    const auto files = shell_.ZiverFiles(document);
-    return std::any_of(files.begin(), files.end(), [](const HonestFile& file) { return file.Refreshable(); });
+    const auto chosen = shell_.ZiverFiles(document);
+    return std::any_of(chosen.Files.begin(), chosen.Files.end(), [](const HonestFile* file) { return file->Refreshable(); });
 }
 
 QCoro::Task<std::optional<std::string>> HonestCodes::PickCodeFile(std::string name)
@@ -50,8 +50,13 @@ QCoro::Task<> HonestCodes::RefreshHonestFiles()
     if (!document || !shell_.ZiverFiles) {
         co_return;
     }
-    std::vector<HonestFile> files = shell_.ZiverFiles(*document);
-    std::erase_if(files, [](const HonestFile& file) { return !file.Refreshable(); });
+    // Copies of the few files read again: the store's list moves on with every refresh.
+    std::vector<HonestFile> files;
+    for (const HonestFile* file : shell_.ZiverFiles(*document).Files) {
+        if (file->Refreshable()) {
+            files.push_back(*file);
+        }
+    }
     const bool prefixed = files.size() != 1;
     std::vector<std::string> reports;
     const HonestCodeStore* store = &store_;

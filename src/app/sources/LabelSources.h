@@ -127,7 +127,7 @@ public:
     // --- The label's marking-code files (sources/LabelSourcesCodes.cpp) ---
 
     // The store's failures to list its files pass.
-    std::vector<HonestFile> ZiverFiles(const Json& document);
+    LabelCodeFiles::ChosenFiles ZiverFiles(const Json& document);
     // The file choice of a label without a record.
     std::vector<std::string> DefaultFiles(const Json& document);
     // Never fails for the store: an unreadable one gives zero counts.

@@ -7,13 +7,12 @@
 
 namespace Tamsel {
 
-std::vector<HonestFile> LabelSources::ZiverFiles(const Json& document)
+LabelCodeFiles::ChosenFiles LabelSources::ZiverFiles(const Json& document)
 {
     if (connections_.Codes == nullptr) {
         return {};
     }
-    const auto all = connections_.Codes->Files();
-    return LabelCodeFiles::Files(*all, ZiverSources(document.value("id", std::string())), document);
+    return LabelCodeFiles::Files(connections_.Codes->Files(), ZiverSources(document.value("id", std::string())), document);
 }
 
 std::vector<std::string> LabelSources::DefaultFiles(const Json& document)

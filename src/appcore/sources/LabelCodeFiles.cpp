@@ -29,14 +29,24 @@ std::vector<std::string> FieldGtins(const Orvane::Core::Json& document)
 
 }
 
-std::vector<HonestFile> Files(const std::vector<HonestFile>& all, const std::optional<ZiverChoice>& choice,
+ChosenFiles Files(std::shared_ptr<const std::vector<HonestFile>> all, const std::optional<ZiverChoice>& choice,
     const Orvane::Core::Json& document)
 {
-    std::vector<HonestFile> files;
+    ChosenFiles chosen {std::move(all), {}};
+    const auto take = [&chosen](const auto& keep) {
+        for (const HonestFile& file : *chosen.All) {
+            if (keep(file)) {
+                chosen.Files.push_back(&file);
+            }
+        }
+    };
+    if (!chosen.All) {
+        return chosen;
+    }
     if (choice && (!choice->Files.empty() || choice->Codes.empty())) {
-        const std::set<std::string, std::less<>> chosen(choice->Files.begin(), choice->Files.end());
-        std::copy_if(all.begin(), all.end(), std::back_inserter(files), [&](const HonestFile& file) { return chosen.contains(file.Id); });
-        return files;
+        const std::set<std::string, std::less<>> ids(choice->Files.begin(), choice->Files.end());
+        take([&](const HonestFile& file) { return ids.contains(file.Id); });
+        return chosen;
     }
     std::set<std::string, std::less<>> gtins;
     if (choice) {
@@ -45,23 +55,23 @@ std::vector<HonestFile> Files(const std::vector<HonestFile>& all, const std::opt
     for (std::string& gtin : FieldGtins(document)) {
         gtins.insert(std::move(gtin));
     }
-    std::copy_if(all.begin(), all.end(), std::back_inserter(files), [&](const HonestFile& file) {
+    take([&](const HonestFile& file) {
         return std::any_of(file.Keys.begin(), file.Keys.end(), [&](const auto& product) { return gtins.contains(product.first); });
     });
-    return files;
+    return chosen;
 }
 
-std::vector<std::string> Ids(const std::vector<HonestFile>& files)
+std::vector<std::string> Ids(const ChosenFiles& chosen)
 {
     std::vector<std::string> ids;
-    ids.reserve(files.size());
-    for (const HonestFile& file : files) {
-        ids.push_back(file.Id);
+    ids.reserve(chosen.Files.size());
+    for (const HonestFile* file : chosen.Files) {
+        ids.push_back(file->Id);
     }
     return ids;
 }
 
-std::vector<CodeLine> Codes(const std::vector<HonestFile>& files, const Orvane::Core::Json& document,
+std::vector<CodeLine> Codes(const ChosenFiles& chosen, const Orvane::Core::Json& document,
     const std::vector<HonestProduct>& products)
 {
     std::vector<std::string> gtins;
@@ -70,8 +80,8 @@ std::vector<CodeLine> Codes(const std::vector<HonestFile>& files, const Orvane::
             gtins.push_back(gtin);
         }
     };
-    for (const HonestFile& file : files) {
-        for (const auto& [gtin, keys] : file.Keys) {
+    for (const HonestFile* file : chosen.Files) {
+        for (const auto& [gtin, keys] : file->Keys) {
             add(gtin);
         }
     }

@@ -7,6 +7,7 @@
 #include "appcore/sources/ZiverDataFile.h"
 #include "core/json/Json.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,17 +24,24 @@ struct CodeLine {
     bool operator==(const CodeLine&) const = default;
 };
 
+// A label's files among the store's, pointing into the list they share: the records hold every key
+// of their files, too many to copy at each rebuild of the panel.
+struct ChosenFiles {
+    std::shared_ptr<const std::vector<HonestFile>> All;
+    std::vector<const HonestFile*> Files;
+};
+
 // `all`: the store's files with the "earlier" entry, in their order. A record naming files (or
 // naming neither files nor GTINs) takes those files; otherwise the files holding one of the
 // record's legacy GTINs or a marking-code field's GTIN.
-std::vector<HonestFile> Files(const std::vector<HonestFile>& all, const std::optional<ZiverChoice>& choice,
+ChosenFiles Files(std::shared_ptr<const std::vector<HonestFile>> all, const std::optional<ZiverChoice>& choice,
     const Orvane::Core::Json& document);
 
-std::vector<std::string> Ids(const std::vector<HonestFile>& files);
+std::vector<std::string> Ids(const ChosenFiles& chosen);
 
 // The files' GTINs first, then the fields' GTINs not listed yet; counts of the first product of
 // each GTIN, (GTIN, GTIN, 0, 0) for one the store does not know.
-std::vector<CodeLine> Codes(const std::vector<HonestFile>& files, const Orvane::Core::Json& document,
+std::vector<CodeLine> Codes(const ChosenFiles& chosen, const Orvane::Core::Json& document,
     const std::vector<HonestProduct>& products);
 
 }

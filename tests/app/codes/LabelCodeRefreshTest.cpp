@@ -38,7 +38,9 @@ protected:
                 .CurrentDocument = [this] { return std::make_shared<const Json>(label); },
                 .ZiverFiles =
                     [this](const Json& document) {
-                        return Tamsel::LabelCodeFiles::Files(Tamsel::HonestFiles::WithEarlier(store.store), std::nullopt, document);
+                        return Tamsel::LabelCodeFiles::Files(
+                            std::make_shared<const std::vector<Tamsel::HonestFile>>(Tamsel::HonestFiles::WithEarlier(store.store)),
+                            std::nullopt, document);
                     },
                 .PanelChanged = [this] { ++panelRebuilds; }});
     }
