@@ -370,8 +370,15 @@ void HonestCodesWindow::DrawProducts(const std::vector<HonestProduct>& products)
     if (products.empty()) {
         summary_->hide();
         WindowKit::Swap(*listHost_, [this] {
-            return DesignKit::EmptyState(context_, "Коды не загружены",
-                "Загрузите файл из личного кабинета «Честного знака» или получите коды заказа.", "", "source-honest");
+            // The state at most 360 wide in the middle of the list's frame.
+            auto* centred = new QWidget;
+            auto* line = new QHBoxLayout(centred);
+            line->setContentsMargins(0, 24, 0, 24);
+            line->addStretch(1);
+            line->addWidget(DesignKit::EmptyState(context_, "Коды не загружены",
+                "Загрузите файл из личного кабинета «Честного знака» или получите коды заказа.", "", "source-honest"));
+            line->addStretch(1);
+            return centred;
         });
         return;
     }

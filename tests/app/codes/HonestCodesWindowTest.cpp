@@ -266,6 +266,24 @@ TEST_F(HonestCodesWindowTest, TheStoresMessageTakesTheListsPlaceAndAWriteFromOut
     EXPECT_TRUE(Text(window, "honest-codes.summary").isEmpty());
 }
 
+TEST_F(HonestCodesWindowTest, ClosingDuringALoadLeavesNoReportAndTheStoreWholeOrUntouched)
+{
+    store.store.SelectOrganisation(WindowOrganisation);
+    DialogWindow& window = OpenCodes();
+    picked = CodeFile("large.csv", 200'000, "не код\r\n");
+    Click(window, "honest-codes.load");
+    ASSERT_TRUE(Shows(window, "honest-codes.wait")) << "the spinner line while loading";
+    EXPECT_FALSE(Button(window, "honest-codes.remove")->isEnabled());
+    window.close();
+    // The import on its worker ends in its own time; nothing of the window answers it.
+    QTest::qWait(3000);
+    Settle();
+    EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+    EXPECT_EQ(codes->LastReport(), "");
+    const auto files = store.store.AllFiles();
+    EXPECT_LE(files.size(), 1U);
+}
+
 TEST_F(HonestCodesWindowTest, ASecondShowBringsTheOpenWindowForwardAndAnEmptyReportClearsOnlyItsOwnLine)
 {
     DialogWindow& window = OpenCodes();
