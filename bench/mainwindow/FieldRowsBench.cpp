@@ -56,6 +56,7 @@ struct FieldBenchRows {
                   .ReadTable = [] { return std::optional<Tamsel::TableData>(); },
                   .MatrixKind = [](const std::string&) { return std::string("gs1DataMatrix"); },
                   .ShowDataMessage = [&shell](const std::string& text) { shell.Data().ShowDataMessage(text); },
+                  .DropVariable = nullptr,
                   .Rebuild = [this] { rows.Show(FieldBenchEntries(50)); }})
         , rows(shell,
               {.SelectionChanged = nullptr,
@@ -67,7 +68,8 @@ struct FieldBenchRows {
                       [this](const std::string& payload, const std::string& value,
                           const std::optional<std::string>& target, Tamsel::LabelPoint point) {
                           placement.DropField(payload, value, target, point);
-                      }})
+                      },
+                  .VariableClicked = nullptr})
         , scroll(new Tamsel::UScroll(shell.Context(), "bench.fields.scroll", &shell))
     {
         scroll->SetContent(rows.Widget());

@@ -1,6 +1,6 @@
 // The message and choice dialogs offscreen, driven by real key and mouse events: kinds and titles,
 // the message split, joining an open message box, answers and their order, Escape and the close
-// button, the quiet scope and one open window per id.
+// button, the quiet scope, one open window per id, and the compact dialogs sized to their content.
 #include "DialogTestSupport.h"
 
 #include "core/services/TamselError.h"
@@ -9,12 +9,17 @@
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/AdditionalWindows.h"
+#include "toolkit/windows/density/DensityManager.h"
 #include "toolkit/windows/frame/WindowsTitleBar.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -534,6 +539,96 @@ TEST_F(DialogsTest, TheProgramsTitleBarTakesNoRoomFromTheDialogsContent)
     const auto [barredWindow, barredScroller] = heights(true);
     EXPECT_EQ(barredScroller, plainScroller);
     EXPECT_EQ(barredWindow, plainWindow + Tamsel::WindowsTitleBar::AddedHeight);
+}
+
+// The compact dialogs as the program shows them: under its own title bar, with the density rules
+// on, and a question named under the editor's left panel, whose panel roots get a gap between
+// their rows (the content and the footer, in a dialog).
+class DialogFitTest : public DialogsTest {
+protected:
+    DialogFitTest()
+    {
+        density.Install();
+        Tamsel::WindowsTitleBar::Initialize(*qApp);
+        context.Attachments.TitleBar = [this](QWidget& made, const std::string& id, bool titleBar) {
+            Tamsel::WindowsTitleBar::Attach(context, made, id, titleBar, [](const std::string&) { return false; });
+        };
+    }
+
+    QTemporaryDir profile;
+    Tamsel::DensityManager density {context, profile.filePath("density-layout.json").toStdString()};
+};
+
+template <typename T>
+QCoro::Task<> Answered(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+TEST_F(DialogFitTest, TheContentShowsWithoutABarExactlyWhenItFitsOnTheScreen)
+{
+    std::string pastTheScreen;
+    for (int line = 0; line < 80; ++line) {
+        pastTheScreen += "Строка " + std::to_string(line) + " очень длинного сообщения.\n";
+    }
+    const std::string wrapping = "Не удалось напечатать этикетки. "
+        + std::string("Принтер не ответил вовремя: проверьте, что он включён, подключён к компьютеру и в нём есть "
+                      "бумага и лента, затем повторите печать с той этикетки, на которой она остановилась.");
+    const std::string questionId = "editor.left.data.var.delete";
+    const struct {
+        std::string name;
+        std::function<QCoro::Task<>()> open;
+        std::string id;
+        bool fits;
+    } cases[] = {
+        {"careful one line",
+            [&] { return Answered(Dialogs::Confirm(context, &editor, questionId, "Удалить переменную?", "Удалить", true)); },
+            questionId, true},
+        {"info", [&] { return Dialogs::Message(context, &editor, "Готово.", std::nullopt, "Понятно"); }, "message", true},
+        {"error", [&] { return Dialogs::Message(context, &editor, "Ошибка связи.", std::nullopt, "Понятно"); }, "message",
+            true},
+        {"warning", [&] { return Dialogs::Message(context, &editor, "Часть ячеек пуста.", std::nullopt, "Понятно"); },
+            "message", true},
+        {"choice of two lines",
+            [&] {
+                return Answered(Dialogs::Choice(context, &editor, "editor.left.data.counter-back", "Счётчик",
+                    "Вернуть счётчик назад?\nНомера могут повториться.", {{"back", "Вернуть"}, {"cancel", "Отмена"}}));
+            },
+            "editor.left.data.counter-back", true},
+        {"failure, wrapping, with details",
+            [&] { return Dialogs::Failure(context, &editor, wrapping, "IO · /home/u/склад.ov"); }, "message", true},
+        {"careful past the screen",
+            [&] { return Answered(Dialogs::Confirm(context, &editor, questionId, pastTheScreen, "Удалить", true)); },
+            questionId, false},
+        {"message past the screen",
+            [&] { return Dialogs::Message(context, &editor, pastTheScreen, std::nullopt, "Понятно"); }, "message", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto task = row.open();
+        auto* box = Open(row.id);
+        ASSERT_NE(box, nullptr);
+        DialogTestSupport::Settle();
+        auto* scroller = dynamic_cast<Tamsel::UScroll*>(Element(*box, row.id + ".content.scroll"));
+        ASSERT_NE(scroller, nullptr);
+        QWidget* content = scroller->widget();
+        const QScrollBar* bar = scroller->verticalScrollBar();
+        const QRect workArea = box->screen()->availableGeometry();
+
+        EXPECT_EQ(bar->isVisible(), !row.fits);
+        EXPECT_GE(box->frameGeometry().top(), workArea.top());
+        EXPECT_LE(box->frameGeometry().bottom(), workArea.bottom());
+        if (row.fits) {
+            EXPECT_EQ(scroller->viewport()->height(), content->heightForWidth(scroller->viewport()->width()))
+                << "the whole content, and no more room than it takes";
+        } else {
+            EXPECT_EQ(bar->maximum(), content->height() - scroller->viewport()->height());
+            scroller->verticalScrollBar()->setValue(bar->maximum());
+            EXPECT_EQ(content->geometry().bottom(), scroller->viewport()->rect().bottom()) << "scrolled to the end";
+        }
+        box->close();
+        EXPECT_TRUE(Completes(task));
+    }
 }
 
 }

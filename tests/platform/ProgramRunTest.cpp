@@ -12,7 +12,12 @@
 #include <string>
 #include <thread>
 
+#include <cerrno>
+#include <fstream>
+
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +89,60 @@ TEST(ProgramRun, ChildOutlivingItsLimitIsKilled)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(RunProgram(request).End, ProgramResult::Ending::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+// A killed run leaves nothing of its group behind: the child's own child goes with it.
+TEST(ProgramRun, AKilledRunTakesWhatTheChildStartedWithIt)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "timed out");
+        TempFolder folder;
+        const std::string pidFile = folder.Path() + "/grandchild";
+        std::stop_source stop;
+        ProgramRequest request;
+        request.Arguments = {"sh", "-c", "sleep 30 & echo $! > \"$0\"; wait", pidFile};
+        request.TimeLimit = stopped ? std::chrono::seconds(20) : std::chrono::milliseconds(500);
+        request.Stop = stop.get_token();
+        std::jthread stopper([&] {
+            if (stopped) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                stop.request_stop();
+            }
+        });
+        EXPECT_EQ(RunProgram(request).End, stopped ? ProgramResult::Ending::Cancelled : ProgramResult::Ending::TimedOut);
+        pid_t grandchild = 0;
+        std::ifstream(pidFile) >> grandchild;
+        ASSERT_GT(grandchild, 0);
+        // Reaped by init soon after the kill; until then it may linger as a zombie.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::kill(grandchild, 0) == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(::kill(grandchild, 0), -1);
+        EXPECT_EQ(errno, ESRCH);
+    }
+}
+
+TEST(ProgramRun, StandardInputIsOursOnlyWhenInherited)
+{
+    int ends[2] {};
+    ASSERT_EQ(::pipe(ends), 0);
+    const int saved = ::dup(STDIN_FILENO);
+    ASSERT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+    ASSERT_EQ(::write(ends[1], "1234\n", 5), 5);
+    ::close(ends[1]);
+    ::close(ends[0]);
+
+    ProgramRequest request;
+    request.Arguments = {"sh", "-c", "read pin; echo \"[$pin]\""};
+    request.CaptureOutput = true;
+    const std::string closed = RunProgram(request).Output;
+    request.InheritInput = true;
+    const std::string inherited = RunProgram(request).Output;
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_EQ(closed, "[]\n");
+    EXPECT_EQ(inherited, "[1234]\n");
 }
 
 TEST(ProgramRun, AStopOrAFloodOfOutputKillsTheChild)

@@ -136,6 +136,7 @@ bool LabelRaster::Covers(const LabelLayer& layer, const QRect& visible) const
 
 void LabelRaster::Prepare(const LabelLayer& layer, const QRect& visible)
 {
+    lastDrawn_ = QRect();
     if (!layer.Drawn || visible.isEmpty()) {
         Release();
         return;
@@ -203,7 +204,13 @@ std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
         }
     }
     // Anti-aliased edges reach into the next pixel.
-    return changed.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), kept_->Image.size()));
+    const QRect part = changed.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), kept_->Image.size()));
+    // Most of it changed: drawing it all is no slower, and starts the raster afresh.
+    if (2 * static_cast<std::int64_t>(part.width()) * part.height()
+        > static_cast<std::int64_t>(kept_->Image.width()) * kept_->Image.height()) {
+        return std::nullopt;
+    }
+    return part;
 }
 
 void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
@@ -212,6 +219,7 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
     Kept& kept = *kept_;
     kept.Generation = scene.Generation();
     kept.Ink = scene.InkBoxes();
+    lastDrawn_ = part;
     if (part.isEmpty()) {
         return;
     }

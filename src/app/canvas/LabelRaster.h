@@ -79,6 +79,8 @@ public:
     // scaled and moved to where `layer` puts the label: the stand-in until Prepare draws sharp.
     void Paint(QPainter& painter, const QRectF& exposed, const LabelLayer& layer) const;
     bool Empty() const noexcept;
+    // The part of the kept raster (its pixels) the last Prepare drew; empty when it drew nothing.
+    QRect LastDrawn() const noexcept { return lastDrawn_; }
     // Frees the raster and forgets what it showed.
     void Release();
 
@@ -94,6 +96,7 @@ private:
 
     Orvane::Rendering::CoverageMaskCache* masks_;
     std::unique_ptr<Kept> kept_;
+    QRect lastDrawn_;
 };
 
 }

@@ -225,8 +225,12 @@ void PaperCanvas::SetInteractionEnabled(bool enabled)
     }
 }
 
-void PaperCanvas::SetRowScene(std::unique_ptr<Scene> scene)
+void PaperCanvas::SetRowScene(std::unique_ptr<Scene> scene, std::optional<std::vector<std::string>> changedSinceLast)
 {
+    // The raster checks that it shows the row scene before and that nothing else moved.
+    if (rowScene_ && scene && changedSinceLast) {
+        settled_ = {std::move(*changedSinceLast), rowScene_->Generation(), scene->Generation()};
+    }
     rowScene_ = std::move(scene);
     update();
 }

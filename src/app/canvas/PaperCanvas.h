@@ -210,7 +210,9 @@ public:
 
     // --- Set by the main window ---
     // The label filled with the data row chosen in the data panel, shown while no preview is.
-    void SetRowScene(std::unique_ptr<Scene> scene);
+    // `changedSinceLast`: the elements in which it differs from the row scene shown before, which
+    // alone are drawn again; none for all of it.
+    void SetRowScene(std::unique_ptr<Scene> scene, std::optional<std::vector<std::string>> changedSinceLast = std::nullopt);
     std::optional<std::string> InlineEditId;
     std::optional<Json> InlineEditElement;
     std::optional<std::set<std::string>> LinkedIds;
@@ -388,8 +390,8 @@ private:
     // The last press, for the double-press action.
     QPointF lastPress_;
     QPointer<QWindow> watchedScreenOf_;
-    // After a gesture's edit, until its scene is drawn: the elements it changed, the generation of
-    // its last preview's scene and that of the edit's scene.
+    // After a gesture's edit or a row step, until its scene is drawn: the elements it changed, the
+    // generation of the scene shown before (the gesture's last preview) and that of the new one.
     struct Settled {
         std::vector<std::string> Changing;
         std::uint64_t From = 0;

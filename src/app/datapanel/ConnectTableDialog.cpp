@@ -170,6 +170,7 @@ private:
             });
         *anchor = button;
         button->setFixedWidth(260);
+        sheetButton_ = button;
         return button;
     }
 
@@ -179,6 +180,9 @@ private:
         state_->Sheet = sheet;
         const std::int64_t generation = ++state_->ReadGeneration;
         state_->Ready = false;
+        if (sheetButton_) {
+            sheetButton_->SetZiver(QString::fromStdString(sheet));
+        }
         Fill();
         const QPointer<QObject> alive = this;
         std::optional<TableFileRead::Read> read;
@@ -196,13 +200,18 @@ private:
         if (!alive || generation != state_->ReadGeneration) {
             co_return;
         }
+        // The top is made again only for another list of sheets: a sheet menu the user opened
+        // meanwhile stays open on its button.
+        const bool sheetsChanged = read && read->SheetNames != state_->SheetNames;
         if (read) {
             state_->SheetNames = std::move(read->SheetNames);
             state_->Take(std::move(read->Table));
         }
         state_->ReadError = error;
         state_->Ready = read.has_value();
-        FillTop();
+        if (sheetsChanged) {
+            FillTop();
+        }
         Fill();
     }
 
@@ -375,6 +384,7 @@ private:
     QWidget* below_ = nullptr;
     DataTableViewport* view_ = nullptr;
     UButton* ok_ = nullptr;
+    QPointer<UButton> sheetButton_;
 };
 
 }

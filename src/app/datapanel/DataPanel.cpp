@@ -56,6 +56,10 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               // No marking-code rows are shown yet, so no codes are dropped.
               .MatrixKind = nullptr,
               .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
+              .DropVariable =
+                  [this](const std::string& id, const std::optional<std::string>& target, LabelPoint point) {
+                      variables_.DropVariable(id, target, point);
+                  },
               .Rebuild = [this] { Changed(); }})
     , fieldRows_(services,
           FieldRows::Shell {.SelectionChanged = [this] { FieldChosen(); },
@@ -65,7 +69,20 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               .InsertInline = shell_.InsertInline,
               .DropField =
                   [this](const std::string& payload, const std::string& value, const std::optional<std::string>& target,
-                      LabelPoint point) { placement_.DropField(payload, value, target, point); }})
+                      LabelPoint point) { placement_.DropField(payload, value, target, point); },
+              .VariableClicked = [this](const std::string& id) { variables_.Clicked(id); }})
+    , variables_(services, blocks_, fieldRows_.Drag(),
+          VariableBlock::Panel {.Changed = [this] { Changed(); },
+              .ClearSelectedField =
+                  [this] {
+                      selectedField_.reset();
+                      fieldRows_.SetSelectedKey(std::nullopt);
+                  },
+              .EditField = shell_.EditField,
+              .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
+              .EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
+              .ApplyFields = shell_.ApplyFields,
+              .CounterBackAllowed = shell_.CounterBackAllowed})
     , watcher_(sources, services.Context(), services.Context().Styles().Dispatcher(),
           ShellWatcher::Panel {.Refresh = [this](std::string tableId) { return files_.RefreshTableFile(std::move(tableId), false); },
               .Missing = [this](const std::string& tableId) { return files_.TableFileMissing(tableId); },
@@ -94,9 +111,15 @@ void DataPanel::RefreshDataPanel()
     status_.RefreshRowScene(now.Document, now.Item ? &*now.Item : nullptr, now.Table ? &*now.Table : nullptr, now.Row);
     std::string signature = ContentSignature(now);
     if (signature == signature_) {
+        if (now.Row != shownRow_ && now.Table) {
+            // Another row of the same table: only the fields' values change.
+            shownRow_ = now.Row;
+            fieldRows_.Show(FieldEntries(now));
+        }
         return;
     }
     signature_ = std::move(signature);
+    shownRow_ = now.Row;
     Rebuild(now);
 }
 

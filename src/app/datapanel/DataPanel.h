@@ -13,6 +13,7 @@
 #include "datapanel/TableFiles.h"
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
+#include "datapanel/variables/VariableBlock.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "sources/ShellWatcher.h"
 #include "sources/SourceConnections.h"
@@ -58,6 +59,8 @@ public:
         std::function<void()> ApplyFields;
         // The settings of the label's field with this id.
         std::function<QCoro::Task<>(std::string fieldId)> EditField;
+        // The question before a counter is set back below numbers it may have printed.
+        decltype(VariableBlock::Panel::CounterBackAllowed) CounterBackAllowed;
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -112,6 +115,7 @@ public:
     DataBlocks& Blocks() noexcept { return blocks_; }
     SourceCards& Cards() noexcept { return cards_; }
     FieldRows& Fields() noexcept { return fieldRows_; }
+    VariableBlock& Variables() noexcept { return variables_; }
     const std::string& Signature() const noexcept { return signature_; }
     // The library id of the source row last selected.
     const std::optional<std::string>& SelectedSource() const noexcept { return selectedSource_; }
@@ -144,7 +148,6 @@ private:
     std::vector<FieldListEntry> FieldEntries(const Current& now);
     void AddFields(const Current& now);
     void FieldChosen();
-    void AddVariableBlock(bool labelOpen);
     void Highlight(std::vector<std::string> ids);
     void SelectSource(const std::string& id);
     QCoro::Task<> ChooseZiverSources();
@@ -162,6 +165,7 @@ private:
     SourceRows rows_;
     FieldPlacement placement_;
     FieldRows fieldRows_;
+    VariableBlock variables_;
 
     QPointer<UScroll> scroll_;
     QPointer<QWidget> blockList_;
@@ -169,9 +173,10 @@ private:
     QPointer<QWidget> placeholderHost_;
     Section* fieldsSection_ = nullptr;
     std::string signature_;
+    // The row whose values the fields show; not part of the signature, a row step rebuilds only them.
+    std::int32_t shownRow_ = 0;
     std::optional<std::string> selectedSource_;
     std::optional<std::string> selectedField_;
-    std::optional<std::string> selectedVariable_;
     // Key → the row or group header that wants a divider above it.
     std::map<std::string, QPointer<QWidget>> dividerAnchors_;
     std::vector<std::string> highlighted_;

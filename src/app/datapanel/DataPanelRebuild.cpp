@@ -66,8 +66,8 @@ std::string DataPanel::ContentSignature(const Current& now)
         label = documentId + ":" + std::to_string(session.Version()) + ":" + std::to_string(session.LoadGeneration());
     }
     return library + "#" + (now.Item ? PanelMember(*now.Item, "id") : "") + "#" + codes + "#"
-        + sources_.ZiverData().dump() + "#" + SourceTimes::Today() + "#" + std::to_string(now.Row) + "#"
-        + selectedField_.value_or("") + "#" + selectedVariable_.value_or("") + "#" + label;
+        + sources_.ZiverData().dump() + "#" + SourceTimes::Today() + "#"
+        + selectedField_.value_or("") + "#" + variables_.OpenVariable().value_or("") + "#" + label;
 }
 
 void DataPanel::ClearLists()
@@ -131,21 +131,6 @@ void DataPanel::ShowPlaceholder()
     placeholderHost_->show();
 }
 
-// Only the header for now: the variables' rows and their add button come with the variables.
-void DataPanel::AddVariableBlock(bool labelOpen)
-{
-    UButton* add = services_.Context().Button("editor.left.data.var.add", QStringLiteral("Добавить переменную"), {},
-        "add", "icon");
-    add->setFixedSize(26, 26);
-    add->setEnabled(false);
-    add->setToolTip(labelOpen ? QStringLiteral("Добавить переменную — В разработке") : QStringLiteral("Добавить переменную"));
-    QWidget* header = blocks_.BlockHeader("editor.left.data.var.block", QStringLiteral("Переменные"),
-        blocks_.VariablesExpanded(), [this] { blocks_.SetVariablesExpanded(!blocks_.VariablesExpanded()); }, add,
-        *variablesList_);
-    blocks_.SetVariablesHeader(header);
-    variablesList_->layout()->addWidget(header);
-}
-
 void DataPanel::AddSourceRows(const Current& now)
 {
     std::vector<const Json*> shown {&*now.Item};
@@ -173,7 +158,7 @@ void DataPanel::Rebuild(const Current& now)
 
     if (!now.Document) {
         ShowPlaceholder();
-        AddVariableBlock(false);
+        variables_.AddVariableHeaderWithoutZiver(*variablesList_);
         blocks_.ApplyDataBlocks();
         Highlight({});
         return;
@@ -194,7 +179,7 @@ void DataPanel::Rebuild(const Current& now)
                 });
             AddToBlocks(field);
         }
-        AddVariableBlock(true);
+        variables_.AddVariableBlock(*now.Document, *variablesList_);
         blocks_.ApplyDataBlocks();
         Highlight({});
         return;
@@ -203,7 +188,7 @@ void DataPanel::Rebuild(const Current& now)
         AddSourceRows(now);
     }
     AddFields(now);
-    AddVariableBlock(true);
+    variables_.AddVariableBlock(*now.Document, *variablesList_);
     // Walking up from the last, so that the indices below stay valid.
     auto* list = static_cast<QVBoxLayout*>(blockList_->layout());
     for (int i = list->count() - 1; i >= 1; --i) {

@@ -21,7 +21,10 @@
 #include <QHBoxLayout>
 
 #include <chrono>
+#include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Tamsel {
@@ -169,36 +172,42 @@ void DataStatus::RefreshRowScene(const DocumentPtr& document, const Json* source
     if (key == rowSceneKey_) {
         return;
     }
-    std::unique_ptr<Scene> scene;
+    RowScenes::Shown shown;
     try {
         // Let go of the last row's document first, so that it is rewritten for this row rather than copied.
         rowDocument_.reset();
-        RowScenes::Shown shown = rowScenes_.Build(document, *table, row, services_.Author().Shaper().get());
+        shown = rowScenes_.Build(document, *table, row, services_.Author().Shaper().get());
         rowDocument_ = std::move(shown.Document);
-        scene = std::move(shown.LabelScene);
     } catch (...) {
         if (!FailsAsBadData(std::current_exception())) {
             throw;
         }
-        scene.reset();
+        shown = {};
     }
-    SetRowScene(std::move(scene), std::move(key));
+    SetRowScene(std::move(shown.LabelScene), std::move(key), std::move(shown.ChangedSinceLast));
 }
 
-void DataStatus::SetRowScene(std::unique_ptr<Scene> scene, std::string key)
+void DataStatus::SetRowScene(
+    std::unique_ptr<Scene> scene, std::string key, std::optional<std::vector<std::string>> changedSinceLast)
 {
     if (!scene) {
         rowDocument_.reset();
     }
+    if (rowSceneShown_ && scene && changedSinceLast && rowChangedSinceProblems_) {
+        rowChangedSinceProblems_->insert(changedSinceLast->begin(), changedSinceLast->end());
+    } else {
+        rowChangedSinceProblems_.reset();
+    }
     rowSceneKey_ = std::move(key);
     rowSceneShown_ = scene != nullptr;
-    services_.Canvas().SetRowScene(std::move(scene));
+    services_.Canvas().SetRowScene(std::move(scene), std::move(changedSinceLast));
 }
 
 void DataStatus::ForgetRowScene()
 {
     rowSceneKey_.clear();
     textProblemKey_.clear();
+    rowChangedSinceProblems_.reset();
 }
 
 void DataStatus::NoteShownCounters(const DocumentPtr& document)
@@ -228,15 +237,46 @@ std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elem
     const DocumentPtr& document = rowShown ? rowDocument_ : session.CurrentShared();
     // The day and the counters' numbers too: a month name or a counter that grows changes the fit
     // without any edit.
-    std::string key = document->value("id", std::string()) + "|" + std::to_string(session.Version()) + "|"
-        + rowSceneKey_ + "|" + (rowShown ? "True" : "False") + "|" + std::to_string(Today()) + "|" + countersShown_;
+    std::string baseKey = document->value("id", std::string()) + "|" + std::to_string(session.Version()) + "|"
+        + (rowShown ? "True" : "False") + "|" + std::to_string(Today()) + "|" + countersShown_;
+    std::string key = baseKey + "|" + rowSceneKey_;
     if (key != textProblemKey_) {
+        if (rowShown && rowChangedSinceProblems_ && baseKey == textProblemBaseKey_) {
+            // Another row of the same label: the texts it does not change fit as they did.
+            for (const std::string& id : *rowChangedSinceProblems_) {
+                textProblems_.erase(id);
+            }
+            ComputeTextProblems(OnlyElements(document, *rowChangedSinceProblems_));
+        } else {
+            textProblems_.clear();
+            ComputeTextProblems(document);
+        }
         textProblemKey_ = std::move(key);
-        textProblems_.clear();
-        ComputeTextProblems(document);
+        textProblemBaseKey_ = std::move(baseKey);
+        rowChangedSinceProblems_.emplace();
     }
     const auto found = textProblems_.find(elementId);
     return found == textProblems_.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+DataStatus::DocumentPtr DataStatus::OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids)
+{
+    auto only = std::make_shared<Json>(Json::object());
+    for (const auto& [name, value] : document->items()) {
+        if (name != "elements") {
+            (*only)[name] = value;
+        }
+    }
+    Json& elements = (*only)["elements"] = Json::array();
+    const auto all = document->find("elements");
+    if (all != document->end() && all->is_array()) {
+        for (const Json& element : *all) {
+            if (element.is_object() && ids.contains(element.value("id", std::string()))) {
+                elements.push_back(element);
+            }
+        }
+    }
+    return only;
 }
 
 std::int64_t DataStatus::Today()
@@ -259,8 +299,10 @@ void DataStatus::ComputeTextProblems(const DocumentPtr& document)
         });
         const DocumentPtr fitted = TextFit::ShrinkFixed(TextFit::GrowAuto(resolved, shaper), shaper);
         const Json& label = fitted->at("ziver");
+        textsMeasured_ = 0;
         for (const Json& element : fitted->at("elements")) {
             const std::string id = element.value("id", std::string());
+            textsMeasured_ += TextFit::Shown(element) ? 1 : 0;
             if (TextFit::Cut(element, *shaper)) {
                 textProblems_[id] = TextFit::CutHint(element);
             } else if (TextFit::PastEdge(element, label, *shaper)) {

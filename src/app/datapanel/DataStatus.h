@@ -13,12 +13,15 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 class QHBoxLayout;
 class QWidget;
@@ -59,13 +62,18 @@ public:
     void RefreshDataStatus(const DocumentPtr& document, const TableData* table, std::int32_t row);
     // The label filled with the row on the canvas, built again only when its inputs changed.
     void RefreshRowScene(const DocumentPtr& document, const Json* source, const TableData* table, std::int32_t row);
-    void SetRowScene(std::unique_ptr<Scene> scene, std::string key);
+    // `changedSinceLast` as the canvas's SetRowScene takes it.
+    void SetRowScene(std::unique_ptr<Scene> scene, std::string key,
+        std::optional<std::vector<std::string>> changedSinceLast = std::nullopt);
     const DocumentPtr& RowDocument() const noexcept { return rowDocument_; }
     // The next refresh builds the row scene and the text problems anew.
     void ForgetRowScene();
 
-    // Why the element's text would print cut, for the canvas's marks; none when it fits.
+    // Why the element's text would print cut, for the canvas's marks; none when it fits. After a
+    // row step only the texts the row changes are measured again.
     std::optional<std::string> CanvasTextProblem(const std::string& elementId);
+    // The texts the last measuring of the text problems looked at.
+    std::size_t TextsMeasured() const noexcept { return textsMeasured_; }
     // The numbers the label's counters show now, part of what the text problems are keyed by;
     // read once per panel refresh, not per question.
     void NoteShownCounters(const DocumentPtr& document);
@@ -74,7 +82,10 @@ private:
     void BuildStepper();
     // The current row moved by delta, wrapping at both ends.
     void Step(std::int32_t delta);
+    // The problems of the document's elements; the others' stay.
     void ComputeTextProblems(const DocumentPtr& document);
+    // The document with only the elements whose ids are given.
+    static DocumentPtr OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids);
     // The local day in days since the epoch, looked up at most once a second.
     std::int64_t Today();
 
@@ -100,7 +111,12 @@ private:
     std::int64_t day_ = 0;
     std::chrono::steady_clock::time_point dayCheckedUntil_;
     std::string textProblemKey_;
+    // The key but for the row scene's.
+    std::string textProblemBaseKey_;
     std::map<std::string, std::string> textProblems_;
+    // The elements the rows shown since the text problems were found changed; none when unknown.
+    std::optional<std::set<std::string>> rowChangedSinceProblems_;
+    std::size_t textsMeasured_ = 0;
 };
 
 }

@@ -32,6 +32,7 @@
 #include "mainwindow/inspector/PropertyInspector.h"
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
+#include "integrations/IntegrationCommands.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -137,7 +138,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](std::string id, std::function<QCoro::Task<>()> typeOnLabel) {
                     return fields_->EditObjectFields(std::move(id), nullptr, std::move(typeOnLabel));
                 }});
-    // The counter dialog, the reprints and the variables block are not built yet.
+    // The counter dialog and the reprints are not built yet.
     fields_ = std::make_unique<FieldTools>(*this,
         FieldTools::Shell {.InlineActive = [this] { return typing_->Editor() != nullptr; },
             .EndInline = [this] { return typing_->End(false); },
@@ -146,7 +147,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](FieldDialogRequest request) {
                     return FieldDialogs::HonestSettings(context_, this, std::move(request),
                         {.Products = codeStore_->ProductsOrNone(), .ReprintOffered = false});
-                }});
+                },
+            .OpenVariable = [this](const std::string& fieldId) { data_->Variables().Open(fieldId); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
@@ -204,7 +206,11 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 },
             .EndInline = [this] { return !typing_->Editor() || typing_->End(false); },
             .ApplyFields = [this] { inspector_->ApplyFields(); },
-            .EditField = [this](std::string fieldId) { return fields_->EditField(std::move(fieldId)); }});
+            .EditField = [this](std::string fieldId) { return fields_->EditField(std::move(fieldId)); },
+            .CounterBackAllowed =
+                [this](Orvane::Core::Json counter, std::int64_t next, std::int64_t current) {
+                    return barcodes_->CounterBackAllowed(std::move(counter), next, current);
+                }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get(),
         .Codes = &codeStore_->Files()});
@@ -465,6 +471,8 @@ void TamselShell::SetupCommands()
             .Drawing = *drawing_, .Start = *start_, .Shortcuts = *shortcuts_, .Clipboard = *clipboard_});
     windowCommands_->Add(*output_);
     windowCommands_->Add(*data_);
+    integrations_ = std::make_unique<IntegrationCommands>(context_, *this);
+    windowCommands_->Add(*integrations_);
     windowCommands_->Add(*honestCodes_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.

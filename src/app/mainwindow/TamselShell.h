@@ -35,6 +35,7 @@ class ProgramCodeStore;
 class CanvasScrollHost;
 class DataPanel;
 class FieldTools;
+class IntegrationCommands;
 class DockLayout;
 class DrawingTools;
 class EditorArrangement;
@@ -206,6 +207,7 @@ private:
     // Ends with the window's closing, and with it the subscription to the service.
     std::unique_ptr<ShellUpdates> updates_;
     std::unique_ptr<LabelOutput> output_;
+    std::unique_ptr<IntegrationCommands> integrations_;
     std::unique_ptr<EditorToolbar> toolbar_;
     std::unique_ptr<ToolColumn> tools_;
     std::unique_ptr<EditorArrangement> arrangement_;

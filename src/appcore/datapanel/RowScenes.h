@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Tamsel {
 
@@ -24,6 +27,9 @@ public:
         DocumentPtr Document;
         // SceneBuilder::Build of the document.
         std::unique_ptr<Scene> LabelScene;
+        // The ids of the elements in which LabelScene may differ from the scene the previous Build
+        // gave, both copied from one first row's scene; none when it may differ anywhere.
+        std::optional<std::vector<std::string>> ChangedSinceLast;
     };
 
     // Failures of filling and building reach the caller as SceneBuilder::Build gives them.
@@ -34,6 +40,10 @@ private:
     // The scene of documents_.Base(), and the base it was built from.
     DocumentPtr sceneBase_;
     std::unique_ptr<Scene> baseScene_;
+    // Counts the base scenes built; the count of the one the last shown scene copied from, 0 when
+    // that scene was built whole.
+    std::uint64_t basesBuilt_ = 0;
+    std::uint64_t lastCopiedFrom_ = 0;
 };
 
 }

@@ -54,6 +54,11 @@ OffsetDateTime OffsetDateTime::Now()
     return {time_point_cast<Ticks>(utc), round<minutes>(local)};
 }
 
+OffsetDateTime OffsetDateTime::Smallest()
+{
+    return {time_point_cast<Ticks>(sys_days(year(1) / January / 1)), minutes(0)};
+}
+
 std::string OffsetDateTime::RoundTrip() const
 {
     const auto local = instant + offset;

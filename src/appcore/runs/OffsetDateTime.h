@@ -17,6 +17,8 @@ struct OffsetDateTime {
 
     // The print clock's present moment with its local offset.
     static OffsetDateTime Now();
+    // 0001-01-01T00:00:00 at offset 0: the moment that stands for "none known".
+    static OffsetDateTime Smallest();
 
     // Seven fraction digits and a signed offset of hours and minutes ("+00:00" for UTC).
     std::string RoundTrip() const;

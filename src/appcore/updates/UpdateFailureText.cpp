@@ -1,6 +1,7 @@
 // Which failures of a check or a download become an update state, and the user text they give.
 #include "appcore/updates/UpdateFailureText.h"
 
+#include "appcore/network/NetworkFailureText.h"
 #include "appcore/updates/ProgramUpdates.h"
 #include "appcore/updates/UpdateAddress.h"
 #include "appcore/updates/UpdateFeed.h"
@@ -17,9 +18,8 @@ namespace {
 using Orvane::Platform::HttpFailure;
 using Orvane::Platform::HttpFailureKind;
 using Orvane::Platform::IoError;
-using Orvane::Platform::SocketFailure;
 
-constexpr const char* NoConnection = "Нет подключения к интернету. Подключитесь и повторите.";
+using NetworkFailureText::NoConnection;
 
 // The failure nested inside, when it carries one (std::throw_with_nested).
 std::exception_ptr Inner(const std::exception_ptr& failure)
@@ -70,54 +70,6 @@ bool TimedOut(std::exception_ptr failure)
     return false;
 }
 
-std::string Interrupted(const std::string& host)
-{
-    return "Соединение с сервером " + host + " прервалось. Повторите. Если ошибка повторится, проверьте работу VPN или прокси.";
-}
-
-std::string ConnectionText(SocketFailure socket, const std::string& host)
-{
-    switch (socket) {
-    case SocketFailure::NetworkDown:
-    case SocketFailure::NetworkUnreachable:
-        return "";
-    case SocketFailure::TimedOut:
-    case SocketFailure::HostUnreachable:
-        return "Сервер " + host + " не ответил. Проверьте подключение к интернету. Если включён VPN, проверьте его работу.";
-    case SocketFailure::Refused:
-        return "Сервер " + host +
-            " не принял подключение. Повторите через несколько минут. Если включён VPN или прокси, проверьте его работу.";
-    case SocketFailure::None:
-    case SocketFailure::Other:
-        break;
-    }
-    return Interrupted(host);
-}
-
-std::string HttpText(const HttpFailure& http, const std::string& host)
-{
-    switch (http.Kind()) {
-    case HttpFailureKind::NameResolution:
-        return "Не удалось найти сервер " + host +
-            ". Проверьте подключение к интернету. Если включён VPN, проверьте его работу.";
-    case HttpFailureKind::Connection:
-        return ConnectionText(http.Socket(), host);
-    case HttpFailureKind::SecureConnection:
-        if (http.InputOutput() && !http.Authentication()) {
-            return "Соединение с сервером " + host +
-                " прервалось при установке защищённого соединения. Проверьте подключение к интернету. Если включён VPN "
-                "или прокси, проверьте его работу.";
-        }
-        return "Не удалось установить защищённое соединение с сервером " + host +
-            ". Проверьте дату и время на компьютере. Если VPN или антивирус проверяет защищённые соединения, отключите "
-            "эту проверку для " + host + ".";
-    case HttpFailureKind::ProxyTunnel:
-        return "Прокси-сервер не пропустил подключение к " + host + ". Проверьте настройки прокси или VPN.";
-    default:
-        return Interrupted(host);
-    }
-}
-
 // The network failure table, row by row in its order.
 std::string NetworkText(const std::exception_ptr& failure, const std::string& host)
 {
@@ -135,11 +87,11 @@ std::string NetworkText(const std::exception_ptr& failure, const std::string& ho
     }
     if (!http) {
         if (Contains<IoError>(failure)) {
-            return Interrupted(host);
+            return NetworkFailureText::Interrupted(host);
         }
         return "Не удалось отправить запрос серверу " + host + ". Повторите. Если ошибка повторится, обратитесь в поддержку.";
     }
-    return HttpText(*http, host);
+    return NetworkFailureText::ForRequest(*http, host);
 }
 
 template <typename... Kinds> bool OneOf(const std::exception_ptr& failure)

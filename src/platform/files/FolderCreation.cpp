@@ -7,6 +7,7 @@
 #include "platform/files/PathText.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include <sys/stat.h>
@@ -37,6 +38,15 @@ void CreateOwnerOnly(const std::string& path)
     if (chmod(path.c_str(), 0700) != 0) {
         throw IoError::FromErrno(errno, "chmod", path);
     }
+}
+
+std::string CreateUniqueOwnerOnly(const std::string& parent, const std::string& prefix)
+{
+    std::string path = PathText::Join(parent, prefix + "XXXXXX");
+    if (mkdtemp(path.data()) == nullptr) {
+        throw IoError::FromErrno(errno, "mkdtemp", path);
+    }
+    return path;
 }
 
 void CreateMissingChain(const std::string& path)

@@ -17,4 +17,8 @@ void CreateMissingChain(const std::string& path);
 // path, a link included, fails with IoError (EEXIST).
 void CreateOwnerOnly(const std::string& path);
 
+// Creates a folder of a new unique name, the prefix and six random characters, inside `parent`,
+// open to its owner alone (mkdtemp: 0700, never an existing entry); returns its path.
+std::string CreateUniqueOwnerOnly(const std::string& parent, const std::string& prefix);
+
 }

@@ -133,7 +133,9 @@ ProgramResult RunProgram(const ProgramRequest& request)
     }
 
     FileActions actions;
-    actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
+    if (!request.InheritInput) {
+        actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
+    }
     std::optional<Pipe> output;
     std::optional<Pipe> errors;
     if (request.CaptureOutput) {
@@ -150,8 +152,10 @@ ProgramResult RunProgram(const ProgramRequest& request)
     std::vector<std::string> environment = ChildEnvironment(request.Environment);
     std::vector<char*> argv = NullEndedPointers(arguments);
     std::vector<char*> envp = NullEndedPointers(environment);
+    SpawnAttributes attributes;
+    attributes.OwnProcessGroup();
     pid_t child = -1;
-    if (const int status = ::posix_spawn(&child, program->c_str(), actions.Get(), nullptr, argv.data(), envp.data());
+    if (const int status = ::posix_spawn(&child, program->c_str(), actions.Get(), attributes.Get(), argv.data(), envp.data());
         status != 0) {
         throw IoError::FromErrno(status, "posix_spawn", *program);
     }
@@ -167,7 +171,8 @@ ProgramResult RunProgram(const ProgramRequest& request)
         return ended;
     };
     const auto killed = [&](ProgramResult::Ending why) {
-        ::kill(child, SIGKILL);
+        // The group's id is the child's: whatever it started goes with it.
+        ::kill(-child, SIGKILL);
         ::waitpid(child, &waitStatus, 0);
         result.End = why;
         return result;

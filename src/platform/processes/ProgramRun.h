@@ -25,6 +25,8 @@ struct ProgramRequest {
     // Above 0: a child that writes more than this many bytes to either captured stream is killed
     // (Ending::OutputTooLarge), so a runaway child cannot fill our memory.
     std::size_t OutputLimit = 0;
+    // Standard input shared with ours instead of /dev/null, for a tool that may ask its user.
+    bool InheritInput = false;
 };
 
 struct ProgramResult {
@@ -43,9 +45,10 @@ struct ProgramResult {
 // file; any other is looked up in the folders of $PATH. None when nothing executable is found.
 std::optional<std::string> FindProgram(const std::string& name);
 
-// Runs the program with standard input from /dev/null and waits for it. A child still running at
-// the time limit is killed (Ending::TimedOut), as is one stopped or writing past the output limit. Fails with IoError when it cannot be started
-// (ENOENT when FindProgram finds nothing).
+// Runs the program with standard input from /dev/null (unless inherited) and waits for it. The child
+// leads a process group of its own: one still running at the time limit is killed with its whole
+// group (Ending::TimedOut), as is one stopped or writing past the output limit, so nothing it started
+// outlives it then. Fails with IoError when it cannot be started (ENOENT when FindProgram finds nothing).
 ProgramResult RunProgram(const ProgramRequest& request);
 
 }

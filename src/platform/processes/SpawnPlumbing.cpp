@@ -49,4 +49,23 @@ void FileActions::Duplicate(int source, int target)
     CheckFileAction(::posix_spawn_file_actions_adddup2(&actions_, source, target));
 }
 
+SpawnAttributes::SpawnAttributes()
+{
+    if (const int status = ::posix_spawnattr_init(&attributes_); status != 0) {
+        throw IoError::FromErrno(status, "posix_spawnattr_init", "");
+    }
+}
+
+SpawnAttributes::~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+
+void SpawnAttributes::OwnProcessGroup()
+{
+    if (const int status = ::posix_spawnattr_setpgroup(&attributes_, 0); status != 0) {
+        throw IoError::FromErrno(status, "posix_spawnattr_setpgroup", "");
+    }
+    if (const int status = ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP); status != 0) {
+        throw IoError::FromErrno(status, "posix_spawnattr_setflags", "");
+    }
+}
+
 }

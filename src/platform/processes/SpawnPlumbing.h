@@ -33,4 +33,21 @@ private:
     posix_spawn_file_actions_t actions_ {};
 };
 
+// posix_spawn's attributes, destroyed exactly once.
+class SpawnAttributes {
+public:
+    SpawnAttributes();
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    ~SpawnAttributes();
+
+    // The child leads a new process group, whose id is its own.
+    void OwnProcessGroup();
+
+    const posix_spawnattr_t* Get() const noexcept { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_ {};
+};
+
 }

@@ -2,7 +2,9 @@
 // canvas's resolution; the paper's edge pixels alone may differ. Also run with every pixel doubled.
 #include "CanvasFixture.h"
 
+#include "appcore/datapanel/RowScenes.h"
 #include "canvas/LabelRaster.h"
+#include "data/TableReader.h"
 #include "rendering/drawing/SceneDrawing.h"
 #include "rendering/scene/model/Scene.h"
 #include "rendering/session/TextShaper.h"
@@ -13,6 +15,8 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace CanvasTests {
@@ -38,10 +42,10 @@ protected:
     };
 
     // The visible part of the paper as a frame painted now, compared with the export's raster at the
-    // zoom.
-    Compared FrameAgainstExport(double zoom)
+    // zoom of the scene shown, or of `drawn`.
+    Compared FrameAgainstExport(double zoom, const Tamsel::Scene* drawn = nullptr)
     {
-        const Tamsel::Scene& scene = *engine.VisibleScene();
+        const Tamsel::Scene& scene = drawn != nullptr ? *drawn : *engine.VisibleScene();
         const double ratio = canvas->devicePixelRatioF();
         const QRectF paper = canvas->ScreenFrame({0, 0, 60, 30});
         const QRectF shown = paper.intersected(QRectF(canvas->ViewportOrigin(), canvas->ViewportSize()));
@@ -229,6 +233,75 @@ TEST_F(CanvasPixelTest, DuringADragOnlyTheMovedElementIsDrawnAgainWithTheSamePix
     again.Prepare(wrongly, visible);
     EXPECT_EQ(Painted(again, wrongly, size), Painted(wholly, afresh, size));
     engine.CancelGesture(false);
+}
+
+// A row step draws again only where the row's texts were and are: over a turned text, one on top of
+// a rectangle and one running past the paper's edge, its pixels are those of drawing it all, whether
+// the texts shrink or grow.
+TEST_F(CanvasPixelTest, ARowStepDrawsOnlyTheRowsTextsAgainWithTheSamePixels)
+{
+    Json turned = Text(1, 6, 4, 24, 7, "{Название}");
+    turned["rotation"] = 25;
+    Json label = Label(60, 30,
+        {Rectangle(2, 4, 4, 20, 10), turned, Text(3, 44, 18, 30, 6, "{Артикул}"), Text(4, 8, 20, 20, 6, "Без поля")});
+    label["variables"] = Json::array({
+        {{"id", "55555555-5555-4555-8555-555555555555"}, {"name", "Название"}, {"kind", "column"},
+            {"column", "Название"}, {"sample", "Молоко"}},
+        {{"id", "66666666-6666-4666-8666-666666666666"}, {"name", "Артикул"}, {"kind", "column"},
+            {"column", "Артикул"}, {"sample", "A-0"}},
+    });
+    Open(label);
+    Fitted();
+    const std::string csv = "Артикул,Название\nA-2000000000,Кефир и сметана\nA-1,Сыр\nB-3000000000,Молоко 3,2%\n";
+    const Tamsel::TableData table = Tamsel::TableReader::CSV(
+        std::span(reinterpret_cast<const unsigned char*>(csv.data()), csv.size()));
+    Tamsel::RowScenes rows;
+    const Tamsel::RowScenes::DocumentPtr document = engine.Document()->CurrentShared();
+    Tamsel::RowScenes::Shown before = rows.Build(document, table, 0, engine.Shaper().get());
+    ASSERT_TRUE(before.LabelScene);
+    EXPECT_FALSE(before.ChangedSinceLast) << "the first row's scene is new throughout";
+    canvas->SetRowScene(before.LabelScene->Retain());
+    Settle();
+
+    const QSize size(700, 400);
+    const QRect visible(QPoint(0, 0), size);
+    // Shorter texts, then longer ones.
+    for (const std::int32_t row : {1, 2}) {
+        SCOPED_TRACE(row);
+        before.Document.reset();
+        Tamsel::RowScenes::Shown after = rows.Build(document, table, row, engine.Shaper().get());
+        ASSERT_TRUE(after.LabelScene);
+        ASSERT_TRUE(after.ChangedSinceLast);
+        EXPECT_EQ(*after.ChangedSinceLast, (std::vector<std::string> {Guid(1), Guid(3)}));
+
+        const Tamsel::LabelLayer shown {before.LabelScene.get(), 2.5, 1, QPoint(41, 37), true, {}, std::nullopt, {}};
+        Tamsel::LabelLayer stepped = shown;
+        stepped.Drawn = after.LabelScene.get();
+        stepped.Changing = *after.ChangedSinceLast;
+        stepped.ChangingSince = before.LabelScene->Generation();
+        Tamsel::LabelRaster partly(nullptr);
+        partly.Prepare(shown, visible);
+        const QRect whole = partly.LastDrawn();
+        partly.Prepare(stepped, visible);
+        const QRect part = partly.LastDrawn();
+        EXPECT_FALSE(part.isEmpty());
+        EXPECT_LT(part.width() * part.height(), whole.width() * whole.height() / 2);
+        Tamsel::LabelLayer afresh = stepped;
+        afresh.Changing.clear();
+        Tamsel::LabelRaster wholly(nullptr);
+        wholly.Prepare(afresh, visible);
+        EXPECT_EQ(Painted(partly, stepped, size), Painted(wholly, afresh, size));
+
+        // On the canvas: the frame after the step is the export of the new row, nothing of the last left.
+        const std::unique_ptr<Tamsel::Scene> exported = after.LabelScene->Retain();
+        canvas->SetRowScene(after.LabelScene->Retain(), std::move(after.ChangedSinceLast));
+        Settle();
+        ASSERT_EQ(canvas->DrawnScene()->Generation(), exported->Generation());
+        const Compared frame = FrameAgainstExport(canvas->Zoom(), exported.get());
+        EXPECT_EQ(frame.differing, 0) << "of " << frame.compared << " pixels";
+        EXPECT_GT(frame.compared, 10000);
+        before = std::move(after);
+    }
 }
 
 }

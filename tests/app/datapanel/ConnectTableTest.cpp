@@ -80,8 +80,11 @@ TEST_F(ConnectTableTest, AWorkbookOfOneSheetHasNoSheetRowAndThreeSheetsNameTheSh
     ASSERT_NE(DialogButton(*shell, "data-connect.sheet"), nullptr);
     EXPECT_EQ(DialogButton(*shell, "data-connect.sheet")->Text().Text(), QStringLiteral("Лист1"));
     PickSheet(*shell, "Лист2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return DialogText(*shell, "data-connect.counts").startsWith("Строк: 2 "); }, 3000));
-    EXPECT_EQ(DialogText(*shell, "data-connect.rows.r0.c0"), QStringLiteral("B-1"));
+    // The rows in view are filled again a turn after the counts.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return DialogText(*shell, "data-connect.counts").startsWith("Строк: 2 ")
+            && DialogText(*shell, "data-connect.rows.r0.c0") == QStringLiteral("B-1");
+    }, 3000)) << DialogText(*shell, "data-connect.rows.r0.c0").toStdString();
     Confirm(*shell);
     ASSERT_TRUE(QCoro::waitFor(std::move(second)));
     const std::vector<Json> entries = StoredEntries();

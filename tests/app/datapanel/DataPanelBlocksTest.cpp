@@ -352,6 +352,12 @@ TEST_F(DataPanelBlocksTest, AnEditRebuildsTheRowsWithoutDescribingTheTableAgainU
     EXPECT_FALSE(row.isNull());
     EXPECT_EQ(shell->Data().Signature(), signature);
 
+    // Another row: its values in the fields, the rest of the panel kept.
+    shell->Data().Tables().SetCurrentRow(LabelId(*shell), 2);
+    shell->Data().RefreshDataPanel();
+    EXPECT_FALSE(row.isNull());
+    EXPECT_EQ(shell->Data().Fields().Entries().at(3).value, "Товар 3");
+
     // A position edit changes the label's change count: rebuilt, the card taken from the cache.
     shell->Author().SelectAll();
     shell->Author().Nudge(1, 0);
@@ -418,8 +424,8 @@ TEST_F(DataPanelBlocksTest, AHeaderDraggedToTheTopIsKeptInTheLayoutAndRestoredAf
         EXPECT_TRUE(shell->Data().Blocks().VariablesExpanded()) << "the click that ends the drag folds nothing";
         EXPECT_EQ(shell->Arrangement().Values().leftBlocks, moved);
         EXPECT_EQ(Json::parse(TestSupport::ReadFile(profile.Path() + "/editor-layout.json")).at("leftOrder"), Json(moved));
-        // The integrations header now lies under the open variables block, which has only its header.
-        EXPECT_EQ(HeaderGap(*shell, "editor.left.data.block.data"), 0);
+        // The integrations header now lies under the open variables block and its rows.
+        EXPECT_EQ(HeaderGap(*shell, "editor.left.data.block.data"), DataBlocks::OpenBlockGap);
         EXPECT_EQ(HeaderGap(*shell, "editor.left.data.var.block"), 0);
     }
     auto shell = Shell();

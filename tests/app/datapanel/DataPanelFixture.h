@@ -16,6 +16,7 @@
 #include "toolkit/buttons/UButton.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include <optional>
 #include <string>
@@ -127,12 +128,16 @@ protected:
     {
         SCOPED_TRACE(sheet);
         Settle();
-        Tamsel::UButton* button = DialogButton(shell, "data-connect.sheet");
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible() && button->isEnabled() && button->width() > 0; }, 2000));
+        // A press on the button just after its last menu closed counts as the press that closed it.
+        QTest::qWait(300);
+        // Held weakly: a fault that made the dialog's top again would delete it under the test.
+        const QPointer<Tamsel::UButton> button = DialogButton(shell, "data-connect.sheet");
+        ASSERT_FALSE(button.isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button && button->isVisible() && button->isEnabled() && button->width() > 0; }, 2000));
         Click(button);
         QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = button->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button && (menu = button->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000))
+            << "the sheet menu stays open on its button";
         QAction* item = menu->findChild<QAction*>(QString::fromStdString("data-connect.sheet.menu." + sheet));
         ASSERT_NE(item, nullptr) << sheet;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

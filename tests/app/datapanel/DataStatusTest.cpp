@@ -120,4 +120,36 @@ TEST_F(DataStatusTest, ATextTooSmallForItsRowsValueIsMarkedAndAnEditBringsTheMar
     EXPECT_FALSE(canvas.CanvasTextProblem(narrow));
 }
 
+TEST_F(DataStatusTest, ARowStepMeasuresOnlyTheTextsTheRowChangesAndTheOthersKeepTheirMarks)
+{
+    auto shell = Shell();
+    Json label = BoundLabel();
+    // Cut on every row, and never measured again by a row step.
+    label["elements"].push_back(TestSupport::Text(3, 2, 30, 4, 4, "Длинный текст без поля"));
+    label["elements"].push_back(TestSupport::Text(4, 30, 30, 20, 6, "Короткий"));
+    AddLabel(*shell, label);
+    ConnectTable(*shell, "Артикул,Название\nA-1,Молоко\nA-10000000,Кефир\n");
+    Tamsel::PaperCanvas& canvas = shell->Canvas();
+    const std::string narrow = TestSupport::Guid(2);
+    const std::string unbound = TestSupport::Guid(3);
+    EXPECT_FALSE(canvas.CanvasTextProblem(narrow));
+    EXPECT_TRUE(canvas.CanvasTextProblem(unbound));
+    EXPECT_EQ(shell->Data().Status().TextsMeasured(), 4u);
+
+    Step(*shell, "next");
+    EXPECT_TRUE(canvas.CanvasTextProblem(narrow)) << "row 2's value grows past its frame";
+    EXPECT_TRUE(canvas.CanvasTextProblem(unbound));
+    EXPECT_FALSE(canvas.CanvasTextProblem(TestSupport::Guid(4)));
+    EXPECT_EQ(shell->Data().Status().TextsMeasured(), 2u) << "the two bound texts alone";
+    Step(*shell, "next");
+    EXPECT_FALSE(canvas.CanvasTextProblem(narrow)) << "row 1 again";
+    EXPECT_TRUE(canvas.CanvasTextProblem(unbound));
+
+    // An edit may change any text's fit: all are measured again.
+    shell->Author().Edit([&](Json& document) { document["elements"][2]["widthMM"] = 50; });
+    Settle();
+    EXPECT_FALSE(canvas.CanvasTextProblem(unbound));
+    EXPECT_EQ(shell->Data().Status().TextsMeasured(), 4u);
+}
+
 }

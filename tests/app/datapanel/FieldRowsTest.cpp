@@ -46,6 +46,7 @@ protected:
                 .ReadTable = [this] { return table; },
                 .MatrixKind = [](const std::string&) { return std::string("gs1DataMatrix"); },
                 .ShowDataMessage = [this](const std::string& text) { shell->Data().ShowDataMessage(text); },
+                .DropVariable = nullptr,
                 .Rebuild = [this] { ++rebuilds; },
             });
         rows = std::make_unique<Tamsel::FieldRows>(*shell,
@@ -69,6 +70,7 @@ protected:
                         const std::optional<std::string>& target, Tamsel::LabelPoint point) {
                         placement->DropField(payload, value, target, point);
                     },
+                .VariableClicked = nullptr,
             });
         scroll = new Tamsel::UScroll(shell->Context(), "test.fields.scroll", shell.get());
         scroll->SetContent(rows->Widget());

@@ -32,7 +32,11 @@ void FieldPlacement::DropField(const std::string& payload, const std::string& va
     }
     const DropPayload read = DropPayload::Read(payload);
     if (read.Kind == DropPayload::Kinds::Variable) {
-        throw std::invalid_argument("a variable is placed by the variables part");
+        if (!shell_.DropVariable) {
+            throw std::invalid_argument("no variables part to place a variable");
+        }
+        shell_.DropVariable(read.Rest, target, point);
+        return;
     }
     // Ending the typing and applying the inspector may have changed the label.
     const auto document = author.Document()->CurrentShared();

@@ -30,6 +30,8 @@ public:
         std::function<std::string(const std::string& gtin)> MatrixKind;
         // A line in the data status line.
         std::function<void(const std::string& text)> ShowDataMessage;
+        // A variable row's payload placed, given the variable's id.
+        std::function<void(const std::string& id, const std::optional<std::string>& target, LabelPoint point)> DropVariable;
         // The panel rebuilt with what the edit changed.
         std::function<void()> Rebuild;
     };
@@ -39,7 +41,7 @@ public:
     // The payload of a column or marking-code row placed onto the element, or onto empty label
     // space at the point. Refusals go to the data status line and change nothing; failures (a
     // refused column name, the field limit, STALE_TEXT for a target gone meanwhile) pass to the
-    // caller with the label unchanged. Variable payloads are the variables part's: invalid_argument.
+    // caller with the label unchanged. Variable payloads go to the variables part.
     void DropField(const std::string& payload, const std::string& value, const std::optional<std::string>& target,
         LabelPoint point);
 

@@ -1,6 +1,7 @@
 // The field list kept as entries and made row by row as the recycled panel asks for them.
 #include "datapanel/fields/FieldRows.h"
 
+#include "appcore/fields/DropPayload.h"
 #include "datapanel/fields/FieldListParts.h"
 #include "mainwindow/ShellServices.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
@@ -75,7 +76,15 @@ FieldRows::FieldRows(ShellServices& services, Shell shell)
     : services_(services)
     , shell_(std::move(shell))
     , drag_(services,
-          {.Click = [this](const std::string& payload) { Choose(payload); },
+          {.Click =
+                  [this](const std::string& payload) {
+                      const DropPayload read = DropPayload::Read(payload);
+                      if (read.Kind == DropPayload::Kinds::Variable && shell_.VariableClicked) {
+                          shell_.VariableClicked(read.Rest);
+                      } else {
+                          Choose(payload);
+                      }
+                  },
               .InlineDropIndex = shell_.InlineDropIndex,
               .SetInlineInsertion = shell_.SetInlineInsertion,
               .InsertInline = shell_.InsertInline,

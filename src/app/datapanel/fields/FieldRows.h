@@ -60,6 +60,8 @@ public:
         decltype(FieldDrag::Hooks::SetInlineInsertion) SetInlineInsertion;
         decltype(FieldDrag::Hooks::InsertInline) InsertInline;
         decltype(FieldDrag::Hooks::DropField) DropField;
+        // A click on a variable row (they share the drag), given the variable's id.
+        std::function<void(const std::string& id)> VariableClicked;
     };
 
     FieldRows(ShellServices& services, Shell shell);

@@ -67,6 +67,9 @@ public:
     // The strip's info popover while it is open.
     QWidget* Info() const { return info_ && info_->isVisible() ? info_.data() : nullptr; }
 
+    // True at once when `next` is not below `current`; otherwise the answer to "counter-back".
+    QCoro::Task<bool> CounterBackAllowed(Orvane::Core::Json counter, std::int64_t next, std::int64_t current);
+
 private:
     // A property row of the section: the caption "editor.barcode.<key>.caption" beside the control.
     QWidget* PopupRow(const std::string& key, const QString& caption, QWidget* control);
@@ -84,9 +87,6 @@ private:
     void SetQualityDpi(std::int32_t dpi);
     // "300" for 300 dpi, "Авто · 203" for 0 (automatic).
     std::string DpiCaption(std::int32_t dpi);
-
-    // True at once when `next` is not below `current`; otherwise the answer to "counter-back".
-    QCoro::Task<bool> CounterBackAllowed(Orvane::Core::Json counter, std::int64_t next, std::int64_t current);
 
     ShellServices& services_;
     BarcodeKindPicker& picker_;

@@ -177,7 +177,7 @@ void Dialogs::Compact(UiContext& context, QWidget* owner, DialogWindow& window, 
         focus = primary == actions.end() ? nullptr : *primary;
     }
     auto* fit = new DialogFit(window, owner,
-        {.Content = content, .DialogWidth = footer.DialogWidth, .FooterHeight = footer.Height, .Focus = focus});
+        {.Content = content, .Scroller = scroller, .DialogWidth = footer.DialogWidth, .Focus = focus});
     fit->Fit();
 }
 

@@ -5,6 +5,7 @@
 #include "toolkit/windows/placement/WindowPlacementValue.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QMargins>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,9 +16,8 @@
 namespace Tamsel {
 namespace {
 
-// The content scroller's margins: 20 on each side, 20 above and 10 below.
+// The content scroller's margins on each side.
 constexpr int ContentSides = 2 * 20;
-constexpr int ContentAboveAndBelow = 20 + 10;
 constexpr int LeastScrollerHeight = 32;
 // Room kept free on the screen around a dialog that would grow taller than it.
 constexpr int ScreenReserve = 160;
@@ -36,19 +36,20 @@ QScreen* ScreenOf(const QWidget* window)
 DialogFit::DialogFit(DialogWindow& window, QWidget* owner, Layout layout)
     : QObject(&window), window_(window), owner_(owner), layout_(layout)
 {
+    // Its own height from here on, so that the window's layout measures everything around it.
+    layout_.Scroller->setFixedHeight(LeastScrollerHeight);
     window_.installEventFilter(this);
     layout_.Content->installEventFilter(this);
 }
 
 void DialogFit::Fit()
 {
-    const int footer = layout_.FooterHeight;
-    // The program's own title bar stands in the window's margins, above the content.
-    const QMargins bar = window_.contentsMargins();
-    const int chrome = bar.top() + bar.bottom();
+    const int around = HeightAroundScroller();
     const int scroller = std::min(std::max(ContentHeight(), LeastScrollerHeight),
-        std::max(LeastScrollerHeight, AvailableHeight() - ScreenReserve - ContentAboveAndBelow - footer - chrome));
-    window_.setFixedSize(layout_.DialogWidth + bar.left() + bar.right(), scroller + ContentAboveAndBelow + footer + chrome);
+        std::max(LeastScrollerHeight, AvailableHeight() - ScreenReserve - around));
+    layout_.Scroller->setFixedHeight(scroller);
+    const QMargins bar = window_.contentsMargins();
+    window_.setFixedSize(layout_.DialogWidth + bar.left() + bar.right(), scroller + around);
     if (window_.isVisible()) {
         KeepOnScreen();
     }
@@ -60,15 +61,26 @@ bool DialogFit::eventFilter(QObject* watched, QEvent* event)
         opened_ = true;
         Fit();
         FocusOnOpening();
-    } else if (watched == layout_.Content && event->type() == QEvent::LayoutRequest) {
-        // Never inside the change itself: the re-fit runs once the change is done.
-        QTimer::singleShot(0, this, [this] {
-            if (window_.isVisible()) {
-                Fit();
-            }
-        });
+    } else if ((watched == layout_.Content || watched == &window_) && event->type() == QEvent::LayoutRequest) {
+        // The content's own measures, or the room around it (a gap or padding a style sets later).
+        FitSoon();
     }
     return false;
+}
+
+void DialogFit::FitSoon()
+{
+    if (queued_) {
+        return;
+    }
+    // Never inside the change itself: the re-fit runs once the change is done.
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        queued_ = false;
+        if (window_.isVisible()) {
+            Fit();
+        }
+    });
 }
 
 int DialogFit::AvailableHeight() const
@@ -83,6 +95,13 @@ int DialogFit::ContentHeight() const
     const int width = layout_.DialogWidth - ContentSides;
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     return height + (dynamic_cast<const TruncatingText*>(content) ? TextBlockSlack : 0);
+}
+
+// What the window's layout needs besides the scroller: the margins about it, the footer, the title
+// bar in the window's margins and any gap between them, all as they are laid out now.
+int DialogFit::HeightAroundScroller() const
+{
+    return window_.layout()->totalMinimumSize().height() - layout_.Scroller->minimumHeight();
 }
 
 void DialogFit::KeepOnScreen()

@@ -6,18 +6,17 @@
 #include <QObject>
 #include <QPointer>
 
-class QScrollArea;
-
 namespace Tamsel {
 
 // Owned by the window. Fits once when made, again when the window opens (then focuses the given
-// control) and whenever the content's layout changes while the window is visible.
+// control) and whenever the content's or the window's layout changes while the window is visible.
 class DialogFit final : public QObject {
 public:
     struct Layout {
         QWidget* Content = nullptr;
+        // The scroller that holds the content, in the window's layout.
+        QWidget* Scroller = nullptr;
         int DialogWidth = 0;
-        int FooterHeight = 0;
         // Focused when the window opens, when given.
         QWidget* Focus = nullptr;
     };
@@ -32,6 +31,8 @@ protected:
 private:
     int AvailableHeight() const;
     int ContentHeight() const;
+    int HeightAroundScroller() const;
+    void FitSoon();
     void KeepOnScreen();
     void FocusOnOpening();
 
@@ -39,6 +40,7 @@ private:
     QPointer<QWidget> owner_;
     Layout layout_;
     bool opened_ = false;
+    bool queued_ = false;
 };
 
 }
