@@ -7,7 +7,10 @@
 #include "canvas/CanvasScrollHost.h"
 #include "canvas/PaperCanvas.h"
 #include "commands/AppCommands.h"
+#include "codes/HonestCodes.h"
+#include "codes/ProgramCodeStore.h"
 #include "datapanel/DataPanel.h"
+#include "datapanel/settings/FieldDialogs.h"
 #include "datapanel/settings/FieldTools.h"
 #include "documents/paths/Paths.h"
 #include "editor/DocumentSession.h"
@@ -157,10 +160,16 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](std::string id, std::function<QCoro::Task<>()> typeOnLabel) {
                     return fields_->EditObjectFields(std::move(id), nullptr, std::move(typeOnLabel));
                 }});
-    // The counter and marking-code dialogs and the reprints are not built yet.
+    // The counter dialog and the reprints are not built yet.
     fields_ = std::make_unique<FieldTools>(*this,
         FieldTools::Shell {.InlineActive = [this] { return typing_->Editor() != nullptr; },
             .EndInline = [this] { return typing_->End(false); },
+            // The reprint window comes later: the dialog's reprint link stays disabled until then.
+            .HonestSettings =
+                [this](FieldDialogRequest request) {
+                    return FieldDialogs::HonestSettings(context_, this, std::move(request),
+                        {.Products = codeStore_->ProductsOrNone(), .ReprintOffered = false});
+                },
             .OpenVariable = [this](const std::string& fieldId) { data_->Variables().Open(fieldId); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
@@ -173,6 +182,20 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
+    codeStore_ = std::make_unique<ProgramCodeStore>();
+    // The reprint journal's window comes later: "Повторная печать" stays disabled until then.
+    honestCodes_ = std::make_unique<HonestCodes>(context_, codeStore_->Store(),
+        HonestCodes::Shell {.Window = this,
+            .StatusText = [this] { return status_->Text(); },
+            .ShowStatus = [this](const QString& text) { ShowStatus(text); },
+            .CurrentDocument = [this] { return author_.Document()->CurrentShared(); },
+            .ZiverFiles = [this](const Orvane::Core::Json& document) { return sources_->ZiverFiles(document); },
+            .PanelChanged =
+                [this] {
+                    data_->ForgetState();
+                    data_->RefreshDataPanel();
+                    data_->RefreshDataCards();
+                }});
     sources_ = std::make_unique<LabelSources>(*this,
         LabelSources::Shell {.OpenLabels =
                                  [this] {
@@ -184,9 +207,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                                      }
                                      return labels;
                                  },
-            .CurrentDocument = [this] { return author_.Document()->CurrentShared(); },
-            // No code file is loaded anywhere until the marking-code store comes.
-            .DefaultFiles = [](const Orvane::Core::Json&) { return std::vector<std::string>(); }});
+            .CurrentDocument = [this] { return author_.Document()->CurrentShared(); }});
     sourceLibrary_ = std::make_unique<ProfileSourceLibrary>(profileFolder_);
     sheets_ = std::make_unique<SheetsDownload>();
     data_ = std::make_unique<DataPanel>(*this, *sources_, *sourceLibrary_,
@@ -230,7 +251,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 },
             .FieldSampleNow = [this] { return fields_->FieldSampleNow(); }});
     // No marketplace connector yet: no shop titles.
-    sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get()});
+    sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get(),
+        .Codes = &codeStore_->Files()});
     tabs_ = std::make_unique<TabRow>(*this, *typing_,
         TabRow::Shell {.CanDiscard = [this] { return documents_->CanDiscard(); },
             .SaveDraft = [this] { return documents_->SaveDraft(); },
@@ -511,6 +533,7 @@ void TamselShell::SetupCommands()
     windowCommands_->Add(*data_);
     integrations_ = std::make_unique<IntegrationCommands>(context_, *this);
     windowCommands_->Add(*integrations_);
+    windowCommands_->Add(*honestCodes_);
     commandOwner_.Target(*windowCommands_);
     // The menus ask the commands' part at every opening.
     CommandMenus::Fill(context_, *menus_, std::make_unique<EditorMenuTable>(*windowCommands_, *commands_, context_, *documents_, "editor"), "editor");

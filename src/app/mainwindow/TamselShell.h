@@ -32,6 +32,8 @@ class AuthoringControls;
 class BarcodeKindPicker;
 class BarcodeSection;
 class CanvasNavigation;
+class HonestCodes;
+class ProgramCodeStore;
 class CanvasScrollHost;
 class DataPanel;
 class FieldTools;
@@ -236,6 +238,8 @@ private:
     // The profile's stored tables and the Google download, as the sources part reaches them.
     std::unique_ptr<ProfileSourceLibrary> sourceLibrary_;
     std::unique_ptr<SheetsDownload> sheets_;
+    std::unique_ptr<ProgramCodeStore> codeStore_;
+    std::unique_ptr<HonestCodes> honestCodes_;
     std::unique_ptr<LabelSources> sources_;
     std::unique_ptr<DataPanel> data_;
     std::unique_ptr<FieldTools> fields_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "appcore/datapanel/LabelTableInputs.h"
+#include "appcore/sources/LabelCodeFiles.h"
 #include "appcore/sources/MarketRecord.h"
 #include "appcore/sources/SourceValueFile.h"
 #include "appcore/sources/ZiverDataFile.h"
@@ -28,6 +29,7 @@ namespace Tamsel {
 class DataPanelHooks;
 class EditableDocument;
 class GoogleSheetsSource;
+class LoadedFilesCache;
 class MarketplaceTitles;
 class ShellServices;
 class SourceLibrary;
@@ -54,8 +56,6 @@ public:
         std::function<std::vector<OpenLabel>()> OpenLabels;
         // The document of the active tab; none without one.
         std::function<std::shared_ptr<const Json>()> CurrentDocument;
-        // The code files a label without a record takes.
-        std::function<std::vector<std::string>(const Json& document)> DefaultFiles;
     };
 
     // The parts built elsewhere; each stays none until its subsystem is wired, and the part then
@@ -66,6 +66,8 @@ public:
         const MarketplaceTitles* Titles = nullptr;
         // None: failures of saving go to the window's status line until the data panel exists.
         DataPanelHooks* Panel = nullptr;
+        // The marking-code store's loaded files; none: no label has code files.
+        LoadedFilesCache* Codes = nullptr;
     };
 
     LabelSources(ShellServices& services, Shell shell);
@@ -122,6 +124,15 @@ public:
     // The data cards rebuilt once the current event has finished.
     void RefreshPropertiesSoon();
 
+    // --- The label's marking-code files (sources/LabelSourcesCodes.cpp) ---
+
+    // The store's failures to list its files pass.
+    LabelCodeFiles::ChosenFiles ZiverFiles(const Json& document);
+    // The file choice of a label without a record.
+    std::vector<std::string> DefaultFiles(const Json& document);
+    // Never fails for the store: an unreadable one gives zero counts.
+    std::vector<LabelCodeFiles::CodeLine> ZiverCodes(const Json& document);
+
     // --- Live tables (sources/LabelSourcesLive.cpp) ---
 
     const Json& LiveTables();
@@ -160,7 +171,6 @@ private:
     DataPanelHooks& Panel();
     // The path of the open tab's file whose document has the id.
     std::optional<std::string> OpenLabelPath(const std::string& documentId) const;
-    std::vector<std::string> DefaultFiles(const Json& document) const;
     // A change of a live or hidden-column document saved whole, a failure shown after the prefix.
     void SaveShown(SourceValueFile& file, const Json& document, const std::string& failurePrefix);
     Json& LiveDocument();

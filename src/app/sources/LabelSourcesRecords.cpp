@@ -98,11 +98,6 @@ std::optional<std::string> LabelSources::OpenLabelPath(const std::string& docume
     return std::nullopt;
 }
 
-std::vector<std::string> LabelSources::DefaultFiles(const Json& document) const
-{
-    return shell_.DefaultFiles ? shell_.DefaultFiles(document) : std::vector<std::string>();
-}
-
 const std::string& LabelSources::ZiverDataPath() const
 {
     return ziverData_.Path();

@@ -114,10 +114,10 @@ TEST_F(ShellCommandsTest, OneCommandActionRunsAtATime)
     EXPECT_FALSE(DialogTestSupport::FailureOf(shell->CommandRouting().ExecuteCommand(Command("fit"), shell.get())));
 }
 
-// A part of the window that carries "honest-codes", a command still waiting for its part.
-class CodesCarrier final : public Tamsel::CommandCarrier {
+// A part of the window that carries "symbols", a command still waiting for its part.
+class SymbolsCarrier final : public Tamsel::CommandCarrier {
 public:
-    bool Carries(const std::string& id) const override { return id == "honest-codes"; }
+    bool Carries(const std::string& id) const override { return id == "symbols"; }
     QCoro::Task<> Run(std::string id, QPointer<QWidget>) override
     {
         Ran.push_back(id);
@@ -134,16 +134,16 @@ TEST_F(ShellCommandsTest, APartThatCarriesACommandMakesItAvailableAndRunsIt)
 {
     Prepared();
     Tamsel::WindowCommands& commands = shell->CommandRouting();
-    EXPECT_FALSE(commands.CanCommand(Command("honest-codes"), shell.get(), false));
-    EXPECT_EQ(commands.CommandUnavailableReason("honest-codes"), "В разработке");
+    EXPECT_FALSE(commands.CanCommand(Command("symbols"), shell.get(), false));
+    EXPECT_EQ(commands.CommandUnavailableReason("symbols"), "В разработке");
 
-    CodesCarrier carrier;
+    SymbolsCarrier carrier;
     carrier.Owner = shell.get();
     commands.Add(carrier);
-    ASSERT_TRUE(commands.CanCommand(Command("honest-codes"), shell.get(), false));
-    EXPECT_EQ(commands.CommandUnavailableReason("honest-codes"), "");
-    EXPECT_FALSE(DialogTestSupport::FailureOf(commands.ExecuteCommand(Command("honest-codes"), shell.get())));
-    EXPECT_EQ(carrier.Ran, std::vector<std::string> {"honest-codes"});
+    ASSERT_TRUE(commands.CanCommand(Command("symbols"), shell.get(), false));
+    EXPECT_EQ(commands.CommandUnavailableReason("symbols"), "");
+    EXPECT_FALSE(DialogTestSupport::FailureOf(commands.ExecuteCommand(Command("symbols"), shell.get())));
+    EXPECT_EQ(carrier.Ran, std::vector<std::string> {"symbols"});
     EXPECT_TRUE(carrier.Busy) << "inside the window's one command action";
     EXPECT_FALSE(commands.CanCommand(Command("sheets"), shell.get(), false)) << "the others still wait";
 }

@@ -2,6 +2,8 @@
 // tests, with the program's own sealing and code rules.
 // Usage: honest_store_driver STORE [--trace FILE] [--kill-at STEP:HIT] COMMAND ...
 //   import FILE                        the lines of a code file (CSV, one code a line)
+//   load FILE                          the file loaded as the codes window loads it, with its record
+//   refresh FILE                       the loaded file of that name read again from disk
 //   work GTIN PORT EXPORTS SEED COUNT  COUNT jobs: prints to 127.0.0.1:PORT, exports into EXPORTS
 //   print GTIN PORT SEED COUNT         COUNT print jobs only
 //   settle                             the orphaned jobs and the open exports, as a copy starting
@@ -96,6 +98,14 @@ int Run(const Arguments& arguments)
         StoreDriver::ImportFile(store, trace, command[1]);
         return 0;
     }
+    if (command[0] == "load" && command.size() == 2) {
+        StoreDriver::LoadFile(store, trace, command[1]);
+        return 0;
+    }
+    if (command[0] == "refresh" && command.size() == 2) {
+        StoreDriver::RefreshFile(store, trace, command[1]);
+        return 0;
+    }
     if (command[0] == "settle" && command.size() == 1) {
         return StoreDriver::Settle(store, trace, jobFolder) ? 0 : 1;
     }
@@ -117,7 +127,7 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = Read(argc, argv);
     if (!arguments) {
         std::cerr << "usage: honest_store_driver STORE [--trace FILE] [--kill-at STEP:HIT] "
-                     "import FILE | work GTIN PORT EXPORTS SEED COUNT | print GTIN PORT SEED COUNT | settle\n";
+                     "import FILE | load FILE | refresh FILE | work GTIN PORT EXPORTS SEED COUNT | print GTIN PORT SEED COUNT | settle\n";
         return 1;
     }
     try {

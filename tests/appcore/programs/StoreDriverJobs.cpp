@@ -1,6 +1,8 @@
-// The store driver's operations: import, print, export and the settling at start.
+// The store driver's operations: import, a code file loaded and refreshed, print, export and the
+// settling at start.
 #include "StoreDriverJobs.h"
 
+#include "appcore/codes/CodeFileText.h"
 #include "appcore/codes/CrossProcessLock.h"
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreRecords.h"
@@ -164,6 +166,33 @@ void ImportFile(const HonestCodeStore& store, const Trace& trace, const std::str
     trace.Line("imported " + std::to_string(imported.AcceptedTotal()));
     std::cout << "accepted " << imported.AcceptedTotal() << " repeated " << imported.Repeated << " errors "
               << imported.Errors.size() << "\n";
+}
+
+void LoadFile(const HonestCodeStore& store, const Trace& trace, const std::string& file)
+{
+    const Tamsel::Paths::Selection selection(file, false);
+    const std::vector<std::string> lines = Tamsel::CodeFileText::Lines(Tamsel::CodeFileText::Read(selection, "too large"));
+    trace.Line("load " + std::to_string(lines.size()));
+    const std::string name = std::filesystem::path(file).filename().string();
+    HonestCodeStore::ImportOptions options;
+    options.File = Tamsel::HonestFiles::Source(name, store.Organisation(), selection.Path());
+    const Tamsel::HonestImport imported = store.Import(name, lines, options);
+    std::cout << "accepted " << imported.AcceptedTotal() << "\n";
+}
+
+void RefreshFile(const HonestCodeStore& store, const Trace& trace, const std::string& file)
+{
+    const Tamsel::Paths::Selection selection(file, false);
+    const std::string name = std::filesystem::path(file).filename().string();
+    const auto files = store.AllFiles();
+    const auto record = std::find_if(files.begin(), files.end(), [&](const Tamsel::HonestFile& one) { return one.Name == name; });
+    if (record == files.end()) {
+        throw std::runtime_error(name + ": not loaded");
+    }
+    const std::vector<std::string> lines = Tamsel::CodeFileText::Lines(Tamsel::CodeFileText::Read(selection, "too large"));
+    trace.Line("refresh " + std::to_string(lines.size()));
+    const auto refreshed = Tamsel::HonestFiles::Refresh({.FileId = record->Id, .Path = selection.Path(), .Lines = lines}, store);
+    std::cout << "accepted " << refreshed.Accepted << " removed " << refreshed.Removed << "\n";
 }
 
 void PrintJob(Work& work)

@@ -41,6 +41,10 @@ struct Work {
 
 // The lines of the file, one code each, under the file's name; prints the counts.
 void ImportFile(const Tamsel::HonestCodeStore& store, const Trace& trace, const std::string& file);
+// A code file loaded as the codes window loads it (read as text, a loaded-file record made), and one
+// loaded before read again as a label's refresh does (the record of that file name).
+void LoadFile(const Tamsel::HonestCodeStore& store, const Trace& trace, const std::string& file);
+void RefreshFile(const Tamsel::HonestCodeStore& store, const Trace& trace, const std::string& file);
 
 // A job of 1-200 labels of 1-3 codes each: reserved with its pending print, attempted and sent in
 // steps of 10 labels, settled with the labels sent (sometimes fewer than all, as when a printer

@@ -96,6 +96,11 @@ void StatusLine::Show(const QString& text)
     status_->SetText(text);
 }
 
+QString StatusLine::Text() const
+{
+    return status_->Text();
+}
+
 void StatusLine::ShowErrorLine(const QString& text)
 {
     error_->SetText(text);

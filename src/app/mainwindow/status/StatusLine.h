@@ -38,6 +38,8 @@ public:
     UiEvent<> CanvasStatusRefreshed;
     // A line in place of the canvas status until the next refresh.
     void Show(const QString& text);
+    // The status text shown now.
+    QString Text() const;
     // The error line with its mark, which stands in for the status text while it shows; empty
     // hides it.
     void ShowErrorLine(const QString& text);

@@ -122,6 +122,11 @@ public:
 
     // The legacy list's records the store does not know, then the store's own.
     std::vector<HonestFile> AllFiles() const;
+    // The older separate list "honest-files.json" beside the store, read as it is, and its lock,
+    // which serialises refreshes of loaded files.
+    std::string LegacyListPath() const { return SiblingPath("honest-files.json"); }
+    HonestFiles::Listing LegacyListing() const;
+    CrossProcessLock::Release LockLegacyList() const;
     // Removes the file's record and its codes still free; false, changing nothing, while free
     // codes would go and `force` is not set.
     bool RemoveLoadedFile(const HonestFile& file, bool force) const;

@@ -9,11 +9,15 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Tamsel {
+
+class HonestCodeStore;
+struct HonestImport;
 
 struct HonestFile {
     // GTIN → code keys; key or "page-image:…" → ascending 1-based pages.
@@ -79,6 +83,45 @@ public:
     // opening or decoding it is a damaged one. `open` turns sealed bytes into plain ones.
     static Listing Read(const std::string& path,
         const std::function<std::vector<unsigned char>(std::vector<unsigned char>, const std::string&)>& open);
+
+    // --- The loaded files of a store (HonestFileRefresh.cpp, HonestFileLists.cpp) ---
+
+    static constexpr const char* EarlierId = "earlier";
+    static constexpr const char* EarlierName = "Загружено раньше";
+
+    struct Refreshed {
+        int Accepted = 0;
+        // Codes of the previous reading gone from the file: removed while still free, else kept.
+        int Removed = 0;
+        int Kept = 0;
+    };
+    struct RefreshInput {
+        std::string FileId {};
+        std::string Path {};
+        std::span<const std::string> Lines {};
+        // Given for PDF files only.
+        std::optional<HonestFile::PageMap> Pages {};
+        std::optional<std::int32_t> PageCount {};
+        // Gets the import's count of repeated codes already printed.
+        std::function<void(int printed)> Progress {};
+        std::function<void(const HonestImport&)> Observer {};
+    };
+    // One file of the store read again from disk, under the legacy list's lock and then the
+    // store's. Every check runs before the import, so a failure changes nothing.
+    static Refreshed Refresh(const RefreshInput& input, const HonestCodeStore& store);
+    // The new PDF is the old one with whole pages taken out.
+    static bool RemovedWholePages(const HonestFile& old, const HonestFile::PageMap& pages, std::optional<std::int32_t> pageCount);
+    // Every source of the store, the "earlier" pseudo-file first when some codes belong to none.
+    static std::vector<HonestFile> WithEarlier(const HonestCodeStore& store);
+
+    struct ProductCount {
+        std::string Gtin;
+        int Free = 0;
+        int Total = 0;
+        bool operator==(const ProductCount&) const = default;
+    };
+    // One line per product of the record, in its order; free 0 where the store cannot tell.
+    static std::vector<ProductCount> Counts(const HonestFile& record, const HonestCodeStore& store);
 };
 
 }

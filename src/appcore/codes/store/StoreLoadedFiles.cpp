@@ -29,12 +29,22 @@ bool Removable(const HonestCodeStore::Entry& entry, const HonestFile& file)
 
 }
 
+HonestFiles::Listing HonestCodeStore::LegacyListing() const
+{
+    return HonestFiles::Read(LegacyListPath(),
+        [this](std::vector<unsigned char> bytes, const std::string& name) { return services_.vault.Open(bytes, name); });
+}
+
+CrossProcessLock::Release HonestCodeStore::LockLegacyList() const
+{
+    return CrossProcessLock::Take(LegacyListPath() + ".lock", BusyMessage, services_.waiting);
+}
+
 std::vector<HonestFile> HonestCodeStore::AllFiles() const
 {
     return WithLock([this] {
         const auto content = ReadQuery();
-        const auto legacy = HonestFiles::Read(SiblingPath("honest-files.json"),
-            [this](std::vector<unsigned char> bytes, const std::string& name) { return services_.vault.Open(bytes, name); });
+        const auto legacy = LegacyListing();
         std::vector<HonestFile> files;
         if (!legacy.Damaged) {
             for (const HonestFile& record : legacy.Records) {
@@ -55,8 +65,7 @@ bool HonestCodeStore::RemoveLoadedFile(const HonestFile& file, bool force) const
         if (file.Owner() != content->Organisation) {
             throw InvalidDataError("Данные изменились. Повторите действие");
         }
-        const auto legacy = HonestFiles::Read(SiblingPath("honest-files.json"),
-            [this](std::vector<unsigned char> bytes, const std::string& name) { return services_.vault.Open(bytes, name); });
+        const auto legacy = LegacyListing();
         if (legacy.Damaged) {
             throw InvalidDataError("Список файлов кодов не читается");
         }

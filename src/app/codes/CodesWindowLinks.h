@@ -1,0 +1,76 @@
+// What the marking-codes window needs of parts built elsewhere, each behind an interface of its
+// own: the shared code pool of a workspace and the marking-system connections with their keys.
+#pragma once
+
+#include "appcore/codes/store/HonestFiles.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace Tamsel {
+
+class HonestCodeStore;
+
+// The workspace's shared pool of one store file.
+class HonestPoolLink {
+public:
+    virtual ~HonestPoolLink() = default;
+    // The store is bound to a shared pool.
+    virtual bool Active() const = 0;
+    // One background exchange, unless one runs; returns at once.
+    virtual void Tick() = 0;
+    virtual QCoro::Task<> Synchronize(std::stop_token stop) = 0;
+    // True when the file and its remaining codes went; false when that needs the user's
+    // confirmation and `confirmed` is not set. Runs on a worker.
+    virtual QCoro::Task<bool> RemoveFile(HonestFile file, bool confirmed, std::stop_token stop) = 0;
+
+protected:
+    HonestPoolLink() = default;
+    HonestPoolLink(const HonestPoolLink&) = default;
+    HonestPoolLink& operator=(const HonestPoolLink&) = default;
+};
+
+// A store bound to no pool, which is what every store is until workspaces come: nothing to
+// exchange, and a file's removal is the store's own.
+class LocalPoolLink final : public HonestPoolLink {
+public:
+    explicit LocalPoolLink(const HonestCodeStore& store) : store_(store) {}
+    bool Active() const override { return false; }
+    void Tick() override {}
+    QCoro::Task<> Synchronize(std::stop_token) override { co_return; }
+    QCoro::Task<bool> RemoveFile(HonestFile file, bool confirmed, std::stop_token stop) override;
+
+private:
+    const HonestCodeStore& store_;
+};
+
+// One connection of the marking system (the key up to "~" is "honest-sign").
+struct MarkingConnection {
+    std::string Key;
+    std::string Shop;
+    std::string Inn;
+};
+
+// The marking system's connections in the statuses' order.
+class MarkingConnections {
+public:
+    virtual ~MarkingConnections() = default;
+    virtual std::vector<MarkingConnection> Connections() const = 0;
+
+protected:
+    MarkingConnections() = default;
+    MarkingConnections(const MarkingConnections&) = default;
+    MarkingConnections& operator=(const MarkingConnections&) = default;
+};
+
+// No connection statuses are kept yet: the organisations come from the files and the store.
+class NoMarkingConnections final : public MarkingConnections {
+public:
+    std::vector<MarkingConnection> Connections() const override { return {}; }
+};
+
+}

@@ -1,0 +1,71 @@
+// The loaded files of a store as the panels list them: the "earlier" pseudo-file that gathers codes
+// of no known source, and each file's free and total codes per product.
+#include "appcore/codes/store/HonestFiles.h"
+
+#include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/host/faults/ExpectedFailure.h"
+
+#include <unordered_set>
+
+namespace Tamsel {
+
+std::vector<HonestFile> HonestFiles::WithEarlier(const HonestCodeStore& store)
+{
+    std::vector<HonestFile> files = store.AllFiles();
+    std::unordered_set<std::string_view> listed;
+    for (const HonestFile& file : files) {
+        for (const auto& [gtin, keys] : file.Keys) {
+            listed.insert(keys.begin(), keys.end());
+        }
+    }
+    std::map<std::string, std::vector<std::string>, std::less<>> byProduct;
+    try {
+        byProduct = store.KeysByProduct();
+    } catch (...) {
+        if (!ExpectedFailure::Is(std::current_exception())) {
+            throw;
+        }
+    }
+    HonestFile earlier;
+    for (auto& [gtin, keys] : byProduct) {
+        std::vector<std::string> unlisted;
+        for (std::string& key : keys) {
+            if (!listed.contains(key)) {
+                unlisted.push_back(std::move(key));
+            }
+        }
+        if (!unlisted.empty()) {
+            earlier.Keys.emplace(gtin, std::move(unlisted));
+        }
+    }
+    if (!earlier.Keys.empty()) {
+        earlier.Id = EarlierId;
+        earlier.Name = EarlierName;
+        earlier.Test = false;
+        files.insert(files.begin(), std::move(earlier));
+    }
+    return files;
+}
+
+std::vector<HonestFiles::ProductCount> HonestFiles::Counts(const HonestFile& record, const HonestCodeStore& store)
+{
+    std::vector<ProductCount> counts;
+    for (const auto& [gtin, keys] : record.Keys) {
+        ProductCount line {.Gtin = gtin, .Total = static_cast<int>(keys.size())};
+        try {
+            const auto free = store.FreeKeys(gtin, record.Remark);
+            for (const std::string& key : keys) {
+                line.Free += free.contains(key) ? 1 : 0;
+            }
+        } catch (...) {
+            if (!ExpectedFailure::Is(std::current_exception())) {
+                throw;
+            }
+            line.Free = 0;
+        }
+        counts.push_back(std::move(line));
+    }
+    return counts;
+}
+
+}
