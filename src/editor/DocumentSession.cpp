@@ -61,7 +61,14 @@ public:
         if (!changes) {
             return std::make_unique<LabelDocumentScene>(BuildLabel(document, nullptr));
         }
-        const Orvane::Rendering::DocumentChange change {changes->Base, changes->Changed};
+        // Unchanged elements are copied from the base's scene. Construction trusts a base to differ
+        // in elements alone: with other variables the document is compared with those built before.
+        const auto* baseScene = static_cast<const LabelDocumentScene*>(changes->BaseScene);
+        Orvane::Rendering::DocumentChange change {changes->Base, changes->Changed, false, baseScene ? baseScene->Get() : nullptr};
+        if (changes->VariablesChanged) {
+            change.Base = nullptr;
+            change.Changed.clear();
+        }
         return std::make_unique<LabelDocumentScene>(BuildLabel(document, &change));
     }
 

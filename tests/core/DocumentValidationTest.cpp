@@ -100,11 +100,12 @@ std::optional<std::vector<std::size_t>> ChangedElements(const Json& patch)
     return std::vector<std::size_t>(positions.begin(), positions.end());
 }
 
-std::string ChangeOutcome(const Json& document, const Json& valid, const std::vector<std::size_t>& changed)
+std::string ChangeOutcome(
+    const Json& document, const Json& valid, const std::vector<std::size_t>& changed, bool variablesChanged = false)
 {
     return TestSupport::OutcomeOf([&] {
         DocumentValues::ValidateChange(
-            document, valid, Orvane::Core::CompactTextSize(valid), changed, PictureRules);
+            document, valid, Orvane::Core::CompactTextSize(valid), changed, PictureRules, variablesChanged);
     });
 }
 
@@ -136,6 +137,32 @@ TEST_F(DocumentValidation, AChangeIsRefusedPastTheSizeCapAsTheWholeDocumentWould
     EXPECT_EQ(ChangeOutcome(grown, base, {1}), "ok");
     grown["elements"][1]["text"] = std::string(StrictJson::ByteLimit - size + 1, 't');
     EXPECT_EQ(ChangeOutcome(grown, base, {1}), "OUTPUT_LIMIT: ");
+}
+
+TEST_F(DocumentValidation, AChangeOfTheVariablesIsCheckedAndCountedInTheSize)
+{
+    auto base = label;
+    base["elements"][1]["text"] = "";
+    base["variables"] = Json::array({{{"id", Guid(900)}, {"name", "Артикул"}, {"kind", "column"}, {"column", "SKU"},
+        {"sample", "A-1"}}});
+    base["elements"][1]["text"] = std::string(StrictJson::ByteLimit - Orvane::Core::CompactText(base).size(), 't');
+    ASSERT_EQ(Outcome(base), "ok");
+    auto changed = base;
+    changed["variables"][0]["sample"] = "A-2";
+    EXPECT_EQ(ChangeOutcome(changed, base, {}, true), "ok");
+    // One byte more in a variable, or one byte less in it and two more in an element.
+    changed["variables"][0]["sample"] = "A-10";
+    EXPECT_EQ(ChangeOutcome(changed, base, {}, true), "OUTPUT_LIMIT: ");
+    changed["variables"][0]["sample"] = "A1";
+    changed["elements"][1]["text"] = base["elements"][1]["text"].get<std::string>() + "tt";
+    EXPECT_EQ(ChangeOutcome(changed, base, {1}, true), "OUTPUT_LIMIT: ");
+    changed["elements"][1]["text"] = base["elements"][1]["text"].get<std::string>() + "t";
+    EXPECT_EQ(ChangeOutcome(changed, base, {1}, true), "ok");
+    // A fault of a variable is the whole check's.
+    changed = base;
+    changed["variables"][0]["sample"] = std::string(1025, 's');
+    EXPECT_EQ(ChangeOutcome(changed, base, {}, true), Outcome(changed));
+    EXPECT_NE(Outcome(changed), "ok");
 }
 
 TEST_F(DocumentValidation, ElementCountIsCapped)

@@ -194,6 +194,15 @@ TEST(SharedPictureDocument, HistoryBytesChangedIsTheEditedDocumentsOwn)
         EXPECT_EQ(SharedPictureDocument::HistoryBytesChanged(bytes, before["elements"], after["elements"], changed),
             SharedPictureDocument(after).HistoryBytes());
     }
+    // A member without pictures, as the variables, counts by its own text.
+    Json counted = before;
+    counted["variables"] = Json::array({{{"name", "Номер"}, {"start", 1}}});
+    Json renamed = counted;
+    renamed["variables"][0]["name"] = "Партия товара";
+    renamed["variables"].push_back({{"name", "Дата"}});
+    EXPECT_EQ(SharedPictureDocument::HistoryBytesMemberChanged(
+                  SharedPictureDocument(counted).HistoryBytes(), counted["variables"], renamed["variables"]),
+        SharedPictureDocument(renamed).HistoryBytes());
 }
 
 TEST(SharedPictureDocument, AHistoryOfEditsChargesAnUnchangedPictureOnce)

@@ -1,5 +1,5 @@
-// Which elements one document changed of another: node for node, and none when more than elements
-// differ.
+// Which elements one document changed of another: node for node, with those that show a changed
+// variable, and none when more than elements and variables differ.
 #include "documents/editing/ElementChanges.h"
 
 #include "core/json/Json.h"
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +51,59 @@ TEST(ElementChangesTest, NamesTheElementsThatDifferNodeForNode)
         }
     }
     EXPECT_FALSE(ElementChanges::Between(nullptr, *base));
+}
+
+TEST(ElementChangesTest, AnElementShowingAChangedVariableIsChanged)
+{
+    // Texts and barcode values hold tokens; a rectangle's text is no slot.
+    const auto base = std::make_shared<const Json>(Json::parse(R"({"title": "Молоко",
+        "variables": [{"id": "v1", "name": "Номер", "kind": "counter", "start": 1, "step": 1, "digits": 3},
+                      {"id": "v2", "name": "Дата", "kind": "printDate", "format": "dd.MM.yyyy"}],
+        "elements": [{"id": "a", "kind": "text", "text": "№ {Номер}"},
+                     {"id": "b", "kind": "code128", "barcodeValue": "{Номер}-{Дата}"},
+                     {"id": "c", "kind": "rectangle", "text": "{Номер}"},
+                     {"id": "d", "kind": "text", "text": "{Дата}"},
+                     {"id": "e", "kind": "text", "text": "{Срок}"}]})"));
+    struct Row {
+        const char* Name;
+        const char* Variables;
+        std::vector<std::size_t> Changed;
+    };
+    const Row rows[] = {
+        {"counter start", R"([{"id": "v1", "name": "Номер", "kind": "counter", "start": 5, "step": 1, "digits": 3},
+            {"id": "v2", "name": "Дата", "kind": "printDate", "format": "dd.MM.yyyy"}])", {0, 1}},
+        {"date format", R"([{"id": "v1", "name": "Номер", "kind": "counter", "start": 1, "step": 1, "digits": 3},
+            {"id": "v2", "name": "Дата", "kind": "printDate", "format": "yyyy-MM-dd"}])", {1, 3}},
+        {"rename", R"([{"id": "v1", "name": "Номер", "kind": "counter", "start": 1, "step": 1, "digits": 3},
+            {"id": "v2", "name": "Срок", "kind": "printDate", "format": "dd.MM.yyyy"}])", {1, 3, 4}},
+        {"removed", R"([{"id": "v2", "name": "Дата", "kind": "printDate", "format": "dd.MM.yyyy"}])", {0, 1}},
+        {"added, unused", R"([{"id": "v1", "name": "Номер", "kind": "counter", "start": 1, "step": 1, "digits": 3},
+            {"id": "v2", "name": "Дата", "kind": "printDate", "format": "dd.MM.yyyy"},
+            {"id": "v3", "name": "Партия", "kind": "counter", "start": 1, "step": 1, "digits": 3}])", {}},
+        {"order only", R"([{"id": "v2", "name": "Дата", "kind": "printDate", "format": "dd.MM.yyyy"},
+            {"id": "v1", "name": "Номер", "kind": "counter", "start": 1, "step": 1, "digits": 3}])", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Json document = *base;
+        document["variables"] = Json::parse(row.Variables);
+        const std::optional<ElementChanges> changes = ElementChanges::Between(base, document);
+        ASSERT_TRUE(changes);
+        EXPECT_EQ(changes->Changed, row.Changed);
+        EXPECT_TRUE(changes->VariablesChanged);
+    }
+
+    // An element changed with the variables is named once, in order.
+    Json both = *base;
+    both["variables"][0]["start"] = 7;
+    both["elements"][4]["text"] = "{Номер}";
+    EXPECT_EQ(ElementChanges::Between(base, both)->Changed, (std::vector<std::size_t>{0, 1, 4}));
+    // Without other variables, nothing but the changed element.
+    Json element = *base;
+    element["elements"][2]["xMM"] = 4;
+    const auto elementOnly = ElementChanges::Between(base, element);
+    EXPECT_EQ(elementOnly->Changed, (std::vector<std::size_t>{2}));
+    EXPECT_FALSE(elementOnly->VariablesChanged);
 }
 
 }

@@ -80,6 +80,39 @@ TEST(RecentDocumentTexts, AnEditIsComparedWithTheDocumentItCameFromPastSmallerOn
     EXPECT_EQ(texts->CompactSize, Afresh(moved).CompactSize);
 }
 
+// Filled with other variables' values, a label differs from the one before in its variables and
+// the elements that show them.
+TEST(RecentDocumentTexts, OtherVariablesAreComparedAndCountedBesideTheElements)
+{
+    RecentDocuments documents(4, 1 << 20);
+    Json withVariables = NumberedDocument(4);
+    withVariables["variables"] = Json::array({{{"name", "Номер"}, {"start", 1}}});
+    const auto original = std::make_shared<const Json>(withVariables);
+    documents.Keep(*original, documents.Compare(*original), original, nullptr);
+
+    Json renamed = *original;
+    renamed["variables"][0]["name"] = "Партия товара";
+    renamed["elements"][1]["text"] = "Т1 и ещё";
+    const RecentDocuments::Comparison compared = documents.Compare(renamed);
+    ASSERT_TRUE(compared.Base);
+    EXPECT_EQ(compared.Base->Document, original);
+    EXPECT_TRUE(compared.OnlyElementsDiffer);
+    EXPECT_TRUE(compared.VariablesDiffer);
+    EXPECT_EQ(compared.Changed, std::vector<std::size_t>{1});
+    const auto texts = documents.Keep(renamed, compared, nullptr, nullptr);
+    EXPECT_EQ(texts->Elements, Afresh(renamed).Elements);
+    EXPECT_EQ(texts->CompactSize, Afresh(renamed).CompactSize);
+
+    // Other variables alone are no equal document.
+    Json variablesOnly = renamed;
+    variablesOnly["variables"][0]["start"] = 2;
+    const RecentDocuments::Comparison alone = documents.Compare(variablesOnly);
+    EXPECT_FALSE(alone.Equal);
+    EXPECT_TRUE(alone.VariablesDiffer);
+    EXPECT_TRUE(alone.Changed.empty());
+    EXPECT_EQ(documents.Keep(variablesOnly, alone, nullptr, nullptr)->CompactSize, Afresh(variablesOnly).CompactSize);
+}
+
 TEST(RecentDocumentTexts, AChangeFromAKeptBaseNamesWhatDiffersAndAPassingOneIsNotKept)
 {
     RecentDocuments documents(4, 1 << 20);

@@ -114,7 +114,7 @@ TEST_F(RenderingSessionCaches, ReportsEveryCacheWithinItsBudget)
         Built(shaper.Session(), label);
     }
     const auto usage = shaper.Session().Usage();
-    EXPECT_EQ(usage.size(), 11u);
+    EXPECT_EQ(usage.size(), 12u);
     std::size_t sum = 0;
     for (const auto& use : usage) {
         SCOPED_TRACE(std::string(use.Name));

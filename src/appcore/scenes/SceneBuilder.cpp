@@ -7,6 +7,8 @@
 #include "core/document/DocumentValues.h"
 #include "rendering/fitting/TextFit.h"
 #include "rendering/scene/model/OperationBudget.h"
+#include "rendering/session/RecentDocuments.h"
+#include "rendering/session/TextShaper.h"
 
 #include <optional>
 #include <string_view>
@@ -17,6 +19,7 @@ namespace {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 using Orvane::Rendering::DocumentChange;
+using Orvane::Rendering::RecentDocuments;
 using Orvane::Rendering::SceneConstruction;
 
 using Resolver = DocumentFields::DocumentPtr (*)(
@@ -27,14 +30,30 @@ std::unique_ptr<IRasterBudget> NewBudget()
     return std::make_unique<OperationBudget>();
 }
 
+// The authored document, without reading pictures: construction checks them on the final one.
+// The session's authored documents let an edit check only what it changed.
+void ValidateAuthored(const DocumentFields::DocumentPtr& document, TextShaper* shaper, bool passing)
+{
+    const auto pictures = [](const Json&) {};
+    if (shaper == nullptr) {
+        Orvane::Core::DocumentValues::Validate(*document, pictures);
+        return;
+    }
+    RecentDocuments& authored = shaper->Session().AuthoredDocuments();
+    const RecentDocuments::Comparison compared = authored.Compare(*document);
+    const void* schema = RecentDocuments::Validate(*document, compared, pictures);
+    authored.Keep(*document, compared, document, schema, passing);
+}
+
 // The document as it prints now. When filling or fitting made a new document, the authored one is
-// validated too, without reading pictures: construction checks them on the final document.
-DocumentFields::DocumentPtr Prepare(const DocumentFields::DocumentPtr& document, TextShaper* shaper, Resolver resolve)
+// validated too.
+DocumentFields::DocumentPtr Prepare(
+    const DocumentFields::DocumentPtr& document, TextShaper* shaper, Resolver resolve, bool passing = false)
 {
     const DocumentFields::DocumentPtr resolved = resolve(document, PrintClock::Now(), FieldCounterStore::ShownInProfile);
     const DocumentFields::DocumentPtr fitted = TextFit::ShrinkFixed(TextFit::GrowAuto(resolved, shaper), shaper);
     if (fitted != document) {
-        Orvane::Core::DocumentValues::Validate(*document, [](const Json&) {});
+        ValidateAuthored(document, shaper, passing);
     }
     return fitted;
 }
@@ -96,7 +115,7 @@ SceneConstruction::Result SceneBuilder::Compose(
 std::unique_ptr<Scene> SceneBuilder::Build(const DocumentPtr& document, TextShaper* shaper, const Trace& trace,
     IRasterBudget* budget, const DocumentChange* change)
 {
-    const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::Resolve);
+    const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::Resolve, change != nullptr && change->Passing);
     if (fitted == document || change == nullptr) {
         return ConstructWith(fitted, shaper, trace, budget, change).Scene;
     }

@@ -204,7 +204,8 @@ public:
     // The elements at `changed` of a document that is `valid` elsewhere, with the same ids and
     // kinds at those positions: every other part passed before, and the ids stay unique and the
     // bindings bound, so only these elements and the new size can fail.
-    void RunChanged(const Json& document, const Json& valid, std::span<const std::size_t> changed, std::size_t validSize)
+    void RunChanged(const Json& document, const Json& valid, std::span<const std::size_t> changed, std::size_t validSize,
+        bool variablesChanged)
     {
         const Json& elements = document.at("elements");
         const Json& before = valid.at("elements");
@@ -212,6 +213,10 @@ public:
         for (const std::size_t position : changed) {
             Element(elements[position]);
             size = size - CompactTextSize(before[position]) + CompactTextSize(elements[position]);
+        }
+        if (variablesChanged) {
+            DocumentFields::Validate(document);
+            size = size - CompactTextSize(valid.at("variables")) + CompactTextSize(document.at("variables"));
         }
         if (size > StrictJson::ByteLimit) {
             throw TamselError("OUTPUT_LIMIT", "");
@@ -499,7 +504,7 @@ void DocumentValues::Validate(const Json& document, const MediaCheck& mediaCheck
 }
 
 void DocumentValues::ValidateChange(const Json& document, const Json& valid, std::size_t validSize,
-    std::span<const std::size_t> changed, const MediaCheck& mediaCheck)
+    std::span<const std::size_t> changed, const MediaCheck& mediaCheck, bool variablesChanged)
 {
     if (!mediaCheck) {
         throw std::invalid_argument("DocumentValues::Validate needs a media check");
@@ -518,7 +523,7 @@ void DocumentValues::ValidateChange(const Json& document, const Json& valid, std
     });
     Validation validation(DocumentSchema::Installed(), mediaCheck);
     if (sameIdentity) {
-        validation.RunChanged(document, valid, changed, validSize);
+        validation.RunChanged(document, valid, changed, validSize, variablesChanged);
     } else {
         // A new id or kind may clash with or unbind another element: the whole document is checked.
         validation.Run(document);

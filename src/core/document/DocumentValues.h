@@ -34,10 +34,11 @@ public:
     // Throws what Validate throws for `document`, which differs from `valid` (a document that
     // passed Validate under the same schema and media check, whose compact text is `validSize`
     // bytes) only in its elements at the ascending positions `changed`: its other members are the
-    // same and so is its number of elements. Only those elements and the size are checked, unless
-    // one of them has another "id" or "kind" than before, which checks the whole document.
+    // same and so is its number of elements, but for its "variables" when `variablesChanged`. Only
+    // those elements, the variables and the size are checked, unless one of the elements has
+    // another "id" or "kind" than before, which checks the whole document.
     static void ValidateChange(const Json& document, const Json& valid, std::size_t validSize,
-        std::span<const std::size_t> changed, const MediaCheck& mediaCheck);
+        std::span<const std::size_t> changed, const MediaCheck& mediaCheck, bool variablesChanged = false);
 
     // True for the two-dimensional barcode kinds.
     static bool Matrix(std::string_view kind);

@@ -184,6 +184,12 @@ std::int64_t SharedPictureDocument::HistoryBytesChanged(
     return ChargeOfLength(length);
 }
 
+std::int64_t SharedPictureDocument::HistoryBytesMemberChanged(std::int64_t bytes, const Json& before, const Json& after)
+{
+    return ChargeOfLength(bytes / 4 + static_cast<std::int64_t>(CompactTextSize(after))
+        - static_cast<std::int64_t>(CompactTextSize(before)));
+}
+
 BoundedHistory<SharedPictureDocument> NewDocumentHistory()
 {
     return BoundedHistory<SharedPictureDocument>(

@@ -46,6 +46,9 @@ public:
     // `after`: the other items and members, and so their length, are the same.
     static std::int64_t HistoryBytesChanged(
         std::int64_t bytes, const Json& before, const Json& after, const std::vector<std::size_t>& changed);
+    // HistoryBytes of a document made of one whose HistoryBytes are `bytes` by changing a member
+    // that holds no pictures from `before` to `after`.
+    static std::int64_t HistoryBytesMemberChanged(std::int64_t bytes, const Json& before, const Json& after);
 
 private:
     struct Slot {

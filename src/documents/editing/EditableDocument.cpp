@@ -254,6 +254,9 @@ void EditableDocument::Step(History& from, History& to)
     }
     DocumentPtr restored = from.Peek().document->ToShared();
     std::optional<ElementChanges> changes = ElementChanges::Between(current_, *restored);
+    if (changes) {
+        changes->BaseScene = scene_.get();
+    }
     auto scene = BuildScene(restored, changes ? &*changes : nullptr);
     PushCurrent(to);
     Snapshot entry = from.Pop();

@@ -196,11 +196,13 @@ void EditableDocument::EditFrom(Json working, const Mutator& mutator, const std:
     std::optional<ElementChanges> changes = ElementChanges::Between(current_, *next);
     if (changes) {
         CheckChangedBarcodes(*next, *changes);
+        changes->BaseScene = scene_.get();
     } else {
         CheckChangedBarcodes(*next);
     }
     auto scene = BuildScene(next, changes ? &*changes : nullptr);
-    const bool unchanged = changes ? std::ranges::all_of(changes->Changed,
+    // An element that only shows a changed variable's value is itself the same.
+    const bool unchanged = changes ? !changes->VariablesChanged && std::ranges::all_of(changes->Changed,
                                          [&](std::size_t position) {
                                              return JsonEqual(current.at("elements")[position], next->at("elements")[position]);
                                          })
@@ -223,6 +225,9 @@ void EditableDocument::EditFrom(Json working, const Mutator& mutator, const std:
     // The next entry's charge follows from this one's without measuring the whole label again.
     if (bytes && changes) {
         bytes = SharedPictureDocument::HistoryBytesChanged(*bytes, current.at("elements"), next->at("elements"), changes->Changed);
+        if (changes->VariablesChanged) {
+            bytes = SharedPictureDocument::HistoryBytesMemberChanged(*bytes, current.at("variables"), next->at("variables"));
+        }
     } else {
         bytes.reset();
     }

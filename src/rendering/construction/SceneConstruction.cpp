@@ -3,7 +3,6 @@
 #include "rendering/construction/SceneConstruction.h"
 
 #include "core/document/AuthoringValues.h"
-#include "core/document/DocumentSchema.h"
 #include "core/document/DocumentValues.h"
 #include "core/document/MediaRules.h"
 #include "core/json/ValueRules.h"
@@ -93,16 +92,8 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     // one built before: only what differs from that one is validated and written out.
     RecentDocuments& documents = session.Documents();
     const RecentDocuments::Comparison compared = documents.Compare(document, change);
-    const Core::DocumentValues::MediaCheck pictures = [](const Json& image) { Tamsel::RasterAsset::ValidateHeader(image); };
-    const void* schema = &Core::DocumentSchema::Installed();
-    if (compared.Equal && compared.Equal->ValidatedUnder == schema) {
-        // Validated as it is.
-    } else if (compared.OnlyElementsDiffer && compared.Base->ValidatedUnder == schema) {
-        Core::DocumentValues::ValidateChange(
-            document, *compared.Base->Document, compared.Base->Texts->CompactSize, compared.Changed, pictures);
-    } else {
-        Core::DocumentValues::Validate(document, pictures);
-    }
+    const void* schema = RecentDocuments::Validate(
+        document, compared, [](const Json& image) { Tamsel::RasterAsset::ValidateHeader(image); });
     std::unique_ptr<Tamsel::IRasterBudget> ownBudget;
     if (budget == nullptr) {
         ownBudget = budgets();

@@ -36,6 +36,9 @@ constexpr std::size_t CoverageMasks = 16 * MiB;
 // and an edit writes out only the elements it changed; a crowded label of 1,000 elements holds
 // some 6 MiB as a node tree.
 constexpr std::size_t RecentDocuments = 16 * MiB;
+// The last few authored documents checked before they were filled and fitted, by their texts:
+// an edit checks only what it changed.
+constexpr std::size_t AuthoredDocuments = 16 * MiB;
 // The last few scene bodies digested, which hold their scenes' lists.
 constexpr std::size_t RecentDigests = 4 * MiB;
 

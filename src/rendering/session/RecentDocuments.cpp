@@ -1,6 +1,8 @@
 // What scene construction derives from a document's text, kept for the last few documents.
 #include "rendering/session/RecentDocuments.h"
 
+#include "core/document/DocumentSchema.h"
+#include "core/document/DocumentValues.h"
 #include "core/json/CompactTextSize.h"
 #include "core/json/SameNode.h"
 #include "rendering/scene/model/SceneSizes.h"
@@ -14,13 +16,27 @@ namespace {
 using Core::Json;
 using Core::SameNode;
 
-// The same members in the same order, "elements" aside.
+// The same members in the same order, "elements" and "variables" aside.
 bool SameBesideElements(const Json& a, const Json& b)
 {
     return a.size() == b.size()
         && std::equal(a.items().begin(), a.items().end(), b.items().begin(), [](const auto& x, const auto& y) {
-               return x.key() == y.key() && (x.key() == "elements" || SameNode(x.value(), y.value()));
+               return x.key() == y.key()
+                   && (x.key() == "elements" || x.key() == "variables" || SameNode(x.value(), y.value()));
            });
+}
+
+const Json* VariablesOf(const Json& document)
+{
+    const auto found = document.find("variables");
+    return found == document.end() ? nullptr : &*found;
+}
+
+bool OtherVariables(const Json& a, const Json& b)
+{
+    const Json* before = VariablesOf(a);
+    const Json* after = VariablesOf(b);
+    return before != nullptr && after != nullptr && !SameNode(*before, *after);
 }
 
 // The node and what it owns: member keys, texts, the slots of arrays and objects.
@@ -103,6 +119,7 @@ RecentDocuments::Comparison RecentDocuments::Compare(const Json& document, const
             && SameBesideElements(*entry->Document, document);
     });
     result.OnlyElementsDiffer = near != kept.end();
+    result.VariablesDiffer = result.OnlyElementsDiffer && OtherVariables(*(*near)->Document, document);
     result.Base = result.OnlyElementsDiffer ? *near : kept.front();
     const Json& before = result.Base->Document->at("elements");
     for (std::size_t i = 0; i < elements->size(); ++i) {
@@ -110,7 +127,7 @@ RecentDocuments::Comparison RecentDocuments::Compare(const Json& document, const
             result.Changed.push_back(i);
         }
     }
-    if (result.OnlyElementsDiffer && result.Changed.empty()) {
+    if (result.OnlyElementsDiffer && !result.VariablesDiffer && result.Changed.empty()) {
         const Entry* equal = result.Base.get();
         result.Equal = entries_.Find([equal](const Entry& entry) { return &entry == equal; });
     } else if (!result.OnlyElementsDiffer) {
@@ -148,15 +165,22 @@ std::shared_ptr<const DocumentTexts> RecentDocuments::Keep(const Json& document,
         texts->Elements.push_back(Core::CompactText(elements[i]));
         elementBytes.push_back(NodeBytes(elements[i]));
     }
+    // Other variables change the size and the bytes by their own alone.
+    const Json* variables = comparison.VariablesDiffer ? VariablesOf(document) : nullptr;
+    const Json* baseVariables = comparison.VariablesDiffer ? VariablesOf(*base->Document) : nullptr;
     texts->CompactSize = comparison.OnlyElementsDiffer
         ? base->Texts->CompactSize - ElementsArraySize(*base->Texts) + ElementsArraySize(*texts)
+            + (variables != nullptr ? Core::CompactTextSize(*variables) : 0)
+            - (baseVariables != nullptr ? Core::CompactTextSize(*baseVariables) : 0)
         : Core::CompactTextSize(document);
     if (passing) {
         return texts;
     }
     const std::size_t ownElementBytes = std::accumulate(elementBytes.begin(), elementBytes.end(), std::size_t(0));
-    const std::size_t otherBytes
-        = comparison.OnlyElementsDiffer ? base->OtherBytes : NodeBytes(document) - ownElementBytes;
+    const std::size_t otherBytes = comparison.OnlyElementsDiffer
+        ? base->OtherBytes + (variables != nullptr ? NodeBytes(*variables) : 0)
+            - (baseVariables != nullptr ? NodeBytes(*baseVariables) : 0)
+        : NodeBytes(document) - ownElementBytes;
     // A document beyond the budget is not kept: no copy of it is made.
     if (const std::size_t bytes = otherBytes + ownElementBytes + TextBytes(*texts); bytes <= entries_.BudgetBytes()) {
         // A pointer that owns nothing only lends the document for this build.
@@ -172,6 +196,21 @@ std::shared_ptr<const DocumentTexts> RecentDocuments::Keep(const Json& document,
 std::shared_ptr<const DocumentTexts> RecentDocuments::Of(const Json& document)
 {
     return Keep(document, Compare(document), nullptr, nullptr);
+}
+
+const void* RecentDocuments::Validate(const Json& document, const Comparison& comparison,
+    const std::function<void(const Json& image)>& pictures)
+{
+    const void* schema = &Core::DocumentSchema::Installed();
+    if (comparison.Equal && comparison.Equal->ValidatedUnder == schema) {
+        // Validated as it is.
+    } else if (comparison.OnlyElementsDiffer && comparison.Base->ValidatedUnder == schema) {
+        Core::DocumentValues::ValidateChange(document, *comparison.Base->Document, comparison.Base->Texts->CompactSize,
+            comparison.Changed, pictures, comparison.VariablesDiffer);
+    } else {
+        Core::DocumentValues::Validate(document, pictures);
+    }
+    return schema;
 }
 
 }

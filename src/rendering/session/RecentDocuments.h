@@ -7,6 +7,7 @@
 #include "rendering/session/DocumentChange.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     // A document set beside the kept ones: the kept document it is (none when it is none), and
     // the kept document it is nearest to with the positions of the elements that differ from it at
     // the same place. The nearest is the most recent with the same members besides "elements" and
-    // as many elements (an edit of the one built before, past the small scenes built between), or
+    // "variables" and as many elements (an edit of the one built before, past the small scenes built between), or
     // else the newest. Nothing is written out or hashed to find this; elements are compared node
     // for node.
     struct Comparison {
@@ -44,8 +45,10 @@ public:
         // Ascending positions in the document's "elements" that have no equal at the same position
         // of the base's.
         std::vector<std::size_t> Changed;
-        // The base has the same members besides "elements" and as many elements.
+        // The base has the same members besides "elements" and "variables" and as many elements.
         bool OnlyElementsDiffer = false;
+        // Of such a base, the "variables" differ too (a document's values but for its tokens).
+        bool VariablesDiffer = false;
     };
 
     RecentDocuments(std::size_t capacity, std::size_t budgetBytes) noexcept
@@ -65,6 +68,11 @@ public:
         const DocumentPtr& shared, const void* validatedUnder, bool passing = false);
     // Compare and Keep of a document copied when kept, not validated.
     std::shared_ptr<const DocumentTexts> Of(const Core::Json& document);
+    // Throws what Core::DocumentValues::Validate throws for the document of the comparison,
+    // checking only what differs from a base validated under the installed schema, and gives that
+    // schema for Keep.
+    static const void* Validate(const Core::Json& document, const Comparison& comparison,
+        const std::function<void(const Core::Json& image)>& pictures);
 
     std::size_t Count() const { return entries_.Count(); }
     std::size_t Bytes() const { return entries_.Bytes(); }

@@ -46,6 +46,7 @@ RenderingSession::RenderingSession(TextEngine::ResourceReader resourceReader,
     , coverageMasks_(Share(CacheBudgets::CoverageMasks, batchSessions), CacheBudgets::CoverageSightings)
     , digests_(CacheBudgets::RecentCount, Share(CacheBudgets::RecentDigests, batchSessions))
     , documents_(CacheBudgets::RecentDocumentCount, Share(CacheBudgets::RecentDocuments, batchSessions))
+    , authored_(CacheBudgets::RecentCount, Share(CacheBudgets::AuthoredDocuments, batchSessions))
     , engine_(std::move(resourceReader), std::move(builtIns), std::move(fontSource), std::move(budgetFactory),
               textCaches_)
 {
@@ -65,6 +66,7 @@ std::vector<RenderingSession::CacheUse> RenderingSession::Usage() const
         CacheUse{"coverage masks", coverageMasks_.Entries(), coverageMasks_.Bytes(), coverageMasks_.BudgetBytes()},
         Use("recent digests", digests_),
         Use("recent documents", documents_),
+        Use("authored documents", authored_),
     };
 }
 

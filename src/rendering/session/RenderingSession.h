@@ -51,6 +51,9 @@ public:
     RecentDigests& Digests() noexcept { return digests_; }
     // The texts of the last documents that scene construction built.
     RecentDocuments& Documents() noexcept { return documents_; }
+    // The texts of the last documents as authored, checked before filling and fitting made them
+    // the documents built.
+    RecentDocuments& AuthoredDocuments() noexcept { return authored_; }
 
     // Every cache, in a fixed order.
     std::vector<CacheUse> Usage() const;
@@ -62,6 +65,7 @@ private:
     CoverageMaskCache coverageMasks_;
     RecentDigests digests_;
     RecentDocuments documents_;
+    RecentDocuments authored_;
     // Last: built over the text caches, and disposed before they go.
     TextEngine engine_;
 };
