@@ -2,6 +2,7 @@
 #include "appcore/codes/CodeFileText.h"
 
 #include "core/services/TamselError.h"
+#include "core/text/Utf16.h"
 #include "core/text/Utf8Sequence.h"
 #include "platform/files/FileSystem.h"
 
@@ -18,20 +19,8 @@ void Append(std::string& out, char32_t c)
 {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         out += Replacement;
-    } else if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        Orvane::Core::Utf16::AppendUtf8(out, c);
     }
 }
 

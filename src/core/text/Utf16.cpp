@@ -54,6 +54,8 @@ char32_t Next(std::string_view text, std::size_t& pos)
 
 std::size_t UnitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
 
+}
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -71,8 +73,6 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
 }
 
 std::u32string CodePoints(std::string_view utf8)

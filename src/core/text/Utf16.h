@@ -18,6 +18,8 @@ std::string Prefix(std::string_view utf8, std::size_t units);
 std::string Suffix(std::string_view utf8, std::size_t units);
 
 std::u16string ToUtf16(std::string_view utf8);
+// Appends the scalar value's UTF-8 bytes; the caller keeps surrogates and values past U+10FFFF out.
+void AppendUtf8(std::string& out, char32_t c);
 std::string ToUtf8(std::u16string_view utf16);
 
 // Ordinal comparison in UTF-16 code-unit order: negative, zero or positive.
