@@ -7,6 +7,7 @@
 // row scene (goal: 16 ms at p95). BindMenu200 and BindMenu16384: a click on "+" until the menu is
 // shown, over a table of 200 or 16,384 columns (goals: 50 and 300 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=DataCards
+#include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
@@ -42,27 +43,14 @@ double CardsMs(Clock::duration duration)
 
 Tamsel::TableData CardsTable(int rows, int columns)
 {
-    std::vector<std::string> names {"Артикул", "Штрихкод"};
-    for (int c = 2; c < columns; ++c) {
-        names.push_back("Столбец " + std::to_string(c + 1));
-    }
-    std::vector<Tamsel::TableData::Row> cells;
-    auto sourceRows = std::make_shared<Tamsel::TableData::Numbers>();
-    cells.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        Tamsel::TableData::Row row {"A-" + std::to_string(r), "4601234567893"};
-        for (int c = 2; c < columns; ++c) {
-            row.push_back("Значение " + std::to_string(r) + "-" + std::to_string(c));
-        }
-        cells.push_back(std::move(row));
-        sourceRows->push_back(r + 2);
-    }
-    Tamsel::TableData::Fields fields;
-    fields.Columns = std::make_shared<const Tamsel::TableData::Names>(std::move(names));
-    fields.Rows = std::make_shared<const std::vector<Tamsel::TableData::Row>>(std::move(cells));
-    fields.SourceRows = std::move(sourceRows);
-    fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "comma"};
-    return Tamsel::TableData(std::move(fields));
+    return BenchSupport::CsvTable(
+        rows, columns,
+        [](int r, int c) {
+            return c == 0 ? "A-" + std::to_string(r)
+                 : c == 1 ? std::string("4601234567893")
+                          : "Значение " + std::to_string(r) + "-" + std::to_string(c);
+        },
+        {"Артикул", "Штрихкод"});
 }
 
 // The crowded label with 20 texts and one EAN-13 showing column fields, over a stored table.

@@ -8,6 +8,7 @@
 // panel rebuilt (signature cleared) on a label whose table has 16,384 columns, from the call until
 // the rows in view are made and the posted work is done (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=DataPanel
+#include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
@@ -38,27 +39,8 @@ using Orvane::Core::Json;
 
 Tamsel::TableData GoodsTable(int rows, int columns)
 {
-    std::vector<std::string> names;
-    for (int c = 0; c < columns; ++c) {
-        names.push_back("Столбец " + std::to_string(c + 1));
-    }
-    std::vector<Tamsel::TableData::Row> cells;
-    auto sourceRows = std::make_shared<Tamsel::TableData::Numbers>();
-    cells.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        Tamsel::TableData::Row row;
-        for (int c = 0; c < columns; ++c) {
-            row.push_back("Значение " + std::to_string(r) + "-" + std::to_string(c));
-        }
-        cells.push_back(std::move(row));
-        sourceRows->push_back(r + 2);
-    }
-    Tamsel::TableData::Fields fields;
-    fields.Columns = std::make_shared<const Tamsel::TableData::Names>(std::move(names));
-    fields.Rows = std::make_shared<const std::vector<Tamsel::TableData::Row>>(std::move(cells));
-    fields.SourceRows = std::move(sourceRows);
-    fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "comma"};
-    return Tamsel::TableData(std::move(fields));
+    return BenchSupport::CsvTable(
+        rows, columns, [](int r, int c) { return "Значение " + std::to_string(r) + "-" + std::to_string(c); });
 }
 
 double Ms(Clock::duration duration)

@@ -5,6 +5,7 @@
 // TableViewOpenStored100000x10: the widest table of 100,000 rows the library holds, opened through
 // the data panel with its read from the library included (the same 300 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=TableView
+#include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
@@ -40,27 +41,7 @@ using Orvane::Core::Json;
 // Short cells, so that the stored table stays well under the library's 64 MiB.
 Tamsel::TableData WideTable(int rows, int columns)
 {
-    std::vector<std::string> names;
-    for (int c = 0; c < columns; ++c) {
-        names.push_back("Столбец " + std::to_string(c + 1));
-    }
-    std::vector<Tamsel::TableData::Row> cells;
-    auto sourceRows = std::make_shared<Tamsel::TableData::Numbers>();
-    cells.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        Tamsel::TableData::Row row;
-        for (int c = 0; c < columns; ++c) {
-            row.push_back(std::to_string(r * 31 + c));
-        }
-        cells.push_back(std::move(row));
-        sourceRows->push_back(r + 2);
-    }
-    Tamsel::TableData::Fields fields;
-    fields.Columns = std::make_shared<const Tamsel::TableData::Names>(std::move(names));
-    fields.Rows = std::make_shared<const std::vector<Tamsel::TableData::Row>>(std::move(cells));
-    fields.SourceRows = std::move(sourceRows);
-    fields.Import = Tamsel::TableImportOptions {.Kind = "csv", .Encoding = "utf8", .Delimiter = "comma"};
-    return Tamsel::TableData(std::move(fields));
+    return BenchSupport::CsvTable(rows, columns, [](int r, int c) { return std::to_string(r * 31 + c); });
 }
 
 double ViewMs(ViewClock::duration duration)
