@@ -7,6 +7,7 @@
 // row scene (goal: 16 ms at p95). BindMenu200 and BindMenu16384: a click on "+" until the menu is
 // shown, over a table of 200 or 16,384 columns (goals: 50 and 300 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=DataCards
+#include "support/ClickToFrame.h"
 #include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
@@ -101,16 +102,6 @@ std::vector<std::string> BoundIds(Tamsel::TamselShell& shell)
     return ids;
 }
 
-Tamsel::UButton* ShownButton(Tamsel::TamselShell& shell, const std::string& id)
-{
-    for (auto* button : shell.findChildren<Tamsel::UButton*>()) {
-        if (button->isVisible() && button->Binding().Descriptor().Id == id) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 void DataCardsSelectionToCards(benchmark::State& state)
 {
     auto shell = BoundShell("runtime/bench-data-cards-select", 100'000, 10);
@@ -156,24 +147,8 @@ void DataCardsRowStep(benchmark::State& state)
     auto shell = BoundShell("runtime/bench-data-cards-step", 100'000, 10);
     shell->Author().Select(BoundIds(*shell).front());
     BenchSupport::SettleEvents();
-    BenchSupport::PaintedFrames painted(shell->Canvas());
-    std::vector<double> times;
-    for (auto _ : state) {
-        Tamsel::UButton* nextRow = ShownButton(*shell, "editor.property.data.next");
-        if (nextRow == nullptr) {
-            state.SkipWithError("no row stepper on the card");
-            break;
-        }
-        const int seen = painted.Count();
-        const Clock::time_point start = Clock::now();
-        QTest::mouseClick(nextRow, Qt::LeftButton);
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the row scene was not painted");
-            break;
-        }
-        times.push_back(CardsMs(painted.LastEnd() - start));
-        BenchSupport::SettleEvents();
-    }
+    const std::vector<double> times
+        = BenchSupport::ClickToFrame(state, *shell, "editor.property.data.next", "no row stepper on the card");
     BenchSupport::ReportAgainstTarget(state, times, 16);
 }
 BENCHMARK(DataCardsRowStep)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -185,7 +160,7 @@ void OpenBindMenu(benchmark::State& state, int columns, double goal)
     BenchSupport::SettleEvents();
     std::vector<double> times;
     for (auto _ : state) {
-        Tamsel::UButton* add = ShownButton(*shell, "editor.property.data.add");
+        Tamsel::UButton* add = BenchSupport::ShownButton(*shell, "editor.property.data.add");
         if (add == nullptr) {
             state.SkipWithError("no add button");
             break;

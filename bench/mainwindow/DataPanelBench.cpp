@@ -8,6 +8,7 @@
 // panel rebuilt (signature cleared) on a label whose table has 16,384 columns, from the call until
 // the rows in view are made and the posted work is done (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=DataPanel
+#include "support/ClickToFrame.h"
 #include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
@@ -21,7 +22,6 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/rows/DataTableViewport.h"
 
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -110,29 +110,7 @@ void DataPanelRowStep(benchmark::State& state)
 {
     Tamsel::TamselShell& shell = BenchSupport::KeptCrowdedShell();
     BindCrowdedLabel(shell);
-    BenchSupport::PaintedFrames painted(shell.Canvas());
-    std::vector<double> times;
-    for (auto _ : state) {
-        Tamsel::UButton* next = nullptr;
-        for (auto* button : shell.findChildren<Tamsel::UButton*>()) {
-            if (button->isVisible() && button->Binding().Descriptor().Id == "editor.status.data.next") {
-                next = button;
-            }
-        }
-        if (next == nullptr) {
-            state.SkipWithError("no row stepper");
-            break;
-        }
-        const int seen = painted.Count();
-        const Clock::time_point start = Clock::now();
-        QTest::mouseClick(next, Qt::LeftButton);
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the row scene was not painted");
-            break;
-        }
-        times.push_back(Ms(painted.LastEnd() - start));
-        BenchSupport::SettleEvents();
-    }
+    const std::vector<double> times = BenchSupport::ClickToFrame(state, shell, "editor.status.data.next", "no row stepper");
     BenchSupport::ReportAgainstTarget(state, times, 16);
 }
 BENCHMARK(DataPanelRowStep)->Unit(benchmark::kMillisecond)->Iterations(40);
