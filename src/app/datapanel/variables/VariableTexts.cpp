@@ -16,6 +16,23 @@ using Orvane::Core::ValueRules;
 
 namespace {
 
+// Each element's text or barcode value that is a string, in order.
+template <typename Visit>
+void EachSlotText(const Json& document, Visit&& visit)
+{
+    const auto elements = document.find("elements");
+    if (elements == document.end() || !elements->is_array()) {
+        return;
+    }
+    for (const Json& element : *elements) {
+        const std::optional<std::string_view> slot = element.is_object() ? DocumentFields::Slot(element) : std::nullopt;
+        const auto value = slot ? element.find(*slot) : element.end();
+        if (value != element.end() && value->is_string()) {
+            visit(element, value->get_ref<const std::string&>());
+        }
+    }
+}
+
 // A placeholder's start as JSON holds it: NaN is 0, anything at or past 2^63 the largest number.
 std::int64_t PlaceholderStart(const Json& variable)
 {
@@ -93,43 +110,28 @@ std::string VariableTexts::VariableValue(
 std::vector<std::string> VariableTexts::ObjectsUsingField(const Json& document, const Json& variable)
 {
     std::vector<std::string> ids;
-    const auto elements = document.find("elements");
-    if (elements == document.end() || !elements->is_array()) {
-        return ids;
-    }
     const std::string token = DocumentFields::Token(ValueRules::S(variable, "name"));
-    for (const Json& element : *elements) {
-        const std::optional<std::string_view> slot = element.is_object() ? DocumentFields::Slot(element) : std::nullopt;
-        if (slot && ValueRules::S(element, *slot).find(token) != std::string::npos) {
+    EachSlotText(document, [&](const Json& element, const std::string& text) {
+        if (text.find(token) != std::string::npos) {
             ids.push_back(ValueRules::S(element, "id"));
         }
-    }
+    });
     return ids;
 }
 
 std::vector<int> VariableTexts::UseCounts(const Json& document, const std::vector<std::reference_wrapper<const Json>>& variables)
 {
-    std::vector<int> counts(variables.size(), 0);
-    const auto elements = document.find("elements");
-    if (elements == document.end() || !elements->is_array()) {
-        return counts;
-    }
     std::vector<std::string> tokens;
     tokens.reserve(variables.size());
     for (const Json& variable : variables) {
         tokens.push_back(DocumentFields::Token(ValueRules::S(variable, "name")));
     }
-    for (const Json& element : *elements) {
-        const std::optional<std::string_view> slot = element.is_object() ? DocumentFields::Slot(element) : std::nullopt;
-        const auto value = slot ? element.find(*slot) : element.end();
-        if (value == element.end() || !value->is_string()) {
-            continue;
-        }
-        const std::string& text = value->get_ref<const std::string&>();
+    std::vector<int> counts(variables.size(), 0);
+    EachSlotText(document, [&](const Json&, const std::string& text) {
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             counts[i] += text.find(tokens[i]) != std::string::npos ? 1 : 0;
         }
-    }
+    });
     return counts;
 }
 
