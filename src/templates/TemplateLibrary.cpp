@@ -14,14 +14,14 @@ namespace {
 using Orvane::Core::Json;
 using Orvane::Core::StrictJson;
 
-std::exception_ptr Malformed(const std::string& why)
+std::exception_ptr MalformedCatalogue(const std::string& why)
 {
     return std::make_exception_ptr(JsonParseError(why, 0));
 }
 
 const StrictJson::Failures CatalogueFailures {
     .tooLarge = [] { return std::make_exception_ptr(InvalidDataError(TemplateLibrary::DamagedCatalogue)); },
-    .repeatedName = [](const std::string& name) { return Malformed("repeated property name " + name); },
+    .repeatedName = [](const std::string& name) { return MalformedCatalogue("repeated property name " + name); },
     .notAnObject = {},
 };
 

@@ -16,23 +16,23 @@ namespace {
 
 using Orvane::Core::Json;
 
-bool IsWhite(char c)
+bool IsNumberWhite(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string_view Trimmed(std::string_view text)
+std::string_view TrimmedNumberText(std::string_view text)
 {
-    while (!text.empty() && IsWhite(text.front())) {
+    while (!text.empty() && IsNumberWhite(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsWhite(text.back())) {
+    while (!text.empty() && IsNumberWhite(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-bool IsDigit(char c)
+bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -41,7 +41,7 @@ bool IsDigit(char c)
 // the invariant culture's float form. Anything else, thousands separators and words included, fails.
 std::optional<double> InvariantNumber(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedNumberText(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -49,13 +49,13 @@ std::optional<double> InvariantNumber(std::string_view text)
     }
     std::size_t at = 0;
     std::size_t digits = 0;
-    while (at < text.size() && IsDigit(text[at])) {
+    while (at < text.size() && IsAsciiDigit(text[at])) {
         ++at;
         ++digits;
     }
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && IsDigit(text[at])) {
+        while (at < text.size() && IsAsciiDigit(text[at])) {
             ++at;
             ++digits;
         }
@@ -69,7 +69,7 @@ std::optional<double> InvariantNumber(std::string_view text)
             ++exponent;
         }
         const std::size_t exponentDigits = exponent;
-        while (exponent < text.size() && IsDigit(text[exponent])) {
+        while (exponent < text.size() && IsAsciiDigit(text[exponent])) {
             ++exponent;
         }
         if (exponent == exponentDigits) {
@@ -97,7 +97,7 @@ bool InMediaRange(double millimetres)
     return millimetres >= SmallestMediaMm && millimetres <= LargestMediaMm;
 }
 
-bool Differs(ZiverSize a, double width, double height)
+bool DiffersFromLabel(ZiverSize a, double width, double height)
 {
     return std::abs(a.WidthMm - width) > 0.01 || std::abs(a.HeightMm - height) > 0.01;
 }
@@ -178,7 +178,7 @@ std::vector<MediaChoice> MediaChoices(ZiverSize label, std::string_view jobMedia
     };
     for (const WizardSize& size : ShellTables::RollSizes()) {
         const std::string key = MediaKey(size.W, size.H);
-        if (Differs(label, size.W, size.H) && !listed(key)) {
+        if (DiffersFromLabel(label, size.W, size.H) && !listed(key)) {
             choices.push_back({key, SizeText(size.W, size.H) + " мм"});
         }
     }

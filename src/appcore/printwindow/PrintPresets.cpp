@@ -19,44 +19,44 @@ namespace {
 using Orvane::Core::Json;
 
 // Any reason the file is bad rather than unreadable.
-struct BadFile {};
+struct BadPresetsFile {};
 
-std::exception_ptr MakeBad()
+std::exception_ptr MakeBadPresetsFile()
 {
-    return std::make_exception_ptr(BadFile {});
+    return std::make_exception_ptr(BadPresetsFile {});
 }
 
 // Failures of the text itself stay JSON failures, for the strict reader's caller.
-std::exception_ptr Repeated(const std::string& name)
+std::exception_ptr RepeatedPresetName(const std::string& name)
 {
     return std::make_exception_ptr(JsonParseError("repeated property name " + name, 0));
 }
 
-Json ReadRoot(const std::string& path)
+Json ReadPresetsRoot(const std::string& path)
 {
     // "Smaller than" the limit: a file of exactly ReadLimit bytes is bad.
-    const auto bytes = Paths::ReadBounded(path, PrintPresets::ReadLimit - 1, MakeBad, MakeBad, MakeBad, true);
+    const auto bytes = Paths::ReadBounded(path, PrintPresets::ReadLimit - 1, MakeBadPresetsFile, MakeBadPresetsFile, MakeBadPresetsFile, true);
     if (!bytes) {
         return PrintPresets::NewRoot();
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    const Orvane::Core::StrictJson::Failures failures {.tooLarge = MakeBad, .repeatedName = Repeated, .notAnObject = {}};
+    const Orvane::Core::StrictJson::Failures failures {.tooLarge = MakeBadPresetsFile, .repeatedName = RepeatedPresetName, .notAnObject = {}};
     Json root = Orvane::Core::StrictJson::ParseValue(text, PrintPresets::ReadLimit, failures);
     const auto presets = root.is_object() ? root.find("presets") : root.end();
     if (!root.is_object() || presets == root.end() || !presets->is_object()) {
-        throw BadFile {};
+        throw BadPresetsFile {};
     }
     return root;
 }
 
-Json Presets(const Json& root)
+Json PresetsOf(const Json& root)
 {
     const auto presets = root.find("presets");
     return presets != root.end() && presets->is_object() ? *presets : Json::object();
 }
 
 // The entry under the name, none when absent.
-std::optional<Json> Entry(const Json& root, const std::string& name)
+std::optional<Json> PresetEntry(const Json& root, const std::string& name)
 {
     const auto presets = root.find("presets");
     if (presets == root.end() || !presets->is_object()) {
@@ -66,7 +66,7 @@ std::optional<Json> Entry(const Json& root, const std::string& name)
     return found == presets->end() ? std::nullopt : std::optional<Json>(*found);
 }
 
-bool Same(const std::optional<Json>& a, const std::optional<Json>& b)
+bool SamePreset(const std::optional<Json>& a, const std::optional<Json>& b)
 {
     if (!a || !b) {
         return !a && !b;
@@ -75,13 +75,13 @@ bool Same(const std::optional<Json>& a, const std::optional<Json>& b)
 }
 
 // The copy the user confirmed; null stands for an entry that was gone when asked.
-std::optional<Json> Confirmed(const Json& copy)
+std::optional<Json> ConfirmedCopy(const Json& copy)
 {
     return copy.is_null() ? std::nullopt : std::optional<Json>(copy);
 }
 
 // One for all windows of the process; the lock file keeps other processes out.
-std::mutex& Monitor()
+std::mutex& PresetsMonitor()
 {
     static std::mutex monitor;
     return monitor;
@@ -105,8 +105,8 @@ Json PrintPresets::NewRoot()
 Json ReadPrintPresets(bool strict, const std::string& path)
 {
     try {
-        return ReadRoot(path);
-    } catch (const BadFile&) {
+        return ReadPresetsRoot(path);
+    } catch (const BadPresetsFile&) {
         if (strict) {
             throw InvalidDataError(PrintPresets::Unreadable);
         }
@@ -135,7 +135,7 @@ void SavePrintPresets(const Json& root, const std::string& path)
 
 Json UpdatePrintPresets(const PrintPresetsChange& change, const std::string& path)
 {
-    const std::scoped_lock inProcess(Monitor());
+    const std::scoped_lock inProcess(PresetsMonitor());
     const CrossProcessLock::Release held = CrossProcessLock::Take(path + ".lock", PrintPresets::Busy);
     Json root = ReadPrintPresets(true, path);
     if (change(root)) {
@@ -150,9 +150,9 @@ PrintPresetAttempt AttemptPrintPreset(Json& localRoot, const std::string& name, 
     bool saved = false;
     const Json root = UpdatePrintPresets(
         [&](Json& file) {
-            const std::optional<Json> current = Entry(file, name);
+            const std::optional<Json> current = PresetEntry(file, name);
             const bool unconfirmedReplacement = current && !confirmed;
-            const bool changedSinceQuestion = confirmed && !Same(current, Confirmed(*confirmed));
+            const bool changedSinceQuestion = confirmed && !SamePreset(current, ConfirmedCopy(*confirmed));
             if (unconfirmedReplacement || changedSinceQuestion) {
                 return false;
             }
@@ -161,11 +161,11 @@ PrintPresetAttempt AttemptPrintPreset(Json& localRoot, const std::string& name, 
             return true;
         },
         path);
-    localRoot["presets"] = Presets(root);
+    localRoot["presets"] = PresetsOf(root);
     if (saved) {
         return {true, Json()};
     }
-    return {false, Entry(root, name).value_or(Json())};
+    return {false, PresetEntry(root, name).value_or(Json())};
 }
 
 Json RenamePrintPreset(const std::string& oldName, const std::string& newName, const Json& shownCopy,
@@ -173,8 +173,8 @@ Json RenamePrintPreset(const std::string& oldName, const std::string& newName, c
 {
     return UpdatePrintPresets(
         [&](Json& file) {
-            const std::optional<Json> current = Entry(file, oldName);
-            if (Entry(file, newName) || !current || !Orvane::Core::JsonEqual(*current, shownCopy)) {
+            const std::optional<Json> current = PresetEntry(file, oldName);
+            if (PresetEntry(file, newName) || !current || !Orvane::Core::JsonEqual(*current, shownCopy)) {
                 return false;
             }
             Json& presets = file["presets"];
@@ -189,7 +189,7 @@ Json DeletePrintPreset(const std::string& name, const Json& shownCopy, const std
 {
     return UpdatePrintPresets(
         [&](Json& file) {
-            const std::optional<Json> current = Entry(file, name);
+            const std::optional<Json> current = PresetEntry(file, name);
             if (!current || !Orvane::Core::JsonEqual(*current, shownCopy)) {
                 return false;
             }

@@ -11,7 +11,7 @@ namespace {
 
 using Orvane::Core::Json;
 
-const Json* Member(const Json* node, const char* key)
+const Json* JobMember(const Json* node, const char* key)
 {
     if (node == nullptr || !node->is_object()) {
         return nullptr;
@@ -21,9 +21,9 @@ const Json* Member(const Json* node, const char* key)
 }
 
 // Only a whole number written without fraction or exponent that fits 32 bits.
-std::optional<std::int32_t> Integer(const Json* node, const char* key)
+std::optional<std::int32_t> JobInteger(const Json* node, const char* key)
 {
-    const Json* value = Member(node, key);
+    const Json* value = JobMember(node, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -44,20 +44,20 @@ std::optional<std::int32_t> Integer(const Json* node, const char* key)
     return std::nullopt;
 }
 
-std::int32_t IntegerOr(const Json* node, const char* key, std::int32_t fallback)
+std::int32_t JobIntegerOr(const Json* node, const char* key, std::int32_t fallback)
 {
-    return Integer(node, key).value_or(fallback);
+    return JobInteger(node, key).value_or(fallback);
 }
 
-bool FlagOr(const Json* node, const char* key, bool fallback)
+bool JobFlagOr(const Json* node, const char* key, bool fallback)
 {
-    const Json* value = Member(node, key);
+    const Json* value = JobMember(node, key);
     return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
 }
 
-std::string TextOr(const Json* node, const char* key, const std::string& fallback)
+std::string JobTextOr(const Json* node, const char* key, const std::string& fallback)
 {
-    const Json* value = Member(node, key);
+    const Json* value = JobMember(node, key);
     return value != nullptr && value->is_string() ? value->get<std::string>() : fallback;
 }
 
@@ -67,26 +67,26 @@ PrintWindowJob PrintWindowJob::Read(const Json* node)
 {
     const PrintWindowJob defaults;
     PrintWindowJob job;
-    job.printer = TextOr(node, "printer", defaults.printer);
-    job.media = TextOr(node, "media", defaults.media);
-    job.copies = std::max(1, IntegerOr(node, "copies", defaults.copies));
-    job.pages = TextOr(node, "pages", defaults.pages);
-    job.from = IntegerOr(node, "from", defaults.from);
-    job.to = IntegerOr(node, "to", defaults.to);
-    job.speed = IntegerOr(node, "speed", defaults.speed);
-    job.density = IntegerOr(node, "density", defaults.density);
-    const std::int32_t perSheet = IntegerOr(node, "perSheet", defaults.perSheet);
+    job.printer = JobTextOr(node, "printer", defaults.printer);
+    job.media = JobTextOr(node, "media", defaults.media);
+    job.copies = std::max(1, JobIntegerOr(node, "copies", defaults.copies));
+    job.pages = JobTextOr(node, "pages", defaults.pages);
+    job.from = JobIntegerOr(node, "from", defaults.from);
+    job.to = JobIntegerOr(node, "to", defaults.to);
+    job.speed = JobIntegerOr(node, "speed", defaults.speed);
+    job.density = JobIntegerOr(node, "density", defaults.density);
+    const std::int32_t perSheet = JobIntegerOr(node, "perSheet", defaults.perSheet);
     job.perSheet = perSheet == 2 || perSheet == 4 || perSheet == 6 ? perSheet : 1;
-    job.order = std::clamp(IntegerOr(node, "order", defaults.order), 0, 3);
-    job.border = std::clamp(IntegerOr(node, "border", defaults.border), 0, 2);
-    job.rotate = FlagOr(node, "rotate", defaults.rotate);
-    job.mirror = FlagOr(node, "mirror", defaults.mirror);
-    job.collate = FlagOr(node, "collate", defaults.collate);
-    job.which = TextOr(node, "which", defaults.which);
-    job.sheetOrder = TextOr(node, "sheetOrder", defaults.sheetOrder);
-    job.fit = FlagOr(node, "fit", defaults.fit);
-    job.paper = TextOr(node, "paper", defaults.paper);
-    job.downOnly = FlagOr(node, "downOnly", defaults.downOnly);
+    job.order = std::clamp(JobIntegerOr(node, "order", defaults.order), 0, 3);
+    job.border = std::clamp(JobIntegerOr(node, "border", defaults.border), 0, 2);
+    job.rotate = JobFlagOr(node, "rotate", defaults.rotate);
+    job.mirror = JobFlagOr(node, "mirror", defaults.mirror);
+    job.collate = JobFlagOr(node, "collate", defaults.collate);
+    job.which = JobTextOr(node, "which", defaults.which);
+    job.sheetOrder = JobTextOr(node, "sheetOrder", defaults.sheetOrder);
+    job.fit = JobFlagOr(node, "fit", defaults.fit);
+    job.paper = JobTextOr(node, "paper", defaults.paper);
+    job.downOnly = JobFlagOr(node, "downOnly", defaults.downOnly);
     return job;
 }
 

@@ -19,7 +19,7 @@ std::optional<PrintTarget> ByQueue(const std::vector<PrintTarget>& targets, cons
     return found == targets.end() ? std::nullopt : std::optional<PrintTarget>(*found);
 }
 
-std::optional<std::string> TextMember(const Json& object, const char* key)
+std::optional<std::string> DocumentText(const Json& object, const char* key)
 {
     const auto found = object.is_object() ? object.find(key) : object.end();
     return object.is_object() && found != object.end() && found->is_string()
@@ -27,7 +27,7 @@ std::optional<std::string> TextMember(const Json& object, const char* key)
         : std::nullopt;
 }
 
-const Json* LastMember(const Json& root)
+const Json* LastJobNode(const Json& root)
 {
     const auto last = root.is_object() ? root.find("last") : root.end();
     return root.is_object() && last != root.end() ? &*last : nullptr;
@@ -38,7 +38,7 @@ std::optional<PrintTarget> InitialTarget(const PrintWindowInput& input, const Pr
 {
     const auto& targets = opening.targets;
     if (!opening.sheetMode) {
-        if (const auto preferred = TextMember(input.Doc, "preferredPrinter")) {
+        if (const auto preferred = DocumentText(input.Doc, "preferredPrinter")) {
             if (auto target = ByQueue(targets, *preferred)) {
                 return target;
             }
@@ -63,7 +63,7 @@ bool SameQueue(const std::optional<PrintTarget>& a, const std::optional<PrintTar
     return a && b && a->Queue() == b->Queue();
 }
 
-std::int32_t Positions(const PrintWindowInput& input)
+std::int32_t RunPositions(const PrintWindowInput& input)
 {
     return static_cast<std::int32_t>(input.ZiverRows.size());
 }
@@ -83,12 +83,12 @@ PrintWindowState Open(const PrintWindowInput& input, PrintWindowOpening opening)
         state.rowPlaces.try_emplace(row, static_cast<std::int32_t>(state.rowPlaces.size()) + 1);
     }
 
-    const Json* lastNode = LastMember(opening.presetsRoot);
+    const Json* lastNode = LastJobNode(opening.presetsRoot);
     const PrintWindowJob last = PrintWindowJob::Read(lastNode);
     std::optional<PrintTarget> target = InitialTarget(input, opening, last);
     PrintWindowJob job = !opening.sheetMode && lastNode != nullptr && lastNode->is_object()
         ? last.WithoutLayout()
-        : DefaultsFor(target ? &*target : nullptr, state.labelSize, Positions(input));
+        : DefaultsFor(target ? &*target : nullptr, state.labelSize, RunPositions(input));
     state.presetsRoot = std::move(opening.presetsRoot);
     state.targets = std::move(opening.targets);
     Adopt(state, input, std::move(job), std::move(target));
@@ -141,7 +141,7 @@ void Adopt(PrintWindowState& state, const PrintWindowInput& input, PrintWindowJo
     if (job.density < 0 || job.density > 15) {
         job.density = profile ? profile->Density() : 8;
     }
-    const std::int32_t positions = Positions(input);
+    const std::int32_t positions = RunPositions(input);
     if (job.to <= 0) {
         job.to = positions;
     }
@@ -169,9 +169,9 @@ bool ChoosePreset(PrintWindowState& state, const PrintWindowInput& input, const 
 {
     PrintWindowJob job;
     if (key == DefaultPreset) {
-        job = DefaultsFor(state.target ? &*state.target : nullptr, state.labelSize, Positions(input));
+        job = DefaultsFor(state.target ? &*state.target : nullptr, state.labelSize, RunPositions(input));
     } else if (key == LastPreset) {
-        job = PrintWindowJob::Read(LastMember(state.presetsRoot)).WithoutLayout();
+        job = PrintWindowJob::Read(LastJobNode(state.presetsRoot)).WithoutLayout();
     } else if (key.starts_with(PresetPrefix)) {
         const auto presets = state.presetsRoot.find("presets");
         const std::string name = key.substr(std::string_view(PresetPrefix).size());

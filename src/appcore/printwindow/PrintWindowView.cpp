@@ -14,18 +14,18 @@
 namespace Tamsel::PrintWindowRules {
 namespace {
 
-std::string Number(std::int64_t value)
+std::string WindowNumber(std::int64_t value)
 {
     return std::to_string(value);
 }
 
-std::string Flag(bool value)
+std::string OptionFlag(bool value)
 {
     return value ? "1" : "0";
 }
 
 // Round-trip text: two options that differ in any bit get different keys.
-std::string Length(double value)
+std::string OptionLength(double value)
 {
     std::string text;
     Orvane::Rendering::AppendRoundTripNumber(text, value);
@@ -72,20 +72,20 @@ PreviewView Preview(const PrintWindowState& state, const PrintWindowInput& input
     const std::int32_t index = std::clamp(state.previewIndex, 0, count - 1);
     view.previousEnabled = index > 0;
     view.nextEnabled = index < count - 1;
-    view.title = (state.sheetMode ? "Лист " : "Этикетка ") + Number(index + 1) + " из " + Number(count);
+    view.title = (state.sheetMode ? "Лист " : "Этикетка ") + WindowNumber(index + 1) + " из " + WindowNumber(count);
     view.position = (*state.flatPlan)[static_cast<std::size_t>(index)];
     view.row = input.ZiverRows.at(static_cast<std::size_t>(view.position));
     if (!state.sheetMode) {
         const auto place = state.rowPlaces.find(view.row);
-        view.caption = "Товар " + Number(place == state.rowPlaces.end() ? 0 : place->second) + " из "
-            + Number(static_cast<std::int64_t>(state.rowPlaces.size()));
+        view.caption = "Товар " + WindowNumber(place == state.rowPlaces.end() ? 0 : place->second) + " из "
+            + WindowNumber(static_cast<std::int64_t>(state.rowPlaces.size()));
         const std::string name = input.RowName ? input.RowName(view.row) : std::string();
         if (!name.empty()) {
             view.caption += " · " + name;
         }
     }
     if (state.sheetMode || !input.Scene || OutputMedium::OnSheets(state.medium)) {
-        view.key = "ziver|" + Number(view.row) + "|" + Number(index);
+        view.key = "ziver|" + WindowNumber(view.row) + "|" + WindowNumber(index);
         return view;
     }
     std::int32_t first = 0;
@@ -98,19 +98,19 @@ PreviewView Preview(const PrintWindowState& state, const PrintWindowInput& input
     view.firstNumber = first;
     std::string rows;
     for (const std::int32_t position : state.pages[static_cast<std::size_t>(page)]) {
-        rows += (rows.empty() ? "" : ",") + Number(input.ZiverRows.at(static_cast<std::size_t>(position)));
+        rows += (rows.empty() ? "" : ",") + WindowNumber(input.ZiverRows.at(static_cast<std::size_t>(position)));
     }
-    view.key = "sheet|" + Number(first) + "|" + rows + "|" + OptionsText(SheetOptions(input.Doc, EffectiveJob(state)));
+    view.key = "sheet|" + WindowNumber(first) + "|" + rows + "|" + OptionsText(SheetOptions(input.Doc, EffectiveJob(state)));
     return view;
 }
 
 std::string OptionsText(const Orvane::Print::PrintSheetOptions& options)
 {
-    return "PerSheet=" + Number(options.PerSheet) + ",Order=" + Number(options.Order) + ",Border="
-        + Number(options.Border) + ",Rotate=" + Flag(options.Rotate) + ",Mirror=" + Flag(options.Mirror)
-        + ",Media=" + Length(options.MediaWidthMm) + "x" + Length(options.MediaHeightMm) + ",Fit=" + Flag(options.Fit)
-        + ",Paper=" + Length(options.PaperWidthMm) + "x" + Length(options.PaperHeightMm)
-        + ",DownOnly=" + Flag(options.DownOnly);
+    return "PerSheet=" + WindowNumber(options.PerSheet) + ",Order=" + WindowNumber(options.Order) + ",Border="
+        + WindowNumber(options.Border) + ",Rotate=" + OptionFlag(options.Rotate) + ",Mirror=" + OptionFlag(options.Mirror)
+        + ",Media=" + OptionLength(options.MediaWidthMm) + "x" + OptionLength(options.MediaHeightMm) + ",Fit=" + OptionFlag(options.Fit)
+        + ",Paper=" + OptionLength(options.PaperWidthMm) + "x" + OptionLength(options.PaperHeightMm)
+        + ",DownOnly=" + OptionFlag(options.DownOnly);
 }
 
 std::optional<std::string> PrinterProblem(const PrintWindowState& state)
@@ -198,7 +198,7 @@ bool SaveQualityEnabled(const PrintWindowState& state)
 
 std::string AllPagesText(std::int32_t positions)
 {
-    return "Все страницы (" + Number(positions) + ")";
+    return "Все страницы (" + WindowNumber(positions) + ")";
 }
 
 std::string QualitySummary(const PrintWindowState& state)
@@ -206,7 +206,7 @@ std::string QualitySummary(const PrintWindowState& state)
     if (!DirectTarget(state)) {
         return {};
     }
-    return "скорость " + Number(state.job.speed) + " · плотность " + Number(state.job.density);
+    return "скорость " + WindowNumber(state.job.speed) + " · плотность " + WindowNumber(state.job.density);
 }
 
 std::string LayoutSummary(const PrintWindowJob& job)
@@ -214,7 +214,7 @@ std::string LayoutSummary(const PrintWindowJob& job)
     static const std::string one = "страница";
     static const std::string few = "страницы";
     static const std::string many = "страниц";
-    return Number(job.perSheet) + " " + CountWords::Word(job.perSheet, one, few, many) + " на листе";
+    return WindowNumber(job.perSheet) + " " + CountWords::Word(job.perSheet, one, few, many) + " на листе";
 }
 
 std::string PaperSummary(const PrintWindowState& state)
@@ -235,7 +235,7 @@ std::string RunSummary(const PrintWindowState& state)
     const std::int32_t count = PlannedCount(state);
     const std::string& word = state.sheetMode ? CountWords::Word(count, sheetOne, sheetFew, sheetMany)
                                               : CountWords::Word(count, labelOne, labelFew, labelMany);
-    return "Тираж: " + Number(count) + " " + word;
+    return "Тираж: " + WindowNumber(count) + " " + word;
 }
 
 std::string RunPrinter(const PrintWindowState& state)
@@ -254,7 +254,7 @@ std::string PrintWord(std::int64_t count)
     static const std::string one = "этикетку";
     static const std::string few = "этикетки";
     static const std::string many = "этикеток";
-    return "Печатать " + Number(count) + " " + CountWords::Word(count, one, few, many);
+    return "Печатать " + WindowNumber(count) + " " + CountWords::Word(count, one, few, many);
 }
 
 }

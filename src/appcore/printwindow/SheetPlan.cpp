@@ -12,7 +12,7 @@ namespace {
 
 using Orvane::Core::Json;
 
-std::string IdText(const Json& record)
+std::string TemplateIdText(const Json& record)
 {
     const auto id = record.find("id");
     return id != record.end() && id->is_string() ? id->get<std::string>() : std::string();
@@ -48,7 +48,7 @@ std::shared_ptr<SheetPlan> SheetPlans::PlanFor(std::string_view documentId, cons
     std::int32_t labelCount)
 {
     const std::int32_t capacity = sheetTemplate ? SheetCapacity(*sheetTemplate) : 1;
-    const std::string key = std::string(documentId) + "|" + (sheetTemplate ? IdText(*sheetTemplate) : std::string());
+    const std::string key = std::string(documentId) + "|" + (sheetTemplate ? TemplateIdText(*sheetTemplate) : std::string());
     if (!plan_ || plan_->Key() != key || plan_->CellsPerPage() != capacity) {
         plan_ = std::make_shared<SheetPlan>(key, capacity);
     }

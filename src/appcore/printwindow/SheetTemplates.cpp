@@ -29,7 +29,7 @@ bool WithoutId(const Json& record)
 }
 
 // Truncated towards zero and held to 32 bits; NaN gives 0.
-std::int32_t Whole(double value)
+std::int32_t WholeCells(double value)
 {
     if (std::isnan(value)) {
         return 0;
@@ -71,7 +71,7 @@ double SheetNumber(const Json& sheetTemplate, std::string_view key)
 std::int32_t SheetCapacity(const Json& sheetTemplate)
 {
     const double cells = SheetNumber(sheetTemplate, "columns") * SheetNumber(sheetTemplate, "rows");
-    return std::max(1, Whole(cells));
+    return std::max(1, WholeCells(cells));
 }
 
 SheetDimensions SheetGeometry(const Json& sheetTemplate)
@@ -81,8 +81,8 @@ SheetDimensions SheetGeometry(const Json& sheetTemplate)
         .pageHeight = SheetNumber(sheetTemplate, "pageHeightMM"),
         .cellWidth = std::max(1.0, SheetNumber(sheetTemplate, "cellWidthMM")),
         .cellHeight = std::max(1.0, SheetNumber(sheetTemplate, "cellHeightMM")),
-        .columns = std::max(1, Whole(SheetNumber(sheetTemplate, "columns"))),
-        .rows = std::max(1, Whole(SheetNumber(sheetTemplate, "rows"))),
+        .columns = std::max(1, WholeCells(SheetNumber(sheetTemplate, "columns"))),
+        .rows = std::max(1, WholeCells(SheetNumber(sheetTemplate, "rows"))),
     };
 }
 

@@ -11,10 +11,10 @@
 namespace {
 
 using Orvane::Core::Json;
-using Pages = std::vector<std::vector<std::int32_t>>;
+using JobPagesList = std::vector<std::vector<std::int32_t>>;
 using Tamsel::PrintWindowJob;
 
-Tamsel::PrintWindowInput Input(std::vector<std::int32_t> rows, std::set<std::int32_t> selected = {})
+Tamsel::PrintWindowInput RunInput(std::vector<std::int32_t> rows, std::set<std::int32_t> selected = {})
 {
     Tamsel::PrintWindowInput input;
     input.ZiverRows = std::move(rows);
@@ -22,7 +22,7 @@ Tamsel::PrintWindowInput Input(std::vector<std::int32_t> rows, std::set<std::int
     return input;
 }
 
-PrintWindowJob Job(const char* json)
+PrintWindowJob ReadJob(const char* json)
 {
     return PrintWindowJob::Read(Json::parse(json));
 }
@@ -33,7 +33,7 @@ TEST(JobSheets, ChoosesRepeatsCutsFiltersAndReverses)
         const char* what;
         const char* job;
         const char* medium;
-        Pages pages;
+        JobPagesList pages;
     };
     const Row rows[] = {
         {"all", R"({})", "roll", {{0}, {1}, {2}}},
@@ -50,31 +50,31 @@ TEST(JobSheets, ChoosesRepeatsCutsFiltersAndReverses)
         {"four per page off a4", R"({"perSheet":4})", "roll", {{0, 1, 2}}},
         {"selected rows", R"({"pages":"selected"})", "roll", {{1}}},
     };
-    const Tamsel::PrintWindowInput input = Input({10, 11, 12}, {11, 99});
+    const Tamsel::PrintWindowInput input = RunInput({10, 11, 12}, {11, 99});
     for (const Row& row : rows) {
-        const auto planned = Tamsel::JobSheets(input, Job(row.job), row.medium);
+        const auto planned = Tamsel::JobSheets(input, ReadJob(row.job), row.medium);
         EXPECT_EQ(planned.pages, row.pages) << row.what;
         EXPECT_FALSE(planned.refused) << row.what;
     }
     // Rows repeat: every position printing a selected row is chosen.
-    EXPECT_EQ(Tamsel::JobSheets(Input({4, 5, 4}, {4}), Job(R"({"pages":"selected"})"), "roll").pages,
-        (Pages {{0}, {2}}));
+    EXPECT_EQ(Tamsel::JobSheets(RunInput({4, 5, 4}, {4}), ReadJob(R"({"pages":"selected"})"), "roll").pages,
+        (JobPagesList {{0}, {2}}));
     EXPECT_EQ(Tamsel::FlatPlan({{0, 1}, {2, 0}, {1}}), (std::vector<std::int32_t> {0, 1, 2, 0, 1}));
 }
 
 TEST(JobSheets, MoreThanAMillionLabelsAreRefusedWithoutPages)
 {
-    const auto planned = Tamsel::JobSheets(Input(std::vector<std::int32_t>(100'001, 0)), Job(R"({"copies":10})"), "roll");
+    const auto planned = Tamsel::JobSheets(RunInput(std::vector<std::int32_t>(100'001, 0)), ReadJob(R"({"copies":10})"), "roll");
     EXPECT_TRUE(planned.pages.empty());
     ASSERT_TRUE(planned.refused);
     EXPECT_EQ(*planned.refused, Orvane::Print::PrintPageLayout::TooMany(1'000'010));
 
-    const auto exact = Tamsel::JobSheets(Input(std::vector<std::int32_t>(100'000, 0)), Job(R"({"copies":10})"), "a4");
+    const auto exact = Tamsel::JobSheets(RunInput(std::vector<std::int32_t>(100'000, 0)), ReadJob(R"({"copies":10})"), "a4");
     EXPECT_FALSE(exact.refused);
     EXPECT_EQ(exact.pages.size(), 1'000'000U);
     // Only the chosen positions count.
-    EXPECT_FALSE(Tamsel::JobSheets(Input(std::vector<std::int32_t>(100'001, 0)),
-        Job(R"({"copies":10,"pages":"range","from":2,"to":100001})"), "roll")
+    EXPECT_FALSE(Tamsel::JobSheets(RunInput(std::vector<std::int32_t>(100'001, 0)),
+        ReadJob(R"({"copies":10,"pages":"range","from":2,"to":100001})"), "roll")
                      .refused);
 }
 
@@ -93,14 +93,14 @@ TEST(SheetOptions, TheMediaIsTheLabelOrAValidKeyAndThePaperFollowsIt)
         {R"({"paper":"a4"})", 58, 40, 58, 40},
     };
     for (const Row& row : rows) {
-        const auto options = Tamsel::SheetOptions(label, Job(row.job));
+        const auto options = Tamsel::SheetOptions(label, ReadJob(row.job));
         EXPECT_EQ(options.MediaWidthMm, row.mediaWidth) << row.job;
         EXPECT_EQ(options.MediaHeightMm, row.mediaHeight) << row.job;
         EXPECT_EQ(options.PaperWidthMm, row.paperWidth) << row.job;
         EXPECT_EQ(options.PaperHeightMm, row.paperHeight) << row.job;
     }
     const auto options = Tamsel::SheetOptions(label,
-        Job(R"({"perSheet":4,"order":2,"border":1,"rotate":true,"mirror":true,"fit":true,"downOnly":true})"));
+        ReadJob(R"({"perSheet":4,"order":2,"border":1,"rotate":true,"mirror":true,"fit":true,"downOnly":true})"));
     EXPECT_EQ(options.PerSheet, 4);
     EXPECT_EQ(options.Order, 2);
     EXPECT_EQ(options.Border, 1);

@@ -8,7 +8,7 @@
 
 namespace {
 
-Tamsel::PrintTarget Target(bool direct, bool office)
+Tamsel::PrintTarget BlockTarget(bool direct, bool office)
 {
     Tamsel::PrintTarget::Fields fields {.Printer = Orvane::Print::PrinterDescription({.Queue = "q", .DisplayName = "Принтер"})};
     fields.Direct = direct;
@@ -18,9 +18,9 @@ Tamsel::PrintTarget Target(bool direct, bool office)
 
 TEST(PrintBlockFor, TellsTheFirstReasonInOrder)
 {
-    const auto label = Target(true, false);
-    const auto office = Target(false, true);
-    const auto plain = Target(false, false);
+    const auto label = BlockTarget(true, false);
+    const auto office = BlockTarget(false, true);
+    const auto plain = BlockTarget(false, false);
     struct Row {
         const Tamsel::PrintTarget* target;
         const char* medium;

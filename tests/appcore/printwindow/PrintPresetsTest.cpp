@@ -19,32 +19,32 @@ namespace {
 using Orvane::Core::Json;
 namespace PrintPresets = Tamsel::PrintPresets;
 
-constexpr const char* PresetsFile = "runtime/profile/print-presets.json";
+constexpr const char* PresetsFileName = "runtime/profile/print-presets.json";
 
 // A root whose compact text has exactly `bytes` bytes.
-std::string RootOfSize(std::size_t bytes)
+std::string PresetsRootOfSize(std::size_t bytes)
 {
     const std::string head = R"({"version":1,"presets":{},"pad":")";
     return head + std::string(bytes - head.size() - 2, 'x') + "\"}";
 }
 
 // A coroutine that runs at once to its end; the questions of these tests answer at once too.
-struct Eager {
+struct EagerPresetTask {
     struct promise_type {
         std::optional<bool> value;
         std::exception_ptr failure;
 
-        Eager get_return_object() { return Eager {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        EagerPresetTask get_return_object() { return EagerPresetTask {std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_value(bool result) { value = result; }
         void unhandled_exception() { failure = std::current_exception(); }
     };
 
-    explicit Eager(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
-    Eager(Eager&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-    Eager(const Eager&) = delete;
-    ~Eager()
+    explicit EagerPresetTask(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    EagerPresetTask(EagerPresetTask&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    EagerPresetTask(const EagerPresetTask&) = delete;
+    ~EagerPresetTask()
     {
         if (handle_) {
             handle_.destroy();
@@ -63,7 +63,7 @@ private:
     std::coroutine_handle<promise_type> handle_;
 };
 
-struct Answer {
+struct ReadyAnswer {
     bool value;
     bool await_ready() const noexcept { return true; }
     void await_suspend(std::coroutine_handle<>) const noexcept {}
@@ -72,7 +72,7 @@ struct Answer {
 
 class PrintPresetsTest : public testing::Test {
 protected:
-    std::string Write(const std::string& text) const { return folder.Write(PresetsFile, text); }
+    std::string Write(const std::string& text) const { return folder.Write(PresetsFileName, text); }
     Json File() const { return Json::parse(TempFolder::Read(path)); }
 
     // Stores the preset, answering each question from `answers` in turn after `meanwhile` ran for it;
@@ -85,13 +85,13 @@ protected:
             if (meanwhile) {
                 meanwhile(asked.size() - 1);
             }
-            return Answer {answers.at(asked.size() - 1)};
+            return ReadyAnswer {answers.at(asked.size() - 1)};
         };
-        return Tamsel::TrySavePrintPreset<Eager>(root, name, preset, ask, path).Result();
+        return Tamsel::TrySavePrintPreset<EagerPresetTask>(root, name, preset, ask, path).Result();
     }
 
     TempFolder folder;
-    const std::string path = folder.Path(PresetsFile);
+    const std::string path = folder.Path(PresetsFileName);
     std::vector<Json> asked;
 };
 
@@ -102,8 +102,8 @@ TEST_F(PrintPresetsTest, AFileOfTheLimitIsBadAndOneByteLessReads)
         bool good;
     };
     const Row rows[] = {
-        {RootOfSize(262'144), false},
-        {RootOfSize(262'143), true},
+        {PresetsRootOfSize(262'144), false},
+        {PresetsRootOfSize(262'143), true},
         {R"({"version":1,"presets":[]})", false},
         {R"({"version":1})", false},
         {R"([{"presets":{}}])", false},
@@ -125,7 +125,7 @@ TEST_F(PrintPresetsTest, AFileOfTheLimitIsBadAndOneByteLessReads)
         }
         EXPECT_EQ(TempFolder::Read(path), row.text);
     }
-    Write(RootOfSize(262'144));
+    Write(PresetsRootOfSize(262'144));
     try {
         Tamsel::ReadPrintPresets(true, path);
         ADD_FAILURE();
@@ -141,12 +141,12 @@ TEST_F(PrintPresetsTest, AMissingFileReadsAsNewAndEveryWriteReadsBack)
     EXPECT_EQ(Tamsel::ReadPrintPresets(true, path), PrintPresets::NewRoot());
     EXPECT_EQ(PrintPresets::NewRoot().dump(), R"({"version":1,"presets":{}})");
 
-    const Json largest = Json::parse(RootOfSize(262'143));
+    const Json largest = Json::parse(PresetsRootOfSize(262'143));
     Tamsel::SavePrintPresets(largest, path);
     EXPECT_EQ(Tamsel::ReadPrintPresets(true, path), largest);
 
     try {
-        Tamsel::SavePrintPresets(Json::parse(RootOfSize(262'144)), path);
+        Tamsel::SavePrintPresets(Json::parse(PresetsRootOfSize(262'144)), path);
         ADD_FAILURE();
     } catch (const Tamsel::TamselError& failure) {
         EXPECT_EQ(failure.Code(), "OUTPUT_LIMIT");

@@ -21,7 +21,7 @@ using Tamsel::PrintWindowOpening;
 using Tamsel::PrintWindowState;
 namespace Rules = Tamsel::PrintWindowRules;
 
-PrintTarget Direct(const std::string& queue, const std::string& name, std::optional<std::pair<int, int>> saved = {})
+PrintTarget DirectPrinter(const std::string& queue, const std::string& name, std::optional<std::pair<int, int>> saved = {})
 {
     PrintTarget::Fields fields {.Printer = PrinterDescription({.Queue = queue, .DisplayName = name})};
     fields.Direct = true;
@@ -32,7 +32,7 @@ PrintTarget Direct(const std::string& queue, const std::string& name, std::optio
     return PrintTarget(fields);
 }
 
-PrintTarget System(const std::string& queue, const std::string& name, bool office = false, bool isDefault = false)
+PrintTarget SystemPrinter(const std::string& queue, const std::string& name, bool office = false, bool isDefault = false)
 {
     PrintTarget::Fields fields {.Printer = PrinterDescription({.Queue = queue, .DisplayName = name, .IsDefault = isDefault})};
     fields.Office = office;
@@ -42,12 +42,12 @@ PrintTarget System(const std::string& queue, const std::string& name, bool offic
 // A 58 × 40 label printer of a known model (its profile: speed 6 of at most 6, density 8), one with
 // its own saved profile (speed 3, density 12), an office printer that is the system default, and a
 // PDF printer.
-const PrintTarget Xprinter = Direct("xp", "Xprinter XP-420B");
-const PrintTarget Label58 = Direct("label58", "Этикетки 58", std::pair(3, 12));
-const PrintTarget Office = System("office", "HP LaserJet Professional P1102", true, true);
-const PrintTarget Pdf = System("pdf", "PDF");
+const PrintTarget XprinterTarget = DirectPrinter("xp", "XprinterTarget XP-420B");
+const PrintTarget Label58Target = DirectPrinter("label58", "Этикетки 58", std::pair(3, 12));
+const PrintTarget OfficeTarget = SystemPrinter("office", "HP LaserJet Professional P1102", true, true);
+const PrintTarget PdfTarget = SystemPrinter("pdf", "PDF");
 
-PrintWindowInput Input(std::vector<std::int32_t> rows = {0, 1, 2, 3, 4}, std::set<std::int32_t> selected = {})
+PrintWindowInput WindowInput(std::vector<std::int32_t> rows = {0, 1, 2, 3, 4}, std::set<std::int32_t> selected = {})
 {
     PrintWindowInput input;
     input.Doc = Json::parse(R"({"title":"Молоко","ziver":{"widthMM":58,"heightMM":40}})");
@@ -57,7 +57,7 @@ PrintWindowInput Input(std::vector<std::int32_t> rows = {0, 1, 2, 3, 4}, std::se
     return input;
 }
 
-PrintWindowOpening Opening(std::vector<PrintTarget> targets, const char* root = R"({"version":1,"presets":{}})")
+PrintWindowOpening WindowOpening(std::vector<PrintTarget> targets, const char* root = R"({"version":1,"presets":{}})")
 {
     PrintWindowOpening opening;
     opening.targets = std::move(targets);
@@ -69,7 +69,7 @@ PrintWindowOpening Opening(std::vector<PrintTarget> targets, const char* root = 
 
 TEST(PrintWindowOpen, TheFirstFoundTargetWins)
 {
-    const std::vector<PrintTarget> all {Xprinter, Label58, Office, Pdf};
+    const std::vector<PrintTarget> all {XprinterTarget, Label58Target, OfficeTarget, PdfTarget};
     struct Row {
         const char* what;
         const char* preferred;
@@ -80,18 +80,18 @@ TEST(PrintWindowOpen, TheFirstFoundTargetWins)
         std::string chosen;
     };
     const Row rows[] = {
-        {"the document's printer", "pdf", Xprinter, "label58", false, all, "pdf"},
-        {"not in sheet mode", "pdf", Xprinter, "label58", true, all, "xp"},
-        {"not installed: the remembered one", "gone", Label58, "pdf", false, all, "label58"},
+        {"the document's printer", "pdf", XprinterTarget, "label58", false, all, "pdf"},
+        {"not in sheet mode", "pdf", XprinterTarget, "label58", true, all, "xp"},
+        {"not installed: the remembered one", "gone", Label58Target, "pdf", false, all, "label58"},
         {"then the last job's printer", "gone", std::nullopt, "pdf", false, all, "pdf"},
         {"then the system default", "gone", std::nullopt, "gone", false, all, "office"},
-        {"then the first", "gone", std::nullopt, "gone", false, {Pdf, Xprinter}, "pdf"},
+        {"then the first", "gone", std::nullopt, "gone", false, {PdfTarget, XprinterTarget}, "pdf"},
         {"no printers", "gone", std::nullopt, "gone", false, {}, ""},
     };
     for (const Row& row : rows) {
-        PrintWindowInput input = Input();
+        PrintWindowInput input = WindowInput();
         input.Doc["preferredPrinter"] = row.preferred;
-        PrintWindowOpening opening = Opening(row.targets);
+        PrintWindowOpening opening = WindowOpening(row.targets);
         opening.sheetMode = row.sheetMode;
         opening.remembered = row.remembered;
         opening.presetsRoot["last"] = Json {{"printer", row.last}};
@@ -106,7 +106,7 @@ TEST(PrintWindowOpen, TheLastJobWithoutLayoutOrTheTargetsDefaults)
 {
     const char* withLast = R"({"presets":{},"last":{"printer":"label58","copies":3,"perSheet":4,"to":99,)"
                            R"("from":7,"speed":0,"density":40,"pages":"selected"}})";
-    const PrintWindowState last = Rules::Open(Input(), Opening({Label58}, withLast));
+    const PrintWindowState last = Rules::Open(WindowInput(), WindowOpening({Label58Target}, withLast));
     EXPECT_EQ(last.job.copies, 3);
     EXPECT_EQ(last.job.perSheet, 1);
     // Adopted: the range within the 5 positions, the saved profile's quality, no selection to print.
@@ -117,15 +117,15 @@ TEST(PrintWindowOpen, TheLastJobWithoutLayoutOrTheTargetsDefaults)
     EXPECT_EQ(last.job.pages, "all");
     EXPECT_EQ(last.presetKey, "last");
 
-    PrintWindowOpening sheets = Opening({Xprinter}, withLast);
+    PrintWindowOpening sheets = WindowOpening({XprinterTarget}, withLast);
     sheets.sheetMode = true;
-    const PrintWindowState defaults = Rules::Open(Input(), std::move(sheets));
+    const PrintWindowState defaults = Rules::Open(WindowInput(), std::move(sheets));
     EXPECT_EQ(defaults.job.copies, 1);
     EXPECT_EQ(defaults.job.to, 5);
     EXPECT_EQ(defaults.job.speed, 6);
     EXPECT_EQ(defaults.job.density, 8);
 
-    const PrintWindowState none = Rules::Open(Input(), Opening({}));
+    const PrintWindowState none = Rules::Open(WindowInput(), WindowOpening({}));
     EXPECT_EQ(none.job.speed, 1);
     EXPECT_EQ(none.job.density, 8);
     EXPECT_EQ(Rules::PrinterProblem(none), "Выберите принтер.");
@@ -143,22 +143,22 @@ TEST(PrintWindowAdopt, FitsTheJobToTheTargetAndTheRun)
         const char* expected;
     };
     const Row rows[] = {
-        {"to above the positions is lowered", &Pdf, R"({"from":2,"to":9})", {}, R"({"from":2,"to":5})"},
-        {"from above to is lowered to it", &Pdf, R"({"from":4,"to":3})", {}, R"({"from":3,"to":3})"},
-        {"no range: every position", &Pdf, R"({"from":0,"to":0})", {}, R"({"from":1,"to":5})"},
-        {"too fast for the model", &Xprinter, R"({"speed":7,"density":3})", {}, R"({"speed":6,"density":3})"},
-        {"as fast as the model allows", &Xprinter, R"({"speed":6})", {}, R"({"speed":6})"},
-        {"unset quality from the saved profile", &Label58, R"({"speed":0,"density":16})", {}, R"({"speed":3,"density":12})"},
-        {"no profile: 1 and 8", &Pdf, R"({"speed":-1,"density":-1})", {}, R"({"speed":1,"density":8})"},
-        {"no profile keeps a set speed", &Pdf, R"({"speed":40})", {}, R"({"speed":40})"},
-        {"selected without a selection", &Pdf, R"({"pages":"selected"})", {}, R"({"pages":"all"})"},
-        {"selected with one", &Pdf, R"({"pages":"selected"})", {2}, R"({"pages":"selected"})"},
-        {"the target's queue", &Label58, R"({"printer":"other"})", {}, R"({"printer":"label58"})"},
+        {"to above the positions is lowered", &PdfTarget, R"({"from":2,"to":9})", {}, R"({"from":2,"to":5})"},
+        {"from above to is lowered to it", &PdfTarget, R"({"from":4,"to":3})", {}, R"({"from":3,"to":3})"},
+        {"no range: every position", &PdfTarget, R"({"from":0,"to":0})", {}, R"({"from":1,"to":5})"},
+        {"too fast for the model", &XprinterTarget, R"({"speed":7,"density":3})", {}, R"({"speed":6,"density":3})"},
+        {"as fast as the model allows", &XprinterTarget, R"({"speed":6})", {}, R"({"speed":6})"},
+        {"unset quality from the saved profile", &Label58Target, R"({"speed":0,"density":16})", {}, R"({"speed":3,"density":12})"},
+        {"no profile: 1 and 8", &PdfTarget, R"({"speed":-1,"density":-1})", {}, R"({"speed":1,"density":8})"},
+        {"no profile keeps a set speed", &PdfTarget, R"({"speed":40})", {}, R"({"speed":40})"},
+        {"selected without a selection", &PdfTarget, R"({"pages":"selected"})", {}, R"({"pages":"all"})"},
+        {"selected with one", &PdfTarget, R"({"pages":"selected"})", {2}, R"({"pages":"selected"})"},
+        {"the target's queue", &Label58Target, R"({"printer":"other"})", {}, R"({"printer":"label58"})"},
         {"no target, no queue", nullptr, R"({"printer":"other"})", {}, R"({"printer":""})"},
     };
     for (const Row& row : rows) {
-        const PrintWindowInput input = Input({0, 1, 2, 3, 4}, row.selected);
-        PrintWindowState state = Rules::Open(input, Opening({}));
+        const PrintWindowInput input = WindowInput({0, 1, 2, 3, 4}, row.selected);
+        PrintWindowState state = Rules::Open(input, WindowOpening({}));
         Rules::Adopt(state, input, PrintWindowJob::Read(Json::parse(row.job)),
             row.target ? std::optional<PrintTarget>(*row.target) : std::nullopt);
         const Json adopted = state.job.ToJson();
@@ -171,9 +171,9 @@ TEST(PrintWindowAdopt, FitsTheJobToTheTargetAndTheRun)
 
 TEST(PrintWindowChoices, AnOfficePrinterSwitchesToSheetsAndBack)
 {
-    PrintWindowInput input = Input();
+    PrintWindowInput input = WindowInput();
     input.Doc["preferredPrinter"] = "xp";
-    PrintWindowState state = Rules::Open(input, Opening({Xprinter, Office}));
+    PrintWindowState state = Rules::Open(input, WindowOpening({XprinterTarget, OfficeTarget}));
     state.job.perSheet = 4;
     Rules::Replan(state, input);
     EXPECT_EQ(state.pages.size(), 2U);
@@ -200,21 +200,21 @@ TEST(PrintWindowChoices, AnOfficePrinterSwitchesToSheetsAndBack)
     EXPECT_EQ(state.pages.size(), 2U);
 
     // In sheet mode the medium stays whatever the printer.
-    PrintWindowOpening sheets = Opening({Xprinter, Office});
+    PrintWindowOpening sheets = WindowOpening({XprinterTarget, OfficeTarget});
     sheets.sheetMode = true;
     sheets.openingMedium = "a4";
     PrintWindowState sheetState = Rules::Open(input, std::move(sheets));
     Rules::ChoosePrinter(sheetState, input, "xp");
     EXPECT_EQ(sheetState.medium, "a4");
     EXPECT_EQ(Rules::PrinterProblem(sheetState),
-        "Xprinter XP-420B печатает на рулоне. Для листа A4 выберите листовой принтер.");
+        "XprinterTarget XP-420B печатает на рулоне. Для листа A4 выберите листовой принтер.");
 }
 
 TEST(PrintWindowChoices, AnotherPrinterTakesItsOwnQualityAndNeedsANewCheck)
 {
-    const PrintWindowInput input = Input();
-    PrintWindowOpening opening = Opening({Xprinter, Label58});
-    opening.remembered = Label58;
+    const PrintWindowInput input = WindowInput();
+    PrintWindowOpening opening = WindowOpening({XprinterTarget, Label58Target});
+    opening.remembered = Label58Target;
     PrintWindowState state = Rules::Open(input, std::move(opening));
     ASSERT_EQ(state.target->Queue(), "label58");
     EXPECT_TRUE(state.remember);
@@ -247,10 +247,10 @@ TEST(PrintWindowChoices, AnotherPrinterTakesItsOwnQualityAndNeedsANewCheck)
 
 TEST(PrintWindowChoices, PresetsBringTheirPrinterOrKeepTheCurrentOne)
 {
-    const PrintWindowInput input = Input();
+    const PrintWindowInput input = WindowInput();
     const char* root = R"({"presets":{"Офис":{"printer":"office","copies":2,"perSheet":4},)"
                        R"("Чужой":{"printer":"gone","copies":7}},"last":{"printer":"label58","copies":5,"perSheet":2}})";
-    PrintWindowState state = Rules::Open(input, Opening({Xprinter, Label58, Office}, root));
+    PrintWindowState state = Rules::Open(input, WindowOpening({XprinterTarget, Label58Target, OfficeTarget}, root));
     ASSERT_EQ(state.target->Queue(), "label58");
 
     EXPECT_TRUE(Rules::ChoosePreset(state, input, "preset:Офис"));
@@ -280,8 +280,8 @@ TEST(PrintWindowChoices, PresetsBringTheirPrinterOrKeepTheCurrentOne)
 
 TEST(PrintWindowChoices, SelectedPagesNeedSelectedRows)
 {
-    PrintWindowInput input = Input();
-    PrintWindowState state = Rules::Open(input, Opening({Pdf}));
+    PrintWindowInput input = WindowInput();
+    PrintWindowState state = Rules::Open(input, WindowOpening({PdfTarget}));
     state.previewIndex = 3;
     EXPECT_FALSE(Rules::ChoosePages(state, input, "selected"));
     EXPECT_EQ(state.job.pages, "all");
@@ -297,10 +297,10 @@ TEST(PrintWindowChoices, SelectedPagesNeedSelectedRows)
 
 TEST(PrintWindowView, ThePagerNamesTheLabelItsProductAndThePictureItShows)
 {
-    PrintWindowInput input = Input({7, 7, 3, 9});
+    PrintWindowInput input = WindowInput({7, 7, 3, 9});
     std::vector<std::vector<std::int32_t>> arranged;
     input.Arrange = [&arranged](const std::vector<std::int32_t>& positions) { arranged.push_back(positions); };
-    PrintWindowState state = Rules::Open(input, Opening({Pdf}));
+    PrintWindowState state = Rules::Open(input, WindowOpening({PdfTarget}));
     state.job.copies = 2;
     EXPECT_TRUE(Rules::Replan(state, input));
     EXPECT_FALSE(Rules::Replan(state, input));
@@ -351,8 +351,8 @@ TEST(PrintWindowView, ThePagerNamesTheLabelItsProductAndThePictureItShows)
 
 TEST(PrintWindowView, ARefusedRunShowsItsRefusalAndTheSheetModeCountsSheets)
 {
-    PrintWindowInput input = Input(std::vector<std::int32_t>(1'000'001, 0));
-    PrintWindowOpening opening = Opening({Pdf});
+    PrintWindowInput input = WindowInput(std::vector<std::int32_t>(1'000'001, 0));
+    PrintWindowOpening opening = WindowOpening({PdfTarget});
     opening.sheetMode = true;
     PrintWindowState state = Rules::Open(input, std::move(opening));
     Rules::Replan(state, input);
@@ -368,8 +368,8 @@ TEST(PrintWindowView, ARefusedRunShowsItsRefusalAndTheSheetModeCountsSheets)
 
 TEST(PrintWindowView, ALabelLargerThanTheMediaWarnsOnlyOnePerPage)
 {
-    const PrintWindowInput input = Input();
-    PrintWindowState state = Rules::Open(input, Opening({Pdf}));
+    const PrintWindowInput input = WindowInput();
+    PrintWindowState state = Rules::Open(input, WindowOpening({PdfTarget}));
     struct Row {
         const char* media;
         std::int32_t perSheet;
@@ -397,8 +397,8 @@ TEST(PrintWindowView, ALabelLargerThanTheMediaWarnsOnlyOnePerPage)
 
 TEST(PrintWindowAfterPrint, TheJobTargetTheMemoryAndTheSavedQuality)
 {
-    const PrintWindowInput input = Input();
-    PrintWindowState state = Rules::Open(input, Opening({Label58, Pdf}));
+    const PrintWindowInput input = WindowInput();
+    PrintWindowState state = Rules::Open(input, WindowOpening({Label58Target, PdfTarget}));
     state.job.speed = 5;
     state.job.density = 10;
     const auto target = Rules::JobTarget(state, "auto");

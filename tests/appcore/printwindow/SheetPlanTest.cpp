@@ -14,7 +14,7 @@ namespace {
 using Orvane::Core::Json;
 using Tamsel::SheetCell;
 
-Json Sheet(const char* id, int columns, int rows)
+Json SheetRecord(const char* id, int columns, int rows)
 {
     return Json {{"id", id}, {"type", "sheet"}, {"sheet", {{"columns", columns}, {"rows", rows},
         {"cellWidthMM", 70}, {"cellHeightMM", 37}, {"pageWidthMM", 210}, {"pageHeightMM", 297}}}};
@@ -23,24 +23,24 @@ Json Sheet(const char* id, int columns, int rows)
 TEST(SheetTemplates, OnlyRealSheetFormatsAndTheFirstWithoutAnIdIsUsed)
 {
     const Json thermal = {{"id", "t"}, {"type", "thermal"}, {"document", Json::object()}};
-    Json ready = Sheet("ready", 2, 2);
+    Json ready = SheetRecord("ready", 2, 2);
     ready["kind"] = "document";
-    Json noSheet = Sheet("nosheet", 2, 2);
+    Json noSheet = SheetRecord("nosheet", 2, 2);
     noSheet["sheet"] = nullptr;
-    Json unnamed = Sheet("", 3, 8);
-    const std::vector<Json> records {thermal, ready, noSheet, Sheet("a", 2, 5), unnamed, Sheet("b", 1, 1)};
+    Json unnamed = SheetRecord("", 3, 8);
+    const std::vector<Json> records {thermal, ready, noSheet, SheetRecord("a", 2, 5), unnamed, SheetRecord("b", 1, 1)};
 
     const auto sheets = Tamsel::SheetTemplates(records);
     ASSERT_EQ(sheets.size(), 3U);
     EXPECT_EQ(sheets[0]["id"], "a");
     EXPECT_EQ(Tamsel::PrintSheetTemplate(records)->at("id"), "");
-    EXPECT_EQ(Tamsel::PrintSheetTemplate({thermal, Sheet("a", 2, 5), Sheet("b", 1, 1)})->at("id"), "a");
+    EXPECT_EQ(Tamsel::PrintSheetTemplate({thermal, SheetRecord("a", 2, 5), SheetRecord("b", 1, 1)})->at("id"), "a");
     EXPECT_FALSE(Tamsel::PrintSheetTemplate({thermal, ready}));
 }
 
 TEST(SheetTemplates, CapacityAndGeometryAreAtLeastOneOfEach)
 {
-    EXPECT_EQ(Tamsel::SheetCapacity(Sheet("a", 3, 8)), 24);
+    EXPECT_EQ(Tamsel::SheetCapacity(SheetRecord("a", 3, 8)), 24);
     const Json odd = {{"sheet", {{"columns", 2.5}, {"rows", 3}, {"cellWidthMM", 0.5}, {"cellHeightMM", "40"}}}};
     EXPECT_EQ(Tamsel::SheetCapacity(odd), 7);
     EXPECT_EQ(Tamsel::SheetCapacity(Json {{"sheet", Json::object()}}), 1);
@@ -56,7 +56,7 @@ TEST(SheetTemplates, CapacityAndGeometryAreAtLeastOneOfEach)
 TEST(SheetPlans, TheSamePlanForTheSameCountANewOneForAnotherDocumentOrTemplate)
 {
     Tamsel::SheetPlans plans;
-    const Json sheet = Sheet("a", 3, 8);
+    const Json sheet = SheetRecord("a", 3, 8);
     const auto first = plans.PlanFor("doc", sheet, 30);
     EXPECT_EQ(first->Key(), "doc|a");
     EXPECT_EQ(first->CellsPerPage(), 24);
@@ -85,7 +85,7 @@ TEST(SheetPlans, TheSamePlanForTheSameCountANewOneForAnotherDocumentOrTemplate)
 TEST(SheetCells, FurtherCopiesFillFurtherSetsOfPages)
 {
     Tamsel::SheetPlans plans;
-    const auto plan = plans.PlanFor("doc", Sheet("a", 3, 8), 30);
+    const auto plan = plans.PlanFor("doc", SheetRecord("a", 3, 8), 30);
     std::vector<std::int32_t> positions;
     for (std::int32_t p = 0; p < 30; ++p) {
         positions.push_back(p);
@@ -96,7 +96,7 @@ TEST(SheetCells, FurtherCopiesFillFurtherSetsOfPages)
     EXPECT_EQ(thirty[24], (SheetCell {24, 1, 0}));
     EXPECT_EQ(thirty[29], (SheetCell {29, 1, 5}));
 
-    const auto ten = plans.PlanFor("doc", Sheet("a", 3, 8), 10);
+    const auto ten = plans.PlanFor("doc", SheetRecord("a", 3, 8), 10);
     std::vector<std::int32_t> twoCopies;
     for (int copy = 0; copy < 2; ++copy) {
         for (std::int32_t p = 0; p < 10; ++p) {
