@@ -10,25 +10,16 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace {
+namespace PrintPresetsTesting {
 
-using Orvane::Core::Json;
-namespace PrintPresets = Tamsel::PrintPresets;
-
-constexpr const char* PresetsFileName = "runtime/profile/print-presets.json";
-
-// A root whose compact text has exactly `bytes` bytes.
-std::string PresetsRootOfSize(std::size_t bytes)
-{
-    const std::string head = R"({"version":1,"presets":{},"pad":")";
-    return head + std::string(bytes - head.size() - 2, 'x') + "\"}";
-}
-
-// A coroutine that runs at once to its end; the questions of these tests answer at once too.
+// The coroutine's frame holds the task, the answer and the question, so they are named with linkage
+// rather than file-local. The task runs at once to its end; the questions answer at once too.
 struct EagerPresetTask {
     struct promise_type {
         std::optional<bool> value;
@@ -70,6 +61,38 @@ struct ReadyAnswer {
     bool await_resume() const noexcept { return value; }
 };
 
+// Answers each question from `answers` in turn after `meanwhile` ran for it, keeping the copies asked about.
+struct ScriptedQuestion {
+    std::vector<Orvane::Core::Json>* asked;
+    std::vector<bool> answers;
+    std::function<void(std::size_t question)> meanwhile;
+
+    ReadyAnswer operator()(const Orvane::Core::Json& existing) const
+    {
+        asked->push_back(existing);
+        if (meanwhile) {
+            meanwhile(asked->size() - 1);
+        }
+        return ReadyAnswer {answers.at(asked->size() - 1)};
+    }
+};
+
+}
+
+namespace {
+
+using Orvane::Core::Json;
+namespace PrintPresets = Tamsel::PrintPresets;
+
+constexpr const char* PresetsFileName = "runtime/profile/print-presets.json";
+
+// A root whose compact text has exactly `bytes` bytes.
+std::string PresetsRootOfSize(std::size_t bytes)
+{
+    const std::string head = R"({"version":1,"presets":{},"pad":")";
+    return head + std::string(bytes - head.size() - 2, 'x') + "\"}";
+}
+
 class PrintPresetsTest : public testing::Test {
 protected:
     std::string Write(const std::string& text) const { return folder.Write(PresetsFileName, text); }
@@ -80,14 +103,8 @@ protected:
     bool Save(Json& root, const std::string& name, const Json& preset, std::vector<bool> answers,
         const std::function<void(std::size_t question)>& meanwhile = {})
     {
-        const auto ask = [&](const Json& existing) {
-            asked.push_back(existing);
-            if (meanwhile) {
-                meanwhile(asked.size() - 1);
-            }
-            return ReadyAnswer {answers.at(asked.size() - 1)};
-        };
-        return Tamsel::TrySavePrintPreset<EagerPresetTask>(root, name, preset, ask, path).Result();
+        const PrintPresetsTesting::ScriptedQuestion ask {&asked, std::move(answers), meanwhile};
+        return Tamsel::TrySavePrintPreset<PrintPresetsTesting::EagerPresetTask>(root, name, preset, ask, path).Result();
     }
 
     TempFolder folder;
