@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Tamsel {
@@ -63,11 +64,13 @@ PrintPresetAttempt AttemptPrintPreset(Orvane::Core::Json& localRoot, const std::
 
 // Stores the preset under the name, asking the replace question before it replaces an entry, and
 // again whenever the entry changed between the question and the write (another window or copy of
-// the program). `replace` takes a copy of the entry and gives an awaitable of bool; Task is the
-// caller's coroutine type. True when stored, false when the user declined. The local root and the
-// question must outlive the task.
-template <class Task, class Question>
-Task TrySavePrintPreset(Orvane::Core::Json& localRoot, std::string name, Orvane::Core::Json preset, Question replace,
+// the program). `replace` takes a copy of the entry and gives an awaitable of bool (Answer); Task is
+// the caller's coroutine type. True when stored, false when the user declined. The local root must
+// outlive the task. The question is held type-erased, so that the coroutine's frame never holds a
+// lambda's type (which has no linkage and breaks unity builds).
+template <class Task, class Answer = Task>
+Task TrySavePrintPreset(Orvane::Core::Json& localRoot, std::string name, Orvane::Core::Json preset,
+    std::type_identity_t<std::function<Answer(const Orvane::Core::Json& existing)>> replace,
     std::string path = PrintPresets::FilePath())
 {
     std::optional<Orvane::Core::Json> confirmed;
@@ -76,7 +79,7 @@ Task TrySavePrintPreset(Orvane::Core::Json& localRoot, std::string name, Orvane:
         if (attempt.saved) {
             co_return true;
         }
-        auto question = replace(attempt.existing);
+        Answer question = replace(attempt.existing);
         const bool answer = co_await std::move(question);
         if (!answer) {
             co_return false;

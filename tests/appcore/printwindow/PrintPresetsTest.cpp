@@ -18,8 +18,8 @@
 
 namespace PrintPresetsTesting {
 
-// The coroutine's frame holds the task, the answer and the question, so they are named with linkage
-// rather than file-local. The task runs at once to its end; the questions answer at once too.
+// The coroutine's frame holds the task and the answer, so they are named with linkage rather than
+// file-local. The task runs at once to its end; the questions answer at once too.
 struct EagerPresetTask {
     struct promise_type {
         std::optional<bool> value;
@@ -61,22 +61,6 @@ struct ReadyAnswer {
     bool await_resume() const noexcept { return value; }
 };
 
-// Answers each question from `answers` in turn after `meanwhile` ran for it, keeping the copies asked about.
-struct ScriptedQuestion {
-    std::vector<Orvane::Core::Json>* asked;
-    std::vector<bool> answers;
-    std::function<void(std::size_t question)> meanwhile;
-
-    ReadyAnswer operator()(const Orvane::Core::Json& existing) const
-    {
-        asked->push_back(existing);
-        if (meanwhile) {
-            meanwhile(asked->size() - 1);
-        }
-        return ReadyAnswer {answers.at(asked->size() - 1)};
-    }
-};
-
 }
 
 namespace {
@@ -103,8 +87,16 @@ protected:
     bool Save(Json& root, const std::string& name, const Json& preset, std::vector<bool> answers,
         const std::function<void(std::size_t question)>& meanwhile = {})
     {
-        const PrintPresetsTesting::ScriptedQuestion ask {&asked, std::move(answers), meanwhile};
-        return Tamsel::TrySavePrintPreset<PrintPresetsTesting::EagerPresetTask>(root, name, preset, ask, path).Result();
+        const auto ask = [&](const Json& existing) {
+            asked.push_back(existing);
+            if (meanwhile) {
+                meanwhile(asked.size() - 1);
+            }
+            return PrintPresetsTesting::ReadyAnswer {answers.at(asked.size() - 1)};
+        };
+        return Tamsel::TrySavePrintPreset<PrintPresetsTesting::EagerPresetTask, PrintPresetsTesting::ReadyAnswer>(
+            root, name, preset, ask, path)
+            .Result();
     }
 
     TempFolder folder;
