@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <coroutine>
+#include <filesystem>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -161,6 +162,15 @@ TEST_F(PrintPresetsTest, AMissingFileReadsAsNewAndEveryWriteReadsBack)
         EXPECT_EQ(failure.Code(), "OUTPUT_LIMIT");
     }
     EXPECT_EQ(Tamsel::ReadPrintPresets(true, path), largest);
+}
+
+TEST_F(PrintPresetsTest, AFileBehindALinkIsNeverRead)
+{
+    const std::string elsewhere = folder.Write("elsewhere.json", R"({"presets":{"a":{}}})");
+    std::filesystem::remove(path);
+    folder.Link(PresetsFileName, elsewhere);
+    EXPECT_EQ(Tamsel::ReadPrintPresets(false, path), PrintPresets::NewRoot());
+    EXPECT_THROW(Tamsel::ReadPrintPresets(true, path), Tamsel::TamselError);
 }
 
 TEST_F(PrintPresetsTest, AnUpdateWritesOnlyWhenTheChangeSaysSoAndNeverOverABadFile)
