@@ -11,6 +11,7 @@
 #include "appcore/printers/SpoolerPrinters.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/route/CatalogPrinters.h"
+#include "core/services/TamselError.h"
 #include "printentry/PrintSendStatus.h"
 #include "printqueue/PrinterWatches.h"
 
@@ -161,12 +162,15 @@ TEST_F(PrintEntryCupsTest, ASendToALabelPrinterTargetArrivesAndIsReported)
     PrintEntry entry = Entry();
     std::vector<std::int32_t> started;
     std::vector<std::int32_t> sent;
+    std::vector<std::int32_t> attempts;
     auto task = entry.Send(&editor, Target("xp-send", true), PrintEntryTestSupport::Plan({{58, 40}, {58.4, 40.3}, {58, 40}}),
         stage.Pages(), {}, {}, [&started](std::int32_t count) { started.push_back(count); },
-        [&sent](std::int32_t count) { sent.push_back(count); });
+        [&sent](std::int32_t count) { sent.push_back(count); },
+        [&attempts](std::int32_t count) { attempts.push_back(count); });
     EXPECT_TRUE(Result(task));
     EXPECT_EQ(started, std::vector<std::int32_t> {3});
     EXPECT_EQ(sent, std::vector<std::int32_t> {3});
+    EXPECT_EQ(attempts, std::vector<std::int32_t> {3});
     EXPECT_EQ(stage.built, (std::vector<std::int32_t> {0, 1, 2}));
     EXPECT_EQ(PrintSendStatus::Text(), "Передано принтеру «xp-send»: 3 этикетки · 12:00");
     EXPECT_EQ(PrintSendStatus::InProgress(), 0);
@@ -187,12 +191,19 @@ TEST_F(PrintEntryCupsTest, ASendToAnOrdinaryPrinterArrivesAsRasterPages)
     PrintEntry entry = Entry();
     std::vector<std::int32_t> started;
     std::vector<std::int32_t> sent;
+    std::vector<std::int32_t> attempts;
     auto task = entry.Send(&editor, Target("office-send", false), Labels(2), stage.Pages(), {}, {},
         [&started](std::int32_t count) { started.push_back(count); },
-        [&sent](std::int32_t count) { sent.push_back(count); });
+        [&sent](std::int32_t count) { sent.push_back(count); },
+        [&attempts, &started](std::int32_t count) {
+            // Before the spooler has the job.
+            EXPECT_TRUE(started.empty());
+            attempts.push_back(count);
+        });
     EXPECT_TRUE(Result(task));
     EXPECT_EQ(started, std::vector<std::int32_t> {2});
     EXPECT_EQ(sent, std::vector<std::int32_t> {2});
+    EXPECT_EQ(attempts, std::vector<std::int32_t> {2});
     EXPECT_EQ(PrintSendStatus::Text(), "Передано принтеру «office-send»: 2 этикетки · 12:00");
     const std::optional<std::string> received = pages.WaitForDelivery(0, 60s);
     ASSERT_TRUE(received) << "the printer received nothing";
@@ -201,6 +212,38 @@ TEST_F(PrintEntryCupsTest, ASendToAnOrdinaryPrinterArrivesAsRasterPages)
     // 58 × 40 mm is 164.4 × 113.4 points.
     EXPECT_EQ(read[0].PageSize, (std::array<unsigned, 2> {164, 113}));
     Server().RemoveQueue("office-send");
+}
+
+// A numbering that cannot record its attempt keeps the labels from the printer, on either route.
+TEST_F(PrintEntryCupsTest, AnAttemptThatFailsSendsNothingAndPassesItsFailureOn)
+{
+    AddLabelPrinter("xp-refuse");
+    AddOfficePrinter("office-refuse");
+    PrintEntry entry = Entry();
+    for (const auto& [queue, direct] : {std::pair {"xp-refuse", true}, std::pair {"office-refuse", false}}) {
+        SCOPED_TRACE(queue);
+        int sent = 0;
+        auto task = entry.Send(&editor, Target(queue, direct), Labels(2), stage.Pages(), {}, {}, {},
+            [&sent](std::int32_t) { ++sent; },
+            [](std::int32_t) { throw Tamsel::InvalidDataError("Коды заняты"); });
+        EXPECT_THROW(
+            {
+                try {
+                    Result(task);
+                } catch (const Tamsel::InvalidDataError& error) {
+                    EXPECT_STREQ(error.what(), "Коды заняты");
+                    throw;
+                }
+            },
+            Tamsel::InvalidDataError);
+        EXPECT_EQ(sent, 0);
+        EXPECT_EQ(PrivateCupsServer::Jobs(queue, true), 0);
+        EXPECT_EQ(PrintSendStatus::InProgress(), 0);
+    }
+    EXPECT_FALSE(labels.WaitForDelivery(0, 1s));
+    EXPECT_FALSE(pages.WaitForDelivery(0, 1s));
+    Server().RemoveQueue("xp-refuse");
+    Server().RemoveQueue("office-refuse");
 }
 
 TEST_F(PrintEntryCupsTest, ARangeOfAPrintTooLongToNumberPrintsThosePagesOnly)

@@ -4,7 +4,6 @@
 #include "LookSupport.h"
 #include "PrintEntryTestSupport.h"
 
-#include "mainwindow/output/CopiesForm.h"
 #include "output/ExportChoice.h"
 #include "printentry/PrintRangeForm.h"
 #include "toolkit/windows/frame/WindowsTitleBar.h"
@@ -77,18 +76,10 @@ TEST_F(PrintEntryLookTest, TheQuestionsAndTheRangeFormInEveryTheme)
     }
 }
 
-TEST_F(PrintEntryLookTest, TheCopiesFormAndTheExportChoiceInEveryTheme)
+TEST_F(PrintEntryLookTest, TheExportChoiceInEveryTheme)
 {
     for (const std::string theme : {"Light", "Dark", "Gray"}) {
         styles.SetTheme(theme);
-        auto copies = Tamsel::CopiesForm::Ask(context, &editor, 999);
-        Shoot(copies, "print-copies", "copies");
-        auto refused = Tamsel::CopiesForm::Ask(context, &editor, 999);
-        Shoot(refused, "print-copies", "copies-refused", [](QWidget& form) {
-            auto* field = dynamic_cast<QLineEdit*>(Element(form, "print-copies.fields.copies"));
-            field->selectAll();
-            QTest::keyClicks(field, "0");
-        });
         auto choice = Tamsel::ExportChoice::Ask(context, &editor, "Экспорт этикетки");
         Shoot(choice, "export-choice", "export-choice", [](QWidget& dialog) {
             for (const char* id : {"export-choice.message", "export-choice.format", "export-choice.dpi",

@@ -34,7 +34,9 @@ QWidget* TamselShell::BuildToolbar()
     add(nullptr);
     add(toolbar.AddUnbuilt("ready-templates", QStringLiteral("Готовые шаблоны"), "templates"));
     add(toolbar.AddUnbuilt("prepare", QStringLiteral("Раскладка на листе"), "print-prepare"));
-    add(toolbar.AddUnbuilt("print-window", QStringLiteral("Печать по списку"), "print"));
+    add(toolbar.Add("print-window", QStringLiteral("Печать по списку"), "print", [this] {
+        ExceptionFence::Guard(context_, this, Execute([this] { return output_->PrintList(); }));
+    }, true));
     add(toolbar.Add("print-express", QStringLiteral("Печать"), "print-express", [this] {
         ExceptionFence::Guard(context_, this, Execute([this] { return output_->ExpressPrint(); }));
     }, true));

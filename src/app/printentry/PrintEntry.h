@@ -38,6 +38,9 @@ public:
     using OnSent = std::function<void(std::int32_t count)>;
     // The page count, once the printer has accepted the job's start.
     using OnStart = std::function<void(std::int32_t pageCount)>;
+    // Pages 1 to `count` are about to be sent, called on the UI thread before they leave: a failure
+    // stops the send before them.
+    using OnAttempt = std::function<void(std::int32_t count)>;
     // Handled: the direct route settled the print (sent, refused or cancelled); labels sent: labels
     // were handed over.
     struct DirectOutcome {
@@ -63,9 +66,10 @@ public:
         CurrentData current, bool allowDirect, OnSent onPrinted, LabelPageProvider labelPages = {});
     // Printing on a chosen target with no print dialog: a reachability check, then the label jobs or
     // the silent system print, and the status text. True when the print was handed to the printer.
-    // Counted in the sends in progress while it runs.
+    // Counted in the sends in progress while it runs. `onAttempt` hears of each batch of a label
+    // printer before it goes, and of the whole system print before it starts.
     QCoro::Task<bool> Send(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
-        CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent);
+        CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent, OnAttempt onAttempt = {});
     // The direct route of Show: the label printer's choice and run, of `labelPages` at the printer's
     // dpi when they are given, else of `pages`.
     QCoro::Task<DirectOutcome> DirectLabels(QWidget* owner, SoftwarePrintPlan plan, PageProvider pages,
@@ -78,12 +82,17 @@ public:
     QCoro::Task<> OpenPrinters(QWidget* owner);
 
 private:
+    struct SendHooks {
+        OnStart Start;
+        OnSent Sent;
+        OnAttempt Attempt;
+    };
     QCoro::Task<bool> SendNow(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
-        CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent);
+        CurrentData current, std::stop_token cancellation, SendHooks hooks);
     QCoro::Task<bool> SendDirect(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
-        const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent);
+        const PageProvider& pages, std::stop_token cancellation, const SendHooks& hooks);
     QCoro::Task<bool> SendSystem(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
-        const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent);
+        const PageProvider& pages, std::stop_token cancellation, const SendHooks& hooks);
 
     UiContext& context_;
     // Shared with the workers of a print, which may outlive an entry whose window has gone.

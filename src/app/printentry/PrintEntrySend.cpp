@@ -67,15 +67,16 @@ QFuture<bool> SilentOnWorker(std::shared_ptr<const PrintEntryWiring> wiring, std
 }
 
 QCoro::Task<bool> PrintEntry::Send(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
-    CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent)
+    CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent, OnAttempt onAttempt)
 {
     const PrintSendStatus::Counting counting;
+    SendHooks hooks {.Start = std::move(onStart), .Sent = std::move(onSent), .Attempt = std::move(onAttempt)};
     co_return co_await SendNow(owner, std::move(target), std::move(plan), std::move(pages), std::move(current),
-        std::move(cancellation), std::move(onStart), std::move(onSent));
+        std::move(cancellation), std::move(hooks));
 }
 
 QCoro::Task<bool> PrintEntry::SendNow(QWidget* owner, PrintTarget target, SoftwarePrintPlan plan, PageProvider pages,
-    CurrentData current, std::stop_token cancellation, OnStart onStart, OnSent onSent)
+    CurrentData current, std::stop_token cancellation, SendHooks hooks)
 {
     PrintAdapters::CheckPages(plan);
     if (target.Direct()) {
@@ -89,13 +90,13 @@ QCoro::Task<bool> PrintEntry::SendNow(QWidget* owner, PrintTarget target, Softwa
     }
     const PageProvider guarded = PrintEntryPages::Guarded(std::move(pages), cancellation, std::move(current));
     if (target.Direct()) {
-        co_return co_await SendDirect(owner, target, plan, guarded, cancellation, onStart, onSent);
+        co_return co_await SendDirect(owner, target, plan, guarded, cancellation, hooks);
     }
-    co_return co_await SendSystem(owner, target, plan, guarded, cancellation, onStart, onSent);
+    co_return co_await SendSystem(owner, target, plan, guarded, cancellation, hooks);
 }
 
 QCoro::Task<bool> PrintEntry::SendDirect(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
-    const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent)
+    const PageProvider& pages, std::stop_token cancellation, const SendHooks& hooks)
 {
     const PrintPagePlan& first = plan.Pages->front();
     const ZiverPrinterRoute route = target.Route(first.WidthMM, first.HeightMM);
@@ -103,25 +104,30 @@ QCoro::Task<bool> PrintEntry::SendDirect(QWidget* owner, const PrintTarget& targ
     DirectPrintProgress::Commands commands {.Total = total,
         .Stop = cancellation,
         .JobPrefix = "print",
-        .Status = FirstBatch(onStart, total)};
+        .Status = FirstBatch(hooks.Start, total),
+        .Attempt = PrintEntryPages::FromWorker(hooks.Attempt)};
     const DirectPrintProgress::Result result = DirectPrintProgress::Run(
         context_, owner, route, std::move(commands), pages, PrintAdapters::Identical(plan));
     const std::int32_t counted = PrintAdapters::Counted(result, total);
-    if (counted >= 1 && onSent) {
-        onSent(counted);
+    if (counted >= 1 && hooks.Sent) {
+        hooks.Sent(counted);
     }
     PrintSendStatus::AfterDirectRun(target.Printer().DisplayName(), bool(result.Problem), counted, total);
     co_return !result.Problem && counted >= 1;
 }
 
 QCoro::Task<bool> PrintEntry::SendSystem(QWidget* owner, const PrintTarget& target, const SoftwarePrintPlan& plan,
-    const PageProvider& pages, std::stop_token cancellation, const OnStart& onStart, const OnSent& onSent)
+    const PageProvider& pages, std::stop_token cancellation, const SendHooks& hooks)
 {
-    const bool printed = co_await SilentOnWorker(wiring_, target.Queue(), plan, pages, cancellation, onStart);
     const auto count = std::int32_t(plan.Pages->size());
+    // The system print is one attempt: its pages cannot be told apart once the spooler has them.
+    if (hooks.Attempt) {
+        hooks.Attempt(count);
+    }
+    const bool printed = co_await SilentOnWorker(wiring_, target.Queue(), plan, pages, cancellation, hooks.Start);
     if (printed) {
-        if (onSent) {
-            onSent(count);
+        if (hooks.Sent) {
+            hooks.Sent(count);
         }
         PrintSendStatus::Set(PrintSendStatus::Sent(target.Printer().DisplayName(), count));
         co_return true;

@@ -117,6 +117,7 @@ DirectPrintProgress::Result DirectPrintProgress::RunCommands(
     request.Commands.Stop = stop.get_token();
     request.Commands.JobPrefix = commands.JobPrefix;
     request.Commands.Offset = commands.Offset;
+    request.Commands.Attempt = std::move(commands.Attempt);
     request.Commands.Status = [status = commands.Status, dialog](std::int64_t first, std::int64_t last) {
         if (status) {
             status(first, last);

@@ -38,6 +38,9 @@ public:
         std::string JobPrefix = {};
         // Called on the run's worker.
         decltype(ZiverPrintCommandsRequest::Status) Status = {};
+        // Called on the run's worker just before the batch of labels up to `end` (counted from this
+        // run's first) goes; a failure ends the run with it before that batch is sent.
+        decltype(ZiverPrintCommandsRequest::Attempt) Attempt = {};
         // Called on the run's worker with the labels handed plus the offset.
         std::function<void(std::int32_t shown)> Progress = {};
         std::int32_t Offset = 0;

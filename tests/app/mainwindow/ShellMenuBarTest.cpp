@@ -121,7 +121,8 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     EXPECT_FALSE(Row(*Item(*file, "Сохранить")).isEnabled()) << "its caption is drawn dimmed";
     EXPECT_EQ(Row(*Item(*file, "Сохранить")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
     EXPECT_EQ(Row(*Item(*file, "Экспорт этикетки")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
-    EXPECT_EQ(Row(*Item(*file, "Печать по списку")).accessibleDescription(), QStringLiteral("В разработке"));
+    EXPECT_EQ(Row(*Item(*file, "Печать по списку")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
+    EXPECT_EQ(Row(*Item(*file, "Экспорт последовательности")).accessibleDescription(), QStringLiteral("В разработке"));
 
     shell->Documents().OpenPath(LabelCopy());
     Settle();

@@ -1,8 +1,9 @@
 // The main window's print on a private cupsd, with real keys and clicks: Ctrl+P on a label with an
-// EAN-13, the copies asked, the label printer of the window's profile offered and chosen, one TSPL
-// job at the printer's socket whose picture reads back as the EAN-13, and the status line telling
-// what was handed over; a barcode module between whole printer dots printed in whole dots; a label
-// printer gone from the spooler explained, leading to the printers window.
+// EAN-13 opens the print window, the label printer chosen and checked, three copies one TSPL job at
+// the printer's socket whose picture reads back as the EAN-13, and the status line telling what was
+// handed over; a label with a counter and a marking code printed as three labels, each with its own
+// number and code, the codes printed in the store; a barcode module between whole printer dots
+// printed in whole dots; no printer in the system told in the window, which prints nothing.
 #include "ShellOutputSupport.h"
 
 #include "../DialogTestSupport.h"
@@ -14,6 +15,11 @@
 #include "support/TcpByteListener.h"
 #include "support/TempFolder.h"
 
+#include "appcore/codes/HonestCodeVault.h"
+#include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/codes/store/StoreCodeRules.h"
+#include "appcore/codes/store/StoreRecords.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/services/ProgramServices.h"
@@ -24,7 +30,9 @@
 #include "printentry/PrintSendStatus.h"
 #include "printqueue/PrinterWatches.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/kit/DesignKit.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,12 +41,14 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace ShellOutputCupsTesting {
 
 using namespace std::chrono_literals;
 using Element = DialogTestSupport::DialogFixture;
+using Orvane::Core::Json;
 using Tamsel::TamselShell;
 
 class ShellOutputCupsTest : public CupsServerTest {
@@ -97,21 +107,93 @@ protected:
         DialogTestSupport::Settle();
     }
 
-    // Ctrl+P, then the copies typed over the form's 1 and applied.
-    void PrintCopies(const QString& copies)
+    // The window's token texts; TokenText has no meta-object of its own, so findChildren cannot tell it.
+    static std::vector<Tamsel::DesignKit::TokenText*> TokenTexts(QWidget& window)
+    {
+        std::vector<Tamsel::DesignKit::TokenText*> texts;
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (auto* text = dynamic_cast<Tamsel::DesignKit::TokenText*>(widget)) {
+                texts.push_back(text);
+            }
+        }
+        return texts;
+    }
+
+    // The status dot beside the printer list, none without a printer chosen.
+    static Tamsel::DesignKit::TokenText* Dot(QWidget& window)
+    {
+        for (auto* text : TokenTexts(window)) {
+            if (text->Text() == QStringLiteral("●") && text->isVisible()) {
+                return text;
+            }
+        }
+        return nullptr;
+    }
+
+    // Ctrl+P, the print window with the printer checked, and the copies typed over its 1.
+    QWidget* OpenWithCopies(const QString& copies)
     {
         QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
-        QWidget* form = WaitForWindow("print-copies");
-        ASSERT_NE(form, nullptr) << shell->ErrorText().toStdString();
-        QWidget* field = Element::Element(*form, "print-copies.fields.copies");
-        ASSERT_NE(field, nullptr);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        DialogTestSupport::Type(field, copies);
-        ClickAndWaitClosed(*form, "print-copies.apply", "print-copies");
+        QWidget* window = WaitForWindow("print-window");
+        if (window == nullptr) {
+            ADD_FAILURE() << Shown();
+            return nullptr;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Dot(*window) != nullptr && Dot(*window)->Token() == "OkText"; }, 10'000))
+            << "the printer check did not pass";
+        auto* field = dynamic_cast<QLineEdit*>(Element::Element(*window, "print-window.copies"));
+        EXPECT_NE(field, nullptr);
+        if (field != nullptr) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            DialogTestSupport::Type(field, copies);
+        }
+        return window;
+    }
+
+    // "Напечатать", the window closed.
+    void Print(QWidget& window)
+    {
+        EXPECT_TRUE(Element::Button(window, "print-window.go")->isEnabled());
+        ClickAndWaitClosed(window, "print-window.go", "print-window");
+    }
+
+    static QString PagerTitle(QWidget& window)
+    {
+        for (auto* text : TokenTexts(window)) {
+            if (text->Text().startsWith(QStringLiteral("Этикетка ")) || text->Text() == QStringLiteral("Нечего печатать")) {
+                return text->Text();
+            }
+        }
+        return {};
     }
 
     QString Status() const { return Element::Text(*shell, "editor.status"); }
+
+    // The delivery at the label printer, the window's event loop turning meanwhile: its print builds
+    // each label on the UI thread at the sender's request.
+    std::optional<std::string> Delivered(std::size_t index, std::chrono::milliseconds timeout = 30s)
+    {
+        std::optional<std::string> received;
+        (void)QTest::qWaitFor([&] { return (received = labels.WaitForDelivery(index, 10ms)).has_value(); }, int(timeout.count()));
+        return received;
+    }
+
+    // What the window shows besides itself, for a failure's message: its error line, the windows
+    // open over it and a message box's text.
+    std::string Shown() const
+    {
+        std::string shown = shell->ErrorText().toStdString() + "; windows:";
+        for (QWidget* each : shell->Context().Windows()) {
+            if (each->isVisible()) {
+                shown += " " + Tamsel::UiContext::WindowId(*each);
+            }
+        }
+        if (QWidget* box = shell->Context().VisibleWindow("message")) {
+            shown += "; " + Element::Text(*box, "message.text").toStdString();
+        }
+        return shown;
+    }
 
     const Tamsel::ProgramServices services;
     // Inside the private runtime folder, as the profile's value files must be.
@@ -123,49 +205,27 @@ protected:
     std::unique_ptr<TamselShell> shell;
 };
 
-TEST_F(ShellOutputCupsTest, CtrlPPrintsTheCopiesOnTheLabelPrinterAndTheStatusLineTellsIt)
+TEST_F(ShellOutputCupsTest, CtrlPOpensThePrintWindowAndItsCopiesReachTheLabelPrinter)
 {
     const std::string queue = "xp-shell";
     Server().AddQueue(queue, labels.SocketUri());
     SetUpLabelPrinter(queue);
     const QString before = Status();
 
-    QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
-    QWidget* form = WaitForWindow("print-copies");
-    ASSERT_NE(form, nullptr) << shell->ErrorText().toStdString();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Печать этикетки"));
-    QWidget* field = Element::Element(*form, "print-copies.fields.copies");
-    ASSERT_NE(field, nullptr);
-    field->setFocus();
-    // A number out of range is refused in the form itself.
-    struct Typed {
-        const char* text;
-        bool refused;
-    };
-    for (const Typed& typed : {Typed {"0", true}, Typed {"1000", true}, Typed {"3", false}}) {
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        DialogTestSupport::Type(field, QString::fromUtf8(typed.text));
-        EXPECT_EQ(Element::Button(*form, "print-copies.apply")->isEnabled(), !typed.refused) << typed.text;
-        if (typed.refused) {
-            EXPECT_EQ(Element::Text(*form, "print-copies.error"), QStringLiteral("Число копий должно быть целым числом 1–999"));
-        }
-    }
-    ClickAndWaitClosed(*form, "print-copies.apply", "print-copies");
-
-    QWidget* offer = WaitForWindow("ziver-print", 30s);
-    ASSERT_NE(offer, nullptr) << shell->ErrorText().toStdString();
-    EXPECT_TRUE(Element::Text(*offer, "ziver-print.message").startsWith(QStringLiteral("Печать на «xp-shell»: 3 этикетки")))
-        << Element::Text(*offer, "ziver-print.message").toStdString();
+    QWidget* window = OpenWithCopies(QStringLiteral("3"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Печать — Кефир"));
+    EXPECT_EQ(PagerTitle(*window), QStringLiteral("Этикетка 1 из 3"));
+    EXPECT_EQ(Dot(*window)->toolTip(), QStringLiteral("Принтер готов"));
     EXPECT_EQ(Status(), before) << "nothing is told before the print";
-    ClickAndWaitClosed(*offer, "ziver-print.actions.print", "ziver-print");
+    Print(*window);
 
-    const std::optional<std::string> received = labels.WaitForDelivery(0, 30s);
-    ASSERT_TRUE(received) << "the label printer received nothing";
+    const std::optional<std::string> received = Delivered(0);
+    ASSERT_TRUE(received) << "the label printer received nothing; " << Shown();
     EXPECT_NE(received->find("SIZE 58 mm"), std::string::npos);
     const std::vector<LabelJobReading::TsplLabel> printed = LabelJobReading::TsplLabels(*received);
     ASSERT_EQ(printed.size(), 1u) << "the same picture each time: one bitmap";
     EXPECT_EQ(printed[0].Copies, 3);
-    EXPECT_NE(received->find("PRINT 1,3"), std::string::npos);
     const Orvane::Print::ZiverPrinterProfile printer = ZiverPrinterRouteTestSupport::Profile(58, 40);
     const Orvane::Print::MonoRaster raster
         = LabelJobReading::TsplBitmap(printed[0].Job, printer.WidthDots(), printer.TsplBitmapOneIsBlack());
@@ -174,7 +234,77 @@ TEST_F(ShellOutputCupsTest, CtrlPPrintsTheCopiesOnTheLabelPrinterAndTheStatusLin
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status() != before; }, 10'000));
     EXPECT_EQ(Status().toStdString(), "Передано принтеру «xp-shell»: 3 этикетки · 12:00");
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
-    EXPECT_FALSE(labels.WaitForDelivery(1, 1s)) << "one job";
+    EXPECT_FALSE(Delivered(1, 1s)) << "one job";
+    Server().RemoveQueue(queue);
+}
+
+// Each label takes the next number and its own marking code; what the printer got is what the
+// store holds as printed, and no code stays reserved.
+TEST_F(ShellOutputCupsTest, ThreeCopiesOfACodedLabelTakeThreeNumbersAndThreeCodesOnce)
+{
+    const std::string gtin = "04607004650642";
+    const Tamsel::HonestStoreCodeRules rules;
+    const Tamsel::HonestCodeStore::Services codeServices {Tamsel::HonestCodeVault::Object(), rules, nullptr,
+        [] { return std::string("PC-1"); }};
+    const Tamsel::HonestCodeStore store(profile.Path("honest-codes.json"), codeServices);
+    std::vector<std::string> codes;
+    for (char serial = 'a'; serial < 'f'; ++serial) {
+        codes.push_back("01" + gtin + "215GjdOJ+X1aSA" + serial + "\x1d" "93Ab1c");
+    }
+    ASSERT_EQ(store.Import("codes.txt", codes, {}).AcceptedTotal(), 5);
+    const std::string queue = "xp-coded";
+    Server().AddQueue(queue, labels.SocketUri());
+    SetUpLabelPrinter(queue);
+
+    Json matrix = TestSupport::NewElement("gs1DataMatrix");
+    matrix["id"] = TestSupport::Guid(3);
+    matrix["barcodeValue"] = "{Код}";
+    matrix["xMM"] = 30;
+    matrix["yMM"] = 8;
+    matrix["widthMM"] = 22;
+    matrix["heightMM"] = 22;
+    Json label = TestSupport::Label(58, 40, {TestSupport::Text(2, 2, 4, 26, 10, "{Номер}"), matrix});
+    label["title"] = "Кефир с кодом";
+    const Json counter {{"id", "3c1e2d4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"}, {"kind", "counter"}, {"name", "Номер"},
+        {"start", 1}, {"step", 1}, {"digits", 4}};
+    label["variables"] = Json::array({counter, {{"id", "4d2f3e5a-6b7c-4d8e-9f0a-1b2c3d4e5f60"}, {"kind", "honestSign"},
+                                                   {"name", "Код"}, {"gtin", gtin}}});
+    ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(label, std::nullopt, false)));
+    DialogTestSupport::Settle();
+
+    QWidget* window = OpenWithCopies(QStringLiteral("3"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PagerTitle(*window), QStringLiteral("Этикетка 1 из 3"));
+    Print(*window);
+
+    const std::optional<std::string> received = Delivered(0);
+    ASSERT_TRUE(received) << "the label printer received nothing; " << Shown();
+    const std::vector<LabelJobReading::TsplLabel> printed = LabelJobReading::TsplLabels(*received);
+    ASSERT_EQ(printed.size(), 3u) << "three different labels";
+    const Orvane::Print::ZiverPrinterProfile printer = ZiverPrinterRouteTestSupport::Profile(58, 40);
+    std::set<std::string> sent;
+    for (const LabelJobReading::TsplLabel& each : printed) {
+        EXPECT_EQ(each.Copies, 1);
+        const Orvane::Print::MonoRaster raster
+            = LabelJobReading::TsplBitmap(each.Job, printer.WidthDots(), printer.TsplBitmapOneIsBlack());
+        sent.insert(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::DataMatrix));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().startsWith(QStringLiteral("Передано")); }, 10'000));
+    EXPECT_EQ(Status().toStdString(), "Передано принтеру «xp-coded»: 3 этикетки · 12:00");
+
+    const auto content = store.ReadQuery();
+    std::set<std::string> storedPrinted;
+    for (const auto& [key, entry] : content->Products.at(0).Codes) {
+        EXPECT_NE(entry.State, "reserved") << entry.Code;
+        if (entry.State == "printed") {
+            storedPrinted.insert(entry.Code);
+        }
+    }
+    EXPECT_EQ(storedPrinted.size(), 3u);
+    EXPECT_EQ(sent, storedPrinted) << "the printer got exactly the codes the store holds as printed";
+    EXPECT_EQ(Tamsel::FieldCounterStore(profile.Path("field-counters.json")).Shown(counter), 4)
+        << "numbers 0001 to 0003 taken";
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     Server().RemoveQueue(queue);
 }
 
@@ -192,13 +322,12 @@ TEST_F(ShellOutputCupsTest, ABarcodeModuleBetweenWholeDotsPrintsInWholeDotsOnThe
     ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(TestSupport::Label(58, 40, {barcode}), std::nullopt, false)));
     DialogTestSupport::Settle();
 
-    PrintCopies(QStringLiteral("1"));
-    QWidget* offer = WaitForWindow("ziver-print", 30s);
-    ASSERT_NE(offer, nullptr) << shell->ErrorText().toStdString();
-    ClickAndWaitClosed(*offer, "ziver-print.actions.print", "ziver-print");
+    QWidget* window = OpenWithCopies(QStringLiteral("1"));
+    ASSERT_NE(window, nullptr);
+    Print(*window);
 
-    const std::optional<std::string> received = labels.WaitForDelivery(0, 30s);
-    ASSERT_TRUE(received) << "the label printer received nothing";
+    const std::optional<std::string> received = Delivered(0);
+    ASSERT_TRUE(received) << "the label printer received nothing; " << Shown();
     const std::vector<LabelJobReading::TsplLabel> printed = LabelJobReading::TsplLabels(*received);
     ASSERT_EQ(printed.size(), 1u);
     const Orvane::Print::ZiverPrinterProfile printer = ZiverPrinterRouteTestSupport::Profile(58, 40);
@@ -212,28 +341,22 @@ TEST_F(ShellOutputCupsTest, ABarcodeModuleBetweenWholeDotsPrintsInWholeDotsOnThe
     Server().RemoveQueue(queue);
 }
 
-TEST_F(ShellOutputCupsTest, ALabelPrinterTheSpoolerNoLongerHasIsExplainedAndLeadsToThePrinters)
+TEST_F(ShellOutputCupsTest, WithoutAPrinterTheWindowSaysSoAndPrintsNothing)
 {
-    // Set up once, its queue since removed.
-    SetUpLabelPrinter("xp-gone");
     const QString before = Status();
-    PrintCopies(QStringLiteral("2"));
-
-    QWidget* explanation = WaitForWindow("ziver-print-system", 30s);
-    ASSERT_NE(explanation, nullptr) << shell->ErrorText().toStdString();
-    EXPECT_EQ(Element::Text(*explanation, "ziver-print-system.message").toStdString(),
-        "Принтер этикеток из настроек сейчас не найден в системе. Печать через системное окно: скорость и плотность "
-        "не применяются.\n\nНастройки — в окне «Принтеры».");
-    ClickAndWaitClosed(*explanation, "ziver-print-system.actions.printers", "ziver-print-system");
-    QWidget* printers = WaitForWindow("printers");
-    ASSERT_NE(printers, nullptr);
-    EXPECT_EQ(printers->parentWidget(), shell.get());
-
-    Element::CloseButton(*printers);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Context().VisibleWindow("printers") == nullptr; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->Busy(); }, 5000));
-    DialogTestSupport::Settle();
-    EXPECT_EQ(Status(), before) << "nothing was handed over";
+    QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
+    QWidget* window = WaitForWindow("print-window");
+    ASSERT_NE(window, nullptr) << shell->ErrorText().toStdString();
+    EXPECT_EQ(PagerTitle(*window), QStringLiteral("Этикетка 1 из 1")) << "the plan and the preview still work";
+    EXPECT_EQ(Dot(*window), nullptr);
+    bool told = false;
+    for (auto* text : TokenTexts(*window)) {
+        told = told || (text->Text() == QStringLiteral("Выберите принтер.") && text->isVisible());
+    }
+    EXPECT_TRUE(told) << "the error line names the problem";
+    EXPECT_FALSE(Element::Button(*window, "print-window.go")->isEnabled());
+    ClickAndWaitClosed(*window, "print-window.cancel", "print-window");
+    EXPECT_EQ(Status(), before);
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     EXPECT_EQ(Tamsel::PrintSendStatus::Text(), "");
 }

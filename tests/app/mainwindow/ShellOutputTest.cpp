@@ -1,8 +1,8 @@
 // The main window's output with real keys and clicks: printing and export need a label and the
-// printers window does not, labels whose fields take their value on output refused before any
-// question, the label exported as PDF, PNG, JPEG and SVG through the format choice and the save
+// printers window does not, labels whose fields take their value on output opening the print
+// window, the label exported as PDF, PNG, JPEG and SVG through the format choice and the save
 // picker and read back, its barcode alone, nothing written for a label or barcode that changed
-// meanwhile, the printers window opened once, and the copies a print takes.
+// meanwhile, and the printers window opened once.
 #include "ShellFixture.h"
 #include "ShellOutputSupport.h"
 
@@ -15,11 +15,9 @@
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/datapanel/LabelTables.h"
-#include "appcore/fileexport/NumberedFields.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
-#include "mainwindow/output/CopiesForm.h"
 #include "datapanel/DataPanel.h"
 #include "data/library/DataLibrary.h"
 #include "sources/LabelSources.h"
@@ -42,7 +40,6 @@ namespace {
 
 using Element = DialogTestSupport::DialogFixture;
 using Orvane::Core::Json;
-using Tamsel::NumberedFields;
 using Tamsel::TableData;
 
 constexpr const char* ShellOutputCounterId = "6f0c2a4e-1b7d-4c3a-9e58-2d4b6a8c0e17";
@@ -183,7 +180,7 @@ protected:
     static std::string Told(TamselShell& shell)
     {
         Settle();
-        for (const char* question : {"print-copies", "export-choice", "ziver-print", "ziver-print-system"}) {
+        for (const char* question : {"print-window", "export-choice", "ziver-print", "ziver-print-system"}) {
             EXPECT_EQ(shell.Context().VisibleWindow(question), nullptr) << question;
         }
         if (!shell.ErrorText().isEmpty()) {
@@ -262,7 +259,9 @@ TEST_F(ShellOutputTest, PrintingAndExportNeedALabelAndThePrintersWindowDoesNot)
     }
 }
 
-TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedForPrintingButAskedForExport)
+// Counters, marking codes and table fields take their values as the labels go out: the print
+// window numbers the run, so every such label opens it, from the toolbar and from Ctrl+P alike.
+TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputOpensThePrintWindowAndTheExportAsks)
 {
     Json bound = ShellOutputSupport::Ean13Label();
     bound["dataColumnBindings"] = Json::array({{{"tableID", TestSupport::Guid(50)},
@@ -276,13 +275,17 @@ TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedForPrint
     struct Row {
         const char* name;
         Json document;
-        NumberedFields::Field field;
     };
     const Row rows[] = {
-        {"a counter in a text", LabelUsing(Counter(), "№ {Номер}"), {NumberedFields::Kind::Counter, "Номер"}},
-        {"a marking code in a Data Matrix", marked, {NumberedFields::Kind::MarkingCode, "Код"}},
-        {"a column field in a text", LabelUsing(ColumnField(), "{Цена} руб"), {NumberedFields::Kind::Column, "Цена"}},
-        {"a barcode bound to a column", bound, {NumberedFields::Kind::Column, "Штрихкод"}},
+        {"a counter in a text", LabelUsing(Counter(), "№ {Номер}")},
+        {"a marking code in a Data Matrix", marked},
+        {"a column field in a text", LabelUsing(ColumnField(), "{Цена} руб")},
+        {"a barcode bound to a column", bound},
+        {"a field no object uses", [this] {
+             Json document = ShellOutputSupport::Ean13Label();
+             document["variables"] = Json::array({Counter(), ColumnField()});
+             return document;
+         }()},
     };
     const auto shell = Shell();
     shell->activateWindow();
@@ -290,13 +293,19 @@ TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedForPrint
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Add(*shell, row.document);
-        const std::string printing = NumberedFields::Refusal(row.field, false);
-
-        Click(shell->Toolbar().Button("print-express"));
-        EXPECT_EQ(Told(*shell), printing) << "the toolbar's button";
-        QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
-        Settle();
-        EXPECT_EQ(Told(*shell), printing) << "Ctrl+P";
+        for (const bool toolbar : {true, false}) {
+            if (toolbar) {
+                Click(shell->Toolbar().Button("print-express"));
+            } else {
+                QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
+            }
+            QWidget* window = WaitForWindow(*shell, "print-window");
+            ASSERT_NE(window, nullptr) << shell->ErrorText().toStdString();
+            EXPECT_EQ(window->windowTitle().toStdString(), "Печать — " + row.document.value("title", std::string()));
+            ClickAndWaitClosed(*shell, *window, "print-window.cancel", "print-window");
+            shell->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+        }
         // The export numbers the label itself: it asks for the format first.
         Click(shell->Toolbar().Button("export"));
         QWidget* choice = WaitForWindow(*shell, "export-choice");
@@ -306,31 +315,9 @@ TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputIsRefusedForPrint
         ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
     }
     for (const char* store : {"field-counters.json", "honest-codes.json"}) {
-        EXPECT_FALSE(std::filesystem::exists(profile.Path(store))) << store << ": a cancelled export takes nothing";
+        EXPECT_FALSE(std::filesystem::exists(profile.Path(store))) << store << ": a cancelled window or export takes nothing";
     }
-}
-
-TEST_F(ShellOutputTest, AFieldNoObjectUsesIsNoRefusal)
-{
-    const auto shell = Shell();
-    shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
-    Json document = ShellOutputSupport::Ean13Label();
-    document["variables"] = Json::array({Counter(), ColumnField()});
-    Add(*shell, document);
-
-    QTest::keyClick(shell.get(), Qt::Key_P, Qt::ControlModifier);
-    QWidget* copies = WaitForWindow(*shell, "print-copies");
-    ASSERT_NE(copies, nullptr) << shell->ErrorText().toStdString();
-    ClickAndWaitClosed(*shell, *copies, "print-copies.cancel", "print-copies");
-    shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
-    QTest::keyClick(shell.get(), Qt::Key_E, Qt::ControlModifier);
-    QWidget* choice = WaitForWindow(*shell, "export-choice");
-    ASSERT_NE(choice, nullptr) << shell->ErrorText().toStdString();
-    ClickAndWaitClosed(*shell, *choice, "export-choice.cancel", "export-choice");
-    EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr) << "cancelled";
-    EXPECT_TRUE(shell->ErrorText().isEmpty());
+    EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 }
 
 TEST_F(ShellOutputTest, TheLabelIsExportedInEachFormatAtItsSizeAndResolution)
@@ -692,19 +679,5 @@ TEST_F(ShellOutputTest, ALabelBoundToATableExportsTheRowShownInTheEditorAfterAsk
     EXPECT_EQ(shell->Context().VisibleWindow("export-choice"), nullptr);
 }
 
-TEST(ShellOutputCopies, OnlyAWholeNumberFromOneToTheMostIsRead)
-{
-    using Tamsel::CopiesForm;
-    for (const auto& [typed, copies] : std::vector<std::pair<std::string, int>> {{"1", 1}, {"999", 999}, {"007", 7}}) {
-        EXPECT_EQ(CopiesForm::Read(typed, 999), copies) << typed;
-    }
-    EXPECT_EQ(CopiesForm::Read("5", 5), 5);
-    for (const std::string typed : {"", "0", "1000", "-1", "+3", " 3", "3 ", "3.0", "1e2", "٣", "99999999999999999999"}) {
-        EXPECT_EQ(TestSupport::MessageOf<Tamsel::InvalidDataError>([&] { CopiesForm::Read(typed, 999); }),
-            "Число копий должно быть целым числом 1–999") << typed;
-    }
-    EXPECT_EQ(TestSupport::MessageOf<Tamsel::InvalidDataError>([] { CopiesForm::Read("6", 5); }),
-        "Число копий должно быть целым числом 1–5");
-}
 
 }

@@ -66,13 +66,13 @@ TEST_F(TamselShellTest, TheToolbarHasItsFiveGroupsAndNothingWorksWithoutADocumen
                      "zoomOut zoomIn fit | left right ");
     ASSERT_NE(shell->Toolbar().Button("theme"), nullptr);
     EXPECT_EQ(std::ranges::count(shell->Toolbar().Strip(), shell->Toolbar().Button("theme")), 0) << "kept out of the strip";
-    // Export and printing need a label; the print window comes later.
-    for (const char* id : {"export", "print-express"}) {
+    // Export and printing need a label.
+    for (const char* id : {"export", "print-express", "print-window"}) {
         EXPECT_FALSE(shell->Toolbar().Button(id)->isEnabled()) << id;
     }
     EXPECT_EQ(shell->Toolbar().Button("export")->Ziver(), QStringLiteral("Экспорт"));
     EXPECT_EQ(shell->Toolbar().Button("print-express")->Ziver(), QStringLiteral("Печать"));
-    EXPECT_EQ(shell->Toolbar().Button("print-window")->Ziver(), QStringLiteral("Печать по списку — В разработке"));
+    EXPECT_EQ(shell->Toolbar().Button("print-window")->Ziver(), QStringLiteral("Печать по списку"));
 
     EXPECT_EQ(shell->windowTitle(), QStringLiteral("Ziver Quorin"));
     EXPECT_TRUE(shell->Tabs().All().empty());

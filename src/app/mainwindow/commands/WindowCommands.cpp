@@ -30,11 +30,11 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 10> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 7> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
-    // The print window, the test print, the preview and barcode sequences.
-    "print", "test-print", "preview", "barcode-sequence",
+    // Barcode sequences.
+    "barcode-sequence",
     // Sheets.
     "sheets", "template-save",
     // The symbols window.

@@ -1,7 +1,10 @@
 // The output part's commands and the printers window.
 #include "mainwindow/output/LabelOutput.h"
 
+#include "appcore/datapanel/DataNotes.h"
+#include "appcore/datapanel/LabelTables.h"
 #include "appcore/shell/ProgramSettings.h"
+#include "datapanel/DataPanel.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "editor/DocumentSession.h"
@@ -10,6 +13,7 @@
 #include "printers/PrintersWindow.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/windows/AdditionalWindows.h"
 
 #include <array>
 #include <algorithm>
@@ -39,6 +43,48 @@ LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, Pr
                   },
               .Shaper = stage_.Shaper()})
 {
+    const auto owner = [this]() -> QWidget* { return AdditionalWindows::Topmost(context_, shell_.Window); };
+    warnings_ = std::make_unique<PrintWarnings>(context_,
+        PrintWarnings::Services {.Owner = owner,
+            .Enabled = [this] { return shell_.Settings().outputWarnings; },
+            .QueueRun = [] { return nullptr; },
+            .DuplicateNotes =
+                [this](const Orvane::Core::Json& document) {
+                    return TableNotes(document, [](const Orvane::Core::Json& label, const TableData& table) {
+                        return PanelTexts::DuplicateBarcodeNotes(label, table, false);
+                    });
+                },
+            .EmptyNotes =
+                [this](const Orvane::Core::Json& document) {
+                    return TableNotes(document, [](const Orvane::Core::Json& label, const TableData& table) {
+                        return PanelTexts::EmptyValueNotes(label, table);
+                    });
+                },
+            .Shaper = stage_.Shaper()});
+    generated_ = std::make_unique<GeneratedPrint>(context_, entry_, preflight_,
+        GeneratedPrint::Services {.NewNumbering = [this] { return NewNumbering(); },
+            .OpenCodes = shell_.OpenCodes,
+            .Shaper = stage_.Shaper(),
+            .PrintJobsFolder = shell_.ProfileFolder + "/print-jobs",
+            .Settled = [this] { RefreshCounterView(); }});
+    delivery_ = std::make_unique<LabelDelivery>(context_, *generated_, *warnings_,
+        LabelDelivery::Services {.Owner = owner,
+            .State = [this]() -> PrintScreenState& { return printState_; },
+            // The template library has no sheet templates yet: A4 sheets are refused with the reason.
+            .SheetTemplate = [] { return false; },
+            .Status = shell_.Status});
+}
+
+std::vector<std::string> LabelOutput::TableNotes(const Orvane::Core::Json& document,
+    const std::function<std::vector<std::string>(const Orvane::Core::Json&, const TableData&)>& notes)
+{
+    LabelTables& tables = shell_.Data().Tables();
+    const std::optional<Orvane::Core::Json> entry = tables.ChosenSource(&document, tables.Library());
+    if (!entry) {
+        return {};
+    }
+    const std::optional<TableData> table = tables.ReadTable(*entry, &document);
+    return table ? notes(document, *table) : std::vector<std::string>();
 }
 
 std::unique_ptr<OutputNumbering> LabelOutput::NewNumbering()
@@ -66,7 +112,8 @@ void LabelOutput::RefreshCounterView()
 
 bool LabelOutput::Carries(const std::string& id) const
 {
-    constexpr std::array<std::string_view, 4> carried {"express", "export", "barcode-export", "printers"};
+    constexpr std::array<std::string_view, 7> carried {
+        "express", "print", "preview", "test-print", "export", "barcode-export", "printers"};
     return std::ranges::find(carried, id) != carried.end();
 }
 
@@ -76,8 +123,12 @@ QCoro::Task<> LabelOutput::Run(std::string id, QPointer<QWidget> window)
         // Not awaited: the window stands on its own and holds no command action while it does.
         QWidget* owner = window ? window.data() : shell_.Window;
         ExceptionFence::Guard(context_, owner, ShowPrinters(owner));
-    } else if (id == "express") {
+    } else if (id == "express" || id == "preview" || id == "test-print") {
+        // Until the print screen exists the preview and the test print open the print window as
+        // "express" does.
         co_await ExpressPrint();
+    } else if (id == "print") {
+        co_await PrintList();
     } else if (id == "export" || id == "barcode-export") {
         co_await ExportZiver(id == "barcode-export");
     }

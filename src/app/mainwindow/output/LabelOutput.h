@@ -8,11 +8,16 @@
 #include "appcore/printersettings/AutomaticDensity.h"
 #include "core/json/JsonFwd.h"
 #include "mainwindow/commands/CommandCarrier.h"
+#include "mainwindow/output/GeneratedPrint.h"
+#include "mainwindow/output/LabelDelivery.h"
 #include "mainwindow/output/NumberQuestions.h"
 #include "mainwindow/output/OutputNumbering.h"
 #include "mainwindow/output/OutputPreflight.h"
+#include "mainwindow/output/PrintScreenState.h"
+#include "mainwindow/output/PrintWarnings.h"
 #include "printentry/PrintEntry.h"
 #include "printentry/PrintEntryWiring.h"
+#include "printwindow/PrintWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,6 +36,7 @@ namespace Tamsel {
 class DataPanel;
 class DocumentSession;
 class LabelSources;
+class TableData;
 struct ProgramSettings;
 class StageEditor;
 class UiContext;
@@ -58,20 +64,31 @@ public:
         NumberQuestions::OpenCodes OpenCodes;
     };
 
-    // The most copies one print takes.
-    static constexpr std::int32_t MostCopies = 999;
-
     LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring);
 
-    // The commands it carries out: "express", "export", "barcode-export" and "printers".
+    // The commands it carries out: "express", "print", "preview", "test-print", "export",
+    // "barcode-export" and "printers".
     bool Carries(const std::string& id) const override;
     // "printers" completes once the window is open.
     QCoro::Task<> Run(std::string id, QPointer<QWidget> window) override;
 
-    // "express": copies asked, then the label printer offered when one takes the label, else the
-    // system print dialog; the status line tells what was handed over. A label that takes counter
-    // numbers, marking codes or table cells is refused with the field named.
+    // "express" (and, until the print screen exists, "preview" and "test-print"): the label's
+    // tables read again, then the print window for the label with the row the editor shows, or
+    // for the label alone without a table.
     QCoro::Task<> ExpressPrint();
+    // "print": the print window for every row of the label's table, each row as many times as its
+    // quantity column says; without a table as "express".
+    QCoro::Task<> PrintList();
+    // The print window over the main window, the output medium restored when it is over; once it
+    // closed confirmed, the job delivered unless the label or its tables changed meanwhile.
+    QCoro::Task<> OpenPrintWindow(PrintWindowInput input);
+    // The delivery of the open label as a save would write it, its labels counted by the print
+    // state; false without a label or when the samples question is declined.
+    QCoro::Task<bool> PrintSingle(LabelDelivery::Job job);
+    // Labels of the requests through the checks to the printer or the file.
+    LabelDelivery& Delivery() noexcept { return *delivery_; }
+    GeneratedPrint& Generated() noexcept { return *generated_; }
+    PrintScreenState& PrintState() noexcept { return printState_; }
     // "export" and "barcode-export": the label with the row shown in the editor, its dates fixed
     // and its counters and marking codes taken, the format and resolution, the barcode check, the
     // numbers confirmed, then the file chosen in the save dialog written whole and its numbers
@@ -97,6 +114,27 @@ private:
     struct ExportRun;
     // The export's steps from the format choice to the file.
     QCoro::Task<> WriteExport(std::shared_ptr<ExportRun> run);
+    // The window's input for the label, with the row `row` of the table when given.
+    PrintWindowInput InputFor(Orvane::Core::DocumentFields::DocumentPtr document, const TableData* table,
+        std::vector<std::int32_t> rows, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
+    // The window's delivery: each planned position's row document, or the open label alone.
+    QCoro::Task<bool> DeliverRows(std::weak_ptr<const bool> alive, PrintEntry::CurrentData current,
+        std::function<Orvane::Core::DocumentFields::DocumentPtr(std::int32_t)> row, std::vector<std::int32_t> rows,
+        LabelDelivery::Job job);
+    // The label's table, read again from its files after the question about a missing one; none
+    // without a table, and false in the pair when the user stopped.
+    QCoro::Task<std::pair<bool, std::optional<TableData>>> FreshTable(
+        std::shared_ptr<DocumentSession> session, std::uint64_t generation);
+    QCoro::Task<> RunPrintWindow(PrintWindowInput input);
+    // The notes of the label's chosen table, none without one.
+    std::vector<std::string> TableNotes(const Orvane::Core::Json& document,
+        const std::function<std::vector<std::string>(const Orvane::Core::Json&, const TableData&)>& notes);
+    // What the window reaches of the program: targets, checks, numbering, previews, the save dialog.
+    PrintWindow::Services WindowServices(std::shared_ptr<DocumentSession> session, std::uint64_t generation);
+    // Whether the open label and the tables it reads are still those of the opening.
+    QCoro::Task<bool> StillAsOpened(std::shared_ptr<DocumentSession> session, std::uint64_t generation,
+        std::vector<std::string> sourceIds, std::string version);
+
     // What the export depends on now; its tables only when it used them.
     ExportCurrency::State ExportState(const std::shared_ptr<DocumentSession>& session, std::uint64_t generation,
         const std::optional<std::string>& barcodeId, bool usedTables);
@@ -107,6 +145,10 @@ private:
     PrintEntry entry_;
     AutomaticDensity density_;
     OutputPreflight preflight_;
+    PrintScreenState printState_;
+    std::unique_ptr<PrintWarnings> warnings_;
+    std::unique_ptr<GeneratedPrint> generated_;
+    std::unique_ptr<LabelDelivery> delivery_;
     // Expires with the part: a print or export that awaits a dialog stops when the window went.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -1,20 +1,32 @@
-// "express": the label as a save would write it, its dates fixed at the print clock, printed in the
-// copies asked for through the print entry, on a label printer with its barcode modules in whole dots.
+// "express", "print" and the print window over the main window: the label with the row the
+// editor shows, or every row of its table, planned and previewed in the window, then delivered
+// once the window closed confirmed, unless the label or its tables changed meanwhile.
 #include "mainwindow/output/LabelOutput.h"
 
-#include "appcore/fileexport/NumberedFields.h"
+#include "appcore/autoprint/AutoPrintLabels.h"
+#include "appcore/datapanel/Article.h"
+#include "appcore/datapanel/LabelTables.h"
+#include "appcore/datapanel/OutputRow.h"
+#include "appcore/fileexport/ExportFileName.h"
+#include "appcore/output/FieldCounterStore.h"
+#include "appcore/printers/PrinterCatalog.h"
+#include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintClock.h"
-#include "appcore/scenes/SceneBuilder.h"
-#include "core/document/DocumentFields.h"
+#include "appcore/route/CatalogPrinters.h"
+#include "appcore/targets/PrintAdapters.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
-#include "core/services/TamselError.h"
+#include "datapanel/DataPanel.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
-#include "mainwindow/output/CopiesForm.h"
-#include "printentry/PrintSendStatus.h"
-#include "rendering/scene/model/Scene.h"
+#include "mainwindow/output/LabelPreviews.h"
+#include "mainwindow/output/OutputTables.h"
+#include "output/ExportDestination.h"
+#include "printwindow/PrintWindow.h"
 
+#include <exception>
+#include <map>
+#include <stop_token>
 #include <memory>
 #include <vector>
 
@@ -25,33 +37,117 @@ using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-// One page of the label's size per copy, every one the same picture.
-SoftwarePrintPlan ExpressCopiesPlan(const Json& document, std::int32_t copies)
+// The article of the row, "" for none.
+std::function<std::string(std::int32_t)> RowArticles(std::shared_ptr<const TableData> table)
 {
-    const Json& label = document.at("ziver");
-    const PrintPagePlan page {.WidthMM = ValueRules::N(label, "widthMM"),
-        .HeightMM = ValueRules::N(label, "heightMM"),
-        .SceneDigest = ValueRules::Digest(document)};
-    return {.Pages = std::make_shared<const std::vector<PrintPagePlan>>(std::size_t(copies), page)};
-}
-
-// The functions the print is handed are made outside the coroutine: g++ 12 mishandles lambdas that
-// capture by value inside one.
-PrintEntry::PageProvider ExpressPagesOf(DocumentFields::DocumentPtr document, std::shared_ptr<TextShaper> shaper)
-{
-    return [document = std::move(document), shaper = std::move(shaper)](std::int32_t) {
-        return SceneBuilder::BuildForPrint(document, shaper.get());
+    return [table = std::move(table)](std::int32_t row) -> std::string {
+        if (!table || row < 0 || std::size_t(row) >= table->Rows().size()) {
+            return {};
+        }
+        return PanelTexts::Article(LabelTables::RowValues(*table, row)).value_or("");
     };
 }
 
-// On a label printer, its barcode modules in whole dots of that printer.
-PrintEntry::LabelPageProvider ExpressLabelsOf(DocumentFields::DocumentPtr document, std::shared_ptr<TextShaper> shaper)
+std::function<DocumentFields::DocumentPtr(std::int32_t)> RowsFilled(
+    DocumentFields::DocumentPtr document, std::shared_ptr<const TableData> table)
 {
-    return [document = std::move(document), shaper = std::move(shaper)](std::int32_t, std::int32_t dpi) {
-        return SceneBuilder::BuildForLabelPrinter(document, dpi, shaper.get());
+    return [document = std::move(document), table = std::move(table)](std::int32_t row) {
+        return OutputRows::OutputRow(document, *table, row);
     };
 }
 
+// Each row as many times as its quantity column says, once without one.
+std::vector<std::int32_t> QuantityRows(const TableData& table)
+{
+    const AutoPrintTable counted {.Columns = table.Columns(), .Rows = table.Rows()};
+    const AutoPrintLabels labels = AutoPrintLabels::Count(counted, 1);
+    std::vector<std::int32_t> rows;
+    for (std::size_t row = 0; row < labels.PerRow().size(); ++row) {
+        rows.insert(rows.end(), std::size_t(labels.PerRow()[row]), std::int32_t(row));
+    }
+    return rows;
+}
+
+}
+
+PrintWindowInput LabelOutput::InputFor(DocumentFields::DocumentPtr document, const TableData* table,
+    std::vector<std::int32_t> rows, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
+{
+    PrintWindowInput input {.Doc = document, .ZiverRows = std::move(rows)};
+    const std::shared_ptr<const TableData> shared = table ? std::make_shared<const TableData>(*table) : nullptr;
+    input.RowName = RowArticles(shared);
+    if (shared) {
+        input.Row = RowsFilled(document, shared);
+    }
+    input.Deliver = [this, alive = std::weak_ptr<const bool>(alive_), current = StillHolds(stage_, std::move(session), generation),
+                        row = input.Row, positions = input.ZiverRows](LabelDelivery::Job job) {
+        return DeliverRows(alive, current, row, positions, std::move(job));
+    };
+    return input;
+}
+
+QCoro::Task<bool> LabelOutput::DeliverRows(std::weak_ptr<const bool> alive, PrintEntry::CurrentData current,
+    std::function<DocumentFields::DocumentPtr(std::int32_t)> row, std::vector<std::int32_t> rows, LabelDelivery::Job job)
+{
+    if (alive.expired()) {
+        co_return false;
+    }
+    if (!row) {
+        co_return co_await PrintSingle(std::move(job));
+    }
+    // One document per row, shared by the row's positions.
+    std::map<std::int32_t, DocumentFields::DocumentPtr> made;
+    std::vector<LabelDelivery::Request> requests;
+    for (const std::int32_t each : rows) {
+        auto [place, added] = made.try_emplace(each);
+        if (added) {
+            place->second = row(each);
+        }
+        requests.push_back({.Document = place->second});
+    }
+    const DocumentFields::DocumentPtr document = requests.front().Document;
+    const std::stop_source never;
+    std::stop_token uncancelled = never.get_token();
+    co_return co_await delivery_->Deliver(std::move(requests), std::move(job), std::move(uncancelled), std::move(current), document);
+}
+
+QCoro::Task<bool> LabelOutput::PrintSingle(LabelDelivery::Job job)
+{
+    const std::shared_ptr<DocumentSession> session = stage_.Document();
+    if (!session->CurrentShared()) {
+        co_return false;
+    }
+    const std::uint64_t generation = session->LoadGeneration();
+    const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
+    if (!printState_.OnSheets()) {
+        std::vector<DocumentFields::DocumentPtr> documents {draft};
+        std::function<void()> noConnection;
+        if (!co_await NumberQuestions::ConfirmSamples(context_, shell_.Window, std::move(documents), std::move(noConnection))) {
+            co_return false;
+        }
+    }
+    std::vector<LabelDelivery::Request> requests {{.Document = draft, .Count = printState_.LabelCount}};
+    PrintEntry::CurrentData current = StillHolds(stage_, session, generation);
+    const std::stop_source never;
+    std::stop_token uncancelled = never.get_token();
+    co_return co_await delivery_->Deliver(std::move(requests), std::move(job), std::move(uncancelled), std::move(current), draft);
+}
+
+QCoro::Task<std::pair<bool, std::optional<TableData>>> LabelOutput::FreshTable(
+    std::shared_ptr<DocumentSession> session, std::uint64_t generation)
+{
+    const std::weak_ptr<const bool> alive = alive_;
+    OutputTables tables(context_, shell_.Sources(), shell_.Data());
+    const PrintEntry::CurrentData same = StillHolds(stage_, session, generation);
+    std::function<bool()> current = [alive, same] { return !alive.expired() && same(); };
+    const DocumentFields::DocumentPtr document = session->CurrentShared();
+    if (!co_await tables.Refresh(shell_.Window, document.get(), std::move(current)) || alive.expired()) {
+        co_return std::pair {false, std::optional<TableData>()};
+    }
+    LabelTables& labelTables = shell_.Data().Tables();
+    const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
+    const std::optional<Json> entry = labelTables.ChosenSource(draft.get(), labelTables.Library());
+    co_return std::pair {true, entry ? labelTables.ReadTable(*entry, draft.get()) : std::nullopt};
 }
 
 QCoro::Task<> LabelOutput::ExpressPrint()
@@ -61,34 +157,129 @@ QCoro::Task<> LabelOutput::ExpressPrint()
         co_return;
     }
     const std::uint64_t generation = session->LoadGeneration();
-    const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
-    if (const std::optional<NumberedFields::Field> field = NumberedFields::First(*draft)) {
-        throw InvalidDataError(NumberedFields::Refusal(*field, false));
-    }
-    const DocumentFields::DocumentPtr document = DocumentFields::FixDates(draft, PrintClock::Now());
-    const PrintEntry::PageProvider pages = ExpressPagesOf(document, stage_.Shaper());
-    // A label that cannot print (a barcode its value does not fit) fails before any question.
-    pages(0);
     const std::weak_ptr<const bool> alive = alive_;
-    const std::optional<std::int32_t> copies = co_await CopiesForm::Ask(context_, shell_.Window, MostCopies);
-    if (!copies || alive.expired()) {
+    const auto [go, table] = co_await FreshTable(session, generation);
+    if (!go || alive.expired() || !StillHolds(stage_, session, generation)()) {
         co_return;
     }
-    PrintSendStatus::Clear();
-    // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
-    SoftwarePrintPlan plan = ExpressCopiesPlan(*document, *copies);
-    PrintEntry::CurrentData current = StillHolds(stage_, session, generation);
-    const std::stop_token uncancelled;
-    PrintEntry::OnSent none;
-    PrintEntry::LabelPageProvider labels = ExpressLabelsOf(document, stage_.Shaper());
-    co_await entry_.Show(
-        shell_.Window, std::move(plan), pages, uncancelled, std::move(current), true, std::move(none), std::move(labels));
+    const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
+    printState_.Medium = std::string(PrintScreenState::Roll);
+    printState_.LabelCount = 1;
+    PrintWindowInput input = table && !table->Rows().empty()
+        ? InputFor(draft, &*table, {shell_.Data().Tables().CurrentRow(draft.get(), *table)}, session, generation)
+        : InputFor(draft, nullptr, {-1}, session, generation);
+    input.Express = true;
+    co_await OpenPrintWindow(std::move(input));
+}
+
+QCoro::Task<> LabelOutput::PrintList()
+{
+    const std::shared_ptr<DocumentSession> session = stage_.Document();
+    if (!session->CurrentShared()) {
+        co_return;
+    }
+    const std::uint64_t generation = session->LoadGeneration();
+    const std::weak_ptr<const bool> alive = alive_;
+    const auto [go, table] = co_await FreshTable(session, generation);
+    if (!go || alive.expired() || !StillHolds(stage_, session, generation)()) {
+        co_return;
+    }
+    if (!table || table->Rows().empty()) {
+        co_await ExpressPrint();
+        co_return;
+    }
+    const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
+    printState_.Medium = std::string(PrintScreenState::Roll);
+    PrintWindowInput input = InputFor(draft, &*table, QuantityRows(*table), session, generation);
+    co_await OpenPrintWindow(std::move(input));
+}
+
+QCoro::Task<bool> LabelOutput::StillAsOpened(std::shared_ptr<DocumentSession> session, std::uint64_t generation,
+    std::vector<std::string> sourceIds, std::string version)
+{
+    const std::weak_ptr<const bool> alive = alive_;
+    OutputTables tables(context_, shell_.Sources(), shell_.Data());
+    co_await tables.Poll(sourceIds);
     if (alive.expired()) {
+        co_return false;
+    }
+    co_return StillHolds(stage_, session, generation)() && tables.Version(sourceIds) == version;
+}
+
+QCoro::Task<> LabelOutput::OpenPrintWindow(PrintWindowInput input)
+{
+    const std::string medium = printState_.Medium;
+    std::exception_ptr failure;
+    try {
+        co_await RunPrintWindow(std::move(input));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    printState_.Medium = medium;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<> LabelOutput::RunPrintWindow(PrintWindowInput input)
+{
+    const std::shared_ptr<DocumentSession> session = stage_.Document();
+    const std::uint64_t generation = session->LoadGeneration();
+    const std::weak_ptr<const bool> alive = alive_;
+    std::vector<std::string> sourceIds;
+    std::string version;
+    {
+        OutputTables tables(context_, shell_.Sources(), shell_.Data());
+        sourceIds = tables.SourceIds({input.Doc.get()});
+        version = tables.Version(sourceIds);
+    }
+    PrintWindow::Services services = WindowServices(session, generation);
+    auto deliver = input.Deliver;
+    const std::optional<LabelDelivery::Job> job = co_await PrintWindow::Run(context_, shell_.Window, std::move(input), std::move(services));
+    if (!job || alive.expired()) {
         co_return;
     }
-    if (const std::string sent = PrintSendStatus::Text(); !sent.empty()) {
-        shell_.Status(QString::fromStdString(sent));
+    if (!co_await StillAsOpened(session, generation, sourceIds, version) || alive.expired()) {
+        co_return;
     }
+    QCoro::Task<bool> delivering = deliver(*job);
+    if (co_await std::move(delivering) && !alive.expired() && job->Target) {
+        printState_.LastTarget = job->Target;
+    }
+}
+
+PrintWindow::Services LabelOutput::WindowServices(std::shared_ptr<DocumentSession> session, std::uint64_t generation)
+{
+    PrintWindow::Services services;
+    services.Targets = [settings = shell_.ProfileFolder + "/printer-settings.json"](double, double) {
+        return PrintAdapters::Targets(&PrinterCatalog::List, PrinterSettingsStore(settings));
+    };
+    services.Remembered = [](std::span<const PrintTarget> targets, double widthMm, double heightMm, bool sheets) {
+        return PrintAdapters::Remembered(targets, widthMm, heightMm, sheets);
+    };
+    services.TargetName = [](const PrintTarget& target, std::span<const PrintTarget> targets) {
+        return PrintAdapters::TargetName(target, targets);
+    };
+    services.Unreachable = [](const PrintTarget& target) {
+        const CatalogPrinters catalog;
+        return PrintAdapters::Unreachable(target, catalog);
+    };
+    services.Prepare = [this](const std::vector<DocumentFields::DocumentPtr>& labels) {
+        return PreparedLabels::Prepare(NewNumbering(), labels, PrintClock::Now());
+    };
+    services.Picture = [this](const DocumentFields::DocumentPtr& label) {
+        const FieldCounterStore counters(shell_.ProfileFolder + "/field-counters.json");
+        return LabelPreviews::RenderPreview(label, 0, counters, stage_.Shaper().get());
+    };
+    services.State = [this]() -> PrintScreenState& { return printState_; };
+    services.SheetTemplate = [] { return false; };
+    services.PdfFile = [this, session](QWidget* owner, std::string suggested) {
+        std::optional<std::string> filePath = session->Target() ? std::optional(session->Target()->Path()) : std::nullopt;
+        return ExportDestination::Choose(context_, owner, std::move(suggested), "pdf", std::move(filePath));
+    };
+    services.Current = [this, session, generation] { return StillHolds(stage_, session, generation)(); };
+    services.FileTitle = [](const DocumentFields::DocumentPtr& label) { return ExportFileName::Stem(*label); };
+    return services;
 }
 
 }
