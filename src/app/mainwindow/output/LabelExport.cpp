@@ -17,13 +17,19 @@
 #include "datapanel/DataPanel.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
+#include "mainwindow/output/OutputProgress.h"
 #include "mainwindow/output/OutputTables.h"
 #include "output/ExportChoice.h"
 #include "output/ExportDestination.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "rendering/scene/model/Scene.h"
+#include "toolkit/context/OnWorker.h"
+
+#include <qcoro/qcorofuture.h>
 
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 namespace Tamsel {
 namespace {
@@ -60,6 +66,28 @@ DocumentFields::DocumentPtr ExportRowOf(LabelTables& tables, const DocumentField
         throw InvalidDataError("Нет строки для вывода");
     }
     return OutputRows::OutputRow(draft, *table, tables.CurrentRow(draft.get(), *table));
+}
+
+// The file's bytes made on a worker, so that the progress window's "Отмена" is heard meanwhile; a
+// stop asked for while they were made drops them.
+QCoro::Task<std::vector<unsigned char>> ExportBytes(
+    const Scene* scene, std::string format, std::int32_t dpi, OutputProgress::Report report, std::stop_token stop)
+{
+    QFuture<std::vector<unsigned char>> rendering
+        = OnWorker([scene, format = std::move(format), dpi] { return OutputFormats::Bytes(*scene, format, dpi); });
+    std::vector<unsigned char> bytes = co_await rendering;
+    if (stop.stop_requested()) {
+        throw CancelledError();
+    }
+    report(1);
+    co_return bytes;
+}
+
+OutputProgress::Work<std::vector<unsigned char>> ExportRendering(const Scene& scene, const ExportChoice::Choice& choice)
+{
+    return [scene = &scene, format = choice.Format, dpi = choice.Dpi](OutputProgress::Report report, std::stop_token stop) {
+        return ExportBytes(scene, format, dpi, std::move(report), std::move(stop));
+    };
 }
 
 }
@@ -184,8 +212,13 @@ QCoro::Task<> LabelOutput::WriteExport(std::shared_ptr<ExportRun> run)
     if (!ExportCurrency::StillCurrent(run->Then, now)) {
         co_return;
     }
-    const std::vector<unsigned char> bytes = OutputFormats::Bytes(*scene, choice->Format, choice->Dpi);
-    const PublicationState written = ZiverFileExport::WritePrepared(numbering, *destination, bytes);
+    std::string progressTitle = "Экспорт этикетки";
+    const std::optional<std::vector<unsigned char>> bytes = co_await OutputProgress::WithOutputProgress(
+        context_, shell_.Window, std::move(progressTitle), 1, ExportRendering(*scene, *choice), {}, shell_.Status);
+    if (!bytes || alive.expired()) {
+        co_return;
+    }
+    const PublicationState written = ZiverFileExport::WritePrepared(numbering, *destination, *bytes);
     if (written != PublicationState::NotPublished) {
         shell_.Status(QString());
     }
