@@ -27,6 +27,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -73,6 +74,8 @@ DocumentFields::DocumentPtr ExportRowOf(LabelTables& tables, const DocumentField
 QCoro::Task<std::vector<unsigned char>> ExportBytes(
     const Scene* scene, std::string format, std::int32_t dpi, OutputProgress::Report report, std::stop_token stop)
 {
+    // The count shows the bar at once: one page, none of it ready yet.
+    report(0);
     QFuture<std::vector<unsigned char>> rendering
         = OnWorker([scene, format = std::move(format), dpi] { return OutputFormats::Bytes(*scene, format, dpi); });
     std::vector<unsigned char> bytes = co_await rendering;
@@ -101,6 +104,17 @@ struct LabelOutput::ExportRun {
     DocumentFields::DocumentPtr Output;
     std::unique_ptr<OutputNumbering> Numbering;
     DocumentFields::DocumentPtr Exported;
+    // What the status line says once the counter view, which rewrites it, was refreshed.
+    QString StatusAfter = {};
+
+    // Shows the line now and keeps it for after the refresh; the run outlives the export's steps.
+    OutputProgress::Status KeptStatus(std::function<void(const QString&)> show)
+    {
+        return [this, show = std::move(show)](const QString& text) {
+            StatusAfter = text;
+            show(text);
+        };
+    }
 };
 
 ExportCurrency::State LabelOutput::ExportState(const std::shared_ptr<DocumentSession>& session,
@@ -164,6 +178,9 @@ QCoro::Task<> LabelOutput::ExportZiver(bool barcodeOnly)
     }
     if (!alive.expired() && run->Numbering->Run().Any()) {
         RefreshCounterView();
+        if (!run->StatusAfter.isEmpty()) {
+            shell_.Status(run->StatusAfter);
+        }
     }
     if (failure) {
         std::rethrow_exception(failure);
@@ -214,7 +231,8 @@ QCoro::Task<> LabelOutput::WriteExport(std::shared_ptr<ExportRun> run)
     }
     std::string progressTitle = "Экспорт этикетки";
     const std::optional<std::vector<unsigned char>> bytes = co_await OutputProgress::WithOutputProgress(
-        context_, shell_.Window, std::move(progressTitle), 1, ExportRendering(*scene, *choice), {}, shell_.Status);
+        context_, shell_.Window, std::move(progressTitle), 1, ExportRendering(*scene, *choice), {},
+        run->KeptStatus(shell_.Status));
     if (!bytes || alive.expired()) {
         co_return;
     }
