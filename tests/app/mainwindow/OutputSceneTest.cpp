@@ -20,7 +20,7 @@ using Tamsel::OutputScene;
 
 // A QR code of 20.3 mm, which whole printer dots per module at 203 dpi do not give back, and an
 // EAN-13 with the given value, hidden or not.
-std::shared_ptr<const Json> SceneLabel(const std::string& eanValue, bool eanHidden)
+std::shared_ptr<const Json> OutputSceneLabel(const std::string& eanValue, bool eanHidden)
 {
     Json qr = TestSupport::Barcode(1, "qr", 2, 2, 20.3, 20.3);
     Json ean = TestSupport::Barcode(2, "ean13", 26, 2, 30, 20);
@@ -35,7 +35,7 @@ TEST(OutputSceneTest, SnapsOnlyAtAResolutionAndRefusesAVisibleBarcodeLeftOut)
 {
     TestSupport::InstallShippedPolicy();
     Tamsel::TextShaper shaper;
-    const auto good = SceneLabel("4607012345677", false);
+    const auto good = OutputSceneLabel("4607012345677", false);
     const std::unique_ptr<Tamsel::Scene> unsnapped = Tamsel::SceneBuilder::BuildForPrint(good, &shaper);
 
     const struct {
@@ -47,11 +47,11 @@ TEST(OutputSceneTest, SnapsOnlyAtAResolutionAndRefusesAVisibleBarcodeLeftOut)
         {good, 0, false, false},
         {good, -1, false, false},
         {good, 203, false, true},
-        {SceneLabel("12AB", false), 0, true, false},
-        {SceneLabel("12AB", false), 300, true, false},
+        {OutputSceneLabel("12AB", false), 0, true, false},
+        {OutputSceneLabel("12AB", false), 300, true, false},
         // Hidden, its bars would not print anyway.
-        {SceneLabel("12AB", true), 0, false, false},
-        {SceneLabel("12AB", true), 203, false, true},
+        {OutputSceneLabel("12AB", true), 0, false, false},
+        {OutputSceneLabel("12AB", true), 203, false, true},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));

@@ -13,13 +13,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Orvane::Core::Json;
 
-Json NumberedLabel()
+Json SheetCounterLabel()
 {
     return {{"id", "label"}, {"ziver", {{"widthMM", 40}, {"heightMM", 30}}},
         {"variables", Json::array({{{"id", "5d1e2d4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"}, {"kind", "counter"},
@@ -27,13 +28,13 @@ Json NumberedLabel()
         {"elements", Json::array({{{"id", "t"}, {"kind", "text"}, {"text", "№ {Номер}"}}})}};
 }
 
-Json PlainLabel()
+Json SheetPlainLabel()
 {
     return {{"id", "plain"}, {"ziver", {{"widthMM", 40}, {"heightMM", 30}}},
         {"elements", Json::array({{{"id", "t"}, {"kind", "text"}, {"text", "Кефир"}}})}};
 }
 
-Json Page(std::vector<std::pair<std::string, Json>> placements)
+Json SheetPage(std::vector<std::pair<std::string, Json>> placements)
 {
     Json page {{"columns", 3}, {"placements", Json::object()}};
     for (auto& [key, document] : placements) {
@@ -42,7 +43,7 @@ Json Page(std::vector<std::pair<std::string, Json>> placements)
     return page;
 }
 
-std::string TextOf(const Json& page, const std::string& key)
+std::string PlacedText(const Json& page, const std::string& key)
 {
     return page["placements"][key]["document"]["elements"][0]["text"].get<std::string>();
 }
@@ -54,19 +55,19 @@ protected:
 
 TEST_F(SheetNumberingTest, NumbersPlacementsInCellOrderPageByPage)
 {
-    std::vector<Json> pages {Page({{"10", NumberedLabel()}, {"2", NumberedLabel()}, {"1", NumberedLabel()}}),
-        Page({{"0", PlainLabel()}, {"4", NumberedLabel()}})};
+    std::vector<Json> pages {SheetPage({{"10", SheetCounterLabel()}, {"2", SheetCounterLabel()}, {"1", SheetCounterLabel()}}),
+        SheetPage({{"0", SheetPlainLabel()}, {"4", SheetCounterLabel()}})};
     const Json plainBefore = pages[1]["placements"]["0"];
     Tamsel::OutputNumbering numbering(profile.Path());
 
     Tamsel::SheetNumbering::Number(numbering.Run(), pages);
 
-    EXPECT_EQ(TextOf(pages[0], "1"), "№ 001");
-    EXPECT_EQ(TextOf(pages[0], "2"), "№ 002");
-    EXPECT_EQ(TextOf(pages[0], "10"), "№ 003");
+    EXPECT_EQ(PlacedText(pages[0], "1"), "№ 001");
+    EXPECT_EQ(PlacedText(pages[0], "2"), "№ 002");
+    EXPECT_EQ(PlacedText(pages[0], "10"), "№ 003");
     // A plain label is a copy too, but takes nothing and stays as it was.
     EXPECT_EQ(pages[1]["placements"]["0"], plainBefore);
-    EXPECT_EQ(TextOf(pages[1], "4"), "№ 004");
+    EXPECT_EQ(PlacedText(pages[1], "4"), "№ 004");
     EXPECT_FALSE(pages[0]["placements"]["1"]["document"].contains("variables"));
     EXPECT_EQ(pages[0]["columns"], 3);
     EXPECT_EQ(pages[0]["placements"]["10"]["cell"], "10");
@@ -75,7 +76,7 @@ TEST_F(SheetNumberingTest, NumbersPlacementsInCellOrderPageByPage)
 
 TEST_F(SheetNumberingTest, AKeyThatIsNoCellNumberFails)
 {
-    std::vector<Json> pages {Page({{"1", NumberedLabel()}, {"x", NumberedLabel()}})};
+    std::vector<Json> pages {SheetPage({{"1", SheetCounterLabel()}, {"x", SheetCounterLabel()}})};
     Tamsel::OutputNumbering numbering(profile.Path());
     EXPECT_THROW(Tamsel::SheetNumbering::Number(numbering.Run(), pages), std::invalid_argument);
 }
