@@ -33,6 +33,7 @@
 #include "mainwindow/layers/LayersPanel.h"
 #include "mainwindow/navigation/CanvasNavigation.h"
 #include "integrations/IntegrationCommands.h"
+#include "mainwindow/output/CounterFieldSettings.h"
 #include "mainwindow/output/LabelOutput.h"
 #include "mainwindow/placing/LabelGuides.h"
 #include "mainwindow/placing/PictureInsertion.h"
@@ -160,10 +161,19 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](std::string id, std::function<QCoro::Task<>()> typeOnLabel) {
                     return fields_->EditObjectFields(std::move(id), nullptr, std::move(typeOnLabel));
                 }});
-    // The counter dialog and the reprints are not built yet.
+    // The reprints are not built yet.
     fields_ = std::make_unique<FieldTools>(*this,
         FieldTools::Shell {.InlineActive = [this] { return typing_->Editor() != nullptr; },
             .EndInline = [this] { return typing_->End(false); },
+            .CounterSettings =
+                [this](FieldDialogRequest request) {
+                    return CounterFieldSettings::Open(context_,
+                        {.Window = this,
+                            .CounterFile = profileFolder_ + "/field-counters.json",
+                            .RefreshCounterView = [this] { output_->RefreshCounterView(); },
+                            .FocusCanvas = [this] { canvas_->setFocus(Qt::OtherFocusReason); }},
+                        std::move(request));
+                },
             // The reprint window comes later: the dialog's reprint link stays disabled until then.
             .HonestSettings =
                 [this](FieldDialogRequest request) {

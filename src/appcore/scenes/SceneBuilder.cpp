@@ -92,11 +92,9 @@ SceneConstruction::Result ConstructWith(const Document& document, TextShaper* sh
     return Construct(document, temporary, trace, budget, change);
 }
 
-// The scene of the document as it prints, or the failure of its first barcode left out.
-std::unique_ptr<Scene> PrintedScene(const DocumentFields::DocumentPtr& document, TextShaper* shaper,
-    const SceneBuilder::Trace& trace, IRasterBudget* budget)
+// The scene of a construction, or the failure of its first barcode left out.
+std::unique_ptr<Scene> PrintedScene(SceneConstruction::Result result)
 {
-    SceneConstruction::Result result = ConstructWith(document, shaper, trace, budget);
     if (!result.SkippedBarcodes.empty()) {
         // The scene handle is released with `result` before the caller sees the failure.
         throw result.SkippedBarcodes.front().Error;
@@ -128,15 +126,23 @@ std::unique_ptr<Scene> SceneBuilder::Build(const DocumentPtr& document, TextShap
 std::unique_ptr<Scene> SceneBuilder::BuildForPrint(
     const DocumentPtr& document, TextShaper* shaper, const Trace& trace, IRasterBudget* budget)
 {
-    return PrintedScene(Prepare(document, shaper, &DocumentFields::ResolveForPrint), shaper, trace, budget);
+    return PrintedScene(ConstructWith(Prepare(document, shaper, &DocumentFields::ResolveForPrint), shaper, trace, budget));
 }
 
 std::unique_ptr<Scene> SceneBuilder::BuildForLabelPrinter(
     const DocumentPtr& document, std::int32_t dpi, TextShaper* shaper)
 {
-    // Snapped as it prints: the values filled in decide how many modules a barcode has.
+    return PrintedScene(ComposeForPrint(document, dpi, shaper));
+}
+
+SceneConstruction::Result SceneBuilder::ComposeForPrint(const DocumentPtr& document, std::int32_t dpi, TextShaper* shaper)
+{
     const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::ResolveForPrint);
-    return PrintedScene(BarcodePolicy::SnapToPrinterDots(fitted, dpi, shaper), shaper, {}, nullptr);
+    if (dpi <= 0) {
+        return ConstructWith(fitted, shaper, {}, nullptr);
+    }
+    // Snapped as it prints: the values filled in decide how many modules a barcode has.
+    return ConstructWith(BarcodePolicy::SnapToPrinterDots(fitted, dpi, shaper), shaper, {}, nullptr);
 }
 
 }

@@ -40,6 +40,11 @@ public:
     // whole numbers of dots prints bars of uneven widths, which some scanners do not read.
     static std::unique_ptr<Scene> BuildForLabelPrinter(
         const DocumentPtr& document, std::int32_t dpi, TextShaper* shaper);
+    // The construction of the document as it prints, with the visible barcodes left out listed
+    // instead of failing: filled and fitted as BuildForPrint, snapped to whole printer dots first
+    // at a dpi above 0.
+    static Orvane::Rendering::SceneConstruction::Result ComposeForPrint(
+        const DocumentPtr& document, std::int32_t dpi, TextShaper* shaper);
 
     // Construction of the document as it is, with the skipped barcodes listed.
     static Orvane::Rendering::SceneConstruction::Result Compose(const Orvane::Core::Json& document,

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orvane::Barcode::Quality {
 
@@ -46,10 +48,18 @@ void CheckEdges(const Core::Json& document, const BarcodeRules::Polygon& protect
 void CheckGs1(const CheckedBarcode& barcode, BarcodeFindings& findings);
 // Content lengths the kind's standard allows.
 void CheckLength(const CheckedBarcode& barcode, BarcodeFindings& findings);
+// An element that may leave ink over a barcode: its position in "elements" and its id.
+struct CoveringCandidate {
+    std::size_t position;
+    std::string id;
+};
+// The elements that may cover any barcode, in list order: not hidden, not the label fill, not an
+// empty text. Made once per document, as every barcode asks about the same elements.
+std::vector<CoveringCandidate> CoveringCandidates(const Core::Json& elements);
 // Other visible objects drawn into the bars or the quiet zone of elements[index].
-void CheckOverlaps(const Core::Json& elements, std::size_t index, const CheckedBarcode& barcode,
-    const BarcodeRules::Polygon& protectedZone, const BarcodeRules::Polygon& bars, const VisibleContentProbe* probe,
-    BarcodeFindings& findings);
+void CheckOverlaps(const Core::Json& elements, std::span<const CoveringCandidate> candidates, std::size_t index,
+    const CheckedBarcode& barcode, const BarcodeRules::Polygon& protectedZone, const BarcodeRules::Polygon& bars,
+    const VisibleContentProbe* probe, BarcodeFindings& findings);
 
 // The one finding that a coded failure of encoding, layout or a check leaves for the element.
 void AddFailure(const Tamsel::TamselError& failure, const CheckedBarcode& barcode, BarcodeFindings& findings);

@@ -9,7 +9,9 @@
 #include "core/json/ValueRules.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace Orvane::Barcode {
 namespace Quality {
@@ -27,9 +29,10 @@ bool BarcodeKind(const std::string& kind)
 }
 
 // Steps from encoding on; a coded failure in any of them ends the element's checks.
-void CheckEncoded(const Core::Json& document, const Core::Json& elements, std::size_t index, std::int32_t dpi,
-    const CheckedBarcode& barcode, const BarcodeRules::CaptionMeasureFunction& measureCaption,
-    const VisibleContentProbe* probe, BarcodeFindings& findings)
+void CheckEncoded(const Core::Json& document, const Core::Json& elements,
+    std::span<const CoveringCandidate> candidates, std::size_t index, std::int32_t dpi, const CheckedBarcode& barcode,
+    const BarcodeRules::CaptionMeasureFunction& measureCaption, const VisibleContentProbe* probe,
+    BarcodeFindings& findings)
 {
     const Tamsel::BarcodeRecord record = BarcodeRules::Encode(barcode.element);
     const CaptionMetrics caption = measureCaption(barcode.element, record);
@@ -45,7 +48,7 @@ void CheckEncoded(const Core::Json& document, const Core::Json& elements, std::s
     CheckEdges(document, protectedZone, bars, findings);
     CheckGs1(barcode, findings);
     CheckLength(barcode, findings);
-    CheckOverlaps(elements, index, barcode, protectedZone, bars, probe, findings);
+    CheckOverlaps(elements, candidates, index, barcode, protectedZone, bars, probe, findings);
 }
 
 }
@@ -84,6 +87,7 @@ std::vector<Tamsel::BarcodeIssue> BarcodeRules::Issues(const Core::Json& documen
     if (elements == nullptr || !elements->is_array()) {
         return issues;
     }
+    const std::vector<Quality::CoveringCandidate> candidates = Quality::CoveringCandidates(*elements);
     for (std::size_t index = 0; index < elements->size(); ++index) {
         const Core::Json& element = (*elements)[index];
         const std::string kind = Core::ValueRules::S(element, "kind");
@@ -103,7 +107,7 @@ std::vector<Tamsel::BarcodeIssue> BarcodeRules::Issues(const Core::Json& documen
             continue;
         }
         try {
-            Quality::CheckEncoded(document, *elements, index, dpi, barcode, measureCaption, probe, findings);
+            Quality::CheckEncoded(document, *elements, candidates, index, dpi, barcode, measureCaption, probe, findings);
         } catch (const Tamsel::TamselError& failure) {
             Quality::AddFailure(failure, barcode, findings);
         }

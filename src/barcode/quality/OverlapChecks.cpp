@@ -15,9 +15,9 @@ namespace {
 using Tamsel::BarcodeRuleKind;
 
 // Hidden objects, the label fill and empty texts leave no ink that could cover a barcode.
-bool MayCover(const Core::Json& other, const std::string& barcodeId)
+bool MayCover(const Core::Json& other)
 {
-    if (!other.is_object() || Core::ValueRules::S(other, "id") == barcodeId) {
+    if (!other.is_object()) {
         return false;
     }
     const std::string kind = Core::ValueRules::S(other, "kind");
@@ -33,14 +33,25 @@ bool MayCover(const Core::Json& other, const std::string& barcodeId)
 
 }
 
-void CheckOverlaps(const Core::Json& elements, std::size_t index, const CheckedBarcode& barcode,
-    const BarcodeRules::Polygon& protectedZone, const BarcodeRules::Polygon& bars, const VisibleContentProbe* probe,
-    BarcodeFindings& findings)
+std::vector<CoveringCandidate> CoveringCandidates(const Core::Json& elements)
 {
-    const std::string& barcodeId = barcode.id;
+    std::vector<CoveringCandidate> candidates;
     for (std::size_t position = 0; position < elements.size(); ++position) {
         const Core::Json& other = elements[position];
-        if (!MayCover(other, barcodeId)) {
+        if (MayCover(other)) {
+            candidates.push_back({position, Core::ValueRules::S(other, "id")});
+        }
+    }
+    return candidates;
+}
+
+void CheckOverlaps(const Core::Json& elements, std::span<const CoveringCandidate> candidates, std::size_t index,
+    const CheckedBarcode& barcode, const BarcodeRules::Polygon& protectedZone, const BarcodeRules::Polygon& bars,
+    const VisibleContentProbe* probe, BarcodeFindings& findings)
+{
+    const std::string& barcodeId = barcode.id;
+    for (const CoveringCandidate& candidate : candidates) {
+        if (candidate.id == barcodeId) {
             continue;
         }
         if (probe == nullptr) {
@@ -49,8 +60,10 @@ void CheckOverlaps(const Core::Json& elements, std::size_t index, const CheckedB
                 "расположение на этикетке.");
             return;
         }
+        const Core::Json& other = elements[candidate.position];
         // An object earlier in the list is drawn under the barcode, whose bars hide part of its ink.
-        const std::optional<std::string> covering = position < index ? std::optional(barcodeId) : std::nullopt;
+        const std::optional<std::string> covering
+            = candidate.position < index ? std::optional(barcodeId) : std::nullopt;
         if (!probe->HasVisibleContent(other, protectedZone, covering)) {
             continue;
         }

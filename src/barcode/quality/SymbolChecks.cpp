@@ -65,10 +65,12 @@ void CheckModule(
     const double recommended = BarcodeRules::RecommendedModule(barcode.kind);
     const double dots = module / MillimetresPerInch * dpi;
     const double twoDots = 2 * MillimetresPerInch / dpi;
-    const std::string dpiText = Core::CultureNumbers::Integer(dpi);
-    const std::string moduleText = "Модуль " + Millimetres(module, 4) + " мм";
-    const std::string dotsText = QualityNumbers::Decimals(dots, 1, 1) + " точки принтера при " + dpiText
-        + " dpi, надёжно от 2 точек";
+    // Written only for a finding: most barcodes pass, and the culture's number formatting is costly.
+    const auto dpiText = [dpi] { return Core::CultureNumbers::Integer(dpi); };
+    const auto moduleText = [module] { return "Модуль " + Millimetres(module, 4) + " мм"; };
+    const auto dotsText = [dots, &dpiText] {
+        return QualityNumbers::Decimals(dots, 1, 1) + " точки принтера при " + dpiText() + " dpi, надёжно от 2 точек";
+    };
     const bool fewDots = BarcodeRules::Below(dots, 2, 0)
         && !BarcodeRules::FrameStepReaches(barcode.element, module, twoDots);
     const bool belowRecommended = BarcodeRules::Below(module, recommended, 0)
@@ -76,20 +78,20 @@ void CheckModule(
 
     if (BarcodeRules::Below(dots, 1, 0)) {
         findings.Error(BarcodeRuleKind::ModuleTooSmall,
-            moduleText + " тоньше одной точки принтера при " + dpiText + " dpi", module);
+            moduleText() + " тоньше одной точки принтера при " + dpiText() + " dpi", module);
     } else if (BarcodeRules::Below(module, recommended / 2, 0)) {
         findings.Error(BarcodeRuleKind::ModuleTooSmall,
-            moduleText + " слишком мал: для этого вида минимум " + Millimetres(recommended / 2, 3) + " мм", module);
+            moduleText() + " слишком мал: для этого вида минимум " + Millimetres(recommended / 2, 3) + " мм", module);
     } else if (fewDots && twoDots >= recommended) {
         // Two dots is then the real minimum, so name it, rounded up to what reaches it.
         const double twoDotsUp = std::ceil(twoDots * 1000) / 1000;
         findings.Warning(BarcodeRuleKind::ModuleSmall,
-            moduleText + " — " + dotsText + " (" + Millimetres(twoDotsUp, 3) + " мм)", module);
+            moduleText() + " — " + dotsText() + " (" + Millimetres(twoDotsUp, 3) + " мм)", module);
     } else if (belowRecommended) {
         findings.Warning(BarcodeRuleKind::ModuleSmall,
-            moduleText + ": рекомендуется не менее " + Core::CultureNumbers::Shortest(recommended) + " мм", module);
+            moduleText() + ": рекомендуется не менее " + Core::CultureNumbers::Shortest(recommended) + " мм", module);
     } else if (fewDots) {
-        findings.Warning(BarcodeRuleKind::ModuleSmall, moduleText + " — " + dotsText, module);
+        findings.Warning(BarcodeRuleKind::ModuleSmall, moduleText() + " — " + dotsText(), module);
     }
 }
 

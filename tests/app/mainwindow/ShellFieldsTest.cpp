@@ -13,6 +13,7 @@
 #include "toolkit/fields/InlineTextEditor.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMenu>
 
@@ -94,6 +95,17 @@ protected:
         QTest::qWait(450);
         return dialog;
     }
+    // The counter dialog of a new counter, its name proposed, answered with "Вставить".
+    void InsertCounter(const std::string& name)
+    {
+        QWidget* dialog = Dialog("field-counter");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Новый счётчик"));
+        auto* field = dynamic_cast<QLineEdit*>(Element::Element(*dialog, "field-counter.name"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text().toStdString(), name);
+        ClickAndWaitClosed(*shell, *dialog, "field-counter.done", "field-counter");
+    }
     static QString Note(QWidget& dialog, const std::string& id)
     {
         auto* text = dialog.findChild<Tamsel::TruncatingText*>(QString::fromStdString(id));
@@ -153,7 +165,7 @@ TEST_F(ShellFieldsTest, ATokenGoesToTheCaretTheTypingLeftAfterItsTextWasWritten)
     EXPECT_EQ(ValueRules::S(Stored(textId), "text"), "Годен{Дата печати} до! {Время печати}");
 }
 
-TEST_F(ShellFieldsTest, CountersFromTheMenuGoInAtOnceAsNomerAndNomer2AndTheMenuOffersAnother)
+TEST_F(ShellFieldsTest, CountersFromTheMenuGoInThroughTheCounterDialogAsNomerAndNomer2AndTheMenuOffersAnother)
 {
     LabelWith("");
     auto first = Insert(TextButton());
@@ -163,6 +175,7 @@ TEST_F(ShellFieldsTest, CountersFromTheMenuGoInAtOnceAsNomerAndNomer2AndTheMenuO
                                     "editor.property.fields.menu.new:printTime", "editor.property.fields.menu.new:bestBefore",
                                     "editor.property.fields.menu.new:counter", "editor.property.fields.menu.new:column"}));
     Choose("editor.property.fields.menu.new:counter");
+    InsertCounter("Номер");
     Finish(first);
     EXPECT_EQ(ValueRules::S(Stored(textId), "text"), "{Номер}");
 
@@ -173,6 +186,7 @@ TEST_F(ShellFieldsTest, CountersFromTheMenuGoInAtOnceAsNomerAndNomer2AndTheMenuO
     ASSERT_NE(another, nullptr);
     EXPECT_EQ(another->text(), QStringLiteral("Ещё один счётчик"));
     Choose("editor.property.fields.menu.new:counter");
+    InsertCounter("Номер 2");
     Finish(second);
     EXPECT_EQ(ValueRules::S(Stored(textId), "text"), "{Номер} {Номер 2}");
     ASSERT_EQ(Variables().size(), 2u);

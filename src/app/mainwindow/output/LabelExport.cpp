@@ -17,13 +17,20 @@
 #include "datapanel/DataPanel.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
+#include "mainwindow/output/OutputProgress.h"
 #include "mainwindow/output/OutputTables.h"
 #include "output/ExportChoice.h"
 #include "output/ExportDestination.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "rendering/scene/model/Scene.h"
+#include "toolkit/context/OnWorker.h"
 
+#include <qcoro/qcorofuture.h>
+
+#include <functional>
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 namespace Tamsel {
 namespace {
@@ -62,6 +69,30 @@ DocumentFields::DocumentPtr ExportRowOf(LabelTables& tables, const DocumentField
     return OutputRows::OutputRow(draft, *table, tables.CurrentRow(draft.get(), *table));
 }
 
+// The file's bytes made on a worker, so that the progress window's "Отмена" is heard meanwhile; a
+// stop asked for while they were made drops them.
+QCoro::Task<std::vector<unsigned char>> ExportBytes(
+    const Scene* scene, std::string format, std::int32_t dpi, OutputProgress::Report report, std::stop_token stop)
+{
+    // The count shows the bar at once: one page, none of it ready yet.
+    report(0);
+    QFuture<std::vector<unsigned char>> rendering
+        = OnWorker([scene, format = std::move(format), dpi] { return OutputFormats::Bytes(*scene, format, dpi); });
+    std::vector<unsigned char> bytes = co_await rendering;
+    if (stop.stop_requested()) {
+        throw CancelledError();
+    }
+    report(1);
+    co_return bytes;
+}
+
+OutputProgress::Work<std::vector<unsigned char>> ExportRendering(const Scene& scene, const ExportChoice::Choice& choice)
+{
+    return [scene = &scene, format = choice.Format, dpi = choice.Dpi](OutputProgress::Report report, std::stop_token stop) {
+        return ExportBytes(scene, format, dpi, std::move(report), std::move(stop));
+    };
+}
+
 }
 
 // One export from its prepared document to its file.
@@ -73,6 +104,17 @@ struct LabelOutput::ExportRun {
     DocumentFields::DocumentPtr Output;
     std::unique_ptr<OutputNumbering> Numbering;
     DocumentFields::DocumentPtr Exported;
+    // What the status line says once the counter view, which rewrites it, was refreshed.
+    QString StatusAfter = {};
+
+    // Shows the line now and keeps it for after the refresh; the run outlives the export's steps.
+    OutputProgress::Status KeptStatus(std::function<void(const QString&)> show)
+    {
+        return [this, show = std::move(show)](const QString& text) {
+            StatusAfter = text;
+            show(text);
+        };
+    }
 };
 
 ExportCurrency::State LabelOutput::ExportState(const std::shared_ptr<DocumentSession>& session,
@@ -136,6 +178,9 @@ QCoro::Task<> LabelOutput::ExportZiver(bool barcodeOnly)
     }
     if (!alive.expired() && run->Numbering->Run().Any()) {
         RefreshCounterView();
+        if (!run->StatusAfter.isEmpty()) {
+            shell_.Status(run->StatusAfter);
+        }
     }
     if (failure) {
         std::rethrow_exception(failure);
@@ -184,8 +229,14 @@ QCoro::Task<> LabelOutput::WriteExport(std::shared_ptr<ExportRun> run)
     if (!ExportCurrency::StillCurrent(run->Then, now)) {
         co_return;
     }
-    const std::vector<unsigned char> bytes = OutputFormats::Bytes(*scene, choice->Format, choice->Dpi);
-    const PublicationState written = ZiverFileExport::WritePrepared(numbering, *destination, bytes);
+    std::string progressTitle = "Экспорт этикетки";
+    const std::optional<std::vector<unsigned char>> bytes = co_await OutputProgress::WithOutputProgress(
+        context_, shell_.Window, std::move(progressTitle), 1, ExportRendering(*scene, *choice), {},
+        run->KeptStatus(shell_.Status));
+    if (!bytes || alive.expired()) {
+        co_return;
+    }
+    const PublicationState written = ZiverFileExport::WritePrepared(numbering, *destination, *bytes);
     if (written != PublicationState::NotPublished) {
         shell_.Status(QString());
     }

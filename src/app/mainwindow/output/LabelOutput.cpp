@@ -10,6 +10,7 @@
 #include "editor/DocumentSession.h"
 #include "sources/LabelSources.h"
 #include "editor/StageEditor.h"
+#include "mainwindow/output/SheetNumbering.h"
 #include "printers/PrintersWindow.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
@@ -99,6 +100,13 @@ std::unique_ptr<OutputNumbering> LabelOutput::NewNumbering()
             }
             return record->Files;
         });
+}
+
+std::unique_ptr<OutputNumbering> LabelOutput::NumberSheets(std::vector<Orvane::Core::Json>& pages)
+{
+    std::unique_ptr<OutputNumbering> numbering = NewNumbering();
+    SheetNumbering::Number(numbering->Run(), pages);
+    return numbering;
 }
 
 void LabelOutput::RefreshCounterView()

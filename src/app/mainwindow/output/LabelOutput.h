@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -97,6 +98,8 @@ public:
     QCoro::Task<> ExportZiver(bool barcodeOnly);
     // The numbering of one output run over the profile's stores.
     std::unique_ptr<OutputNumbering> NewNumbering();
+    // A new numbering with the placed documents of the sheet pages numbered in place (NumberSheets).
+    std::unique_ptr<OutputNumbering> NumberSheets(std::vector<Orvane::Core::Json>& pages);
     // The label's scene rebuilt and the views redrawn, so they show the counters' numbers now.
     void RefreshCounterView();
     OutputPreflight& Preflight() noexcept { return preflight_; }

@@ -6,7 +6,7 @@
 #include "appcore/jobs/PrintJobStartup.h"
 #include "appcore/jobs/PrintJobStores.h"
 #include "appcore/runs/PrintJobTexts.h"
-#include "appcore/scenes/SceneBuilder.h"
+#include "mainwindow/output/OutputScene.h"
 #include "documents/paths/Paths.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/session/TextShaper.h"
@@ -321,7 +321,7 @@ QCoro::Task<> PrintJobOffers::Run(PrintJob job, ZiverPrinterRoute route)
         .Quiet = true,
         .Tally = nullptr};
     const DirectPrintScenes::SceneOf scene = [&job, start, dpi, shaper](std::int32_t index) {
-        return SceneBuilder::BuildForLabelPrinter(job.Ziver(start + index), dpi, shaper.get());
+        return OutputScene::Build(job.Ziver(start + index), dpi, shaper.get());
     };
     const DirectPrintProgress::Result result
         = DirectPrintProgress::Run(context_, shell_.Window, route, std::move(commands), scene, !job.Varies());

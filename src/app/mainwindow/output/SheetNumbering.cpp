@@ -1,0 +1,58 @@
+// Numbering the placements of sheet pages in cell order.
+#include "mainwindow/output/SheetNumbering.h"
+
+#include "appcore/numbering/FieldNumbering.h"
+#include "print/sheets/PlacementKey.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+
+// The placement keys of a page in ascending cell order; equal cells keep the object's order.
+std::vector<std::string> CellOrder(const Json& placements)
+{
+    std::vector<std::pair<std::int32_t, std::string>> keyed;
+    for (const auto& [key, placement] : placements.items()) {
+        keyed.emplace_back(Orvane::Print::PlacementKey::Parse(key), key);
+    }
+    std::ranges::stable_sort(keyed, {}, &std::pair<std::int32_t, std::string>::first);
+    std::vector<std::string> keys;
+    keys.reserve(keyed.size());
+    for (auto& entry : keyed) {
+        keys.push_back(std::move(entry.second));
+    }
+    return keys;
+}
+
+}
+
+void SheetNumbering::Number(FieldNumbering& numbering, std::vector<Json>& pages)
+{
+    std::int32_t copy = 0;
+    for (Json& page : pages) {
+        const auto placements = page.find("placements");
+        if (placements == page.end() || !placements->is_object()) {
+            continue;
+        }
+        for (const std::string& key : CellOrder(*placements)) {
+            Json& placement = (*placements)[key];
+            const auto document = placement.find("document");
+            if (document != placement.end() && document->is_object() && numbering.Needed(*document)) {
+                const auto shared = std::make_shared<const Json>(*document);
+                const FieldNumbering::Values values = numbering.Take(shared);
+                placement["document"] = *numbering.Apply(shared, values);
+            }
+            ++copy;
+            numbering.RememberPlacement(copy, page, key);
+        }
+    }
+}
+
+}
