@@ -79,9 +79,9 @@ TEST_F(ShellPrintKillTest, NoCodeReachesThePrinterTwiceOrStaysReservedWhereverTh
     const Tamsel::HonestCodeStore::Services services {Tamsel::HonestCodeVault::Object(), rules, nullptr,
         [] { return std::string("PC-1"); }};
     const Tamsel::HonestCodeStore store(profile.Path("honest-codes.json"), services);
-    std::vector<std::string> codes;
-    for (int n = 0; n < 200; ++n) {
-        codes.push_back(PrintKillCode(n));
+    std::vector<std::string> codes(200);
+    for (std::size_t n = 0; n < codes.size(); ++n) {
+        codes[n] = PrintKillCode(static_cast<int>(n));
     }
     ASSERT_EQ(store.Import("codes.txt", codes, {}).AcceptedTotal(), 200);
     TcpByteListener printer;
