@@ -100,7 +100,7 @@ public:
         }
         auto* footer = SourcesStack(nullptr, Qt::Vertical, 0);
         footer->layout()->addWidget(DesignKit::Divider(context_, false));
-        footer->layout()->addWidget(DesignKit::Footer(nullptr, cancel, done));
+        footer->layout()->addWidget(DesignKit::Footer(nullptr, cancel, done, true));
         dock->Add(footer, DockSide::Bottom);
 
         list_ = SourcesStack(nullptr, Qt::Vertical, 0, QMargins(0, 8, 0, 8));
@@ -228,6 +228,7 @@ private:
     {
         auto* header = new QWidget;
         header->setMinimumHeight(56);
+        header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         header->setAccessibleName(title);
         auto* line = new QHBoxLayout(header);
         line->setContentsMargins(20, 0, 20, 0);
@@ -300,6 +301,8 @@ private:
         row->SetMargin(QMargins(0, 0, 0, 8));
         row->SetChild(grid);
         row->setAccessibleName(QString::fromStdString(title));
+        // Rows keep their height: a list taller than the window scrolls rather than squeezing them.
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         group_->layout()->addWidget(row);
         return {row, mark};
     }
@@ -402,8 +405,10 @@ private:
             for (const Json* item : earlier) {
                 const std::string id = SourcesItemId(*item);
                 UButton* remove = context_.Async("data-sources.act.remove." + id, QStringLiteral("Удалить из программы"),
-                    [this, id]() -> QCoro::Task<> { return Remove(id); }, "close", "icon", "button");
+                    [this, id]() -> QCoro::Task<> { return Remove(id); }, std::string("close"), "icon", "icon");
+                remove->SetHeight(16);
                 remove->setFixedSize(16, 16);
+                remove->IconSize = 8;
                 remove->setToolTip(QStringLiteral("Удалить таблицу из программы"));
                 SourceRow(*item, {remove});
             }

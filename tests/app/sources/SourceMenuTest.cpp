@@ -215,6 +215,9 @@ TEST_F(SourceMenuTest, CodesShownByAFieldAreNotDetachedAndOtherwiseTheLabelKeeps
     bare["id"] = "33333333-3333-4333-8333-333333333333";
     bare["elements"] = Json::array();
     Label(bare, main, {}, {"0123456789abcdef0123456789abcdef"});
+    // The panel was built again with the label: its button is a new one.
+    anchor = DialogTestSupport::DialogFixture::Button(*shell_, "editor.left.data.sources.add");
+    ASSERT_NE(anchor, nullptr);
     opening = shell_->Data().Menu().Open(anchor, "codes", "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = anchor->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
     Choose(*menu, "detach");
