@@ -33,12 +33,12 @@ QImage MarkPicture(ChoiceMark& mark, int scale)
 }
 
 // The colour of the device pixel under the unit point.
-QColor At(const QImage& image, double x, double y, int scale)
+QColor MarkAt(const QImage& image, double x, double y, int scale)
 {
     return image.pixelColor(static_cast<int>(std::floor(x * scale)), static_cast<int>(std::floor(y * scale)));
 }
 
-int Distance(const QColor& a, const QColor& b)
+int MarkDistance(const QColor& a, const QColor& b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
@@ -84,8 +84,8 @@ TEST_F(ChoiceMarkTest, DrawsTheRoundAndSquareFormsFromTheThemeTokensAtOneAndTwoP
                         : std::string(probe.Token) == "white"      ? QColor(Qt::white)
                                                                    : MarkTokenColour(probe.Token, theme);
                     // Antialiased edges blend a little into their neighbours.
-                    EXPECT_LE(Distance(At(picture, probe.X, probe.Y, scale), expected), 48)
-                        << At(picture, probe.X, probe.Y, scale).name().toStdString() << " for " << expected.name().toStdString();
+                    EXPECT_LE(MarkDistance(MarkAt(picture, probe.X, probe.Y, scale), expected), 48)
+                        << MarkAt(picture, probe.X, probe.Y, scale).name().toStdString() << " for " << expected.name().toStdString();
                 }
             }
         }
