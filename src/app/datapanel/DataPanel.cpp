@@ -2,6 +2,7 @@
 // command.
 #include "datapanel/DataPanel.h"
 
+#include "appcore/integrations/IntegrationStatusStore.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "data/TableData.h"
@@ -9,6 +10,7 @@
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
 #include "datapanel/problems/DataNotesSave.h"
+#include "documents/paths/Paths.h"
 #include "sources/GoogleSheetDialog.h"
 #include "sources/LabelSources.h"
 #include "sources/ProfileSourceLibrary.h"
@@ -48,7 +50,11 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
     , cards_(library_, sources)
     , rows_(services.Context(), sources, files_,
           SourceRows::Panel {.Select = [this](const std::string& id) { SelectSource(id); },
-              .ChooseSources = [this] { return ChooseZiverSources(); }})
+              .ChooseSources = [this] { return ChooseZiverSources(); },
+              .OpenMenu =
+                  [this](QWidget& anchor, const std::string& kind, const std::string& id) {
+                      ExceptionFence::Guard(services_.Context(), &services_.Window(), menu_.Open(&anchor, kind, id));
+                  }})
     , placement_(services,
           FieldPlacement::Shell {.EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
@@ -135,7 +141,55 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       ForgetState();
                       RefreshDataPanel();
                   }})
+    , menu_(SourceMenu::Shell {.Context = &services.Context(),
+          .Owner = &services.Window(),
+          .Sources = &sources,
+          .CurrentDocument = [&services] { return services.Author().Document()->CurrentShared(); },
+          .ChosenSource = [this](const Orvane::Core::Json& document) { return tables_.ChosenSource(&document, tables_.Library()); },
+          .OpenTableView = [this](Orvane::Core::Json item) { return OpenTableView(std::move(item)); },
+          .RefreshTableFile = [this](std::string id, bool choose) { return files_.RefreshTableFile(std::move(id), choose); },
+          .TableFileMissing = [this](const std::string& id) { return files_.TableFileMissing(id); },
+          .HonestRefreshable = shell_.HonestRefreshable,
+          .RefreshHonestFiles = shell_.RefreshHonestFiles,
+          .ShowHonestCodes = shell_.ShowHonestCodes,
+          // The reprint window is not built yet: its item stays disabled.
+          .Reprint = {},
+          .Forget = [this](const std::string& id) { watcher_.Forget(id); },
+          .ForgetTable = [this] { ForgetTable(); },
+          .Changed =
+              [this] {
+                  ForgetState();
+                  Changed();
+              },
+          .RemoveFromLibrary = [this](const std::vector<std::string>& ids) { library_.RemoveMany(ids); },
+          .SourceName = [this](const Orvane::Core::Json& item) { return cards_.SourceName(item); },
+          .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); }})
+    , chooser_(ZiverSourcesChooser::Shell {.Dialog = SourcesDialogShell(),
+          .CurrentDocument = [&services] { return services.Author().Document()->CurrentShared(); },
+          .ChosenSource = [this](const Orvane::Core::Json& document) { return tables_.ChosenSource(&document, tables_.Library()); },
+          .ConnectTable = [this] { return connect_.ConnectTable(false); },
+          .ConnectGoogle = [this] { return ConnectGoogle(); },
+          .ShowHonestCodesAndWait = shell_.ShowHonestCodesAndWait,
+          .ApplyDataPanelMode = [this] { ApplyDataPanelMode(); },
+          .RefreshDataPanel = [this] { Changed(); }})
 {
+}
+
+SourcesDialog::Shell DataPanel::SourcesDialogShell()
+{
+    return {.Context = &services_.Context(),
+        .Owner = &services_.Window(),
+        .Sources = &sources_,
+        .Library = [this] { return tables_.Library(); },
+        .Read = [this](const Orvane::Core::Json& item) { return library_.Read(item); },
+        .SourceCard =
+            [this](const Orvane::Core::Json& item) {
+                SourceCardText card = cards_.SourceCard(item);
+                return SourcesDialog::Card {std::move(card.Title), std::move(card.Lines)};
+            },
+        .Codes = shell_.Codes,
+        .Statuses = [] { return IntegrationStatusStore(Paths::At(IntegrationStatusStore::MainFile)).Read(); },
+        .RemoveSource = [this](std::string id, QWidget* owner) { return menu_.RemoveSource(std::move(id), owner); }};
 }
 
 void DataPanel::RefreshDataPanel()

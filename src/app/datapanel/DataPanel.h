@@ -21,6 +21,8 @@
 #include "mainwindow/commands/CommandCarrier.h"
 #include "sources/ShellWatcher.h"
 #include "sources/SourceConnections.h"
+#include "sources/SourceMenu.h"
+#include "sources/ZiverSourcesChooser.h"
 
 #include <QPointer>
 
@@ -35,6 +37,7 @@ namespace Tamsel {
 class DataLibrary;
 class DockLayout;
 class LabelSources;
+class LoadedFilesCache;
 class ProfileSourceLibrary;
 class Section;
 class ShellServices;
@@ -74,6 +77,13 @@ public:
         decltype(Binding::Shell::RemoveTokenFromObject) RemoveTokenFromObject;
         // The time the field samples show.
         std::function<Orvane::Core::DocumentFields::Time()> FieldSampleNow;
+        // The marking-codes window, opened or awaited, the label's code files read again, and the
+        // store's loaded files.
+        std::function<void()> ShowHonestCodes;
+        std::function<QCoro::Task<>()> ShowHonestCodesAndWait;
+        std::function<bool(const Orvane::Core::Json& document)> HonestRefreshable;
+        std::function<QCoro::Task<>()> RefreshHonestFiles;
+        LoadedFilesCache* Codes = nullptr;
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -148,6 +158,8 @@ public:
     TableConnect& Connect() noexcept { return connect_; }
     TableFiles& Files() noexcept { return files_; }
     ShellWatcher& Watcher() noexcept { return watcher_; }
+    SourceMenu& Menu() noexcept { return menu_; }
+    ZiverSourcesChooser& Chooser() noexcept { return chooser_; }
     // The notes of the main source, kept while its table and the label's fields stay the same.
     PanelTexts::DataNoteCache& Notes() noexcept { return notes_; }
     DataNotesFlyout& NotesFlyout() noexcept { return notesFlyout_; }
@@ -184,6 +196,7 @@ private:
     void Highlight(std::vector<std::string> ids);
     void SelectSource(const std::string& id);
     QCoro::Task<> ChooseZiverSources();
+    SourcesDialog::Shell SourcesDialogShell();
 
     ShellServices& services_;
     LabelSources& sources_;
@@ -218,6 +231,8 @@ private:
     std::map<std::string, QPointer<QWidget>> dividerAnchors_;
     std::vector<std::string> highlighted_;
     ShellWatcher watcher_;
+    SourceMenu menu_;
+    ZiverSourcesChooser chooser_;
 };
 
 }

@@ -256,9 +256,8 @@ void DataPanel::SelectSource(const std::string& id)
 
 QCoro::Task<> DataPanel::ChooseZiverSources()
 {
-    // Until the label sources dialog exists, a table file is connected as the main source.
-    QCoro::Task<std::optional<std::string>> connecting = connect_.ConnectTable(true);
-    co_await std::move(connecting);
+    QCoro::Task<> choosing = chooser_.ChooseZiverSources();
+    co_await std::move(choosing);
 }
 
 }

@@ -128,7 +128,8 @@ HoverRow* SourceRows::SourceRow(const std::string& id, const std::string& type, 
         refreshTitle = QStringLiteral("Обновить из файла");
     }
     // The task holds its own copy of the id: the row may be rebuilt while it runs.
-    QWidget* actions = RowActions(suffix, refreshTitle, [this, id] { return files_.RefreshTableFile(id, false); }, {});
+    QWidget* actions = RowActions(suffix, refreshTitle, [this, id] { return files_.RefreshTableFile(id, false); },
+        [this, id, type](UButton& anchor) { panel_.OpenMenu(anchor, type, id); });
     HoverRow* row = SourceCardRow(icon, title, lines, problem, actions, trailing, [this, id] { panel_.Select(id); }, selected);
     if (path) {
         row->setToolTip(QString::fromStdString(*path));

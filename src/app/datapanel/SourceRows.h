@@ -30,11 +30,13 @@ public:
         std::function<void(const std::string& id)> Select;
         // "Выбрать источник" and the header's "+".
         std::function<QCoro::Task<>()> ChooseSources;
+        // "Ещё" of a row: the source menu under the button for the row's kind and id.
+        std::function<void(QWidget& anchor, const std::string& kind, const std::string& id)> OpenMenu;
     };
 
     SourceRows(UiContext& context, LabelSources& sources, TableFiles& files, Panel panel);
 
-    // Refresh (when titled) and "Ещё" (disabled without an action: there is no source menu yet).
+    // Refresh (when titled) and "Ещё" (disabled without an action).
     QWidget* RowActions(const std::string& suffix, const std::optional<QString>& refreshTitle,
         std::function<QCoro::Task<>()> refresh, std::function<void(UButton& anchor)> more);
     // The row of a "table" or "market" source.

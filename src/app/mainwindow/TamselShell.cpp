@@ -259,7 +259,12 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](const std::string& objectId, const std::string& fieldId) {
                     objectMenu_->RemoveTokenFromObject(objectId, fieldId);
                 },
-            .FieldSampleNow = [this] { return fields_->FieldSampleNow(); }});
+            .FieldSampleNow = [this] { return fields_->FieldSampleNow(); },
+            .ShowHonestCodes = [this] { honestCodes_->ShowHonestCodes(this); },
+            .ShowHonestCodesAndWait = [this] { return honestCodes_->ShowHonestCodesAndWait(); },
+            .HonestRefreshable = [this](const Orvane::Core::Json& document) { return honestCodes_->HonestRefreshable(document); },
+            .RefreshHonestFiles = [this] { return honestCodes_->RefreshHonestFiles(); },
+            .Codes = &codeStore_->Files()});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get(),
         .Codes = &codeStore_->Files()});

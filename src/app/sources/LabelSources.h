@@ -87,13 +87,14 @@ public:
     // Read from disk again; "Восстановите файл привязок «path». " and the load error while it
     // cannot be loaded.
     Json ReadCopySourceRecords();
-    // Saved; a failure is shown in the data panel's message line, never thrown.
-    void SaveZiverData(Json root, const std::optional<std::string>& savedId = std::nullopt);
+    // Saved; a failure is shown in the data panel's message line, never thrown: false then.
+    bool SaveZiverData(Json root, const std::optional<std::string>& savedId = std::nullopt);
     // Saved; a failure passes to the caller.
     void WriteSourceRecords(Json root, const std::optional<std::string>& savedId = std::nullopt);
 
     std::optional<ZiverChoice> ZiverSources(const std::string& documentId) override;
-    void SetZiverSources(const std::string& documentId, const std::string& main, const std::vector<std::string>& extra,
+    // False when the save failed (shown as SaveZiverData shows it).
+    bool SetZiverSources(const std::string& documentId, const std::string& main, const std::vector<std::string>& extra,
         const std::vector<std::string>& files);
     void SetMainSource(const Json& document, const std::string& sourceId);
     void KeepTemplateSources(const Json& document, const std::string& templateId);

@@ -123,12 +123,14 @@ void LabelSources::WriteSourceRecords(Json root, const std::optional<std::string
     ziverData_.Write(std::move(root), savedId);
 }
 
-void LabelSources::SaveZiverData(Json root, const std::optional<std::string>& savedId)
+bool LabelSources::SaveZiverData(Json root, const std::optional<std::string>& savedId)
 {
     try {
         WriteSourceRecords(std::move(root), savedId);
+        return true;
     } catch (const std::exception& failure) {
         Panel().ShowDataMessage("Выбор источников не сохранён: " + R::Error(failure));
+        return false;
     }
 }
 
@@ -137,15 +139,16 @@ std::optional<ZiverChoice> LabelSources::ZiverSources(const std::string& documen
     return ziverData_.Sources(documentId);
 }
 
-void LabelSources::SetZiverSources(const std::string& documentId, const std::string& main,
+bool LabelSources::SetZiverSources(const std::string& documentId, const std::string& main,
     const std::vector<std::string>& extra, const std::vector<std::string>& files)
 {
     Json root = ZiverData();
     ZiverDataFile::SetSources(root, documentId, SourceSelection {.Main = main, .Extra = extra, .Files = files},
         OpenLabelPath(documentId), SourceTimes::Today());
-    SaveZiverData(std::move(root), documentId);
+    const bool saved = SaveZiverData(std::move(root), documentId);
     Panel().ShowFirstRow(documentId);
     Panel().ForgetState();
+    return saved;
 }
 
 void LabelSources::SetMainSource(const Json& document, const std::string& sourceId)

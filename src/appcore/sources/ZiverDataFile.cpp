@@ -226,6 +226,22 @@ bool ZiverDataFile::DiscardRecord(Json& root, const std::string& id)
     return labels.is_object() && labels.erase(id) > 0;
 }
 
+void ZiverDataFile::ForgetSource(Json& root, const std::string& id)
+{
+    if (Json& markets = root["markets"]; markets.is_object()) {
+        markets.erase(id);
+    }
+    Json& labels = root["labels"];
+    if (!labels.is_object()) {
+        return;
+    }
+    for (auto& [key, record] : labels.items()) {
+        if (record.is_object() && RecordHasString(record, "main") && record["main"] == id) {
+            record["main"] = "";
+        }
+    }
+}
+
 bool ZiverDataFile::RememberPath(Json& root, const std::string& id, const std::string& path)
 {
     Json* record = LabelRecordOf(root, id);

@@ -74,6 +74,9 @@ public:
         const std::optional<std::string>& path, bool split, bool copy, const std::string& today);
     // False when there was no record.
     static bool DiscardRecord(Json& root, const std::string& id);
+    // A source gone from the library: its market record dropped and no label's main any more; the
+    // extras and code files of the labels stay as they are.
+    static void ForgetSource(Json& root, const std::string& id);
     // "path" stored once: false when there is no record or it has a path already.
     static bool RememberPath(Json& root, const std::string& id, const std::string& path);
     // The day the label was last opened or its sources set; false when no record or already today.

@@ -180,8 +180,8 @@ TEST_F(DataPanelBlocksTest, SourceRowsShowTheMainTableThenItsExtrasWithTheirCard
     ASSERT_NE(refresh, nullptr);
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(refresh->Ziver(), "Обновить из файла");
-    EXPECT_FALSE(more->isEnabled());
-    EXPECT_EQ(more->toolTip(), "Ещё — В разработке");
+    EXPECT_TRUE(more->isEnabled()) << "the source menu";
+    EXPECT_EQ(more->toolTip(), "Ещё");
 
     // The actions show only with their row: under the pointer, or with the focus inside.
     auto* effect = dynamic_cast<QGraphicsOpacityEffect*>(refresh->parentWidget()->graphicsEffect());
