@@ -5,6 +5,8 @@
 #include "appcore/output/FieldCounterStore.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "data/TableData.h"
+#include "codes/ProgramCodeStore.h"
+#include "datapanel/settings/FieldDialogs.h"
 #include "datapanel/settings/FieldTexts.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
@@ -49,6 +51,9 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
     , rows_(services.Context(), sources, files_,
           SourceRows::Panel {.Select = [this](const std::string& id) { SelectSource(id); },
               .ChooseSources = [this] { return ChooseZiverSources(); }})
+    , honest_(services, {.Sources = sources, .Tables = tables_, .Rows = rows_, .Notes = notes_, .Flyout = notesFlyout_},
+          shell_.Codes,
+          HonestSource::Panel {.Changed = [this] { Changed(); }, .ClearSelectedSource = [this] { selectedSource_.reset(); }})
     , placement_(services,
           FieldPlacement::Shell {.EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
@@ -93,7 +98,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               .EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
               .CounterBackAllowed = shell_.CounterBackAllowed})
-    , binding_(services, tables_, sources, cards_, nullptr,
+    , binding_(services, tables_, sources, cards_, honest_.Cards(),
           Binding::Shell {.TypingOn = shell_.TypingOn,
               .HoldTyping = shell_.HoldTyping,
               .InsertPicked = shell_.InsertPicked,
@@ -112,13 +117,18 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       Changed();
                   },
               .OpenTableView = [this](Orvane::Core::Json entry) { return OpenTableView(std::move(entry)); }})
-    , dataCards_(services, tables_, sources, cards_, binding_, nullptr,
+    , dataCards_(services, tables_, sources, cards_, binding_, honest_.Cards(),
           DataCards::Panel {.RefreshDataPanel = [this] { RefreshDataPanel(); },
               .SampleNow = shell_.FieldSampleNow,
               .FieldSummary =
                   [this](const Orvane::Core::Json& field) {
                       return FieldTexts::FieldSummary(field, shell_.FieldSampleNow(),
-                          {.CounterShown = FieldCounterStore::ShownInProfile, .HonestSummary = {}});
+                          {.CounterShown = FieldCounterStore::ShownInProfile,
+                              .HonestSummary =
+                                  [this](const Orvane::Core::Json& honest) {
+                                      return FieldDialogs::HonestSummary(honest,
+                                          shell_.Codes.Store != nullptr ? shell_.Codes.Store->ProductsOrNone() : std::vector<HonestProduct>());
+                                  }});
                   }})
     , notesFlyout_(services.Context(),
           DataNotesFlyout::Panel {.LabelOpen = [this] { return services_.Author().Document()->CurrentShared() != nullptr; },
@@ -144,12 +154,16 @@ void DataPanel::RefreshDataPanel()
         return;
     }
     watcher_.StartWatching();
+    if (honest_.FollowSelection()) {
+        signature_.clear();
+    }
     Current now;
     now.Document = services_.Author().Document()->CurrentShared();
     now.Entries = tables_.Library();
     now.Item = tables_.ChosenSource(now.Document.get(), now.Entries);
     now.Table = now.Item ? tables_.ReadTable(*now.Item, now.Document.get()) : std::nullopt;
     now.Row = now.Document && now.Table ? tables_.CurrentRow(now.Document.get(), *now.Table) : 0;
+    now.Codes = honest_.Read(now.Document.get());
     status_.RefreshDataStatus(now.Document, now.Table ? &*now.Table : nullptr, now.Row);
     status_.NoteShownCounters(now.Document);
     status_.RefreshRowScene(now.Document, now.Item ? &*now.Item : nullptr, now.Table ? &*now.Table : nullptr, now.Row);

@@ -16,6 +16,7 @@
 #include "datapanel/cards/DataCards.h"
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
+#include "datapanel/honest/HonestSource.h"
 #include "datapanel/variables/VariableBlock.h"
 #include "datapanel/problems/DataNotesFlyout.h"
 #include "mainwindow/commands/CommandCarrier.h"
@@ -74,6 +75,8 @@ public:
         decltype(Binding::Shell::RemoveTokenFromObject) RemoveTokenFromObject;
         // The time the field samples show.
         std::function<Orvane::Core::DocumentFields::Time()> FieldSampleNow;
+        // The program's marking-code store and its window.
+        HonestSource::Codes Codes {};
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -151,6 +154,8 @@ public:
     // The notes of the main source, kept while its table and the label's fields stay the same.
     PanelTexts::DataNoteCache& Notes() noexcept { return notes_; }
     DataNotesFlyout& NotesFlyout() noexcept { return notesFlyout_; }
+    // The "Честный знак" row, its card in "Этикетка" and the label's free codes.
+    HonestSource& Honest() noexcept { return honest_; }
 
 private:
     // What the label and its sources are at one refresh, read once and passed on.
@@ -160,6 +165,7 @@ private:
         std::optional<Orvane::Core::Json> Item;
         std::optional<TableData> Table;
         std::int32_t Row = 0;
+        HonestSource::LabelCodes Codes;
     };
 
     std::string ContentSignature(const Current& now);
@@ -196,6 +202,7 @@ private:
     DataBlocks blocks_;
     SourceCards cards_;
     SourceRows rows_;
+    HonestSource honest_;
     FieldPlacement placement_;
     FieldRows fieldRows_;
     VariableBlock variables_;
