@@ -187,7 +187,8 @@ void DataPanel::Rebuild(const Current& now)
         Highlight({});
         return;
     }
-    if (!now.Item && now.Codes.Lines.empty()) {
+    // A marking-code field alone is no source: without code files its product has no codes to show.
+    if (!now.Item && now.Codes.Files.Files.empty()) {
         AddToBlocks(rows_.EmptySources());
         for (const Json& variable : Orvane::Core::DocumentFields::List(*now.Document)) {
             if (!Orvane::Core::DocumentFields::IsColumn(variable) && !Orvane::Core::DocumentFields::IsHonestSign(variable)) {

@@ -232,8 +232,9 @@ TEST_F(HonestSourceTest, OnlyEarlierLoadsLeaveTheRefreshDisabledWithItsReason)
     Rebuild(*shell);
     Tamsel::HoverRow* row = HonestRow(*shell);
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(Texts(*row).contains("Свободно 2 из 2"));
-    EXPECT_TRUE(std::none_of(Texts(*row).begin(), Texts(*row).end(), [](const QString& line) { return line.startsWith("Обновлено"); }))
+    const QStringList lines = Texts(*row);
+    EXPECT_TRUE(lines.contains("Свободно 2 из 2"));
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const QString& line) { return line.startsWith("Обновлено"); }))
         << "the earlier loads have no time";
     ASSERT_NE(Refresh(*row), nullptr);
     EXPECT_FALSE(Refresh(*row)->isEnabled());
@@ -318,4 +319,23 @@ TEST_F(HonestSourceTest, ProductsWithoutFreeCodesGetTheRowsBadgeAndTheCanvasAndT
     badge = shell->findChild<QWidget*>(QStringLiteral("editor.left.data.notes.honest"));
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(Texts(*badge).contains("! 3")) << "every row now: " << Texts(*badge).join(" | ").toStdString();
+}
+
+TEST_F(HonestSourceTest, CodesLoadedInTheCodesWindowShowInTheRowOnceItCloses)
+{
+    auto shell = Shell();
+    AddLabel(*shell, CodedLabel());
+    Rebuild(*shell);
+    EXPECT_EQ(HonestRow(*shell), nullptr) << "no code files, no row";
+    EXPECT_NE(shell->findChild<QWidget*>(QStringLiteral("editor.left.data.empty.add")), nullptr)
+        << "a marking-code field alone is no source";
+
+    RunCommand(*shell, "honest-codes");
+    QWidget* codes = WaitForWindow(*shell, "honest-codes");
+    ASSERT_NE(codes, nullptr);
+    Load("Вода.csv", Codes(WaterGtin, 'A', 4));
+    codes->close();
+    Settle();
+    ASSERT_NE(HonestRow(*shell), nullptr);
+    EXPECT_TRUE(Texts(*HonestRow(*shell)).contains("Свободно 4 из 4")) << Texts(*HonestRow(*shell)).join(" | ").toStdString();
 }
