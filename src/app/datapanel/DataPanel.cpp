@@ -63,8 +63,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), tables_.Library());
                       return item ? tables_.ReadTable(*item, document.get()) : std::nullopt;
                   },
-              // No marking-code rows are shown yet, so no codes are dropped.
-              .MatrixKind = nullptr,
+              .MatrixKind = [this](const std::string& gtin) { return honest_.MatrixKind(gtin); },
               .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
               .DropVariable =
                   [this](const std::string& id, const std::optional<std::string>& target, LabelPoint point) {

@@ -339,3 +339,35 @@ TEST_F(HonestSourceTest, CodesLoadedInTheCodesWindowShowInTheRowOnceItCloses)
     ASSERT_NE(HonestRow(*shell), nullptr);
     EXPECT_TRUE(Texts(*HonestRow(*shell)).contains("Свободно 4 из 4")) << Texts(*HonestRow(*shell)).join(" | ").toStdString();
 }
+
+TEST_F(HonestSourceTest, TheBindMenuPlacesTheCodesOfTheLabelsFileOnADataMatrix)
+{
+    Load("Вода.csv", Codes(WaterGtin, 'A', 2));
+    Json matrix = TestSupport::Barcode(1, "gs1DataMatrix", 2, 2, 20, 20);
+    matrix["barcodeValue"] = "0104607004650642215GjdOJ+X1aDZz\x1d" "93Ab1c";
+    auto shell = Shell();
+    AddLabel(*shell, TestSupport::Label(58, 40, {matrix}));
+    shell->Sources().SetZiverSources(LabelId(*shell), "", {}, {Store().AllFiles()[0].Id});
+    Rebuild(*shell);
+    shell->Author().Select((*shell->Author().Document()->CurrentShared())["elements"][0]["id"].get<std::string>());
+    Settle();
+
+    Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
+    ASSERT_NE(add, nullptr);
+    Click(add);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = add->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
+    QAction* codes = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().trimmed().startsWith("Код маркировки")) {
+            codes = action;
+        }
+    }
+    ASSERT_NE(codes, nullptr) << "the label's product is offered";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(codes).center());
+    Settle();
+    const Json& placed = *shell->Author().Document()->CurrentShared();
+    ASSERT_EQ(placed["variables"].size(), 1U);
+    EXPECT_EQ(placed["variables"][0]["kind"], "honestSign");
+    EXPECT_EQ(placed["variables"][0]["gtin"], WaterGtin);
+}

@@ -185,6 +185,13 @@ std::int64_t HonestSource::RowFreeCodes(const Json& document, const std::string&
     return FreeCodes(document)(gtin);
 }
 
+std::string HonestSource::MatrixKind(const std::string& gtin) const
+{
+    const std::string kind =
+        codes_.Store != nullptr ? LabelTables::Safe([&] { return codes_.Store->Store().MatrixKind(gtin); }) : std::string();
+    return kind.empty() ? "gs1DataMatrix" : kind;
+}
+
 void HonestSource::SelectHonest()
 {
     selected_ = true;

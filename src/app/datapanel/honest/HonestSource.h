@@ -82,6 +82,9 @@ public:
     std::int64_t RowFreeCodes(const Orvane::Core::Json& document, const std::string& gtin);
     // The same count for many GTINs of one label, the label's files looked up once.
     PanelTexts::FreeCodeCount FreeCodes(const Orvane::Core::Json& document);
+    // "dataMatrix" for a product of pack codes, else (and when the store cannot tell)
+    // "gs1DataMatrix": the symbol dropped codes of the product are placed in.
+    std::string MatrixKind(const std::string& gtin) const;
     // What the data cards and the bind menu read of the store; null without the store.
     const CardCodes* Cards() const noexcept { return cards_.get(); }
 
