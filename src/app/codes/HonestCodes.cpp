@@ -37,6 +37,13 @@ void HonestCodes::ShowHonestCodes(QWidget* owner)
     codes->SetFileNote(lastReport_);
     std::unique_ptr<DialogWindow> window = codes->Release();
     open_ = window.get();
+    // What the window changed in the store shows in the data panel once it closes; a window only
+    // hidden while the main window goes says nothing.
+    if (shell_.PanelChanged && shell_.Window != nullptr) {
+        QObject::connect(window.get(), &QDialog::finished, shell_.Window, [this, changed = shell_.PanelChanged] {
+            ExceptionFence::Run(context_, shell_.Window, changed);
+        });
+    }
     // Not awaited: the window stands on its own; the pointer forgets it once it is deleted.
     ExceptionFence::Guard(context_, owner, [](std::unique_ptr<DialogWindow> shown, QWidget* over) -> QCoro::Task<> {
         co_await AdditionalWindows::OpenAdditionalDialog(std::move(shown), over);

@@ -41,7 +41,8 @@ public:
         // The label of the active tab, none without one; its code files.
         std::function<std::shared_ptr<const Orvane::Core::Json>()> CurrentDocument {};
         std::function<LabelCodeFiles::ChosenFiles(const Orvane::Core::Json& document)> ZiverFiles {};
-        // The data panel rebuilt whole, its marking-code card with it.
+        // The data panel rebuilt whole, its marking-code card with it: after a refresh from the files
+        // and when the window closes.
         std::function<void()> PanelChanged {};
     };
 

@@ -7,9 +7,9 @@
 
 namespace Tamsel {
 
-ProgramCodeStore::ProgramCodeStore()
+ProgramCodeStore::ProgramCodeStore(std::string path)
     : services_ {HonestCodeVault::Object(), rules_, nullptr, {}}
-    , store_(HonestCodeStore::DefaultPath(), services_)
+    , store_(std::move(path), services_)
     , files_(store_)
 {
 }

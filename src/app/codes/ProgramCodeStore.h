@@ -14,7 +14,8 @@ namespace Tamsel {
 // Made once by the main window; tests make one over their own path and services.
 class ProgramCodeStore {
 public:
-    ProgramCodeStore();
+    // The store at this path ("honest-codes.json" of the window's profile folder).
+    explicit ProgramCodeStore(std::string path);
     ProgramCodeStore(std::string path, const HonestCodeStore::Services& services);
     ProgramCodeStore(const ProgramCodeStore&) = delete;
     ProgramCodeStore& operator=(const ProgramCodeStore&) = delete;

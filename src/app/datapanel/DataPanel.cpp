@@ -6,6 +6,8 @@
 #include "appcore/output/FieldCounterStore.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "data/TableData.h"
+#include "codes/ProgramCodeStore.h"
+#include "datapanel/settings/FieldDialogs.h"
 #include "datapanel/settings/FieldTexts.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
@@ -55,6 +57,9 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                   [this](QWidget& anchor, const std::string& kind, const std::string& id) {
                       ExceptionFence::Guard(services_.Context(), &services_.Window(), menu_.Open(&anchor, kind, id));
                   }})
+    , honest_(services, {.Sources = sources, .Tables = tables_, .Rows = rows_, .Notes = notes_, .Flyout = notesFlyout_},
+          shell_.Codes,
+          HonestSource::Panel {.Changed = [this] { Changed(); }, .ClearSelectedSource = [this] { selectedSource_.reset(); }})
     , placement_(services,
           FieldPlacement::Shell {.EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
@@ -64,8 +69,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), tables_.Library());
                       return item ? tables_.ReadTable(*item, document.get()) : std::nullopt;
                   },
-              // No marking-code rows are shown yet, so no codes are dropped.
-              .MatrixKind = nullptr,
+              .MatrixKind = [this](const std::string& gtin) { return honest_.MatrixKind(gtin); },
               .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
               .DropVariable =
                   [this](const std::string& id, const std::optional<std::string>& target, LabelPoint point) {
@@ -99,7 +103,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               .EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
               .CounterBackAllowed = shell_.CounterBackAllowed})
-    , binding_(services, tables_, sources, cards_, nullptr,
+    , binding_(services, tables_, sources, cards_, honest_.Cards(),
           Binding::Shell {.TypingOn = shell_.TypingOn,
               .HoldTyping = shell_.HoldTyping,
               .InsertPicked = shell_.InsertPicked,
@@ -118,13 +122,18 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       Changed();
                   },
               .OpenTableView = [this](Orvane::Core::Json entry) { return OpenTableView(std::move(entry)); }})
-    , dataCards_(services, tables_, sources, cards_, binding_, nullptr,
+    , dataCards_(services, tables_, sources, cards_, binding_, honest_.Cards(),
           DataCards::Panel {.RefreshDataPanel = [this] { RefreshDataPanel(); },
               .SampleNow = shell_.FieldSampleNow,
               .FieldSummary =
                   [this](const Orvane::Core::Json& field) {
                       return FieldTexts::FieldSummary(field, shell_.FieldSampleNow(),
-                          {.CounterShown = FieldCounterStore::ShownInProfile, .HonestSummary = {}});
+                          {.CounterShown = FieldCounterStore::ShownInProfile,
+                              .HonestSummary =
+                                  [this](const Orvane::Core::Json& honest) {
+                                      return FieldDialogs::HonestSummary(honest,
+                                          shell_.Codes.Store != nullptr ? shell_.Codes.Store->ProductsOrNone() : std::vector<HonestProduct>());
+                                  }});
                   }})
     , notesFlyout_(services.Context(),
           DataNotesFlyout::Panel {.LabelOpen = [this] { return services_.Author().Document()->CurrentShared() != nullptr; },
@@ -187,7 +196,7 @@ SourcesDialog::Shell DataPanel::SourcesDialogShell()
                 SourceCardText card = cards_.SourceCard(item);
                 return SourcesDialog::Card {std::move(card.Title), std::move(card.Lines)};
             },
-        .Codes = shell_.Codes,
+        .Codes = shell_.Codes.Store != nullptr ? &shell_.Codes.Store->Files() : nullptr,
         .Statuses = [] { return IntegrationStatusStore(Paths::At(IntegrationStatusStore::MainFile)).Read(); },
         .RemoveSource = [this](std::string id, QWidget* owner) { return menu_.RemoveSource(std::move(id), owner); }};
 }
@@ -198,12 +207,16 @@ void DataPanel::RefreshDataPanel()
         return;
     }
     watcher_.StartWatching();
+    if (honest_.FollowSelection()) {
+        signature_.clear();
+    }
     Current now;
     now.Document = services_.Author().Document()->CurrentShared();
     now.Entries = tables_.Library();
     now.Item = tables_.ChosenSource(now.Document.get(), now.Entries);
     now.Table = now.Item ? tables_.ReadTable(*now.Item, now.Document.get()) : std::nullopt;
     now.Row = now.Document && now.Table ? tables_.CurrentRow(now.Document.get(), *now.Table) : 0;
+    now.Codes = honest_.Read(now.Document.get());
     status_.RefreshDataStatus(now.Document, now.Table ? &*now.Table : nullptr, now.Row);
     status_.NoteShownCounters(now.Document);
     status_.RefreshRowScene(now.Document, now.Item ? &*now.Item : nullptr, now.Table ? &*now.Table : nullptr, now.Row);

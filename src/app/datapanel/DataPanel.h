@@ -16,6 +16,7 @@
 #include "datapanel/cards/DataCards.h"
 #include "datapanel/fields/FieldPlacement.h"
 #include "datapanel/fields/FieldRows.h"
+#include "datapanel/honest/HonestSource.h"
 #include "datapanel/variables/VariableBlock.h"
 #include "datapanel/problems/DataNotesFlyout.h"
 #include "mainwindow/commands/CommandCarrier.h"
@@ -77,13 +78,14 @@ public:
         decltype(Binding::Shell::RemoveTokenFromObject) RemoveTokenFromObject;
         // The time the field samples show.
         std::function<Orvane::Core::DocumentFields::Time()> FieldSampleNow;
-        // The marking-codes window, opened or awaited, the label's code files read again, and the
-        // store's loaded files.
+        // The marking-codes window, opened or awaited, the label's code files read again, and the label's code
+        // files read again.
         std::function<void()> ShowHonestCodes;
         std::function<QCoro::Task<>()> ShowHonestCodesAndWait;
         std::function<bool(const Orvane::Core::Json& document)> HonestRefreshable;
         std::function<QCoro::Task<>()> RefreshHonestFiles;
-        LoadedFilesCache* Codes = nullptr;
+        // The program's marking-code store and its window.
+        HonestSource::Codes Codes {};
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);
@@ -163,6 +165,8 @@ public:
     // The notes of the main source, kept while its table and the label's fields stay the same.
     PanelTexts::DataNoteCache& Notes() noexcept { return notes_; }
     DataNotesFlyout& NotesFlyout() noexcept { return notesFlyout_; }
+    // The "Честный знак" row, its card in "Этикетка" and the label's free codes.
+    HonestSource& Honest() noexcept { return honest_; }
 
 private:
     // What the label and its sources are at one refresh, read once and passed on.
@@ -172,6 +176,7 @@ private:
         std::optional<Orvane::Core::Json> Item;
         std::optional<TableData> Table;
         std::int32_t Row = 0;
+        HonestSource::LabelCodes Codes;
     };
 
     std::string ContentSignature(const Current& now);
@@ -209,6 +214,7 @@ private:
     DataBlocks blocks_;
     SourceCards cards_;
     SourceRows rows_;
+    HonestSource honest_;
     FieldPlacement placement_;
     FieldRows fieldRows_;
     VariableBlock variables_;

@@ -58,13 +58,10 @@ std::string DataPanel::ContentSignature(const Current& now)
         return id + "#" + PanelMember(entry, "name") + "#" + PanelMember(entry, "sha256") + "#" + liveMs + "#"
             + files_.TableFileProblem(id).value_or("");
     });
-    std::string codes;
+    const std::string codes = HonestSource::Signature(now.Codes);
     std::string label;
     if (now.Document) {
         const std::string documentId = now.Document->value("id", std::string());
-        if (const std::optional<ZiverChoice> choice = sources_.ZiverSources(documentId)) {
-            codes = PanelJoined(choice->Codes, ",", [](const std::string& code) { return code; });
-        }
         const EditableDocument& session = *services_.Author().Document();
         label = documentId + ":" + std::to_string(session.Version()) + ":" + std::to_string(session.LoadGeneration());
     }
@@ -169,6 +166,7 @@ void DataPanel::RefreshBadges(const Current& now)
         hints.MainIcon = sources_.SourceIcon(*now.Item);
     }
     hints.Table = now.Table ? &*now.Table : nullptr;
+    hints.CodesLeft = HonestSource::CodesLeft(now.Codes);
     DataBadges::RefreshDataBadges(services_.Canvas(), services_.Context().Styles().Theme() == "Dark", now.Document.get(), hints);
 }
 
@@ -178,6 +176,7 @@ void DataPanel::Rebuild(const Current& now)
     ClearLists();
     context.Styles().PruneDynamic("editor.left.data.source.", {});
     RefreshBadges(now);
+    honest_.RefreshHonestCard();
     AddToBlocks(SectionHeader(now.Document != nullptr));
     AddToBlocks(files_.LibraryDamagedRow());
 
@@ -188,9 +187,8 @@ void DataPanel::Rebuild(const Current& now)
         Highlight({});
         return;
     }
-    const std::string documentId = now.Document->value("id", std::string());
-    const std::optional<ZiverChoice> choice = sources_.ZiverSources(documentId);
-    if (!now.Item && (!choice || choice->Codes.empty())) {
+    // A marking-code field alone is no source: without code files its product has no codes to show.
+    if (!now.Item && now.Codes.Files.Files.empty()) {
         AddToBlocks(rows_.EmptySources());
         for (const Json& variable : Orvane::Core::DocumentFields::List(*now.Document)) {
             if (!Orvane::Core::DocumentFields::IsColumn(variable) && !Orvane::Core::DocumentFields::IsHonestSign(variable)) {
@@ -212,6 +210,7 @@ void DataPanel::Rebuild(const Current& now)
     if (now.Item) {
         AddSourceRows(now);
     }
+    AddToBlocks(honest_.Row(*now.Document, now.Codes, now.Table ? &*now.Table : nullptr));
     AddFields(now);
     variables_.AddVariableBlock(*now.Document, *variablesList_);
     // Walking up from the last, so that the indices below stay valid.
@@ -246,6 +245,7 @@ void DataPanel::Highlight(std::vector<std::string> ids)
 void DataPanel::SelectSource(const std::string& id)
 {
     selectedSource_ = id;
+    honest_.Deselect();
     signature_.clear();
     // Rebuilt after the row's click is over: the rebuild deletes the row.
     services_.Context().Styles().Dispatcher().Post(UiPriority::Normal, services_.Context(), &services_.Window(), [this, id] {

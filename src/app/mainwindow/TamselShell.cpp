@@ -192,7 +192,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(context_.Line("editor.menu.divider", false), DockSide::Top);
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
-    codeStore_ = std::make_unique<ProgramCodeStore>();
+    codeStore_ = std::make_unique<ProgramCodeStore>(profileFolder_ + "/honest-codes.json");
     // The reprint journal's window comes later: "Повторная печать" stays disabled until then.
     honestCodes_ = std::make_unique<HonestCodes>(context_, codeStore_->Store(),
         HonestCodes::Shell {.Window = this,
@@ -203,7 +203,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .PanelChanged =
                 [this] {
                     data_->ForgetState();
-                    data_->RefreshDataPanel();
+                    data_->Changed();
                     data_->RefreshDataCards();
                 }});
     sources_ = std::make_unique<LabelSources>(*this,
@@ -264,7 +264,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .ShowHonestCodesAndWait = [this] { return honestCodes_->ShowHonestCodesAndWait(); },
             .HonestRefreshable = [this](const Orvane::Core::Json& document) { return honestCodes_->HonestRefreshable(document); },
             .RefreshHonestFiles = [this] { return honestCodes_->RefreshHonestFiles(); },
-            .Codes = &codeStore_->Files()});
+            .Codes = {.Store = codeStore_.get(), .Window = honestCodes_.get()}});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get(),
         .Codes = &codeStore_->Files()});
@@ -505,6 +505,8 @@ void TamselShell::WireEvents()
     objectMenu_->SetFieldRemoved([this](const std::string& message) { data_->FieldRemoved(message); });
     // Into the stacks of rows the inspector built for the label and the barcode sections.
     label_->Build();
+    // Above the label section's own controls.
+    data_->Honest().BuildHonestCard(*inspector_->Draft().Row("ziver.widthMM")->parentWidget());
     barcodes_->Build(inspector_->Draft());
     inspector_->AddControlRefresh([this] { barcodes_->Refresh(); });
     fields_->BuildFieldControls(*inspector_->Draft().Row("object.fontSizePt")->parentWidget(),

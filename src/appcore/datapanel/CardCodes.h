@@ -5,6 +5,7 @@
 #include "appcore/codes/store/HonestProduct.h"
 #include "core/json/JsonFwd.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@
 
 namespace Tamsel {
 
-class HonestCodeStore;
+class LoadedFilesCache;
 
 // One product of a label's code summary.
 struct LabelCodeProduct {
@@ -34,20 +35,26 @@ public:
     virtual std::optional<std::string> FirstFree(std::string_view gtin) const = 0;
 };
 
-// The marking-code store read as the cards read it: a damaged or missing store gives nothing.
-// No label summary of its own: that is kept with the label's sources.
+// The marking-code store read as the cards read it, its products as the store's loaded-file cache
+// keeps them: a damaged or missing store gives nothing. The label's code summary is kept with the
+// label's sources and handed in.
 class StoreCardCodes final : public CardCodes {
 public:
-    explicit StoreCardCodes(const HonestCodeStore& store)
-        : store_(store)
+    using LabelLines = std::function<std::vector<LabelCodeProduct>(const Orvane::Core::Json& document)>;
+
+    // The cache outlives this.
+    StoreCardCodes(LoadedFilesCache& files, LabelLines lines)
+        : files_(files)
+        , lines_(std::move(lines))
     {
     }
-    std::vector<LabelCodeProduct> LabelCodes(const Orvane::Core::Json&) const override { return {}; }
+    std::vector<LabelCodeProduct> LabelCodes(const Orvane::Core::Json& document) const override;
     std::vector<HonestProduct> Products() const override;
     std::optional<std::string> FirstFree(std::string_view gtin) const override;
 
 private:
-    const HonestCodeStore& store_;
+    LoadedFilesCache& files_;
+    LabelLines lines_;
 };
 
 }

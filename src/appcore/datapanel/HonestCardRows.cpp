@@ -1,7 +1,11 @@
 // What the marking-code card lists for a label.
 #include "appcore/datapanel/HonestCardRows.h"
 
+#include "appcore/datapanel/Article.h"
+#include "appcore/datapanel/GtinColumn.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace Tamsel::PanelTexts {
 
@@ -19,7 +23,8 @@ std::string ProductLabel(const std::string& gtin, std::span<const HonestProduct>
 std::vector<HonestFileRow> HonestCardRows(const HonestCardInputs& inputs)
 {
     std::vector<HonestFileRow> rows;
-    for (const HonestFile& file : inputs.Files) {
+    for (const HonestFile* listed : inputs.Files) {
+        const HonestFile& file = *listed;
         std::vector<FileCount> counts = inputs.Counts ? inputs.Counts(file) : std::vector<FileCount>();
         std::int64_t free = 0;
         std::int64_t total = 0;
@@ -43,6 +48,35 @@ std::vector<HonestFileRow> HonestCardRows(const HonestCardInputs& inputs)
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::map<std::string, std::string> GtinArticles(const TableData& table)
+{
+    std::map<std::string, std::string> articles;
+    const std::int32_t gtinColumn = TableGtinIndex(table);
+    if (gtinColumn < 0) {
+        return articles;
+    }
+    // The article column a row's values by name would give first: the least name, of equal names the first.
+    const TableData::Names& columns = table.Columns();
+    std::optional<std::size_t> articleColumn;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (IsArticleColumn(columns[c]) && (!articleColumn || columns[c] < columns[*articleColumn])) {
+            articleColumn = c;
+        }
+    }
+    if (!articleColumn) {
+        return articles;
+    }
+    for (std::size_t row = 0; row < table.Rows().size(); ++row) {
+        const std::string gtin = RowGtin(table, static_cast<std::int32_t>(row), gtinColumn);
+        const auto& cells = table.Rows()[row];
+        const std::string_view article = *articleColumn < cells.size() ? std::string_view(cells[*articleColumn]) : std::string_view();
+        if (!gtin.empty() && !article.empty() && !articles.contains(gtin)) {
+            articles.emplace(gtin, std::string(article));
+        }
+    }
+    return articles;
 }
 
 }

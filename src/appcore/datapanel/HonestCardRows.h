@@ -4,6 +4,7 @@
 
 #include "appcore/codes/store/HonestFiles.h"
 #include "appcore/codes/store/HonestProduct.h"
+#include "data/TableData.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +36,7 @@ struct HonestFileRow {
 };
 
 struct HonestCardInputs {
-    std::span<const HonestFile> Files;
+    std::span<const HonestFile* const> Files;
     // HonestFiles::Counts of a file over the store.
     std::function<std::vector<FileCount>(const HonestFile& file)> Counts;
     // The store's products; empty when it cannot be read.
@@ -47,6 +48,10 @@ struct HonestCardInputs {
 };
 
 std::vector<HonestFileRow> HonestCardRows(const HonestCardInputs& inputs);
+
+// GTIN → the article of the first row of that GTIN that has one, through the table's GTIN column;
+// empty without one. The article is read as a row's values by name give it.
+std::map<std::string, std::string> GtinArticles(const TableData& table);
 
 // The product as the card names it: the article and the name, the article alone, the name alone,
 // else "товар " + GTIN.

@@ -7,7 +7,7 @@
 #include "core/text/Utf16.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <string_view>
 
 namespace Tamsel::PanelTexts {
 
@@ -33,19 +33,28 @@ std::vector<DataNoteGroup> HonestNoteGroups(const Orvane::Core::Json& document, 
             }
         }
     } else {
-        std::unordered_map<std::string, std::int64_t> counts;
-        counts.reserve(table->Rows().size());
-        for (std::size_t row = 0; row < table->Rows().size(); ++row) {
-            const std::string gtin = RowGtin(*table, static_cast<std::int32_t>(row), gtinColumn);
-            if (Orvane::Core::Utf16::Length(gtin) != 14) {
+        const std::size_t rows = table->Rows().size();
+        std::vector<std::string> gtins(rows);
+        std::vector<std::string_view> valid(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            gtins[row] = RowGtin(*table, static_cast<std::int32_t>(row), gtinColumn);
+            if (Orvane::Core::Utf16::Length(gtins[row]) == 14) {
+                valid[row] = gtins[row];
+            }
+        }
+        // The count asked once per distinct GTIN, at its first row.
+        const std::vector<std::int32_t> first = NoteInputs::FirstEqual(valid);
+        std::vector<std::int64_t> counts(rows, -1);
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (first[row] < 0) {
                 continue;
             }
-            auto count = counts.find(gtin);
-            if (count == counts.end()) {
-                count = counts.emplace(gtin, freeCodes(gtin)).first;
+            std::int64_t& count = counts[static_cast<std::size_t>(first[row])];
+            if (count < 0) {
+                count = freeCodes(gtins[row]);
             }
-            if (count->second == 0) {
-                group.Rows.push_back({"Строка " + NoteInputs::RowNumber(*table, row) + " — GTIN " + gtin, static_cast<std::int32_t>(row)});
+            if (count == 0) {
+                group.Rows.push_back({"Строка " + NoteInputs::RowNumber(*table, row) + " — GTIN " + gtins[row], static_cast<std::int32_t>(row)});
             }
         }
         group.Columns.push_back(table->Columns()[static_cast<std::size_t>(gtinColumn)]);

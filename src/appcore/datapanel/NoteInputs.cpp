@@ -6,7 +6,7 @@
 #include "core/text/WhiteSpaceText.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 
 namespace Tamsel::PanelTexts::NoteInputs {
 
@@ -143,41 +143,72 @@ std::string Shown(std::string_view value, std::span<const ColumnEntry> entries, 
     return shown;
 }
 
+std::vector<std::int32_t> FirstEqual(std::span<const std::string_view> values)
+{
+    struct Hashed {
+        std::size_t Hash;
+        std::int32_t Index;
+    };
+    std::vector<Hashed> hashed;
+    hashed.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].empty()) {
+            hashed.push_back({std::hash<std::string_view> {}(values[i]), static_cast<std::int32_t>(i)});
+        }
+    }
+    std::sort(hashed.begin(), hashed.end(),
+        [](const Hashed& a, const Hashed& b) { return a.Hash != b.Hash ? a.Hash < b.Hash : a.Index < b.Index; });
+    std::vector<std::int32_t> first(values.size(), -1);
+    for (std::size_t run = 0; run < hashed.size();) {
+        std::size_t end = run + 1;
+        while (end < hashed.size() && hashed[end].Hash == hashed[run].Hash) {
+            ++end;
+        }
+        // Within one hash, in ascending index: each takes the first earlier one of the same value.
+        for (std::size_t i = run; i < end; ++i) {
+            const auto index = static_cast<std::size_t>(hashed[i].Index);
+            first[index] = hashed[i].Index;
+            for (std::size_t j = run; j < i; ++j) {
+                const auto earlier = static_cast<std::size_t>(hashed[j].Index);
+                if (first[earlier] == hashed[j].Index && values[earlier] == values[index]) {
+                    first[index] = hashed[j].Index;
+                    break;
+                }
+            }
+        }
+        run = end;
+    }
+    return first;
+}
+
 std::vector<RepeatedValue> Repeats(const TableData& table, std::int32_t column)
 {
-    // One hash pass numbers the values in the order they first appear; only values seen twice get a
-    // list of rows, so a column of distinct values makes none.
+    // Only values seen twice get a list of rows, so a column of distinct values makes none.
     const std::size_t rows = table.Rows().size();
-    std::unordered_map<std::string_view, std::int32_t> numbers;
-    numbers.reserve(rows);
-    std::vector<std::string_view> values;
-    std::vector<std::int32_t> counts;
-    std::vector<std::int32_t> numberOf(rows, -1);
+    std::vector<std::string_view> values(rows);
     for (std::size_t row = 0; row < rows; ++row) {
-        const std::string_view value = Cell(table, row, column);
-        if (value.empty()) {
+        values[row] = Cell(table, row, column);
+    }
+    const std::vector<std::int32_t> first = FirstEqual(values);
+    std::vector<std::int32_t> counts(rows, 0);
+    for (const std::int32_t of : first) {
+        if (of >= 0) {
+            ++counts[static_cast<std::size_t>(of)];
+        }
+    }
+    std::vector<std::int32_t> kept(rows, -1);
+    std::vector<RepeatedValue> repeated;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::int32_t of = first[row];
+        if (of < 0 || counts[static_cast<std::size_t>(of)] < 2) {
             continue;
         }
-        const auto [place, added] = numbers.try_emplace(value, static_cast<std::int32_t>(values.size()));
-        if (added) {
-            values.push_back(value);
-            counts.push_back(0);
+        std::int32_t& place = kept[static_cast<std::size_t>(of)];
+        if (place < 0) {
+            place = static_cast<std::int32_t>(repeated.size());
+            repeated.push_back({values[row], {}});
         }
-        ++counts[static_cast<std::size_t>(place->second)];
-        numberOf[row] = place->second;
-    }
-    std::vector<std::int32_t> kept(values.size(), -1);
-    std::vector<RepeatedValue> repeated;
-    for (std::size_t number = 0; number < values.size(); ++number) {
-        if (counts[number] >= 2) {
-            kept[number] = static_cast<std::int32_t>(repeated.size());
-            repeated.push_back({values[number], {}});
-        }
-    }
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (numberOf[row] >= 0 && kept[static_cast<std::size_t>(numberOf[row])] >= 0) {
-            repeated[static_cast<std::size_t>(kept[static_cast<std::size_t>(numberOf[row])])].Rows.push_back(static_cast<std::int32_t>(row));
-        }
+        repeated[static_cast<std::size_t>(place)].Rows.push_back(static_cast<std::int32_t>(row));
     }
     return repeated;
 }

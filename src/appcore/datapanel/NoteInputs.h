@@ -60,6 +60,10 @@ struct RepeatedValue {
 };
 std::vector<RepeatedValue> Repeats(const TableData& table, std::int32_t column);
 
+// For each value, the index of the first one equal to it (its own for the first); -1 for an empty
+// value. Found by sorting hashes rather than in a hash map: no node is allocated per value.
+std::vector<std::int32_t> FirstEqual(std::span<const std::string_view> values);
+
 // Listed over the first five of `taken`, with `total` texts in all.
 std::string ListedOf(std::span<const std::string> taken, std::size_t total);
 

@@ -103,4 +103,12 @@ std::vector<CodeLine> Codes(const ChosenFiles& chosen, const Orvane::Core::Json&
     return lines;
 }
 
+std::optional<std::vector<std::string>> TakenFrom(const std::optional<ZiverChoice>& choice)
+{
+    if (!choice || (choice->Files.empty() && !choice->Codes.empty())) {
+        return std::nullopt;
+    }
+    return choice->Files;
+}
+
 }

@@ -39,6 +39,10 @@ ChosenFiles Files(std::shared_ptr<const std::vector<HonestFile>> all, const std:
 
 std::vector<std::string> Ids(const ChosenFiles& chosen);
 
+// The ids of the only files a label's codes are taken from; none when any code of the store may
+// be: a label without a record, or whose record lists codes but no file.
+std::optional<std::vector<std::string>> TakenFrom(const std::optional<ZiverChoice>& choice);
+
 // The files' GTINs first, then the fields' GTINs not listed yet; counts of the first product of
 // each GTIN, (GTIN, GTIN, 0, 0) for one the store does not know.
 std::vector<CodeLine> Codes(const ChosenFiles& chosen, const Orvane::Core::Json& document,

@@ -11,6 +11,10 @@ namespace {
 
 bool IsWhiteSpaceRune(UChar32 rune)
 {
+    // ASCII answered without ICU: its White_Space runes are tab to carriage return and the space.
+    if (rune >= 0 && rune < 0x80) {
+        return rune == 0x20 || (rune >= 0x09 && rune <= 0x0D);
+    }
     return rune >= 0 && u_isUWhiteSpace(rune);
 }
 

@@ -1,6 +1,7 @@
 // The data notes of a label's table: the exact Russian texts of repeated barcodes, empty values,
 // codes of another product and products without codes, their groups and the rows they count.
 #include "appcore/datapanel/DataNotes.h"
+#include "appcore/datapanel/NoteInputs.h"
 
 #include "appcore/datapanel/DataNoteCache.h"
 #include "core/document/DocumentFields.h"
@@ -9,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -318,4 +320,11 @@ TEST(DataNotes, CacheReadsTheRowsAgainOnlyWhenTheTableOrTheFieldsChange)
     cache.Clear();
     cache.Honest(honest, nullptr, "files-b", count);
     EXPECT_EQ(asked, 3);
+}
+
+TEST(DataNotes, EachValueFindsTheFirstOneEqualToIt)
+{
+    const std::vector<std::string_view> values {"a", "", "b", "a", "b ", "a", "b", ""};
+    const std::vector<std::int32_t> expected {0, -1, 2, 0, 4, 0, 2, -1};
+    EXPECT_EQ(Tamsel::PanelTexts::NoteInputs::FirstEqual(values), expected);
 }

@@ -4,6 +4,7 @@
 #include "appcore/datapanel/DataNotes.h"
 #include "appcore/datapanel/LabelTables.h"
 #include "appcore/shell/ProgramSettings.h"
+#include "appcore/sources/LabelCodeFiles.h"
 #include "datapanel/DataPanel.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
@@ -93,12 +94,8 @@ std::unique_ptr<OutputNumbering> LabelOutput::NewNumbering()
     // The codes a label may take come from the code files chosen for it; a label without a record,
     // or whose record lists codes but no file, takes any.
     return std::make_unique<OutputNumbering>(shell_.ProfileFolder,
-        [this](const Orvane::Core::Json& document) -> std::optional<std::vector<std::string>> {
-            const std::optional<ZiverChoice> record = shell_.Sources().ZiverSources(Orvane::Core::ValueRules::S(document, "id"));
-            if (!record || (record->Files.empty() && !record->Codes.empty())) {
-                return std::nullopt;
-            }
-            return record->Files;
+        [this](const Orvane::Core::Json& document) {
+            return LabelCodeFiles::TakenFrom(shell_.Sources().ZiverSources(Orvane::Core::ValueRules::S(document, "id")));
         });
 }
 
