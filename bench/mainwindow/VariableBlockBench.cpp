@@ -1,12 +1,15 @@
 // The "Переменные" block over the crowded label of 1,000 elements, offscreen. VariableBlockRebuild20:
 // the block made again for 20 variables of the four kinds (five each), from clearing the list to the
 // rows and their values made (goal: 3 ms). VariableSettingChange: a counter's step typed in its open
-// settings and committed, to the data panel rebuilt with the new value (goal: 30 ms).
+// settings and committed, to the data panel rebuilt with the new value and the canvas's frame painted
+// (goal: 30 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=VariableBlock
+#include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
 
 #include "appcore/fields/FieldMaking.h"
+#include "canvas/PaperCanvas.h"
 #include "core/json/Json.h"
 #include "datapanel/DataBlocks.h"
 #include "datapanel/DataPanel.h"
@@ -24,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -53,6 +57,7 @@ void VariableBlockRebuild20(benchmark::State& state)
     Tamsel::DataBlocks blocks(shell.Context(), {.KeepOrder = nullptr});
     Tamsel::VariableBlock block(shell, blocks, shell.Data().Fields().Drag(), 
         {.Changed = [] {},
+            .Refresh = nullptr,
             .ClearSelectedField = nullptr,
             .EditField = nullptr,
             .ShowDataMessage = nullptr,
@@ -96,6 +101,7 @@ void VariableSettingChange(benchmark::State& state)
     shell.Author().Edit([&](Orvane::Core::Json& document) { document["variables"] = Orvane::Core::Json::array({counter}); });
     shell.Data().Variables().Open(id);
     BenchSupport::SettleEvents();
+    BenchSupport::PaintedFrames frames(shell.Canvas());
     std::vector<double> times;
     int step = 2;
     for (auto _ : state) {
@@ -106,6 +112,7 @@ void VariableSettingChange(benchmark::State& state)
         }
         const QString typed = QString::number(step++);
         field->setText(typed);
+        const int painted = frames.Count();
         const VariableClock::time_point start = VariableClock::now();
         emit field->editingFinished();
         // The change runs after the field's own handler; the rebuilt panel holds a new field.
@@ -117,7 +124,12 @@ void VariableSettingChange(benchmark::State& state)
                 return;
             }
         }
-        times.push_back(std::chrono::duration<double, std::milli>(VariableClock::now() - start).count());
+        const VariableClock::time_point rebuilt = VariableClock::now();
+        if (!frames.WaitBeyond(painted, std::chrono::seconds(5))) {
+            state.SkipWithError("the canvas was not painted");
+            return;
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(std::max(rebuilt, frames.LastEnd()) - start).count());
     }
     shell.Author().Edit([](Orvane::Core::Json& document) { document.erase("variables"); });
     BenchSupport::ReportAgainstTarget(state, times, 30);

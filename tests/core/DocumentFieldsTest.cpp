@@ -1,5 +1,6 @@
 // Document variables: token filling, counter arithmetic, dates, validation, resolving and fixing.
 #include "core/document/DocumentFields.h"
+#include "core/fields/FieldTokens.h"
 #include "core/json/Json.h"
 #include "support/Failures.h"
 #include "support/Guids.h"
@@ -461,6 +462,57 @@ TEST(DocumentFieldsResolve, FillsEveryFillableValueOfACopy)
 
     const auto plain = DocumentFields::Resolve(document, At(2024, 1, 31));
     EXPECT_EQ(SlotValue(*plain, 1), "0007/A-1");
+}
+
+// Resolve as it is defined: the whole label copied, every fillable value filled, markers unsealed.
+Json ResolvedByDefinition(const Json& document, Time time)
+{
+    Json copy = document;
+    if (DocumentFields::Has(document)) {
+        DocumentFields::FillAll(copy, DocumentFields::Values(document, time));
+    }
+    if (DocumentFields::Marked(document)) {
+        for (Json& element : copy["elements"]) {
+            if (const auto slot = DocumentFields::Slot(element); slot && element[std::string(*slot)].is_string()) {
+                element[std::string(*slot)] = Orvane::Core::FieldTokens::Unseal(element[std::string(*slot)].get<std::string>());
+            }
+        }
+    }
+    return copy;
+}
+
+TEST(DocumentFieldsResolve, CopiesOnlyALabelWhoseValuesShowOtherwise)
+{
+    const Json dated = LabelWithVariables()["variables"][0];
+    const Json withoutTokens = Json::parse(R"({"variables": [], "elements": [
+        {"id": "t", "kind": "text", "text": "Т1"}, {"id": "b", "kind": "ean13", "barcodeValue": "4600000000008"},
+        {"id": "g", "kind": "text", "text": "{Чужое}", "groupID": "g1"}, {"id": "r", "kind": "rectangle"}]})");
+    struct Case {
+        const char* name;
+        Json document;
+        bool copied;
+    };
+    std::vector<Case> cases {
+        {"variables no element shows", withoutTokens, false},
+        {"a token in a barcode", withoutTokens, true},
+        {"a token in a grouped text", withoutTokens, true},
+        {"a table cell's braces sealed", withoutTokens, true},
+        {"every kind in texts and barcodes", LabelWithVariables(), true},
+    };
+    cases[0].document["variables"].push_back(dated);
+    cases[1].document["variables"].push_back(dated);
+    cases[1].document["elements"][1]["barcodeValue"] = "46{Дата}";
+    cases[2].document["variables"].push_back(dated);
+    cases[2].document["elements"][2]["text"] = "до {Дата}";
+    cases[3].document["elements"][0]["text"] = Orvane::Core::FieldTokens::Seal("{Дата}") + " {Дата}";
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto document = Share(row.document);
+        const auto resolved = DocumentFields::Resolve(document, At(2024, 1, 31, 9, 5), DocumentFields::Start);
+        EXPECT_EQ(resolved != document, row.copied);
+        EXPECT_EQ(*resolved, ResolvedByDefinition(row.document, At(2024, 1, 31, 9, 5)));
+        EXPECT_EQ(*document, row.document);
+    }
 }
 
 TEST(DocumentFieldsResolve, RefusesTwoVariablesOfOneName)

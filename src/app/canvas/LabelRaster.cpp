@@ -172,7 +172,8 @@ void LabelRaster::Prepare(const LabelLayer& layer, const QRect& visible)
 std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
 {
     const Scene& scene = *layer.Drawn;
-    if (layer.Changing.empty() || !kept_->Ink || !scene.InkBoxes()
+    // Without a scene it changed from, an empty list says nothing; with one, that nothing changed.
+    if ((layer.Changing.empty() && layer.ChangingSince == 0) || !kept_->Ink || !scene.InkBoxes()
         || (layer.ChangingSince != 0 && layer.ChangingSince != kept_->Generation)) {
         return std::nullopt;
     }
@@ -202,6 +203,9 @@ std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
         if (a->first != b->first || (!(a->second == b->second) && !changing(a->first))) {
             return std::nullopt;
         }
+    }
+    if (changed.isNull()) {
+        return QRect();
     }
     // Anti-aliased edges reach into the next pixel.
     const QRect part = changed.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), kept_->Image.size()));

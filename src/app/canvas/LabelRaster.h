@@ -52,6 +52,8 @@ struct LabelLayer {
     std::vector<std::string> Changing;
     // With Changing, the scene (by generation) they changed from, when only that one will do: the
     // gesture's last preview, which its edit's scene follows. 0 for whichever the raster shows.
+    // Given, it makes Changing complete: empty, the scene shows what that one showed (a step that
+    // changed only variables no element shows), and nothing is drawn again.
     std::uint64_t ChangingSince = 0;
 };
 

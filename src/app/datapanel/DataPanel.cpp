@@ -93,6 +93,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                   }})
     , variables_(services, blocks_, fieldRows_.Drag(),
           VariableBlock::Panel {.Changed = [this] { Changed(); },
+              .Refresh = [this] { RefreshDataPanel(); },
               .ClearSelectedField =
                   [this] {
                       selectedField_.reset();
@@ -229,8 +230,14 @@ void DataPanel::RefreshDataPanel()
         }
     } else {
         signature_ = std::move(signature);
-        shownRow_ = now.Row;
-        Rebuild(now);
+        std::string sources = SourcesSignature(now);
+        if (now.Row == shownRow_ && VariablesOnlyChanged(now, sources)) {
+            RebuildVariables(now);
+        } else {
+            shownRow_ = now.Row;
+            Rebuild(now);
+        }
+        NoteBuilt(now, std::move(sources));
     }
     dataCards_.RefreshDataCards();
 }

@@ -27,6 +27,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -180,7 +181,16 @@ private:
     };
 
     std::string ContentSignature(const Current& now);
+    // The signature but for the label's own state.
+    std::string SourcesSignature(const Current& now);
     void Rebuild(const Current& now);
+    // True when the label's one step since the last build changed only variables that no object
+    // shows, none of a column or a marking code, and nothing else the panel shows changed: the
+    // variables block alone is built again.
+    bool VariablesOnlyChanged(const Current& now, const std::string& sources) const;
+    void RebuildVariables(const Current& now);
+    // What the last build was made of.
+    void NoteBuilt(const Current& now, std::string sources);
     void ClearLists();
     void AddToBlocks(QWidget* control);
     QWidget* SectionHeader(bool labelOpen);
@@ -229,6 +239,14 @@ private:
     QPointer<QWidget> placeholderHost_;
     Section* fieldsSection_ = nullptr;
     std::string signature_;
+    // The sources signature, the label and its version at the last build.
+    struct Built {
+        std::string Sources;
+        LabelTables::DocumentPtr Document;
+        const void* Session = nullptr;
+        std::uint64_t Version = 0;
+    };
+    Built built_;
     // The row whose values the fields show; not part of the signature, a row step rebuilds only them.
     std::int32_t shownRow_ = 0;
     std::optional<std::string> selectedSource_;

@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Tamsel {
 namespace {
@@ -51,6 +54,17 @@ template <typename Items, typename Text> std::string PanelJoined(const Items& it
 
 std::string DataPanel::ContentSignature(const Current& now)
 {
+    std::string label;
+    if (now.Document) {
+        const EditableDocument& session = *services_.Author().Document();
+        label = now.Document->value("id", std::string()) + ":" + std::to_string(session.Version()) + ":"
+            + std::to_string(session.LoadGeneration());
+    }
+    return SourcesSignature(now) + "#" + label;
+}
+
+std::string DataPanel::SourcesSignature(const Current& now)
+{
     const std::string library = PanelJoined(now.Entries, "|", [this](const Json& entry) {
         const std::string id = PanelMember(entry, "id");
         const std::optional<std::chrono::sys_seconds> live = sources_.LiveTime(id);
@@ -59,15 +73,49 @@ std::string DataPanel::ContentSignature(const Current& now)
             + files_.TableFileProblem(id).value_or("");
     });
     const std::string codes = HonestSource::Signature(now.Codes);
-    std::string label;
-    if (now.Document) {
-        const std::string documentId = now.Document->value("id", std::string());
-        const EditableDocument& session = *services_.Author().Document();
-        label = documentId + ":" + std::to_string(session.Version()) + ":" + std::to_string(session.LoadGeneration());
-    }
     return library + "#" + (now.Item ? PanelMember(*now.Item, "id") : "") + "#" + codes + "#"
         + sources_.ZiverData().dump() + "#" + SourceTimes::Today() + "#"
-        + selectedField_.value_or("") + "#" + variables_.OpenVariable().value_or("") + "#" + label;
+        + selectedField_.value_or("") + "#" + variables_.OpenVariable().value_or("");
+}
+
+bool DataPanel::VariablesOnlyChanged(const Current& now, const std::string& sources) const
+{
+    const EditableDocument& session = *services_.Author().Document();
+    if (!now.Document || !built_.Document || built_.Session != &session || built_.Version + 1 != session.Version()
+        || !session.StepChanges() || !session.StepChanges()->empty() || sources != built_.Sources) {
+        return false;
+    }
+    // Columns and marking codes are the field rows' and the sources' own.
+    const auto others = [](const Json& document) {
+        std::vector<const Json*> kept;
+        for (const Json& variable : Orvane::Core::DocumentFields::List(document)) {
+            if (Orvane::Core::DocumentFields::IsColumn(variable) || Orvane::Core::DocumentFields::IsHonestSign(variable)) {
+                kept.push_back(&variable);
+            }
+        }
+        return kept;
+    };
+    const std::vector<const Json*> before = others(*built_.Document);
+    const std::vector<const Json*> after = others(*now.Document);
+    return std::equal(before.begin(), before.end(), after.begin(), after.end(),
+        [](const Json* a, const Json* b) { return *a == *b; });
+}
+
+void DataPanel::RebuildVariables(const Current& now)
+{
+    QLayout* layout = variablesList_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    variables_.AddVariableBlock(*now.Document, *variablesList_);
+    blocks_.ApplyDataBlocks();
+}
+
+void DataPanel::NoteBuilt(const Current& now, std::string sources)
+{
+    const EditableDocument& session = *services_.Author().Document();
+    built_ = {std::move(sources), now.Document, &session, session.Version()};
 }
 
 void DataPanel::ClearLists()

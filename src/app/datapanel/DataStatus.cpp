@@ -8,6 +8,7 @@
 #include "canvas/PaperCanvas.h"
 #include "core/services/TamselError.h"
 #include "data/TableData.h"
+#include "documents/editing/EditableDocument.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
 #include "rendering/fitting/TextFit.h"
@@ -237,8 +238,7 @@ std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elem
     const DocumentPtr& document = rowShown ? rowDocument_ : session.CurrentShared();
     // The day and the counters' numbers too: a month name or a counter that grows changes the fit
     // without any edit.
-    std::string baseKey = document->value("id", std::string()) + "|" + std::to_string(session.Version()) + "|"
-        + (rowShown ? "True" : "False") + "|" + std::to_string(Today()) + "|" + countersShown_;
+    std::string baseKey = TextProblemBaseKey(*document, session.Version(), rowShown);
     std::string key = baseKey + "|" + rowSceneKey_;
     if (key != textProblemKey_) {
         if (rowShown && rowChangedSinceProblems_ && baseKey == textProblemBaseKey_) {
@@ -247,6 +247,11 @@ std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elem
                 textProblems_.erase(id);
             }
             ComputeTextProblems(OnlyElements(document, *rowChangedSinceProblems_));
+        } else if (const std::optional<std::set<std::string>> stepped = ChangedByLastStep(*document, rowShown)) {
+            for (const std::string& id : *stepped) {
+                textProblems_.erase(id);
+            }
+            ComputeTextProblems(OnlyElements(document, *stepped));
         } else {
             textProblems_.clear();
             ComputeTextProblems(document);
@@ -257,6 +262,27 @@ std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elem
     }
     const auto found = textProblems_.find(elementId);
     return found == textProblems_.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+std::string DataStatus::TextProblemBaseKey(const Json& document, std::uint64_t version, bool rowShown)
+{
+    return document.value("id", std::string()) + "|" + std::to_string(version) + "|" + (rowShown ? "True" : "False")
+        + "|" + std::to_string(Today()) + "|" + countersShown_;
+}
+
+std::optional<std::set<std::string>> DataStatus::ChangedByLastStep(const Json& document, bool rowShown)
+{
+    const EditableDocument& session = *services_.Author().Document();
+    if (rowShown || !session.StepChanges() || session.Version() == 0
+        || TextProblemBaseKey(document, session.Version() - 1, false) + "|" + rowSceneKey_ != textProblemKey_) {
+        return std::nullopt;
+    }
+    const Json& elements = document.at("elements");
+    std::set<std::string> ids;
+    for (const std::size_t position : *session.StepChanges()) {
+        ids.insert(elements[position].value("id", std::string()));
+    }
+    return ids;
 }
 
 DataStatus::DocumentPtr DataStatus::OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids)

@@ -84,6 +84,12 @@ private:
     void Step(std::int32_t delta);
     // The problems of the document's elements; the others' stay.
     void ComputeTextProblems(const DocumentPtr& document);
+    // What the text problems are keyed by but for the row scene: the label at its version, whether a
+    // row is shown, the day and the counters' numbers.
+    std::string TextProblemBaseKey(const Json& document, std::uint64_t version, bool rowShown);
+    // The ids of the elements the label's last step changed, when the problems were found for the
+    // label just before it with all else the same: only they may fit otherwise now. None otherwise.
+    std::optional<std::set<std::string>> ChangedByLastStep(const Json& document, bool rowShown);
     // The document with only the elements whose ids are given.
     static DocumentPtr OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids);
     // The local day in days since the epoch, looked up at most once a second.

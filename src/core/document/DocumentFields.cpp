@@ -16,6 +16,7 @@
 #include <cmath>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace Orvane::Core {
 
@@ -277,15 +278,35 @@ DocumentFields::DocumentPtr DocumentFields::Resolve(
     const Json& source = *Required(document);
     const bool variables = Has(source);
     const bool marked = Marked(source);
-    if (!variables && !marked) {
+    const Json* elements = Elements(source);
+    if ((!variables && !marked) || elements == nullptr) {
+        return document;
+    }
+    const ValueMap values = variables ? Values(source, time, counterValue) : ValueMap {};
+    // The values that show otherwise than they are written, by position: a label without them is
+    // handed back itself, and a copy is written only where they are.
+    std::vector<std::pair<std::size_t, std::string>> shown;
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        const std::string* text = FillableText((*elements)[i]);
+        if (text == nullptr) {
+            continue;
+        }
+        std::string filled = variables ? Fill(*text, values) : *text;
+        if (marked) {
+            filled = FieldTokens::Unseal(filled);
+        }
+        if (filled != *text) {
+            shown.emplace_back(i, std::move(filled));
+        }
+    }
+    if (shown.empty()) {
         return document;
     }
     auto copy = std::make_shared<Json>(source);
-    if (variables) {
-        FillAll(*copy, Values(source, time, counterValue));
-    }
-    if (marked) {
-        RewriteFillable(*copy, [](const std::string& text) { return FieldTokens::Unseal(text); });
+    Json& copied = (*copy)["elements"];
+    for (auto& [position, text] : shown) {
+        Json& element = copied[position];
+        element[std::string(*Slot(element))] = std::move(text);
     }
     return copy;
 }

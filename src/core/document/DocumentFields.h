@@ -75,7 +75,8 @@ public:
     // Filling and fixing.
     static std::string Fill(std::string_view text, const ValueMap& values);
     static void FillAll(Json& document, const ValueMap& values);
-    // The document for display: every token filled, marking codes with their samples.
+    // The document for display: every token filled, marking codes with their samples. The very same
+    // document when no value shows otherwise than it is written.
     static DocumentPtr Resolve(const DocumentPtr& document, Time time, const CounterValue& counterValue = {});
     // The document for printing: as Resolve, but an element that still uses a marking-code
     // variable fails with HONEST_SIGN_UNFIXED, so no sample code reaches a printed label; fix

@@ -197,6 +197,66 @@ QImage Painted(const Tamsel::LabelRaster& raster, const Tamsel::LabelLayer& laye
     return image;
 }
 
+// A step that changes only variables draws nothing again when no element shows them, and only the
+// texts that show a changed one otherwise; either way the frame is the label as exported.
+TEST_F(CanvasPixelTest, AVariableChangeDrawsOnlyTheTextsShowingItAgain)
+{
+    Json label = Label(60, 30, {Text(1, 3, 3, 28, 6, "№ {Счётчик}"), Rectangle(2, 4, 12, 20, 10), Text(3, 30, 14, 25, 6, "Без поля")});
+    label["variables"] = Json::array({
+        {{"id", "44444444-4444-4444-8444-444444444444"}, {"name", "Счётчик"}, {"kind", "counter"}, {"start", 1},
+            {"step", 1}, {"digits", 4}},
+        {{"id", "11111111-1111-4111-8111-111111111111"}, {"name", "Дата"}, {"kind", "printDate"},
+            {"format", "dd.MM.yyyy"}},
+    });
+    Open(label);
+    Fitted();
+    const QSize size(700, 400);
+    const QRect visible(QPoint(0, 0), size);
+    const auto variableSetting = [&](std::size_t variable, const char* key, const Json& value) {
+        engine.Edit([&](Json& document) { document["variables"][variable][key] = value; });
+    };
+    struct Step {
+        const char* name;
+        std::size_t variable;
+        const char* key;
+        Json value;
+        std::vector<std::string> changing;
+    };
+    const std::vector<Step> steps {
+        {"a date no element shows", 1, "format", "dd.MM.yy", {}},
+        {"the counter a text shows", 0, "digits", 6, {Guid(1)}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::unique_ptr<Tamsel::Scene> before = engine.Document()->LabelScene()->Retain();
+        variableSetting(step.variable, step.key, step.value);
+        const Tamsel::Scene* after = engine.Document()->LabelScene();
+        ASSERT_TRUE(engine.Document()->StepChanges());
+        EXPECT_EQ(engine.Document()->StepChanges()->size(), step.changing.size());
+
+        const Tamsel::LabelLayer shown {before.get(), 2.5, 1, QPoint(41, 37), true, {}, std::nullopt, {}};
+        Tamsel::LabelLayer stepped = shown;
+        stepped.Drawn = after;
+        stepped.Changing = step.changing;
+        stepped.ChangingSince = before->Generation();
+        Tamsel::LabelRaster partly(nullptr);
+        partly.Prepare(shown, visible);
+        partly.Prepare(stepped, visible);
+        EXPECT_TRUE(partly.Covers(stepped, visible));
+        EXPECT_EQ(partly.LastDrawn().isEmpty(), step.changing.empty());
+        Tamsel::LabelLayer afresh = stepped;
+        afresh.Changing.clear();
+        afresh.ChangingSince = 0;
+        Tamsel::LabelRaster wholly(nullptr);
+        wholly.Prepare(afresh, visible);
+        EXPECT_EQ(Painted(partly, stepped, size), Painted(wholly, afresh, size));
+
+        canvas->repaint();
+        const Compared frame = FrameAgainstExport(canvas->Zoom());
+        EXPECT_EQ(frame.differing, 0) << "of " << frame.compared << " pixels";
+    }
+}
+
 TEST_F(CanvasPixelTest, DuringADragOnlyTheMovedElementIsDrawnAgainWithTheSamePixels)
 {
     OpenSample();

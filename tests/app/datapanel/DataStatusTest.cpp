@@ -7,6 +7,7 @@
 #include "canvas/PaperCanvas.h"
 #include "data/TableReader.h"
 
+#include <functional>
 #include <span>
 
 namespace {
@@ -118,6 +119,37 @@ TEST_F(DataStatusTest, ATextTooSmallForItsRowsValueIsMarkedAndAnEditBringsTheMar
     });
     Settle();
     EXPECT_FALSE(canvas.CanvasTextProblem(narrow));
+}
+
+// Without a table: an edit measures again only the texts it changed, and a variable's change only
+// the texts that show it; two edits between questions measure all.
+TEST_F(DataStatusTest, AnEditMeasuresOnlyTheTextsItChangedAndTheOthersKeepTheirMarks)
+{
+    auto shell = Shell();
+    Json label = TestSupport::Label(58, 40, {TestSupport::Text(1, 2, 2, 40, 8, "Короткий"),
+        TestSupport::Text(2, 2, 30, 4, 4, "Длинный текст без поля"), TestSupport::Text(3, 2, 12, 40, 8, "№ {Счётчик}")});
+    label["variables"] = Json::array({{{"id", "44444444-4444-4444-8444-444444444444"}, {"name", "Счётчик"},
+        {"kind", "counter"}, {"start", 1}, {"step", 1}, {"digits", 4}}});
+    AddLabel(*shell, label);
+    Tamsel::PaperCanvas& canvas = shell->Canvas();
+    const std::string cut = TestSupport::Guid(2);
+    EXPECT_TRUE(canvas.CanvasTextProblem(cut));
+    EXPECT_EQ(shell->Data().Status().TextsMeasured(), 3u);
+    const auto measuredAfter = [&](const std::function<void(Json&)>& edit) {
+        shell->Author().Edit(edit);
+        Settle();
+        EXPECT_TRUE(canvas.CanvasTextProblem(cut)) << "the cut text keeps its mark";
+        return shell->Data().Status().TextsMeasured();
+    };
+    EXPECT_EQ(measuredAfter([](Json& document) { document["elements"][0]["widthMM"] = 30; }), 1u);
+    EXPECT_EQ(measuredAfter([](Json& document) { document["variables"][0]["digits"] = 8; }), 1u);
+    EXPECT_EQ(measuredAfter([](Json& document) { document["elements"][1]["xMM"] = 3; }), 1u);
+
+    shell->Author().Edit([](Json& document) { document["elements"][0]["xMM"] = 3; });
+    shell->Author().Edit([](Json& document) { document["elements"][0]["xMM"] = 4; });
+    Settle();
+    EXPECT_TRUE(canvas.CanvasTextProblem(cut));
+    EXPECT_EQ(shell->Data().Status().TextsMeasured(), 3u);
 }
 
 TEST_F(DataStatusTest, ARowStepMeasuresOnlyTheTextsTheRowChangesAndTheOthersKeepTheirMarks)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -415,6 +416,37 @@ TEST_F(VariableSettingsTest, ACountersPanelClampsItsStepMovesItLastAndIgnoresAnU
     const std::size_t steps = shell->Author().Document()->UndoCount();
     Commit(id + ".digits", QStringLiteral("12a"));
     EXPECT_EQ(shell->Author().Document()->UndoCount(), steps) << "an unreadable number changes nothing";
+}
+
+// A setting no object shows builds the variables block alone again; one an object shows, or any
+// other edit of the label, the whole panel.
+TEST_F(VariableSettingsTest, ASettingNoObjectShowsRebuildsTheVariablesBlockAlone)
+{
+    const Json counter = FieldMaking::DefaultVariable("counter", "Счётчик");
+    Json label = TestSupport::Label(58, 40, {TestSupport::Text(1, 2, 2, 40, 8, "Текст")});
+    label["variables"] = Json::array({counter});
+    Open(label);
+    const std::string id = ValueRules::S(counter, "id");
+    ClickRow(*Row(id));
+    const auto sourcesButton = [&] {
+        return QPointer<QWidget>(DialogTestSupport::DialogFixture::Element(*shell, "editor.left.data.sources.add"));
+    };
+    QPointer<QWidget> kept = sourcesButton();
+    ASSERT_TRUE(kept);
+
+    Commit(id + ".digits", QStringLiteral("6"));
+    EXPECT_EQ(Counter()["digits"], 6);
+    EXPECT_EQ(Shown(*Row(id), "value"), QStringLiteral("000001"));
+    EXPECT_EQ(FieldText(id + ".digits"), QStringLiteral("6"));
+    EXPECT_TRUE(kept) << "the rest of the panel stays";
+
+    shell->Author().Edit([](Json& document) { document["elements"][0]["text"] = "№ {Счётчик}"; });
+    Settle();
+    EXPECT_FALSE(kept) << "an edit of an object builds the panel again";
+    kept = sourcesButton();
+    Commit(id + ".digits", QStringLiteral("3"));
+    EXPECT_EQ(Shown(*Row(id), "value"), QStringLiteral("001"));
+    EXPECT_FALSE(kept) << "a setting the text shows builds the panel again";
 }
 
 TEST_F(VariableSettingsTest, ALowerStartTypedWithEnterAsksFirstAndTheWindowsPrimaryButtonStaysUnpressed)

@@ -33,6 +33,8 @@ public:
     struct Panel {
         // The content signature cleared and the panel rebuilt.
         std::function<void()> Changed;
+        // The panel rebuilt only when what it shows has changed since its last build.
+        std::function<void()> Refresh;
         // The field row chosen by a click forgotten.
         std::function<void()> ClearSelectedField;
         // The settings of the label's field with this id.

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -174,12 +175,19 @@ void VariableBlock::Change(const Json& variable, std::string setting, std::strin
                     panel_.ApplyFields();
                 }
                 const Json changed = VariableChanges::WithSetting(variable, setting, value);
+                const std::uint64_t version = author.Document()->Version();
                 bool replaced = false;
                 author.Edit([&](Json& document) { replaced = VariableChanges::PutBack(document, changed); });
                 if (!replaced) {
                     open_ = ValueRules::S(changed, "id");
                 }
-                panel_.Changed();
+                // The edit's refresh has rebuilt the panel for the new label; an edit that changed
+                // nothing leaves the typed text, which only a rebuild puts back.
+                if (author.Document()->Version() == version) {
+                    panel_.Changed();
+                } else {
+                    panel_.Refresh();
+                }
             });
         });
 }

@@ -128,6 +128,10 @@ std::vector<int> VariableTexts::UseCounts(const Json& document, const std::vecto
     }
     std::vector<int> counts(variables.size(), 0);
     EachSlotText(document, [&](const Json&, const std::string& text) {
+        // Most texts of a crowded label hold no token at all.
+        if (text.find('{') == std::string::npos) {
+            return;
+        }
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             counts[i] += text.find(tokens[i]) != std::string::npos ? 1 : 0;
         }
