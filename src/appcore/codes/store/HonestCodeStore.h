@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -138,7 +139,13 @@ public:
         std::string_view gtin, bool remark);
     // Every product's keys, any owner, any state.
     std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct() const;
+    // The same without the keys `known` holds: only the rest is copied.
+    std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct(
+        const std::unordered_set<std::string_view>& known) const;
     std::set<std::string, std::less<>> FreeKeys(std::string_view gtin, bool remark) const;
+    // How many of the keys are among FreeKeys(gtin, remark), each looked up by its key: a file's
+    // counts need no copy of a product's free keys.
+    int CountFree(std::string_view gtin, bool remark, std::span<const std::string> keys) const;
     std::vector<HonestProduct> Products() const;
     // None also when the store cannot be locked or read.
     std::optional<std::string> NameOf(std::string_view gtin) const;

@@ -12,30 +12,32 @@ namespace Tamsel {
 std::vector<HonestFile> HonestFiles::WithEarlier(const HonestCodeStore& store)
 {
     std::vector<HonestFile> files = store.AllFiles();
+    std::size_t listedCount = 0;
+    for (const HonestFile& file : files) {
+        for (const auto& [gtin, keys] : file.Keys) {
+            listedCount += keys.size();
+        }
+    }
     std::unordered_set<std::string_view> listed;
+    listed.reserve(listedCount);
     for (const HonestFile& file : files) {
         for (const auto& [gtin, keys] : file.Keys) {
             listed.insert(keys.begin(), keys.end());
         }
     }
-    std::map<std::string, std::vector<std::string>, std::less<>> byProduct;
+    std::map<std::string, std::vector<std::string>, std::less<>> unlisted;
     try {
-        byProduct = store.KeysByProduct();
+        // Only the keys of no listed source are copied out of the store.
+        unlisted = store.KeysByProduct(listed);
     } catch (...) {
         if (!ExpectedFailure::Is(std::current_exception())) {
             throw;
         }
     }
     HonestFile earlier;
-    for (auto& [gtin, keys] : byProduct) {
-        std::vector<std::string> unlisted;
-        for (std::string& key : keys) {
-            if (!listed.contains(key)) {
-                unlisted.push_back(std::move(key));
-            }
-        }
-        if (!unlisted.empty()) {
-            earlier.Keys.emplace(gtin, std::move(unlisted));
+    for (auto& [gtin, keys] : unlisted) {
+        if (!keys.empty()) {
+            earlier.Keys.emplace(gtin, std::move(keys));
         }
     }
     if (!earlier.Keys.empty()) {
@@ -53,10 +55,7 @@ std::vector<HonestFiles::ProductCount> HonestFiles::Counts(const HonestFile& rec
     for (const auto& [gtin, keys] : record.Keys) {
         ProductCount line {.Gtin = gtin, .Total = static_cast<int>(keys.size())};
         try {
-            const auto free = store.FreeKeys(gtin, record.Remark);
-            for (const std::string& key : keys) {
-                line.Free += free.contains(key) ? 1 : 0;
-            }
+            line.Free = store.CountFree(gtin, record.Remark, keys);
         } catch (...) {
             if (!ExpectedFailure::Is(std::current_exception())) {
                 throw;

@@ -119,6 +119,27 @@ std::set<std::string, std::less<>> HonestCodeStore::FreeKeys(std::string_view gt
     });
 }
 
+int HonestCodeStore::CountFree(std::string_view gtin, bool remark, std::span<const std::string> keys) const
+{
+    return WithLock([&] {
+        const auto content = ReadQuery();
+        const Product* product = StoreProductLookup::First(*content, gtin);
+        if (product == nullptr) {
+            return 0;
+        }
+        const bool pooled = content->Pooled();
+        int free = 0;
+        for (const std::string& key : keys) {
+            const Entry* entry = product->Codes.Find(key);
+            free += entry != nullptr && entry->Owner == content->Organisation && entry->Remark == remark
+                    && entry->Available(pooled)
+                ? 1
+                : 0;
+        }
+        return free;
+    });
+}
+
 std::shared_ptr<const std::vector<std::string>> HonestCodeStore::FreeCodes(std::string_view gtin, bool remark) const
 {
     return WithLock([&] {
@@ -141,14 +162,24 @@ std::shared_ptr<const std::vector<std::string>> HonestCodeStore::FreeCodes(std::
 
 std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysByProduct() const
 {
-    return WithLock([this] {
+    return KeysByProduct({});
+}
+
+std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysByProduct(
+    const std::unordered_set<std::string_view>& known) const
+{
+    return WithLock([&] {
         const auto content = ReadQuery();
         std::map<std::string, std::vector<std::string>, std::less<>> keys;
         for (const Product& product : content->Products) {
             auto& list = keys[product.Gtin];
-            list.reserve(list.size() + product.Codes.size());
+            if (known.empty()) {
+                list.reserve(list.size() + product.Codes.size());
+            }
             for (const auto& [key, entry] : product.Codes) {
-                list.push_back(key);
+                if (!known.contains(key)) {
+                    list.push_back(key);
+                }
             }
         }
         return keys;
