@@ -24,7 +24,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -139,9 +138,8 @@ public:
         std::string_view gtin, bool remark);
     // Every product's keys, any owner, any state.
     std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct() const;
-    // The same without the keys `known` holds: only the rest is copied.
-    std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct(
-        const std::unordered_set<std::string_view>& known) const;
+    // The same without the keys any of the files lists: only the rest is copied.
+    std::map<std::string, std::vector<std::string>, std::less<>> KeysOutside(const std::vector<HonestFile>& files) const;
     std::set<std::string, std::less<>> FreeKeys(std::string_view gtin, bool remark) const;
     // How many of the keys are among FreeKeys(gtin, remark), each looked up by its key: a file's
     // counts need no copy of a product's free keys.

@@ -5,30 +5,16 @@
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/host/faults/ExpectedFailure.h"
 
-#include <unordered_set>
 
 namespace Tamsel {
 
 std::vector<HonestFile> HonestFiles::WithEarlier(const HonestCodeStore& store)
 {
     std::vector<HonestFile> files = store.AllFiles();
-    std::size_t listedCount = 0;
-    for (const HonestFile& file : files) {
-        for (const auto& [gtin, keys] : file.Keys) {
-            listedCount += keys.size();
-        }
-    }
-    std::unordered_set<std::string_view> listed;
-    listed.reserve(listedCount);
-    for (const HonestFile& file : files) {
-        for (const auto& [gtin, keys] : file.Keys) {
-            listed.insert(keys.begin(), keys.end());
-        }
-    }
     std::map<std::string, std::vector<std::string>, std::less<>> unlisted;
     try {
         // Only the keys of no listed source are copied out of the store.
-        unlisted = store.KeysByProduct(listed);
+        unlisted = store.KeysOutside(files);
     } catch (...) {
         if (!ExpectedFailure::Is(std::current_exception())) {
             throw;

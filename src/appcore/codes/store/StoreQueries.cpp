@@ -11,7 +11,10 @@
 #include "platform/IoError.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace Tamsel {
 
@@ -162,22 +165,43 @@ std::shared_ptr<const std::vector<std::string>> HonestCodeStore::FreeCodes(std::
 
 std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysByProduct() const
 {
-    return KeysByProduct({});
+    return KeysOutside({});
 }
 
-std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysByProduct(
-    const std::unordered_set<std::string_view>& known) const
+std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysOutside(
+    const std::vector<HonestFile>& files) const
 {
     return WithLock([&] {
         const auto content = ReadQuery();
-        std::map<std::string, std::vector<std::string>, std::less<>> keys;
-        for (const Product& product : content->Products) {
-            auto& list = keys[product.Gtin];
-            if (known.empty()) {
-                list.reserve(list.size() + product.Codes.size());
+        const std::vector<Product>& products = content->Products;
+        // Each listed key is marked in the product of its file's GTIN through that product's own
+        // index; a key found nowhere there is looked for in every product.
+        std::vector<std::vector<bool>> listed(products.size());
+        std::map<std::string_view, std::size_t, std::less<>> firstOf;
+        for (std::size_t p = 0; p < products.size(); ++p) {
+            listed[p].assign(products[p].Codes.size(), false);
+            firstOf.emplace(products[p].Gtin, p);
+        }
+        std::unordered_set<std::string_view> elsewhere;
+        for (const HonestFile& file : files) {
+            for (const auto& [gtin, keys] : file.Keys) {
+                const auto product = firstOf.find(gtin);
+                for (const std::string& key : keys) {
+                    const auto at = product == firstOf.end() ? std::nullopt : products[product->second].Codes.Position(key);
+                    if (at) {
+                        listed[product->second][*at] = true;
+                    } else {
+                        elsewhere.insert(key);
+                    }
+                }
             }
-            for (const auto& [key, entry] : product.Codes) {
-                if (!known.contains(key)) {
+        }
+        std::map<std::string, std::vector<std::string>, std::less<>> keys;
+        for (std::size_t p = 0; p < products.size(); ++p) {
+            auto& list = keys[products[p].Gtin];
+            std::size_t position = 0;
+            for (const auto& [key, entry] : products[p].Codes) {
+                if (!listed[p][position++] && !elsewhere.contains(key)) {
                     list.push_back(key);
                 }
             }
