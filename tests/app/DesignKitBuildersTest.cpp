@@ -10,6 +10,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/controls/UPanel.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <string>
@@ -217,6 +218,34 @@ TEST_F(DesignKitBuildersTest, AnEmptyStateIsNamedOnlyWhenGivenAName)
     EXPECT_TRUE(unnamed->objectName().isEmpty());
     delete named;
     delete unnamed;
+}
+
+TEST_F(DesignKitBuildersTest, AnEmptyStateCentredBetweenStretchesGetsTheHeightOfItsWrappedTexts)
+{
+    // As the lists place it: alone on a line between two stretches, in a window of its height.
+    QWidget holder;
+    auto* line = new QHBoxLayout(&holder);
+    line->setContentsMargins(0, 24, 0, 24);
+    line->addStretch(1);
+    QWidget* state = DesignKit::EmptyState(context, "Коды не загружены",
+        "Загрузите файл из личного кабинета «Честного знака» или получите коды заказа.", "", "source-honest");
+    line->addWidget(state);
+    line->addStretch(1);
+    holder.resize(760, holder.heightForWidth(760));
+    holder.show();
+    Settle();
+    const auto icon = Inside<DesignKit::TokenIcon>(*state);
+    const auto texts = Inside<DesignKit::TokenText>(*state);
+    ASSERT_EQ(icon.size(), 1);
+    ASSERT_EQ(texts.size(), 2);
+    ASSERT_GT(texts[1]->heightForWidth(texts[1]->width()), texts[1]->LineHeight()) << "the explanation wraps";
+    EXPECT_EQ(state->height(), state->heightForWidth(state->width()));
+    EXPECT_LE(icon.front()->geometry().bottom(), texts[0]->geometry().top()) << "the icon over the title";
+    for (const DesignKit::TokenText* text : texts) {
+        SCOPED_TRACE(text->Text().toStdString());
+        EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+        EXPECT_LE(text->geometry().bottom(), state->rect().bottom());
+    }
 }
 
 TEST_F(DesignKitBuildersTest, APreviewOnTheDeskLeavesItsPanelOrCardFirst)

@@ -242,6 +242,26 @@ TEST(CodeFileLists, CodesOfNoListedSourceGatherInTheEarlierEntryFirst)
     EXPECT_EQ(files[1].Id, "a");
 }
 
+TEST(CodeFileLists, AKeyAFileListsUnderAnotherGtinStillBelongsToThatFile)
+{
+    StoreFixture fixture;
+    fixture.store.SelectOrganisation(RefreshOrganisation);
+    fixture.store.Import("typed", RefreshLines({1, 2, 3}), {});
+    // Older records are not always filed by the code's own product: the key counts wherever it stands.
+    HonestFile odd = RefreshRecord("odd");
+    odd.Keys["04600000000008"] = {StoreKeyOf(2)};
+    odd.Keys[StoreGtin] = {StoreKeyOf(3), StoreKeyOf(9)};
+    {
+        const auto content = fixture.store.ReadForChange();
+        content->Files.push_back(odd);
+        fixture.store.Write(content, false);
+    }
+    const auto files = HonestFiles::WithEarlier(fixture.store);
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_EQ(files[0].Id, "earlier");
+    EXPECT_EQ(files[0].Keys, (HonestFile::KeyLists {{StoreGtin, {StoreKeyOf(1)}}}));
+}
+
 TEST(CodeFileLists, CountsTellTheFreeCodesOfEachProductOfTheFile)
 {
     StoreFixture fixture;

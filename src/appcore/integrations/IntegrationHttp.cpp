@@ -6,9 +6,8 @@
 #include "appcore/integrations/IntegrationProblem.h"
 #include "appcore/integrations/IntegrationRefusal.h"
 #include "appcore/network/NetworkFailureText.h"
-#include "core/json/StrictJson.h"
+#include "core/json/Json.h"
 #include "core/services/ServiceSlot.h"
-#include "core/services/TamselError.h"
 #include "rendering/pdf/CancelledError.h"
 
 #include <nlohmann/json.hpp>
@@ -162,31 +161,7 @@ Orvane::Core::Json IntegrationHttp::Json(const std::string& method, std::string_
     const std::string& service, const HeaderAction& headers, const std::optional<Orvane::Core::Json>& body,
     std::stop_token stop)
 {
-    const std::string bytes = Send(method, Address(address), service, headers, body, stop);
-    Orvane::Core::Json answer;
-    try {
-        answer = Orvane::Core::StrictJson::ParseValue(bytes, BodyLimit, JsonDepth, {});
-    } catch (const JsonParseError&) {
-        throw IntegrationProblem(service + ": неверный ответ сервера", std::current_exception());
-    }
-    if (answer.is_null()) {
-        throw IntegrationProblem(service + " прислал пустой ответ.");
-    }
-    return answer;
-}
-
-std::string IntegrationHttp::Text(const Orvane::Core::Json* node)
-{
-    if (node == nullptr) {
-        return "";
-    }
-    if (node->is_string()) {
-        return node->get<std::string>();
-    }
-    if (node->is_number() || node->is_boolean()) {
-        return node->dump();
-    }
-    return "";
+    return ReadAnswer(Send(method, Address(address), service, headers, body, stop), service);
 }
 
 }

@@ -55,6 +55,10 @@ public:
     static std::string Send(const std::string& method, const std::string& address, const std::string& service,
         const HeaderAction& headers, const std::optional<Orvane::Core::Json>& body, std::stop_token stop);
 
+    // A successful answer's body as JSON (never the literal null): IntegrationProblem when it is
+    // not JSON within the size and depth limits, or is null.
+    static Orvane::Core::Json ReadAnswer(std::string_view bytes, const std::string& service);
+
     // A string's value, a number's or a boolean's JSON text; "" for anything else or none.
     static std::string Text(const Orvane::Core::Json* node);
 };

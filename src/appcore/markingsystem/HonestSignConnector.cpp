@@ -4,11 +4,11 @@
 #include "appcore/integrations/IntegrationHttp.h"
 #include "appcore/integrations/IntegrationProblem.h"
 #include "appcore/markingsystem/CryptoProSigner.h"
+#include "appcore/markingsystem/HonestSignAnswers.h"
 #include "appcore/markingsystem/MarkingSystemSettings.h"
 #include "appcore/printing/PrintClock.h"
 #include "core/services/ServiceSlot.h"
 #include "core/text/InvariantCase.h"
-#include "core/text/Utf16.h"
 #include "core/text/WhiteSpaceText.h"
 
 #include <nlohmann/json.hpp>
@@ -25,64 +25,20 @@ namespace {
 using Orvane::Core::Json;
 using Clock = std::chrono::system_clock;
 
-constexpr const char* NoPass = "Честный знак не выдал пропуск";
-
 // The pass cache, one per set of program services (the process's): memory only, never written anywhere.
 struct PassCache {
     std::mutex lock;
     std::map<HonestSignConnector::Station, std::pair<std::string, Clock::time_point>> passes;
 };
 
-bool HexRun(std::string_view text, std::size_t from, std::size_t count)
-{
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.begin() + static_cast<std::ptrdiff_t>(from + count),
-        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
-}
-
-// 8-4-4-4-12 hexadecimal digits.
-bool GuidShaped(std::string_view text)
-{
-    if (text.size() != 36) {
-        return false;
-    }
-    for (const std::size_t hyphen : {8U, 13U, 18U, 23U}) {
-        if (text[hyphen] != '-') {
-            return false;
-        }
-    }
-    return HexRun(text, 0, 8) && HexRun(text, 9, 4) && HexRun(text, 14, 4) && HexRun(text, 19, 4) && HexRun(text, 24, 12);
-}
-
 bool ProductionStand(const IntegrationKeys& keys)
 {
     return keys["stand"] == "work";
 }
 
-std::string AnswerText(const Json& answer, const char* name)
-{
-    if (!answer.is_object()) {
-        return "";
-    }
-    const auto found = answer.find(name);
-    return IntegrationHttp::Text(found != answer.end() ? &*found : nullptr);
-}
-
 std::span<const unsigned char> ChallengeBytes(std::string_view text)
 {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
-// "error_message", or "description" when that is absent or null.
-std::string SignInDetail(const Json& answer)
-{
-    if (!answer.is_object()) {
-        return "";
-    }
-    const auto message = answer.find("error_message");
-    if (message != answer.end() && !message->is_null()) {
-        return IntegrationHttp::Text(&*message);
-    }
-    return AnswerText(answer, "description");
 }
 
 std::string LocalDayText(const OffsetDateTime& moment)
@@ -124,16 +80,16 @@ std::string HonestSignConnector::KeyHelp() const
 void HonestSignConnector::Validate(const IntegrationKeys& keys) const
 {
     RequireKeys(keys);
-    if (!GuidShaped(keys["omsId"])) {
+    if (!HonestSignAnswers::GuidShaped(keys["omsId"])) {
         throw IntegrationProblem(
             "OMS ID должен выглядеть так: 8-4-4-4-12 знаков через дефис. Скопируйте его из «Устройств».");
     }
-    if (!GuidShaped(keys["connection"])) {
+    if (!HonestSignAnswers::GuidShaped(keys["connection"])) {
         throw IntegrationProblem(
             "ID соединения должен выглядеть так: 8-4-4-4-12 знаков через дефис. Скопируйте его из «Устройств».");
     }
     const std::string thumbprint = keys["certificate"];
-    if (thumbprint.size() != 40 || !HexRun(thumbprint, 0, 40)) {
+    if (thumbprint.size() != 40 || !HonestSignAnswers::HexRun(thumbprint, 0, 40)) {
         throw IntegrationProblem("Отпечаток сертификата — 40 знаков 0–9 и a–f.");
     }
 }
@@ -164,37 +120,18 @@ void HonestSignConnector::RememberPass(const IntegrationKeys& keys, const std::s
     cache->passes.insert_or_assign(StationOf(keys), std::pair {pass, expiry});
 }
 
-bool HonestSignConnector::SendablePass(std::string_view pass)
-{
-    return !pass.empty() && std::ranges::all_of(pass, [](char c) { return c >= 0x20 && c <= 0x7E; });
-}
-
 std::string HonestSignConnector::SignIn(const IntegrationKeys& keys, std::stop_token stop)
 {
     const std::string base = TrueApi(keys);
     const std::string service(ServiceTitle);
-    const Json challenge = IntegrationHttp::Json("GET", base + "/auth/key", service, {}, std::nullopt, stop);
-    const std::string uuid = AnswerText(challenge, "uuid");
-    const std::string data = AnswerText(challenge, "data");
-    const std::size_t length = Orvane::Core::Utf16::Length(data);
-    if (!GuidShaped(uuid) || length < 1 || length > ChallengeLimit) {
-        throw IntegrationProblem("Честный знак прислал неверные данные для подписи.");
-    }
-    const std::string signature = CryptoProSigner::SignAttached(ChallengeBytes(data), keys["certificate"], stop);
+    const HonestSignAnswers::Challenge challenge =
+        HonestSignAnswers::ReadChallenge(IntegrationHttp::Json("GET", base + "/auth/key", service, {}, std::nullopt, stop));
+    const std::string signature = CryptoProSigner::SignAttached(ChallengeBytes(challenge.Data), keys["certificate"], stop);
     Json body = Json::object();
-    body["uuid"] = uuid;
+    body["uuid"] = challenge.Uuid;
     body["data"] = signature;
-    const Json answer =
-        IntegrationHttp::Json("POST", base + "/auth/simpleSignIn/" + keys["connection"], service, {}, body, stop);
-    const std::string token = AnswerText(answer, "token");
-    if (token.empty()) {
-        const std::string detail = SignInDetail(answer);
-        throw IntegrationProblem(std::string(NoPass) + (detail.empty() ? "." : ": " + detail));
-    }
-    // The pass goes into a header as it is: one a header cannot carry faithfully is never sent.
-    if (!SendablePass(token)) {
-        throw IntegrationProblem(std::string(NoPass) + ".");
-    }
+    const std::string token = HonestSignAnswers::ReadPass(
+        IntegrationHttp::Json("POST", base + "/auth/simpleSignIn/" + keys["connection"], service, {}, body, stop));
     RememberPass(keys, token);
     return token;
 }
@@ -232,7 +169,7 @@ IntegrationAccount HonestSignConnector::Check(const IntegrationKeys& keys, std::
     const std::string oms = keys["omsId"];
     const Json ping = IntegrationHttp::Json("GET", Suz(keys) + "/api/v3/ping?omsId=" + oms, std::string(ServiceTitle),
         [&pass](Orvane::Platform::HttpHeaders& headers) { headers.emplace_back("clientToken", pass); }, std::nullopt, stop);
-    if (!Orvane::Core::InvariantCase::EqualIgnoringCase(AnswerText(ping, "omsId"), oms)) {
+    if (!Orvane::Core::InvariantCase::EqualIgnoringCase(HonestSignAnswers::StationOms(ping), oms)) {
         throw IntegrationProblem("Станция заказов ответила, но с другим OMS ID. Проверьте номер.");
     }
     IntegrationAccount account;

@@ -19,7 +19,6 @@ public:
     static constexpr std::string_view ServiceTitle = "Честный знак";
     // A pass lives 10 hours at the system; it is used 5 minutes less.
     static constexpr std::chrono::minutes PassLifetime {10 * 60 - 5};
-    static constexpr std::size_t ChallengeLimit = 4096;
 
     // One sign-in identity; the connection id, OMS ID and thumbprint upper case, the stand as typed.
     struct Station {
@@ -58,9 +57,6 @@ public:
     static std::string Suz(const IntegrationKeys& keys);
     static Station StationOf(const IntegrationKeys& keys);
     static void RememberPass(const IntegrationKeys& keys, const std::string& pass);
-
-    // A pass a header can carry: printable ASCII, at least one character.
-    static bool SendablePass(std::string_view pass);
 
 private:
     std::vector<IntegrationField> fields_;

@@ -1,5 +1,5 @@
-// The marking-codes window over a real store in a temporary folder, driven by clicks and keys: a
-// code file loaded into the list with its grouped counts and report, a file removed with its
+// The marking-codes window over a real store in a temporary folder, driven by clicks and keys: the
+// empty state laid out whole, a code file loaded into the list with its grouped counts and report, a file removed with its
 // question, a product renamed within 120 characters, the organisation chosen, the store's message
 // in place of the list, and a write from outside the window redrawing it.
 #include "../DialogTestSupport.h"
@@ -10,6 +10,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -144,6 +145,43 @@ TEST_F(HonestCodesWindowTest, ALoadedFileShowsItsProductWithGroupedCountsAndRepo
     ASSERT_EQ(files.size(), 1U);
     EXPECT_EQ(files[0].Name, "codes.csv");
     EXPECT_EQ(files[0].Organisation, WindowOrganisation);
+}
+
+TEST_F(HonestCodesWindowTest, TheEmptyStateShowsItsIconAboveItsTitleAndBothTextsWholeInsideTheList)
+{
+    store.store.SelectOrganisation(WindowOrganisation);
+    DialogWindow& window = OpenCodes();
+    Settle();
+    const auto inWindow = [&](const QWidget* widget) { return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()); };
+    // The toolkit's controls carry no meta-object of their own: found by their C++ type.
+    const Tamsel::DesignKit::TokenIcon* icon = nullptr;
+    std::vector<const Tamsel::TruncatingText*> lines;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (auto* found = dynamic_cast<Tamsel::DesignKit::TokenIcon*>(child); found && found->isVisibleTo(&window)) {
+            icon = found;
+        }
+    }
+    ASSERT_NE(icon, nullptr);
+    for (QWidget* child : icon->parentWidget()->findChildren<QWidget*>()) {
+        if (auto* text = dynamic_cast<Tamsel::TruncatingText*>(child); text && text->isVisibleTo(&window)) {
+            lines.push_back(text);
+        }
+    }
+    ASSERT_EQ(lines.size(), 2U) << "the title and the explanation";
+    EXPECT_EQ(lines[0]->Text(), QStringLiteral("Коды не загружены"));
+    const QRect title = inWindow(lines[0]);
+    EXPECT_FALSE(inWindow(icon).intersects(title)) << "the icon is drawn over the title";
+    // The list's frame clips what it holds: both texts sit whole inside it, at their full height.
+    const QWidget* frame = icon->parentWidget();
+    while (frame != nullptr && dynamic_cast<const Tamsel::DesignKit::TokenBox*>(frame) == nullptr) {
+        frame = frame->parentWidget();
+    }
+    ASSERT_NE(frame, nullptr);
+    for (const Tamsel::TruncatingText* line : lines) {
+        SCOPED_TRACE(line->Text().toStdString());
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        EXPECT_TRUE(inWindow(frame).contains(inWindow(line))) << "cut by the list's frame";
+    }
 }
 
 TEST_F(HonestCodesWindowTest, RemovingTheOnlyFileAsksNoPickQuestionButConfirmsLosingItsFreeCodes)

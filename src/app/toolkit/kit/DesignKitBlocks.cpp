@@ -19,6 +19,19 @@ namespace {
 
 QString Interface(const std::string& text) { return QString::fromStdString(UiLanguage::Text(text)); }
 
+// Qt measures a widget's size hint at its unwrapped width even past its maximum width, and a box
+// layout caps a widget of Maximum policy at that hint's height: the state's wrapped explanation
+// would be cut and its icon pushed over its title. So its hint is its height at the width it may take.
+class EmptyStateBlock final : public QWidget {
+public:
+    QSize sizeHint() const override
+    {
+        const QSize unwrapped = QWidget::sizeHint();
+        const int width = std::min(unwrapped.width(), maximumWidth());
+        return {width, hasHeightForWidth() ? heightForWidth(width) : unwrapped.height()};
+    }
+};
+
 GridLayout& BarGrid(const QWidget* progressBar)
 {
     auto* grid = progressBar ? dynamic_cast<GridLayout*>(progressBar->layout()) : nullptr;
@@ -134,7 +147,7 @@ DesignKit::TokenIcon* DesignKit::EmptyIcon(UiContext& context, const std::string
 QWidget* DesignKit::EmptyState(UiContext& context, const std::string& title, const std::string& explanation,
     const std::string& name, const std::string& icon)
 {
-    auto* state = new QWidget;
+    auto* state = new EmptyStateBlock;
     if (!name.empty()) {
         state->setObjectName(QString::fromStdString(name));
     }

@@ -138,7 +138,12 @@ public:
         std::string_view gtin, bool remark);
     // Every product's keys, any owner, any state.
     std::map<std::string, std::vector<std::string>, std::less<>> KeysByProduct() const;
+    // The same without the keys any of the files lists: only the rest is copied.
+    std::map<std::string, std::vector<std::string>, std::less<>> KeysOutside(const std::vector<HonestFile>& files) const;
     std::set<std::string, std::less<>> FreeKeys(std::string_view gtin, bool remark) const;
+    // How many of the keys are among FreeKeys(gtin, remark), each looked up by its key: a file's
+    // counts need no copy of a product's free keys.
+    int CountFree(std::string_view gtin, bool remark, std::span<const std::string> keys) const;
     std::vector<HonestProduct> Products() const;
     // None also when the store cannot be locked or read.
     std::optional<std::string> NameOf(std::string_view gtin) const;

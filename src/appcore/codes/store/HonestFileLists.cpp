@@ -5,37 +5,25 @@
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/host/faults/ExpectedFailure.h"
 
-#include <unordered_set>
 
 namespace Tamsel {
 
 std::vector<HonestFile> HonestFiles::WithEarlier(const HonestCodeStore& store)
 {
     std::vector<HonestFile> files = store.AllFiles();
-    std::unordered_set<std::string_view> listed;
-    for (const HonestFile& file : files) {
-        for (const auto& [gtin, keys] : file.Keys) {
-            listed.insert(keys.begin(), keys.end());
-        }
-    }
-    std::map<std::string, std::vector<std::string>, std::less<>> byProduct;
+    std::map<std::string, std::vector<std::string>, std::less<>> unlisted;
     try {
-        byProduct = store.KeysByProduct();
+        // Only the keys of no listed source are copied out of the store.
+        unlisted = store.KeysOutside(files);
     } catch (...) {
         if (!ExpectedFailure::Is(std::current_exception())) {
             throw;
         }
     }
     HonestFile earlier;
-    for (auto& [gtin, keys] : byProduct) {
-        std::vector<std::string> unlisted;
-        for (std::string& key : keys) {
-            if (!listed.contains(key)) {
-                unlisted.push_back(std::move(key));
-            }
-        }
-        if (!unlisted.empty()) {
-            earlier.Keys.emplace(gtin, std::move(unlisted));
+    for (auto& [gtin, keys] : unlisted) {
+        if (!keys.empty()) {
+            earlier.Keys.emplace(gtin, std::move(keys));
         }
     }
     if (!earlier.Keys.empty()) {
@@ -53,10 +41,7 @@ std::vector<HonestFiles::ProductCount> HonestFiles::Counts(const HonestFile& rec
     for (const auto& [gtin, keys] : record.Keys) {
         ProductCount line {.Gtin = gtin, .Total = static_cast<int>(keys.size())};
         try {
-            const auto free = store.FreeKeys(gtin, record.Remark);
-            for (const std::string& key : keys) {
-                line.Free += free.contains(key) ? 1 : 0;
-            }
+            line.Free = store.CountFree(gtin, record.Remark, keys);
         } catch (...) {
             if (!ExpectedFailure::Is(std::current_exception())) {
                 throw;

@@ -11,7 +11,10 @@
 #include "platform/IoError.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace Tamsel {
 
@@ -119,6 +122,27 @@ std::set<std::string, std::less<>> HonestCodeStore::FreeKeys(std::string_view gt
     });
 }
 
+int HonestCodeStore::CountFree(std::string_view gtin, bool remark, std::span<const std::string> keys) const
+{
+    return WithLock([&] {
+        const auto content = ReadQuery();
+        const Product* product = StoreProductLookup::First(*content, gtin);
+        if (product == nullptr) {
+            return 0;
+        }
+        const bool pooled = content->Pooled();
+        int free = 0;
+        for (const std::string& key : keys) {
+            const Entry* entry = product->Codes.Find(key);
+            free += entry != nullptr && entry->Owner == content->Organisation && entry->Remark == remark
+                    && entry->Available(pooled)
+                ? 1
+                : 0;
+        }
+        return free;
+    });
+}
+
 std::shared_ptr<const std::vector<std::string>> HonestCodeStore::FreeCodes(std::string_view gtin, bool remark) const
 {
     return WithLock([&] {
@@ -141,14 +165,45 @@ std::shared_ptr<const std::vector<std::string>> HonestCodeStore::FreeCodes(std::
 
 std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysByProduct() const
 {
-    return WithLock([this] {
+    return KeysOutside({});
+}
+
+std::map<std::string, std::vector<std::string>, std::less<>> HonestCodeStore::KeysOutside(
+    const std::vector<HonestFile>& files) const
+{
+    return WithLock([&] {
         const auto content = ReadQuery();
+        const std::vector<Product>& products = content->Products;
+        // Each listed key is marked in the product of its file's GTIN through that product's own
+        // index; a key found nowhere there is looked for in every product.
+        std::vector<std::vector<bool>> listed(products.size());
+        std::map<std::string_view, std::size_t, std::less<>> firstOf;
+        for (std::size_t p = 0; p < products.size(); ++p) {
+            listed[p].assign(products[p].Codes.size(), false);
+            firstOf.emplace(products[p].Gtin, p);
+        }
+        std::unordered_set<std::string_view> elsewhere;
+        for (const HonestFile& file : files) {
+            for (const auto& [gtin, keys] : file.Keys) {
+                const auto product = firstOf.find(gtin);
+                for (const std::string& key : keys) {
+                    const auto at = product == firstOf.end() ? std::nullopt : products[product->second].Codes.Position(key);
+                    if (at) {
+                        listed[product->second][*at] = true;
+                    } else {
+                        elsewhere.insert(key);
+                    }
+                }
+            }
+        }
         std::map<std::string, std::vector<std::string>, std::less<>> keys;
-        for (const Product& product : content->Products) {
-            auto& list = keys[product.Gtin];
-            list.reserve(list.size() + product.Codes.size());
-            for (const auto& [key, entry] : product.Codes) {
-                list.push_back(key);
+        for (std::size_t p = 0; p < products.size(); ++p) {
+            auto& list = keys[products[p].Gtin];
+            std::size_t position = 0;
+            for (const auto& [key, entry] : products[p].Codes) {
+                if (!listed[p][position++] && !elsewhere.contains(key)) {
+                    list.push_back(key);
+                }
             }
         }
         return keys;

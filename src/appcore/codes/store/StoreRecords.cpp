@@ -42,6 +42,12 @@ const HonestCodeStore::Entry* HonestCodeStore::EntryMap::Find(std::string_view k
     return found == index_.end() ? nullptr : &items_[found->second].second;
 }
 
+std::optional<std::size_t> HonestCodeStore::EntryMap::Position(std::string_view key) const
+{
+    const auto found = index_.find(key);
+    return found == index_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
 bool HonestCodeStore::EntryMap::Add(std::string key, Entry entry)
 {
     // One lookup per code: the index holds views of the stored keys, so the item goes in first.

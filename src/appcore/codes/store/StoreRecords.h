@@ -72,6 +72,8 @@ public:
 
     Entry* Find(std::string_view key);
     const Entry* Find(std::string_view key) const;
+    // The entry's place in the map's order.
+    std::optional<std::size_t> Position(std::string_view key) const;
     // Adds the entry at the end; false (and nothing added) when the key is present.
     bool Add(std::string key, Entry entry);
     void Reserve(std::size_t count);
