@@ -48,9 +48,6 @@ protected:
     void TearDown() override
     {
         shell_.reset();
-        for (const char* suffix : {"", ".previous"}) {
-            std::filesystem::remove(Tamsel::HonestCodeStore::DefaultPath() + suffix);
-        }
         std::filesystem::remove(Tamsel::Paths::At(Tamsel::IntegrationStatusStore::MainFile));
         DataPanelFixture::TearDown();
     }
@@ -62,13 +59,13 @@ protected:
         return shell_->Data().Library().Put(table, files.Path(name + ".csv"), name)["id"].get<std::string>();
     }
 
-    // A code file of `count` codes in the program's store; its id.
+    // A code file of `count` codes in the window's store; its id.
     std::string CodeFile(const std::string& name, int first, int count)
     {
         const Tamsel::HonestStoreCodeRules rules;
         const Tamsel::HonestCodeStore::Services codeServices {Tamsel::HonestCodeVault::Object(), rules, nullptr,
             [] { return std::string("PC-1"); }};
-        const Tamsel::HonestCodeStore store(Tamsel::HonestCodeStore::DefaultPath(), codeServices);
+        const Tamsel::HonestCodeStore store(shell_->ProfileFolder() + "/honest-codes.json", codeServices);
         std::vector<std::string> codes;
         for (int i = first; i < first + count; ++i) {
             const std::string serial = "5GjdOJ+X1a" + std::string(1, static_cast<char>('A' + i / 26)) + static_cast<char>('a' + i % 26) + "r";
