@@ -1,6 +1,11 @@
 // Shown texts, their visible letters, and texts cut by their frame or running past the label.
 #include "TextFitTestSupport.h"
 
+#include "core/measures/Units.h"
+#include "rendering/scene/model/GlyphRecord.h"
+
+#include <vector>
+
 namespace {
 
 using namespace FitTests;
@@ -88,7 +93,21 @@ TEST_F(TextFitLetters, RequiredMembersStillFail)
     EXPECT_EQ(CodeAndFieldOf([&] { TextFit::Cut(noSize, shaper); }), "INVALID_NUMBER|fontSizePt");
 }
 
-using TextFitCut = FitTest;
+// Every glyph of the element's text as scene construction lays it out: under its id, in its frame
+// at (0, 0) with outlines, sizes read in double precision.
+class TextFitLaidOut : public FitTest {
+protected:
+    std::vector<Tamsel::GlyphRecord> AsTheSceneLaysItOut(const Json& element)
+    {
+        const auto points = [](double mm) { return static_cast<float>(mm * Orvane::Core::PointsPerMM); };
+        const auto layout = shaper.Engine().Layout("e1", element["text"].get<std::string>(),
+            {0, 0, points(element["widthMM"].get<double>()), points(element["heightMM"].get<double>())},
+            Orvane::Rendering::TextEngine::GlyphLimitMaximum, nullptr, element["fontSizePt"].get<float>(), &element);
+        return *layout.Glyphs;
+    }
+};
+
+using TextFitCut = TextFitLaidOut;
 
 TEST_F(TextFitCut, TextsThatFitAndTextsThatDoNot)
 {
@@ -114,6 +133,7 @@ TEST_F(TextFitCut, TextsThatFitAndTextsThatDoNot)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TextFit::Cut(row.element, shaper), row.cut);
+        EXPECT_EQ(TextFit::Cut(row.element, AsTheSceneLaysItOut(row.element)), row.cut) << "over a scene's layout";
     }
 }
 
@@ -152,11 +172,12 @@ TEST_F(TextFitCut, HiddenAndBlankTextsAreNeverCut)
     auto hidden = TextElement(Latin + Latin + Latin, 1, 1);
     hidden["hidden"] = true;
     EXPECT_FALSE(TextFit::Cut(hidden, shaper));
+    EXPECT_FALSE(TextFit::Cut(hidden, AsTheSceneLaysItOut(hidden)));
     // Not even laid out: an undrawable blank would otherwise count as cut.
     EXPECT_FALSE(TextFit::Cut(TextElement(" \u3000 ", 0.1, 0.1), shaper));
 }
 
-using TextFitPastEdge = FitTest;
+using TextFitPastEdge = TextFitLaidOut;
 
 TEST_F(TextFitPastEdge, LettersInsideTheFrameButOutsideTheLabel)
 {
@@ -185,6 +206,8 @@ TEST_F(TextFitPastEdge, LettersInsideTheFrameButOutsideTheLabel)
         element["xMM"] = row.xMM;
         element["yMM"] = row.yMM;
         EXPECT_EQ(TextFit::PastEdge(element, label, shaper), row.pastEdge);
+        // The scene's glyphs stand in the frame at (0, 0): moved to where the frame is.
+        EXPECT_EQ(TextFit::PastEdge(element, label, AsTheSceneLaysItOut(element)), row.pastEdge) << "over a scene's layout";
     }
 }
 
@@ -197,6 +220,7 @@ TEST_F(TextFitPastEdge, RotatedHiddenAndBlankTextsAreNeverPastTheEdge)
     auto rotated = element;
     rotated["rotation"] = 90;
     EXPECT_FALSE(TextFit::PastEdge(rotated, label, shaper));
+    EXPECT_FALSE(TextFit::PastEdge(rotated, label, AsTheSceneLaysItOut(rotated)));
     auto nullRotation = element;
     nullRotation["rotation"] = nullptr;
     EXPECT_TRUE(TextFit::PastEdge(nullRotation, label, shaper));

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,6 +36,7 @@ using Orvane::Core::DocumentFields;
 
 // How long the day of the text problem key is trusted: the canvas asks per element and paint.
 constexpr auto DayCheckInterval = std::chrono::seconds(1);
+const std::string NoDocumentId;
 
 bool FailsAsBadData(const std::exception_ptr& failure)
 {
@@ -175,10 +177,12 @@ void DataStatus::RefreshRowScene(const DocumentPtr& document, const Json* source
     }
     RowScenes::Shown shown;
     try {
-        // Let go of the last row's document first, so that it is rewritten for this row rather than copied.
+        // Let go of the last row's documents first, so that it is rewritten for this row rather than copied.
         rowDocument_.reset();
+        rowBuilt_.reset();
         shown = rowScenes_.Build(document, *table, row, services_.Author().Shaper().get());
         rowDocument_ = std::move(shown.Document);
+        rowBuilt_ = std::move(shown.Built);
     } catch (...) {
         if (!FailsAsBadData(std::current_exception())) {
             throw;
@@ -193,7 +197,10 @@ void DataStatus::SetRowScene(
 {
     if (!scene) {
         rowDocument_.reset();
+        rowBuilt_.reset();
     }
+    rowSpans_ = scene ? scene->Spans() : nullptr;
+    rowGlyphs_ = scene ? scene->Glyphs() : nullptr;
     if (rowSceneShown_ && scene && changedSinceLast && rowChangedSinceProblems_) {
         rowChangedSinceProblems_->insert(changedSinceLast->begin(), changedSinceLast->end());
     } else {
@@ -207,7 +214,7 @@ void DataStatus::SetRowScene(
 void DataStatus::ForgetRowScene()
 {
     rowSceneKey_.clear();
-    textProblemKey_.clear();
+    textProblemKey_.reset();
     rowChangedSinceProblems_.reset();
 }
 
@@ -236,48 +243,54 @@ std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elem
     }
     const bool rowShown = rowSceneShown_ && rowDocument_;
     const DocumentPtr& document = rowShown ? rowDocument_ : session.CurrentShared();
+    const auto id = document->find("id");
+    const std::string& documentId = id != document->end() && id->is_string() ? id->get_ref<const std::string&>() : NoDocumentId;
     // The day and the counters' numbers too: a month name or a counter that grows changes the fit
     // without any edit.
-    std::string baseKey = TextProblemBaseKey(*document, session.Version(), rowShown);
-    std::string key = baseKey + "|" + rowSceneKey_;
-    if (key != textProblemKey_) {
-        if (rowShown && rowChangedSinceProblems_ && baseKey == textProblemBaseKey_) {
+    const std::int64_t day = Today();
+    const bool sameLabel = textProblemKey_ && textProblemKey_->DocumentId == documentId
+        && textProblemKey_->Version == session.Version() && textProblemKey_->RowShown == rowShown
+        && textProblemKey_->Day == day && textProblemKey_->Counters == countersShown_;
+    if (!sameLabel || textProblemKey_->RowScene != rowSceneKey_) {
+        if (sameLabel && rowShown && rowChangedSinceProblems_) {
             // Another row of the same label: the texts it does not change fit as they did.
-            for (const std::string& id : *rowChangedSinceProblems_) {
-                textProblems_.erase(id);
+            for (const std::string& changed : *rowChangedSinceProblems_) {
+                textProblems_.erase(changed);
             }
-            ComputeTextProblems(OnlyElements(document, *rowChangedSinceProblems_));
-        } else if (const std::optional<std::set<std::string>> stepped = ChangedByLastStep(*document, rowShown)) {
-            for (const std::string& id : *stepped) {
-                textProblems_.erase(id);
+            const SomeElements changed = OnlyElements(document, *rowChangedSinceProblems_);
+            ComputeTextProblems(changed.Document, changed.Positions);
+        } else if (const std::optional<std::set<std::string>> stepped = ChangedByLastStep(documentId, rowShown, day)) {
+            for (const std::string& changed : *stepped) {
+                textProblems_.erase(changed);
             }
-            ComputeTextProblems(OnlyElements(document, *stepped));
+            const SomeElements changed = OnlyElements(document, *stepped);
+            ComputeTextProblems(changed.Document, changed.Positions);
         } else {
             textProblems_.clear();
             ComputeTextProblems(document);
         }
-        textProblemKey_ = std::move(key);
-        textProblemBaseKey_ = std::move(baseKey);
+        textProblemKey_ = TextProblemKey {.DocumentId = documentId,
+            .Version = session.Version(),
+            .RowShown = rowShown,
+            .Day = day,
+            .Counters = countersShown_,
+            .RowScene = rowSceneKey_};
         rowChangedSinceProblems_.emplace();
     }
     const auto found = textProblems_.find(elementId);
     return found == textProblems_.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
-std::string DataStatus::TextProblemBaseKey(const Json& document, std::uint64_t version, bool rowShown)
-{
-    return document.value("id", std::string()) + "|" + std::to_string(version) + "|" + (rowShown ? "True" : "False")
-        + "|" + std::to_string(Today()) + "|" + countersShown_;
-}
-
-std::optional<std::set<std::string>> DataStatus::ChangedByLastStep(const Json& document, bool rowShown)
+std::optional<std::set<std::string>> DataStatus::ChangedByLastStep(const std::string& documentId, bool rowShown, std::int64_t day) const
 {
     const EditableDocument& session = *services_.Author().Document();
-    if (rowShown || !session.StepChanges() || session.Version() == 0
-        || TextProblemBaseKey(document, session.Version() - 1, false) + "|" + rowSceneKey_ != textProblemKey_) {
+    if (rowShown || !session.StepChanges() || session.Version() == 0 || !textProblemKey_
+        || textProblemKey_->DocumentId != documentId || textProblemKey_->Version + 1 != session.Version()
+        || textProblemKey_->RowShown || textProblemKey_->Day != day || textProblemKey_->Counters != countersShown_
+        || textProblemKey_->RowScene != rowSceneKey_) {
         return std::nullopt;
     }
-    const Json& elements = document.at("elements");
+    const Json& elements = session.CurrentShared()->at("elements");
     std::set<std::string> ids;
     for (const std::size_t position : *session.StepChanges()) {
         ids.insert(elements[position].value("id", std::string()));
@@ -285,8 +298,9 @@ std::optional<std::set<std::string>> DataStatus::ChangedByLastStep(const Json& d
     return ids;
 }
 
-DataStatus::DocumentPtr DataStatus::OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids)
+DataStatus::SomeElements DataStatus::OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids)
 {
+    std::vector<std::size_t> positions;
     auto only = std::make_shared<Json>(Json::object());
     for (const auto& [name, value] : document->items()) {
         if (name != "elements") {
@@ -296,13 +310,31 @@ DataStatus::DocumentPtr DataStatus::OnlyElements(const DocumentPtr& document, co
     Json& elements = (*only)["elements"] = Json::array();
     const auto all = document->find("elements");
     if (all != document->end() && all->is_array()) {
-        for (const Json& element : *all) {
+        for (std::size_t position = 0; position < all->size(); ++position) {
+            const Json& element = (*all)[position];
             if (element.is_object() && ids.contains(element.value("id", std::string()))) {
                 elements.push_back(element);
+                positions.push_back(position);
             }
         }
     }
-    return only;
+    return {std::move(only), std::move(positions)};
+}
+
+std::optional<std::span<const GlyphRecord>> DataStatus::RowSceneLetters(const Json& element, std::size_t position) const
+{
+    if (!rowSceneShown_ || !rowBuilt_ || !rowSpans_ || !rowGlyphs_ || rowSpans_->Source.lock() != rowBuilt_) {
+        return std::nullopt;
+    }
+    const Json& built = rowBuilt_->at("elements");
+    if (position >= built.size() || position >= rowSpans_->Elements.size() || built[position] != element) {
+        return std::nullopt;
+    }
+    const SceneRecordRange& range = rowSpans_->Elements[position].Glyphs;
+    if (range.End > rowGlyphs_->size() || range.Begin > range.End) {
+        return std::nullopt;
+    }
+    return std::span<const GlyphRecord>(rowGlyphs_->data() + range.Begin, range.End - range.Begin);
 }
 
 std::int64_t DataStatus::Today()
@@ -315,7 +347,7 @@ std::int64_t DataStatus::Today()
     return day_;
 }
 
-void DataStatus::ComputeTextProblems(const DocumentPtr& document)
+void DataStatus::ComputeTextProblems(const DocumentPtr& document, const std::vector<std::size_t>& positions)
 {
     TextShaper* shaper = services_.Author().Shaper().get();
     try {
@@ -326,12 +358,18 @@ void DataStatus::ComputeTextProblems(const DocumentPtr& document)
         const DocumentPtr fitted = TextFit::ShrinkFixed(TextFit::GrowAuto(resolved, shaper), shaper);
         const Json& label = fitted->at("ziver");
         textsMeasured_ = 0;
-        for (const Json& element : fitted->at("elements")) {
+        textsLaidOut_ = 0;
+        const Json& elements = fitted->at("elements");
+        for (std::size_t index = 0; index < elements.size(); ++index) {
+            const Json& element = elements[index];
             const std::string id = element.value("id", std::string());
             textsMeasured_ += TextFit::Shown(element) ? 1 : 0;
-            if (TextFit::Cut(element, *shaper)) {
+            // The row scene laid most of them out already, from the same element.
+            const auto laidOut = RowSceneLetters(element, positions.empty() ? index : positions[index]);
+            textsLaidOut_ += TextFit::Shown(element) && !laidOut ? 1 : 0;
+            if (laidOut ? TextFit::Cut(element, *laidOut) : TextFit::Cut(element, *shaper)) {
                 textProblems_[id] = TextFit::CutHint(element);
-            } else if (TextFit::PastEdge(element, label, *shaper)) {
+            } else if (laidOut ? TextFit::PastEdge(element, label, *laidOut) : TextFit::PastEdge(element, label, *shaper)) {
                 textProblems_[id] = "Текст выходит за край этикетки — часть не напечатается";
             }
         }

@@ -6,6 +6,8 @@
 #include "appcore/datapanel/RowScenes.h"
 #include "core/document/DocumentFields.h"
 #include "core/json/Json.h"
+#include "rendering/scene/model/GlyphRecord.h"
+#include "rendering/scene/model/SceneElementSpans.h"
 #include "toolkit/context/UiTimer.h"
 #include "toolkit/kit/DesignKit.h"
 
@@ -20,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,8 +75,10 @@ public:
     // Why the element's text would print cut, for the canvas's marks; none when it fits. After a
     // row step only the texts the row changes are measured again.
     std::optional<std::string> CanvasTextProblem(const std::string& elementId);
-    // The texts the last measuring of the text problems looked at.
+    // The texts the last measuring of the text problems looked at, and those of them it laid out
+    // itself, without the row scene's layout of the same element.
     std::size_t TextsMeasured() const noexcept { return textsMeasured_; }
+    std::size_t TextsLaidOut() const noexcept { return textsLaidOut_; }
     // The numbers the label's counters show now, part of what the text problems are keyed by;
     // read once per panel refresh, not per question.
     void NoteShownCounters(const DocumentPtr& document);
@@ -82,16 +87,21 @@ private:
     void BuildStepper();
     // The current row moved by delta, wrapping at both ends.
     void Step(std::int32_t delta);
-    // The problems of the document's elements; the others' stay.
-    void ComputeTextProblems(const DocumentPtr& document);
-    // What the text problems are keyed by but for the row scene: the label at its version, whether a
-    // row is shown, the day and the counters' numbers.
-    std::string TextProblemBaseKey(const Json& document, std::uint64_t version, bool rowShown);
+    // The document with only the elements whose ids are given, and where each stands in the whole.
+    struct SomeElements {
+        DocumentPtr Document;
+        std::vector<std::size_t> Positions;
+    };
+    static SomeElements OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids);
+    // The problems of the document's elements, at `positions` in the row document (all of them,
+    // in order, when empty); the others' stay.
+    void ComputeTextProblems(const DocumentPtr& document, const std::vector<std::size_t>& positions = {});
+    // The glyphs the row scene laid the element out with, when it was laid out from this very
+    // element at that position; none otherwise.
+    std::optional<std::span<const GlyphRecord>> RowSceneLetters(const Json& element, std::size_t position) const;
     // The ids of the elements the label's last step changed, when the problems were found for the
     // label just before it with all else the same: only they may fit otherwise now. None otherwise.
-    std::optional<std::set<std::string>> ChangedByLastStep(const Json& document, bool rowShown);
-    // The document with only the elements whose ids are given.
-    static DocumentPtr OnlyElements(const DocumentPtr& document, const std::set<std::string>& ids);
+    std::optional<std::set<std::string>> ChangedByLastStep(const std::string& documentId, bool rowShown, std::int64_t day) const;
     // The local day in days since the epoch, looked up at most once a second.
     std::int64_t Today();
 
@@ -110,19 +120,36 @@ private:
     UiTimer messageTimer_;
     RowScenes rowScenes_;
     DocumentPtr rowDocument_;
+    // The document the row scene was constructed from and the scene's records of its elements, so
+    // that the text problems measure the row's texts with the scene's own layouts. Let go of
+    // before the next row, like the row document.
+    DocumentPtr rowBuilt_;
+    SceneElementSpansPtr rowSpans_;
+    GlyphRecordList rowGlyphs_;
     std::string rowSceneKey_;
     bool rowSceneShown_ = false;
     std::string countersShown_;
     std::map<std::string, std::int64_t> counterNumbers_;
     std::int64_t day_ = 0;
     std::chrono::steady_clock::time_point dayCheckedUntil_;
-    std::string textProblemKey_;
-    // The key but for the row scene's.
-    std::string textProblemBaseKey_;
+    // What the text problems were found for: the document's id, the session's change count, whether
+    // a row scene shows, the day, the counters' numbers and the row scene's key. Compared part by
+    // part, since the canvas asks once per text and paint.
+    struct TextProblemKey {
+        std::string DocumentId;
+        std::uint64_t Version = 0;
+        bool RowShown = false;
+        std::int64_t Day = 0;
+        std::string Counters;
+        std::string RowScene;
+    };
+    // Empty until the first question and after ForgetRowScene.
+    std::optional<TextProblemKey> textProblemKey_;
     std::map<std::string, std::string> textProblems_;
     // The elements the rows shown since the text problems were found changed; none when unknown.
     std::optional<std::set<std::string>> rowChangedSinceProblems_;
     std::size_t textsMeasured_ = 0;
+    std::size_t textsLaidOut_ = 0;
 };
 
 }

@@ -16,11 +16,17 @@ namespace Tamsel {
 
 RowScenes::Shown RowScenes::Build(const DocumentPtr& label, const TableData& table, std::int32_t row, TextShaper* shaper)
 {
-    Shown shown{.Document = documents_.WithRow(label, table, row), .LabelScene = nullptr, .ChangedSinceLast = std::nullopt};
+    Shown shown{.Document = documents_.WithRow(label, table, row), .LabelScene = nullptr, .Built = nullptr,
+        .ChangedSinceLast = std::nullopt};
+    const auto build = [&](const Orvane::Rendering::DocumentChange* change) {
+        SceneBuilder::Shown built = SceneBuilder::BuildShown(shown.Document, shaper, change);
+        shown.LabelScene = std::move(built.LabelScene);
+        shown.Built = std::move(built.Built);
+    };
     const std::uint64_t lastCopiedFrom = std::exchange(lastCopiedFrom_, 0);
     const DocumentPtr& base = documents_.Base();
     if (!base || shown.Document == label) {
-        shown.LabelScene = SceneBuilder::Build(shown.Document, shaper);
+        build(nullptr);
         return shown;
     }
     if (base != sceneBase_) {
@@ -38,13 +44,13 @@ RowScenes::Shown RowScenes::Build(const DocumentPtr& label, const TableData& tab
         }
     }
     if (!baseScene_) {
-        shown.LabelScene = SceneBuilder::Build(shown.Document, shaper);
+        build(nullptr);
         return shown;
     }
     // Passing: the row's document is not kept, so it stays ours to rewrite for the next row.
     const Orvane::Rendering::DocumentChange change{
         .Base = base, .Changed = documents_.ChangedElements(), .Passing = true, .BaseScene = baseScene_.get()};
-    shown.LabelScene = SceneBuilder::Build(shown.Document, shaper, {}, nullptr, &change);
+    build(&change);
     if (lastCopiedFrom == basesBuilt_) {
         // Both copies of the base but for the elements the rows change.
         const Orvane::Core::Json& elements = shown.Document->at("elements");

@@ -27,6 +27,9 @@ public:
         DocumentPtr Document;
         // SceneBuilder::Build of the document.
         std::unique_ptr<Scene> LabelScene;
+        // The document LabelScene was constructed from (Document filled and fitted), which its spans
+        // answer for while it is held; often Document itself, so let go of it as of Document.
+        DocumentPtr Built;
         // The ids of the elements in which LabelScene may differ from the scene the previous Build
         // gave, both copied from one first row's scene; none when it may differ anywhere.
         std::optional<std::vector<std::string>> ChangedSinceLast;

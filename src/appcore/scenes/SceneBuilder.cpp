@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -102,6 +103,23 @@ std::unique_ptr<Scene> PrintedScene(SceneConstruction::Result result)
     return std::move(result.Scene);
 }
 
+// The preview scene and the document it was constructed from.
+SceneBuilder::Shown Previewed(const DocumentFields::DocumentPtr& document, TextShaper* shaper,
+    const SceneBuilder::Trace& trace, IRasterBudget* budget, const DocumentChange* change)
+{
+    DocumentFields::DocumentPtr fitted
+        = Prepare(document, shaper, &DocumentFields::Resolve, change != nullptr && change->Passing);
+    if (fitted == document || change == nullptr) {
+        std::unique_ptr<Scene> scene = ConstructWith(fitted, shaper, trace, budget, change).Scene;
+        return {std::move(scene), std::move(fitted)};
+    }
+    // Filled or fitted, the document is another one than the change names: compared with the
+    // documents built before, it still passes and still copies what it shares with the base scene's.
+    const DocumentChange compared{nullptr, {}, change->Passing, change->BaseScene};
+    std::unique_ptr<Scene> scene = ConstructWith(fitted, shaper, trace, budget, &compared).Scene;
+    return {std::move(scene), std::move(fitted)};
+}
+
 }
 
 SceneConstruction::Result SceneBuilder::Compose(
@@ -113,14 +131,12 @@ SceneConstruction::Result SceneBuilder::Compose(
 std::unique_ptr<Scene> SceneBuilder::Build(const DocumentPtr& document, TextShaper* shaper, const Trace& trace,
     IRasterBudget* budget, const DocumentChange* change)
 {
-    const DocumentPtr fitted = Prepare(document, shaper, &DocumentFields::Resolve, change != nullptr && change->Passing);
-    if (fitted == document || change == nullptr) {
-        return ConstructWith(fitted, shaper, trace, budget, change).Scene;
-    }
-    // Filled or fitted, the document is another one than the change names: compared with the
-    // documents built before, it still passes and still copies what it shares with the base scene's.
-    const DocumentChange compared{nullptr, {}, change->Passing, change->BaseScene};
-    return ConstructWith(fitted, shaper, trace, budget, &compared).Scene;
+    return Previewed(document, shaper, trace, budget, change).LabelScene;
+}
+
+SceneBuilder::Shown SceneBuilder::BuildShown(const DocumentPtr& document, TextShaper* shaper, const DocumentChange* change)
+{
+    return Previewed(document, shaper, {}, nullptr, change);
 }
 
 std::unique_ptr<Scene> SceneBuilder::BuildForPrint(

@@ -29,6 +29,14 @@ public:
     static std::unique_ptr<Scene> Build(const DocumentPtr& document, TextShaper* shaper, const Trace& trace = {},
         IRasterBudget* budget = nullptr, const Orvane::Rendering::DocumentChange* change = nullptr);
 
+    // Build's scene with the document it was constructed from (filled and fitted), which its
+    // spans answer for while someone holds it.
+    struct Shown {
+        std::unique_ptr<Scene> LabelScene;
+        DocumentPtr Built;
+    };
+    static Shown BuildShown(const DocumentPtr& document, TextShaper* shaper, const Orvane::Rendering::DocumentChange* change);
+
     // The scene to print. Fails with "HONEST_SIGN_UNFIXED" while an element still uses an unfixed
     // marking code, and with the failure of the first visible barcode that would be left out (its
     // "BARCODE_..." code and text), so that no label leaves the printer without a barcode it shows.

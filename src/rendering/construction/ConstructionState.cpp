@@ -128,7 +128,7 @@ void ConstructionState::AddImage(Tamsel::SceneImage image)
     }
 }
 
-Tamsel::Scene::Content ConstructionState::Content(std::vector<std::string> order, double widthPt, double heightPt,
+Tamsel::Scene::Content ConstructionState::Content(Tamsel::SceneOrder order, double widthPt, double heightPt,
                                                   const Tamsel::ScenePath& paper)
 {
     Tamsel::Scene::Content content;
@@ -141,7 +141,7 @@ Tamsel::Scene::Content ConstructionState::Content(std::vector<std::string> order
     content.Glyphs = std::make_shared<const std::vector<Tamsel::GlyphRecord>>(std::move(glyphs_));
     content.Codes = std::make_shared<const std::vector<Tamsel::BarcodeRecord>>(std::move(codes_));
     content.Images = images_;
-    content.Order = std::make_shared<const std::vector<std::string>>(std::move(order));
+    content.Order = std::move(order);
     return content;
 }
 

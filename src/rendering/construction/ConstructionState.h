@@ -80,7 +80,7 @@ public:
 
     // The collected content with `order`, the lists moved out (construction ends here); the images
     // stay held here until HandOverImages.
-    Tamsel::Scene::Content Content(std::vector<std::string> order, double widthPt, double heightPt,
+    Tamsel::Scene::Content Content(Tamsel::SceneOrder order, double widthPt, double heightPt,
                                    const Tamsel::ScenePath& paper);
     // The scene now owns the references of the images; nothing is released here any more.
     void HandOverImages() noexcept { images_.clear(); }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace Orvane::Rendering {
 namespace {
@@ -138,8 +139,15 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     }
 
     Result result;
-    std::vector<std::string> order{"$paper", "$background-image"};
-    order.reserve(order.size() + elements.size());
+    // A scene copying its elements from the base scene holds the same ids in the same order: it
+    // shares the base's list.
+    const bool sharesOrder
+        = reused != nullptr && baseScene->Order() && baseScene->Order()->size() == elements.size() + 2;
+    std::vector<std::string> order;
+    if (!sharesOrder) {
+        order = {"$paper", "$background-image"};
+        order.reserve(order.size() + elements.size());
+    }
     const Construction::BarcodeServices barcodeServices{engine, captionBudgets, metrics, trace};
     for (const std::size_t index : spans->DrawingOrder) {
         const Json& element = elements[index];
@@ -150,14 +158,17 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
         span.Codes.Begin = state.Codes().size();
         span.Images.Begin = state.Images().size();
         if (reused != nullptr && !changed[index]) {
-            // The base scene's order holds the same ids at the same places.
-            const std::string& id = (*baseScene->Order())[order.size()];
+            if (!sharesOrder) {
+                // The base scene's order holds the same ids at the same places.
+                order.push_back((*baseScene->Order())[order.size()]);
+            }
             Construction::CopyElement(state, *baseScene, reused->Elements[index]);
-            order.push_back(id);
         } else {
             const std::string_view elementText = texts->Elements[index];
             const auto frame = Construction::ElementFrame::Read(element);
-            order.push_back(frame.Id);
+            if (!sharesOrder) {
+                order.push_back(frame.Id);
+            }
             if (frame.Kind == "text") {
                 Construction::AddText(state, frame, element, elementText, engine);
             } else if (frame.Kind == "rectangle" || frame.Kind == "oval" || frame.Kind == "line") {
@@ -186,16 +197,17 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     const bool inverts = Core::AuthoringValues::Flag(document, "invertsOutput", false);
     Construction::ApplyOutputTransforms(state, mirrors, inverts, widthPt);
 
-    Tamsel::Scene::Content content
-        = state.Content(std::move(order), widthPt, heightPt, paper);
+    Tamsel::SceneOrder sharedOrder = sharesOrder ? baseScene->Order()
+                                                       : std::make_shared<const std::vector<std::string>>(std::move(order));
+    Tamsel::Scene::Content content = state.Content(std::move(sharedOrder), widthPt, heightPt, paper);
     // Transformed records lie where the spans say but are not what an element builds.
     if (shared && !mirrors && !inverts) {
         content.Spans = std::move(spans);
     }
     // Sheet and printer batches never read a label's digest: it is written and hashed when asked for.
     // A preview's body is never built again, so it is not kept.
-    const SceneBody body = SceneBody::Build(document, content);
-    content.Digest = change != nullptr && change->Passing ? SceneDigest::Passing(body)
+    SceneBody body = SceneBody::Build(document, content);
+    content.Digest = change != nullptr && change->Passing ? SceneDigest::Passing(std::move(body))
                                                           : SceneDigest::Deferred(body, session.Digests());
     result.Scene = std::make_unique<Tamsel::Scene>(std::move(content));
     state.HandOverImages();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ public:
     static bool Cut(const Orvane::Core::Json& element, TextShaper& shaper);
     // Letters of the shown, unrotated text lie inside its frame but past the label's edges.
     static bool PastEdge(const Orvane::Core::Json& element, const Orvane::Core::Json& label, TextShaper& shaper);
+    // The same two over the element's text as a scene laid it out already: every glyph of its
+    // layout in the frame at (0, 0), as a label scene holds them.
+    static bool Cut(const Orvane::Core::Json& element, std::span<const GlyphRecord> laidOut);
+    static bool PastEdge(const Orvane::Core::Json& element, const Orvane::Core::Json& label,
+                         std::span<const GlyphRecord> laidOut);
     // Every cut "frameAuto" frame grown to its text, away from its alignment anchor; the same
     // document when none is cut, or without a shaper.
     static DocumentPtr GrowAuto(const DocumentPtr& document, TextShaper* shaper);

@@ -12,6 +12,7 @@
 #include "rendering/session/TextShaper.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace Tamsel {
@@ -44,6 +45,56 @@ std::optional<Orvane::Rendering::TextLayout> LayoutOrNone(TextShaper& shaper, co
     return std::nullopt;
 }
 
+// The glyphs that are not white space, moved by (dx, dy).
+std::vector<GlyphRecord> VisibleLetters(const std::string& text, std::span<const GlyphRecord> glyphs, float dx, float dy)
+{
+    const auto units = Orvane::Core::Utf16::ToUtf16(text);
+    std::vector<GlyphRecord> letters;
+    for (const GlyphRecord& glyph : glyphs) {
+        if (glyph.Cluster >= units.size() || !WhiteSpaceText::IsWhiteSpace(units[glyph.Cluster])) {
+            letters.push_back(glyph);
+            letters.back().X += dx;
+            letters.back().Y += dy;
+        }
+    }
+    return letters;
+}
+
+// Some letter, laid out in the frame at (0, 0), lies outside it.
+bool LeaveFrame(const Json& element, const std::vector<GlyphRecord>& letters)
+{
+    const double width = FitUnits::Points(ValueRules::N(element, "widthMM"));
+    const double height = FitUnits::Points(ValueRules::N(element, "heightMM"));
+    return std::any_of(letters.begin(), letters.end(), [&](const GlyphRecord& glyph) {
+        return glyph.X < -EdgeTolerancePt || glyph.X + glyph.AdvanceX > width + EdgeTolerancePt
+               || glyph.Y < -EdgeTolerancePt || glyph.Y > height + EdgeTolerancePt;
+    });
+}
+
+// Some letter, laid out in the frame where it stands, is inside the frame but past the label's edges.
+bool LeaveLabel(const Json& element, const Json& label, const std::vector<GlyphRecord>& letters)
+{
+    const float x = FitUnits::Points(ValueRules::N(element, "xMM"));
+    const float y = FitUnits::Points(ValueRules::N(element, "yMM"));
+    const float width = FitUnits::Points(ValueRules::N(element, "widthMM"));
+    const float height = FitUnits::Points(ValueRules::N(element, "heightMM"));
+    const double labelWidth = FitUnits::Points(ValueRules::N(label, "widthMM"));
+    const double labelHeight = FitUnits::Points(ValueRules::N(label, "heightMM"));
+    for (const auto& glyph : letters) {
+        // Only the part inside the frame prints; the frame clips the rest.
+        const double left = std::max(glyph.X, x);
+        const double right = std::min(glyph.X + glyph.AdvanceX, x + width);
+        if (left >= right || glyph.Y < y || glyph.Y > y + height) {
+            continue;
+        }
+        if (left < -EdgeTolerancePt || right > labelWidth + EdgeTolerancePt || glyph.Y > labelHeight + EdgeTolerancePt
+            || glyph.Y < -EdgeTolerancePt) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }
 
 bool TextFit::Shown(const Json& element)
@@ -62,13 +113,7 @@ std::optional<std::vector<GlyphRecord>> TextFit::Letters(const Json& element, Te
     if (!layout) {
         return std::nullopt;
     }
-    const auto units = Orvane::Core::Utf16::ToUtf16(text);
-    std::vector<GlyphRecord> letters;
-    std::copy_if(layout->Glyphs->begin(), layout->Glyphs->end(), std::back_inserter(letters),
-                 [&units](const GlyphRecord& glyph) {
-                     return glyph.Cluster >= units.size() || !WhiteSpaceText::IsWhiteSpace(units[glyph.Cluster]);
-                 });
-    return letters;
+    return VisibleLetters(text, *layout->Glyphs, 0, 0);
 }
 
 bool TextFit::Cut(const Json& element, TextShaper& shaper)
@@ -76,16 +121,13 @@ bool TextFit::Cut(const Json& element, TextShaper& shaper)
     if (!Shown(element)) {
         return false;
     }
-    const double width = FitUnits::Points(ValueRules::N(element, "widthMM"));
-    const double height = FitUnits::Points(ValueRules::N(element, "heightMM"));
     const auto letters = Letters(element, shaper, 0, 0);
-    if (!letters) {
-        return true;
-    }
-    return std::any_of(letters->begin(), letters->end(), [&](const GlyphRecord& glyph) {
-        return glyph.X < -EdgeTolerancePt || glyph.X + glyph.AdvanceX > width + EdgeTolerancePt
-               || glyph.Y < -EdgeTolerancePt || glyph.Y > height + EdgeTolerancePt;
-    });
+    return !letters || LeaveFrame(element, *letters);
+}
+
+bool TextFit::Cut(const Json& element, std::span<const GlyphRecord> laidOut)
+{
+    return Shown(element) && LeaveFrame(element, VisibleLetters(ValueRules::S(element, "text"), laidOut, 0, 0));
 }
 
 bool TextFit::PastEdge(const Json& element, const Json& label, TextShaper& shaper)
@@ -96,27 +138,18 @@ bool TextFit::PastEdge(const Json& element, const Json& label, TextShaper& shape
     }
     const float x = FitUnits::Points(ValueRules::N(element, "xMM"));
     const float y = FitUnits::Points(ValueRules::N(element, "yMM"));
-    const float width = FitUnits::Points(ValueRules::N(element, "widthMM"));
-    const float height = FitUnits::Points(ValueRules::N(element, "heightMM"));
-    const double labelWidth = FitUnits::Points(ValueRules::N(label, "widthMM"));
-    const double labelHeight = FitUnits::Points(ValueRules::N(label, "heightMM"));
     const auto letters = Letters(element, shaper, x, y);
-    if (!letters) {
+    return letters && LeaveLabel(element, label, *letters);
+}
+
+bool TextFit::PastEdge(const Json& element, const Json& label, std::span<const GlyphRecord> laidOut)
+{
+    if (!Shown(element) || FitElementReads::Rotated(element)) {
         return false;
     }
-    for (const auto& glyph : *letters) {
-        // Only the part inside the frame prints; the frame clips the rest.
-        const double left = std::max(glyph.X, x);
-        const double right = std::min(glyph.X + glyph.AdvanceX, x + width);
-        if (left >= right || glyph.Y < y || glyph.Y > y + height) {
-            continue;
-        }
-        if (left < -EdgeTolerancePt || right > labelWidth + EdgeTolerancePt || glyph.Y > labelHeight + EdgeTolerancePt
-            || glyph.Y < -EdgeTolerancePt) {
-            return true;
-        }
-    }
-    return false;
+    const float x = FitUnits::Points(ValueRules::N(element, "xMM"));
+    const float y = FitUnits::Points(ValueRules::N(element, "yMM"));
+    return LeaveLabel(element, label, VisibleLetters(ValueRules::S(element, "text"), laidOut, x, y));
 }
 
 }

@@ -329,10 +329,15 @@ TEST_F(CanvasPixelTest, ARowStepDrawsOnlyTheRowsTextsAgainWithTheSamePixels)
     for (const std::int32_t row : {1, 2}) {
         SCOPED_TRACE(row);
         before.Document.reset();
+        before.Built.reset();
         Tamsel::RowScenes::Shown after = rows.Build(document, table, row, engine.Shaper().get());
         ASSERT_TRUE(after.LabelScene);
         ASSERT_TRUE(after.ChangedSinceLast);
         EXPECT_EQ(*after.ChangedSinceLast, (std::vector<std::string> {Guid(1), Guid(3)}));
+        // The rows copied from one base share its list of ids, which is the label's drawing order.
+        EXPECT_EQ(*after.LabelScene->Order(),
+            (std::vector<std::string> {"$paper", "$background-image", Guid(2), Guid(1), Guid(3), Guid(4)}));
+        EXPECT_EQ(after.LabelScene->Order(), before.LabelScene->Order());
 
         const Tamsel::LabelLayer shown {before.LabelScene.get(), 2.5, 1, QPoint(41, 37), true, {}, std::nullopt, {}};
         Tamsel::LabelLayer stepped = shown;

@@ -149,16 +149,33 @@ TEST_F(DataCardsTest, ASelectedTextShowsItsChipItsSourceAndTheValueOfTheRowItSte
     EXPECT_EQ(panel->layout()->itemAt(0)->widget(), first);
     EXPECT_EQ(Cards(*shell).Signature(), signature);
 
-    // Back from the first row is the last; on from the last is the first again.
-    Click(Element::Button(*shell, "editor.property.data.previous"));
+    // Back from the first row is the last; on from the last is the first again. The card's
+    // controls stay, refilled with the row's texts: the arrow clicked is never freed.
+    QWidget* card = panel->layout()->itemAt(1)->widget();
+    QPointer<Tamsel::UButton> previous = Element::Button(*shell, "editor.property.data.previous");
+    Click(previous);
     Settle();
     texts = Texts(*panel);
     EXPECT_TRUE(texts.contains("Строка 3 из 3 · A-17")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Поле «Название» из Товары, строка 3.")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("Сахар"));
-    EXPECT_NE(panel->layout()->itemAt(0)->widget(), first) << "a row step rebuilds";
+    EXPECT_FALSE(texts.contains("Чай"));
+    EXPECT_EQ(panel->layout()->itemAt(0)->widget(), first);
+    EXPECT_EQ(panel->layout()->itemAt(1)->widget(), card);
+    EXPECT_TRUE(previous);
     Click(Element::Button(*shell, "editor.property.data.next"));
     Settle();
     EXPECT_TRUE(Texts(*panel).contains("Строка 1 из 3 · A-1"));
+    Click(Element::Button(*shell, "editor.property.data.next"));
+    Settle();
+    EXPECT_TRUE(Texts(*panel).contains("Строка 2 из 3 · A-2"));
+    EXPECT_TRUE(Texts(*panel).contains("Кофе"));
+
+    // An edit is another card: built anew.
+    shell->Author().Edit([](Json& document) { document["elements"][0]["xMM"] = 3; });
+    Settle();
+    EXPECT_NE(panel->layout()->itemAt(1)->widget(), card);
+    EXPECT_TRUE(Texts(*panel).contains("Кофе"));
 
     // Two objects, or none: both panels empty and hidden.
     shell->Author().SelectAll();
@@ -189,6 +206,52 @@ TEST_F(DataCardsTest, AChipsCrossTakesItsFieldOffTheObjectInOneUndoStep)
     shell->Author().Document()->Undo();
     Settle();
     EXPECT_EQ(TextOf(*shell, 0), "{Название}");
+}
+
+// The verdict's icon and colours follow the row when the card is refilled in place.
+TEST_F(DataCardsTest, ABarcodesVerdictFollowsTheRowInTheSameControls)
+{
+    auto shell = Shell();
+    Json barcode = TestSupport::Barcode(1, "ean13", 2, 2, 40, 15);
+    barcode["barcodeValue"] = "{ШК}";
+    Json label = TestSupport::Label(58, 40, {barcode});
+    label["variables"] = Json::array({{{"id", "11111111-1111-4111-8111-111111111111"}, {"name", "ШК"}, {"kind", "column"},
+        {"column", "Штрихкод"}, {"sample", "4600000000008"}}});
+    AddLabel(*shell, label);
+    const std::string csv = "Штрихкод\n4600000000008\n4600000000009\n";
+    const std::string id = shell->Data().Library().Put(CsvTable(csv), Csv("Коды.csv", csv), "Коды")["id"].get<std::string>();
+    shell->Sources().SetZiverSources(LabelId(*shell), id, {}, {});
+    shell->Data().Changed();
+    Settle();
+    SelectElement(*shell, 0);
+    QWidget* panel = Cards(*shell).BarcodePanel();
+    ASSERT_TRUE(panel->isVisible());
+    const auto verdict = [&] {
+        std::pair<std::string, std::string> shown;
+        for (QWidget* child : panel->findChildren<QWidget*>()) {
+            if (auto* icon = dynamic_cast<Tamsel::DesignKit::TokenIcon*>(child); icon != nullptr && icon->Icon().starts_with("validation-")) {
+                shown.first = icon->Icon() + " " + icon->Token();
+            }
+            if (auto* text = dynamic_cast<Tamsel::DesignKit::TokenText*>(child);
+                text != nullptr && (text->Token() == "OkText" || text->Token() == "ErrorText")) {
+                shown.second = text->Token() + " " + text->Text().toStdString();
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(verdict().first, "validation-success OkIcon");
+    EXPECT_EQ(verdict().second, "OkText Проверка пройдена: EAN-13.");
+    QWidget* card = panel->layout()->itemAt(1)->widget();
+
+    Click(Element::Button(*shell, "editor.property.data.next"));
+    Settle();
+    EXPECT_EQ(panel->layout()->itemAt(1)->widget(), card);
+    EXPECT_EQ(verdict().first, "validation-error ErrorIcon");
+    EXPECT_TRUE(verdict().second.starts_with("ErrorText Строка 2: ")) << verdict().second;
+    EXPECT_TRUE(Texts(*panel).contains("4600000000009"));
+    Click(Element::Button(*shell, "editor.property.data.next"));
+    Settle();
+    EXPECT_EQ(verdict().second, "OkText Проверка пройдена: EAN-13.");
 }
 
 TEST_F(DataCardsTest, AMissingColumnsChipIsInErrorColoursAndItsCardSaysWhy)

@@ -167,12 +167,14 @@ TEST_F(DataStatusTest, ARowStepMeasuresOnlyTheTextsTheRowChangesAndTheOthersKeep
     EXPECT_FALSE(canvas.CanvasTextProblem(narrow));
     EXPECT_TRUE(canvas.CanvasTextProblem(unbound));
     EXPECT_EQ(shell->Data().Status().TextsMeasured(), 4u);
+    EXPECT_EQ(shell->Data().Status().TextsLaidOut(), 0u) << "the row scene's layouts serve";
 
     Step(*shell, "next");
     EXPECT_TRUE(canvas.CanvasTextProblem(narrow)) << "row 2's value grows past its frame";
     EXPECT_TRUE(canvas.CanvasTextProblem(unbound));
     EXPECT_FALSE(canvas.CanvasTextProblem(TestSupport::Guid(4)));
     EXPECT_EQ(shell->Data().Status().TextsMeasured(), 2u) << "the two bound texts alone";
+    EXPECT_EQ(shell->Data().Status().TextsLaidOut(), 0u);
     Step(*shell, "next");
     EXPECT_FALSE(canvas.CanvasTextProblem(narrow)) << "row 1 again";
     EXPECT_TRUE(canvas.CanvasTextProblem(unbound));
@@ -182,6 +184,17 @@ TEST_F(DataStatusTest, ARowStepMeasuresOnlyTheTextsTheRowChangesAndTheOthersKeep
     Settle();
     EXPECT_FALSE(canvas.CanvasTextProblem(unbound));
     EXPECT_EQ(shell->Data().Status().TextsMeasured(), 4u);
+
+    // Without a row scene the label's own texts are laid out for the check.
+    shell->Author().Edit([&](Json& document) {
+        document["elements"][0]["text"] = "Без полей";
+        document["elements"][1]["text"] = "Тоже";
+        document.erase("variables");
+    });
+    Settle();
+    EXPECT_FALSE(canvas.CanvasTextProblem(unbound));
+    EXPECT_EQ(shell->Data().Status().TextsMeasured(), 4u);
+    EXPECT_EQ(shell->Data().Status().TextsLaidOut(), 4u);
 }
 
 }

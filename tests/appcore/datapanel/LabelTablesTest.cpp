@@ -340,6 +340,9 @@ TEST(LabelTablesRows, RowScenesShowEachRowAsASceneBuiltFromNothing)
         Tamsel::RowScenes::Shown shown = scenes.Build(label, table, row, &shaper);
         ASSERT_TRUE(shown.LabelScene);
         EXPECT_EQ(*shown.Document, *LabelTables::WithRow(label, table, row));
+        // The scene's spans answer for the document it hands back with it.
+        ASSERT_TRUE(shown.LabelScene->Spans());
+        EXPECT_EQ(shown.LabelScene->Spans()->Source.lock(), shown.Built);
         const std::unique_ptr<Tamsel::Scene> afresh = Tamsel::SceneBuilder::Build(LabelTables::WithRow(label, table, row), &alone);
         EXPECT_EQ(*shown.LabelScene->Order(), *afresh->Order());
         EXPECT_EQ(*shown.LabelScene->Paths(), *afresh->Paths());

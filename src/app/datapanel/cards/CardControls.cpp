@@ -47,14 +47,10 @@ QWidget* CardZiver(UiContext& context, const QString& text, bool gap)
     return heading;
 }
 
-QWidget* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& runs)
+QLabel* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& runs)
 {
-    QString html;
-    for (const PanelTexts::CardRun& run : runs) {
-        const QString text = QString::fromStdString(run.Text).toHtmlEscaped();
-        html += run.Bold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(text) : text;
-    }
-    auto* paragraph = new QLabel(html);
+    auto* paragraph = new QLabel;
+    SetParagraph(*paragraph, runs);
     paragraph->setTextFormat(Qt::RichText);
     paragraph->setWordWrap(true);
     QFont font = paragraph->font();
@@ -67,21 +63,40 @@ QWidget* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& r
     return paragraph;
 }
 
-QWidget* Verdict(UiContext& context, const PanelTexts::CardVerdict& verdict)
+void SetParagraph(QLabel& paragraph, const std::vector<PanelTexts::CardRun>& runs)
 {
-    auto* line = new QWidget;
-    auto* grid = new GridLayout(line);
-    grid->SetColumns("14,*");
-    grid->SetColumnSpacing(6);
-    line->setContentsMargins(0, 6, 0, 0);
-    auto* icon = new DesignKit::TokenIcon(context, verdict.Passed ? "validation-success" : "validation-error",
-        verdict.Passed ? "OkIcon" : "ErrorIcon", 14);
-    grid->Add(icon, {.Column = 0}, {.Margins = QMargins(0, 1, 0, 0), .Vertical = ChildAlignment::Start});
-    grid->Add(CardText(context, verdict.Passed ? "OkText" : "ErrorText", QString::fromStdString(verdict.Text), true), {.Column = 1});
-    return line;
+    QString html;
+    for (const PanelTexts::CardRun& run : runs) {
+        const QString text = QString::fromStdString(run.Text).toHtmlEscaped();
+        html += run.Bold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(text) : text;
+    }
+    paragraph.setText(html);
 }
 
-QWidget* ValueBox(UiContext& context, const QString& shown)
+VerdictLine Verdict(UiContext& context, const PanelTexts::CardVerdict& verdict)
+{
+    VerdictLine parts;
+    parts.Line = new QWidget;
+    auto* grid = new GridLayout(parts.Line);
+    grid->SetColumns("14,*");
+    grid->SetColumnSpacing(6);
+    parts.Line->setContentsMargins(0, 6, 0, 0);
+    parts.Icon = new DesignKit::TokenIcon(context, "validation-success", "OkIcon", 14);
+    grid->Add(parts.Icon, {.Column = 0}, {.Margins = QMargins(0, 1, 0, 0), .Vertical = ChildAlignment::Start});
+    parts.Text = CardText(context, "OkText", QString(), true);
+    grid->Add(parts.Text, {.Column = 1});
+    SetVerdict(parts, verdict);
+    return parts;
+}
+
+void SetVerdict(const VerdictLine& line, const PanelTexts::CardVerdict& verdict)
+{
+    line.Icon->SetIcon(verdict.Passed ? "validation-success" : "validation-error", verdict.Passed ? "OkIcon" : "ErrorIcon");
+    line.Text->SetToken(verdict.Passed ? "OkText" : "ErrorText");
+    line.Text->SetText(QString::fromStdString(verdict.Text));
+}
+
+ValueBox MakeValueBox(UiContext& context, const QString& shown)
 {
     auto* box = new DesignKit::TokenBox(context, "Field", std::string("Line"), 6);
     box->SetPadding(QMargins(8, 6, 8, 6));
@@ -89,10 +104,10 @@ QWidget* ValueBox(UiContext& context, const QString& shown)
     auto* value = CardText(context, "Text", shown, true);
     MonospaceFace(*value);
     box->SetChild(value);
-    return box;
+    return {box, value};
 }
 
-QWidget* ErrorLine(UiContext& context, const QString& text)
+DesignKit::TokenText* ErrorLine(UiContext& context, const QString& text)
 {
     return CardText(context, "ErrorText", text, true);
 }

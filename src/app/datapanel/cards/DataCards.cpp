@@ -8,16 +8,13 @@
 #include "core/json/ValueRules.h"
 #include "datapanel/SourceCards.h"
 #include "datapanel/binding/Binding.h"
-#include "datapanel/cards/CardControls.h"
-#include "datapanel/cards/Pager.h"
+#include "datapanel/cards/CardView.h"
 #include "documents/editing/EditableDocument.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
 #include "sources/LabelSources.h"
-#include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
-#include "toolkit/kit/DesignKit.h"
 
 #include <QBoxLayout>
 #include <QVBoxLayout>
@@ -99,32 +96,57 @@ void DataCards::RefreshDataCards()
     const std::optional<TableData> table = source ? tables_.ReadTable(*source, document.get()) : std::nullopt;
     const std::int32_t row = table ? tables_.CurrentRow(document.get(), *table) : 0;
 
+    // The row apart: another row of the same card refills the card in place.
+    std::string cardKey;
     std::string signature;
     if (shown) {
-        signature = ValueRules::S(*document, "id") + std::to_string(author.Document()->Version()) + "|"
+        const std::string before = ValueRules::S(*document, "id") + std::to_string(author.Document()->Version()) + "|"
             + ValueRules::S(*object, "id") + "|" + (source ? ValueRules::S(*source, "id") + tables_.JoinedVersion(*source) : "")
-            + "|" + std::to_string(row) + "|" + sources_.ZiverData().dump() + "|" + services_.Context().Styles().Theme();
+            + "|";
+        const std::string after = "|" + sources_.ZiverData().dump() + "|" + services_.Context().Styles().Theme();
+        cardKey = before + after;
+        signature = before + std::to_string(row) + after;
     }
     if (signature == signature_) {
         return;
     }
-    signature_ = signature;
+    const std::optional<PanelTexts::DataCard> card = shown ? BuildCard(document, *object, slotKey, source, table, row, entries) : std::nullopt;
+    if (shown && cardKey == cardKey_ && card && card_ && card_->Refill(*card, Caption(*card, table, row))) {
+        signature_ = std::move(signature);
+        row_ = row;
+        return;
+    }
+    signature_ = std::move(signature);
+    cardKey_ = std::move(cardKey);
+    card_.reset();
     EmptyCardPanel(*textPanel_);
     EmptyCardPanel(*barcodePanel_);
     services_.Context().Styles().PruneDynamic("editor.property.data.", {});
-    if (signature.empty()) {
+    if (signature_.empty()) {
         return;
     }
 
-    UiContext& context = services_.Context();
     QWidget& target = slotKey == "text" ? *textPanel_ : *barcodePanel_;
     const std::vector<Json> used = PanelTexts::UsedFields(*document, ValueRules::S(*object, slotKey));
     target.layout()->addWidget(binding_.Binder(*object, slotKey, used, source ? &*source : nullptr, table ? &*table : nullptr));
     target.show();
+    if (!card) {
+        return;
+    }
+    row_ = row;
+    count_ = table ? static_cast<std::int32_t>(table->Rows().size()) : 0;
+    card_ = std::make_unique<CardView>(services_.Context(), *card, Caption(*card, table, row),
+        [this, documentId = ValueRules::S(*document, "id")](std::int32_t step) { Step(documentId, step); });
+    target.layout()->addWidget(card_->Box());
+}
 
+std::optional<PanelTexts::DataCard> DataCards::BuildCard(const DocumentFields::DocumentPtr& document, const Json& object,
+    const std::string& slot, const std::optional<Json>& source, const std::optional<TableData>& table, std::int32_t row,
+    const std::vector<Json>& entries)
+{
     const PanelTexts::CardInputs inputs {.Document = document,
-        .Object = object,
-        .Slot = slotKey,
+        .Object = &object,
+        .Slot = slot,
         .Source = source ? &*source : nullptr,
         .Table = table ? &*table : nullptr,
         .Row = row,
@@ -136,65 +158,22 @@ void DataCards::RefreshDataCards()
         .FieldSummary = panel_.FieldSummary,
         .Now = panel_.SampleNow(),
         .CounterShown = FieldCounterStore::ShownInProfile};
-    const std::optional<PanelTexts::DataCard> card = PanelTexts::BuildDataCard(inputs);
-    if (!card) {
-        return;
-    }
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    if (card->RowStepper) {
-        stack->addWidget(RowNavigation(ValueRules::S(*document, "id"), *table, row));
-    }
-    stack->addWidget(CardControls::CardZiver(context, QStringLiteral("Источник данных"), false));
-    if (!card->Paragraph.empty()) {
-        stack->addWidget(CardControls::Paragraph(context, card->Paragraph));
-    }
-    if (card->Error) {
-        stack->addWidget(CardControls::ErrorLine(context, QString::fromStdString(*card->Error)));
-    }
-    if (card->Value) {
-        stack->addWidget(CardControls::CardZiver(context, QStringLiteral("Значение для печати"), true));
-        stack->addWidget(CardControls::ValueBox(context, QString::fromStdString(PanelTexts::ShownValue(*card->Value))));
-    }
-    if (card->Parts) {
-        stack->addWidget(CardControls::CodeParts(context, *card->Parts));
-    }
-    if (card->PartsError) {
-        stack->addWidget(CardControls::ErrorLine(context, QString::fromStdString(*card->PartsError)));
-    }
-    if (card->Verdict) {
-        stack->addWidget(CardControls::Verdict(context, *card->Verdict));
-    }
-    target.layout()->addWidget(CardControls::CardBox(context, content));
+    return PanelTexts::BuildDataCard(inputs);
 }
 
-QWidget* DataCards::RowNavigation(const std::string& documentId, const TableData& table, std::int32_t row)
+std::optional<QString> DataCards::Caption(
+    const PanelTexts::DataCard& card, const std::optional<TableData>& table, std::int32_t row)
 {
-    UiContext& context = services_.Context();
-    const auto count = static_cast<std::int32_t>(table.Rows().size());
-    const auto arrow = [&](const char* id, const char* text, std::int32_t step) {
-        UButton* button = context.Button(id, QString::fromUtf8(text),
-            [this, documentId, row, step, count] { Step(documentId, row, step, count); }, "chevron-right", "icon");
-        button->setFixedSize(20, 20);
-        button->MirrorIcon = step < 0;
-        button->setToolTip(QString::fromUtf8(text));
-        return button;
-    };
-    UButton* previous = arrow("editor.property.data.previous", "Предыдущая строка", -1);
-    UButton* next = arrow("editor.property.data.next", "Следующая строка", +1);
-    auto* caption = new DesignKit::TokenText(context, "TextMuted", QString::fromStdString(PanelTexts::RowCaption(table, row)), 12);
-    caption->setMaximumWidth(220);
-    QWidget* pager = Pager(previous, caption, next);
-    pager->setContentsMargins(0, 0, 0, 8);
-    return pager;
+    if (!card.RowStepper || !table) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(PanelTexts::RowCaption(*table, row));
 }
 
-void DataCards::Step(const std::string& documentId, std::int32_t row, std::int32_t step, std::int32_t count)
+void DataCards::Step(const std::string& documentId, std::int32_t step)
 {
-    tables_.SetCurrentRow(documentId, PanelTexts::SteppedRow(row, step, count));
-    // After the arrow's click is over: the rebuild deletes the arrow.
+    tables_.SetCurrentRow(documentId, PanelTexts::SteppedRow(row_, step, count_));
+    // After the arrow's click is over: a card of other parts is built anew, without the arrow.
     UiContext& context = services_.Context();
     context.Styles().Dispatcher().Post(UiPriority::Normal, context, &services_.Window(), [this] {
         panel_.RefreshDataPanel();

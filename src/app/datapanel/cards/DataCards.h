@@ -4,13 +4,20 @@
 #pragma once
 
 #include "appcore/datapanel/CardCodes.h"
+#include "appcore/datapanel/DataCard.h"
 #include "core/document/DocumentFields.h"
 #include "data/TableData.h"
+#include "datapanel/cards/CardView.h"
 
 #include <QPointer>
+#include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -49,8 +56,14 @@ public:
     const std::string& Signature() const noexcept { return signature_; }
 
 private:
-    QWidget* RowNavigation(const std::string& documentId, const TableData& table, std::int32_t row);
-    void Step(const std::string& documentId, std::int32_t row, std::int32_t step, std::int32_t count);
+    std::optional<PanelTexts::DataCard> BuildCard(const Orvane::Core::DocumentFields::DocumentPtr& document,
+        const Orvane::Core::Json& object, const std::string& slot, const std::optional<Orvane::Core::Json>& source,
+        const std::optional<TableData>& table, std::int32_t row, const std::vector<Orvane::Core::Json>& entries);
+    // The row stepper's text of the card; none without a stepper.
+    static std::optional<QString> Caption(
+        const PanelTexts::DataCard& card, const std::optional<TableData>& table, std::int32_t row);
+    // The row shown moved by the step, wrapping at both ends.
+    void Step(const std::string& documentId, std::int32_t step);
 
     ShellServices& services_;
     LabelTables& tables_;
@@ -62,6 +75,12 @@ private:
     QPointer<QWidget> textPanel_;
     QPointer<QWidget> barcodePanel_;
     std::string signature_;
+    // The signature but for the row.
+    std::string cardKey_;
+    std::unique_ptr<CardView> card_;
+    // The row the card shows and the table's row count.
+    std::int32_t row_ = 0;
+    std::int32_t count_ = 0;
 };
 
 }

@@ -4,6 +4,8 @@
 #include "rendering/scene/digest/FiniteRows.h"
 #include "rendering/scene/digest/RenderingJson.h"
 
+#include <utility>
+
 namespace Orvane::Rendering::SceneDigest {
 
 std::string Of(const SceneBody& body, RecentDigests& recent)
@@ -22,10 +24,10 @@ Tamsel::DeferredDigest Deferred(const SceneBody& body, RecentDigests& recent)
     return digest;
 }
 
-Tamsel::DeferredDigest Passing(const SceneBody& body)
+Tamsel::DeferredDigest Passing(SceneBody body)
 {
     FiniteRows::Require(body);
-    return Tamsel::DeferredDigest::Later([body] { return RenderingJson::Digest(body); });
+    return Tamsel::DeferredDigest::Later([body = std::move(body)] { return RenderingJson::Digest(body); });
 }
 
 std::string A4Page(std::string_view sceneDigest)

@@ -18,7 +18,7 @@ std::string Of(const SceneBody& body, RecentDigests& recent);
 Tamsel::DeferredDigest Deferred(const SceneBody& body, RecentDigests& recent);
 // The same digest for a scene that the next one replaces (a preview): checked now, computed on its
 // first read, neither looked for among nor added to the recent digests.
-Tamsel::DeferredDigest Passing(const SceneBody& body);
+Tamsel::DeferredDigest Passing(SceneBody body);
 
 // The digest of the label at full size, 10 mm from the top left corner of an A4 page; it depends on
 // the scene's digest alone.
