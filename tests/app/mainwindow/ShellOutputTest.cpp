@@ -22,10 +22,12 @@
 #include "data/library/DataLibrary.h"
 #include "sources/LabelSources.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/controls/TruncatingText.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QImage>
+#include <QTest>
 #include <QMenu>
 #include <QXmlStreamReader>
 
@@ -158,6 +160,13 @@ protected:
 
     static int Pixels(double mm, int dpi) { return int(std::ceil(mm / 25.4 * dpi)); }
 
+    // The value the data panel's variables block shows beside a variable.
+    static QString VariableValue(QWidget& window, const std::string& id)
+    {
+        QWidget* row = window.findChild<QWidget*>(QString::fromStdString("editor.left.data.var.row." + id));
+        auto* value = row == nullptr ? nullptr : dynamic_cast<Tamsel::TruncatingText*>(row->findChild<QWidget*>(QStringLiteral("value")));
+        return value == nullptr ? QString() : value->Text();
+    }
     static Json Counter()
     {
         return {{"id", ShellOutputCounterId}, {"name", "Номер"}, {"kind", "counter"}, {"start", 1}, {"step", 1},
@@ -525,6 +534,9 @@ TEST_F(ShellOutputTest, ACounterIsConfirmedAndTakenOnlyOnceTheFileIsThere)
         EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
         EXPECT_FALSE(Written(*shell, files.Path(name)).empty());
         EXPECT_EQ(shown(), number + 1) << "the next export shows the next number";
+        const QString next = QString::fromStdString("000" + std::to_string(number + 1));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return VariableValue(*shell, ShellOutputCounterId) == next; }, 2000))
+            << "the variables block shows " << VariableValue(*shell, ShellOutputCounterId).toStdString();
     }
 }
 

@@ -152,12 +152,17 @@ DocumentFields::Time VariableBlock::SampleTime(const Json& document)
     return sampleTime_.Now(document.value("id", std::string()), session.Version());
 }
 
+std::int64_t VariableBlock::ShownCounter(const Json& counter) const
+{
+    return FieldCounterStore(services_.ProfileFolder() + "/field-counters.json").Shown(counter);
+}
+
 void VariableBlock::AddVariableRow(const Json& document, QWidget& list, const std::string& id, const Json& variable, int uses)
 {
     UiContext& context = services_.Context();
     const QString name = QString::fromStdString(ValueRules::S(variable, "name"));
     const std::string value = VariableTexts::VariableValue(document, variable, SampleTime(document),
-        [](const Json& counter) { return FieldCounterStore::ShownInProfile(counter); });
+        [this](const Json& counter) { return ShownCounter(counter); });
 
     // No click action: a click is the end of a drag that never started.
     auto* row = new HoverRow(context, nullptr, open_ == id, false);
@@ -312,7 +317,7 @@ void VariableBlock::DropVariable(const std::string& id, const std::optional<std:
         {.Value =
                 [this, &document](const Json& variable) {
                     return VariableTexts::VariableValue(*document, variable, SampleTime(*document),
-                        [](const Json& counter) { return FieldCounterStore::ShownInProfile(counter); });
+                        [this](const Json& counter) { return ShownCounter(counter); });
                 },
             .Encode = ColumnBarcodeCheck::ShownEncoding(),
             .NewElement = [&author](std::string_view kind) { return author.NewElement(kind); }});

@@ -85,6 +85,8 @@ private:
     void AddVariableRow(const Orvane::Core::Json& document, QWidget& list, const std::string& id,
         const Orvane::Core::Json& variable, int uses);
     Orvane::Core::DocumentFields::Time SampleTime(const Orvane::Core::Json& document);
+    // A counter's next number in the window's own profile, where output takes it from.
+    std::int64_t ShownCounter(const Orvane::Core::Json& counter) const;
     // The row's menu with its one item, "Удалить".
     QCoro::Task<> RowMenu(std::string id, QPointer<QWidget> anchor);
     // The settings of the open row under it.

@@ -113,6 +113,8 @@ void LabelOutput::RefreshCounterView()
         session->RefreshScene();
     }
     shell_.RefreshView();
+    // The variables block shows the counters' next numbers, which no edit of the label changed.
+    shell_.Data().Changed();
 }
 
 bool LabelOutput::Carries(const std::string& id) const
