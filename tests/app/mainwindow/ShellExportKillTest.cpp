@@ -1,6 +1,7 @@
 // The window's export of a label with a marking code, killed at each step of its writes: after a
 // copy starting anew has settled the store, every code printed is in exactly one exported file and
 // every code in a file is printed; nothing stays reserved.
+#include "ShellOutputSupport.h"
 #include "support/AtomicKill.h"
 #include "support/SpawnedProgram.h"
 #include "support/TempFolder.h"
@@ -38,16 +39,6 @@ using namespace std::chrono_literals;
 using Orvane::Core::Json;
 
 constexpr const char* KillGtin = "04607004650642";
-
-std::string KillCode(int n)
-{
-    std::string code = "01";
-    code.append(KillGtin).append("215GjdOJ+X1aK");
-    code.push_back(static_cast<char>('a' + n / 26));
-    code.push_back(static_cast<char>('a' + n % 26));
-    code.append("\x1d" "93Ab1c");
-    return code;
-}
 
 // A Data Matrix of the label's marking-code field on a 58 × 40 mm label.
 Json KillLabel()
@@ -87,10 +78,7 @@ TEST(ShellExportKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWhereverTh
         [] { return std::string("PC-1"); }};
     const Tamsel::HonestCodeStore store(profile.Path("honest-codes.json"), services);
     const Tamsel::FieldCounterStore counters(profile.Path("field-counters.json"));
-    std::vector<std::string> codes;
-    for (int n = 0; n < 30; ++n) {
-        codes.push_back(KillCode(n));
-    }
+    const std::vector<std::string> codes = ShellOutputSupport::MarkingCodes(KillGtin, "5GjdOJ+X1aK", 30);
     ASSERT_EQ(store.Import("codes.txt", codes, {}).AcceptedTotal(), 30);
     const std::string label = exports.Path("Код.ov");
     std::ofstream(label) << KillLabel().dump();

@@ -247,28 +247,13 @@ TEST_F(ShellOutputCupsTest, ThreeCopiesOfACodedLabelTakeThreeNumbersAndThreeCode
     const Tamsel::HonestCodeStore::Services codeServices {Tamsel::HonestCodeVault::Object(), rules, nullptr,
         [] { return std::string("PC-1"); }};
     const Tamsel::HonestCodeStore store(profile.Path("honest-codes.json"), codeServices);
-    std::vector<std::string> codes;
-    for (char serial = 'a'; serial < 'f'; ++serial) {
-        codes.push_back("01" + gtin + "215GjdOJ+X1aSA" + serial + "\x1d" "93Ab1c");
-    }
+    const std::vector<std::string> codes = ShellOutputSupport::MarkingCodes(gtin, "5GjdOJ+X1aS", 5);
     ASSERT_EQ(store.Import("codes.txt", codes, {}).AcceptedTotal(), 5);
     const std::string queue = "xp-coded";
     Server().AddQueue(queue, labels.SocketUri());
     SetUpLabelPrinter(queue);
 
-    Json matrix = TestSupport::NewElement("gs1DataMatrix");
-    matrix["id"] = TestSupport::Guid(3);
-    matrix["barcodeValue"] = "{Код}";
-    matrix["xMM"] = 30;
-    matrix["yMM"] = 8;
-    matrix["widthMM"] = 22;
-    matrix["heightMM"] = 22;
-    Json label = TestSupport::Label(58, 40, {TestSupport::Text(2, 2, 4, 26, 10, "{Номер}"), matrix});
-    label["title"] = "Кефир с кодом";
-    const Json counter {{"id", "3c1e2d4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"}, {"kind", "counter"}, {"name", "Номер"},
-        {"start", 1}, {"step", 1}, {"digits", 4}};
-    label["variables"] = Json::array({counter, {{"id", "4d2f3e5a-6b7c-4d8e-9f0a-1b2c3d4e5f60"}, {"kind", "honestSign"},
-                                                   {"name", "Код"}, {"gtin", gtin}}});
+    const Json label = ShellOutputSupport::CodedLabel("Кефир с кодом", gtin);
     ASSERT_TRUE(QCoro::waitFor(shell->Tabs().AddDocument(label, std::nullopt, false)));
     DialogTestSupport::Settle();
 
@@ -302,7 +287,7 @@ TEST_F(ShellOutputCupsTest, ThreeCopiesOfACodedLabelTakeThreeNumbersAndThreeCode
     }
     EXPECT_EQ(storedPrinted.size(), 3u);
     EXPECT_EQ(sent, storedPrinted) << "the printer got exactly the codes the store holds as printed";
-    EXPECT_EQ(Tamsel::FieldCounterStore(profile.Path("field-counters.json")).Shown(counter), 4)
+    EXPECT_EQ(Tamsel::FieldCounterStore(profile.Path("field-counters.json")).Shown(label["variables"][0]), 4)
         << "numbers 0001 to 0003 taken";
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
     Server().RemoveQueue(queue);

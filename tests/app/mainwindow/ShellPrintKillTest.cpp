@@ -2,6 +2,7 @@
 // cupsd with a raw queue to a socket listener: after a copy starting anew has settled the store, no
 // code reached the printer twice, every code that reached it is printed in the store, and nothing
 // stays reserved.
+#include "ShellOutputSupport.h"
 #include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/AtomicKill.h"
 #include "support/CupsServerTest.h"
@@ -41,34 +42,6 @@ using Orvane::Core::Json;
 
 constexpr const char* PrintKillGtin = "04607004650642";
 
-std::string PrintKillCode(int n)
-{
-    std::string code = "01";
-    code.append(PrintKillGtin).append("215GjdOJ+X1aP");
-    code.push_back(static_cast<char>('a' + n / 26));
-    code.push_back(static_cast<char>('a' + n % 26));
-    code.append("\x1d" "93Ab1c");
-    return code;
-}
-
-// A Data Matrix of the label's marking-code field and its counter's number on a 58 × 40 mm label.
-Json PrintKillLabel()
-{
-    Json matrix = TestSupport::NewElement("gs1DataMatrix");
-    matrix["id"] = TestSupport::Guid(3);
-    matrix["barcodeValue"] = "{Код}";
-    matrix["xMM"] = 30;
-    matrix["yMM"] = 8;
-    matrix["widthMM"] = 22;
-    matrix["heightMM"] = 22;
-    Json label = TestSupport::Label(58, 40, {TestSupport::Text(2, 2, 4, 26, 10, "{Номер}"), matrix});
-    label["title"] = "Код";
-    label["variables"] = Json::array({{{"id", "3c1e2d4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"}, {"kind", "counter"}, {"name", "Номер"},
-                                          {"start", 1}, {"step", 1}, {"digits", 4}},
-        {{"id", "8b2e3d4c-5f6a-4b7c-9d8e-0f1a2b3c4d5e"}, {"name", "Код"}, {"kind", "honestSign"}, {"gtin", PrintKillGtin}}});
-    return label;
-}
-
 class ShellPrintKillTest : public CupsServerTest {};
 
 TEST_F(ShellPrintKillTest, NoCodeReachesThePrinterTwiceOrStaysReservedWhereverTheWindowDies)
@@ -79,10 +52,7 @@ TEST_F(ShellPrintKillTest, NoCodeReachesThePrinterTwiceOrStaysReservedWhereverTh
     const Tamsel::HonestCodeStore::Services services {Tamsel::HonestCodeVault::Object(), rules, nullptr,
         [] { return std::string("PC-1"); }};
     const Tamsel::HonestCodeStore store(profile.Path("honest-codes.json"), services);
-    std::vector<std::string> codes(200);
-    for (std::size_t n = 0; n < codes.size(); ++n) {
-        codes[n] = PrintKillCode(static_cast<int>(n));
-    }
+    const std::vector<std::string> codes = ShellOutputSupport::MarkingCodes(PrintKillGtin, "5GjdOJ+X1aP", 200);
     ASSERT_EQ(store.Import("codes.txt", codes, {}).AcceptedTotal(), 200);
     TcpByteListener printer;
     const std::string queue = "xp-kill";
@@ -91,7 +61,7 @@ TEST_F(ShellPrintKillTest, NoCodeReachesThePrinterTwiceOrStaysReservedWhereverTh
     settings.Update(queue, ZiverPrinterRouteTestSupport::Profile(58, 40));
     settings.SetZiverPrinter(queue);
     const std::string label = files.Path("Код.ov");
-    std::ofstream(label) << PrintKillLabel().dump();
+    std::ofstream(label) << ShellOutputSupport::CodedLabel("Код", PrintKillGtin).dump();
 
     // Each step of the stores' writes, the first eight times it is reached: the reservation and the
     // attempt before the labels go, the settlement after they went.

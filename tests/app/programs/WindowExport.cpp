@@ -4,11 +4,10 @@
 // Opens the label file, runs "export", continues the format choice with PNG, accepts a warning and
 // saves to TARGET in the save dialog. With --kill-at the process kills itself the HIT-th time a
 // write reaches STEP. Prints "exported" when the command ended; exit codes 0 done, 1 a failure.
+#include "WindowDriving.h"
+
 #include "appcore/services/ProgramServices.h"
-#include "appearance/elements/IUiBound.h"
-#include "appearance/elements/UiBinding.h"
 #include "commands/CommandTable.h"
-#include "documents/paths/PersistenceProbe.h"
 #include "host/TamselApp.h"
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/commands/WindowCommands.h"
@@ -32,31 +31,6 @@
 
 namespace {
 
-QWidget* ExportBound(QWidget& window, const std::string& id)
-{
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        auto* bound = dynamic_cast<Tamsel::IUiBound*>(widget);
-        if (bound && bound->Binding().Descriptor().Id == id && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-void ExportClick(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
-
-void ExportKillAt(const std::string& at)
-{
-    const std::size_t colon = at.rfind(':');
-    const std::string step = at.substr(0, colon);
-    const int hit = std::stoi(at.substr(colon + 1));
-    Tamsel::PersistenceProbe::Observe([step, hit, passed = 0](std::string_view reached, const std::string&) mutable {
-        if (reached == step && ++passed == hit) {
-            std::raise(SIGKILL);
-        }
-    });
-}
-
 // One step of the dialogs each tick: PNG in the format choice, a warning accepted, the target saved.
 class ExportAnswers {
 public:
@@ -66,21 +40,21 @@ public:
     {
         Tamsel::UiContext& context = shell_.Context();
         if (QWidget* choice = context.VisibleWindow("export-choice")) {
-            auto* format = dynamic_cast<Tamsel::UButton*>(ExportBound(*choice, "export-choice.format"));
+            auto* format = dynamic_cast<Tamsel::UButton*>(WindowDriving::Bound(*choice, "export-choice.format"));
             if (format == nullptr) {
                 return;
             }
             // Continued only once the button shows the choice: a click under load may be lost.
             if (format->Ziver() != QStringLiteral("PNG (.png)")) {
                 ChoosePng(*format);
-            } else if (QWidget* go = ExportBound(*choice, "export-choice.continue")) {
-                ExportClick(go);
+            } else if (QWidget* go = WindowDriving::Bound(*choice, "export-choice.continue")) {
+                WindowDriving::Click(go);
             }
             return;
         }
         if (QWidget* warnings = context.VisibleWindow("output-warnings")) {
-            if (QWidget* yes = ExportBound(*warnings, "output-warnings.actions.yes")) {
-                ExportClick(yes);
+            if (QWidget* yes = WindowDriving::Bound(*warnings, "output-warnings.actions.yes")) {
+                WindowDriving::Click(yes);
             }
             return;
         }
@@ -102,7 +76,7 @@ private:
     {
         QMenu* menu = format.findChild<QMenu*>();
         if (menu == nullptr || !menu->isVisible()) {
-            ExportClick(&format);
+            WindowDriving::Click(&format);
             return;
         }
         if (QAction* png = menu->findChild<QAction*>("export-choice.formats.png")) {
@@ -123,7 +97,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (argc == 6) {
-        ExportKillAt(argv[5]);
+        WindowDriving::KillAt(argv[5]);
     }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     Tamsel::TamselApp application(argc, argv);

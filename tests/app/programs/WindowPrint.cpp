@@ -5,11 +5,10 @@
 // check has passed and presses "Напечатать", answering any question with its yes. With --kill-at
 // the process kills itself the HIT-th time a write reaches STEP. Prints "printed" when the command
 // ended; exit codes 0 done, 1 a failure.
+#include "WindowDriving.h"
+
 #include "appcore/services/ProgramServices.h"
-#include "appearance/elements/IUiBound.h"
-#include "appearance/elements/UiBinding.h"
 #include "commands/CommandTable.h"
-#include "documents/paths/PersistenceProbe.h"
 #include "host/TamselApp.h"
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/commands/WindowCommands.h"
@@ -31,31 +30,6 @@
 #include <vector>
 
 namespace {
-
-QWidget* PrintBound(QWidget& window, const std::string& id)
-{
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        auto* bound = dynamic_cast<Tamsel::IUiBound*>(widget);
-        if (bound && bound->Binding().Descriptor().Id == id && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-void PrintClick(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
-
-void PrintKillAt(const std::string& at)
-{
-    const std::size_t colon = at.rfind(':');
-    const std::string step = at.substr(0, colon);
-    const int hit = std::stoi(at.substr(colon + 1));
-    Tamsel::PersistenceProbe::Observe([step, hit, passed = 0](std::string_view reached, const std::string&) mutable {
-        if (reached == step && ++passed == hit) {
-            std::raise(SIGKILL);
-        }
-    });
-}
 
 // TokenText has no meta-object of its own, so findChildren cannot tell it.
 std::vector<Tamsel::DesignKit::TokenText*> TokenTexts(QWidget& window)
@@ -89,21 +63,21 @@ public:
     {
         Tamsel::UiContext& context = shell_.Context();
         if (QWidget* window = context.VisibleWindow("print-window")) {
-            auto* field = dynamic_cast<QLineEdit*>(PrintBound(*window, "print-window.copies"));
+            auto* field = dynamic_cast<QLineEdit*>(WindowDriving::Bound(*window, "print-window.copies"));
             if (field == nullptr || !PrinterReady(*window)) {
                 return;
             }
             if (field->text() != copies_) {
                 field->setText(copies_);
-            } else if (QWidget* go = PrintBound(*window, "print-window.go"); go != nullptr && go->isEnabled()) {
-                PrintClick(go);
+            } else if (QWidget* go = WindowDriving::Bound(*window, "print-window.go"); go != nullptr && go->isEnabled()) {
+                WindowDriving::Click(go);
             }
             return;
         }
         for (const char* question : {"output-warnings", "print-counters", "text-fit", "empty-values"}) {
             if (QWidget* asked = context.VisibleWindow(question)) {
-                if (QWidget* yes = PrintBound(*asked, std::string(question) + ".actions.yes")) {
-                    PrintClick(yes);
+                if (QWidget* yes = WindowDriving::Bound(*asked, std::string(question) + ".actions.yes")) {
+                    WindowDriving::Click(yes);
                 }
                 return;
             }
@@ -124,7 +98,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (argc == 6) {
-        PrintKillAt(argv[5]);
+        WindowDriving::KillAt(argv[5]);
     }
     Tamsel::TamselApp application(argc, argv);
     Tamsel::TamselApp::Initialize();
