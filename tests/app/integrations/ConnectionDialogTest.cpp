@@ -117,8 +117,11 @@ TEST_F(ConnectionDialogTest, ACheckedConnectionIsSavedWithItsKeysAndStatus)
 
     ClickCentre(Button(*window, "integration-connect.check"));
     ASSERT_TRUE(IdleLoop::RunUntil([&] { return save->isEnabled(); }, 2000));
-    EXPECT_EQ(ResultText(*window), QStringLiteral("Ключ действителен. Кабинет: ООО Ромашка\nПодпись действует до 01.06.2030.\n"
-                                                  "Действует до 01.06.2030."));
+    // Lines added to the shown result area are shown by Qt on a later turn of the event loop.
+    const QString checkedText = QStringLiteral("Ключ действителен. Кабинет: ООО Ромашка\nПодпись действует до 01.06.2030.\n"
+                                               "Действует до 01.06.2030.");
+    EXPECT_TRUE(IdleLoop::RunUntil([&] { return ResultText(*window) == checkedText; }, 2000))
+        << ResultText(*window).toStdString();
     // An edit voids the check.
     token->setText("typed");
     EXPECT_FALSE(save->isEnabled());
