@@ -14,23 +14,10 @@
 #include "documents/paths/Paths.h"
 #include "platform/IoError.h"
 
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace Tamsel {
-namespace {
-
-// None when the file has no number for the id; reading failures pass.
-std::optional<std::int64_t> StoredCount(const std::string& path, const std::string& id)
-{
-    const FieldCounterLock lock(path);
-    const FieldCounterFile::NextNumbers numbers = FieldCounterFile::Read(path);
-    const auto found = numbers.find(id);
-    return found != numbers.end() ? std::optional(found->second) : std::nullopt;
-}
-
-}
 
 FieldCounterStore::FieldCounterStore(std::string path)
     : path_(std::move(path))
@@ -49,17 +36,28 @@ std::int64_t FieldCounterStore::ShownInProfile(const Orvane::Core::Json& counter
 
 std::int64_t FieldCounterStore::Shown(const Orvane::Core::Json& counterVariable) const
 {
-    const std::string id = Orvane::Core::ValueRules::S(counterVariable, "id");
+    return ReadShown().Shown(counterVariable);
+}
+
+FieldCounterStore::ShownNumbers FieldCounterStore::ReadShown() const
+{
     // A damaged or unreachable file must not stop labels from displaying: they show the start, and
     // every operation that moves counters still refuses the file.
-    std::optional<std::int64_t> stored;
+    ShownNumbers shown;
     try {
-        stored = StoredCount(path_, id);
+        const FieldCounterLock lock(path_);
+        shown.numbers_ = FieldCounterFile::Read(path_);
     } catch (const InvalidDataError&) {
     } catch (const Orvane::Platform::IoError&) {
     } catch (const TamselError&) {
     }
-    return stored ? *stored : Orvane::Core::DocumentFields::Start(counterVariable);
+    return shown;
+}
+
+std::int64_t FieldCounterStore::ShownNumbers::Shown(const Orvane::Core::Json& counterVariable) const
+{
+    const auto found = numbers_.find(Orvane::Core::ValueRules::S(counterVariable, "id"));
+    return found != numbers_.end() ? found->second : Orvane::Core::DocumentFields::Start(counterVariable);
 }
 
 void FieldCounterStore::Set(const std::map<std::string, std::int64_t>& nextNumbers) const

@@ -56,6 +56,17 @@ public:
     // labels still display. Never changes the file.
     std::int64_t Shown(const Orvane::Core::Json& counterVariable) const;
 
+    // Shown for many counters from one reading of the file.
+    class ShownNumbers {
+    public:
+        std::int64_t Shown(const Orvane::Core::Json& counterVariable) const;
+
+    private:
+        friend class FieldCounterStore;
+        FieldCounterFile::NextNumbers numbers_;
+    };
+    ShownNumbers ReadShown() const;
+
     // As Shown, after the recovery pass, with every failure of reading passed on.
     std::int64_t Next(const Orvane::Core::Json& counterVariable) const;
 

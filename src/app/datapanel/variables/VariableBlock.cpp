@@ -129,6 +129,7 @@ void VariableBlock::AddVariableBlock(const Json& document, QWidget& list)
     AddVariableHeader(list, true);
     const std::vector<std::reference_wrapper<const Json>> variables = DocumentFields::List(document);
     const std::vector<int> uses = VariableTexts::UseCounts(document, variables);
+    const FieldCounterStore::ShownNumbers counters = CounterStore().ReadShown();
     for (const VariableTexts::KindTitle& kind : VariableTexts::Kinds) {
         bool any = false;
         for (std::size_t i = 0; i < variables.size(); ++i) {
@@ -137,11 +138,11 @@ void VariableBlock::AddVariableBlock(const Json& document, QWidget& list)
                 continue;
             }
             any = true;
-            AddVariableRow(document, list, ValueRules::S(variable, "id"), variable, uses[i]);
+            AddVariableRow(document, list, ValueRules::S(variable, "id"), variable, uses[i], counters);
         }
         if (!any) {
             AddVariableRow(document, list, PlaceholderPrefix + std::string(kind.Kind),
-                FieldMaking::DefaultVariable(kind.Kind, kind.Title), 0);
+                FieldMaking::DefaultVariable(kind.Kind, kind.Title), 0, counters);
         }
     }
 }
@@ -152,17 +153,18 @@ DocumentFields::Time VariableBlock::SampleTime(const Json& document)
     return sampleTime_.Now(document.value("id", std::string()), session.Version());
 }
 
-std::int64_t VariableBlock::ShownCounter(const Json& counter) const
+FieldCounterStore VariableBlock::CounterStore() const
 {
-    return FieldCounterStore(services_.ProfileFolder() + "/field-counters.json").Shown(counter);
+    return FieldCounterStore(services_.ProfileFolder() + "/field-counters.json");
 }
 
-void VariableBlock::AddVariableRow(const Json& document, QWidget& list, const std::string& id, const Json& variable, int uses)
+void VariableBlock::AddVariableRow(const Json& document, QWidget& list, const std::string& id, const Json& variable, int uses,
+    const FieldCounterStore::ShownNumbers& counters)
 {
     UiContext& context = services_.Context();
     const QString name = QString::fromStdString(ValueRules::S(variable, "name"));
     const std::string value = VariableTexts::VariableValue(document, variable, SampleTime(document),
-        [this](const Json& counter) { return ShownCounter(counter); });
+        [&counters](const Json& counter) { return counters.Shown(counter); });
 
     // No click action: a click is the end of a drag that never started.
     auto* row = new HoverRow(context, nullptr, open_ == id, false);
@@ -317,7 +319,7 @@ void VariableBlock::DropVariable(const std::string& id, const std::optional<std:
         {.Value =
                 [this, &document](const Json& variable) {
                     return VariableTexts::VariableValue(*document, variable, SampleTime(*document),
-                        [this](const Json& counter) { return ShownCounter(counter); });
+                        [this](const Json& counter) { return CounterStore().Shown(counter); });
                 },
             .Encode = ColumnBarcodeCheck::ShownEncoding(),
             .NewElement = [&author](std::string_view kind) { return author.NewElement(kind); }});

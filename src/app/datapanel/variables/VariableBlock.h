@@ -5,6 +5,7 @@
 #pragma once
 
 #include "appcore/fields/DropPlacement.h"
+#include "appcore/output/FieldCounterStore.h"
 #include "core/json/Json.h"
 #include "datapanel/settings/FieldSampleTime.h"
 
@@ -83,10 +84,10 @@ public:
 private:
     QWidget* AddVariableHeader(QWidget& list, bool labelOpen);
     void AddVariableRow(const Orvane::Core::Json& document, QWidget& list, const std::string& id,
-        const Orvane::Core::Json& variable, int uses);
+        const Orvane::Core::Json& variable, int uses, const FieldCounterStore::ShownNumbers& counters);
     Orvane::Core::DocumentFields::Time SampleTime(const Orvane::Core::Json& document);
-    // A counter's next number in the window's own profile, where output takes it from.
-    std::int64_t ShownCounter(const Orvane::Core::Json& counter) const;
+    // The counters of the window's own profile, where output takes them from.
+    FieldCounterStore CounterStore() const;
     // The row's menu with its one item, "Удалить".
     QCoro::Task<> RowMenu(std::string id, QPointer<QWidget> anchor);
     // The settings of the open row under it.
