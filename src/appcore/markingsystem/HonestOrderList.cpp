@@ -1,0 +1,283 @@
+// The order list file: its JSON both ways, reading, writing and saving one order under the
+// orders monitor and the list's cross-process lock.
+#include "appcore/markingsystem/HonestOrders.h"
+
+#include "appcore/codes/CrossProcessLock.h"
+#include "appcore/markingsystem/HonestOrderLocks.h"
+#include "appcore/printing/PrintClock.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
+#include "platform/files/FileSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <limits>
+
+namespace Tamsel::CodeOrders {
+namespace {
+
+using Orvane::Core::Json;
+namespace FileSystem = Orvane::Platform::FileSystem;
+
+using Order = HonestOrders::Order;
+
+// Why an order list gave no orders: its content is bad, or it could not be read at all.
+enum class ListState { Parsed, Damaged, Failed };
+
+struct LoadedList {
+    std::vector<Order> Orders;
+    ListState State = ListState::Parsed;
+};
+
+class ListDamage : public std::runtime_error {
+public:
+    ListDamage() : std::runtime_error("Список заказов кодов повреждён") {}
+};
+
+const Json& Member(const Json& order, const char* name)
+{
+    const auto found = order.find(name);
+    if (found == order.end()) {
+        throw ListDamage();
+    }
+    return *found;
+}
+
+std::string TextOf(const Json& order, const char* name)
+{
+    const Json& value = Member(order, name);
+    if (!value.is_string()) {
+        throw ListDamage();
+    }
+    return value.get<std::string>();
+}
+
+std::optional<std::string> OptionalText(const Json& order, const char* name)
+{
+    const auto found = order.find(name);
+    if (found == order.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        throw ListDamage();
+    }
+    return found->get<std::string>();
+}
+
+// A JSON number taken as floating point and truncated; one the type cannot hold is damage.
+template <typename Whole>
+Whole WholeOf(const Json& value)
+{
+    if (!value.is_number()) {
+        throw ListDamage();
+    }
+    const double truncated = std::trunc(value.get<double>());
+    if (!std::isfinite(truncated) || truncated < static_cast<double>(std::numeric_limits<Whole>::min())
+        || truncated >= -static_cast<double>(std::numeric_limits<Whole>::min())) {
+        throw ListDamage();
+    }
+    return static_cast<Whole>(truncated);
+}
+
+Order OrderOf(const Json& node)
+{
+    if (!node.is_object()) {
+        throw ListDamage();
+    }
+    Order order;
+    order.Id = TextOf(node, "id");
+    order.Connection = TextOf(node, "connection");
+    order.At = WholeOf<std::int64_t>(Member(node, "at"));
+    order.Gtin = TextOf(node, "gtin");
+    order.Quantity = WholeOf<std::int32_t>(Member(node, "quantity"));
+    order.Group = TextOf(node, "group");
+    order.State = TextOf(node, "state");
+    order.Received = WholeOf<std::int32_t>(Member(node, "received"));
+    order.File = TextOf(node, "file");
+    order.Reason = TextOf(node, "reason");
+    order.Rejected = WholeOf<std::int32_t>(Member(node, "rejected"));
+    order.Details = TextOf(node, "details");
+    order.Printed = WholeOf<std::int32_t>(Member(node, "printed"));
+    if (const auto interrupted = node.find("interrupted"); interrupted != node.end()) {
+        if (!interrupted->is_boolean()) {
+            throw ListDamage();
+        }
+        order.Interrupted = interrupted->get<bool>();
+    }
+    order.Inn = OptionalText(node, "inn");
+    order.Stand = OptionalText(node, "stand");
+    order.Participant = OptionalText(node, "participant");
+    order.Station = OptionalText(node, "station");
+    order.Release = OptionalText(node, "release");
+    const auto earlier = node.find("earlier");
+    order.Earlier = earlier == node.end() ? order.Received : WholeOf<std::int32_t>(*earlier);
+    return HonestOrders::UniqueProgress(std::move(order));
+}
+
+Json OptionalJson(const std::optional<std::string>& text)
+{
+    return text ? Json(*text) : Json(nullptr);
+}
+
+LoadedList Load(const std::string& path)
+{
+    std::optional<std::vector<unsigned char>> bytes;
+    try {
+        const auto tooLarge = [] { return std::make_exception_ptr(ListDamage()); };
+        // A file that grows while it is read is no damage of its own: it is read again next time.
+        const auto grew = [] { return std::make_exception_ptr(InvalidDataError("Список заказов кодов изменился")); };
+        bytes = Paths::ReadBounded(path, HonestOrders::FileLimit, tooLarge, grew, {}, true);
+    } catch (const ListDamage&) {
+        return {{}, ListState::Damaged};
+    } catch (const std::exception&) {
+        return {{}, ListState::Failed};
+    }
+    if (!bytes) {
+        return {};
+    }
+    try {
+        std::vector<Order> orders =
+            HonestOrders::ParseList(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        std::ranges::reverse(orders);
+        std::ranges::stable_sort(orders, std::ranges::greater {}, &Order::At);
+        return {std::move(orders), ListState::Parsed};
+    } catch (const std::bad_alloc&) {
+        return {{}, ListState::Failed};
+    } catch (const std::exception&) {
+        return {{}, ListState::Damaged};
+    }
+}
+
+std::string LocalStamp()
+{
+    const auto now = std::chrono::floor<std::chrono::seconds>(PrintClock::UtcNow());
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now + PrintClock::LocalOffset(now));
+    std::tm parts {};
+    gmtime_r(&seconds, &parts);
+    char text[sizeof "yyyymmdd-hhmmss"];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+// Moved under a name that must be free: a link made first fails when that name exists.
+void SetAside(const std::string& path)
+{
+    const std::string aside = path + ".damaged-" + LocalStamp();
+    FileSystem::HardLink(path, aside);
+    FileSystem::Remove(path);
+}
+
+}
+
+std::string HonestOrders::DefaultPath()
+{
+    return Paths::At(ListFile);
+}
+
+std::vector<HonestOrders::Order> HonestOrders::ParseList(std::string_view bytes)
+{
+    const Json root = Json::parse(bytes);
+    if (!root.is_array()) {
+        throw ListDamage();
+    }
+    std::vector<Order> orders;
+    orders.reserve(root.size());
+    for (const Json& node : root) {
+        orders.push_back(OrderOf(node));
+    }
+    return orders;
+}
+
+std::string HonestOrders::ListText(const std::vector<Order>& orders)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Order& order : orders) {
+        nlohmann::ordered_json node = nlohmann::ordered_json::object();
+        node["id"] = order.Id;
+        node["connection"] = order.Connection;
+        node["at"] = order.At;
+        node["gtin"] = order.Gtin;
+        node["quantity"] = order.Quantity;
+        node["group"] = order.Group;
+        node["state"] = order.State;
+        node["received"] = order.Received;
+        node["file"] = order.File;
+        node["reason"] = order.Reason;
+        node["inn"] = OptionalJson(order.Inn);
+        node["stand"] = OptionalJson(order.Stand);
+        node["participant"] = OptionalJson(order.Participant);
+        node["station"] = OptionalJson(order.Station);
+        node["release"] = OptionalJson(order.Release);
+        node["earlier"] = order.Earlier;
+        node["rejected"] = order.Rejected;
+        node["details"] = order.Details;
+        node["interrupted"] = order.Interrupted;
+        node["printed"] = order.Printed;
+        list.push_back(std::move(node));
+    }
+    return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+HonestOrders::Order HonestOrders::UniqueProgress(Order order)
+{
+    if (order.Earlier > 0 && order.Earlier < order.Received) {
+        order.Received -= order.Earlier;
+        order.Earlier = 0;
+    }
+    return order;
+}
+
+HonestOrders::Listing HonestOrders::Read(const std::optional<std::string>& path)
+{
+    const std::scoped_lock monitor(OrdersMonitor());
+    LoadedList loaded = Load(path.value_or(DefaultPath()));
+    return {std::move(loaded.Orders), loaded.State == ListState::Parsed};
+}
+
+void HonestOrders::Write(const std::vector<Order>& orders, const std::optional<std::string>& path)
+{
+    Paths::Atomic(path.value_or(DefaultPath()), ListText(orders), static_cast<std::int32_t>(FileLimit));
+}
+
+namespace {
+
+// Re-reads the list under both locks, changes it and writes it back oldest first.
+void ChangeList(const std::string& file, const std::function<void(std::vector<Order>& oldestFirst)>& change)
+{
+    const std::scoped_lock monitor(OrdersMonitor());
+    const CrossProcessLock::Release lock = TakeListLock(file);
+    LoadedList loaded = Load(file);
+    if (loaded.State == ListState::Failed) {
+        // A list we could not read may be whole: writing now would drop every earlier order.
+        throw InvalidDataError(HonestOrders::UnknownText);
+    }
+    if (loaded.State == ListState::Damaged) {
+        SetAside(file);
+    }
+    std::ranges::reverse(loaded.Orders);
+    change(loaded.Orders);
+    HonestOrders::Write(loaded.Orders, file);
+}
+
+}
+
+void HonestOrders::SaveOrder(const Order& order, std::string_view replaced, const std::optional<std::string>& path)
+{
+    ChangeList(path.value_or(DefaultPath()), [&](std::vector<Order>& orders) {
+        std::erase_if(orders, [&](const Order& earlier) { return earlier.Id == replaced || earlier.Id == order.Id; });
+        orders.push_back(order);
+        std::ranges::stable_sort(orders, {}, &Order::At);
+    });
+}
+
+void HonestOrders::RemoveOrder(std::string_view id, const std::optional<std::string>& path)
+{
+    ChangeList(path.value_or(DefaultPath()),
+        [&](std::vector<Order>& orders) { std::erase_if(orders, [&](const Order& earlier) { return earlier.Id == id; }); });
+}
+
+}
