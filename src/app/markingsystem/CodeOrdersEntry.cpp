@@ -16,7 +16,7 @@
 namespace Tamsel {
 namespace {
 
-bool Connected()
+bool MarkingConnected()
 {
     return IntegrationStatusStore(Paths::At(IntegrationStatusStore::MainFile)).Read().contains(HonestSignConnector::ServiceKey);
 }
@@ -30,7 +30,7 @@ std::shared_ptr<HonestSignConnector> MarkingConnector()
 
 QCoro::Task<> CodeOrdersEntry::ShowConnectionOrders(UiContext& context, QWidget* owner)
 {
-    if (!Connected()) {
+    if (!MarkingConnected()) {
         const bool connect = co_await Dialogs::Confirm(context, owner, "honest-orders-connect",
             "«Честный знак» ещё не подключён. Подключите его, чтобы заказывать коды маркировки.", "Подключить", false,
             "Заказы кодов маркировки");
@@ -38,7 +38,7 @@ QCoro::Task<> CodeOrdersEntry::ShowConnectionOrders(UiContext& context, QWidget*
             co_return;
         }
         co_await ConnectionDialog::Connect(context, owner, MarkingConnector(), ConnectionLinks(context));
-        if (!Connected()) {
+        if (!MarkingConnected()) {
             co_return;
         }
     }

@@ -29,7 +29,7 @@ namespace {
 using CodeOrders::HonestOrders;
 
 constexpr int CaptionColumn = 170;
-constexpr int Looks = 60;
+constexpr int OrderLooks = 60;
 constexpr int QuickLooks = 5;
 
 QVBoxLayout* OrderStack(QWidget* host, int spacing, QMargins margins = {})
@@ -41,7 +41,7 @@ QVBoxLayout* OrderStack(QWidget* host, int spacing, QMargins margins = {})
 }
 
 // One form row: the caption in its column, the editor beside it, the hint over the whole row.
-QWidget* FormRow(UiContext& context, const QString& caption, QWidget* editor, const QString& hint)
+QWidget* OrderFormRow(UiContext& context, const QString& caption, QWidget* editor, const QString& hint)
 {
     auto* row = new QWidget;
     row->setMinimumHeight(28);
@@ -92,22 +92,22 @@ public:
         dock->Add(Footer(), DockSide::Bottom);
         auto* rows = new QWidget;
         QVBoxLayout* form = OrderStack(rows, 10, QMargins(20, 16, 20, 16));
-        form->addWidget(FormRow(context_, QStringLiteral("Товарная группа"),
+        form->addWidget(OrderFormRow(context_, QStringLiteral("Товарная группа"),
             WindowKit::Dropdown(context_, "honest-order.group", GroupChoices(), group_,
                 [this](const std::string& code) { group_ = code; }, 300),
             QStringLiteral("Шаблон кода маркировки зависит от товарной группы.")));
         gtin_ = context_.Field("honest-order.gtin", "GTIN товара", {}, "");
         gtin_->setFixedHeight(28);
         gtin_->setMinimumWidth(300);
-        form->addWidget(FormRow(context_, QStringLiteral("GTIN товара"), gtin_, QStringLiteral("Товар должен быть в Национальном каталоге")));
+        form->addWidget(OrderFormRow(context_, QStringLiteral("GTIN товара"), gtin_, QStringLiteral("Товар должен быть в Национальном каталоге")));
         quantity_ = context_.Field("honest-order.quantity", "Количество кодов", QStringLiteral("100"), "");
         quantity_->setFixedSize(120, 28);
         quantity_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        form->addWidget(FormRow(context_, QStringLiteral("Количество кодов"), quantity_, {}));
-        form->addWidget(FormRow(context_, QStringLiteral("Тип кода"),
+        form->addWidget(OrderFormRow(context_, QStringLiteral("Количество кодов"), quantity_, {}));
+        form->addWidget(OrderFormRow(context_, QStringLiteral("Тип кода"),
             new DesignKit::TokenText(context_, "Text", QStringLiteral("Единица товара"), 13),
             QStringLiteral("Серийные номера формирует СУЗ")));
-        form->addWidget(FormRow(context_, QStringLiteral("Способ выпуска"),
+        form->addWidget(OrderFormRow(context_, QStringLiteral("Способ выпуска"),
             WindowKit::Dropdown(context_, "honest-order.release", ReleaseChoices(), release_,
                 [this](const std::string& code) { release_ = code; }, 300),
             {}));
@@ -237,7 +237,7 @@ private:
             order_ = co_await placing;
             Refresh();
         }
-        for (int attempt = 0; attempt < Looks && !HonestOrders::Done(*order_); ++attempt) {
+        for (int attempt = 0; attempt < OrderLooks && !HonestOrders::Done(*order_); ++attempt) {
             QCoro::Task<HonestOrders::Order> updating = UpdateOrder(connection_, *order_, stop);
             order_ = co_await std::move(updating);
             Refresh();

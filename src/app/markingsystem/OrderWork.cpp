@@ -40,7 +40,10 @@ OrderFailureKind KindOf(const std::exception_ptr& failure, std::optional<HonestO
 QCoro::Task<HonestOrders::Order> UpdateOrder(const OrderConnection& connection, HonestOrders::Order order, std::stop_token stop)
 {
     QFuture<HonestOrders::Order> updating = OnWorker([connector = connection.Connector, keys = connection.Keys,
-                                                         order = std::move(order), stop = std::move(stop)] {
+                                                         given = connection.Store, order = std::move(order), stop = std::move(stop)] {
+        if (given) {
+            return HonestOrders::Update(*connector, keys, order, *given, stop);
+        }
         // Fresh each time: the codes window and other copies change the store between looks.
         const ProgramCodeStore store(HonestCodeStore::DefaultPath());
         return HonestOrders::Update(*connector, keys, order, store.Store(), stop);

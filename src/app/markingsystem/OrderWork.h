@@ -16,6 +16,7 @@ class QWidget;
 
 namespace Tamsel {
 
+class HonestCodeStore;
 class HonestSignConnector;
 class UiContext;
 
@@ -25,6 +26,8 @@ struct OrderConnection {
     IntegrationKeys Keys;
     // The connection's key in the status store, "honest-sign" for the one connection.
     std::string Key;
+    // The code store the codes go into; none: a fresh one over the profile's at every update.
+    std::shared_ptr<const HonestCodeStore> Store {};
 };
 
 enum class OrderFailureKind { Retry, Cancelled, Other };
@@ -32,7 +35,7 @@ enum class OrderFailureKind { Retry, Cancelled, Other };
 // Order-station and store failures ask the retry question; an OrderUnknown hands over its order.
 OrderFailureKind KindOf(const std::exception_ptr& failure, std::optional<CodeOrders::HonestOrders::Order>& unknown);
 
-// Update over the store "runtime/profile/honest-codes.json" of the profile.
+// Update on a worker over the connection's store.
 QCoro::Task<CodeOrders::HonestOrders::Order> UpdateOrder(
     const OrderConnection& connection, CodeOrders::HonestOrders::Order order, std::stop_token stop);
 

@@ -38,7 +38,7 @@ public:
     ListDamage() : std::runtime_error("Список заказов кодов повреждён") {}
 };
 
-const Json& Member(const Json& order, const char* name)
+const Json& StoredMember(const Json& order, const char* name)
 {
     const auto found = order.find(name);
     if (found == order.end()) {
@@ -47,16 +47,16 @@ const Json& Member(const Json& order, const char* name)
     return *found;
 }
 
-std::string TextOf(const Json& order, const char* name)
+std::string StoredText(const Json& order, const char* name)
 {
-    const Json& value = Member(order, name);
+    const Json& value = StoredMember(order, name);
     if (!value.is_string()) {
         throw ListDamage();
     }
     return value.get<std::string>();
 }
 
-std::optional<std::string> OptionalText(const Json& order, const char* name)
+std::optional<std::string> StoredOptionalText(const Json& order, const char* name)
 {
     const auto found = order.find(name);
     if (found == order.end() || found->is_null()) {
@@ -89,30 +89,30 @@ Order OrderOf(const Json& node)
         throw ListDamage();
     }
     Order order;
-    order.Id = TextOf(node, "id");
-    order.Connection = TextOf(node, "connection");
-    order.At = WholeOf<std::int64_t>(Member(node, "at"));
-    order.Gtin = TextOf(node, "gtin");
-    order.Quantity = WholeOf<std::int32_t>(Member(node, "quantity"));
-    order.Group = TextOf(node, "group");
-    order.State = TextOf(node, "state");
-    order.Received = WholeOf<std::int32_t>(Member(node, "received"));
-    order.File = TextOf(node, "file");
-    order.Reason = TextOf(node, "reason");
-    order.Rejected = WholeOf<std::int32_t>(Member(node, "rejected"));
-    order.Details = TextOf(node, "details");
-    order.Printed = WholeOf<std::int32_t>(Member(node, "printed"));
+    order.Id = StoredText(node, "id");
+    order.Connection = StoredText(node, "connection");
+    order.At = WholeOf<std::int64_t>(StoredMember(node, "at"));
+    order.Gtin = StoredText(node, "gtin");
+    order.Quantity = WholeOf<std::int32_t>(StoredMember(node, "quantity"));
+    order.Group = StoredText(node, "group");
+    order.State = StoredText(node, "state");
+    order.Received = WholeOf<std::int32_t>(StoredMember(node, "received"));
+    order.File = StoredText(node, "file");
+    order.Reason = StoredText(node, "reason");
+    order.Rejected = WholeOf<std::int32_t>(StoredMember(node, "rejected"));
+    order.Details = StoredText(node, "details");
+    order.Printed = WholeOf<std::int32_t>(StoredMember(node, "printed"));
     if (const auto interrupted = node.find("interrupted"); interrupted != node.end()) {
         if (!interrupted->is_boolean()) {
             throw ListDamage();
         }
         order.Interrupted = interrupted->get<bool>();
     }
-    order.Inn = OptionalText(node, "inn");
-    order.Stand = OptionalText(node, "stand");
-    order.Participant = OptionalText(node, "participant");
-    order.Station = OptionalText(node, "station");
-    order.Release = OptionalText(node, "release");
+    order.Inn = StoredOptionalText(node, "inn");
+    order.Stand = StoredOptionalText(node, "stand");
+    order.Participant = StoredOptionalText(node, "participant");
+    order.Station = StoredOptionalText(node, "station");
+    order.Release = StoredOptionalText(node, "release");
     const auto earlier = node.find("earlier");
     order.Earlier = earlier == node.end() ? order.Received : WholeOf<std::int32_t>(*earlier);
     return HonestOrders::UniqueProgress(std::move(order));
@@ -123,7 +123,7 @@ Json OptionalJson(const std::optional<std::string>& text)
     return text ? Json(*text) : Json(nullptr);
 }
 
-LoadedList Load(const std::string& path)
+LoadedList LoadList(const std::string& path)
 {
     std::optional<std::vector<unsigned char>> bytes;
     try {
@@ -164,7 +164,7 @@ std::string LocalStamp()
 }
 
 // Moved under a name that must be free: a link made first fails when that name exists.
-void SetAside(const std::string& path)
+void SetListAside(const std::string& path)
 {
     const std::string aside = path + ".damaged-" + LocalStamp();
     FileSystem::HardLink(path, aside);
@@ -234,7 +234,7 @@ HonestOrders::Order HonestOrders::UniqueProgress(Order order)
 HonestOrders::Listing HonestOrders::Read(const std::optional<std::string>& path)
 {
     const std::scoped_lock monitor(OrdersMonitor());
-    LoadedList loaded = Load(path.value_or(DefaultPath()));
+    LoadedList loaded = LoadList(path.value_or(DefaultPath()));
     return {std::move(loaded.Orders), loaded.State == ListState::Parsed};
 }
 
@@ -250,13 +250,13 @@ void ChangeList(const std::string& file, const std::function<void(std::vector<Or
 {
     const std::scoped_lock monitor(OrdersMonitor());
     const CrossProcessLock::Release lock = TakeListLock(file);
-    LoadedList loaded = Load(file);
+    LoadedList loaded = LoadList(file);
     if (loaded.State == ListState::Failed) {
         // A list we could not read may be whole: writing now would drop every earlier order.
         throw InvalidDataError(HonestOrders::UnknownText);
     }
     if (loaded.State == ListState::Damaged) {
-        SetAside(file);
+        SetListAside(file);
     }
     std::ranges::reverse(loaded.Orders);
     change(loaded.Orders);

@@ -24,7 +24,7 @@ namespace {
 using Orvane::Core::Json;
 using Order = HonestOrders::Order;
 
-const Json* MemberOf(const Json& object, const char* name)
+const Json* AnswerMember(const Json& object, const char* name)
 {
     if (!object.is_object()) {
         return nullptr;
@@ -33,9 +33,9 @@ const Json* MemberOf(const Json& object, const char* name)
     return found == object.end() ? nullptr : &*found;
 }
 
-std::string TextOf(const Json& object, const char* name)
+std::string AnswerText(const Json& object, const char* name)
 {
-    return IntegrationHttp::Text(MemberOf(object, name));
+    return IntegrationHttp::Text(AnswerMember(object, name));
 }
 
 [[noreturn]] void Unconfirmed()
@@ -87,7 +87,7 @@ std::string UriData(std::string_view text)
 
 std::int64_t TotalPassed(const Json& status)
 {
-    const Json* passed = MemberOf(status, "totalPassed");
+    const Json* passed = AnswerMember(status, "totalPassed");
     if (passed == nullptr || !passed->is_number()) {
         throw InvalidDataError("В ответе СУЗ нет числа «totalPassed».");
     }
@@ -95,9 +95,9 @@ std::int64_t TotalPassed(const Json& status)
 }
 
 // What one Update works with: the order as it stands, where its codes go, and the requests.
-class Follow {
+class OrderFollow {
 public:
-    Follow(HonestSignConnector& connector, const IntegrationKeys& keys, Order order, const HonestCodeStore& store,
+    OrderFollow(HonestSignConnector& connector, const IntegrationKeys& keys, Order order, const HonestCodeStore& store,
         std::stop_token stop)
         : connector_(connector), keys_(keys), order_(std::move(order)), store_(store), stop_(std::move(stop)),
           oms_(keys["omsId"]), query_("orderId=" + UriData(order_.Id) + "&gtin=" + UriData(order_.Gtin))
@@ -107,10 +107,10 @@ public:
     Order Run()
     {
         const Json& status = StatusObject(Get("/api/v3/order/status?" + query_));
-        const std::string state = TextOf(status, "bufferStatus");
+        const std::string state = AnswerText(status, "bufferStatus");
         if (state == "REJECTED") {
             order_.State = state;
-            order_.Reason = WithoutDecline(TextOf(status, "rejectionReason"));
+            order_.Reason = WithoutDecline(AnswerText(status, "rejectionReason"));
             HonestOrders::SaveOrder(order_, order_.Id);
             return order_;
         }
@@ -156,8 +156,8 @@ private:
     void FetchBlocksAgain()
     {
         const Json answer = Get("/api/v3/order/codes/blocks?" + query_);
-        const Json* blocks = MemberOf(answer, "blocks");
-        if (TextOf(answer, "orderId") != order_.Id || TextOf(answer, "gtin") != order_.Gtin || TextOf(answer, "omsId") != oms_
+        const Json* blocks = AnswerMember(answer, "blocks");
+        if (AnswerText(answer, "orderId") != order_.Id || AnswerText(answer, "gtin") != order_.Gtin || AnswerText(answer, "omsId") != oms_
             || blocks == nullptr || !blocks->is_array()) {
             Unconfirmed();
         }
@@ -165,12 +165,12 @@ private:
             if (!block.is_object()) {
                 continue;
             }
-            const std::string id = TextOf(block, "blockId");
+            const std::string id = AnswerText(block, "blockId");
             if (id.size() != 36 || !HonestSignAnswers::GuidShaped(id)) {
                 Unconfirmed();
             }
             const Json codes = Get("/api/v3/order/codes/retry?blockId=" + id);
-            if (TextOf(codes, "blockId") != id) {
+            if (AnswerText(codes, "blockId") != id) {
                 Unconfirmed();
             }
             Import(codes);
@@ -179,8 +179,8 @@ private:
 
     void Import(const Json& answer)
     {
-        const Json* codes = MemberOf(answer, "codes");
-        if (TextOf(answer, "omsId") != oms_ || codes == nullptr || !codes->is_array()) {
+        const Json* codes = AnswerMember(answer, "codes");
+        if (AnswerText(answer, "omsId") != oms_ || codes == nullptr || !codes->is_array()) {
             Unconfirmed();
         }
         std::vector<std::string> lines;
@@ -238,7 +238,7 @@ HonestOrders::Order HonestOrders::Update(HonestSignConnector& connector, const I
     if (Done(current)) {
         return current;
     }
-    return Follow(connector, keys, std::move(current), store, std::move(stop)).Run();
+    return OrderFollow(connector, keys, std::move(current), store, std::move(stop)).Run();
 }
 
 }
