@@ -3,6 +3,7 @@
 #include "markingsystem/OrderDialog.h"
 
 #include "appcore/markingsystem/HonestSignConnector.h"
+#include "markingsystem/OrderLayout.h"
 #include "rendering/pdf/CancelledError.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/OnWorker.h"
@@ -31,14 +32,6 @@ using CodeOrders::HonestOrders;
 constexpr int CaptionColumn = 170;
 constexpr int OrderLooks = 60;
 constexpr int QuickLooks = 5;
-
-QVBoxLayout* OrderStack(QWidget* host, int spacing, QMargins margins = {})
-{
-    auto* stack = new QVBoxLayout(host);
-    stack->setContentsMargins(margins);
-    stack->setSpacing(spacing);
-    return stack;
-}
 
 // One form row: the caption in its column, the editor beside it, the hint over the whole row.
 QWidget* OrderFormRow(UiContext& context, const QString& caption, QWidget* editor, const QString& hint)
@@ -131,22 +124,8 @@ public:
 private:
     QWidget* Footer()
     {
-        UButton* cancel = context_.Button("honest-order.cancel", QStringLiteral("Отмена"),
-            [window = window_] {
-                if (window) {
-                    window->close();
-                }
-            },
-            std::nullopt, "button", "productDialogSecondary");
         go_ = context_.Async("honest-order.go", QStringLiteral("Заказать"), [this] { return Place(); }, std::nullopt, "primary");
-        Dialogs::FitAction(*cancel);
-        Dialogs::FitAction(*go_);
-        DesignKit::SameWidth({cancel, go_});
-        auto* footer = new QWidget;
-        QVBoxLayout* stack = OrderStack(footer, 0);
-        stack->addWidget(DesignKit::Divider(context_, false));
-        stack->addWidget(DesignKit::Footer(nullptr, cancel, go_, true));
-        return footer;
+        return OrderFooter(context_, window_, "honest-order.cancel", QStringLiteral("Отмена"), go_);
     }
 
     void ShowError(const QString& text, UField* field)

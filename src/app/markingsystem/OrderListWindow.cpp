@@ -4,6 +4,7 @@
 
 #include "appcore/printing/PrintClock.h"
 #include "markingsystem/OrderDialog.h"
+#include "markingsystem/OrderLayout.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
@@ -25,14 +26,6 @@ namespace Tamsel {
 namespace {
 
 using CodeOrders::HonestOrders;
-
-QVBoxLayout* ListStack(QWidget* host, int spacing, QMargins margins = {})
-{
-    auto* stack = new QVBoxLayout(host);
-    stack->setContentsMargins(margins);
-    stack->setSpacing(spacing);
-    return stack;
-}
 
 // "dd.MM HH:mm" in local time.
 QString LocalMoment(std::int64_t unixMilliseconds)
@@ -57,21 +50,21 @@ public:
         auto* dock = new DockLayout(body);
         dock->Add(Footer(), DockSide::Bottom);
         auto* frame = new QWidget;
-        QVBoxLayout* inner = ListStack(frame, 0);
+        QVBoxLayout* inner = OrderStack(frame, 0);
         headerHost_ = new QWidget;
-        ListStack(headerHost_, 0);
+        OrderStack(headerHost_, 0);
         inner->addWidget(headerHost_);
         rows_ = new QWidget;
-        ListStack(rows_, 0);
+        OrderStack(rows_, 0);
         auto* scroll = new UScroll(context_, "honest-orders.scroll");
         scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
         scroll->SetContent(rows_);
         inner->addWidget(scroll, 1);
         auto* margin = new QWidget;
-        ListStack(margin, 0, QMargins(20, 16, 20, 16))->addWidget(DesignKit::ListFrame(context_, frame));
+        OrderStack(margin, 0, QMargins(20, 16, 20, 16))->addWidget(DesignKit::ListFrame(context_, frame));
         dock->Add(margin, DockSide::Top);
         UPanel* root = context_.Panel("honest-orders.root", "Заказы кодов маркировки", body, "body");
-        ListStack(&window, 0)->addWidget(root);
+        OrderStack(&window, 0)->addWidget(root);
         Refill();
     }
 
@@ -112,23 +105,9 @@ public:
 private:
     QWidget* Footer()
     {
-        UButton* close = context_.Button("honest-orders.close", QStringLiteral("Закрыть"),
-            [window = window_] {
-                if (window) {
-                    window->close();
-                }
-            },
-            std::nullopt, "button", "productDialogSecondary");
         UButton* order = context_.Async("honest-orders.new", QStringLiteral("Заказать коды"), [this] { return NewOrder(); },
             std::nullopt, "primary");
-        Dialogs::FitAction(*close);
-        Dialogs::FitAction(*order);
-        DesignKit::SameWidth({close, order});
-        auto* footer = new QWidget;
-        QVBoxLayout* stack = ListStack(footer, 0);
-        stack->addWidget(DesignKit::Divider(context_, false));
-        stack->addWidget(DesignKit::Footer(nullptr, close, order, true));
-        return footer;
+        return OrderFooter(context_, window_, "honest-orders.close", QStringLiteral("Закрыть"), order);
     }
 
     QWidget* Cell(const QString& text, const std::string& token)

@@ -11,6 +11,7 @@
 #include "appcore/integrations/IntegrationProblem.h"
 #include "appcore/markingsystem/HonestSignAnswers.h"
 #include "appcore/markingsystem/HonestSignConnector.h"
+#include "appcore/qr/QrPercent.h"
 #include "core/services/TamselError.h"
 #include "core/text/WhiteSpaceText.h"
 
@@ -67,24 +68,6 @@ std::string WithoutDecline(std::string reason)
     return std::string(WhiteSpaceText::Trim(reason));
 }
 
-// A GUID's characters need no escaping; anything else typed into a file is escaped as URI data.
-std::string UriData(std::string_view text)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string escaped;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += Hex[byte >> 4];
-            escaped += Hex[byte & 15];
-        }
-    }
-    return escaped;
-}
-
 std::int64_t TotalPassed(const Json& status)
 {
     const Json* passed = AnswerMember(status, "totalPassed");
@@ -100,7 +83,7 @@ public:
     OrderFollow(HonestSignConnector& connector, const IntegrationKeys& keys, Order order, const HonestCodeStore& store,
         std::stop_token stop)
         : connector_(connector), keys_(keys), order_(std::move(order)), store_(store), stop_(std::move(stop)),
-          oms_(keys["omsId"]), query_("orderId=" + UriData(order_.Id) + "&gtin=" + UriData(order_.Gtin))
+          oms_(keys["omsId"]), query_("orderId=" + QrPercent::Encode(order_.Id) + "&gtin=" + QrPercent::Encode(order_.Gtin))
     {
     }
 
