@@ -233,8 +233,13 @@ TEST_F(HonestOrderListTest, ADamagedListIsSetAsideAtTheNextSave)
 
 TEST_F(HonestOrderListTest, AListThatCannotBeReadStaysAsItIsAndTheSaveFails)
 {
-    // A folder where the list should be: the read fails on input/output, not on the content.
-    std::filesystem::create_directories(list);
+    // A link where the list should be is refused by the read itself: nothing says the list is bad.
+    const Order earlier = SampleOrder("66666666-6666-4666-8666-666666666666", 5);
+    const std::string real = folder.Path("elsewhere.json");
+    HonestOrders::Write({earlier}, real);
+    const std::string before = TempFolder::Read(real);
+    std::filesystem::create_symlink(real, list);
+    EXPECT_FALSE(HonestOrders::Read(list).Readable);
     const Order order = SampleOrder("55555555-5555-4555-8555-555555555555", 10);
     try {
         HonestOrders::SaveOrder(order, order.Id, list);
@@ -242,9 +247,9 @@ TEST_F(HonestOrderListTest, AListThatCannotBeReadStaysAsItIsAndTheSaveFails)
     } catch (const Tamsel::InvalidDataError& failure) {
         EXPECT_STREQ(failure.what(), HonestOrders::UnknownText);
     }
-    EXPECT_TRUE(std::filesystem::is_directory(list));
+    EXPECT_TRUE(std::filesystem::is_symlink(list));
+    EXPECT_EQ(TempFolder::Read(real), before);
     EXPECT_TRUE(AsideFiles().empty());
-    EXPECT_FALSE(HonestOrders::Read(list).Readable);
 }
 
 }

@@ -89,7 +89,8 @@ public:
 
     Order Run()
     {
-        const Json& status = StatusObject(Get("/api/v3/order/status?" + query_));
+        const Json answer = Get("/api/v3/order/status?" + query_);
+        const Json& status = StatusObject(answer);
         const std::string state = AnswerText(status, "bufferStatus");
         if (state == "REJECTED") {
             order_.State = state;
