@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -37,86 +36,6 @@ class ListDamage : public std::runtime_error {
 public:
     ListDamage() : std::runtime_error("Список заказов кодов повреждён") {}
 };
-
-const Json& StoredMember(const Json& order, const char* name)
-{
-    const auto found = order.find(name);
-    if (found == order.end()) {
-        throw ListDamage();
-    }
-    return *found;
-}
-
-std::string StoredText(const Json& order, const char* name)
-{
-    const Json& value = StoredMember(order, name);
-    if (!value.is_string()) {
-        throw ListDamage();
-    }
-    return value.get<std::string>();
-}
-
-std::optional<std::string> StoredOptionalText(const Json& order, const char* name)
-{
-    const auto found = order.find(name);
-    if (found == order.end() || found->is_null()) {
-        return std::nullopt;
-    }
-    if (!found->is_string()) {
-        throw ListDamage();
-    }
-    return found->get<std::string>();
-}
-
-// A JSON number taken as floating point and truncated; one the type cannot hold is damage.
-template <typename Whole>
-Whole WholeOf(const Json& value)
-{
-    if (!value.is_number()) {
-        throw ListDamage();
-    }
-    const double truncated = std::trunc(value.get<double>());
-    if (!std::isfinite(truncated) || truncated < static_cast<double>(std::numeric_limits<Whole>::min())
-        || truncated >= -static_cast<double>(std::numeric_limits<Whole>::min())) {
-        throw ListDamage();
-    }
-    return static_cast<Whole>(truncated);
-}
-
-Order OrderOf(const Json& node)
-{
-    if (!node.is_object()) {
-        throw ListDamage();
-    }
-    Order order;
-    order.Id = StoredText(node, "id");
-    order.Connection = StoredText(node, "connection");
-    order.At = WholeOf<std::int64_t>(StoredMember(node, "at"));
-    order.Gtin = StoredText(node, "gtin");
-    order.Quantity = WholeOf<std::int32_t>(StoredMember(node, "quantity"));
-    order.Group = StoredText(node, "group");
-    order.State = StoredText(node, "state");
-    order.Received = WholeOf<std::int32_t>(StoredMember(node, "received"));
-    order.File = StoredText(node, "file");
-    order.Reason = StoredText(node, "reason");
-    order.Rejected = WholeOf<std::int32_t>(StoredMember(node, "rejected"));
-    order.Details = StoredText(node, "details");
-    order.Printed = WholeOf<std::int32_t>(StoredMember(node, "printed"));
-    if (const auto interrupted = node.find("interrupted"); interrupted != node.end()) {
-        if (!interrupted->is_boolean()) {
-            throw ListDamage();
-        }
-        order.Interrupted = interrupted->get<bool>();
-    }
-    order.Inn = StoredOptionalText(node, "inn");
-    order.Stand = StoredOptionalText(node, "stand");
-    order.Participant = StoredOptionalText(node, "participant");
-    order.Station = StoredOptionalText(node, "station");
-    order.Release = StoredOptionalText(node, "release");
-    const auto earlier = node.find("earlier");
-    order.Earlier = earlier == node.end() ? order.Received : WholeOf<std::int32_t>(*earlier);
-    return HonestOrders::UniqueProgress(std::move(order));
-}
 
 Json OptionalJson(const std::optional<std::string>& text)
 {
@@ -176,20 +95,6 @@ void SetListAside(const std::string& path)
 std::string HonestOrders::DefaultPath()
 {
     return Paths::At(ListFile);
-}
-
-std::vector<HonestOrders::Order> HonestOrders::ParseList(std::string_view bytes)
-{
-    const Json root = Json::parse(bytes);
-    if (!root.is_array()) {
-        throw ListDamage();
-    }
-    std::vector<Order> orders;
-    orders.reserve(root.size());
-    for (const Json& node : root) {
-        orders.push_back(OrderOf(node));
-    }
-    return orders;
 }
 
 std::string HonestOrders::ListText(const std::vector<Order>& orders)
