@@ -10,6 +10,7 @@
 #include "appcore/markingsystem/HonestSignConnector.h"
 #include "core/services/ScopedServices.h"
 #include "documents/paths/Paths.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,18 +36,6 @@ const TempFolder& OrderRoot()
     }();
     (void)set;
     return root;
-}
-
-std::int64_t OrderStatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field)) {
-            return std::stoll(line.substr(std::string_view(field).size()));
-        }
-    }
-    return 0;
 }
 
 HonestOrders::Order BenchOrder(std::string id, std::int32_t quantity, std::int64_t at)
@@ -89,11 +78,11 @@ void OrderAnswerOf150000IntoAStoreOf100000(benchmark::State& state)
         const HonestOrders::Order order = BenchOrder(MarkingSystemTests::PlacedId, AnswerCodes, 1'774'008'000'000);
         HonestOrders::SaveOrder(order, order.Id);
         std::ofstream("/proc/self/clear_refs") << "5";
-        const auto before = OrderStatusKilobytes("VmRSS:");
+        const auto before = BenchSupport::StatusKilobytes("VmRSS:");
         state.ResumeTiming();
         const HonestOrders::Order updated = HonestOrders::Update(connector, MarkingSystemTests::Keys(), order, codes->store, {});
         state.PauseTiming();
-        peak = std::max(peak, OrderStatusKilobytes("VmHWM:") - before);
+        peak = std::max(peak, BenchSupport::StatusKilobytes("VmHWM:") - before);
         if (updated.Received != AnswerCodes) {
             state.SkipWithError("not every code was taken");
         }
