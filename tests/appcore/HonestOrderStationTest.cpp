@@ -153,6 +153,10 @@ TEST_F(HonestOrderStationTest, AFailureBeforeSendingLeavesNoOrderAndShowsItself)
         HonestOrders::Create(connector, Keys("sandbox", Oms, Connection, "zz"), StationConnectionKey, ToysGroup(), StationOrderGtin, 100, "PRODUCTION", {});
     }),
         "Отпечаток сертификата — 40 знаков 0–9 и a–f.");
+    // A pass a header cannot carry as it is never goes out, whatever handed it over.
+    Tamsel::HonestSignConnector::RememberPass(Keys(), "pass-1\r\nX-Injected: 1");
+    EXPECT_EQ(OrderFailureText<Tamsel::IntegrationProblem>([&] { Create(); }),
+        "Пропуск «Честного знака» нельзя передать в запросе. Нажмите «Проверить» и повторите заказ.");
     EXPECT_TRUE(Listed().empty());
     EXPECT_EQ(station.posts, 0);
 }

@@ -123,6 +123,8 @@ public:
         server.Start();
         Tamsel::IntegrationHttpSettings http;
         http.CertificateAuthorities = server.AuthorityFile();
+        // Answers of 150,000 codes are made and read on a busy machine too.
+        http.HeadersDeadline = http.BodyDeadline = std::chrono::minutes(5);
         Tamsel::IntegrationHttp::Configure(http);
         Tamsel::MarkingSystemSettings settings = Tamsel::MarkingSystemSettings::Current();
         const std::string host = "127.0.0.1:" + std::to_string(server.Port());
