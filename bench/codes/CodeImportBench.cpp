@@ -4,6 +4,7 @@
 // bytes, so AES-GCM's own time (about 0.1 s for 110 MB with AES-NI) comes on top.
 // Run: build/bin/bench_codes --benchmark_filter=Import\|Products\|FreeCodes
 #include "appcore/CodeStoreTestSupport.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,18 +68,6 @@ HonestCodeStore::ImportOptions ImportFileRecord()
     return options;
 }
 
-std::int64_t ImportStatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field)) {
-            return std::stoll(line.substr(std::string_view(field).size()));
-        }
-    }
-    return 0;
-}
-
 // The store after one import of the whole file, shared by the benchmarks on an unchanged store.
 ImportFixture& ImportedStore()
 {
@@ -101,11 +90,11 @@ void ImportIntoAnEmptyStore(benchmark::State& state)
         auto fixture = std::make_unique<ImportFixture>();
         // Peak resident memory counted from here, the lines already in memory (clear_refs "5").
         std::ofstream("/proc/self/clear_refs") << "5";
-        const auto before = ImportStatusKilobytes("VmRSS:");
+        const auto before = BenchSupport::StatusKilobytes("VmRSS:");
         state.ResumeTiming();
         const auto result = fixture->store.Import("codes.csv", lines, ImportFileRecord());
         state.PauseTiming();
-        peak = std::max(peak, ImportStatusKilobytes("VmHWM:") - before);
+        peak = std::max(peak, BenchSupport::StatusKilobytes("VmHWM:") - before);
         if (result.AcceptedTotal() != static_cast<int>(lines.size())) {
             state.SkipWithError("not every code was taken");
         }

@@ -4,6 +4,7 @@
 // frames the bytes, so AES-GCM's own time (about 0.1 s for 110 MB with AES-NI) comes on top.
 // Run: build/bin/bench_codes
 #include "LargeCodeStore.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,18 +19,6 @@ using Tamsel::HonestCodeStore;
 StoreFixture& LargeStoreFixture()
 {
     return LargeCodeStore::Fixture();
-}
-
-std::int64_t StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field)) {
-            return std::stoll(line.substr(std::string_view(field).size()));
-        }
-    }
-    return 0;
 }
 
 void QueryOnUnchangedStore(benchmark::State& state)
@@ -49,12 +38,12 @@ void ParsingRead(benchmark::State& state)
         state.PauseTiming();
         // Peak resident memory counted from here (Linux's clear_refs "5" resets it).
         std::ofstream("/proc/self/clear_refs") << "5";
-        const auto before = StatusKilobytes("VmRSS:");
+        const auto before = BenchSupport::StatusKilobytes("VmRSS:");
         state.ResumeTiming();
         auto parsed = fixture.store.Parse();
         benchmark::DoNotOptimize(parsed);
         state.PauseTiming();
-        peak = std::max(peak, StatusKilobytes("VmHWM:") - before);
+        peak = std::max(peak, BenchSupport::StatusKilobytes("VmHWM:") - before);
         parsed = {};
         state.ResumeTiming();
     }
