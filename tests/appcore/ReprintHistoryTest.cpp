@@ -65,7 +65,8 @@ protected:
     {
         const ReprintHistory::Query query = ReprintHistory::Query::Of(text, HistoryCode);
         std::vector<std::int32_t> positions;
-        for (const ReprintZiver* label : ReprintHistory::Shown(entry, query, period, today, HistoryCode, texts, names)) {
+        ReprintHistory::LabelTexts search(HistoryCode, texts, names);
+        for (const ReprintZiver* label : search.Shown(entry, query, period, today)) {
             positions.push_back(label->Position);
         }
         return positions;

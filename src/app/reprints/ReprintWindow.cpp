@@ -47,6 +47,7 @@ ReprintWindow::ReprintWindow(UiContext& context, Services services)
     , services_(std::move(services))
     , owned_(Dialogs::Create(context, "reprint", "Повторная печать", 900, 580))
     , window_(owned_.get())
+    , texts_(services_.ReadCode, services_.DocumentText, services_.ProductName)
 {
     setParent(window_);
     window_->setMinimumSize(760, 460);
@@ -210,7 +211,7 @@ void ReprintWindow::Filter()
     std::optional<std::size_t> firstShowing;
     for (std::size_t i = 0; i < services_.Entries.size(); ++i) {
         const ReprintEntry& entry = services_.Entries[i];
-        shown_[i] = ReprintHistory::Shown(entry, query, period_, today, services_.ReadCode, services_.DocumentText, services_.ProductName);
+        shown_[i] = texts_.Shown(entry, query, period_, today);
         const bool inPeriod = ReprintHistory::InPeriod(period_, ReprintHistory::LocalDate(entry.At), today);
         jobRows_[i]->setVisible(inPeriod && (query.Text.empty() || !shown_[i].empty()));
         if (!firstShowing && jobRows_[i]->isVisibleTo(jobRows_[i]->parentWidget()) && !shown_[i].empty()) {

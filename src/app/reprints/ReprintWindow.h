@@ -85,6 +85,7 @@ private:
     std::unique_ptr<DialogWindow> owned_;
     QPointer<DialogWindow> window_;
     std::unique_ptr<ListColumns> columns_;
+    ReprintHistory::LabelTexts texts_;
 
     std::optional<std::size_t> current_;
     std::set<std::int32_t> chosen_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace Tamsel {
 namespace {
@@ -79,6 +80,7 @@ ReprintHistory::Query ReprintHistory::Query::Of(std::string_view text, const Cod
     if (query.Text.empty()) {
         return query;
     }
+    query.Folded = Orvane::Core::InvariantCase::Fold(query.Text);
     query.Code = read(query.Text);
     const bool digits = query.Text.size() <= 9
         && std::all_of(query.Text.begin(), query.Text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -142,46 +144,64 @@ std::string ReprintHistory::SearchText(const Json& document)
     return text;
 }
 
-bool ReprintHistory::Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query, const CodeReader& read,
-    const DocumentText& texts, const ProductName& names)
+ReprintHistory::LabelTexts::LabelTexts(CodeReader read, DocumentText texts, ProductName names)
+    : read_(std::move(read)), texts_(std::move(texts)), names_(std::move(names))
+{
+}
+
+const ReprintHistory::LabelTexts::Known& ReprintHistory::LabelTexts::Of(const ReprintEntry& entry, const ReprintZiver& label)
+{
+    auto [place, added] = known_.try_emplace(&label);
+    if (!added) {
+        return place->second;
+    }
+    Known& known = place->second;
+    for (const auto& [id, code] : label.Codes) {
+        const std::optional<ReadCode> parsed = read_(code);
+        known.Keys.push_back(parsed ? parsed->Key : std::string());
+    }
+    const std::optional<std::string> document = texts_(label.Doc);
+    if (document) {
+        std::string haystack = entry.Title + " " + *document + " " + HistoryDate(label.At);
+        for (const auto& [id, code] : label.Codes) {
+            haystack += " " + HistoryProduct(entry, code, read_, names_);
+        }
+        known.Folded = Orvane::Core::InvariantCase::Fold(haystack);
+    }
+    return known;
+}
+
+bool ReprintHistory::LabelTexts::Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query)
 {
     if (query.Number && label.Position == *query.Number) {
         return true;
     }
-    const std::optional<std::string> document = texts(label.Doc);
-    if (!document) {
+    const Known& known = Of(entry, label);
+    if (!known.Folded) {
         return false;
     }
     if (query.Text.empty()) {
         return true;
     }
     if (query.Code) {
-        return std::any_of(label.Codes.begin(), label.Codes.end(), [&](const auto& field) {
-            const std::optional<ReadCode> code = read(field.second);
-            return code && code->Key == query.Code->Key;
-        });
+        return std::find(known.Keys.begin(), known.Keys.end(), query.Code->Key) != known.Keys.end();
     }
-    std::string haystack = entry.Title + " " + *document + " " + HistoryDate(label.At);
-    for (const auto& [id, code] : label.Codes) {
-        haystack += " " + HistoryProduct(entry, code, read, names);
-    }
-    const std::string needle = Orvane::Core::InvariantCase::Fold(query.Text);
-    if (Orvane::Core::InvariantCase::Fold(haystack).find(needle) != std::string::npos) {
+    if (known.Folded->find(query.Folded) != std::string::npos) {
         return true;
     }
     return std::any_of(label.Codes.begin(), label.Codes.end(),
         [&query](const auto& field) { return field.second.find(query.Text) != std::string::npos; });
 }
 
-std::vector<const ReprintZiver*> ReprintHistory::Shown(const ReprintEntry& entry, const Query& query, std::string_view period,
-    std::chrono::sys_days today, const CodeReader& read, const DocumentText& texts, const ProductName& names)
+std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
+    const ReprintEntry& entry, const Query& query, std::string_view period, std::chrono::sys_days today)
 {
     std::vector<const ReprintZiver*> shown;
     if (!InPeriod(period, LocalDate(entry.At), today)) {
         return shown;
     }
     for (const ReprintZiver& label : entry.Labels) {
-        if (Passes(entry, label, query, read, texts, names)) {
+        if (Passes(entry, label, query)) {
             shown.push_back(&label);
         }
     }

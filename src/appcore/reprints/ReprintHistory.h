@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Tamsel {
@@ -48,6 +49,8 @@ public:
     // The search: the trimmed text, and what it reads as.
     struct Query {
         std::string Text;
+        // Case-folded, for the search that ignores case.
+        std::string Folded;
         std::optional<ReadCode> Code;
         std::optional<std::int32_t> Number;
 
@@ -67,13 +70,33 @@ public:
     // The title followed by each element's text or barcode value, joined by spaces.
     static std::string SearchText(const Orvane::Core::Json& document);
 
-    // Whether the label passes the query.
-    static bool Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query, const CodeReader& read,
-        const DocumentText& texts, const ProductName& names);
-    // The entry's labels that pass, the one whose number is the query first. Empty when the entry
-    // lies outside the period.
-    static std::vector<const ReprintZiver*> Shown(const ReprintEntry& entry, const Query& query, std::string_view period,
-        std::chrono::sys_days today, const CodeReader& read, const DocumentText& texts, const ProductName& names);
+    // What the search reads of each label once and keeps for the next keystroke: whether its stored
+    // document exists, the texts it is searched in (case-folded) and the keys of its codes. The
+    // labels must outlive it.
+    class LabelTexts {
+    public:
+        LabelTexts(CodeReader read, DocumentText texts, ProductName names);
+
+        // Whether the label passes the query.
+        bool Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query);
+        // The entry's labels that pass, the one whose number is the query first. Empty when the entry
+        // lies outside the period.
+        std::vector<const ReprintZiver*> Shown(
+            const ReprintEntry& entry, const Query& query, std::string_view period, std::chrono::sys_days today);
+
+    private:
+        struct Known {
+            // None when the label's document is gone.
+            std::optional<std::string> Folded;
+            std::vector<std::string> Keys;
+        };
+        const Known& Of(const ReprintEntry& entry, const ReprintZiver& label);
+
+        CodeReader read_;
+        DocumentText texts_;
+        ProductName names_;
+        std::unordered_map<const ReprintZiver*, Known> known_;
+    };
 
     // "Товар": the name of the first code's GTIN, else that GTIN, else the entry's title.
     static std::string Product(const ReprintEntry& entry, const ReprintZiver& label, const CodeReader& read, const ProductName& names);
