@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,11 @@ private:
 
 }
 
-// The start's settlement of unfinished print jobs, as the home window's opening begins it.
-int Settle(Tamsel::TamselShell& shell)
+// Waits for the work to end: 0 and the word when it ended without an error in the window, else 1.
+int Outcome(Tamsel::TamselShell& shell, const std::function<bool()>& ended, const char* what, const char* word)
 {
-    shell.JobOffers().Begin();
-    if (!QTest::qWaitFor([&shell] { return shell.JobOffers().Ended(); }, 60'000)) {
-        std::fputs("the settlement did not end\n", stderr);
+    if (!QTest::qWaitFor(ended, 60'000)) {
+        std::fprintf(stderr, "the %s did not end\n", what);
         return 1;
     }
     const QString problem = shell.ErrorText();
@@ -108,8 +108,15 @@ int Settle(Tamsel::TamselShell& shell)
         std::fprintf(stderr, "%s\n", problem.toStdString().c_str());
         return 1;
     }
-    std::puts("settled");
+    std::puts(word);
     return 0;
+}
+
+// The start's settlement of unfinished print jobs, as the home window's opening begins it.
+int Settle(Tamsel::TamselShell& shell)
+{
+    shell.JobOffers().Begin();
+    return Outcome(shell, [&shell] { return shell.JobOffers().Ended(); }, "settlement", "settled");
 }
 
 int main(int argc, char** argv)
@@ -145,15 +152,5 @@ int main(int argc, char** argv)
     Tamsel::CommandTable::AddMenuCommands(table);
     const Tamsel::AppCommand* command = Tamsel::CommandTable::Find(table, "express");
     QCoro::Task<> printing = shell.CommandRouting().ExecuteCommand(*command, &shell);
-    if (!QTest::qWaitFor([&printing] { return printing.isReady(); }, 60'000)) {
-        std::fputs("the print did not end\n", stderr);
-        return 1;
-    }
-    const QString problem = shell.ErrorText();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", problem.toStdString().c_str());
-        return 1;
-    }
-    std::puts("printed");
-    return 0;
+    return Outcome(shell, [&printing] { return printing.isReady(); }, "print", "printed");
 }
