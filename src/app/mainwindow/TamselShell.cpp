@@ -280,7 +280,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .ShowHonestCodesAndWait = [this] { return honestCodes_->ShowHonestCodesAndWait(); },
             .HonestRefreshable = [this](const Orvane::Core::Json& document) { return honestCodes_->HonestRefreshable(document); },
             .RefreshHonestFiles = [this] { return honestCodes_->RefreshHonestFiles(); },
-            .Codes = {.Store = codeStore_.get(), .Window = honestCodes_.get()}});
+            .Codes = {.Store = codeStore_.get(), .Window = honestCodes_.get()},
+            .Reprint = [this](QWidget* owner) { return output_->ShowReprint(owner); }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get(),
         .Codes = &codeStore_->Files()});

@@ -38,7 +38,7 @@ const std::vector<std::pair<std::string, std::string>>& ReprintPeriods()
     return periods;
 }
 
-QString ReprintText(const std::string& text) { return QString::fromStdString(text); }
+QString ReprintCaption(const std::string& text) { return QString::fromStdString(text); }
 
 }
 
@@ -138,11 +138,11 @@ QWidget* ReprintWindow::BuildLists()
     for (std::size_t i = 0; i < services_.Entries.size(); ++i) {
         const ReprintEntry& entry = services_.Entries[i];
         auto* row = new HoverRow(context_, [this, i] { Choose(i); }, i == 0, false);
-        row->setObjectName(ReprintText("reprint.job." + std::to_string(i)));
-        row->setAccessibleName(ReprintText(entry.Title + " " + ReprintHistory::Short(entry.At)));
+        row->setObjectName(ReprintCaption("reprint.job." + std::to_string(i)));
+        row->setAccessibleName(ReprintCaption(entry.Title + " " + ReprintHistory::Short(entry.At)));
         QVBoxLayout* texts = StackLayout(row, {8, 6, 8, 6}, 2);
-        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".title", ReprintText(entry.Title), "", std::nullopt, "caption"));
-        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".line", ReprintText(ReprintHistory::RowLine(entry)), "secondary",
+        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".title", ReprintCaption(entry.Title), "", std::nullopt, "caption"));
+        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".line", ReprintCaption(ReprintHistory::RowLine(entry)), "secondary",
             std::nullopt, "caption"));
         jobColumn->addWidget(row);
         jobRows_.push_back(row);
@@ -250,7 +250,7 @@ void ReprintWindow::ApplyDefaultPrinter()
         queue_ = services_.Printers.front().first;
     }
     if (printer_ != nullptr) {
-        printer_->SetZiver(ReprintText(PrinterName(queue_)));
+        printer_->SetZiver(ReprintCaption(PrinterName(queue_)));
     }
 }
 
@@ -280,23 +280,23 @@ void ReprintWindow::FillLabels()
         const std::string position = std::to_string(label.Position);
         const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
         auto* row = new HoverRow(context_, [this, at = label.Position] { Click(at); }, false, false);
-        row->setObjectName(ReprintText("reprint.label." + position));
-        row->setAccessibleName(ReprintText("Этикетка " + position + " " + serials));
+        row->setObjectName(ReprintCaption("reprint.label." + position));
+        row->setAccessibleName(ReprintCaption("Этикетка " + position + " " + serials));
         row->installEventFilter(this);
         QWidget* cells = columns_->Row();
         auto* grid = static_cast<GridLayout*>(cells->layout());
         UZiver* mark = context_.Ziver("reprint.label." + position + ".mark", QStringLiteral("☐"), "", std::nullopt, "caption");
         grid->Add(mark, {.Column = 0});
-        grid->Add(context_.Ziver("reprint.label." + position + ".number", ReprintText(position), "secondary", std::nullopt, "caption"), {.Column = 1});
+        grid->Add(context_.Ziver("reprint.label." + position + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
         grid->Add(context_.Ziver("reprint.label." + position + ".product",
-                      ReprintText(ReprintHistory::Product(entry, label, services_.ReadCode, services_.ProductName)), "", std::nullopt, "caption"),
+                      ReprintCaption(ReprintHistory::Product(entry, label, services_.ReadCode, services_.ProductName)), "", std::nullopt, "caption"),
             {.Column = 2});
-        UZiver* code = context_.Ziver("reprint.label." + position + ".code", ReprintText(serials), "", std::nullopt, "caption");
+        UZiver* code = context_.Ziver("reprint.label." + position + ".code", ReprintCaption(serials), "", std::nullopt, "caption");
         QFont mono(QStringLiteral("Consolas"));
         mono.setFamilies({QStringLiteral("Consolas"), QStringLiteral("monospace")});
         code->setFont(mono);
         grid->Add(code, {.Column = 3});
-        grid->Add(context_.Ziver("reprint.label." + position + ".time", ReprintText(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
+        grid->Add(context_.Ziver("reprint.label." + position + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
             {.Column = 4});
         StackLayout(row, {4, 3, 4, 3})->addWidget(cells);
         labelList_->addWidget(row);
@@ -305,7 +305,7 @@ void ReprintWindow::FillLabels()
     }
     labelList_->addStretch(1);
     if (shown.size() > MostReprintRows) {
-        hint_->SetText(ReprintText("Показаны первые " + Orvane::Core::CultureNumbers::Grouped(std::int64_t(MostReprintRows))
+        hint_->SetText(ReprintCaption("Показаны первые " + Orvane::Core::CultureNumbers::Grouped(std::int64_t(MostReprintRows))
             + " этикеток. Найдите этикетку поиском по коду."));
         hint_->show();
     } else {
@@ -356,7 +356,7 @@ void ReprintWindow::Paint()
         mark->SetText(chosen_.contains(position) ? QStringLiteral("☑") : QStringLiteral("☐"));
     }
     const std::size_t total = current_ ? services_.Entries[*current_].Labels.size() : 0;
-    status_->SetText(ReprintText("Выбрано " + std::to_string(chosen_.size()) + " из " + std::to_string(total)));
+    status_->SetText(ReprintCaption("Выбрано " + std::to_string(chosen_.size()) + " из " + std::to_string(total)));
     const bool listing = current_.has_value();
     print_->setEnabled(listing && !chosen_.empty());
     print_->setToolTip(listing && chosen_.empty() ? QStringLiteral("Выберите хотя бы одну этикетку")
@@ -381,7 +381,7 @@ QCoro::Task<> ReprintWindow::PickPeriod()
     period_ = *picked;
     for (const auto& [id, caption] : ReprintPeriods()) {
         if (id == period_) {
-            periodButton_->SetZiver(ReprintText(caption));
+            periodButton_->SetZiver(ReprintCaption(caption));
         }
     }
     Filter();
@@ -396,7 +396,7 @@ QCoro::Task<> ReprintWindow::PickPrinter()
         co_return;
     }
     queue_ = *picked;
-    printer_->SetZiver(ReprintText(PrinterName(queue_)));
+    printer_->SetZiver(ReprintCaption(PrinterName(queue_)));
 }
 
 QCoro::Task<> ReprintWindow::PrintChosen()
