@@ -388,3 +388,26 @@ TEST(CodeStoreReservation, ANoteIsOneJournalLine)
     fixture.store.Note("Повторная печать: 1 этикетка");
     EXPECT_EQ(JournalTexts(*fixture.store.ReadQuery()), std::vector<std::string> {"Повторная печать: 1 этикетка"});
 }
+
+// A resumable job remembers its labels batch by batch under its own id; when its last reserved code
+// settles, its pending print joins that entry instead of making a second one.
+TEST(CodeStoreReservation, AJobRememberedByBatchesKeepsOneJournalEntryWithEachLabelOnce)
+{
+    ClockScope time;
+    StoreFixture fixture;
+    WriteReservationStore(fixture, 3);
+    ReserveAll(fixture, ReservationJob, 3);
+    ASSERT_TRUE(fixture.store.Move(ReservationCodes(1, 2), "reserved", "printed", ReservationJob, std::nullopt));
+    const ReprintJob batch = PendingPrint(ReservationJob, 2);
+    fixture.store.Remember(ReservationJob, "Этикетка", "TSC", 3, batch.Labels);
+    ASSERT_TRUE(fixture.store.Move(ReservationCodes(3, 3), "reserved", "printed", ReservationJob, std::nullopt));
+
+    const auto content = fixture.store.ReadQuery();
+    EXPECT_TRUE(content->PendingPrints.empty());
+    ASSERT_EQ(content->Reprint.size(), 1U);
+    std::vector<std::int32_t> positions;
+    for (const Tamsel::ReprintZiver& label : content->Reprint[0].Labels) {
+        positions.push_back(label.Position);
+    }
+    EXPECT_EQ(positions, (std::vector<std::int32_t> {1, 2, 3}));
+}

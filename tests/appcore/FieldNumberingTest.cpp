@@ -9,6 +9,7 @@
 #include "appcore/numbering/FieldNumbering.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appcore/reprints/ReprintDocs.h"
+#include "appcore/runs/PrintJob.h"
 #include "appcore/numbering/MarkPlacement.h"
 #include "appcore/numbering/PictureMarks.h"
 #include "core/json/Json.h"
@@ -696,6 +697,43 @@ TEST_F(NumberingFixture, ACopyOnASheetIsRecordedWithItsCellAndItsPlacementAlone)
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->at("placements"), (Json {{"7", {{"id", "p7"}}}})) << "only its own placement, without the label";
     EXPECT_EQ(placed->at("format"), "A4");
+}
+
+}
+
+namespace {
+
+// A resumable job puts each copy back from the document, the counter's first number and the codes
+// in copy order: the copies it rebuilds are the very copies the numbering made.
+TEST_F(NumberingFixture, AJobKeepsWhatRebuildsEachCopyAndNothingForCodesWrittenOnTheLabel)
+{
+    Free(3);
+    const auto label = NumberingShared(NumberingLabel(Json::array({NumberingCounter(7), NumberingMark(NumberingMarkId, "КМ1")}),
+        Json::array({NumberingElement("text", "№ {Номер}"), NumberingElement("gs1DataMatrix", "{КМ1}")})));
+    FieldNumbering numbering(ledger, codes.store, pictures, docs);
+    std::vector<FieldNumbering::Values> taken;
+    for (int copy = 0; copy < 3; ++copy) {
+        taken.push_back(numbering.Take(label));
+    }
+    EXPECT_FALSE(numbering.ForJob(4)) << "a count other than the copies taken";
+    const std::optional<FieldNumbering::JobValues> values = numbering.ForJob(3);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->FirstNumbers, (std::map<std::string, std::int64_t, std::less<>> {{NumberingCounterId, 7}}));
+    EXPECT_EQ(values->Codes.at(NumberingMarkId),
+        (std::vector<std::string> {CodeStoreTests::StoreCodeText(1), CodeStoreTests::StoreCodeText(2), CodeStoreTests::StoreCodeText(3)}));
+
+    Tamsel::PrintJob job;
+    job.Total = 3;
+    job.Document = label;
+    job.FirstNumbers = values->FirstNumbers;
+    job.Codes = values->Codes;
+    for (int copy = 0; copy < 3; ++copy) {
+        EXPECT_EQ(*job.Ziver(copy), *numbering.Apply(label, taken[std::size_t(copy)])) << copy;
+    }
+
+    FieldNumbering literal(ledger, codes.store, pictures, docs);
+    literal.Take(NumberingShared(NumberingLabel(Json::array(), Json::array({NumberingElement("gs1DataMatrix", NumberingLiteralCode(9))}))));
+    EXPECT_FALSE(literal.ForJob(1)) << "a code written on the label is no job's to put back";
 }
 
 }

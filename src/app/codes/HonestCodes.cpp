@@ -20,6 +20,9 @@ HonestCodes::~HonestCodes() = default;
 
 QCoro::Task<> HonestCodes::Run(std::string, QPointer<QWidget> window)
 {
+    if (shell_.RecoverExports) {
+        shell_.RecoverExports();
+    }
     ShowHonestCodes(window ? window.data() : shell_.Window);
     co_return;
 }

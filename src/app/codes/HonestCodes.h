@@ -34,8 +34,11 @@ public:
         // The editor's status line: its text now, and a new one.
         std::function<QString()> StatusText;
         std::function<void(const QString&)> ShowStatus;
-        // Opens the reprint journal over the owner; none while that window does not exist.
+        // Opens the reprint journal over the owner.
         std::function<QCoro::Task<>(QWidget* owner)> Reprint {};
+        // Run by the command before the window opens: file exports cut short at the start are
+        // recovered again while one of them failed.
+        std::function<void()> RecoverExports {};
         // The code file chooser: the owner and the title; none: the program's own (tests give theirs).
         std::function<QCoro::Task<std::optional<std::string>>(QWidget* owner, std::string title)> PickFile {};
         // The label of the active tab, none without one; its code files.

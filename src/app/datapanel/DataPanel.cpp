@@ -162,8 +162,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
           .HonestRefreshable = shell_.HonestRefreshable,
           .RefreshHonestFiles = shell_.RefreshHonestFiles,
           .ShowHonestCodes = shell_.ShowHonestCodes,
-          // The reprint window is not built yet: its item stays disabled.
-          .Reprint = {},
+          .Reprint = shell_.Reprint,
           .Forget = [this](const std::string& id) { watcher_.Forget(id); },
           .ForgetTable = [this] { ForgetTable(); },
           .Changed =

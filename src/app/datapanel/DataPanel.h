@@ -87,6 +87,8 @@ public:
         std::function<QCoro::Task<>()> RefreshHonestFiles;
         // The program's marking-code store and its window.
         HonestSource::Codes Codes {};
+        // The reprint history window over the owner.
+        std::function<QCoro::Task<>(QWidget* owner)> Reprint {};
     };
 
     DataPanel(ShellServices& services, LabelSources& sources, ProfileSourceLibrary& library, Shell shell);

@@ -93,6 +93,14 @@ QCoro::Task<> InvokeShellCommand(AppCommands& commands, std::string id, QPointer
     co_await commands.Invoke(id, window, "route");
 }
 
+// The label printer of the profile's settings that takes the size directly, or none.
+std::optional<ZiverPrinterRoute> ProfileRoute(const std::string& profileFolder, double widthMm, double heightMm)
+{
+    const std::vector<ZiverSize> sizes {{widthMm, heightMm}};
+    const CatalogPrinters catalog;
+    return PrintAdapters::FindRoute(sizes, PrinterSettingsStore(profileFolder + "/printer-settings.json"), catalog);
+}
+
 std::string ResolvedProfileFolder(const std::string& given)
 {
     const std::string folder = given.empty() ? Paths::At("runtime/profile") : given;
@@ -145,7 +153,9 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                     QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(owner)] {
                         ExceptionFence::Guard(context_, window, InvokeShellCommand(*commands_, "honest-codes", window));
                     });
-                }},
+                },
+            .RunJob = [this](PrintJob job, ZiverPrinterRoute route) { return jobOffers_->Run(std::move(job), std::move(route)); },
+            .FindRoute = [this](double widthMm, double heightMm) { return ProfileRoute(profileFolder_, widthMm, heightMm); }},
         PrintEntryWiring::Program(profileFolder_));
     kindPicker_ = std::make_unique<BarcodeKindPicker>(*this, *qrTemplates_);
     barcodes_ = std::make_unique<BarcodeSection>(*this, *kindPicker_, *qrTemplates_,
@@ -161,7 +171,6 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                 [this](std::string id, std::function<QCoro::Task<>()> typeOnLabel) {
                     return fields_->EditObjectFields(std::move(id), nullptr, std::move(typeOnLabel));
                 }});
-    // The reprints are not built yet.
     fields_ = std::make_unique<FieldTools>(*this,
         FieldTools::Shell {.InlineActive = [this] { return typing_->Editor() != nullptr; },
             .EndInline = [this] { return typing_->End(false); },
@@ -174,13 +183,14 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
                             .FocusCanvas = [this] { canvas_->setFocus(Qt::OtherFocusReason); }},
                         std::move(request));
                 },
-            // The reprint window comes later: the dialog's reprint link stays disabled until then.
             .HonestSettings =
                 [this](FieldDialogRequest request) {
                     return FieldDialogs::HonestSettings(context_, this, std::move(request),
-                        {.Products = codeStore_->ProductsOrNone(), .ReprintOffered = false});
+                        {.Products = codeStore_->ProductsOrNone(), .ReprintOffered = true});
                 },
-            .OpenVariable = [this](const std::string& fieldId) { data_->Variables().Open(fieldId); }});
+            .OpenVariable = [this](const std::string& fieldId) { data_->Variables().Open(fieldId); },
+            .ReprintNumbers = [this](std::string fieldId) { return output_->Numbers().Reprint(std::move(fieldId)); },
+            .ShowReprint = [this] { return output_->ShowReprint(this); }});
     // After the parts, which the saving after a fault asks.
     InstallFaultHooks();
 
@@ -193,11 +203,17 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
     main->Add(BuildToolbar(), DockSide::Top);
     main->Add(context_.Line("editor.toolbar.divider", false), DockSide::Top);
     codeStore_ = std::make_unique<ProgramCodeStore>(profileFolder_ + "/honest-codes.json");
-    // The reprint journal's window comes later: "Повторная печать" stays disabled until then.
     honestCodes_ = std::make_unique<HonestCodes>(context_, codeStore_->Store(),
         HonestCodes::Shell {.Window = this,
             .StatusText = [this] { return status_->Text(); },
             .ShowStatus = [this](const QString& text) { ShowStatus(text); },
+            .Reprint = [this](QWidget* owner) { return output_->ShowReprint(owner); },
+            .RecoverExports =
+                [this] {
+                    if (jobOffers_->ExportsInterrupted()) {
+                        jobOffers_->RecoverExports();
+                    }
+                },
             .CurrentDocument = [this] { return author_.Document()->CurrentShared(); },
             .ZiverFiles = [this](const Orvane::Core::Json& document) { return sources_->ZiverFiles(document); },
             .PanelChanged =
@@ -264,7 +280,8 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .ShowHonestCodesAndWait = [this] { return honestCodes_->ShowHonestCodesAndWait(); },
             .HonestRefreshable = [this](const Orvane::Core::Json& document) { return honestCodes_->HonestRefreshable(document); },
             .RefreshHonestFiles = [this] { return honestCodes_->RefreshHonestFiles(); },
-            .Codes = {.Store = codeStore_.get(), .Window = honestCodes_.get()}});
+            .Codes = {.Store = codeStore_.get(), .Window = honestCodes_.get()},
+            .Reprint = [this](QWidget* owner) { return output_->ShowReprint(owner); }});
     // No marketplace connector yet: no shop titles.
     sources_->Connect({.Library = sourceLibrary_.get(), .Google = sheets_.get(), .Titles = nullptr, .Panel = data_.get(),
         .Codes = &codeStore_->Files()});
@@ -349,6 +366,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
         *arrangement_, *editorArea_);
     jobOffers_ = std::make_unique<PrintJobOffers>(context_,
         PrintJobOffers::Shell {.Window = this,
+            .ProfileFolder = profileFolder_,
             .Home = [this]() -> QWidget* {
                 QWidget* owner = start_->DialogOwner();
                 return owner != this ? owner : nullptr;
@@ -356,11 +374,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
             .Waiting = [this] { return recovery_->OfferRunning() || Busy(); },
             .Execute = [this](std::function<QCoro::Task<>()> step) { return Execute(std::move(step)); },
             .RefreshCounters = [this] { Refresh(); },
-            .FindRoute = [](double widthMm, double heightMm) {
-                const std::vector<ZiverSize> sizes {{widthMm, heightMm}};
-                const CatalogPrinters catalog;
-                return PrintAdapters::FindRoute(sizes, PrinterSettingsStore(Paths::At("runtime/profile/printer-settings.json")), catalog);
-            }});
+            .FindRoute = [this](double widthMm, double heightMm) { return ProfileRoute(profileFolder_, widthMm, heightMm); }});
     start_->HomeOpened = [this] { jobOffers_->Begin(); };
     SetupCommands();
     inspector_->SetupDraftBoundary();

@@ -8,11 +8,16 @@
 namespace Tamsel {
 
 ProgramJobStores::ProgramJobStores()
+    : ProgramJobStores(Paths::At("runtime/profile"))
+{
+}
+
+ProgramJobStores::ProgramJobStores(const std::string& profileFolder)
     : services_ {HonestCodeVault::Object(), rules_, nullptr, [] { return Orvane::Platform::SystemDescription::ComputerName(); }}
-    , codes_(HonestCodeStore::DefaultPath(), services_)
+    , codes_(profileFolder + "/honest-codes.json", services_)
     , reprints_(HonestCodeVault::Object(), codes_)
-    , counters_(FieldCounterStore::OfProfile())
-    , jobs_(Paths::At("runtime/profile/print-jobs"))
+    , counters_(profileFolder + "/field-counters.json")
+    , jobs_(profileFolder + "/print-jobs")
 {
 }
 

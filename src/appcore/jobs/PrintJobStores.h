@@ -8,6 +8,8 @@
 #include "appcore/reprints/ReprintDocs.h"
 #include "appcore/runs/PrintJobStore.h"
 
+#include <string>
+
 namespace Tamsel {
 
 // References only: the caller keeps the stores alive.
@@ -18,11 +20,14 @@ struct PrintJobStores {
     const FieldCounterStore& Counters;
 };
 
-// The profile's own stores: runtime/profile/print-jobs, honest-codes.json with the program's
-// sealing and rules, the reprint documents and field-counters.json. Not copied or moved.
+// The profile's own stores: print-jobs, honest-codes.json with the program's sealing and rules, the
+// reprint documents and field-counters.json. Not copied or moved.
 class ProgramJobStores {
 public:
+    // Those of runtime/profile under the private root.
     ProgramJobStores();
+    // Those of another profile folder, as the window's outputs use it.
+    explicit ProgramJobStores(const std::string& profileFolder);
     ProgramJobStores(const ProgramJobStores&) = delete;
     ProgramJobStores& operator=(const ProgramJobStores&) = delete;
 

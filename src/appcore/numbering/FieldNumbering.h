@@ -119,6 +119,17 @@ public:
     // The run's codes in the order they were taken.
     std::vector<std::string> AllCodes() const;
 
+    // What a resumable print job keeps of a run of `labels` copies of one document.
+    struct JobValues {
+        // Counter variable id -> the number of the first copy.
+        std::map<std::string, std::int64_t, std::less<>> FirstNumbers;
+        // Marking-code variable id -> one code per copy, in copy order.
+        std::map<std::string, std::vector<std::string>, std::less<>> Codes;
+    };
+    // None when the copies take anything a job cannot put back from those values alone: codes
+    // written on the label or in a picture, a counter or code list not taken by every copy.
+    std::optional<JobValues> ForJob(std::int64_t labels) const;
+
     // ExportNumbering
     void ValidateMarkPlacement(const Orvane::Core::Json& document) const override;
     DocumentPtr Number(const DocumentPtr& document) override;

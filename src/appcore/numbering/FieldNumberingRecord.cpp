@@ -45,6 +45,27 @@ void FieldNumbering::Attempt(std::int32_t count)
     attempted_ = count;
 }
 
+std::optional<FieldNumbering::JobValues> FieldNumbering::ForJob(std::int64_t labels) const
+{
+    if (!literals_.empty() || !shortages_.empty() || copies_ != labels) {
+        return std::nullopt;
+    }
+    JobValues values;
+    for (const auto& [id, run] : counterRuns_) {
+        if (run.Copies != labels) {
+            return std::nullopt;
+        }
+        values.FirstNumbers.emplace(id, run.Base);
+    }
+    for (const auto& [id, taken] : codesTaken_) {
+        if (std::int64_t(taken.Codes.size()) != labels) {
+            return std::nullopt;
+        }
+        values.Codes.emplace(id, taken.Codes);
+    }
+    return values;
+}
+
 void FieldNumbering::FinishAttempt(std::int32_t sent) const { codes_.FinishAttempt(jobId_, sent); }
 
 void FieldNumbering::RememberPlacement(std::int32_t copy, const Json& sheetLayout, const std::string& key)

@@ -69,6 +69,7 @@ protected:
 
     Tamsel::PrintJobOffers offers {context,
         Tamsel::PrintJobOffers::Shell {.Window = &editor,
+            .ProfileFolder = Tamsel::Paths::At("runtime/profile"),
             .Home = [] { return static_cast<QWidget*>(nullptr); },
             .Waiting = [] { return false; },
             .Execute = [](std::function<QCoro::Task<>()> step) { return step(); },
@@ -140,6 +141,7 @@ TEST_F(PrintJobOffersTest, TheStartWaitsForTheWindowsActionAndThenOffersEachJob)
     bool busy = true;
     Tamsel::PrintJobOffers window {context,
         Tamsel::PrintJobOffers::Shell {.Window = &editor,
+            .ProfileFolder = Tamsel::Paths::At("runtime/profile"),
             .Home = [] { return static_cast<QWidget*>(nullptr); },
             .Waiting = [&busy] { return busy; },
             .Execute = [&busy](std::function<QCoro::Task<>()> step) -> QCoro::Task<> {

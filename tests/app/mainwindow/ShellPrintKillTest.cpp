@@ -1,7 +1,8 @@
-// The window's print of labels with marking codes, killed at each step of its writes, on a private
-// cupsd with a raw queue to a socket listener: after a copy starting anew has settled the store, no
-// code reached the printer twice, every code that reached it is printed in the store, and nothing
-// stays reserved.
+// The window's print of labels with marking codes, a resumable job on the label printer, killed at
+// each step of its writes, on a private cupsd with a raw queue to a socket listener: after the real
+// program started anew has settled what was left (the job closed, its batch in flight printed, its
+// other codes free), no code reached the printer twice, every code that reached it is printed in the
+// store, and nothing stays reserved or unfinished.
 #include "ShellOutputSupport.h"
 #include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/AtomicKill.h"
@@ -17,6 +18,7 @@
 #include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/codes/store/StoreRecords.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
+#include "appcore/runs/PrintJobStore.h"
 #include "core/json/Json.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -85,9 +88,18 @@ TEST_F(ShellPrintKillTest, NoCodeReachesThePrinterTwiceOrStaysReservedWhereverTh
         killed += status == -SIGKILL ? 1 : 0;
         // What reached the spooler goes on to the printer whatever became of the window.
         EXPECT_TRUE(QTest::qWaitFor([&] { return PrivateCupsServer::Jobs(queue) == 0; }, 30'000));
+        if (!kills[run]) {
+            const auto kept = Tamsel::PrintJobStore(profile.Path("print-jobs")).Load().runs;
+            EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const Tamsel::PrintJob& job) { return job.State == "done"; }))
+                << "the labels went as a job the program could resume";
+        }
 
-        // What a copy starting anew settles: no print job of the window runs any more.
-        store.Orphans([](const std::string&) { return false; });
+        // What the program settles when it starts again.
+        const std::string settled = files.Path("settle-" + std::to_string(run) + ".log");
+        TestSupport::SpawnedProgram settle(
+            {ZQ_BIN_DIR "/window_print", profile.Path(), "--settle"}, {{"QT_QPA_PLATFORM", "offscreen"}}, settled);
+        ASSERT_EQ(settle.WaitFor(90s), 0) << std::ifstream(settled).rdbuf();
+        EXPECT_TRUE(Tamsel::PrintJobStore(profile.Path("print-jobs")).Offer().runs.empty()) << "a job left unfinished";
     }
     EXPECT_GT(killed, 0);
 

@@ -1,10 +1,13 @@
 // Not a test: the main window printing one label with its counters and marking codes through the
 // print window, for the kill test of the window's print (build/bin/window_print).
 //   window_print PROFILE LABEL COPIES [--kill-at STEP:HIT]
+//   window_print PROFILE --settle
 // Opens the label file, runs "express", types the copies into the print window once its printer
 // check has passed and presses "Напечатать", answering any question with its yes. With --kill-at
 // the process kills itself the HIT-th time a write reaches STEP. Prints "printed" when the command
-// ended; exit codes 0 done, 1 a failure.
+// ended; exit codes 0 done, 1 a failure. With --settle it does what a start of the program does once
+// its home window is open: settles the print jobs left behind (a job with marking codes is closed
+// without a question) and prints "settled".
 #include "WindowDriving.h"
 
 #include "appcore/services/ProgramServices.h"
@@ -13,6 +16,7 @@
 #include "mainwindow/TamselShell.h"
 #include "mainwindow/commands/WindowCommands.h"
 #include "mainwindow/documents/LabelDocuments.h"
+#include "mainwindow/output/PrintJobOffers.h"
 #include "support/ShippedPolicy.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
@@ -26,6 +30,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,10 +96,34 @@ private:
 
 }
 
+// Waits for the work to end: 0 and the word when it ended without an error in the window, else 1.
+int Outcome(Tamsel::TamselShell& shell, const std::function<bool()>& ended, const char* what, const char* word)
+{
+    if (!QTest::qWaitFor(ended, 60'000)) {
+        std::fprintf(stderr, "the %s did not end\n", what);
+        return 1;
+    }
+    const QString problem = shell.ErrorText();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toStdString().c_str());
+        return 1;
+    }
+    std::puts(word);
+    return 0;
+}
+
+// The start's settlement of unfinished print jobs, as the home window's opening begins it.
+int Settle(Tamsel::TamselShell& shell)
+{
+    shell.JobOffers().Begin();
+    return Outcome(shell, [&shell] { return shell.JobOffers().Ended(); }, "settlement", "settled");
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--kill-at")) {
-        std::fputs("usage: window_print PROFILE LABEL COPIES [--kill-at STEP:HIT]\n", stderr);
+    const bool settling = argc == 3 && std::string(argv[2]) == "--settle";
+    if (!settling && argc != 4 && !(argc == 6 && std::string(argv[4]) == "--kill-at")) {
+        std::fputs("usage: window_print PROFILE LABEL COPIES [--kill-at STEP:HIT] | PROFILE --settle\n", stderr);
         return 2;
     }
     if (argc == 6) {
@@ -106,6 +135,9 @@ int main(int argc, char** argv)
     TestSupport::InstallShippedPolicy();
     Tamsel::TamselShell shell("Light", argv[1]);
     shell.show();
+    if (settling) {
+        return Settle(shell);
+    }
     try {
         QCoro::waitFor(shell.Documents().OpenLabel(argv[2]));
     } catch (const std::exception& failure) {
@@ -120,15 +152,5 @@ int main(int argc, char** argv)
     Tamsel::CommandTable::AddMenuCommands(table);
     const Tamsel::AppCommand* command = Tamsel::CommandTable::Find(table, "express");
     QCoro::Task<> printing = shell.CommandRouting().ExecuteCommand(*command, &shell);
-    if (!QTest::qWaitFor([&printing] { return printing.isReady(); }, 60'000)) {
-        std::fputs("the print did not end\n", stderr);
-        return 1;
-    }
-    const QString problem = shell.ErrorText();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", problem.toStdString().c_str());
-        return 1;
-    }
-    std::puts("printed");
-    return 0;
+    return Outcome(shell, [&printing] { return printing.isReady(); }, "print", "printed");
 }

@@ -3,10 +3,13 @@
 
 #include "appcore/fileexport/ZiverFileExport.h"
 #include "appcore/printing/PrintClock.h"
+#include "appcore/reprints/ReprintDocs.h"
+#include "appcore/runs/PrintJobStore.h"
 #include "appcore/scenes/SceneBuilder.h"
 #include "core/services/TamselError.h"
 #include "mainwindow/output/OutputPreflight.h"
 #include "print/sheets/PrintPageLayout.h"
+#include "printentry/PrintSendStatus.h"
 #include "rendering/pdf/OutputFormats.h"
 #include "rendering/scene/model/OperationBudget.h"
 #include "rendering/scene/model/Scene.h"
@@ -225,6 +228,9 @@ QCoro::Task<bool> GeneratedPrint::PrintLabels(std::shared_ptr<Prepared> print)
     if (print->Given.PdfFile) {
         co_return WritePdf(*print, print->Labels->Count(), pages);
     }
+    if (std::optional<PrintJob> job = JobOf(*print)) {
+        co_return co_await PrintAsJob(std::move(print), std::move(*job));
+    }
     FieldNumbering& numbering = print->Labels->Numbering();
     PrintNumbered::PrintFunction send = LabelSend(print, std::move(pages));
     PrintNumbered::Counts handed = HandedOf(print->Labels);
@@ -301,6 +307,71 @@ QCoro::Task<bool> GeneratedPrint::SendSheets(
     PrintEntry::OnAttempt attempt = SheetAttempts(print->Labels->Numbering(), starts);
     co_return co_await entry_.Send(run.Owner, std::move(target), std::move(plan), std::move(sheets), std::move(current),
         run.Cancellation, std::move(started), std::move(sent), std::move(attempt));
+}
+
+std::optional<PrintJob> GeneratedPrint::JobOf(const Prepared& print) const
+{
+    const Run& run = print.Given;
+    const PreparedLabels& labels = *print.Labels;
+    FieldNumbering& numbering = labels.Numbering();
+    if (!services_.RunJob || !run.Target || !run.Target->Direct() || labels.Count() == 0 || !numbering.Any()) {
+        return std::nullopt;
+    }
+    const DocumentPtr& document = labels.TemplateAt(0);
+    for (std::int32_t i = 1; i < labels.Count(); ++i) {
+        if (labels.TemplateAt(i) != document) {
+            return std::nullopt;
+        }
+    }
+    std::optional<FieldNumbering::JobValues> values = numbering.ForJob(labels.Count());
+    if (!values) {
+        return std::nullopt;
+    }
+    PrintJob job;
+    job.Id = numbering.JobId();
+    job.Title = !numbering.Options().Title.empty() ? numbering.Options().Title : ReprintDocs::TitleOf(document.get());
+    job.Queue = run.Target->Queue();
+    job.Total = labels.Count();
+    job.Document = document;
+    job.FirstNumbers = std::move(values->FirstNumbers);
+    job.Reserved = true;
+    job.Codes = std::move(values->Codes);
+    // The job puts each label back from its document and values: only when that gives the very labels.
+    const std::int32_t last = labels.Count() - 1;
+    if (*job.Ziver(0) != *labels.Ziver(0) || *job.Ziver(last) != *labels.Ziver(last)) {
+        return std::nullopt;
+    }
+    return job;
+}
+
+QCoro::Task<bool> GeneratedPrint::PrintAsJob(std::shared_ptr<Prepared> print, PrintJob job)
+{
+    // Printing is under way from the reservation to the job's end, as for any send.
+    const PrintSendStatus::Counting counting;
+    FieldNumbering& numbering = print->Labels->Numbering();
+    const PrintJobStore jobs(services_.PrintJobsFolder);
+    // Held before its codes are reserved: the start's orphan settlement leaves a held job alone.
+    jobs.Hold(job.Id);
+    try {
+        numbering.Reserve();
+    } catch (...) {
+        jobs.Drop(job.Id);
+        throw;
+    }
+    try {
+        jobs.Save(job);
+    } catch (...) {
+        numbering.Release();
+        jobs.Drop(job.Id);
+        throw;
+    }
+    if (services_.Settled) {
+        services_.Settled();
+    }
+    const std::vector<PrintPagePlan>& pages = *print->Plan.Plan.Pages;
+    ZiverPrinterRoute route = print->Given.Target->Route(pages.front().WidthMM, pages.front().HeightMM);
+    co_await services_.RunJob(std::move(job), std::move(route));
+    co_return true;
 }
 
 bool GeneratedPrint::WritePdf(const Prepared& print, std::int32_t count, const Pages& pages) const

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "appcore/plans/PrintSourcePlan.h"
+#include "appcore/route/ZiverPrinterRoute.h"
+#include "appcore/runs/PrintJob.h"
 #include "appcore/targets/PrintTarget.h"
 #include "documents/paths/Paths.h"
 #include "mainwindow/output/NumberQuestions.h"
@@ -35,6 +37,9 @@ class UiContext;
 class GeneratedPrint {
 public:
     using DocumentPtr = Orvane::Core::DocumentFields::DocumentPtr;
+    // Sends a saved job's labels not yet printed on the route; ends once the run and any offer
+    // after a stop have ended.
+    using JobRunner = std::function<QCoro::Task<>(PrintJob job, ZiverPrinterRoute route)>;
 
     struct Services {
         std::function<std::unique_ptr<OutputNumbering>()> NewNumbering;
@@ -44,6 +49,9 @@ public:
         std::string PrintJobsFolder;
         // Told after the numbers of a run were settled.
         std::function<void()> Settled;
+        // Numbered copies of one label on a label printer go as a job that a crash or a stop
+        // can resume; without it they are settled like any other print.
+        JobRunner RunJob = {};
     };
 
     struct Run {
@@ -91,6 +99,10 @@ private:
     QCoro::Task<bool> SendLabels(std::shared_ptr<Prepared> print, Pages pages, PrintNumbered::Progress progress);
     QCoro::Task<bool> SendSheets(
         std::shared_ptr<Prepared> print, SoftwarePrintPlan plan, Pages sheets, PrintNumbered::Progress progress);
+    // The resumable job of a run of copies of one label on a label printer, or none.
+    std::optional<PrintJob> JobOf(const Prepared& print) const;
+    // Reserved, saved, then handed to the runner, which settles every label itself.
+    QCoro::Task<bool> PrintAsJob(std::shared_ptr<Prepared> print, PrintJob job);
     // The PDF of the pages in order, written and accounted by the numbering.
     bool WritePdf(const Prepared& print, std::int32_t count, const Pages& pages) const;
 

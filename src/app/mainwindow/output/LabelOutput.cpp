@@ -4,6 +4,8 @@
 #include "appcore/datapanel/DataNotes.h"
 #include "appcore/datapanel/LabelTables.h"
 #include "appcore/shell/ProgramSettings.h"
+#include "appcore/output/FieldCounterStore.h"
+#include "appcore/route/CatalogPrinters.h"
 #include "appcore/sources/LabelCodeFiles.h"
 #include "datapanel/DataPanel.h"
 #include "core/json/Json.h"
@@ -44,6 +46,7 @@ LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, Pr
                       return chosen != 0 ? chosen : density_.Dpi();
                   },
               .Shaper = stage_.Shaper()})
+    , reprintStores_(shell_.ProfileFolder)
 {
     const auto owner = [this]() -> QWidget* { return AdditionalWindows::Topmost(context_, shell_.Window); };
     warnings_ = std::make_unique<PrintWarnings>(context_,
@@ -68,14 +71,40 @@ LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, Pr
             .OpenCodes = shell_.OpenCodes,
             .Shaper = stage_.Shaper(),
             .PrintJobsFolder = shell_.ProfileFolder + "/print-jobs",
-            .Settled = [this] { RefreshCounterView(); }});
+            .Settled = [this] { RefreshCounterView(); },
+            .RunJob = shell_.RunJob});
     delivery_ = std::make_unique<LabelDelivery>(context_, *generated_, *warnings_,
         LabelDelivery::Services {.Owner = owner,
             .State = [this]() -> PrintScreenState& { return printState_; },
             // The template library has no sheet templates yet: A4 sheets are refused with the reason.
             .SheetTemplate = [] { return false; },
             .Status = shell_.Status});
+    numbers_ = std::make_unique<NumberReprints>(context_, entry_,
+        NumberReprints::Services {.Window = shell_.Window,
+            .SaveDraft = [this]() -> std::optional<Orvane::Core::Json> {
+                if (!stage_.Document()->CurrentShared()) {
+                    return std::nullopt;
+                }
+                return shell_.SaveDraft();
+            },
+            .NewNumbering = [this] { return NewNumbering(); },
+            .Shown = [this](const Orvane::Core::Json& counter) {
+                return FieldCounterStore(shell_.ProfileFolder + "/field-counters.json").Shown(counter);
+            },
+            .FindRoute = shell_.FindRoute,
+            .ShowReprint = [this](QWidget* over) { return ShowReprint(over); },
+            .Shaper = stage_.Shaper()});
+    const PrintJobStores stores = reprintStores_.View();
+    reprints_ = std::make_unique<ReprintHistoryWindow>(context_,
+        ReprintOutput::Services {.Codes = stores.Codes,
+            .Documents = stores.Reprints,
+            .Entry = entry_,
+            .Settings = PrinterSettingsStore(shell_.ProfileFolder + "/printer-settings.json"),
+            .Catalog = std::make_shared<const CatalogPrinters>(),
+            .Shaper = stage_.Shaper()});
 }
+
+QCoro::Task<> LabelOutput::ShowReprint(QWidget* owner) { return reprints_->Show(owner); }
 
 std::vector<std::string> LabelOutput::TableNotes(const Orvane::Core::Json& document,
     const std::function<std::vector<std::string>(const Orvane::Core::Json&, const TableData&)>& notes)

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "appcore/output/ExportCurrency.h"
+#include "appcore/jobs/PrintJobStores.h"
 #include "appcore/printersettings/AutomaticDensity.h"
 #include "core/json/JsonFwd.h"
 #include "mainwindow/commands/CommandCarrier.h"
 #include "mainwindow/output/GeneratedPrint.h"
 #include "mainwindow/output/LabelDelivery.h"
 #include "mainwindow/output/NumberQuestions.h"
+#include "mainwindow/output/NumberReprints.h"
 #include "mainwindow/output/OutputNumbering.h"
 #include "mainwindow/output/OutputPreflight.h"
 #include "mainwindow/output/PrintScreenState.h"
@@ -18,6 +20,7 @@
 #include "printentry/PrintEntry.h"
 #include "printentry/PrintEntryWiring.h"
 #include "printwindow/PrintWindow.h"
+#include "reprints/ReprintHistoryWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -63,6 +66,10 @@ public:
         std::function<void()> RefreshView;
         // Opens the marking-codes window over the owner.
         NumberQuestions::OpenCodes OpenCodes;
+        // Runs a resumable print job on its label printer, its file kept current around every batch.
+        GeneratedPrint::JobRunner RunJob;
+        // The label-printer route for a label size, or none.
+        std::function<std::optional<ZiverPrinterRoute>(double widthMm, double heightMm)> FindRoute;
     };
 
     LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring);
@@ -89,6 +96,10 @@ public:
     // Labels of the requests through the checks to the printer or the file.
     LabelDelivery& Delivery() noexcept { return *delivery_; }
     GeneratedPrint& Generated() noexcept { return *generated_; }
+    // "Повторить печать номеров" of a counter field.
+    NumberReprints& Numbers() noexcept { return *numbers_; }
+    // The reprint history window over the owner, or the open one brought forward.
+    QCoro::Task<> ShowReprint(QWidget* owner);
     PrintScreenState& PrintState() noexcept { return printState_; }
     // "export" and "barcode-export": the label with the row shown in the editor, its dates fixed
     // and its counters and marking codes taken, the format and resolution, the barcode check, the
@@ -152,6 +163,9 @@ private:
     std::unique_ptr<PrintWarnings> warnings_;
     std::unique_ptr<GeneratedPrint> generated_;
     std::unique_ptr<LabelDelivery> delivery_;
+    std::unique_ptr<NumberReprints> numbers_;
+    ProgramJobStores reprintStores_;
+    std::unique_ptr<ReprintHistoryWindow> reprints_;
     // Expires with the part: a print or export that awaits a dialog stops when the window went.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

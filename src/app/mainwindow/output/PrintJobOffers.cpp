@@ -7,7 +7,6 @@
 #include "appcore/jobs/PrintJobStores.h"
 #include "appcore/runs/PrintJobTexts.h"
 #include "mainwindow/output/OutputScene.h"
-#include "documents/paths/Paths.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -71,7 +70,7 @@ bool TryMarkPrinted(const PrintJob& job, const PrintJobStores& stores, std::int3
 }
 
 PrintJobOffers::PrintJobOffers(UiContext& context, Shell shell)
-    : context_(context), shell_(std::move(shell)), stores_(std::make_unique<ProgramJobStores>())
+    : context_(context), shell_(std::move(shell)), stores_(std::make_unique<ProgramJobStores>(shell_.ProfileFolder))
 {
 }
 
@@ -108,6 +107,9 @@ QCoro::Task<> PrintJobOffers::WaitThenStart()
         }
     }
     co_await shell_.Execute([this] { return Start(); });
+    if (!alive.expired()) {
+        ended_ = true;
+    }
 }
 
 QCoro::Task<> PrintJobOffers::Start()
@@ -118,7 +120,7 @@ QCoro::Task<> PrintJobOffers::Start()
     if (!found.Problems.empty()) {
         const std::vector<std::string> listed(found.Problems.begin(),
             found.Problems.begin() + std::min<std::ptrdiff_t>(PrintJobStartup::ListedProblems, std::ssize(found.Problems)));
-        const std::string text = PrintJobStartup::ProblemsText(found.Problems.size(), Paths::At("runtime/profile/print-jobs"));
+        const std::string text = PrintJobStartup::ProblemsText(found.Problems.size(), shell_.ProfileFolder + "/print-jobs");
         // Named: g++ 12 mishandles temporaries handed to an awaited call.
         std::string message = Dialogs::WithList(text, listed);
         std::optional<std::string> title = std::string("Задания печати");

@@ -30,6 +30,8 @@ public:
     // What the part needs of the main window.
     struct Shell {
         QWidget* Window = nullptr;
+        // The folder of the profile's stores, those the window's outputs use.
+        std::string ProfileFolder;
         // The home window while it is open and shown, else none.
         std::function<QWidget*()> Home;
         // While the recovery of documents is offered or a long operation runs, the offers wait.
@@ -52,6 +54,8 @@ public:
     // Open file exports recovered; true while one failed, for the codes window to try first again.
     bool RecoverExports();
     bool ExportsInterrupted() const noexcept { return exportsInterrupted_; }
+    // The start's settlement and its offers have ended.
+    bool Ended() const noexcept { return ended_; }
 
     // The offer of one unfinished job, opened by `lead` (a stop's explanation, or empty).
     QCoro::Task<> Offer(PrintJob job, std::string lead);
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<ProgramJobStores> stores_;
     bool started_ = false;
     bool exportsInterrupted_ = false;
+    bool ended_ = false;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -8,6 +8,7 @@
 #include "core/services/TamselError.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 namespace Tamsel {
@@ -114,9 +115,27 @@ void HonestCodeStore::FinishPhysicalHistory(Data& content, std::string_view job)
             return entry != nullptr && entry->State == "printed";
         });
     });
-    if (!finished.Labels.empty()) {
-        content.Reprint.push_back(std::move(finished));
+    if (finished.Labels.empty()) {
+        return;
     }
+    // A resumable job remembers its labels batch by batch under the same id: one entry, each label once.
+    const auto existing = std::find_if(content.Reprint.begin(), content.Reprint.end(),
+        [&finished](const ReprintJob& remembered) { return remembered.Id == finished.Id; });
+    if (existing == content.Reprint.end()) {
+        content.Reprint.push_back(std::move(finished));
+        return;
+    }
+    std::set<std::int32_t> positions;
+    for (const ReprintZiver& label : existing->Labels) {
+        positions.insert(label.Position);
+    }
+    for (ReprintZiver& label : finished.Labels) {
+        if (positions.insert(label.Position).second) {
+            existing->Labels.push_back(std::move(label));
+        }
+    }
+    std::stable_sort(existing->Labels.begin(), existing->Labels.end(),
+        [](const ReprintZiver& a, const ReprintZiver& b) { return a.Position < b.Position; });
 }
 
 }

@@ -1,0 +1,109 @@
+// The reprint history's opening: the journal read, the window built over it and shown.
+#include "reprints/ReprintHistoryWindow.h"
+
+#include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/codes/store/ReprintJob.h"
+#include "appcore/host/faults/ExpectedFailure.h"
+#include "appcore/printing/PrintClock.h"
+#include "appcore/reprints/ReprintDocs.h"
+#include "reprints/ReprintWindow.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/windows/AdditionalWindows.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+// The label printers of the settings by queue, shown by their installed names, then the system dialog.
+std::vector<std::pair<std::string, std::string>> ReprintPrinters(const PrinterSettings& settings, const PrinterCatalogView& catalog)
+{
+    const std::vector<Orvane::Print::PrinterDescription> installed = catalog.List();
+    std::vector<std::pair<std::string, std::string>> printers;
+    for (const auto& [queue, profile] : settings.Profiles()) {
+        const auto found = std::find_if(installed.begin(), installed.end(),
+            [&queue](const Orvane::Print::PrinterDescription& printer) { return printer.Queue() == queue; });
+        printers.emplace_back(queue, found != installed.end() ? found->DisplayName() : queue);
+    }
+    printers.emplace_back(SystemQueue, "Системное окно печати");
+    return printers;
+}
+
+std::chrono::sys_days ReprintToday()
+{
+    const auto now = std::chrono::floor<std::chrono::seconds>(PrintClock::UtcNow());
+    return std::chrono::floor<std::chrono::days>(now + PrintClock::LocalOffset(now));
+}
+
+}
+
+ReprintHistoryWindow::ReprintHistoryWindow(UiContext& context, ReprintOutput::Services services)
+    : context_(context), output_(context, services), services_(std::move(services))
+{
+}
+
+std::vector<ReprintEntry> ReprintHistoryWindow::Entries(const HonestCodeStore& store)
+{
+    std::vector<ReprintEntry> entries;
+    for (ReprintJob& job : store.Reprints()) {
+        const auto count = std::int32_t(job.Labels.size());
+        entries.push_back({.Id = std::move(job.Id), .Title = std::move(job.Title), .At = job.At, .Count = count,
+            .Printer = std::move(job.Printer), .Labels = std::move(job.Labels)});
+    }
+    try {
+        store.PruneReprintDocs();
+    } catch (...) {
+        if (!ExpectedFailure::Is(std::current_exception())) {
+            throw;
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const ReprintEntry& a, const ReprintEntry& b) { return a.At.Instant > b.At.Instant; });
+    return entries;
+}
+
+QCoro::Task<> ReprintHistoryWindow::Show(QWidget* owner)
+{
+    if (open_ && open_->isVisible()) {
+        open_->raise();
+        open_->activateWindow();
+        co_return;
+    }
+    std::vector<ReprintEntry> entries = Entries(services_.Codes);
+    const PrinterSettings settings = services_.Settings.Read();
+    std::map<std::string, std::optional<std::string>, std::less<>> products;
+    for (const HonestProduct& product : services_.Codes.Products()) {
+        products.try_emplace(product.Gtin, product.Name);
+    }
+    auto texts = std::make_shared<std::map<std::string, std::optional<std::string>, std::less<>>>();
+    const ReprintDocs& documents = services_.Documents;
+    ReprintWindow::Services window {.Entries = std::move(entries),
+        .Printers = ReprintPrinters(settings, *services_.Catalog),
+        .DefaultPrinter = settings.ZiverPrinter(),
+        .ReadCode = &ReprintOutput::ReadCode,
+        .DocumentText = [texts, &documents](const std::string& key) -> std::optional<std::string> {
+            auto [place, added] = texts->try_emplace(key);
+            if (added) {
+                const ReprintDocs::DocumentPtr document = documents.Load(key);
+                place->second = document ? std::optional(ReprintHistory::SearchText(*document)) : std::nullopt;
+            }
+            return place->second;
+        },
+        .ProductName = [products = std::move(products)](const std::string& gtin) -> std::optional<std::string> {
+            const auto found = products.find(gtin);
+            return found != products.end() ? found->second : std::nullopt;
+        },
+        .Today = &ReprintToday,
+        .Print = [this](QWidget* over, std::string jobId, std::vector<std::int32_t> positions, std::string queue,
+                     std::string printerName) {
+            return output_.PrintChosen(over, std::move(jobId), std::move(positions), std::move(queue), std::move(printerName));
+        }};
+    auto* built = new ReprintWindow(context_, std::move(window));
+    std::unique_ptr<DialogWindow> dialog = built->Release();
+    open_ = dialog.get();
+    co_await AdditionalWindows::OpenAdditionalDialog(std::move(dialog), owner);
+}
+
+}

@@ -1,0 +1,411 @@
+// The reprint window: its lists filled from the entries it was given, the choice painted after
+// every change.
+#include "reprints/ReprintWindow.h"
+
+#include "core/text/CultureNumbers.h"
+#include "toolkit/buttons/UButton.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/UiContext.h"
+#include "toolkit/controls/UPanel.h"
+#include "toolkit/controls/UZiver.h"
+#include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/formkit/DataWindowChrome.h"
+#include "toolkit/fields/UField.h"
+#include "toolkit/kit/DesignKit.h"
+#include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/StackLayout.h"
+#include "toolkit/rows/HoverRow.h"
+#include "toolkit/rows/ListColumns.h"
+#include "toolkit/scrolling/UScroll.h"
+
+#include <QMouseEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Tamsel {
+namespace {
+
+constexpr std::size_t MostReprintRows = 1'000;
+
+const std::vector<std::pair<std::string, std::string>>& ReprintPeriods()
+{
+    static const std::vector<std::pair<std::string, std::string>> periods {{"all", "Все даты"}, {"today", "Сегодня"},
+        {"yesterday", "Вчера"}, {"week", "За 7 дней"}, {"month", "За 30 дней"}};
+    return periods;
+}
+
+QString ReprintCaption(const std::string& text) { return QString::fromStdString(text); }
+
+}
+
+ReprintWindow::ReprintWindow(UiContext& context, Services services)
+    : context_(context)
+    , services_(std::move(services))
+    , owned_(Dialogs::Create(context, "reprint", "Повторная печать", 900, 580))
+    , window_(owned_.get())
+    , texts_(services_.ReadCode, services_.DocumentText, services_.ProductName)
+{
+    setParent(window_);
+    window_->setMinimumSize(760, 460);
+    auto* content = new QWidget;
+    auto* dock = new DockLayout(content);
+    dock->Add(BuildFooter(), DockSide::Bottom);
+    dock->Add(DesignKit::Divider(context_, false), DockSide::Bottom);
+    dock->Add(BuildTools(), DockSide::Top, {.Margins = {20, 16, 20, 12}});
+    if (services_.Entries.empty()) {
+        dock->Add(BuildEmpty(), DockSide::Top, {.Margins = {20, 0, 20, 16}});
+    } else {
+        dock->Add(BuildLists(), DockSide::Top, {.Margins = {20, 0, 20, 12}});
+        current_ = 0;
+        Filter();
+    }
+    auto* root = context_.Panel("reprint.root", "Повторная печать", content, "body");
+    StackLayout(window_)->addWidget(root);
+    Paint();
+}
+
+ReprintWindow::~ReprintWindow() = default;
+
+std::unique_ptr<DialogWindow> ReprintWindow::Release() { return std::move(owned_); }
+
+QWidget* ReprintWindow::BuildTools()
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    search_ = context_.Field("reprint.search", "Код маркировки, товар или размер", {}, "search");
+    search_->SetPlaceholder(QStringLiteral("Код маркировки, товар или размер"));
+    search_->setToolTip(QStringLiteral("Код маркировки, товар или размер"));
+    QObject::connect(search_, &QLineEdit::textChanged, this, [this] {
+        if (current_) {
+            Filter();
+        }
+    });
+    line->addWidget(search_, 1);
+    periodButton_ = context_.Async("reprint.period", QStringLiteral("Все даты"), [this] { return PickPeriod(); });
+    periodButton_->setFixedWidth(150);
+    all_ = context_.Button("reprint.all", QStringLiteral("Выбрать все"), [this] {
+        if (current_) {
+            for (const ReprintZiver* label : shown_[*current_]) {
+                chosen_.insert(label->Position);
+            }
+            Paint();
+        }
+    }, std::nullopt, "button", "link", 28);
+    none_ = context_.Button("reprint.none", QStringLiteral("Снять все"), [this] {
+        chosen_.clear();
+        Paint();
+    }, std::nullopt, "button", "link", 28);
+    for (QWidget* control : std::initializer_list<QWidget*> {periodButton_, all_, none_}) {
+        line->addWidget(control);
+    }
+    periodButton_->setEnabled(!services_.Entries.empty());
+    if (services_.Entries.empty()) {
+        periodButton_->setToolTip(QStringLiteral("Нет заданий печати с кодами"));
+    }
+    return row;
+}
+
+QWidget* ReprintWindow::BuildEmpty()
+{
+    auto* box = new QWidget;
+    QVBoxLayout* column = StackLayout(box, {24, 24, 24, 24}, 8);
+    column->addStretch(1);
+    column->addWidget(context_.Ziver("reprint.empty.title",
+        QStringLiteral("Нет этикеток с кодами «Честного знака», отправленных на печать."), "", std::nullopt, "caption"), 0,
+        Qt::AlignHCenter);
+    column->addWidget(context_.Ziver("reprint.empty.line",
+        QStringLiteral("Здесь появятся задания печати после первой печати с кодами."), "secondary", std::nullopt, "caption"),
+        0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return DesignKit::ListFrame(context_, box);
+}
+
+QWidget* ReprintWindow::BuildLists()
+{
+    auto* both = new QWidget;
+    auto* line = new QHBoxLayout(both);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+
+    auto* jobs = new QWidget;
+    QVBoxLayout* jobColumn = StackLayout(jobs, {4, 4, 4, 4}, 2);
+    for (std::size_t i = 0; i < services_.Entries.size(); ++i) {
+        const ReprintEntry& entry = services_.Entries[i];
+        auto* row = new HoverRow(context_, [this, i] { Choose(i); }, i == 0, false);
+        row->setObjectName(ReprintCaption("reprint.job." + std::to_string(i)));
+        row->setAccessibleName(ReprintCaption(entry.Title + " " + ReprintHistory::Short(entry.At)));
+        QVBoxLayout* texts = StackLayout(row, {8, 6, 8, 6}, 2);
+        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".title", ReprintCaption(entry.Title), "", std::nullopt, "caption"));
+        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".line", ReprintCaption(ReprintHistory::RowLine(entry)), "secondary",
+            std::nullopt, "caption"));
+        jobColumn->addWidget(row);
+        jobRows_.push_back(row);
+    }
+    jobColumn->addStretch(1);
+    auto* jobScroll = new UScroll(context_, "reprint.jobs.scroll");
+    jobScroll->setWidget(jobs);
+    jobScroll->setWidgetResizable(true);
+    QWidget* jobFrame = DesignKit::ListFrame(context_, jobScroll);
+    jobFrame->setFixedWidth(250);
+    line->addWidget(jobFrame);
+
+    auto* labels = new QWidget;
+    QVBoxLayout* labelColumn = StackLayout(labels, {}, 4);
+    columns_ = std::make_unique<ListColumns>(context_, "reprint-labels", "16!,44,*,140,52", 8);
+    labelColumn->addWidget(columns_->Header("reprint.columns", {"", "№", "Товар", "Код (21)", "Время"}, {8, 0, 8, 0}, 28));
+    labelHost_ = new QWidget;
+    labelList_ = StackLayout(labelHost_, {4, 4, 4, 4}, 0);
+    auto* labelScroll = new UScroll(context_, "reprint.labels.scroll");
+    labelScroll->setWidget(labelHost_);
+    labelScroll->setWidgetResizable(true);
+    labelColumn->addWidget(DesignKit::ListFrame(context_, labelScroll), 1);
+    hint_ = context_.Ziver("reprint.hint", {}, "secondary", std::nullopt, "caption");
+    hint_->hide();
+    labelColumn->addWidget(hint_);
+    line->addWidget(labels, 1);
+    return both;
+}
+
+QWidget* ReprintWindow::BuildFooter()
+{
+    auto* footer = new QWidget;
+    footer->setFixedHeight(56);
+    auto* line = new QHBoxLayout(footer);
+    line->setContentsMargins(20, 0, 20, 0);
+    line->setSpacing(8);
+    status_ = context_.Ziver("reprint.status", {}, "secondary", std::nullopt, "caption");
+    line->addWidget(status_, 1);
+    if (!services_.Entries.empty()) {
+        line->addWidget(context_.Ziver("reprint.printer.label", QStringLiteral("Принтер"), "", std::nullopt, "caption"));
+        printer_ = context_.Async("reprint.printer", {}, [this] { return PickPrinter(); });
+        printer_->setMinimumWidth(220);
+        printer_->BaseHeight = 28;
+        line->addWidget(printer_);
+        UButton* cancel = context_.Button("reprint.cancel", QStringLiteral("Отмена"), [this] { window_->close(); },
+            std::nullopt, "button", "", 28);
+        cancel->setMinimumWidth(88);
+        line->addWidget(cancel);
+    } else {
+        UButton* close = context_.Button("reprint.close", QStringLiteral("Закрыть"), [this] { window_->close(); },
+            std::nullopt, "button", "", 28);
+        close->setMinimumWidth(88);
+        line->addWidget(close);
+    }
+    print_ = context_.Async("reprint.print", QStringLiteral("Напечатать"), [this] { return PrintChosen(); }, std::nullopt, "primary");
+    print_->BaseHeight = 28;
+    print_->setMinimumWidth(88);
+    line->addWidget(print_);
+    return footer;
+}
+
+void ReprintWindow::Filter()
+{
+    const ReprintHistory::Query query = ReprintHistory::Query::Of(search_->text().toStdString(), services_.ReadCode);
+    const std::chrono::sys_days today = services_.Today();
+    std::optional<std::size_t> firstShowing;
+    for (std::size_t i = 0; i < services_.Entries.size(); ++i) {
+        const ReprintEntry& entry = services_.Entries[i];
+        shown_[i] = texts_.Shown(entry, query, period_, today);
+        const bool inPeriod = ReprintHistory::InPeriod(period_, ReprintHistory::LocalDate(entry.At), today);
+        jobRows_[i]->setVisible(inPeriod && (query.Text.empty() || !shown_[i].empty()));
+        if (!firstShowing && jobRows_[i]->isVisibleTo(jobRows_[i]->parentWidget()) && !shown_[i].empty()) {
+            firstShowing = i;
+        }
+    }
+    if (current_ && shown_[*current_].empty() && firstShowing) {
+        current_ = firstShowing;
+    }
+    chosen_.clear();
+    lastClicked_.reset();
+    ApplyDefaultPrinter();
+    FillLabels();
+}
+
+void ReprintWindow::Choose(std::size_t entry)
+{
+    current_ = entry;
+    chosen_.clear();
+    lastClicked_.reset();
+    ApplyDefaultPrinter();
+    FillLabels();
+}
+
+void ReprintWindow::ApplyDefaultPrinter()
+{
+    const auto listed = [this](const std::string& queue) {
+        return std::any_of(services_.Printers.begin(), services_.Printers.end(), [&queue](const auto& pair) { return pair.first == queue; });
+    };
+    const std::string& printer = services_.Entries.at(*current_).Printer;
+    if (listed(printer)) {
+        queue_ = printer;
+    } else if (services_.DefaultPrinter && listed(*services_.DefaultPrinter)) {
+        queue_ = *services_.DefaultPrinter;
+    } else if (!services_.Printers.empty()) {
+        queue_ = services_.Printers.front().first;
+    }
+    if (printer_ != nullptr) {
+        printer_->SetZiver(ReprintCaption(PrinterName(queue_)));
+    }
+}
+
+std::string ReprintWindow::PrinterName(const std::string& queue) const
+{
+    for (const auto& [listed, name] : services_.Printers) {
+        if (listed == queue) {
+            return name;
+        }
+    }
+    return queue;
+}
+
+void ReprintWindow::FillLabels()
+{
+    while (QLayoutItem* item = labelList_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    labelRows_.clear();
+    marks_.clear();
+    const ReprintEntry& entry = services_.Entries.at(*current_);
+    const std::vector<const ReprintZiver*>& shown = shown_[*current_];
+    const std::size_t listed = std::min(shown.size(), MostReprintRows);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const ReprintZiver& label = *shown[i];
+        const std::string position = std::to_string(label.Position);
+        const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
+        auto* row = new HoverRow(context_, [this, at = label.Position] { Click(at); }, false, false);
+        row->setObjectName(ReprintCaption("reprint.label." + position));
+        row->setAccessibleName(ReprintCaption("Этикетка " + position + " " + serials));
+        row->installEventFilter(this);
+        QWidget* cells = columns_->Row();
+        auto* grid = static_cast<GridLayout*>(cells->layout());
+        UZiver* mark = context_.Ziver("reprint.label." + position + ".mark", QStringLiteral("☐"), "", std::nullopt, "caption");
+        grid->Add(mark, {.Column = 0});
+        grid->Add(context_.Ziver("reprint.label." + position + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
+        grid->Add(context_.Ziver("reprint.label." + position + ".product",
+                      ReprintCaption(ReprintHistory::Product(entry, label, services_.ReadCode, services_.ProductName)), "", std::nullopt, "caption"),
+            {.Column = 2});
+        UZiver* code = context_.Ziver("reprint.label." + position + ".code", ReprintCaption(serials), "", std::nullopt, "caption");
+        QFont mono(QStringLiteral("Consolas"));
+        mono.setFamilies({QStringLiteral("Consolas"), QStringLiteral("monospace")});
+        code->setFont(mono);
+        grid->Add(code, {.Column = 3});
+        grid->Add(context_.Ziver("reprint.label." + position + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
+            {.Column = 4});
+        StackLayout(row, {4, 3, 4, 3})->addWidget(cells);
+        labelList_->addWidget(row);
+        labelRows_.emplace_back(label.Position, row);
+        marks_.emplace(label.Position, mark);
+    }
+    labelList_->addStretch(1);
+    if (shown.size() > MostReprintRows) {
+        hint_->SetText(ReprintCaption("Показаны первые " + Orvane::Core::CultureNumbers::Grouped(std::int64_t(MostReprintRows))
+            + " этикеток. Найдите этикетку поиском по коду."));
+        hint_->show();
+    } else {
+        hint_->hide();
+    }
+    Paint();
+}
+
+void ReprintWindow::Click(std::int32_t position)
+{
+    const bool shift = shiftPressed_;
+    const std::vector<const ReprintZiver*>& shown = shown_[*current_];
+    const auto placeOf = [&shown](std::int32_t at) {
+        return std::find_if(shown.begin(), shown.end(), [at](const ReprintZiver* label) { return label->Position == at; });
+    };
+    if (shift && lastClicked_) {
+        auto from = placeOf(*lastClicked_);
+        auto to = placeOf(position);
+        if (from != shown.end() && to != shown.end()) {
+            if (to < from) {
+                std::swap(from, to);
+            }
+            for (auto at = from; at <= to; ++at) {
+                chosen_.insert((*at)->Position);
+            }
+        }
+    } else if (!chosen_.erase(position)) {
+        chosen_.insert(position);
+    }
+    lastClicked_ = position;
+    Paint();
+}
+
+bool ReprintWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        shiftPressed_ = static_cast<QMouseEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReprintWindow::Paint()
+{
+    for (std::size_t i = 0; i < jobRows_.size(); ++i) {
+        jobRows_[i]->SetSelected(current_ == i);
+    }
+    for (const auto& [position, mark] : marks_) {
+        mark->SetText(chosen_.contains(position) ? QStringLiteral("☑") : QStringLiteral("☐"));
+    }
+    const std::size_t total = current_ ? services_.Entries[*current_].Labels.size() : 0;
+    status_->SetText(ReprintCaption("Выбрано " + std::to_string(chosen_.size()) + " из " + std::to_string(total)));
+    const bool listing = current_.has_value();
+    print_->setEnabled(listing && !chosen_.empty());
+    print_->setToolTip(listing && chosen_.empty() ? QStringLiteral("Выберите хотя бы одну этикетку")
+                       : !listing                 ? QStringLiteral("Нет этикеток для печати")
+                                                  : QString());
+    all_->setEnabled(listing);
+    none_->setEnabled(listing);
+    if (!listing) {
+        all_->setToolTip(QStringLiteral("Нет этикеток для выбора"));
+        none_->setToolTip(QStringLiteral("Нет этикеток для выбора"));
+    }
+}
+
+QCoro::Task<> ReprintWindow::PickPeriod()
+{
+    std::vector<DataWindowChrome::PickEntry> entries(ReprintPeriods().begin(), ReprintPeriods().end());
+    const std::optional<std::string> picked
+        = co_await DataWindowChrome::Pick(*window_, *periodButton_, context_, "reprint.period.menu", std::move(entries));
+    if (!picked || window_.isNull()) {
+        co_return;
+    }
+    period_ = *picked;
+    for (const auto& [id, caption] : ReprintPeriods()) {
+        if (id == period_) {
+            periodButton_->SetZiver(ReprintCaption(caption));
+        }
+    }
+    Filter();
+}
+
+QCoro::Task<> ReprintWindow::PickPrinter()
+{
+    std::vector<DataWindowChrome::PickEntry> entries(services_.Printers.begin(), services_.Printers.end());
+    const std::optional<std::string> picked
+        = co_await DataWindowChrome::Pick(*window_, *printer_, context_, "reprint.printer.menu", std::move(entries));
+    if (!picked || window_.isNull()) {
+        co_return;
+    }
+    queue_ = *picked;
+    printer_->SetZiver(ReprintCaption(PrinterName(queue_)));
+}
+
+QCoro::Task<> ReprintWindow::PrintChosen()
+{
+    if (!current_ || chosen_.empty()) {
+        co_return;
+    }
+    std::vector<std::int32_t> positions(chosen_.begin(), chosen_.end());
+    co_await services_.Print(window_, services_.Entries[*current_].Id, std::move(positions), queue_, PrinterName(queue_));
+}
+
+}

@@ -1,0 +1,114 @@
+// The window "Повторная печать": the journal's jobs on the left, the labels of the current one on
+// the right, found by code, product or number within a period, chosen one by one, in Shift ranges or
+// all at once, and printed again on the chosen printer.
+#pragma once
+
+#include "appcore/reprints/ReprintHistory.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QVBoxLayout;
+class QWidget;
+
+namespace Tamsel {
+
+class DialogWindow;
+class HoverRow;
+class ListColumns;
+class UButton;
+class UField;
+class UiContext;
+class UZiver;
+
+class ReprintWindow final : public QObject {
+public:
+    struct Services {
+        // The entries, newest first.
+        std::vector<ReprintEntry> Entries;
+        // (queue, display name) of every label printer, then the system print dialog.
+        std::vector<std::pair<std::string, std::string>> Printers;
+        // The settings' label printer, when it has one.
+        std::optional<std::string> DefaultPrinter;
+        ReprintHistory::CodeReader ReadCode;
+        ReprintHistory::DocumentText DocumentText;
+        ReprintHistory::ProductName ProductName;
+        // The local date today.
+        std::function<std::chrono::sys_days()> Today;
+        // Prints the chosen labels of the job on the queue.
+        std::function<QCoro::Task<>(QWidget* owner, std::string jobId, std::vector<std::int32_t> positions,
+            std::string queue, std::string printerName)>
+            Print;
+    };
+
+    ReprintWindow(UiContext& context, Services services);
+    ~ReprintWindow() override;
+
+    // The window, for the caller to show; this object lives as its child.
+    std::unique_ptr<DialogWindow> Release();
+
+protected:
+    // A press on a label row notes whether Shift is held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildTools();
+    QWidget* BuildLists();
+    QWidget* BuildFooter();
+    QWidget* BuildEmpty();
+    void Filter();
+    void Choose(std::size_t entry);
+    void ApplyDefaultPrinter();
+    void FillLabels();
+    void Click(std::int32_t position);
+    void Paint();
+    QCoro::Task<> PickPeriod();
+    QCoro::Task<> PickPrinter();
+    QCoro::Task<> PrintChosen();
+    std::string PrinterName(const std::string& queue) const;
+
+    UiContext& context_;
+    Services services_;
+    std::unique_ptr<DialogWindow> owned_;
+    QPointer<DialogWindow> window_;
+    std::unique_ptr<ListColumns> columns_;
+    ReprintHistory::LabelTexts texts_;
+
+    std::optional<std::size_t> current_;
+    std::set<std::int32_t> chosen_;
+    std::optional<std::int32_t> lastClicked_;
+    bool shiftPressed_ = false;
+    std::string period_ = "all";
+    // Entry index -> its labels that pass the filter.
+    std::map<std::size_t, std::vector<const ReprintZiver*>> shown_;
+    std::vector<HoverRow*> jobRows_;
+    std::vector<std::pair<std::int32_t, HoverRow*>> labelRows_;
+    std::map<std::int32_t, UZiver*> marks_;
+    std::string queue_ = "system";
+
+    UField* search_ = nullptr;
+    UButton* periodButton_ = nullptr;
+    UButton* all_ = nullptr;
+    UButton* none_ = nullptr;
+    UButton* printer_ = nullptr;
+    UButton* print_ = nullptr;
+    UZiver* status_ = nullptr;
+    UZiver* hint_ = nullptr;
+    QWidget* labelHost_ = nullptr;
+    QVBoxLayout* labelList_ = nullptr;
+};
+
+}

@@ -1,0 +1,238 @@
+// The reprint history's texts and tests, on local dates.
+#include "appcore/reprints/ReprintHistory.h"
+
+#include "appcore/printing/PrintClock.h"
+#include "core/document/DocumentFields.h"
+#include "core/text/InvariantCase.h"
+#include "localization/CountWords.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+
+std::string HistoryTwoDigits(unsigned value)
+{
+    char text[4];
+    std::snprintf(text, sizeof text, "%02u", value % 100);
+    return text;
+}
+
+std::chrono::sys_seconds HistoryLocalSeconds(const ReprintZiver::Moment& at)
+{
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(at.Instant);
+    return seconds + PrintClock::LocalOffset(seconds);
+}
+
+std::string HistoryTrimmed(std::string_view text)
+{
+    constexpr std::string_view spaces = " \t\r\n";
+    const auto first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(spaces) - first + 1));
+}
+
+std::string HistoryDate(const ReprintZiver::Moment& at)
+{
+    const std::chrono::year_month_day day(std::chrono::floor<std::chrono::days>(HistoryLocalSeconds(at)));
+    return HistoryTwoDigits(unsigned(day.day())) + "." + HistoryTwoDigits(unsigned(day.month())) + "." + std::to_string(int(day.year()));
+}
+
+std::string HistorySerials(const std::vector<const ReprintZiver*>& labels, const ReprintHistory::CodeReader& read)
+{
+    std::string joined;
+    bool first = true;
+    for (const ReprintZiver* label : labels) {
+        for (const auto& [id, code] : label->Codes) {
+            const std::optional<ReprintHistory::ReadCode> parsed = read(code);
+            joined += (first ? "" : ", ") + (parsed ? parsed->Serial : std::string());
+            first = false;
+        }
+    }
+    return joined;
+}
+
+// The product a code names: its GTIN's name, the GTIN while the name is missing or a placeholder,
+// the job's title for a text that is no code.
+std::string HistoryProduct(const ReprintEntry& entry, std::string_view text, const ReprintHistory::CodeReader& read,
+    const ReprintHistory::ProductName& names)
+{
+    const std::optional<ReprintHistory::ReadCode> code = read(text);
+    if (!code) {
+        return entry.Title;
+    }
+    const std::optional<std::string> name = names(code->Gtin);
+    return name && !name->empty() && *name != "Название не указано" ? *name : code->Gtin;
+}
+
+}
+
+ReprintHistory::Query ReprintHistory::Query::Of(std::string_view text, const CodeReader& read)
+{
+    Query query;
+    query.Text = HistoryTrimmed(text);
+    if (query.Text.empty()) {
+        return query;
+    }
+    query.Folded = Orvane::Core::InvariantCase::Fold(query.Text);
+    query.Code = read(query.Text);
+    const bool digits = query.Text.size() <= 9
+        && std::all_of(query.Text.begin(), query.Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && std::stoi(query.Text) > 0) {
+        query.Number = std::stoi(query.Text);
+    }
+    return query;
+}
+
+std::chrono::sys_days ReprintHistory::LocalDate(const ReprintZiver::Moment& at)
+{
+    return std::chrono::floor<std::chrono::days>(HistoryLocalSeconds(at));
+}
+
+std::string ReprintHistory::Short(const ReprintZiver::Moment& at)
+{
+    const std::chrono::sys_seconds local = HistoryLocalSeconds(at);
+    const std::chrono::year_month_day day(std::chrono::floor<std::chrono::days>(local));
+    return HistoryTwoDigits(unsigned(day.day())) + "." + HistoryTwoDigits(unsigned(day.month())) + " в " + Time(at);
+}
+
+std::string ReprintHistory::Time(const ReprintZiver::Moment& at)
+{
+    const std::chrono::sys_seconds local = HistoryLocalSeconds(at);
+    const std::chrono::hh_mm_ss clock(local - std::chrono::floor<std::chrono::days>(local));
+    return HistoryTwoDigits(unsigned(clock.hours().count())) + ":" + HistoryTwoDigits(unsigned(clock.minutes().count()));
+}
+
+bool ReprintHistory::InPeriod(std::string_view period, std::chrono::sys_days date, std::chrono::sys_days today)
+{
+    if (period == "today") {
+        return date == today;
+    }
+    if (period == "yesterday") {
+        return date == today - std::chrono::days(1);
+    }
+    if (period == "week") {
+        return date > today - std::chrono::days(7);
+    }
+    if (period == "month") {
+        return date > today - std::chrono::days(30);
+    }
+    return true;
+}
+
+std::string ReprintHistory::SearchText(const Json& document)
+{
+    std::string text = [&document] {
+        const auto title = document.find("title");
+        return title != document.end() && title->is_string() ? title->get<std::string>() : std::string();
+    }();
+    const auto elements = document.find("elements");
+    if (elements == document.end() || !elements->is_array()) {
+        return text;
+    }
+    for (const Json& element : *elements) {
+        const std::optional<std::string_view> slot = Orvane::Core::DocumentFields::Slot(element);
+        const auto value = slot ? element.find(std::string(*slot)) : element.end();
+        text += " " + (value != element.end() && value->is_string() ? value->get<std::string>() : std::string());
+    }
+    return text;
+}
+
+ReprintHistory::LabelTexts::LabelTexts(CodeReader read, DocumentText texts, ProductName names)
+    : read_(std::move(read)), texts_(std::move(texts)), names_(std::move(names))
+{
+}
+
+const ReprintHistory::LabelTexts::Known& ReprintHistory::LabelTexts::Of(const ReprintEntry& entry, const ReprintZiver& label)
+{
+    auto [place, added] = known_.try_emplace(&label);
+    if (!added) {
+        return place->second;
+    }
+    Known& known = place->second;
+    for (const auto& [id, code] : label.Codes) {
+        const std::optional<ReadCode> parsed = read_(code);
+        known.Keys.push_back(parsed ? parsed->Key : std::string());
+    }
+    const std::optional<std::string> document = texts_(label.Doc);
+    if (document) {
+        std::string haystack = entry.Title + " " + *document + " " + HistoryDate(label.At);
+        for (const auto& [id, code] : label.Codes) {
+            haystack += " " + HistoryProduct(entry, code, read_, names_);
+        }
+        known.Folded = Orvane::Core::InvariantCase::Fold(haystack);
+    }
+    return known;
+}
+
+bool ReprintHistory::LabelTexts::Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query)
+{
+    if (query.Number && label.Position == *query.Number) {
+        return true;
+    }
+    const Known& known = Of(entry, label);
+    if (!known.Folded) {
+        return false;
+    }
+    if (query.Text.empty()) {
+        return true;
+    }
+    if (query.Code) {
+        return std::find(known.Keys.begin(), known.Keys.end(), query.Code->Key) != known.Keys.end();
+    }
+    if (known.Folded->find(query.Folded) != std::string::npos) {
+        return true;
+    }
+    return std::any_of(label.Codes.begin(), label.Codes.end(),
+        [&query](const auto& field) { return field.second.find(query.Text) != std::string::npos; });
+}
+
+std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
+    const ReprintEntry& entry, const Query& query, std::string_view period, std::chrono::sys_days today)
+{
+    std::vector<const ReprintZiver*> shown;
+    if (!InPeriod(period, LocalDate(entry.At), today)) {
+        return shown;
+    }
+    for (const ReprintZiver& label : entry.Labels) {
+        if (Passes(entry, label, query)) {
+            shown.push_back(&label);
+        }
+    }
+    if (query.Number) {
+        std::stable_partition(shown.begin(), shown.end(), [&query](const ReprintZiver* label) { return label->Position == *query.Number; });
+    }
+    return shown;
+}
+
+std::string ReprintHistory::Product(const ReprintEntry& entry, const ReprintZiver& label, const CodeReader& read, const ProductName& names)
+{
+    return label.Codes.empty() ? entry.Title : HistoryProduct(entry, label.Codes.begin()->second, read, names);
+}
+
+std::string ReprintHistory::Serials(const ReprintZiver& label, const CodeReader& read) { return HistorySerials({&label}, read); }
+
+std::string ReprintHistory::RowLine(const ReprintEntry& entry)
+{
+    return Short(entry.At) + " · " + std::to_string(entry.Count) + " "
+        + CountWords::Word(entry.Count, "этикетка", "этикетки", "этикеток");
+}
+
+std::string ReprintHistory::JournalLine(std::string_view title, const ReprintZiver::Moment& at,
+    const std::vector<const ReprintZiver*>& chosen, const CodeReader& read)
+{
+    std::string positions;
+    for (const ReprintZiver* label : chosen) {
+        positions += (positions.empty() ? "" : ", ") + std::to_string(label->Position);
+    }
+    return "Повторная печать: задание «" + std::string(title) + "» от " + Short(at) + ", позиции " + positions + "; (21) "
+        + HistorySerials(chosen, read);
+}
+
+}

@@ -1,0 +1,113 @@
+// The reprint history without a window: one entry per journal job, the times and periods as the
+// user reads them, the search and its label test, the cells of a label and the store journal's line
+// after a reprint.
+#pragma once
+
+#include "appcore/reprints/ReprintZiver.h"
+#include "core/json/Json.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Tamsel {
+
+// One journal job of the history.
+struct ReprintEntry {
+    std::string Id;
+    std::string Title;
+    ReprintZiver::Moment At;
+    std::int32_t Count = 0;
+    std::string Printer;
+    std::vector<ReprintZiver> Labels;
+
+    bool operator==(const ReprintEntry&) const = default;
+};
+
+class ReprintHistory {
+public:
+    ReprintHistory() = delete;
+
+    // What the history needs to know of marking codes: a code's key and serial (21), none when the
+    // text is not one.
+    struct ReadCode {
+        std::string Key;
+        std::string Gtin;
+        std::string Serial;
+    };
+    using CodeReader = std::function<std::optional<ReadCode>(std::string_view text)>;
+    // The search text of a stored document, none when the document is missing.
+    using DocumentText = std::function<std::optional<std::string>(const std::string& key)>;
+    // The product name shown for a GTIN: none when unknown.
+    using ProductName = std::function<std::optional<std::string>(const std::string& gtin)>;
+
+    // The search: the trimmed text, and what it reads as.
+    struct Query {
+        std::string Text;
+        // Case-folded, for the search that ignores case.
+        std::string Folded;
+        std::optional<ReadCode> Code;
+        std::optional<std::int32_t> Number;
+
+        static Query Of(std::string_view text, const CodeReader& read);
+    };
+
+    // The date of the moment at this computer's local offset for it.
+    static std::chrono::sys_days LocalDate(const ReprintZiver::Moment& at);
+    // "dd.MM в HH:mm" in local time.
+    static std::string Short(const ReprintZiver::Moment& at);
+    // "HH:mm" in local time.
+    static std::string Time(const ReprintZiver::Moment& at);
+    // "today", "yesterday", "week" (today and the six days before), "month" (today and the 29
+    // before); any other period holds every date.
+    static bool InPeriod(std::string_view period, std::chrono::sys_days date, std::chrono::sys_days today);
+
+    // The title followed by each element's text or barcode value, joined by spaces.
+    static std::string SearchText(const Orvane::Core::Json& document);
+
+    // What the search reads of each label once and keeps for the next keystroke: whether its stored
+    // document exists, the texts it is searched in (case-folded) and the keys of its codes. The
+    // labels must outlive it.
+    class LabelTexts {
+    public:
+        LabelTexts(CodeReader read, DocumentText texts, ProductName names);
+
+        // Whether the label passes the query.
+        bool Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query);
+        // The entry's labels that pass, the one whose number is the query first. Empty when the entry
+        // lies outside the period.
+        std::vector<const ReprintZiver*> Shown(
+            const ReprintEntry& entry, const Query& query, std::string_view period, std::chrono::sys_days today);
+
+    private:
+        struct Known {
+            // None when the label's document is gone.
+            std::optional<std::string> Folded;
+            std::vector<std::string> Keys;
+        };
+        const Known& Of(const ReprintEntry& entry, const ReprintZiver& label);
+
+        CodeReader read_;
+        DocumentText texts_;
+        ProductName names_;
+        std::unordered_map<const ReprintZiver*, Known> known_;
+    };
+
+    // "Товар": the name of the first code's GTIN, else that GTIN, else the entry's title.
+    static std::string Product(const ReprintEntry& entry, const ReprintZiver& label, const CodeReader& read, const ProductName& names);
+    // "Код (21)": the serials of the label's codes joined by ", ".
+    static std::string Serials(const ReprintZiver& label, const CodeReader& read);
+    // The muted line of a job row: "dd.MM в HH:mm · N этикеток".
+    static std::string RowLine(const ReprintEntry& entry);
+
+    // The store journal's line after a reprint of the chosen labels.
+    static std::string JournalLine(std::string_view title, const ReprintZiver::Moment& at,
+        const std::vector<const ReprintZiver*>& chosen, const CodeReader& read);
+};
+
+}
