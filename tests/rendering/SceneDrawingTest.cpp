@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,38 @@ TEST(SceneDrawing, CanvasOptionsDrawOverhangsAndLeaveOutOneElement)
     EXPECT_EQ(At(open, 7, 2), Black);
     EXPECT_EQ(At(open, 1, 7), Clear) << "the edited element is left out";
     EXPECT_EQ(At(open, 1, 2), Clear) << "the background is the paper's alone";
+}
+
+// A canvas drawing again the old and new places of two far-apart texts: what lies between them
+// is skipped, not drawn over the kept pixels.
+TEST(SceneDrawing, CanvasPartsOfSeveralRectanglesDrawTheElementsMeetingAnyOfThem)
+{
+    constexpr double MMPerPt = 25.4 / 72;
+    Tamsel::Scene::Content content;
+    content.Digest = std::string(64, 'a');
+    content.WidthPt = 30;
+    content.HeightPt = 10;
+    content.Paths = std::make_shared<const std::vector<Tamsel::ScenePath>>(std::vector<Tamsel::ScenePath> {
+        Fill("left", RectSvg(0, 0, 5, 10)), Fill("middle", RectSvg(10, 0, 15, 10)), Fill("right", RectSvg(20, 0, 25, 10)),
+        Fill("unboxed", RectSvg(26, 0, 30, 10))});
+    content.InkBoxes = std::make_shared<const std::map<std::string, Tamsel::InkBox>>(std::map<std::string, Tamsel::InkBox> {
+        {"left", {0, 0, 5 * MMPerPt, 10 * MMPerPt}}, {"middle", {10 * MMPerPt, 0, 5 * MMPerPt, 10 * MMPerPt}},
+        {"right", {20 * MMPerPt, 0, 5 * MMPerPt, 10 * MMPerPt}}});
+    content.Order = std::make_shared<const std::vector<std::string>>(std::vector<std::string> {"left", "middle", "right", "unboxed"});
+    const auto scene = std::make_unique<Tamsel::Scene>(std::move(content));
+    RasterImage raster(30, 10);
+    Orvane::Rendering::RasterTiles::Draw(raster, [&](cairo_t* canvas) {
+        SceneDrawing::Draw(canvas, *scene, false, nullptr,
+            {.ClipToPaper = true,
+                .LeftOut = {},
+                .Within = std::vector<std::array<double, 4>> {{MMPerPt, MMPerPt, MMPerPt, MMPerPt},
+                    {21 * MMPerPt, MMPerPt, MMPerPt, MMPerPt}},
+                .OverBackground = {}});
+    });
+    EXPECT_EQ(At(raster, 2, 5), Black);
+    EXPECT_EQ(At(raster, 22, 5), Black);
+    EXPECT_EQ(At(raster, 12, 5), Clear) << "the element between the parts is skipped";
+    EXPECT_EQ(At(raster, 28, 5), Black) << "an element without an ink box is always drawn";
 }
 
 TEST(SceneDrawing, TheCanvasGridLiesOverTheBackgroundAndLabelFillsAndUnderTheElements)

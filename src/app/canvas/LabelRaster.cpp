@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Tamsel {
 
@@ -234,11 +235,11 @@ void LabelRaster::Draw(const LabelLayer& layer, const QRect& part)
     const QPoint paperAt = layer.PaperOffset - kept.Origin;
     const QPainterPath paper = PaperOutline::OnScreen(scene, layer.Zoom * layer.DevicePixelRatio, QPointF(paperAt));
     // The part in label millimetres, for skipping the elements wholly outside it.
-    std::optional<std::array<double, 4>> within;
+    std::optional<std::vector<std::array<double, 4>>> within;
     if (part != QRect(QPoint(0, 0), kept.Image.size())) {
         const double pixelsPerMM = Orvane::Core::MMToDots(1, dpi);
-        within = std::array<double, 4> {(part.x() - paperAt.x()) / pixelsPerMM, (part.y() - paperAt.y()) / pixelsPerMM,
-            part.width() / pixelsPerMM, part.height() / pixelsPerMM};
+        within = std::vector<std::array<double, 4>> {{(part.x() - paperAt.x()) / pixelsPerMM,
+            (part.y() - paperAt.y()) / pixelsPerMM, part.width() / pixelsPerMM, part.height() / pixelsPerMM}};
     }
     // Draws the scene into the image within `part`; Cairo draws straight on the image's pixels.
     const auto drawScene = [&](bool clipToPaper) {

@@ -5,8 +5,11 @@
 #include "rendering/drawing/CairoHandles.h"
 #include "rendering/drawing/ElementDrawing.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +43,11 @@ namespace {
     // scene instead of one pass per element.
     class ElementParts {
     public:
-        explicit ElementParts(const Tamsel::Scene& scene)
+        // With `drawn`, the parts of those elements alone are collected; of the others only whether
+        // they are background.
+        ElementParts(const Tamsel::Scene& scene, const std::unordered_set<std::string_view>* drawn)
         {
+            parts_.reserve(scene.Order()->size());
             // An element's paths mostly follow one another: its entry is looked up once per run.
             Parts* last = nullptr;
             std::string_view lastId;
@@ -49,11 +55,16 @@ namespace {
                 if (last == nullptr || path.ElementId != lastId) {
                     lastId = path.ElementId;
                     last = &parts_[lastId];
+                    last->Drawn = drawn == nullptr || drawn->contains(lastId);
                 }
-                last->Paths.push_back(&path);
+                last->HasPaths = true;
+                last->OnlyFills = last->OnlyFills && path.Kind == "ziverFill";
+                if (last->Drawn) {
+                    last->Paths.push_back(&path);
+                }
             }
             for (const Tamsel::SceneImage& image : scene.Images()) {
-                if (!image.Hidden) {
+                if (!image.Hidden && (drawn == nullptr || drawn->contains(image.ElementId))) {
                     parts_[image.ElementId].Images.push_back(&image);
                 }
             }
@@ -67,9 +78,7 @@ namespace {
                 return true;
             }
             const auto found = parts_.find(elementId);
-            return found != parts_.end() && !found->second.Paths.empty()
-                && std::all_of(found->second.Paths.begin(), found->second.Paths.end(),
-                    [](const Tamsel::ScenePath* path) { return path->Kind == "ziverFill"; });
+            return found != parts_.end() && found->second.HasPaths && found->second.OnlyFills;
         }
 
         // The parts of one element, with nothing of their paint left on the canvas afterwards.
@@ -94,6 +103,9 @@ namespace {
         struct Parts {
             std::vector<const Tamsel::ScenePath*> Paths;
             std::vector<const Tamsel::SceneImage*> Images;
+            bool Drawn = true;
+            bool HasPaths = false;
+            bool OnlyFills = true;
         };
 
         // Entries stay where they are while others are added, so `last` above stays valid.
@@ -102,9 +114,9 @@ namespace {
 
     constexpr std::string_view PaperBackgroundId = "$paper";
 
-    // True when the element's ink box lies wholly outside the rectangle.
-    bool Outside(
-        const Tamsel::Scene& scene, const std::string& elementId, const std::optional<std::array<double, 4>>& within)
+    // True when the element's ink box lies wholly outside every rectangle.
+    bool Outside(const Tamsel::Scene& scene, const std::string& elementId,
+        const std::optional<std::vector<std::array<double, 4>>>& within)
     {
         if (!within || !scene.InkBoxes()) {
             return false;
@@ -113,9 +125,11 @@ namespace {
         if (box == scene.InkBoxes()->end()) {
             return false;
         }
-        const auto& [x, y, width, height] = *within;
         const Tamsel::InkBox& ink = box->second;
-        return ink.X > x + width || ink.Y > y + height || ink.X + ink.W < x || ink.Y + ink.H < y;
+        return std::none_of(within->begin(), within->end(), [&ink](const std::array<double, 4>& rect) {
+            const auto& [x, y, width, height] = rect;
+            return !(ink.X > x + width || ink.Y > y + height || ink.X + ink.W < x || ink.Y + ink.H < y);
+        });
     }
 
     void DrawScene(cairo_t* canvas, const Tamsel::Scene& scene, bool crispLimitedBars, CoverageMaskCache* keptMasks,
@@ -139,7 +153,17 @@ namespace {
                 ElementDrawing::ClipTo(canvas, *paper);
                 masks.AddClip(*paper);
             }
-            const ElementParts parts(scene);
+            // A part drawn again skips most elements: their paths are not even collected.
+            std::optional<std::unordered_set<std::string_view>> drawn;
+            if (options.Within) {
+                drawn.emplace();
+                for (const std::string& elementId : *scene.Order()) {
+                    if (!Outside(scene, elementId, options.Within)) {
+                        drawn->insert(elementId);
+                    }
+                }
+            }
+            const ElementParts parts(scene, drawn ? &*drawn : nullptr);
             bool overlaid = !options.OverBackground;
             const auto overlay = [&] {
                 overlaid = true;
@@ -152,7 +176,7 @@ namespace {
                 }
                 const bool skipped = (!options.LeftOut.empty() && elementId == options.LeftOut)
                     || (!options.ClipToPaper && elementId == PaperBackgroundId)
-                    || Outside(scene, elementId, options.Within);
+                    || (drawn && !drawn->contains(elementId));
                 if (!skipped) {
                     parts.Draw(canvas, elementId, crispLimitedBars, masks);
                 }
@@ -184,7 +208,8 @@ void SceneDrawing::DrawElement(
     RequireLive(scene);
     Cairo::Require(cairo_status(canvas));
     MaskedFills fills(canvas, masks);
-    ElementParts(scene).Draw(canvas, elementId, crispLimitedBars, fills);
+    const std::unordered_set<std::string_view> drawn {elementId};
+    ElementParts(scene, &drawn).Draw(canvas, elementId, crispLimitedBars, fills);
     Cairo::Require(cairo_status(canvas));
 }
 

@@ -75,9 +75,9 @@ public:
         bool ClipToPaper = true;
         // One element not drawn (the one edited in place); empty for none.
         std::string_view LeftOut;
-        // Only the elements whose ink box meets this rectangle (label millimetres: x, y, width,
-        // height), and those without one: a canvas drawing a part again skips the rest.
-        std::optional<std::array<double, 4>> Within;
+        // Only the elements whose ink box meets one of these rectangles (label millimetres: x, y,
+        // width, height), and those without one: a canvas drawing parts again skips the rest.
+        std::optional<std::vector<std::array<double, 4>>> Within;
         // Drawn over the label's background (its colour, picture and label fills) and under the
         // other elements, in scene points, inside the paper's clip: the canvas's grid.
         std::function<void(cairo_t*)> OverBackground;
