@@ -171,8 +171,16 @@ void OpenBindMenu(benchmark::State& state, int columns, double goal)
         QMenu* menu = nullptr;
         const auto shown = [&] {
             menu = add->findChild<QMenu*>();
-            const auto* rows = menu != nullptr ? menu->findChild<Tamsel::RecycledRowsPanel*>() : nullptr;
-            return rows != nullptr && menu->isVisible() && rows->CreatedCount() > 0;
+            if (menu == nullptr || !menu->isVisible()) {
+                return false;
+            }
+            // The panel has no meta-object of its own: findChild would take any widget for it.
+            for (QWidget* child : menu->findChildren<QWidget*>()) {
+                if (const auto* rows = dynamic_cast<Tamsel::RecycledRowsPanel*>(child)) {
+                    return rows->CreatedCount() > 0;
+                }
+            }
+            return false;
         };
         if (!QTest::qWaitFor(shown, 5000)) {
             state.SkipWithError("the menu did not open");

@@ -24,6 +24,17 @@ namespace ListMenuTests {
 using Tamsel::DataWindowChrome;
 using Tamsel::ListMenu;
 
+// The menu's rows: the panel has no meta-object of its own, so findChild would take any widget for it.
+Tamsel::RecycledRowsPanel* RowsOf(const QWidget& menu)
+{
+    for (QWidget* child : menu.findChildren<QWidget*>()) {
+        if (auto* rows = dynamic_cast<Tamsel::RecycledRowsPanel*>(child)) {
+            return rows;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<QString> LabelsOf(const std::vector<DataWindowChrome::PickEntry>& entries)
 {
     std::vector<QString> labels;
@@ -93,7 +104,7 @@ protected:
         if (menu == nullptr || !QTest::qWaitForWindowExposed(menu)) {
             return nullptr;
         }
-        auto* panel = menu->findChild<Tamsel::RecycledRowsPanel*>();
+        auto* panel = RowsOf(*menu);
         EXPECT_TRUE(QTest::qWaitFor([&] { return panel != nullptr && panel->CreatedCount() > 0; }, 2000));
         return menu;
     }
@@ -108,8 +119,12 @@ protected:
         return nullptr;
     }
 
-    // Keys as the window sends them: to the focus of the open menu.
-    static void Keys(Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
+    // Keys as the window sends them: to the focus of the open menu, which a row takes on a later turn.
+    static void Keys(Qt::Key key)
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+        DialogTestSupport::Settle();
+    }
 
     QWidget* anchor = nullptr;
 };
@@ -128,7 +143,7 @@ TEST_F(ListMenuTest, ThousandsOfEntriesMakeOnlyTheRowsInViewAndASearchFindsTheOt
     auto pick = Open(Columns(16'384));
     QMenu* menu = Menu();
     ASSERT_NE(menu, nullptr);
-    auto* panel = menu->findChild<Tamsel::RecycledRowsPanel*>();
+    auto* panel = RowsOf(*menu);
     EXPECT_EQ(panel->Keys().size(), 16'384U);
     EXPECT_LT(panel->CreatedCount(), 40U);
     EXPECT_GE(menu->width(), ListMenu::Width);
@@ -138,8 +153,8 @@ TEST_F(ListMenuTest, ThousandsOfEntriesMakeOnlyTheRowsInViewAndASearchFindsTheOt
     // The search field has the focus: typing narrows the rows inside the same menu.
     auto* search = qobject_cast<QLineEdit*>(QApplication::activePopupWidget()->focusWidget());
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(nullptr, QStringLiteral("столбец 16384"));
-    EXPECT_EQ(search->text(), QStringLiteral("столбец 16384"));
+    QTest::keyClicks(nullptr, QStringLiteral("16384"));
+    EXPECT_EQ(search->text(), QStringLiteral("16384"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*menu, "test.list.16383") != nullptr; }, 2000));
     EXPECT_EQ(panel->Keys(), std::vector<std::string> {"test.list.16383"});
     QTest::mouseClick(Row(*menu, "test.list.16383"), Qt::LeftButton);
@@ -159,7 +174,7 @@ TEST_F(ListMenuTest, TheKeyboardChoosesAndEscapeOrTheOwnerClosingGivesNothing)
     // Enter in the field takes the first row the search finds.
     auto first = Open(Columns(30));
     ASSERT_NE(Menu(), nullptr);
-    QTest::keyClicks(nullptr, QStringLiteral("ец 2"));
+    QTest::keyClicks(nullptr, QStringLiteral(" 2"));
     Keys(Qt::Key_Return);
     EXPECT_EQ(QCoro::waitFor(std::move(first)), std::optional<std::string>("1"));
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -310,8 +311,16 @@ TEST_F(DataCardsTest, TheBindMenusSearchFindsAColumnUnderItsTableAndEnterPlacesI
     Click(add);
     QMenu* menu = OpenedBindMenu(*add);
     ASSERT_NE(menu, nullptr);
-    // Typed as the window sends keys: to the open menu's focus, its search field.
-    QTest::keyClicks(nullptr, QStringLiteral("арт"));
+    // Typed as the window sends keys: to the open menu's focus, its search field (QTest types
+    // only ASCII).
+    for (const QChar letter : QStringLiteral("арт")) {
+        QWidget* focus = QApplication::activePopupWidget()->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(focus, &release);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return BindMenuShown(*menu) == QStringList {"Товары", "    Артикул"}; }, 2000))
         << BindMenuShown(*menu).join('|').toStdString();
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
