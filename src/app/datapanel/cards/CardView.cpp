@@ -4,7 +4,6 @@
 #include "datapanel/cards/Pager.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
-#include "toolkit/layouts/LayoutFence.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -67,8 +66,7 @@ CardView::CardView(UiContext& context, const PanelTexts::DataCard& card, const s
         verdict_ = CardControls::Verdict(context, *card.Verdict);
         stack->addWidget(verdict_.Line);
     }
-    // A row step refills texts of the same lines: the card lays out alone, not the whole inspector.
-    box_ = new LayoutFence(CardControls::CardBox(context, content));
+    box_ = CardControls::CardBox(context, content);
 }
 
 QWidget* CardView::RowStepper(UiContext& context, const QString& caption)
