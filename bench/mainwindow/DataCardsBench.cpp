@@ -5,7 +5,7 @@
 // goal: 8 ms). EqualSignature: a refresh with nothing changed, the same controls kept (goal: well
 // under 1 ms). RowStep: a click on the card's next-row button until the canvas has painted the new
 // row scene (goal: 16 ms at p95). BindMenu200 and BindMenu16384: a click on "+" until the menu is
-// shown, over a table of 200 or 16,384 columns (goals: 50 and 300 ms).
+// shown with the rows in its view made, over a table of 200 or 16,384 columns (goals: 50 and 300 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=DataCards
 #include "support/ClickToFrame.h"
 #include "support/CsvTable.h"
@@ -18,6 +18,7 @@
 #include "datapanel/DataPanel.h"
 #include "datapanel/cards/DataCards.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QLayout>
 #include <QMenu>
@@ -168,7 +169,20 @@ void OpenBindMenu(benchmark::State& state, int columns, double goal)
         const Clock::time_point start = Clock::now();
         QTest::mouseClick(add, Qt::LeftButton);
         QMenu* menu = nullptr;
-        if (!QTest::qWaitFor([&] { return (menu = add->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 5000)) {
+        const auto shown = [&] {
+            menu = add->findChild<QMenu*>();
+            if (menu == nullptr || !menu->isVisible()) {
+                return false;
+            }
+            // The panel has no meta-object of its own: findChild would take any widget for it.
+            for (QWidget* child : menu->findChildren<QWidget*>()) {
+                if (const auto* rows = dynamic_cast<Tamsel::RecycledRowsPanel*>(child)) {
+                    return rows->CreatedCount() > 0;
+                }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(shown, 5000)) {
             state.SkipWithError("the menu did not open");
             break;
         }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -291,16 +292,38 @@ TEST_F(DataCardsTest, TheBindMenuOffersTheTablesColumnsAndVariablesAndPlacesTheP
     Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
     ASSERT_NE(add, nullptr);
     Click(add);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = add->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QMenu* menu = OpenedBindMenu(*add);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(BindMenuShown(*menu), (QStringList {"Товары", "    Артикул", "    Название", "-", "Переменные", "    Дата печати",
+                                       "    Время печати", "    Годен до", "    Счётчик"}));
+    ChooseBound(*menu, "    Артикул");
+    EXPECT_NE(TextOf(*shell, 0).find("{Артикул}"), std::string::npos) << TextOf(*shell, 0);
+}
+
+TEST_F(DataCardsTest, TheBindMenusSearchFindsAColumnUnderItsTableAndEnterPlacesIt)
+{
+    auto shell = Shell();
+    AddLabel(*shell, BoundLabel());
+    UseGoods(*shell);
+    SelectElement(*shell, 0);
+    Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
+    ASSERT_NE(add, nullptr);
+    Click(add);
+    QMenu* menu = OpenedBindMenu(*add);
+    ASSERT_NE(menu, nullptr);
+    // Typed as the window sends keys: to the open menu's focus, its search field (QTest types
+    // only ASCII).
+    for (const QChar letter : QStringLiteral("арт")) {
+        QWidget* focus = QApplication::activePopupWidget()->focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(focus, &release);
     }
-    EXPECT_EQ(entries, (QStringList {"Товары", "    Артикул", "    Название", "-", "Переменные", "    Дата печати",
-                           "    Время печати", "    Годен до", "    Счётчик"}));
-    QAction* article = menu->actions().at(1);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(article).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BindMenuShown(*menu) == QStringList {"Товары", "    Артикул"}; }, 2000))
+        << BindMenuShown(*menu).join('|').toStdString();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
     Settle();
     EXPECT_NE(TextOf(*shell, 0).find("{Артикул}"), std::string::npos) << TextOf(*shell, 0);
 }
@@ -342,7 +365,7 @@ TEST_F(DataCardsTest, APickFromAMenuOverALabelChangedMeanwhileIsDropped)
     SelectElement(*shell, 0);
     Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
     Click(add);
-    QPointer<QMenu> menu = OpenedMenu(*add);
+    QPointer<QMenu> menu = OpenedBindMenu(*add);
     ASSERT_NE(menu, nullptr);
     // The label changes under the open menu: the cards are rebuilt, and the menu goes with its "+".
     shell->Author().Edit([](Json& document) { document["elements"][1]["text"] = "{Артикул}!"; });
@@ -394,9 +417,9 @@ TEST_F(DataCardsTest, APickWhileTypingOnTheObjectGoesInAtTheCaretAndChangesNothi
     Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
     EXPECT_FALSE(add->focusPolicy() & Qt::ClickFocus) << "the caret stays in the typed text";
     Click(add);
-    QMenu* menu = OpenedMenu(*add);
+    QMenu* menu = OpenedBindMenu(*add);
     ASSERT_NE(menu, nullptr);
-    Choose(*menu, "    Артикул");
+    ChooseBound(*menu, "    Артикул");
     ASSERT_NE(shell->Typing().Editor(), nullptr) << "the typing stays open";
     EXPECT_NE(shell->Typing().Editor()->Text().indexOf(QStringLiteral("Артикул")), -1)
         << shell->Typing().Editor()->Text().toStdString();

@@ -14,8 +14,12 @@
 #include "documents/values/ManagedStore.h"
 #include "support/EditorLabels.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/controls/TruncatingText.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 
 #include <QMenu>
+#include <QStringList>
+#include <QTest>
 #include <QPointer>
 
 #include <optional>
@@ -106,6 +110,61 @@ protected:
             co_return std::string();
         };
         return QCoro::waitFor(ending(std::move(task)));
+    }
+
+    // The first descendant of that class: these classes have no meta-object of their own, so
+    // findChild would take any widget for them.
+    template <typename Control> static Control* Descendant(const QWidget& widget)
+    {
+        for (QWidget* child : widget.findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<Control*>(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    // The bind menu opened from its "+", with its first rows made.
+    static QMenu* OpenedBindMenu(QWidget& add)
+    {
+        QMenu* menu = nullptr;
+        if (!QTest::qWaitFor([&] { return (menu = add.findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000)) {
+            return nullptr;
+        }
+        auto* panel = Descendant<Tamsel::RecycledRowsPanel>(*menu);
+        return QTest::qWaitFor([&] { return panel != nullptr && panel->CreatedCount() > 0; }, 2000) ? menu : nullptr;
+    }
+    // The bind menu's made rows as shown: a divider as "-", a group's heading, then the entry.
+    static QStringList BindMenuShown(QMenu& menu)
+    {
+        QStringList shown;
+        const auto* panel = Descendant<Tamsel::RecycledRowsPanel>(menu);
+        for (std::size_t index = 0; index < panel->Keys().size(); ++index) {
+            const QWidget* row = panel->Row(index);
+            for (int part = 0; row != nullptr && part < row->layout()->count(); ++part) {
+                QWidget* piece = row->layout()->itemAt(part)->widget();
+                if (auto* heading = dynamic_cast<Tamsel::TruncatingText*>(piece)) {
+                    shown << heading->Text();
+                } else if (auto* entry = Descendant<Tamsel::TruncatingText>(*piece)) {
+                    shown << entry->Text();
+                } else {
+                    shown << QStringLiteral("-");
+                }
+            }
+        }
+        return shown;
+    }
+    // Clicks the made row of the bind menu that shows the text.
+    static void ChooseBound(QMenu& menu, const QString& text)
+    {
+        for (auto* button : menu.findChildren<Tamsel::UButton*>()) {
+            const auto* entry = Descendant<Tamsel::TruncatingText>(*button->parentWidget());
+            if (entry != nullptr && entry->Text() == text && button->isVisible()) {
+                Click(button);
+                Settle();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << text.toStdString();
     }
 
     static Tamsel::UButton* DialogButton(TamselShell& shell, const std::string& id)

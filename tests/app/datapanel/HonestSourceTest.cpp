@@ -355,17 +355,16 @@ TEST_F(HonestSourceTest, TheBindMenuPlacesTheCodesOfTheLabelsFileOnADataMatrix)
     Tamsel::UButton* add = Element::Button(*shell, "editor.property.data.add");
     ASSERT_NE(add, nullptr);
     Click(add);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = add->findChild<QMenu*>()) != nullptr && menu->isVisible(); }, 2000));
-    QAction* codes = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text().trimmed().startsWith("Код маркировки")) {
-            codes = action;
+    QMenu* menu = OpenedBindMenu(*add);
+    ASSERT_NE(menu, nullptr);
+    QString codes;
+    for (const QString& shown : BindMenuShown(*menu)) {
+        if (shown.trimmed().startsWith("Код маркировки")) {
+            codes = shown;
         }
     }
-    ASSERT_NE(codes, nullptr) << "the label's product is offered";
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(codes).center());
-    Settle();
+    ASSERT_FALSE(codes.isEmpty()) << "the label's product is offered";
+    ChooseBound(*menu, codes);
     const Json& placed = *shell->Author().Document()->CurrentShared();
     ASSERT_EQ(placed["variables"].size(), 1U);
     EXPECT_EQ(placed["variables"][0]["kind"], "honestSign");

@@ -20,6 +20,7 @@
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/formkit/DataWindowChrome.h"
+#include "toolkit/pickers/ListMenu.h"
 
 #include <algorithm>
 
@@ -139,7 +140,7 @@ QCoro::Task<> Binding::BindMenu(QPointer<QWidget> anchor, Json object, std::stri
     std::optional<std::string> picked;
     try {
         std::string prefix = "editor.property.data.menu";
-        picked = co_await DataWindowChrome::Pick(services_.Window(), *anchor, services_.Context(), std::move(prefix), std::move(menu));
+        picked = co_await ListMenu::Pick(services_.Window(), *anchor, services_.Context(), std::move(prefix), std::move(menu));
     } catch (...) {
         if (typedOn) {
             shell_.HoldTyping(false);

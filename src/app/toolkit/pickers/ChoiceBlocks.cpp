@@ -42,7 +42,12 @@ bool ChoicePicker::Matches(const QString& caption, const QString& search)
 
 UField* ChoicePicker::ChoiceSearch(UiContext& context, const std::string& placeholder)
 {
-    UField* field = context.Field("author-choice.search", "Поиск", QString(), "");
+    return ChoiceSearch(context, "author-choice.search", placeholder);
+}
+
+UField* ChoicePicker::ChoiceSearch(UiContext& context, const std::string& id, const std::string& placeholder)
+{
+    UField* field = context.Field(id, "Поиск", QString(), "");
     field->SetSearch(true);
     field->SetPlaceholder(InterfaceText(placeholder));
     field->setFixedHeight(SearchHeight);

@@ -69,6 +69,8 @@ public:
 
     // The search field "author-choice.search", 28 high, with the search glyph and the clear button.
     static UField* ChoiceSearch(UiContext& context, const std::string& placeholder);
+    // The same search field under another element id.
+    static UField* ChoiceSearch(UiContext& context, const std::string& id, const std::string& placeholder);
     // A scroll viewer around the content that never scrolls sideways.
     static UScroll* ChoiceScroll(UiContext& context, const std::string& id, QWidget* content);
     // "Ничего не найдено" over "Измените запрос" under the empty-rows icon; hidden, takes no input.
@@ -78,9 +80,10 @@ public:
         std::function<void()> action);
     // A divider over a 56-high bar with "Отмена" at the right, which closes the dialog without a value.
     static QWidget* ChoiceFooter(UiContext& context, DialogWindow& dialog);
-    // The search field has the focus when the dialog opens; Enter in it presses the first row and Down
-    // focuses it; Up and Down move between the rows, Up on the first one back to the field.
-    static void ChooseFromKeyboard(UiContext& context, DialogWindow& dialog, UField& search, ChoiceRows& rows);
+    // The search field has the focus when the window (a dialog, a menu) opens; Enter in it presses
+    // the first row and Down focuses it; Up and Down move between the rows, Up on the first one back
+    // to the field.
+    static void ChooseFromKeyboard(UiContext& context, QWidget& window, UField& search, ChoiceRows& rows);
 };
 
 }

@@ -1,7 +1,6 @@
 // A picker's keys: the search field leads into the rows, the arrows move between them and back.
 #include "toolkit/pickers/ChoicePicker.h"
 
-#include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
 #include "toolkit/input/RoutedInput.h"
 #include "toolkit/pickers/ChoiceRows.h"
@@ -13,13 +12,13 @@
 namespace Tamsel {
 namespace {
 
-// Gives the search field the focus each time the dialog opens.
+// Gives the search field the focus each time the window opens.
 class FocusSearchOnOpen final : public QObject {
 public:
-    FocusSearchOnOpen(DialogWindow& dialog, UField& search)
-        : QObject(&dialog), search_(&search)
+    FocusSearchOnOpen(QWidget& window, UField& search)
+        : QObject(&window), search_(&search)
     {
-        dialog.installEventFilter(this);
+        window.installEventFilter(this);
     }
 
 protected:
@@ -39,9 +38,9 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }
 
-void ChoicePicker::ChooseFromKeyboard(UiContext& context, DialogWindow& dialog, UField& search, ChoiceRows& rows)
+void ChoicePicker::ChooseFromKeyboard(UiContext& context, QWidget& window, UField& search, ChoiceRows& rows)
 {
-    new FocusSearchOnOpen(dialog, search);
+    new FocusSearchOnOpen(window, search);
 
     // Before the field: its own Enter and Down would otherwise be taken by the line edit.
     RoutedInput::Add(context, search, RoutedKind::KeyDown, RoutedPhase::Preview,
@@ -58,7 +57,7 @@ void ChoicePicker::ChooseFromKeyboard(UiContext& context, DialogWindow& dialog, 
             }
         });
 
-    RoutedInput::Add(context, dialog, RoutedKind::KeyDown, RoutedPhase::Preview,
+    RoutedInput::Add(context, window, RoutedKind::KeyDown, RoutedPhase::Preview,
         [&rows, field = QPointer<UField>(&search)](QEvent& event, RoutedEvent& routed) {
             const int key = static_cast<QKeyEvent&>(event).key();
             if (key != Qt::Key_Up && key != Qt::Key_Down) {

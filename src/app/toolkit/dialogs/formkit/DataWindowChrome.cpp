@@ -3,38 +3,16 @@
 
 #include "core/text/Utf16.h"
 #include "toolkit/menus/MenuLook.h"
+#include "toolkit/menus/MenuRun.h"
 #include "toolkit/menus/MenuToggle.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QMenu>
-#include <QPointer>
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
 namespace Tamsel {
 namespace {
-
-// Closes the menu when its owner window closes or hides, so that no menu outlives its window.
-class PickOwnerWatch final : public QObject {
-public:
-    PickOwnerWatch(QMenu& menu, QWidget& owner) : QObject(&menu), menu_(&menu) { owner.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && menu_) {
-            menu_->close();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QMenu> menu_;
-};
 
 std::string PickKeyWithout(const std::string& key, const char* leading)
 {
@@ -66,7 +44,7 @@ QCoro::Task<std::optional<std::string>> DataWindowChrome::Pick(QWidget& owner, Q
     MenuLook::Follow(*menu);
     menu->setMinimumWidth(anchor.width());
     menu->setToolTipsVisible(true);
-    new PickOwnerWatch(*menu, owner);
+    MenuRun::CloseWithOwner(*menu, owner);
     const auto chosen = std::make_shared<std::optional<std::string>>();
     for (const auto& [key, label] : entries) {
         const std::optional<std::string> id = PickItemId(idPrefix, key);
@@ -93,19 +71,9 @@ QCoro::Task<std::optional<std::string>> DataWindowChrome::Pick(QWidget& owner, Q
             }
         });
     }
-    // The item's trigger follows the hiding within the same call, so the menu goes a turn later.
-    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    // The menu ends in one way only, being destroyed; that is heard through a timer in this frame,
-    // since an awaited signal of the menu itself is dropped with the menu.
-    QTimer ended;
-    ended.setSingleShot(true);
-    QObject::connect(menu, &QObject::destroyed, &ended, [&ended] { ended.start(0); });
-    if (!MenuToggle::Open(context, *menu, anchor)) {
-        // The press that closed the anchor's menu asked for it again.
-        menu->deleteLater();
+    if (!co_await MenuRun::OpenUntilGone(context, *menu, anchor)) {
         co_return std::nullopt;
     }
-    co_await qCoro(&ended, &QTimer::timeout);
     co_return *chosen;
 }
 
