@@ -207,6 +207,12 @@ TEST_F(ShellSequenceTest, MarkingCodesArePrintedWithTheirFilesAndTooFewWriteNoth
     }
     ASSERT_EQ(store.Import("codes.txt", codes, {}).AcceptedTotal(), 3);
     const auto shell = ShellWithBarcode("gs1DataMatrix", codes[0]);
+    // The codes window checks the store while the worker holds its lock: its reads wait on a
+    // worker, never on the window's thread, or the progress would stand still.
+    RunCommand(*shell, "honest-codes");
+    ASSERT_NE(WaitForWindow(*shell, "honest-codes"), nullptr);
+    shell->activateWindow();
+    Settle();
 
     auto running = StartCommand(*shell, "barcode-sequence");
     Fill(*shell, {{"prefix", head}, {"postfix", tail}, {"padding", "3"}});
