@@ -84,10 +84,13 @@ QCoro::Task<std::shared_ptr<OutputNumbering>> SequenceWriting::WriteBarcodeSeque
         };
         std::shared_ptr<OutputNumbering> shortage;
         std::exception_ptr failure;
+        // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
+        QFuture<std::shared_ptr<OutputNumbering>> working
+            = OnWorker([plan = std::move(plan), stores = std::move(stores), stop, posted] {
+                  return WriteMarkedSequence(plan, stores, stop, posted);
+              });
         try {
-            shortage = co_await OnWorker([plan = std::move(plan), stores = std::move(stores), stop, posted = std::move(posted)] {
-                return WriteMarkedSequence(plan, stores, stop, posted);
-            });
+            shortage = co_await working;
         } catch (...) {
             failure = std::current_exception();
         }
