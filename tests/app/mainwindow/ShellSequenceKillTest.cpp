@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 using Orvane::Core::Json;
 
 constexpr const char* SequenceKillGtin = "04607004650642";
-const std::string SequenceKillHead = std::string("01") + SequenceKillGtin + "21SQ";
+const std::string SequenceKillHead = std::string("01") + SequenceKillGtin + "21SER";
 const std::string SequenceKillTail = "\x1d" "93Ab1c";
 
 std::string SequenceKillCode(int serial)
