@@ -142,6 +142,7 @@ TamselShell::TamselShell(const std::string& theme, const std::string& profileFol
         LabelOutput::Shell {.Window = this,
             .SaveDraft = [this] { return documents_->SaveDraft(); },
             .Status = [this](const QString& text) { ShowStatus(text); },
+            .ErrorLine = [this](const QString& text) { ShowErrorLine(text); },
             .ProfileFolder = profileFolder_,
             .Settings = [this]() -> const ProgramSettings& { return Settings(); },
             .Sources = [this]() -> LabelSources& { return *sources_; },

@@ -58,7 +58,7 @@ TEST_P(MenuBarLookTest, TheMenusWithDimmedItemsCheckMarksChordsAndNestedMenus)
     EXPECT_LE(recent->width(), 520) << "a long title is cut, not the menu widened";
     // A dimmed item's caption in the disabled colour, apart from an available one's.
     const QColor available = Row(*Item(*file, "Сохранить")).Caption().TextColour();
-    const QColor dimmed = Row(*Item(*file, "Экспорт последовательности")).Caption().TextColour();
+    const QColor dimmed = Row(*Item(*file, "Раскладка на листе")).Caption().TextColour();
     EXPECT_NE(available, dimmed);
 
     QMenu* object = Open(*shell, 3);

@@ -122,7 +122,8 @@ TEST_F(ShellMenuBar, ItemsAreEnabledExactlyWhenTheirCommandMayRunAndDimmedOtherw
     EXPECT_EQ(Row(*Item(*file, "Сохранить")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
     EXPECT_EQ(Row(*Item(*file, "Экспорт этикетки")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
     EXPECT_EQ(Row(*Item(*file, "Печать по списку")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
-    EXPECT_EQ(Row(*Item(*file, "Экспорт последовательности")).accessibleDescription(), QStringLiteral("В разработке"));
+    EXPECT_EQ(Row(*Item(*file, "Экспорт последовательности")).accessibleDescription(), QStringLiteral("Нет открытой этикетки"));
+    EXPECT_EQ(Row(*Item(*file, "Раскладка на листе")).accessibleDescription(), QStringLiteral("В разработке"));
 
     shell->Documents().OpenPath(LabelCopy());
     Settle();

@@ -30,11 +30,9 @@ namespace {
 
 // Commands whose windows or operations come with later parts of the program: unavailable until then,
 // dimmed in the menus, their keys passed on.
-constexpr std::array<std::string_view, 7> CommandsAwaitingTheirPart {
+constexpr std::array<std::string_view, 6> CommandsAwaitingTheirPart {
     // The label wizard and the ready templates.
     "wizard", "templates", "choose-format",
-    // Barcode sequences.
-    "barcode-sequence",
     // Sheets.
     "sheets", "template-save",
     // The symbols window.

@@ -102,6 +102,16 @@ LabelOutput::LabelOutput(UiContext& context, StageEditor& stage, Shell shell, Pr
             .Settings = PrinterSettingsStore(shell_.ProfileFolder + "/printer-settings.json"),
             .Catalog = std::make_shared<const CatalogPrinters>(),
             .Shaper = stage_.Shaper()});
+    sequence_ = std::make_unique<BarcodeSequence>(context_, stage_,
+        BarcodeSequence::Services {.Window = shell_.Window,
+            .SaveDraft = shell_.SaveDraft,
+            .Status = shell_.Status,
+            .ErrorLine = shell_.ErrorLine,
+            .NewNumbering = [this] { return NewNumbering(); },
+            .Chosen = [this](const Orvane::Core::Json& document) { return ChosenFiles(document); },
+            .ProfileFolder = shell_.ProfileFolder,
+            .OpenCodes = shell_.OpenCodes,
+            .Settled = [this] { RefreshCounterView(); }});
 }
 
 QCoro::Task<> LabelOutput::ShowReprint(QWidget* owner) { return reprints_->Show(owner); }
@@ -118,14 +128,16 @@ std::vector<std::string> LabelOutput::TableNotes(const Orvane::Core::Json& docum
     return table ? notes(document, *table) : std::vector<std::string>();
 }
 
+std::optional<std::vector<std::string>> LabelOutput::ChosenFiles(const Orvane::Core::Json& document) const
+{
+    return LabelCodeFiles::TakenFrom(shell_.Sources().ZiverSources(Orvane::Core::ValueRules::S(document, "id")));
+}
+
 std::unique_ptr<OutputNumbering> LabelOutput::NewNumbering()
 {
     // The codes a label may take come from the code files chosen for it; a label without a record,
     // or whose record lists codes but no file, takes any.
-    return std::make_unique<OutputNumbering>(shell_.ProfileFolder,
-        [this](const Orvane::Core::Json& document) {
-            return LabelCodeFiles::TakenFrom(shell_.Sources().ZiverSources(Orvane::Core::ValueRules::S(document, "id")));
-        });
+    return std::make_unique<OutputNumbering>(shell_.ProfileFolder, [this](const Orvane::Core::Json& document) { return ChosenFiles(document); });
 }
 
 std::unique_ptr<OutputNumbering> LabelOutput::NumberSheets(std::vector<Orvane::Core::Json>& pages)
@@ -148,8 +160,8 @@ void LabelOutput::RefreshCounterView()
 
 bool LabelOutput::Carries(const std::string& id) const
 {
-    constexpr std::array<std::string_view, 7> carried {
-        "express", "print", "preview", "test-print", "export", "barcode-export", "printers"};
+    constexpr std::array<std::string_view, 8> carried {
+        "express", "print", "preview", "test-print", "export", "barcode-export", "barcode-sequence", "printers"};
     return std::ranges::find(carried, id) != carried.end();
 }
 
@@ -167,6 +179,8 @@ QCoro::Task<> LabelOutput::Run(std::string id, QPointer<QWidget> window)
         co_await PrintList();
     } else if (id == "export" || id == "barcode-export") {
         co_await ExportZiver(id == "barcode-export");
+    } else if (id == "barcode-sequence") {
+        co_await sequence_->Run();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "appcore/printersettings/AutomaticDensity.h"
 #include "core/json/JsonFwd.h"
 #include "mainwindow/commands/CommandCarrier.h"
+#include "mainwindow/output/BarcodeSequence.h"
 #include "mainwindow/output/GeneratedPrint.h"
 #include "mainwindow/output/LabelDelivery.h"
 #include "mainwindow/output/NumberQuestions.h"
@@ -56,6 +57,8 @@ public:
         std::function<Orvane::Core::Json()> SaveDraft;
         // Shows a line in the status line.
         std::function<void(const QString&)> Status;
+        // Shows a line in the editor's error line.
+        std::function<void(const QString&)> ErrorLine;
         // The folder of the profile's stores.
         std::string ProfileFolder;
         std::function<const ProgramSettings&()> Settings;
@@ -75,7 +78,7 @@ public:
     LabelOutput(UiContext& context, StageEditor& stage, Shell shell, PrintEntryWiring wiring);
 
     // The commands it carries out: "express", "print", "preview", "test-print", "export",
-    // "barcode-export" and "printers".
+    // "barcode-export", "barcode-sequence" and "printers".
     bool Carries(const std::string& id) const override;
     // "printers" completes once the window is open.
     QCoro::Task<> Run(std::string id, QPointer<QWidget> window) override;
@@ -120,6 +123,8 @@ public:
     QCoro::Task<bool> SettlePrintersForQuit();
 
 private:
+    // The ids of the code files chosen for the label, none when its codes are not restricted.
+    std::optional<std::vector<std::string>> ChosenFiles(const Orvane::Core::Json& document) const;
     // True while the editor still holds the label of the session in the load it had: no other tab,
     // no reload, not closed.
     static PrintEntry::CurrentData StillHolds(
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<NumberReprints> numbers_;
     ProgramJobStores reprintStores_;
     std::unique_ptr<ReprintHistoryWindow> reprints_;
+    std::unique_ptr<BarcodeSequence> sequence_;
     // Expires with the part: a print or export that awaits a dialog stops when the window went.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -32,6 +32,7 @@ public:
 
     FieldNumbering& Run() noexcept { return numbering_; }
     const FieldCounterStore& Counters() const noexcept { return counters_; }
+    const HonestCodeStore& Codes() const noexcept { return codes_; }
     // The keys of the GTIN that the chosen files hold together, or none for no restriction.
     std::optional<std::set<std::string, std::less<>>> SelectedMarkKeys(const Orvane::Core::Json& document, std::string_view gtin) const;
 

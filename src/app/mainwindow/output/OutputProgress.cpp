@@ -11,20 +11,24 @@
 #include <utility>
 
 namespace Tamsel {
-namespace {
-
-constexpr const char* OutputProgressId = "output-progress";
-constexpr const char* OutputProgressStatusId = "output-progress.ziver";
-
-}
 
 OutputProgress::OutputProgress(UiContext& context, QWidget* owner, const std::string& title, std::int32_t total)
-    : total_(total)
+    : OutputProgress(context, owner, title, total,
+          Wording {.Id = "output-progress",
+              .First = QStringLiteral("Подготовка страниц"),
+              .Count = [](std::int32_t done, std::int32_t all) {
+                  return QStringLiteral("Подготовлено страниц: %1 из %2").arg(done).arg(all);
+              }})
 {
-    std::unique_ptr<DialogWindow> window = Dialogs::Create(context, OutputProgressId, title, 460, 220);
-    UZiver* status = context.Ziver(OutputProgressStatusId, QStringLiteral("Подготовка страниц"),
-        "secondary", std::nullopt, "caption");
-    Dialogs::Progress(context, owner, *window, OutputProgressId, title, status,
+}
+
+OutputProgress::OutputProgress(UiContext& context, QWidget* owner, const std::string& title, std::int32_t total, Wording wording)
+    : total_(total)
+    , wording_(std::move(wording))
+{
+    std::unique_ptr<DialogWindow> window = Dialogs::Create(context, wording_.Id, title, 460, 220);
+    UZiver* status = context.Ziver(wording_.Id + ".ziver", wording_.First, "secondary", std::nullopt, "caption");
+    Dialogs::Progress(context, owner, *window, wording_.Id, title, status,
         [stop = stop_]() mutable { stop.request_stop(); });
     // Escape or the title bar's close button close the window: that asks for the stop too.
     QObject::connect(window.get(), &QDialog::finished, window.get(), [stop = stop_](int) mutable { stop.request_stop(); });
@@ -43,9 +47,9 @@ OutputProgress::~OutputProgress()
 
 OutputProgress::Report OutputProgress::Reporter() const
 {
-    return [status = status_, total = total_](std::int32_t pagesDone) {
+    return [status = status_, total = total_, count = wording_.Count](std::int32_t done) {
         if (status) {
-            status->SetText(QStringLiteral("Подготовлено страниц: %1 из %2").arg(pagesDone).arg(total));
+            status->SetText(count(done, total));
         }
     };
 }

@@ -36,6 +36,13 @@ public:
 
     static constexpr std::string_view CancelledStatus = "Вывод отменён; файл не записан";
 
+    // What the window is called and says: its id, the first text, and the text of a count done.
+    struct Wording {
+        std::string Id;
+        QString First;
+        std::function<QString(std::int32_t done, std::int32_t total)> Count;
+    };
+
     // Runs the work under the window shown over the owner without waiting for it: each report sets
     // "Подготовлено страниц: N из T". "Отмена" or closing the window only asks for the stop; the
     // work checks the token and ends with CancelledError, which sets the status line to the
@@ -45,7 +52,9 @@ public:
     static QCoro::Task<std::optional<Result>> WithOutputProgress(UiContext& context, QWidget* owner,
         std::string title, std::int32_t total, Work<Result> work, CancelText cancelText, Status status);
 
+    // "output-progress", counting pages.
     OutputProgress(UiContext& context, QWidget* owner, const std::string& title, std::int32_t total);
+    OutputProgress(UiContext& context, QWidget* owner, const std::string& title, std::int32_t total, Wording wording);
     ~OutputProgress();
     OutputProgress(const OutputProgress&) = delete;
     OutputProgress& operator=(const OutputProgress&) = delete;
@@ -60,6 +69,7 @@ private:
 
     std::stop_source stop_;
     std::int32_t total_ = 0;
+    Wording wording_;
     QPointer<DialogWindow> window_;
     QPointer<UZiver> status_;
     // Completes when the window closed; left running when the run ends first.
