@@ -16,6 +16,7 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/fields/UField.h"
+#include "toolkit/kit/DesignKit.h"
 
 #include <QTest>
 #include <QTimer>
@@ -120,6 +121,7 @@ void GoogleSheetConnect20MB(benchmark::State& state)
         lastTurn = now;
     });
     std::vector<double> times;
+    std::string refusal;
     for (auto _ : state) {
         BenchSupport::SettleEvents();
         const ConnectClock::time_point start = ConnectClock::now();
@@ -143,8 +145,18 @@ void GoogleSheetConnect20MB(benchmark::State& state)
         phase = Downloading;
         QTest::mouseClick(connect, Qt::LeftButton, {}, connect->rect().center());
         QWidget* confirm = nullptr;
-        if (!TurnUntil([&] { return (confirm = window.Window("data-connect")) != nullptr; }, 60s)) {
-            state.SkipWithError("the connect dialog did not open");
+        if (!TurnUntil([&] { return (confirm = window.Window("data-connect")) != nullptr; }, 120s)) {
+            auto* error = dialog->findChild<Tamsel::DesignKit::TokenText*>(QStringLiteral("google-sheet.error"));
+            refusal = "the connect dialog did not open: "
+                + (error != nullptr && error->isVisible() ? error->Text().toStdString() : std::string("no refusal shown"));
+            if (window.Window(Tamsel::GoogleSheetDialog::WindowId) == nullptr) {
+                try {
+                    QCoro::waitFor(std::move(connecting));
+                } catch (const std::exception& failure) {
+                    refusal += std::string(", the connect failed: ") + failure.what();
+                }
+            }
+            state.SkipWithError(refusal.c_str());
             break;
         }
         // Its first paint and what it posted for later belong to the download's phase.

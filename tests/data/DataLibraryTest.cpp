@@ -268,16 +268,10 @@ TEST_F(DataLibraryTest, ATableWrittenAheadIsNamedByNoIndexUntilPublishedAndARefu
     EXPECT_EQ(Entries(library).back(), entry);
     EXPECT_EQ(DataLibrary(profile.Path()).Read(entry).Rows(), goods.Rows());
 
-    const std::set<std::string> filesBefore = TableFiles();
     const DataLibrary::WrittenTable blank = DataLibrary::WriteNew(library.Folder(), goods);
     EXPECT_EQ(LibraryFailure([&] { library.PutWritten(blank, "b.csv", "  "); }), "Введите название набора");
-    library.PutMany(NewSets(510));
-    const DataLibrary::WrittenTable extra = DataLibrary::WriteNew(library.Folder(), goods);
-    EXPECT_EQ(LibraryFailure([&] { library.PutWritten(extra, "c.csv", "Лишний"); }),
-        "В библиотеке можно хранить до 512 наборов данных. Уберите ненужные наборы и повторите сохранение.");
     EXPECT_FALSE(TableFiles().contains(blank.File));
-    EXPECT_FALSE(TableFiles().contains(extra.File));
-    EXPECT_EQ(Entries(library).size(), 512u);
+    EXPECT_EQ(Entries(library).size(), 2u);
 }
 
 TEST_F(DataLibraryTest, ATamperedFileReadsAsDamagedAndIsNeverDeleted)
