@@ -60,6 +60,8 @@ struct SheetWindow {
             response.set_content(sheet, "text/csv");
         });
         server.Start();
+        // After the program's services, which set the real service's host.
+        shell = BenchSupport::ShownShell("runtime/profile");
         Tamsel::GoogleSheets::Configure({.DocumentHost = "localhost",
             .UserContentSuffix = ".sheets-content.test",
             .Port = server.Port(),
@@ -67,7 +69,6 @@ struct SheetWindow {
             .Resolve = {"localhost:" + std::to_string(server.Port()) + ":127.0.0.1"},
             .HeadersDeadline = 20s,
             .Deadline = 60s});
-        shell = BenchSupport::ShownShell("runtime/profile");
     }
 
     QWidget* Window(const char* id) const { return shell->Context().VisibleWindow(id); }
