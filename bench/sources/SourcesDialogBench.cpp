@@ -139,6 +139,9 @@ void SourcesDialogToggle(benchmark::State& state)
     SourcesWindow& window = KeptSourcesWindow();
     QCoro::Task<> choosing = window.shell->Data().Chooser().ChooseZiverSources();
     QWidget* dialog = window.Dialog();
+    // The list makes the rows in view once it is laid out.
+    BenchSupport::SettleEvents();
+    QTest::qWait(100);
     Tamsel::HoverRow* row = nullptr;
     // No meta-object of its own: findChildren would take any widget for it.
     for (QWidget* candidate : dialog == nullptr ? QList<QWidget*>() : dialog->findChildren<QWidget*>()) {

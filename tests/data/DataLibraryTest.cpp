@@ -252,6 +252,28 @@ TEST_F(DataLibraryTest, AFailedPublicationRemovesTheNewFilesUnlessItsOutcomeIsUn
     EXPECT_NO_THROW(reopened.Put(LibraryTables::Goods(1), "b.csv", "Потом"));
 }
 
+TEST_F(DataLibraryTest, ATableWrittenAheadIsNamedByNoIndexUntilPublishedAndARefusedOneLeavesNoFile)
+{
+    DataLibrary library(profile.Path());
+    library.Put(LibraryTables::Goods(1), "a.csv", "Товары");
+    const TableData goods = LibraryTables::Goods(4, "ё");
+    const DataLibrary::WrittenTable written = DataLibrary::WriteNew(library.Folder(), goods);
+    EXPECT_TRUE(TableFiles().contains(written.File));
+    EXPECT_EQ(Entries(library).size(), 1u) << "written, not yet published";
+
+    const Json entry = library.PutWritten(written, "https://sheet", "Товары");
+    EXPECT_EQ(entry["id"], written.Id);
+    EXPECT_EQ(entry["name"], "Товары (2)");
+    EXPECT_EQ(entry["sha256"], Orvane::Core::ValueRules::Hash(TempFolder::Read(FileOf(entry))));
+    EXPECT_EQ(Entries(library).back(), entry);
+    EXPECT_EQ(DataLibrary(profile.Path()).Read(entry).Rows(), goods.Rows());
+
+    const DataLibrary::WrittenTable blank = DataLibrary::WriteNew(library.Folder(), goods);
+    EXPECT_EQ(LibraryFailure([&] { library.PutWritten(blank, "b.csv", "  "); }), "Введите название набора");
+    EXPECT_FALSE(TableFiles().contains(blank.File));
+    EXPECT_EQ(Entries(library).size(), 2u);
+}
+
 TEST_F(DataLibraryTest, ATamperedFileReadsAsDamagedAndIsNeverDeleted)
 {
     DataLibrary library(profile.Path());

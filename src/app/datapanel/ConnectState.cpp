@@ -8,14 +8,20 @@
 #include <utility>
 
 namespace Tamsel {
-ConnectState::ConnectState(std::string path, TableData table) : Path(std::move(path)), Table(table)
+// The table moved in, never copied: a large sheet's copy would hold the UI thread.
+ConnectState::ConnectState(std::string path, TableData table) : Path(std::move(path)), Table(std::move(table))
 {
-    Take(std::move(table));
+    ChooseAll();
 }
 
 void ConnectState::Take(TableData table)
 {
     Table = std::move(table);
+    ChooseAll();
+}
+
+void ConnectState::ChooseAll()
+{
     Chosen.clear();
     for (std::int32_t column = 0; column < static_cast<std::int32_t>(Table.Columns().size()); ++column) {
         Chosen.insert(column);

@@ -46,6 +46,10 @@ struct ConnectState {
 
     // Each column's width from its name and its longest cell among the first 200 rows, 110 to 320.
     static std::vector<double> ColumnWidths(const TableData& table);
+
+private:
+    // Every column chosen, the widths to compute again.
+    void ChooseAll();
 };
 
 }

@@ -34,7 +34,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
           LabelTables::Window {.ActiveLabel = [&services] { return services.Author().Document()->CurrentShared(); },
               .DisplayTitle = [](const Orvane::Core::Json& entry) { return entry.value("name", std::string()); }})
     , status_(services, tables_, [this] { RefreshDataPanel(); })
-    , connect_(services, sources, library,
+    , connect_(services, sources, library_,
           TableConnect::Panel {.ForgetTable = [this] { ForgetTable(); },
               .Changed = [this] { Changed(); },
               .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); }})

@@ -9,8 +9,10 @@
 #include "datapanel/TableFileRead.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/ShellServices.h"
+#include "platform/IoError.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 #include "sources/LabelSources.h"
-#include "sources/SourceConnections.h"
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -26,7 +28,7 @@
 
 namespace Tamsel {
 
-TableConnect::TableConnect(ShellServices& services, LabelSources& sources, SourceLibrary& library, Panel panel)
+TableConnect::TableConnect(ShellServices& services, LabelSources& sources, DataLibrary& library, Panel panel)
     : services_(services), sources_(sources), library_(library), panel_(std::move(panel))
 {
 }
@@ -65,18 +67,38 @@ QCoro::Task<std::optional<std::string>> TableConnect::ConnectTable(bool makeMain
     if (!window || answer != "ok" || !state->CanConnect()) {
         co_return std::nullopt;
     }
-    co_return StoreConnectedTable(state->Table, sourceText.value_or(state->Path), state->Name(), state->ChosenColumns(),
-        !given && state->Watch, makeMainSource);
+    // A large table's serializing, hashing and writing would hold the UI thread for a long time.
+    const std::string folder = library_.Folder();
+    QFuture<DataLibrary::WrittenTable> writing
+        = OnWorker([folder, state] { return DataLibrary::WriteNew(folder, state->Table); });
+    const DataLibrary::WrittenTable written = co_await writing;
+    if (!window) {
+        try {
+            Orvane::Platform::FileSystem::Remove(Orvane::Platform::PathText::Join(folder, written.File));
+        } catch (const Orvane::Platform::IoError&) {
+            // A file no index names, never read.
+        }
+        co_return std::nullopt;
+    }
+    co_return StoreWrittenTable(written, state->Table.Columns(), sourceText.value_or(state->Path), state->Name(),
+        state->ChosenColumns(), !given && state->Watch, makeMainSource);
 }
 
 std::string TableConnect::StoreConnectedTable(const TableData& table, const std::string& sourceText, const std::string& name,
     const std::vector<std::int32_t>& chosen, bool watch, bool makeMainSource)
 {
-    const Orvane::Core::Json entry = library_.Put(table, sourceText, name, std::nullopt);
+    return StoreWrittenTable(
+        DataLibrary::WriteNew(library_.Folder(), table), table.Columns(), sourceText, name, chosen, watch, makeMainSource);
+}
+
+std::string TableConnect::StoreWrittenTable(const DataLibrary::WrittenTable& written, const std::vector<std::string>& columns,
+    const std::string& sourceText, const std::string& name, const std::vector<std::int32_t>& chosen, bool watch,
+    bool makeMainSource)
+{
+    const Orvane::Core::Json entry = library_.PutWritten(written, sourceText, name);
     const std::string id = entry.at("id").get<std::string>();
     sources_.SetLive(id, watch, true);
     std::vector<std::string> hidden;
-    const auto& columns = table.Columns();
     for (std::size_t column = 0; column < columns.size(); ++column) {
         if (std::ranges::find(chosen, static_cast<std::int32_t>(column)) == chosen.end()) {
             hidden.push_back(columns[column]);

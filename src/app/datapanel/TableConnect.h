@@ -1,7 +1,10 @@
 // Connecting a CSV or XLSX file as a stored data set: the file picked (or handed over), read on a
 // worker, shown in "Подключить таблицу" for its sheet and columns, and on confirmation stored whole
-// with its hidden columns, its live-table record and, when asked, as the label's main table.
+// (its file written on a worker) with its hidden columns, its live-table record and, when asked, as
+// the label's main table.
 #pragma once
+
+#include "data/library/DataLibrary.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,8 +18,6 @@ namespace Tamsel {
 
 class LabelSources;
 class ShellServices;
-class SourceLibrary;
-class TableData;
 
 // UI thread only; the services, the sources and the library outlive it.
 class TableConnect {
@@ -30,7 +31,7 @@ public:
         std::function<void(const std::string&)> ShowDataMessage;
     };
 
-    TableConnect(ShellServices& services, LabelSources& sources, SourceLibrary& library, Panel panel);
+    TableConnect(ShellServices& services, LabelSources& sources, DataLibrary& library, Panel panel);
 
     // The new data set's id; none when the user cancelled, picked nothing or an old format. A
     // failure of the first read, or a picked item with no local path, fails the task. A given path
@@ -43,9 +44,14 @@ public:
         const std::vector<std::int32_t>& chosen, bool watch, bool makeMainSource);
 
 private:
+    // StoreConnectedTable over the table's file already written.
+    std::string StoreWrittenTable(const DataLibrary::WrittenTable& written, const std::vector<std::string>& columns,
+        const std::string& sourceText, const std::string& name, const std::vector<std::int32_t>& chosen, bool watch,
+        bool makeMainSource);
+
     ShellServices& services_;
     LabelSources& sources_;
-    SourceLibrary& library_;
+    DataLibrary& library_;
     Panel panel_;
 };
 

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Tamsel {
 
@@ -56,8 +57,13 @@ DesignKit::TokenText* Wrapped(UiContext& context, const std::string& token, cons
 class GoogleSheetWindow final : public QObject {
 public:
     GoogleSheetWindow(UiContext& context, DialogWindow& window, GoogleSheetDialog::Download downloading,
-        std::shared_ptr<std::optional<GoogleSheetDialog::Downloaded>> kept)
-        : QObject(&window), context_(context), window_(&window), downloading_(std::move(downloading)), kept_(std::move(kept))
+        std::string snapshot, std::shared_ptr<std::optional<std::string>> kept)
+        : QObject(&window)
+        , context_(context)
+        , window_(&window)
+        , downloading_(std::move(downloading))
+        , snapshot_(std::move(snapshot))
+        , kept_(std::move(kept))
     {
         auto* body = new QWidget;
         auto* dock = new DockLayout(body);
@@ -168,13 +174,17 @@ private:
         connect_->setEnabled(false);
         // The window may be gone when the download ends: only what the guard still holds is used.
         const QPointer<GoogleSheetWindow> self(this);
+        const std::string snapshot = snapshot_;
         std::optional<std::string> failure;
         try {
-            QCoro::Task<std::vector<unsigned char>> downloading = downloading_(link, stop_.get_token());
-            std::vector<unsigned char> bytes = co_await std::move(downloading);
+            QCoro::Task<> downloading = downloading_(link, snapshot, stop_.get_token());
+            co_await std::move(downloading);
             if (self && window_) {
-                *kept_ = GoogleSheetDialog::Downloaded {link, std::move(bytes)};
+                *kept_ = link;
                 window_->Answer("ok");
+            } else {
+                // Written as the window closed: nobody reads it.
+                GoogleSheetDialog::RemoveSnapshot(snapshot);
             }
         } catch (const CancelledError&) {
             // Closing the window stopped it.
@@ -196,27 +206,32 @@ private:
     UiContext& context_;
     QPointer<DialogWindow> window_;
     GoogleSheetDialog::Download downloading_;
+    std::string snapshot_;
     std::stop_source stop_;
     UField* link_ = nullptr;
     DesignKit::TokenText* error_ = nullptr;
     DesignKit::TokenText* status_ = nullptr;
     UButton* connect_ = nullptr;
-    std::shared_ptr<std::optional<GoogleSheetDialog::Downloaded>> kept_;
+    std::shared_ptr<std::optional<std::string>> kept_;
 };
 
 }
 
-QCoro::Task<std::optional<GoogleSheetDialog::Downloaded>> GoogleSheetDialog::Ask(
-    UiContext& context, QWidget& owner, Download downloading)
+QCoro::Task<std::optional<std::string>> GoogleSheetDialog::Ask(
+    UiContext& context, QWidget& owner, Download downloading, std::string snapshot)
 {
     std::unique_ptr<DialogWindow> window = Dialogs::Create(context, WindowId, "Google Таблица", 520, 360);
     Dialogs::CloseOnly(*window);
-    const auto kept = std::make_shared<std::optional<Downloaded>>();
-    auto* form = new GoogleSheetWindow(context, *window, std::move(downloading), kept);
+    const auto kept = std::make_shared<std::optional<std::string>>();
+    auto* form = new GoogleSheetWindow(context, *window, std::move(downloading), snapshot, kept);
     // Closed in any way, a running download is stopped at once.
     QObject::connect(window.get(), &QDialog::finished, form, [form] { form->Stop(); });
     const std::optional<std::string> result = co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), &owner);
     if (result != "ok") {
+        if (*kept) {
+            // The download ended as the window was closing.
+            RemoveSnapshot(snapshot);
+        }
         co_return std::nullopt;
     }
     co_return std::move(*kept);
@@ -226,39 +241,52 @@ QCoro::Task<std::optional<std::string>> GoogleSheetDialog::ConnectGoogle(Connect
 {
     // A run that ended between the write and the delete below left its snapshot; a day later it goes.
     GoogleSnapshot::RemoveStale(connection.ProfileFolder, std::chrono::system_clock::now());
-    QCoro::Task<std::optional<Downloaded>> asking = Ask(connection.Context, connection.Owner, connection.Downloading);
-    const std::optional<Downloaded> downloaded = co_await std::move(asking);
-    if (!downloaded) {
+    const std::string snapshot = Orvane::Platform::PathText::Join(connection.ProfileFolder, GoogleSnapshot::NewName());
+    QCoro::Task<std::optional<std::string>> asking
+        = Ask(connection.Context, connection.Owner, connection.Downloading, snapshot);
+    const std::optional<std::string> link = co_await std::move(asking);
+    if (!link) {
         co_return std::nullopt;
     }
-    const std::string snapshot = Orvane::Platform::PathText::Join(connection.ProfileFolder, GoogleSnapshot::NewName());
-    Paths::Atomic(snapshot, downloaded->Bytes, SnapshotLimit);
     std::exception_ptr failure;
     std::optional<std::string> id;
     try {
-        QCoro::Task<std::optional<std::string>> connecting = connection.Connecting(snapshot, downloaded->Link, "Google Таблица");
+        QCoro::Task<std::optional<std::string>> connecting = connection.Connecting(snapshot, *link, "Google Таблица");
         id = co_await std::move(connecting);
     } catch (...) {
         failure = std::current_exception();
     }
-    try {
-        Orvane::Platform::FileSystem::Remove(snapshot);
-    } catch (const Orvane::Platform::IoError&) {
-        // Removed a day later by the next connection.
-    }
+    RemoveSnapshot(snapshot);
     if (failure) {
         std::rethrow_exception(failure);
     }
     co_return id;
 }
 
+void GoogleSheetDialog::RemoveSnapshot(const std::string& snapshot)
+{
+    try {
+        Orvane::Platform::FileSystem::Remove(snapshot);
+    } catch (const Orvane::Platform::IoError&) {
+        // Removed a day later by the next connection.
+    }
+}
+
 GoogleSheetDialog::Download GoogleSheetDialog::ProgramDownload()
 {
-    return [](std::string link, std::stop_token stop) -> QCoro::Task<std::vector<unsigned char>> {
-        QFuture<std::vector<unsigned char>> downloading = OnWorker([link = std::move(link), stop = std::move(stop)] {
-            return GoogleSheets::Download(link, stop);
-        });
-        co_return co_await downloading;
+    return [](std::string link, std::string snapshot, std::stop_token stop) -> QCoro::Task<> {
+        // The 20 MB of a large sheet are written where they were downloaded, never on the UI thread.
+        // The work gives the snapshot's length: a worker's work has a result.
+        QFuture<std::size_t> downloading
+            = OnWorker([link = std::move(link), snapshot = std::move(snapshot), stop = std::move(stop)] {
+                  const std::vector<unsigned char> bytes = GoogleSheets::Download(link, stop);
+                  if (stop.stop_requested()) {
+                      throw CancelledError();
+                  }
+                  Paths::Atomic(snapshot, bytes, SnapshotLimit);
+                  return bytes.size();
+              });
+        co_await downloading;
     };
 }
 

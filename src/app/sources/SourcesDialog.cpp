@@ -1,6 +1,6 @@
 // The sources dialog's list: three groups built from the library, the code store and the
 // connections, rebuilt only when the shape of the choice changed, else its marks and highlights
-// set in place.
+// set in place. The long lists (code files, tables) make their rows only in and near the view.
 #include "sources/SourcesDialog.h"
 
 #include "appcore/codes/store/HonestFiles.h"
@@ -19,6 +19,7 @@
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/rows/HoverRow.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -128,6 +129,10 @@ private:
         QPointer<ChoiceMark> Mark;
         bool CodeFile = false;
     };
+    // Heights of the recycled rows until they are measured: a table's single line beside its
+    // 30-pixel tile, a code file's two lines; with the row's padding and gap.
+    static constexpr double TableRowHeight = 52;
+    static constexpr double CodeFileRowHeight = 56;
 
     SourceChoice& Choice() { return outcome_->Choice; }
 
@@ -303,15 +308,40 @@ private:
         row->setAccessibleName(QString::fromStdString(title));
         // Rows keep their height: a list taller than the window scrolls rather than squeezing them.
         row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        group_->layout()->addWidget(row);
         return {row, mark};
     }
 
-    void SourceRow(const Json& item, const std::vector<QWidget*>& actions)
+    // The rows made only while in or near the view, in the current group; `make` gives the row of a key.
+    void RecycledRows(std::vector<std::string> keys, double rowHeight, std::function<QWidget*(const std::string& key)> make)
     {
-        const std::string id = SourcesItemId(item);
+        auto* panel = new RecycledRowsPanel(context_, 0, rowHeight, true);
+        panel->Set(keys, [make = std::move(make), keys](std::size_t index) { return make(keys[index]); });
+        group_->layout()->addWidget(panel);
+    }
+
+    // Kept for the marks and highlights set in place; a row that left the view is made again from
+    // the choice.
+    void Shown(const std::string& elementId, ShownRow row) { rows_.insert_or_assign(elementId, std::move(row)); }
+
+    HoverRow* SourceRow(const std::string& id, bool removable)
+    {
+        const Json* item = Item(id);
+        if (item == nullptr) {
+            // Removed, with the rebuild on its way.
+            return new HoverRow(context_, {}, false, false);
+        }
+        std::vector<QWidget*> actions;
+        if (removable) {
+            UButton* remove = context_.Async("data-sources.act.remove." + id, QStringLiteral("Удалить из программы"),
+                [this, id]() -> QCoro::Task<> { return Remove(id); }, std::string("close"), "icon", "icon");
+            remove->SetHeight(16);
+            remove->setFixedSize(16, 16);
+            remove->IconSize = 8;
+            remove->setToolTip(QStringLiteral("Удалить таблицу из программы"));
+            actions.push_back(remove);
+        }
         const bool shop = IsShop(id);
-        const SourcesDialog::Card card = shell_.SourceCard(item);
+        const SourcesDialog::Card card = shell_.SourceCard(*item);
         std::string hint;
         if (shop) {
             for (const std::string& line : card.Lines) {
@@ -319,9 +349,11 @@ private:
             }
         }
         const bool checked = Choice().Holds(id);
-        const MarkedRow row = OptionRow("data-sources.opt." + id, shell_.Sources->SourceIcon(item), card.Title, hint, shop,
-            checked, [this, id] { Toggle(id); }, actions);
-        rows_.push_back({id, row.Row, row.Mark, false});
+        const std::string elementId = "data-sources.opt." + id;
+        const MarkedRow row = OptionRow(elementId, shell_.Sources->SourceIcon(*item), card.Title, hint, shop, checked,
+            [this, id] { Toggle(id); }, actions);
+        Shown(elementId, {id, row.Row, row.Mark, false});
+        return row.Row;
     }
 
     void Fill()
@@ -359,35 +391,41 @@ private:
                 End("honest:" + key);
                 co_return;
             }));
-            OptionRow("data-sources.opt.honest." + key, "source-honest", title, SourcesDialog::ConnectionHint(status), std::nullopt,
-                false, {}, {check});
+            group_->layout()->addWidget(OptionRow("data-sources.opt.honest." + key, "source-honest", title,
+                SourcesDialog::ConnectionHint(status), std::nullopt, false, {}, {check})
+                    .Row);
         }
-        for (const HonestFile& file : *codeFiles_) {
+        std::vector<std::string> files;
+        for (std::size_t index = 0; index < codeFiles_->size(); ++index) {
+            files.push_back(std::to_string(index));
+        }
+        RecycledRows(std::move(files), CodeFileRowHeight, [this](const std::string& index) -> QWidget* {
+            const HonestFile& file = (*codeFiles_)[std::stoul(index)];
             const std::string id = file.Id;
-            const MarkedRow row = OptionRow("data-sources.opt.file." + id, "source-honest", file.Name, codeHints_[id], true,
-                Choice().HoldsFile(id), [this, id] {
+            const std::string elementId = "data-sources.opt.file." + id;
+            const MarkedRow row = OptionRow(elementId, "source-honest", file.Name, codeHints_[id], true, Choice().HoldsFile(id),
+                [this, id] {
                     Choice().ClickFile(id);
                     Refresh();
                 },
                 {});
-            rows_.push_back({id, row.Row, row.Mark, true});
-        }
+            Shown(elementId, {id, row.Row, row.Mark, true});
+            return row.Row;
+        });
         list_->layout()->addWidget(DesignKit::Divider(context_, false));
 
-        std::vector<const Json*> chosen;
-        std::vector<const Json*> earlier;
+        std::vector<std::string> chosen;
+        std::vector<std::string> earlier;
         for (const Json& item : library_) {
             const std::string id = SourcesItemId(item);
             if (!IsShop(id)) {
-                (Choice().Holds(id) ? chosen : earlier).push_back(&item);
+                (Choice().Holds(id) ? chosen : earlier).push_back(id);
             }
         }
         Group("tables", "source-file", QStringLiteral("Таблицы: Excel, CSV, Google Таблицы"),
             chosen.empty() ? std::optional<QString>(QStringLiteral("Файл не выбран")) : std::nullopt,
             {Ending("table", QStringLiteral("Выбрать файл")), Ending("google", QStringLiteral("Google Таблица"))});
-        for (const Json* item : chosen) {
-            SourceRow(*item, {});
-        }
+        RecycledRows(std::move(chosen), TableRowHeight, [this](const std::string& id) -> QWidget* { return SourceRow(id, false); });
         if (!earlier.empty()) {
             const QString text = showEarlier_ ? QStringLiteral("Скрыть загруженные раньше")
                                               : QStringLiteral("Загруженные раньше (%1)").arg(earlier.size());
@@ -402,16 +440,7 @@ private:
             group_->layout()->addWidget(holder);
         }
         if (showEarlier_) {
-            for (const Json* item : earlier) {
-                const std::string id = SourcesItemId(*item);
-                UButton* remove = context_.Async("data-sources.act.remove." + id, QStringLiteral("Удалить из программы"),
-                    [this, id]() -> QCoro::Task<> { return Remove(id); }, std::string("close"), "icon", "icon");
-                remove->SetHeight(16);
-                remove->setFixedSize(16, 16);
-                remove->IconSize = 8;
-                remove->setToolTip(QStringLiteral("Удалить таблицу из программы"));
-                SourceRow(*item, {remove});
-            }
+            RecycledRows(std::move(earlier), TableRowHeight, [this](const std::string& id) -> QWidget* { return SourceRow(id, true); });
         }
         std::vector<QWidget*> widths(buttons_.begin(), buttons_.end());
         DesignKit::SameWidth(widths);
@@ -441,7 +470,7 @@ private:
             return;
         }
         // Only the rows whose state changed are painted again.
-        for (const ShownRow& row : rows_) {
+        for (const auto& [elementId, row] : rows_) {
             const bool checked = row.CodeFile ? Choice().HoldsFile(row.Id) : Choice().Holds(row.Id);
             if (row.Row && row.Row->Selected() != checked) {
                 row.Row->SetSelected(checked);
@@ -475,7 +504,8 @@ private:
     std::vector<Json> library_;
     IntegrationStatusStore::Statuses statuses_;
     std::map<std::string, bool> readable_;
-    std::vector<ShownRow> rows_;
+    // By element id; rows that left the view are null.
+    std::map<std::string, ShownRow> rows_;
     std::vector<UButton*> buttons_;
     bool showEarlier_ = true;
     std::string shape_;

@@ -36,6 +36,48 @@ bool BlankName(std::string_view name)
     return WhiteSpaceText::Trim(name).empty();
 }
 
+constexpr const char* TooMuchData = "Слишком много данных: до 64 МиБ на одну таблицу и до 128 МиБ для выбранных "
+                                   "таблиц вместе. Выберите меньше строк или разделите таблицы.";
+
+// The table checked and serialized as its file, within a file's limit.
+std::string TableBytes(const TableData& table)
+{
+    table.Validate();
+    std::string bytes = DataJson::Write(table);
+    if (static_cast<std::int64_t>(bytes.size()) > DataLibrary::TableFileLimit) {
+        throw InvalidDataError(TooMuchData);
+    }
+    return bytes;
+}
+
+std::string NewTableFile(const std::string& id) { return id + "-" + GuidText::NewCompact() + std::string(TableFileSuffix); }
+
+// The names of the sets other than `id` and the staged ones, as they will be once published.
+std::set<std::string> TakenNames(const std::vector<Json>& current, const std::string& id,
+    const std::set<std::string>& stagedIds, const std::set<std::string>& stagedNames)
+{
+    std::set<std::string> taken = stagedNames;
+    for (const Json& row : current) {
+        const std::optional<std::string> rowId = LibraryEntryText::Member(row, "id");
+        if (rowId != id && !(rowId && stagedIds.contains(*rowId))) {
+            taken.insert(LibraryEntryText::Member(row, "name").value_or(""));
+        }
+    }
+    return taken;
+}
+
+Json LibraryEntry(const std::string& id, const std::string& name, const std::string& file, const std::string& sourcePath,
+    const std::string& digest)
+{
+    Json entry = Json::object();
+    entry["id"] = id;
+    entry["name"] = name;
+    entry["file"] = file;
+    entry["sourcePath"] = sourcePath;
+    entry["sha256"] = digest;
+    return entry;
+}
+
 // The name itself when free, else the first of "name (2)", "name (3)"… that is.
 std::string FreeName(const std::string& name, const std::set<std::string>& taken)
 {
@@ -94,6 +136,14 @@ Json DataLibrary::Put(const TableData& table, const std::string& sourcePath, con
     return PutMany({Element {table, sourcePath, name, replaces}}).front();
 }
 
+void DataLibrary::CheckRoom(std::size_t newSets) const
+{
+    if (ManagedStore::Rows(store_.Current()).size() + newSets > static_cast<std::size_t>(MaxSets)) {
+        throw InvalidDataError("В библиотеке можно хранить до 512 наборов данных. Уберите ненужные наборы и "
+                               "повторите сохранение.");
+    }
+}
+
 std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
 {
     if (store_.LoadError()) {
@@ -105,10 +155,7 @@ std::vector<Json> DataLibrary::PutMany(const std::vector<Element>& elements)
     if (staged.empty()) {
         throw InvalidDataError("Выберите хотя бы один набор");
     }
-    if (ManagedStore::Rows(store_.Current()).size() + newSets > static_cast<std::size_t>(MaxSets)) {
-        throw InvalidDataError("В библиотеке можно хранить до 512 наборов данных. Уберите ненужные наборы и "
-                               "повторите сохранение.");
-    }
+    CheckRoom(newSets);
     Publish(staged, revision);
     Retire();
     std::vector<Json> entries;
@@ -132,7 +179,6 @@ std::vector<DataLibrary::StagedTable> DataLibrary::Stage(
             throw InvalidDataError(
                 "За один раз можно выбрать до 512 наборов данных. Остальные выберите отдельно.");
         }
-        element.Table.Validate();
         if (BlankName(element.Name)) {
             throw InvalidDataError("Введите название набора");
         }
@@ -152,28 +198,14 @@ std::vector<DataLibrary::StagedTable> DataLibrary::Stage(
                 [&](const Json& row) { return Orvane::Core::JsonEqual(row, *element.Replaces); })) {
             throw InvalidDataError("Таблица изменилась. Повторите действие");
         }
-        // The names of the other sets, as they will be once this store is published.
-        std::set<std::string> taken = stagedNames;
-        for (const Json& row : current) {
-            const std::optional<std::string> rowId = LibraryEntryText::Member(row, "id");
-            if (rowId != id && !(rowId && stagedIds.contains(*rowId))) {
-                taken.insert(LibraryEntryText::Member(row, "name").value_or(""));
-            }
-        }
-        const std::string name = FreeName(element.Name, taken);
+        const std::string name = FreeName(element.Name, TakenNames(current, id, stagedIds, stagedNames));
 
-        std::string bytes = DataJson::Write(element.Table);
+        std::string bytes = TableBytes(element.Table);
         totalBytes += static_cast<std::int64_t>(bytes.size());
-        if (static_cast<std::int64_t>(bytes.size()) > TableFileLimit || totalBytes > StoreByteLimit) {
-            throw InvalidDataError("Слишком много данных: до 64 МиБ на одну таблицу и до 128 МиБ для выбранных "
-                                   "таблиц вместе. Выберите меньше строк или разделите таблицы.");
+        if (totalBytes > StoreByteLimit) {
+            throw InvalidDataError(TooMuchData);
         }
-        Json entry = Json::object();
-        entry["id"] = id;
-        entry["name"] = name;
-        entry["file"] = id + "-" + GuidText::NewCompact() + std::string(TableFileSuffix);
-        entry["sourcePath"] = element.SourcePath;
-        entry["sha256"] = ValueRules::Hash(bytes);
+        Json entry = LibraryEntry(id, name, NewTableFile(id), element.SourcePath, ValueRules::Hash(bytes));
         stagedIds.insert(id);
         stagedNames.insert(name);
         staged.push_back({std::move(entry), std::move(bytes)});
@@ -181,12 +213,57 @@ std::vector<DataLibrary::StagedTable> DataLibrary::Stage(
     return staged;
 }
 
+DataLibrary::WrittenTable DataLibrary::WriteNew(const std::string& folder, const TableData& table)
+{
+    WrittenTable written;
+    written.Id = GuidText::New();
+    written.File = NewTableFile(written.Id);
+    const std::string bytes = TableBytes(table);
+    written.Digest = ValueRules::Hash(bytes);
+    WriteTableFile(folder, written.File, bytes);
+    return written;
+}
+
+Json DataLibrary::PutWritten(const WrittenTable& written, const std::string& sourcePath, const std::string& name)
+{
+    const Json entry = LibraryEntry(written.Id, name, written.File, sourcePath, written.Digest);
+    try {
+        if (store_.LoadError()) {
+            throw InvalidDataError(*store_.LoadError());
+        }
+        if (BlankName(name)) {
+            throw InvalidDataError("Введите название набора");
+        }
+        CheckRoom(1);
+    } catch (const InvalidDataError&) {
+        try {
+            RemoveOwned(entry);
+        } catch (const std::exception&) {
+            // Left as a file no index names; the refusal is the one to report.
+        }
+        throw;
+    }
+    const std::vector<Json> current = ManagedStore::SnapshotRows(store_.Current());
+    std::vector<StagedTable> staged;
+    staged.push_back({LibraryEntry(written.Id, FreeName(name, TakenNames(current, written.Id, {}, {})), written.File,
+                          sourcePath, written.Digest),
+        std::nullopt});
+    Publish(staged, store_.Revision());
+    Retire();
+    return std::move(staged.front().Entry);
+}
+
+void DataLibrary::WriteTableFile(const std::string& folder, const std::string& file, const std::string& bytes)
+{
+    Paths::NoLinks(folder);
+    // The profile folder is made by the start sequence; its "data" folder comes with the first table.
+    Orvane::Platform::FolderCreation::CreateMissing(PathText::Parent(folder));
+    Orvane::Platform::FolderCreation::CreateMissing(folder);
+    Paths::Atomic(PathText::Join(folder, file), bytes, static_cast<std::int32_t>(TableFileLimit));
+}
+
 void DataLibrary::Publish(const std::vector<StagedTable>& staged, std::int64_t revision)
 {
-    Paths::NoLinks(folder_);
-    // The profile folder is made by the start sequence; its "data" folder comes with the first table.
-    Orvane::Platform::FolderCreation::CreateMissing(PathText::Parent(folder_));
-    Orvane::Platform::FolderCreation::CreateMissing(folder_);
     std::size_t written = 0;
     const auto removeWritten = [&] {
         for (std::size_t i = 0; i < written; ++i) {
@@ -199,8 +276,9 @@ void DataLibrary::Publish(const std::vector<StagedTable>& staged, std::int64_t r
     };
     try {
         for (const StagedTable& table : staged) {
-            Paths::Atomic(PathText::Join(folder_, table.Entry["file"].get_ref<const std::string&>()), table.Bytes,
-                static_cast<std::int32_t>(TableFileLimit));
+            if (table.Bytes) {
+                WriteTableFile(folder_, table.Entry["file"].get_ref<const std::string&>(), *table.Bytes);
+            }
             ++written;
         }
         store_.Mutate(

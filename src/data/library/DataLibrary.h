@@ -68,6 +68,20 @@ public:
     // a failed publication are removed again unless its outcome is unknown (PublicationException).
     std::vector<Orvane::Core::Json> PutMany(const std::vector<Element>& elements);
 
+    // A new set's table file written ahead of its publication, which no index names yet.
+    struct WrittenTable {
+        std::string Id;
+        std::string File;
+        std::string Digest;
+    };
+    // The heavy half of Put for a new set: the table checked, serialized, hashed and written to a file
+    // of its own in the library's Folder(). It touches no library, so a worker may run it while the
+    // library is used.
+    static WrittenTable WriteNew(const std::string& folder, const TableData& table);
+    // The light half: the written table published as a new set under the name (made free as PutMany
+    // does); its entry. A failed publication removes the file as PutMany's does.
+    Orvane::Core::Json PutWritten(const WrittenTable& written, const std::string& sourcePath, const std::string& name);
+
     // The entry's table, checked against its digest and read strictly; records its metadata.
     TableData Read(const Orvane::Core::Json& entry);
     // The metadata with the file's last write time; hashes the file and parses it only when its
@@ -91,17 +105,22 @@ public:
     static void CheckEntry(const Orvane::Core::Json& entry);
 
 private:
-    // A table ready to be written: its new entry and the file's bytes.
+    // A table ready to be published: its new entry and the file's bytes, none when WriteNew wrote it.
     struct StagedTable {
         Orvane::Core::Json Entry;
-        std::string Bytes;
+        std::optional<std::string> Bytes;
     };
 
     // Every element checked, named, serialized and given its entry, without touching the disk;
     // counts the elements that add a set.
     std::vector<StagedTable> Stage(const std::vector<Element>& elements, std::size_t& newSets) const;
-    // Writes the table files, then publishes their entries if the store is still at `revision`.
+    // The checks every publication of new sets passes first.
+    void CheckRoom(std::size_t newSets) const;
+    // Writes the table files still to write, then publishes their entries if the store is still at
+    // `revision`.
     void Publish(const std::vector<StagedTable>& staged, std::int64_t revision);
+    // The folder made and checked for links, the bytes written whole as its file.
+    static void WriteTableFile(const std::string& folder, const std::string& file, const std::string& bytes);
     // The entry's table file, its name owned and no link on its path; "Неверное имя таблицы" otherwise.
     std::string TablePath(const Orvane::Core::Json& entry) const;
     void Remember(const std::string& digest, const TableData& table);

@@ -1,7 +1,8 @@
 // "Google Таблица" over a local HTTPS stand-in answering as the sheets' CSV export: a link the
 // address check refuses and an answer the download refuses leave their text under the field, the
 // download keeps "Подключить" disabled and closing the dialog stops it, a sheet connects through
-// the data panel's own dialog, and no snapshot of the sheet is left in the profile.
+// the data panel's own dialog, and no snapshot of the sheet is left in the profile, not even one
+// written by a download that ended after the dialog closed.
 #include "../datapanel/DataPanelFixture.h"
 
 #include "appcore/googlesheets/GoogleSheets.h"
@@ -11,8 +12,16 @@
 #include "toolkit/fields/UField.h"
 #include "toolkit/kit/DesignKit.h"
 
+#include "platform/files/PathText.h"
+#include "toolkit/context/OnWorker.h"
+
 #include "support/AnswerGate.h"
 #include "support/HttpsStandIn.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <atomic>
+#include <fstream>
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +31,18 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// A download that ignores the stop and writes its snapshot once the gate opens. Its state comes as
+// arguments: the dialog's copy of the callable is gone by then.
+QCoro::Task<> LateDownload(AnswerGate* gate, std::atomic<bool>* finished, std::string path)
+{
+    QFuture<bool> writing = Tamsel::OnWorker([gate, path] {
+        gate->Wait();
+        return static_cast<bool>(std::ofstream(path) << "a\n1\n");
+    });
+    co_await writing;
+    *finished = true;
+}
 
 class GoogleSheetDialogTest : public DataPanelFixture {
 protected:
@@ -176,6 +197,37 @@ TEST_F(GoogleSheetDialogTest, ASheetIsConnectedThroughTheConnectDialogAndItsSnap
     connect->close();
     EXPECT_EQ(QCoro::waitFor(std::move(again)), std::nullopt);
     EXPECT_EQ(Snapshots().size(), 1U) << "a cancelled connect step leaves no snapshot either";
+}
+
+
+TEST_F(GoogleSheetDialogTest, ASnapshotWrittenAfterTheDialogClosedIsRemoved)
+{
+    AnswerGate written;
+    std::atomic<bool> finished = false;
+    std::string snapshot;
+    Tamsel::GoogleSheetDialog::Download late = [&](std::string, std::string path, std::stop_token) {
+        snapshot = path;
+        return LateDownload(&written, &finished, std::move(path));
+    };
+    QCoro::Task<std::optional<std::string>> connecting = Tamsel::GoogleSheetDialog::ConnectGoogle({.Context = shell_->Context(),
+        .Owner = *shell_,
+        .ProfileFolder = shell_->ProfileFolder(),
+        .Downloading = late,
+        .Connecting = [](std::string, std::string, std::string) -> QCoro::Task<std::optional<std::string>> {
+            ADD_FAILURE() << "nothing to connect after the close";
+            co_return std::nullopt;
+        }});
+    ASSERT_NE(Dialog(), nullptr);
+    Submit(Link("sheetok12345"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Named("google-sheet.status")->isVisible(); }, 2000));
+    EXPECT_EQ(Orvane::Platform::PathText::Parent(snapshot), shell_->ProfileFolder());
+    EXPECT_TRUE(Tamsel::GoogleSnapshot::IsName(std::filesystem::path(snapshot).filename().string()));
+    Dialog()->close();
+    EXPECT_EQ(QCoro::waitFor(std::move(connecting)), std::nullopt);
+    written.Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(Snapshots().empty());
 }
 
 }
