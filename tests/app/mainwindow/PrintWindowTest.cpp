@@ -31,7 +31,7 @@ using Tamsel::PrintTarget;
 using Tamsel::PrintWindow;
 using DialogTestSupport::Settle;
 
-PrintTarget FakeTarget(const std::string& queue, bool direct, bool office)
+PrintTarget PrintWindowFakeTarget(const std::string& queue, bool direct, bool office)
 {
     return PrintTarget(PrintTarget::Fields {
         .Printer = Orvane::Print::PrinterDescription({.Queue = queue, .DisplayName = "Принтер " + queue}),
@@ -176,7 +176,7 @@ TEST_F(PrintWindowTest, WithoutPrintersThePlanAndPagerWorkAndPrintingWaitsForAPr
 
 TEST_F(PrintWindowTest, AnOfficePrinterLaysTheLabelsOnA4AndALabelPrinterBringsTheRollBack)
 {
-    targets = {FakeTarget("zebra", true, false), FakeTarget("laser", false, true)};
+    targets = {PrintWindowFakeTarget("zebra", true, false), PrintWindowFakeTarget("laser", false, true)};
     QWidget* window = OpenWith(Call(2));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(screen.Medium, "roll");
@@ -199,7 +199,7 @@ TEST_F(PrintWindowTest, AnOfficePrinterLaysTheLabelsOnA4AndALabelPrinterBringsTh
 
 TEST_F(PrintWindowTest, ALabelLargerThanItsMediaAsksBeforeTheJobWithItsCopiesGoes)
 {
-    targets = {FakeTarget("zebra", true, false)};
+    targets = {PrintWindowFakeTarget("zebra", true, false)};
     QWidget* window = OpenWith(Call(2));
     ASSERT_NE(window, nullptr);
     auto* copies = dynamic_cast<Tamsel::UField*>(Element(*window, "print-window.copies"));
@@ -229,7 +229,7 @@ TEST_F(PrintWindowTest, ALabelLargerThanItsMediaAsksBeforeTheJobWithItsCopiesGoe
 
 TEST_F(PrintWindowTest, ASavedPresetIsOfferedAndItsSettingsAreAdopted)
 {
-    targets = {FakeTarget("zebra", true, false)};
+    targets = {PrintWindowFakeTarget("zebra", true, false)};
     Json root = Tamsel::PrintPresets::NewRoot();
     root["presets"]["Две копии"] = Json {{"printer", "zebra"}, {"copies", 2}, {"perSheet", 2}};
     Tamsel::SavePrintPresets(root, profile.Path("print-presets.json"));
