@@ -26,6 +26,14 @@ using Orvane::Core::Json;
 
 constexpr const char* EditorId = "print-window.presets";
 
+// Appended rather than added: g++ 12 warns falsely about adding to a temporary string.
+std::string EditorElement(std::string_view rest)
+{
+    std::string id = EditorId;
+    id.append(rest);
+    return id;
+}
+
 struct PresetsEditorState {
     SharedFrame Frame;
     QPointer<DialogWindow> Window;
@@ -62,7 +70,7 @@ QCoro::Task<> RenamePreset(SharedEditor editor, std::string name, Json shown)
 {
     UiContext& context = editor->Frame->Context;
     const std::optional<std::string> typed
-        = co_await Dialogs::Input(context, editor->Window, std::string(EditorId) + ".rename", "Новое имя набора", name);
+        = co_await Dialogs::Input(context, editor->Window, EditorElement(".rename"), "Новое имя набора", name);
     if (!typed || !editor->Window) {
         co_return;
     }
@@ -79,7 +87,7 @@ QCoro::Task<> DeletePreset(SharedEditor editor, std::string name, Json shown)
 {
     UiContext& context = editor->Frame->Context;
     const bool sure = co_await Dialogs::Confirm(
-        context, editor->Window, std::string(EditorId) + ".delete", "Удалить набор «" + name + "»?", "Удалить", true);
+        context, editor->Window, EditorElement(".delete"), "Удалить набор «" + name + "»?", "Удалить", true);
     if (!sure || !editor->Window) {
         co_return;
     }
@@ -90,7 +98,8 @@ QCoro::Task<> DeletePreset(SharedEditor editor, std::string name, Json shown)
 QWidget* EditorRow(const SharedEditor& editor, const std::string& name, const Json& preset)
 {
     UiContext& context = editor->Frame->Context;
-    const std::string id = std::string(EditorId) + ".row." + WindowKit::Short(name);
+    std::string id = EditorElement(".row.");
+    id.append(WindowKit::Short(name));
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -142,9 +151,9 @@ QCoro::Task<> PrintPresetsEditor::Show(SharedFrame frame)
     editor->Frame = std::move(frame);
     std::unique_ptr<DialogWindow> window = Dialogs::Create(context, EditorId, "Наборы настроек", 420, 300);
     editor->Window = window.get();
-    UScroll* scroll = PrintDialogParts::ScrolledColumn(context, std::string(EditorId) + ".scroll", editor->List);
+    UScroll* scroll = PrintDialogParts::ScrolledColumn(context, EditorElement(".scroll"), editor->List);
     const QPointer<DialogWindow> open = window.get();
-    UButton* done = context.Button(std::string(EditorId) + ".close", QStringLiteral("Готово"), [open] {
+    UButton* done = context.Button(EditorElement(".close"), QStringLiteral("Готово"), [open] {
         if (open) {
             open->close();
         }
@@ -157,7 +166,7 @@ QCoro::Task<> PrintPresetsEditor::Show(SharedFrame frame)
     footerLine->setContentsMargins(16, 10, 16, 12);
     footerLine->addStretch(1);
     footerLine->addWidget(done);
-    PrintDialogParts::Root(context, *window, std::string(EditorId) + ".root", "Наборы настроек", scroll, footer);
+    PrintDialogParts::Root(context, *window, EditorElement(".root"), "Наборы настроек", scroll, footer);
     window->resize(420, 300);
     FillPresets(editor);
     QWidget* owner = editor->Frame->Window;
