@@ -65,17 +65,18 @@ QLabel* PreviewOf(QWidget& window)
     return nullptr;
 }
 
-Tamsel::PrintWindowInput RowsInput()
+Tamsel::PrintWindowCall RowsInput()
 {
     Json label = TestSupport::Label(58, 40, {TestSupport::Text(1, 2, 2, 50, 10, "{Товар} № {Номер}")});
     label["title"] = "Товары";
     label["variables"] = Json::array({{{"id", "6d1e2d4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f"}, {"kind", "counter"},
         {"name", "Номер"}, {"start", 1}, {"step", 1}, {"digits", 4}}});
-    Tamsel::PrintWindowInput input {.Doc = std::make_shared<const Json>(label)};
+    Tamsel::PrintWindowCall input {.Doc = std::make_shared<const Json>(label)};
+    input.Rules.Doc = label;
     for (int row = 0; row < PrintWindowRows; ++row) {
-        input.ZiverRows.push_back(row);
+        input.Rules.ZiverRows.push_back(row);
     }
-    input.RowName = [](std::int32_t row) { return "Артикул " + std::to_string(row); };
+    input.Rules.RowName = [](std::int32_t row) { return "Артикул " + std::to_string(row); };
     input.Row = [label](std::int32_t row) {
         Json filled = label;
         filled["elements"][0]["text"] = "Товар " + std::to_string(row) + " № {Номер}";
@@ -104,6 +105,8 @@ void PrintWindowOpenAndFlips(benchmark::State& state)
     Tamsel::PrintWindow::Services window;
     window.Targets = [](double, double) { return std::vector<Tamsel::PrintTarget>(); };
     window.Remembered = [](std::span<const Tamsel::PrintTarget>, double, double, bool) { return std::optional<Tamsel::PrintTarget>(); };
+    window.Remember = [](double, double, bool, const std::optional<std::string>&) {};
+    window.PresetsPath = profile.Path("print-presets.json");
     window.TargetName = [](const Tamsel::PrintTarget& target, std::span<const Tamsel::PrintTarget>) { return target.Queue(); };
     window.Unreachable = [](const Tamsel::PrintTarget&) { return std::optional<std::string>(); };
     window.Prepare = [&profile](const std::vector<Tamsel::PreparedLabels::DocumentPtr>& labels) {
@@ -123,7 +126,7 @@ void PrintWindowOpenAndFlips(benchmark::State& state)
     std::vector<double> flips;
     for (auto _ : state) {
         const auto start = FlipClock::now();
-        QCoro::Task<std::optional<Tamsel::LabelDelivery::Job>> running
+        QCoro::Task<std::optional<Tamsel::PrintWindow::Confirmed>> running
             = Tamsel::PrintWindow::Run(context, &editor, RowsInput(), window);
         QWidget* shown = nullptr;
         if (!QTest::qWaitFor([&] { return (shown = context.VisibleWindow("print-window")) != nullptr; }, 10'000)) {

@@ -1,7 +1,7 @@
 // The parts of the print road that need no printer: prepared labels (one template per source
 // document, numbers in label order, what the first n labels took), the sheet arithmetic of a
 // generated print, the delivery's entries, kept pages, medium checks and large-run question, the
-// warnings' list, the preview resolution and the print window's row caption.
+// warnings' list, the preview resolution and the print window's title.
 #include "support/EditorLabels.h"
 #include "support/TempFolder.h"
 
@@ -179,13 +179,10 @@ TEST(LabelPreviewDpi, AboutSixHundredPixelsAcrossWithinItsLimits)
     }
 }
 
-TEST(PrintWindowCaption, TheRowsPlaceAmongTheDistinctRowsAndItsName)
+TEST(PrintWindowTitle, TheLabelsTitleAfterTheWord)
 {
-    const std::vector<std::int32_t> rows {4, 4, 7, 9, 7};
-    EXPECT_EQ(Tamsel::PrintWindow::RowCaption(rows, 7, "Кефир"), "Товар 2 из 3 · Кефир");
-    EXPECT_EQ(Tamsel::PrintWindow::RowCaption(rows, 4, ""), "Товар 1 из 3");
-    EXPECT_EQ(Tamsel::PrintWindow::RowCaption({-1}, -1, ""), "Товар 1 из 1");
     EXPECT_EQ(Tamsel::PrintWindow::Title(Json {{"title", "Кефир"}}), "Печать — Кефир");
+    EXPECT_EQ(Tamsel::PrintWindow::Title(Json {{"title", 5}}), "Печать — ");
 }
 
 }

@@ -329,6 +329,19 @@ TEST_F(ShellOutputTest, ALabelWhoseFieldsTakeTheirValueOnOutputOpensThePrintWind
     EXPECT_TRUE(shell->ErrorText().isEmpty()) << shell->ErrorText().toStdString();
 }
 
+// The test print leaves the open label alone: the window plans the fixed test label.
+TEST_F(ShellOutputTest, TheTestPrintOpensThePrintWindowForTheTestLabel)
+{
+    const auto shell = Shell();
+    Add(*shell, ShellOutputSupport::Ean13Label());
+    QCoro::Task<> running = shell->CommandRouting().ExecuteCommand(Command("test-print"), shell.get());
+    QWidget* window = WaitForWindow(*shell, "print-window");
+    ASSERT_NE(window, nullptr) << shell->ErrorText().toStdString();
+    EXPECT_EQ(window->windowTitle().toStdString(), "Печать — Тестовая этикетка");
+    ClickAndWaitClosed(*shell, *window, "print-window.cancel", "print-window");
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(running)));
+}
+
 TEST_F(ShellOutputTest, TheLabelIsExportedInEachFormatAtItsSizeAndResolution)
 {
     const std::string path = LabelCopy();

@@ -171,10 +171,11 @@ QCoro::Task<> LabelOutput::Run(std::string id, QPointer<QWidget> window)
         // Not awaited: the window stands on its own and holds no command action while it does.
         QWidget* owner = window ? window.data() : shell_.Window;
         ExceptionFence::Guard(context_, owner, ShowPrinters(owner));
-    } else if (id == "express" || id == "preview" || id == "test-print") {
-        // Until the print screen exists the preview and the test print open the print window as
-        // "express" does.
+    } else if (id == "express" || id == "preview") {
+        // Until the print screen exists the preview opens the print window as "express" does.
         co_await ExpressPrint();
+    } else if (id == "test-print") {
+        co_await TestPrint();
     } else if (id == "print") {
         co_await PrintList();
     } else if (id == "export" || id == "barcode-export") {

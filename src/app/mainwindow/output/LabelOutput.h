@@ -83,16 +83,18 @@ public:
     // "printers" completes once the window is open.
     QCoro::Task<> Run(std::string id, QPointer<QWidget> window) override;
 
-    // "express" (and, until the print screen exists, "preview" and "test-print"): the label's
+    // "express" (and, until the print screen exists, "preview"): the label's
     // tables read again, then the print window for the label with the row the editor shows, or
     // for the label alone without a table.
     QCoro::Task<> ExpressPrint();
+    // "test-print": the print window for the fixed test label, which prints in place of the open one.
+    QCoro::Task<> TestPrint();
     // "print": the print window for every row of the label's table, each row as many times as its
     // quantity column says; without a table as "express".
     QCoro::Task<> PrintList();
     // The print window over the main window, the output medium restored when it is over; once it
     // closed confirmed, the job delivered unless the label or its tables changed meanwhile.
-    QCoro::Task<> OpenPrintWindow(PrintWindowInput input);
+    QCoro::Task<> OpenPrintWindow(PrintWindowCall call);
     // The delivery of the open label as a save would write it, its labels counted by the print
     // state; false without a label or when the samples question is declined.
     QCoro::Task<bool> PrintSingle(LabelDelivery::Job job);
@@ -133,9 +135,11 @@ private:
     struct ExportRun;
     // The export's steps from the format choice to the file.
     QCoro::Task<> WriteExport(std::shared_ptr<ExportRun> run);
-    // The window's input for the label, with the row `row` of the table when given.
-    PrintWindowInput InputFor(Orvane::Core::DocumentFields::DocumentPtr document, const TableData* table,
+    // The window's call for the label, with the rows of the table when given.
+    PrintWindowCall InputFor(Orvane::Core::DocumentFields::DocumentPtr document, const TableData* table,
         std::vector<std::int32_t> rows, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
+    // The call's delivery over its rows: the row documents, or the open label without a row function.
+    void Deliveries(PrintWindowCall& call, std::shared_ptr<DocumentSession> session, std::uint64_t generation);
     // The window's delivery: each planned position's row document, or the open label alone.
     QCoro::Task<bool> DeliverRows(std::weak_ptr<const bool> alive, PrintEntry::CurrentData current,
         std::function<Orvane::Core::DocumentFields::DocumentPtr(std::int32_t)> row, std::vector<std::int32_t> rows,
@@ -144,7 +148,10 @@ private:
     // without a table, and false in the pair when the user stopped.
     QCoro::Task<std::pair<bool, std::optional<TableData>>> FreshTable(
         std::shared_ptr<DocumentSession> session, std::uint64_t generation);
-    QCoro::Task<> RunPrintWindow(PrintWindowInput input);
+    QCoro::Task<> RunPrintWindow(PrintWindowCall call);
+    // After a delivered label print: the last settings, the remembered printer and the quality
+    // the window asked to keep.
+    void RecordPrinted(PrintWindowState rules);
     // The notes of the label's chosen table, none without one.
     std::vector<std::string> TableNotes(const Orvane::Core::Json& document,
         const std::function<std::vector<std::string>(const Orvane::Core::Json&, const TableData&)>& notes);

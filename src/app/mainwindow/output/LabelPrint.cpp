@@ -12,11 +12,15 @@
 #include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintClock.h"
+#include "appcore/printwindow/OutputMedium.h"
+#include "appcore/printwindow/PrintPresets.h"
 #include "appcore/route/CatalogPrinters.h"
 #include "appcore/targets/PrintAdapters.h"
+#include "appcore/targets/PrintTargetMemory.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "datapanel/DataPanel.h"
+#include "diagnostics/DiagnosticChecks.h"
 #include "editor/DocumentSession.h"
 #include "editor/StageEditor.h"
 #include "mainwindow/output/LabelPreviews.h"
@@ -70,20 +74,46 @@ std::vector<std::int32_t> QuantityRows(const TableData& table)
 
 }
 
-PrintWindowInput LabelOutput::InputFor(DocumentFields::DocumentPtr document, const TableData* table,
+PrintWindowCall LabelOutput::InputFor(DocumentFields::DocumentPtr document, const TableData* table,
     std::vector<std::int32_t> rows, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
 {
-    PrintWindowInput input {.Doc = document, .ZiverRows = std::move(rows)};
+    PrintWindowCall call {.Doc = document};
+    call.Rules.Doc = *document;
+    call.Rules.ZiverRows = std::move(rows);
     const std::shared_ptr<const TableData> shared = table ? std::make_shared<const TableData>(*table) : nullptr;
-    input.RowName = RowArticles(shared);
+    call.Rules.RowName = RowArticles(shared);
     if (shared) {
-        input.Row = RowsFilled(document, shared);
+        call.Row = RowsFilled(document, shared);
     }
-    input.Deliver = [this, alive = std::weak_ptr<const bool>(alive_), current = StillHolds(stage_, std::move(session), generation),
-                        row = input.Row, positions = input.ZiverRows](LabelDelivery::Job job) {
+    Deliveries(call, std::move(session), generation);
+    return call;
+}
+
+void LabelOutput::Deliveries(PrintWindowCall& call, std::shared_ptr<DocumentSession> session, std::uint64_t generation)
+{
+    call.Deliver = [this, alive = std::weak_ptr<const bool>(alive_), current = StillHolds(stage_, std::move(session), generation),
+                       row = call.Row, positions = call.Rules.ZiverRows](LabelDelivery::Job job) {
         return DeliverRows(alive, current, row, positions, std::move(job));
     };
-    return input;
+}
+
+QCoro::Task<> LabelOutput::TestPrint()
+{
+    const std::shared_ptr<DocumentSession> session = stage_.Document();
+    if (!session->CurrentShared()) {
+        co_return;
+    }
+    const auto label = std::make_shared<const Json>(DiagnosticChecks::TestPrintDocument(stage_.Shaper()));
+    printState_.Medium = std::string(PrintScreenState::Roll);
+    printState_.LabelCount = 1;
+    PrintWindowCall call {.Doc = label};
+    call.Rules.Doc = *label;
+    call.Rules.ZiverRows = {-1};
+    call.Rules.Express = true;
+    // The test label prints in place of the open one.
+    call.Row = [label](std::int32_t) { return label; };
+    Deliveries(call, session, session->LoadGeneration());
+    co_await OpenPrintWindow(std::move(call));
 }
 
 QCoro::Task<bool> LabelOutput::DeliverRows(std::weak_ptr<const bool> alive, PrintEntry::CurrentData current,
@@ -165,11 +195,11 @@ QCoro::Task<> LabelOutput::ExpressPrint()
     const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
     printState_.Medium = std::string(PrintScreenState::Roll);
     printState_.LabelCount = 1;
-    PrintWindowInput input = table && !table->Rows().empty()
+    PrintWindowCall call = table && !table->Rows().empty()
         ? InputFor(draft, &*table, {shell_.Data().Tables().CurrentRow(draft.get(), *table)}, session, generation)
         : InputFor(draft, nullptr, {-1}, session, generation);
-    input.Express = true;
-    co_await OpenPrintWindow(std::move(input));
+    call.Rules.Express = true;
+    co_await OpenPrintWindow(std::move(call));
 }
 
 QCoro::Task<> LabelOutput::PrintList()
@@ -190,8 +220,8 @@ QCoro::Task<> LabelOutput::PrintList()
     }
     const auto draft = std::make_shared<const Json>(shell_.SaveDraft());
     printState_.Medium = std::string(PrintScreenState::Roll);
-    PrintWindowInput input = InputFor(draft, &*table, QuantityRows(*table), session, generation);
-    co_await OpenPrintWindow(std::move(input));
+    PrintWindowCall call = InputFor(draft, &*table, QuantityRows(*table), session, generation);
+    co_await OpenPrintWindow(std::move(call));
 }
 
 QCoro::Task<bool> LabelOutput::StillAsOpened(std::shared_ptr<DocumentSession> session, std::uint64_t generation,
@@ -206,12 +236,12 @@ QCoro::Task<bool> LabelOutput::StillAsOpened(std::shared_ptr<DocumentSession> se
     co_return StillHolds(stage_, session, generation)() && tables.Version(sourceIds) == version;
 }
 
-QCoro::Task<> LabelOutput::OpenPrintWindow(PrintWindowInput input)
+QCoro::Task<> LabelOutput::OpenPrintWindow(PrintWindowCall call)
 {
     const std::string medium = printState_.Medium;
     std::exception_ptr failure;
     try {
-        co_await RunPrintWindow(std::move(input));
+        co_await RunPrintWindow(std::move(call));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -221,7 +251,7 @@ QCoro::Task<> LabelOutput::OpenPrintWindow(PrintWindowInput input)
     }
 }
 
-QCoro::Task<> LabelOutput::RunPrintWindow(PrintWindowInput input)
+QCoro::Task<> LabelOutput::RunPrintWindow(PrintWindowCall call)
 {
     const std::shared_ptr<DocumentSession> session = stage_.Document();
     const std::uint64_t generation = session->LoadGeneration();
@@ -230,21 +260,45 @@ QCoro::Task<> LabelOutput::RunPrintWindow(PrintWindowInput input)
     std::string version;
     {
         OutputTables tables(context_, shell_.Sources(), shell_.Data());
-        sourceIds = tables.SourceIds({input.Doc.get()});
+        sourceIds = tables.SourceIds({call.Doc.get()});
         version = tables.Version(sourceIds);
     }
     PrintWindow::Services services = WindowServices(session, generation);
-    auto deliver = input.Deliver;
-    const std::optional<LabelDelivery::Job> job = co_await PrintWindow::Run(context_, shell_.Window, std::move(input), std::move(services));
-    if (!job || alive.expired()) {
+    auto deliver = call.Deliver;
+    std::optional<PrintWindow::Confirmed> confirmed
+        = co_await PrintWindow::Run(context_, shell_.Window, std::move(call), std::move(services));
+    if (!confirmed || alive.expired()) {
         co_return;
     }
     if (!co_await StillAsOpened(session, generation, sourceIds, version) || alive.expired()) {
         co_return;
     }
-    QCoro::Task<bool> delivering = deliver(*job);
-    if (co_await std::move(delivering) && !alive.expired() && job->Target) {
-        printState_.LastTarget = job->Target;
+    // The window set the medium for its printer; the delivery checks the target against it.
+    printState_.Medium = confirmed->Rules.medium;
+    QCoro::Task<bool> delivering = deliver(confirmed->Job);
+    if (co_await std::move(delivering) && !alive.expired()) {
+        if (confirmed->Job.Target) {
+            printState_.LastTarget = confirmed->Job.Target;
+        }
+        RecordPrinted(std::move(confirmed->Rules));
+    }
+}
+
+void LabelOutput::RecordPrinted(PrintWindowState rules)
+{
+    RecordLastLabelPrint(rules.presetsRoot, rules.job);
+    if (!rules.target) {
+        return;
+    }
+    const bool sheets = OutputMedium::OnSheets(rules.medium);
+    const ZiverSize size = rules.labelSize;
+    const std::optional<std::string> remembered = PrintTargetMemory::Read().Size(size.WidthMm, size.HeightMm, sheets);
+    if (PrintWindowRules::RememberDisagrees(rules, remembered)) {
+        PrintTargetMemory::Store(PrintTargetMemory::FullKey(size.WidthMm, size.HeightMm, sheets),
+            rules.remember ? std::optional(rules.target->Queue()) : std::nullopt);
+    }
+    if (const std::optional<Orvane::Print::ZiverPrinterProfile> quality = PrintWindowRules::QualityToSave(rules)) {
+        PrinterSettingsStore(shell_.ProfileFolder + "/printer-settings.json").Update(rules.target->Queue(), *quality);
     }
 }
 
@@ -257,6 +311,10 @@ PrintWindow::Services LabelOutput::WindowServices(std::shared_ptr<DocumentSessio
     services.Remembered = [](std::span<const PrintTarget> targets, double widthMm, double heightMm, bool sheets) {
         return PrintAdapters::Remembered(targets, widthMm, heightMm, sheets);
     };
+    services.Remember = [](double widthMm, double heightMm, bool sheets, const std::optional<std::string>& queue) {
+        PrintTargetMemory::Store(PrintTargetMemory::FullKey(widthMm, heightMm, sheets), queue);
+    };
+    services.PresetsPath = PrintPresets::FilePath();
     services.TargetName = [](const PrintTarget& target, std::span<const PrintTarget> targets) {
         return PrintAdapters::TargetName(target, targets);
     };
