@@ -98,9 +98,13 @@ protected:
         Click(Row(id));
         Settle();
     }
-    // Checked, unchecked, or none when the row shows no mark.
+    // Checked, unchecked, or none when the row shows no mark. The long lists make their rows once
+    // laid out, so the row is waited for.
     std::optional<bool> Mark(const std::string& id)
     {
+        if (!QTest::qWaitFor([&] { return Row(id) != nullptr; }, 2000)) {
+            return std::nullopt;
+        }
         Tamsel::HoverRow* row = Row(id);
         // No meta-object of its own: findChild would take any widget for it.
         for (QWidget* child : row == nullptr ? QList<QWidget*>() : row->findChildren<QWidget*>()) {
