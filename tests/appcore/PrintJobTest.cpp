@@ -65,7 +65,10 @@ TEST(PrintJob, EachRuleRefusesWithItsLabel)
     };
     const Row rows[] = {
         {"as made", [](PrintJob&) {}, ""},
-        {"id with a hyphen", [](PrintJob& r) { r.Id = "abc-def"; }, "id"},
+        {"a print's numbering id", [](PrintJob& r) { r.Id = "print-0123456789abcdef0123456789ABCDEF"; }, ""},
+        {"id starting with a hyphen", [](PrintJob& r) { r.Id = "-abc"; }, "id"},
+        {"id ending with a hyphen", [](PrintJob& r) { r.Id = "abc-"; }, "id"},
+        {"id with a dot", [](PrintJob& r) { r.Id = "abc.def"; }, "id"},
         {"id of 65", [](PrintJob& r) { r.Id = std::string(65, 'a'); }, "id"},
         {"id of 64", [](PrintJob& r) { r.Id = std::string(64, 'Z'); }, ""},
         {"empty id", [](PrintJob& r) { r.Id = ""; }, "id"},

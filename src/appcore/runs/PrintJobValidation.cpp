@@ -25,11 +25,14 @@ constexpr std::int64_t LargestNumber = 999'999'999'999;
     throw InvalidDataError("неверные значения: " + label);
 }
 
+// Letters and digits, and inner hyphens: a job made by a print carries its numbering's id
+// ("print-" and a GUID), by which the code store and the counters know its labels.
 bool ValidId(const std::string& id)
 {
-    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return !id.empty() && id.size() <= 64 && id.front() != '-' && id.back() != '-'
+        && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+           });
 }
 
 // U+0000–U+001F and U+007F–U+009F.

@@ -274,7 +274,7 @@ TEST_F(ShellOutputCupsTest, ThreeCopiesOfACodedLabelTakeThreeNumbersAndThreeCode
             = LabelJobReading::TsplBitmap(each.Job, printer.WidthDots(), printer.TsplBitmapOneIsBlack());
         sent.insert(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::DataMatrix));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().startsWith(QStringLiteral("Передано")); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().startsWith(QStringLiteral("Передано")); }, 10'000)) << Status().toStdString();
     EXPECT_EQ(Status().toStdString(), "Передано принтеру «xp-coded»: 3 этикетки · 12:00");
 
     const auto content = store.ReadQuery();

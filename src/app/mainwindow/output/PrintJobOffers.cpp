@@ -7,6 +7,7 @@
 #include "appcore/jobs/PrintJobStores.h"
 #include "appcore/runs/PrintJobTexts.h"
 #include "mainwindow/output/OutputScene.h"
+#include "printentry/PrintSendStatus.h"
 #include "printqueue/DirectPrintProgress.h"
 #include "rendering/session/TextShaper.h"
 #include "toolkit/context/ExceptionFence.h"
@@ -334,6 +335,7 @@ QCoro::Task<> PrintJobOffers::Run(PrintJob job, ZiverPrinterRoute route)
         // A range that fails again keeps its codes reserved until the next start settles them.
         TryMarkPrinted(job, stores, from, to);
     }
+    PrintSendStatus::AfterDirectRun(route.DisplayName, bool(result.Problem), job.Sent - start, job.Total - start);
     if (result.Problem || job.Sent < job.Total) {
         if (result.Problem && result.Problem->Kind == ZiverPrintProblemKind::PrinterLost) {
             PrintJobClosing::Close(job, stores);
