@@ -5,6 +5,7 @@
 #include "appcore/codes/store/HonestFiles.h"
 #include "appcore/codes/store/MarketLabelPages.h"
 #include "appcore/codes/store/ReprintJob.h"
+#include "appcore/markingsystem/HonestOrders.h"
 #include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
@@ -237,8 +238,17 @@ TEST(CodeStoreRecords, OrderSourcesOfAVersionOneFileMarkTestCodesAndDisagreeingN
     };
     fixture.folder.Write("profile/honest-files.json",
         R"({"version":1,"files":[)" + record("Заказ 7 (2)", 1) + "," + record("Заказ 9", 2) + "," + record("Заказ 9", 2) + "]}");
+    // Written as the order list writes it.
+    const auto order = [](const std::string& file, const std::string& stand, const std::string& inn) {
+        Tamsel::CodeOrders::HonestOrders::Order written;
+        written.File = file;
+        written.Stand = stand;
+        written.Inn = inn;
+        return written;
+    };
     fixture.folder.Write("profile/honest-orders.json",
-        R"x([{"File":"Заказ 7","Stand":"sandbox","Inn":"7707083893"},{"File":"Заказ 9","Stand":"work","Inn":"7707083893"},{"File":"Заказ 9 (3)","Stand":"work","Inn":"500500100060"}])x");
+        Tamsel::CodeOrders::HonestOrders::ListText({order("Заказ 7", "sandbox", "7707083893"),
+            order("Заказ 9", "work", "7707083893"), order("Заказ 9 (3)", "work", "500500100060")}));
     fixture.Plain(store);
     const auto parsed = fixture.store.Parse();
     const auto& codes = parsed.content->Products.at(0).Codes;

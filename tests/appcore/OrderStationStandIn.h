@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -94,7 +95,8 @@ public:
             }
             const int quantity = std::stoi(request.get_param_value("quantity"));
             asked.push_back(quantity);
-            response.set_content(CodesAnswer(request.get_param_value("gtin"), quantity).dump(), "application/json");
+            const int issuedNow = codesPerAnswer > 0 ? std::min(quantity, codesPerAnswer) : quantity;
+            response.set_content(CodesAnswer(request.get_param_value("gtin"), issuedNow).dump(), "application/json");
         });
         server.Routes().Get("/api/v3/order/codes/blocks", [this](const httplib::Request& request, httplib::Response& response) {
             const std::scoped_lock guard(lock);
@@ -119,6 +121,10 @@ public:
             const nlohmann::json answer = {{"omsId", Oms}, {"blockId", retryAnswersOtherBlock ? std::string(PlacedId) : id},
                 {"codes", blocks.contains(id) ? blocks.at(id) : std::vector<std::string> {}}};
             response.set_content(answer.dump(), "application/json");
+        });
+        // The connection's check pings the station.
+        server.Routes().Get("/api/v3/ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(R"({"omsId":")") + Oms + R"(","apiVersion":"3"})", "application/json");
         });
         server.Start();
         Tamsel::IntegrationHttpSettings http;
@@ -150,7 +156,8 @@ public:
             return PlacedId;
         }
         char id[40];
-        std::snprintf(id, sizeof id, "9a8b7c6d-5e4f-4a3b-8c2d-%012d", taken);
+        // Told apart in their first 8 characters too, as the windows show them.
+        std::snprintf(id, sizeof id, "%08d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", taken);
         return id;
     }
 
@@ -173,6 +180,8 @@ public:
     std::string codesGtin;
     bool retryAnswersOtherBlock = false;
     bool freshIds = false;
+    // A station that issues fewer codes than asked; 0: all of them.
+    int codesPerAnswer = 0;
     // How long the station takes over a new order before it answers.
     std::chrono::milliseconds postDelay {0};
     std::map<std::string, std::vector<std::string>> blocks;

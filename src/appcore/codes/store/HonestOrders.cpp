@@ -38,7 +38,7 @@ HonestOrders::Journal HonestOrders::Read(const std::string& path)
             if (!order.is_object()) {
                 return {std::nullopt, false};
             }
-            orders.push_back({OrderText(order, "File"), OrderText(order, "Stand"), OrderText(order, "Inn")});
+            orders.push_back({OrderText(order, "file"), OrderText(order, "stand"), OrderText(order, "inn")});
         }
         return {std::move(orders), true};
     } catch (const std::exception&) {
