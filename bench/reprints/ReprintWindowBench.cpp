@@ -208,7 +208,9 @@ void ReprintWindowKeystroke(benchmark::State& state)
     BenchSupport::SettleEvents();
     std::vector<double> times;
     // Typed and taken back in turn: "сорт 1" narrowed to "сорт 19", then widened again.
-    QTest::keyClicks(search, QStringLiteral("сорт 1"));
+    // QTest types only ASCII keys: the Russian part is put in whole.
+    search->setText(QStringLiteral("сорт"));
+    QTest::keyClicks(search, QStringLiteral(" 1"));
     BenchSupport::SettleEvents();
     int typed = 0;
     for (auto _ : state) {
