@@ -173,8 +173,9 @@ TEST_F(ControlContrastTest, EveryCaptionAndLoneOutlineStandsOutFromWhatIsUnderIt
     }
 }
 
-// Beyond what the contracts list: a disclosure drawn selected keeps a readable caption.
-TEST_F(ControlContrastTest, LinksStayBlueSelectedDisclosuresReadAndScrolledAreasShowTheSurfaceToItsEdges)
+// Beyond what the contracts list: a disclosure drawn selected keeps a readable caption, and a
+// disabled link loses the blue that invites a click.
+TEST_F(ControlContrastTest, LinksStayBlueUntilDisabledSelectedDisclosuresReadAndScrolledAreasShowTheSurfaceToItsEdges)
 {
     const Tamsel::UiDescriptor& link = Shown({"link", "button", "link", CaptionOn::Surface, std::nullopt});
     const Tamsel::UiDescriptor& scrolled = Shown({"scrolled", "panel", "scrollHost", CaptionOn::Surface, std::nullopt});
@@ -188,6 +189,8 @@ TEST_F(ControlContrastTest, LinksStayBlueSelectedDisclosuresReadAndScrolledAreas
         EXPECT_GE(Contrast(Over(Resolved(disclosure, "text", "selected"), under), under), 4.5);
         const std::vector<double> blue = *Resolved(link, "text", "normal").Rgba();
         EXPECT_GT(blue[2], 0.5 + std::max(blue[0], blue[1]) / 2) << "a link is told from its text by its colour";
+        const std::vector<double> off = *Resolved(link, "text", "disabled").Rgba();
+        EXPECT_LE(off[2], 0.5 + std::max(off[0], off[1]) / 2) << "a disabled link does not look clickable";
         EXPECT_EQ(Resolved(scrolled, "backing", "normal").Rgba()->at(3), 0);
     }
 }

@@ -6,9 +6,13 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/reprints/ReprintDocs.h"
+#include "core/services/ScopedFlag.h"
 #include "reprints/ReprintWindow.h"
+#include "toolkit/context/OnWorker.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/windows/AdditionalWindows.h"
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <map>
@@ -29,6 +33,34 @@ std::vector<std::pair<std::string, std::string>> ReprintPrinters(const PrinterSe
     }
     printers.emplace_back(SystemQueue, "Системное окно печати");
     return printers;
+}
+
+using ReprintTexts = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+// What an opening reads off the UI thread: the entries, the product names by GTIN, and the search
+// text of every stored document a label names (none for a document that is gone).
+struct ReprintReading {
+    std::vector<ReprintEntry> Entries;
+    ReprintTexts Products;
+    ReprintTexts Texts;
+};
+
+ReprintReading ReprintRead(const HonestCodeStore& store, const ReprintDocs& documents)
+{
+    ReprintReading read {.Entries = ReprintHistoryWindow::Entries(store), .Products = {}, .Texts = {}};
+    for (const HonestProduct& product : store.Products()) {
+        read.Products.try_emplace(product.Gtin, product.Name);
+    }
+    for (const ReprintEntry& entry : read.Entries) {
+        for (const ReprintZiver& label : entry.Labels) {
+            auto [place, added] = read.Texts.try_emplace(label.Doc);
+            if (added) {
+                const ReprintDocs::DocumentPtr document = documents.Load(label.Doc);
+                place->second = document ? std::optional(ReprintHistory::SearchText(*document)) : std::nullopt;
+            }
+        }
+    }
+    return read;
 }
 
 std::chrono::sys_days ReprintToday()
@@ -71,27 +103,27 @@ QCoro::Task<> ReprintHistoryWindow::Show(QWidget* owner)
         open_->activateWindow();
         co_return;
     }
-    std::vector<ReprintEntry> entries = Entries(services_.Codes);
-    const PrinterSettings settings = services_.Settings.Read();
-    std::map<std::string, std::optional<std::string>, std::less<>> products;
-    for (const HonestProduct& product : services_.Codes.Products()) {
-        products.try_emplace(product.Gtin, product.Name);
+    if (reading_) {
+        co_return;
     }
-    auto texts = std::make_shared<std::map<std::string, std::optional<std::string>, std::less<>>>();
-    const ReprintDocs& documents = services_.Documents;
-    ReprintWindow::Services window {.Entries = std::move(entries),
+    ReprintReading read;
+    {
+        const Orvane::Core::ScopedFlag reading(reading_);
+        const HonestCodeStore& codes = services_.Codes;
+        const ReprintDocs& documents = services_.Documents;
+        read = co_await OnWorker([&codes, &documents] { return ReprintRead(codes, documents); });
+    }
+    const PrinterSettings settings = services_.Settings.Read();
+    auto texts = std::make_shared<const ReprintTexts>(std::move(read.Texts));
+    ReprintWindow::Services window {.Entries = std::move(read.Entries),
         .Printers = ReprintPrinters(settings, *services_.Catalog),
         .DefaultPrinter = settings.ZiverPrinter(),
         .ReadCode = &ReprintOutput::ReadCode,
-        .DocumentText = [texts, &documents](const std::string& key) -> std::optional<std::string> {
-            auto [place, added] = texts->try_emplace(key);
-            if (added) {
-                const ReprintDocs::DocumentPtr document = documents.Load(key);
-                place->second = document ? std::optional(ReprintHistory::SearchText(*document)) : std::nullopt;
-            }
-            return place->second;
+        .DocumentText = [texts](const std::string& key) -> std::optional<std::string> {
+            const auto found = texts->find(key);
+            return found != texts->end() ? found->second : std::nullopt;
         },
-        .ProductName = [products = std::move(products)](const std::string& gtin) -> std::optional<std::string> {
+        .ProductName = [products = std::move(read.Products)](const std::string& gtin) -> std::optional<std::string> {
             const auto found = products.find(gtin);
             return found != products.end() ? found->second : std::nullopt;
         },

@@ -29,14 +29,18 @@ public:
     // nothing refers to any more are deleted, a file failure there ignored.
     static std::vector<ReprintEntry> Entries(const HonestCodeStore& store);
 
-    // Brings an open window to the front, else opens one over the owner; ends when it closed.
+    // Brings an open window to the front, else reads the journal on a worker and opens a window
+    // over the owner; ends when it closed. Does nothing while an earlier call still reads.
     QCoro::Task<> Show(QWidget* owner);
+    // An earlier Show is reading the journal.
+    bool Reading() const noexcept { return reading_; }
 
 private:
     UiContext& context_;
     ReprintOutput output_;
     ReprintOutput::Services services_;
     QPointer<DialogWindow> open_;
+    bool reading_ = false;
 };
 
 }

@@ -5,6 +5,7 @@
 #include "core/text/CultureNumbers.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
 #include "toolkit/controls/UZiver.h"
@@ -18,10 +19,12 @@
 #include "toolkit/layouts/StackLayout.h"
 #include "toolkit/rows/HoverRow.h"
 #include "toolkit/rows/ListColumns.h"
+#include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/scrolling/UScroll.h"
 
 #include <QMouseEvent>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +33,9 @@ namespace Tamsel {
 namespace {
 
 constexpr std::size_t MostReprintRows = 1'000;
+constexpr const char* ReprintLabelPrefix = "reprint.label.";
+// A label row before it is measured: 13-point cells in 3 pixels above and below.
+constexpr double ReprintLabelRowHeight = 26;
 
 const std::vector<std::pair<std::string, std::string>>& ReprintPeriods()
 {
@@ -140,10 +146,13 @@ QWidget* ReprintWindow::BuildLists()
         auto* row = new HoverRow(context_, [this, i] { Choose(i); }, i == 0, false);
         row->setObjectName(ReprintCaption("reprint.job." + std::to_string(i)));
         row->setAccessibleName(ReprintCaption(entry.Title + " " + ReprintHistory::Short(entry.At)));
-        QVBoxLayout* texts = StackLayout(row, {8, 6, 8, 6}, 2);
+        row->SetPadding({8, 6, 8, 6});
+        auto* lines = new QWidget;
+        QVBoxLayout* texts = StackLayout(lines, {}, 2);
         texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".title", ReprintCaption(entry.Title), "", std::nullopt, "caption"));
         texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".line", ReprintCaption(ReprintHistory::RowLine(entry)), "secondary",
             std::nullopt, "caption"));
+        row->SetChild(lines);
         jobColumn->addWidget(row);
         jobRows_.push_back(row);
     }
@@ -159,12 +168,14 @@ QWidget* ReprintWindow::BuildLists()
     QVBoxLayout* labelColumn = StackLayout(labels, {}, 4);
     columns_ = std::make_unique<ListColumns>(context_, "reprint-labels", "16!,44,*,140,52", 8);
     labelColumn->addWidget(columns_->Header("reprint.columns", {"", "№", "Товар", "Код (21)", "Время"}, {8, 0, 8, 0}, 28));
-    labelHost_ = new QWidget;
-    labelList_ = StackLayout(labelHost_, {4, 4, 4, 4}, 0);
-    auto* labelScroll = new UScroll(context_, "reprint.labels.scroll");
-    labelScroll->setWidget(labelHost_);
-    labelScroll->setWidgetResizable(true);
-    labelColumn->addWidget(DesignKit::ListFrame(context_, labelScroll), 1);
+    // Only the rows in view are made: a job lists up to a thousand labels.
+    labels_ = new RecycledRowsPanel(context_, 0, ReprintLabelRowHeight, true);
+    auto* labelHost = new QWidget;
+    StackLayout(labelHost, {4, 4, 4, 4})->addWidget(labels_);
+    labelScroll_ = new UScroll(context_, "reprint.labels.scroll");
+    labelScroll_->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    labelScroll_->SetContent(labelHost);
+    labelColumn->addWidget(DesignKit::ListFrame(context_, labelScroll_), 1);
     hint_ = context_.Ziver("reprint.hint", {}, "secondary", std::nullopt, "caption");
     hint_->hide();
     labelColumn->addWidget(hint_);
@@ -266,44 +277,19 @@ std::string ReprintWindow::PrinterName(const std::string& queue) const
 
 void ReprintWindow::FillLabels()
 {
-    while (QLayoutItem* item = labelList_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    labelRows_.clear();
-    marks_.clear();
-    const ReprintEntry& entry = services_.Entries.at(*current_);
     const std::vector<const ReprintZiver*>& shown = shown_[*current_];
     const std::size_t listed = std::min(shown.size(), MostReprintRows);
+    // A row's id is its key: the store keeps each position once per job.
+    std::vector<std::string> keys;
+    keys.reserve(listed);
     for (std::size_t i = 0; i < listed; ++i) {
-        const ReprintZiver& label = *shown[i];
-        const std::string position = std::to_string(label.Position);
-        const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
-        auto* row = new HoverRow(context_, [this, at = label.Position] { Click(at); }, false, false);
-        row->setObjectName(ReprintCaption("reprint.label." + position));
-        row->setAccessibleName(ReprintCaption("Этикетка " + position + " " + serials));
-        row->installEventFilter(this);
-        QWidget* cells = columns_->Row();
-        auto* grid = static_cast<GridLayout*>(cells->layout());
-        UZiver* mark = context_.Ziver("reprint.label." + position + ".mark", QStringLiteral("☐"), "", std::nullopt, "caption");
-        grid->Add(mark, {.Column = 0});
-        grid->Add(context_.Ziver("reprint.label." + position + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
-        grid->Add(context_.Ziver("reprint.label." + position + ".product",
-                      ReprintCaption(ReprintHistory::Product(entry, label, services_.ReadCode, services_.ProductName)), "", std::nullopt, "caption"),
-            {.Column = 2});
-        UZiver* code = context_.Ziver("reprint.label." + position + ".code", ReprintCaption(serials), "", std::nullopt, "caption");
-        QFont mono(QStringLiteral("Consolas"));
-        mono.setFamilies({QStringLiteral("Consolas"), QStringLiteral("monospace")});
-        code->setFont(mono);
-        grid->Add(code, {.Column = 3});
-        grid->Add(context_.Ziver("reprint.label." + position + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
-            {.Column = 4});
-        StackLayout(row, {4, 3, 4, 3})->addWidget(cells);
-        labelList_->addWidget(row);
-        labelRows_.emplace_back(label.Position, row);
-        marks_.emplace(label.Position, mark);
+        keys.push_back(ReprintLabelPrefix + std::to_string(shown[i]->Position));
     }
-    labelList_->addStretch(1);
+    marks_.clear();
+    // The rows that left the view leave the style catalogue with their cells.
+    labels_->Set(std::move(keys), [this](std::size_t index) { return LabelRow(index); },
+        [this](const std::vector<std::string>& made) { context_.Styles().PruneDynamic(ReprintLabelPrefix, made); });
+    labelScroll_->verticalScrollBar()->setValue(0);
     if (shown.size() > MostReprintRows) {
         hint_->SetText(ReprintCaption("Показаны первые " + Orvane::Core::CultureNumbers::Grouped(std::int64_t(MostReprintRows))
             + " этикеток. Найдите этикетку поиском по коду."));
@@ -312,6 +298,39 @@ void ReprintWindow::FillLabels()
         hint_->hide();
     }
     Paint();
+}
+
+QWidget* ReprintWindow::LabelRow(std::size_t index)
+{
+    const ReprintEntry& entry = services_.Entries.at(*current_);
+    const ReprintZiver& label = *shown_[*current_].at(index);
+    const std::string position = std::to_string(label.Position);
+    const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
+    auto* row = new HoverRow(context_, [this, at = label.Position] { Click(at); }, false, false);
+    row->setObjectName(ReprintCaption(ReprintLabelPrefix + position));
+    row->setAccessibleName(ReprintCaption("Этикетка " + position + " " + serials));
+    row->installEventFilter(this);
+    QWidget* cells = columns_->Row();
+    auto* grid = static_cast<GridLayout*>(cells->layout());
+    UZiver* mark = context_.Ziver("reprint.label." + position + ".mark",
+        chosen_.contains(label.Position) ? QStringLiteral("☑") : QStringLiteral("☐"), "", std::nullopt, "caption");
+    grid->Add(mark, {.Column = 0});
+    grid->Add(context_.Ziver("reprint.label." + position + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
+    grid->Add(context_.Ziver("reprint.label." + position + ".product",
+                  ReprintCaption(ReprintHistory::Product(entry, label, services_.ReadCode, services_.ProductName)), "", std::nullopt, "caption"),
+        {.Column = 2});
+    UZiver* code = context_.Ziver("reprint.label." + position + ".code", ReprintCaption(serials), "", std::nullopt, "caption");
+    QFont mono(QStringLiteral("Consolas"));
+    mono.setFamilies({QStringLiteral("Consolas"), QStringLiteral("monospace")});
+    code->setFont(mono);
+    grid->Add(code, {.Column = 3});
+    grid->Add(context_.Ziver("reprint.label." + position + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
+        {.Column = 4});
+    row->SetPadding({4, 3, 4, 3});
+    row->SetChild(cells);
+    std::erase_if(marks_, [](const auto& made) { return made.second.isNull(); });
+    marks_[index] = mark;
+    return row;
 }
 
 void ReprintWindow::Click(std::int32_t position)
@@ -350,10 +369,15 @@ bool ReprintWindow::eventFilter(QObject* watched, QEvent* event)
 void ReprintWindow::Paint()
 {
     for (std::size_t i = 0; i < jobRows_.size(); ++i) {
-        jobRows_[i]->SetSelected(current_ == i);
+        if (jobRows_[i]->Selected() != (current_ == i)) {
+            jobRows_[i]->SetSelected(current_ == i);
+        }
     }
-    for (const auto& [position, mark] : marks_) {
-        mark->SetText(chosen_.contains(position) ? QStringLiteral("☑") : QStringLiteral("☐"));
+    for (const auto& [index, mark] : marks_) {
+        if (mark) {
+            const bool ticked = chosen_.contains(shown_[*current_][index]->Position);
+            mark->SetText(ticked ? QStringLiteral("☑") : QStringLiteral("☐"));
+        }
     }
     const std::size_t total = current_ ? services_.Entries[*current_].Labels.size() : 0;
     status_->SetText(ReprintCaption("Выбрано " + std::to_string(chosen_.size()) + " из " + std::to_string(total)));

@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-class QVBoxLayout;
 class QWidget;
 
 namespace Tamsel {
@@ -29,9 +28,11 @@ namespace Tamsel {
 class DialogWindow;
 class HoverRow;
 class ListColumns;
+class RecycledRowsPanel;
 class UButton;
 class UField;
 class UiContext;
+class UScroll;
 class UZiver;
 
 class ReprintWindow final : public QObject {
@@ -73,6 +74,8 @@ private:
     void Choose(std::size_t entry);
     void ApplyDefaultPrinter();
     void FillLabels();
+    // The row of the index-th listed label of the current entry, made when it comes into view.
+    QWidget* LabelRow(std::size_t index);
     void Click(std::int32_t position);
     void Paint();
     QCoro::Task<> PickPeriod();
@@ -95,8 +98,8 @@ private:
     // Entry index -> its labels that pass the filter.
     std::map<std::size_t, std::vector<const ReprintZiver*>> shown_;
     std::vector<HoverRow*> jobRows_;
-    std::vector<std::pair<std::int32_t, HoverRow*>> labelRows_;
-    std::map<std::int32_t, UZiver*> marks_;
+    // The choice marks of the label rows made now, by listed index.
+    std::map<std::size_t, QPointer<UZiver>> marks_;
     std::string queue_ = "system";
 
     UField* search_ = nullptr;
@@ -107,8 +110,8 @@ private:
     UButton* print_ = nullptr;
     UZiver* status_ = nullptr;
     UZiver* hint_ = nullptr;
-    QWidget* labelHost_ = nullptr;
-    QVBoxLayout* labelList_ = nullptr;
+    UScroll* labelScroll_ = nullptr;
+    RecycledRowsPanel* labels_ = nullptr;
 };
 
 }

@@ -58,17 +58,19 @@ std::string HistorySerials(const std::vector<const ReprintZiver*>& labels, const
     return joined;
 }
 
-// The product a code names: its GTIN's name, the GTIN while the name is missing or a placeholder,
-// the job's title for a text that is no code.
+// The product a code names: its GTIN's name, the GTIN while the name is missing or a placeholder.
+std::string HistoryProductName(const ReprintHistory::ReadCode& code, const ReprintHistory::ProductName& names)
+{
+    const std::optional<std::string> name = names(code.Gtin);
+    return name && !name->empty() && *name != "Название не указано" ? *name : code.Gtin;
+}
+
+// As above; the job's title for a text that is no code.
 std::string HistoryProduct(const ReprintEntry& entry, std::string_view text, const ReprintHistory::CodeReader& read,
     const ReprintHistory::ProductName& names)
 {
     const std::optional<ReprintHistory::ReadCode> code = read(text);
-    if (!code) {
-        return entry.Title;
-    }
-    const std::optional<std::string> name = names(code->Gtin);
-    return name && !name->empty() && *name != "Название не указано" ? *name : code->Gtin;
+    return code ? HistoryProductName(*code, names) : entry.Title;
 }
 
 }
@@ -149,35 +151,56 @@ ReprintHistory::LabelTexts::LabelTexts(CodeReader read, DocumentText texts, Prod
 {
 }
 
-const ReprintHistory::LabelTexts::Known& ReprintHistory::LabelTexts::Of(const ReprintEntry& entry, const ReprintZiver& label)
+const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts::Of(const ReprintEntry& entry)
 {
-    auto [place, added] = known_.try_emplace(&label);
+    auto [place, added] = known_.try_emplace(&entry);
     if (!added) {
         return place->second;
     }
-    Known& known = place->second;
-    for (const auto& [id, code] : label.Codes) {
-        const std::optional<ReadCode> parsed = read_(code);
-        known.Keys.push_back(parsed ? parsed->Key : std::string());
-    }
-    const std::optional<std::string> document = texts_(label.Doc);
-    if (document) {
-        std::string haystack = entry.Title + " " + *document + " " + HistoryDate(label.At);
+    std::vector<Known>& labels = place->second;
+    labels.reserve(entry.Labels.size());
+    std::string haystack;
+    for (const ReprintZiver& label : entry.Labels) {
+        Known& known = labels.emplace_back();
+        std::string products;
         for (const auto& [id, code] : label.Codes) {
-            haystack += " " + HistoryProduct(entry, code, read_, names_);
+            const std::optional<ReadCode> parsed = read_(code);
+            known.Keys.push_back(parsed ? parsed->Key : std::string());
+            products += " " + (parsed ? HistoryProductName(*parsed, names_) : entry.Title);
         }
-        known.Folded = Orvane::Core::InvariantCase::Fold(haystack);
+        const std::optional<std::string> document = texts_(label.Doc);
+        if (!document) {
+            continue;
+        }
+        haystack.assign(entry.Title).append(" ").append(*document).append(" ").append(HistoryDate(label.At)).append(products);
+        const auto [text, fresh] = textIndex_.try_emplace(haystack, folded_.size());
+        if (fresh) {
+            folded_.push_back(Orvane::Core::InvariantCase::Fold(haystack));
+        }
+        known.Text = text->second;
     }
-    return known;
+    return labels;
 }
 
-bool ReprintHistory::LabelTexts::Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query)
+bool ReprintHistory::LabelTexts::Holds(std::size_t text, const Query& query)
+{
+    if (asked_ != query.Folded) {
+        asked_ = query.Folded;
+        holds_.assign(folded_.size(), 0);
+    }
+    holds_.resize(folded_.size(), 0);
+    if (holds_[text] == 0) {
+        holds_[text] = folded_[text].find(query.Folded) != std::string::npos ? 2 : 1;
+    }
+    return holds_[text] == 2;
+}
+
+bool ReprintHistory::LabelTexts::Passes(const ReprintZiver& label, const Known& known, const Query& query)
 {
     if (query.Number && label.Position == *query.Number) {
         return true;
     }
-    const Known& known = Of(entry, label);
-    if (!known.Folded) {
+    if (known.Text == NoText) {
         return false;
     }
     if (query.Text.empty()) {
@@ -186,11 +209,16 @@ bool ReprintHistory::LabelTexts::Passes(const ReprintEntry& entry, const Reprint
     if (query.Code) {
         return std::find(known.Keys.begin(), known.Keys.end(), query.Code->Key) != known.Keys.end();
     }
-    if (known.Folded->find(query.Folded) != std::string::npos) {
+    if (Holds(known.Text, query)) {
         return true;
     }
     return std::any_of(label.Codes.begin(), label.Codes.end(),
         [&query](const auto& field) { return field.second.find(query.Text) != std::string::npos; });
+}
+
+bool ReprintHistory::LabelTexts::Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query)
+{
+    return Passes(label, Of(entry).at(static_cast<std::size_t>(&label - entry.Labels.data())), query);
 }
 
 std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
@@ -200,9 +228,10 @@ std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
     if (!InPeriod(period, LocalDate(entry.At), today)) {
         return shown;
     }
-    for (const ReprintZiver& label : entry.Labels) {
-        if (Passes(entry, label, query)) {
-            shown.push_back(&label);
+    const std::vector<Known>& known = Of(entry);
+    for (std::size_t i = 0; i < entry.Labels.size(); ++i) {
+        if (Passes(entry.Labels[i], known[i], query)) {
+            shown.push_back(&entry.Labels[i]);
         }
     }
     if (query.Number) {

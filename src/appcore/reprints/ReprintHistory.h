@@ -72,12 +72,12 @@ public:
 
     // What the search reads of each label once and keeps for the next keystroke: whether its stored
     // document exists, the texts it is searched in (case-folded) and the keys of its codes. The
-    // labels must outlive it.
+    // entries must outlive it.
     class LabelTexts {
     public:
         LabelTexts(CodeReader read, DocumentText texts, ProductName names);
 
-        // Whether the label passes the query.
+        // Whether the label, one of the entry's, passes the query.
         bool Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query);
         // The entry's labels that pass, the one whose number is the query first. Empty when the entry
         // lies outside the period.
@@ -85,17 +85,28 @@ public:
             const ReprintEntry& entry, const Query& query, std::string_view period, std::chrono::sys_days today);
 
     private:
+        static constexpr std::size_t NoText = static_cast<std::size_t>(-1);
         struct Known {
-            // None when the label's document is gone.
-            std::optional<std::string> Folded;
+            // The label's searched texts in folded_, NoText when its document is gone.
+            std::size_t Text = NoText;
             std::vector<std::string> Keys;
         };
-        const Known& Of(const ReprintEntry& entry, const ReprintZiver& label);
+        // The entry's labels as read, in its order.
+        const std::vector<Known>& Of(const ReprintEntry& entry);
+        bool Passes(const ReprintZiver& label, const Known& known, const Query& query);
+        // Whether the distinct text holds the query, worked out once per query.
+        bool Holds(std::size_t text, const Query& query);
 
         CodeReader read_;
         DocumentText texts_;
         ProductName names_;
-        std::unordered_map<const ReprintZiver*, Known> known_;
+        std::unordered_map<const ReprintEntry*, std::vector<Known>> known_;
+        // The distinct searched texts, case-folded: the labels of one job mostly share theirs.
+        std::vector<std::string> folded_;
+        std::unordered_map<std::string, std::size_t> textIndex_;
+        // For the folded query in asked_, per distinct text: 0 not tried yet, 1 lacks it, 2 holds it.
+        std::string asked_;
+        std::vector<std::uint8_t> holds_;
     };
 
     // "Товар": the name of the first code's GTIN, else that GTIN, else the entry's title.

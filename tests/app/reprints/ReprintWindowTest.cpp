@@ -9,6 +9,8 @@
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,7 +95,9 @@ TEST_F(ReprintWindowTest, WithoutJobsTheWindowSaysSoAndNothingCanBePrinted)
     EXPECT_EQ(Text(*window, "reprint.empty.title"), QStringLiteral("Нет этикеток с кодами «Честного знака», отправленных на печать."));
     EXPECT_FALSE(Button(*window, "reprint.print")->isEnabled());
     EXPECT_FALSE(Button(*window, "reprint.all")->isEnabled());
-    EXPECT_FALSE(Button(*window, "reprint.print")->toolTip().isEmpty()) << "a disabled control says why";
+    for (const char* disabled : {"reprint.print", "reprint.all", "reprint.none"}) {
+        EXPECT_FALSE(Button(*window, disabled)->toolTip().isEmpty()) << disabled << ": a disabled control says why";
+    }
     DialogTestSupport::ClickCentre(Button(*window, "reprint.close"));
     EXPECT_FALSE(window && window->isVisible());
 }
@@ -101,8 +105,14 @@ TEST_F(ReprintWindowTest, WithoutJobsTheWindowSaysSoAndNothingCanBePrinted)
 TEST_F(ReprintWindowTest, ALongJobListsAThousandChoosesAllAndAShiftClickTakesARange)
 {
     Show({WindowJob("print-2", "Чай", 1500), WindowJob("print-1", "Кофе", 3)});
-    EXPECT_NE(Row(1000), nullptr);
+    EXPECT_EQ(Row(1000), nullptr) << "only the rows in view are made";
+    QScrollBar* bar = dynamic_cast<QAbstractScrollArea*>(Element(*window, "reprint.labels.scroll"))->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    DialogTestSupport::Settle();
+    EXPECT_NE(Row(1000), nullptr) << "the last listed label";
     EXPECT_EQ(Row(1001), nullptr);
+    bar->setValue(0);
+    DialogTestSupport::Settle();
     EXPECT_TRUE(Element(*window, "reprint.hint")->isVisibleTo(window));
     EXPECT_EQ(Text(*window, "reprint.hint"), QStringLiteral("Показаны первые 1\u00A0000 этикеток. Найдите этикетку поиском по коду."));
     EXPECT_EQ(Status(), QStringLiteral("Выбрано 0 из 1500"));

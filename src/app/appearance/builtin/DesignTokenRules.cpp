@@ -114,7 +114,8 @@ Token DesignWindowRows(const UiDescriptor& e, std::string_view part, std::string
         return "Panel";
     }
     if (e.Role == "link" && part == "text") {
-        return "Accent";
+        // The accent invites a click: a disabled link is drawn in the disabled colour instead.
+        return state == "disabled" ? "Disabled" : "Accent";
     }
     return std::nullopt;
 }

@@ -144,6 +144,8 @@ QWidget* ListColumns::Row()
     grid->SetColumns(Definition());
     grid->SetRows("Auto");
     grid->SetColumnSpacing(spacing_);
+    // Recycled lists make and drop rows as they scroll: the gone ones are forgotten here.
+    std::erase_if(rows_, [](const QPointer<QWidget>& made) { return made.isNull(); });
     rows_.emplace_back(row);
     return row;
 }

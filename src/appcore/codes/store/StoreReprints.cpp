@@ -136,7 +136,8 @@ std::vector<ReprintJob> HonestCodeStore::Reprints() const
 void HonestCodeStore::PruneReprintDocs() const
 {
     WithLock([this] {
-        const auto content = ReadForChange();
+        // Only read: a copy of a store of many codes would cost more than the pruning.
+        const auto content = ReadQuery();
         ReprintDocs::Prune(
             ReprintDocKeys(content->Reprint, content->PendingPrints, content->Exports), SiblingPath("reprint-labels"), false);
     });
