@@ -1,6 +1,7 @@
 // The window's export of a label with a marking code, killed at each step of its writes: after a
 // copy starting anew has settled the store, every code printed is in exactly one exported file and
 // every code in a file is printed; nothing stays reserved.
+#include "ExportKillChecks.h"
 #include "ShellOutputSupport.h"
 #include "support/AtomicKill.h"
 #include "support/SpawnedProgram.h"
@@ -9,7 +10,6 @@
 #include "appcore/codes/HonestCodeVault.h"
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
-#include "appcore/codes/store/StoreRecords.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "core/json/Json.h"
 #include "core/text/GuidText.h"
@@ -29,7 +29,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -104,11 +103,7 @@ TEST(ShellExportKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWhereverTh
         ASSERT_TRUE(status == 0 || status == -SIGKILL) << std::ifstream(output).rdbuf();
         killed += status == -SIGKILL ? 1 : 0;
 
-        // What a copy starting anew settles: no print job runs, open exports are judged by their files.
-        store.Orphans([](const std::string&) { return false; });
-        for (const auto& reservation : store.RecoverExports()) {
-            store.FinishExport(reservation.History.Id, &counters);
-        }
+        ExportKillChecks::SettleAsANewCopy(store, counters);
     }
     EXPECT_GT(killed, 0);
 
@@ -121,20 +116,7 @@ TEST(ShellExportKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWhereverTh
         }
     }
     EXPECT_GE(inFiles.size(), 1u) << "the run that was not killed exported its code";
-    const auto content = store.ReadQuery();
-    std::set<std::string> printed;
-    for (const auto& [key, entry] : content->Products.at(0).Codes) {
-        EXPECT_NE(entry.State, "reserved") << entry.Code;
-        if (entry.State == "printed") {
-            printed.insert(entry.Code);
-        }
-    }
-    for (const auto& [code, files] : inFiles) {
-        EXPECT_EQ(files, 1) << code << " is in more than one file";
-        EXPECT_TRUE(printed.contains(code)) << code << " was exported but is not printed";
-    }
-    EXPECT_EQ(printed.size(), inFiles.size()) << "a printed code is in no file";
-    EXPECT_TRUE(content->Exports.empty());
+    ExportKillChecks::ExpectEachFileCodePrintedOnce(store, inFiles);
     std::cout << killed << " of " << kills.size() << " copies killed; " << inFiles.size() << " files exported\n";
 }
 
