@@ -1,5 +1,6 @@
 // The serving side of unattended prints: data files read as tables, quantities, the request
 // server's answers, the settings file, and the print of a file with its checks and its job.
+#include "BarcodePreflightTestSupport.h"
 #include "CodeStoreTestSupport.h"
 #include "FakePrintSpooler.h"
 #include "ZiverPrinterRouteTestSupport.h"
@@ -14,6 +15,8 @@
 #include "appcore/autoprint/AutoPrintSettingsLine.h"
 #include "appcore/autoprint/AutoPrintStatus.h"
 #include "appcore/output/FieldCounterStore.h"
+#include "appcore/output/OutputIssues.h"
+#include "appcore/preflight/BarcodePreflight.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/services/ProgramServices.h"
 #include "core/document/RowFill.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -620,6 +624,44 @@ TEST_F(AutoPrintNumberedTest, ARefusedBatchGivesBackItsNumbersAndCodes)
 
     spooler->Fail(FakePrintSpooler::Step::StartJob, false);
     EXPECT_EQ(Print(data).Code, 0);
+    EXPECT_EQ(Free(), 2U);
+    EXPECT_EQ(NextNumber(), 3);
+}
+
+// The barcode check answers as a quiet print does: an error stops the file with the check's text
+// before a number or code is taken; warnings alone let it print.
+TEST_F(AutoPrintNumberedTest, ABarcodeErrorStopsThePrintBeforeANumberOrCodeIsTaken)
+{
+    Json coded = AutoPrintLabel::Numbered(40, 30, CodeStoreTests::StoreGtin);
+    // The Data Matrix reaches 8 mm past the right edge.
+    coded["elements"][1]["xMM"] = 20;
+    AutoPrintLabel::Write(label, coded);
+    Import(1, 4);
+    const std::string data = folder.Write("заказ.csv", "SKU\r\nA-1\r\nB-2\r\n");
+    const AutoPrintResult stopped = Print(data, "XP", 1, "checked");
+    EXPECT_EQ(stopped.Code, 3);
+    EXPECT_EQ(stopped.Message, "Печать и экспорт недоступны. Исправьте перечисленные ниже ошибки. "
+                               "Этикетка 1: «КМ»: Штрихкод обрезан правым краем этикетки");
+    EXPECT_FALSE(AutoPrintFiles::Retry(stopped));
+    EXPECT_EQ(Jobs(), 0U);
+    EXPECT_EQ(Free(), 4U);
+    EXPECT_EQ(NextNumber(), 1);
+
+    // A frame in a Code 128's quiet zone is only a warning: the labels print.
+    ziverWidthMm = 100;
+    ziverHeightMm = 60;
+    Json warned = AutoPrintLabel::Numbered(100, 60, CodeStoreTests::StoreGtin);
+    warned["elements"][0]["heightMM"] = 5;
+    warned["elements"].push_back(PreflightTests::Code128(4, 5, 20));
+    warned["elements"].push_back(PreflightTests::Element(5, "rectangle", "Рамка", 5.5, 22, 2, 5));
+    AutoPrintLabel::Write(label, warned);
+    Json filled = warned;
+    filled["elements"][1]["barcodeValue"] = CodeStoreTests::StoreCodeText(9);
+    const auto findings = *Tamsel::BarcodePreflight::Issues(std::make_shared<const Json>(filled), 203);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_TRUE(std::none_of(findings.begin(), findings.end(), &Tamsel::OutputIssues::Blocks));
+    const AutoPrintResult printed = Print(data, "XP", 1, "warned");
+    ASSERT_EQ(printed.Code, 0) << printed.Message.value_or("");
     EXPECT_EQ(Free(), 2U);
     EXPECT_EQ(NextNumber(), 3);
 }

@@ -5,6 +5,7 @@
 #include "appcore/autoprint/AutoPrintFiles.h"
 #include "appcore/autoprint/AutoPrintLabels.h"
 #include "appcore/autoprint/AutoPrintNumbering.h"
+#include "appcore/autoprint/AutoPrintPreflight.h"
 #include "appcore/direct/DirectPrintBatch.h"
 #include "appcore/direct/DirectPrintSending.h"
 #include "appcore/host/faults/ExpectedFailure.h"
@@ -315,11 +316,9 @@ private:
             numbering = std::move(taking);
             documentOf = [filled = numbering.get()](std::int32_t index) { return filled->Label(static_cast<std::size_t>(index)); };
         }
-        if (printing_.Preflight) {
-            if (std::optional<std::string> stopped = printing_.Preflight(count, documentOf, route_.Profile.Dpi())) {
-                numbering.reset();
-                return QuietOutcome(*stopped);
-            }
+        if (std::optional<std::string> stopped = AutoPrintPreflight::Check(count, documentOf, route_.Profile.Dpi())) {
+            numbering.reset();
+            return QuietOutcome(*stopped);
         }
         return std::nullopt;
     }

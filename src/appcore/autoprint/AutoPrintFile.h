@@ -37,11 +37,6 @@ struct AutoPrintPrinting {
     std::optional<PrintJournal> Journal;
     // How the flow waits between batches; the run's own sleep when not given.
     std::function<void(std::chrono::system_clock::duration)> Sleep;
-    // The checks before printing, answered quietly: the text that stops the print, none to go on.
-    // Not given: nothing is checked.
-    std::function<std::optional<std::string>(std::int32_t count,
-        const std::function<Orvane::Core::DocumentFields::DocumentPtr(std::int32_t index)>& label, std::int32_t dpi)>
-        Preflight;
     // The marking-code store's sealing, code rules and computer name; the program's own when none.
     const HonestCodeStore::Services* CodeStore = nullptr;
 };
@@ -56,10 +51,12 @@ public:
 
     // Checks the files, the copies and the data, finds the label printer and prints through the
     // job's record. Labels with counters or marking codes take theirs before the first label goes
-    // and settle them after; too few codes give code 6 with nothing printed. Blocks the calling thread, a worker: the label of identical copies is built through
-    // `OnUi`, distinct labels on the program's worker threads (DirectPrintBatch). Without a
-    // job id the print is a new job. Problems become result codes; a failure of the job record
-    // itself (a job lock held elsewhere, a damaged record) reaches the caller.
+    // and settle them after; too few codes give code 6 with nothing printed. The barcode check of
+    // the labels to print comes next, answered quietly: an error gives its text, nothing taken.
+    // Blocks the calling thread, a worker: the label of identical copies is built through `OnUi`,
+    // distinct labels on the program's worker threads (DirectPrintBatch). Without a job id the
+    // print is a new job. Problems become result codes; a failure of the job record itself (a job
+    // lock held elsewhere, a damaged record) reaches the caller.
     static AutoPrintResult Print(const AutoPrintPrinting& printing, const std::string& label, const std::string& data,
         const std::string& printer, std::int32_t copies, const std::optional<std::string>& jobId);
 

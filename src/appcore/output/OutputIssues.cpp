@@ -57,11 +57,19 @@ OutputIssues::Texts OutputIssues::Single(const Json& document, const std::vector
 OutputIssues::Texts OutputIssues::Sequence(std::span<const Orvane::Core::DocumentFields::DocumentPtr> documents,
     const Findings& findings, bool numbered, const Accepted* accepted)
 {
+    return Sequence(
+        documents.size(), [documents](std::size_t position) { return documents[position - 1]; }, findings, numbered,
+        accepted);
+}
+
+OutputIssues::Texts OutputIssues::Sequence(
+    std::size_t count, const DocumentAt& document, const Findings& findings, bool numbered, const Accepted* accepted)
+{
     Texts texts;
-    for (std::size_t position = 1; position <= documents.size() && texts.Errors.empty(); ++position) {
-        const Json& document = *documents[position - 1];
+    for (std::size_t position = 1; position <= count && texts.Errors.empty(); ++position) {
+        const Orvane::Core::DocumentFields::DocumentPtr label = document(position);
         for (const BarcodeIssue& issue : findings(position)) {
-            std::string text = IssueText(document, issue);
+            std::string text = IssueText(*label, issue);
             if (Blocks(issue)) {
                 AppendIssueOnce(texts.Errors, numbered ? "Этикетка " + std::to_string(position) + ": " + text : std::move(text));
             } else {

@@ -30,6 +30,8 @@ public:
     };
     // The findings of the document at a position counted from 1.
     using Findings = std::function<std::vector<BarcodeIssue>(std::size_t position)>;
+    // The document at a position counted from 1, asked before its findings.
+    using DocumentAt = std::function<Orvane::Core::DocumentFields::DocumentPtr(std::size_t position)>;
     // Warning texts a print-queue run has already had confirmed.
     using Accepted = std::set<std::string, std::less<>>;
 
@@ -48,6 +50,9 @@ public:
     // are left out.
     static Texts Sequence(std::span<const Orvane::Core::DocumentFields::DocumentPtr> documents, const Findings& findings,
         bool numbered, const Accepted* accepted = nullptr);
+    // The same over `count` labels made one at a time, so that no run keeps every label.
+    static Texts Sequence(std::size_t count, const DocumentAt& document, const Findings& findings, bool numbered,
+        const Accepted* accepted = nullptr);
 };
 
 }
