@@ -165,6 +165,8 @@ TEST_F(FileChoiceTest, QtsOwnDialogHasTheOwnersLookAndRussianColumns)
     std::filesystem::create_directory(files.Path("Папка этикеток"));
     files.Write("Цены.ov", "{}");
     files.Write("Склад.ov", std::string(1800, ' '));
+    // A type wider than Qt's fixed column, as a label's "Этикетка Ziver Quorin" is.
+    files.Write("Остатки.xlsx", "{}");
     QWidget owner;
     WindowTheme::Apply(owner, "Dark");
     FileQuestion question = Question();
@@ -190,8 +192,6 @@ TEST_F(FileChoiceTest, QtsOwnDialogHasTheOwnersLookAndRussianColumns)
     EXPECT_EQ(column(files.Path("Склад.ov"), 1), QStringLiteral("1,8 КБ"));
     EXPECT_EQ(column(files.Path("Папка этикеток"), 1), QString());
 
-    // A type wider than Qt's fixed column, as a label's "Этикетка Ziver Quorin" is.
-    files.Write("Остатки.xlsx", "{}");
     dialog->show();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return listed->index(QString::fromStdString(files.Path("Остатки.xlsx"))).isValid(); }, 3000));
