@@ -1,7 +1,7 @@
 // The window's export of a label with a marking code, killed at each step of its writes: after a
 // copy starting anew has settled the store, every code printed is in exactly one exported file and
 // every code in a file is printed; nothing stays reserved.
-#include "ExportKillChecks.h"
+#include "KilledCodeChecks.h"
 #include "ShellOutputSupport.h"
 #include "support/AtomicKill.h"
 #include "support/SpawnedProgram.h"
@@ -103,7 +103,7 @@ TEST(ShellExportKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWhereverTh
         ASSERT_TRUE(status == 0 || status == -SIGKILL) << std::ifstream(output).rdbuf();
         killed += status == -SIGKILL ? 1 : 0;
 
-        ExportKillChecks::SettleAsANewCopy(store, counters);
+        KilledCodeChecks::SettleAsANewCopy(store, counters);
     }
     EXPECT_GT(killed, 0);
 
@@ -116,7 +116,7 @@ TEST(ShellExportKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWhereverTh
         }
     }
     EXPECT_GE(inFiles.size(), 1u) << "the run that was not killed exported its code";
-    ExportKillChecks::ExpectEachFileCodePrintedOnce(store, inFiles);
+    KilledCodeChecks::ExpectEachFileCodePrintedOnce(store, inFiles);
     std::cout << killed << " of " << kills.size() << " copies killed; " << inFiles.size() << " files exported\n";
 }
 

@@ -3,6 +3,7 @@
 // program started anew has settled what was left (the job closed, its batch in flight printed, its
 // other codes free), no code reached the printer twice, every code that reached it is printed in the
 // store, and nothing stays reserved or unfinished.
+#include "KilledCodeChecks.h"
 #include "ShellOutputSupport.h"
 #include "appcore/ZiverPrinterRouteTestSupport.h"
 #include "support/AtomicKill.h"
@@ -117,14 +118,7 @@ TEST_F(ShellPrintKillTest, NoCodeReachesThePrinterTwiceOrStaysReservedWhereverTh
         }
     }
     EXPECT_GE(atPrinter.size(), 3u) << "the run that was not killed printed its labels";
-    const auto content = store.ReadQuery();
-    std::set<std::string> printed;
-    for (const auto& [key, entry] : content->Products.at(0).Codes) {
-        EXPECT_NE(entry.State, "reserved") << entry.Code;
-        if (entry.State == "printed") {
-            printed.insert(entry.Code);
-        }
-    }
+    const std::set<std::string> printed = KilledCodeChecks::PrintedCodes(store);
     for (const auto& [code, times] : atPrinter) {
         EXPECT_EQ(times, 1) << code << " reached the printer more than once";
         EXPECT_TRUE(printed.contains(code)) << code << " reached the printer but is not printed";

@@ -1,7 +1,7 @@
 // The window's barcode sequence of marking codes, killed at each step of its writes: after a copy
 // starting anew has settled the store, every code printed is in exactly one written file and every
 // code in a file is printed; nothing stays reserved.
-#include "ExportKillChecks.h"
+#include "KilledCodeChecks.h"
 #include "ShellOutputSupport.h"
 #include "support/AtomicKill.h"
 #include "support/SpawnedProgram.h"
@@ -104,7 +104,7 @@ TEST(ShellSequenceKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWherever
         ASSERT_TRUE(status == 0 || status == -SIGKILL) << std::ifstream(log).rdbuf();
         killed += status == -SIGKILL ? 1 : 0;
 
-        ExportKillChecks::SettleAsANewCopy(store, counters);
+        KilledCodeChecks::SettleAsANewCopy(store, counters);
     }
     EXPECT_GT(killed, 0);
 
@@ -117,7 +117,7 @@ TEST(ShellSequenceKill, EveryCodeInAFileIsPrintedOnceAndEveryOtherIsFreeWherever
         }
     }
     EXPECT_GE(inFiles.size(), 3u) << "the run that was not killed wrote its three files";
-    ExportKillChecks::ExpectEachFileCodePrintedOnce(store, inFiles);
+    KilledCodeChecks::ExpectEachFileCodePrintedOnce(store, inFiles);
     std::cout << killed << " of " << kills.size() << " copies killed; " << inFiles.size() << " files written\n";
 }
 
