@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -250,7 +251,9 @@ TEST_F(RecycledRowsPanelTest, AHundredThousandRowsScrollByTheWheelWithFewControl
         ASSERT_GT(viewer->verticalScrollBar()->value(), value) << "turn " << turn;
         value = viewer->verticalScrollBar()->value();
         EXPECT_LE(panel->CreatedCount(), most);
-        EXPECT_EQ(panel->findChildren<TestRow*>().size(), panel->CreatedCount()) << "dropped rows leave the panel";
+        const QList<QWidget*> children = panel->findChildren<QWidget*>();
+        const auto rows = std::count_if(children.begin(), children.end(), [](QWidget* child) { return dynamic_cast<TestRow*>(child) != nullptr; });
+        EXPECT_EQ(std::size_t(rows), panel->CreatedCount()) << "dropped rows leave the panel";
         const auto first = static_cast<std::size_t>(value / 28);
         EXPECT_TRUE(panel->Row(first)) << "the row at the top of the viewport is made";
     }

@@ -52,7 +52,7 @@ protected:
             });
         });
         server_.Routes().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             response.set_content("{}", "application/json");
         });
         server_.Routes().Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
@@ -67,10 +67,16 @@ protected:
             });
         });
         server_.Start();
+        // Deadlines far past what a loaded machine needs, but for the test of deadlines.
+        Deadlines(std::chrono::seconds(30), std::chrono::seconds(30));
+    }
+
+    void Deadlines(std::chrono::milliseconds headers, std::chrono::milliseconds body)
+    {
         Tamsel::IntegrationHttpSettings settings;
         settings.CertificateAuthorities = server_.AuthorityFile();
-        settings.HeadersDeadline = std::chrono::seconds(1);
-        settings.BodyDeadline = std::chrono::milliseconds(500);
+        settings.HeadersDeadline = headers;
+        settings.BodyDeadline = body;
         IntegrationHttp::Configure(settings);
     }
 
@@ -167,9 +173,13 @@ TEST_F(IntegrationHttpTest, AnswersAreBoundedInSize)
 
 TEST_F(IntegrationHttpTest, DeadlinesNoConnectionAndTheCallersStopEachEndARequest)
 {
+    // Each deadline short alone, the other long, so that a slow start under load meets only the one tried.
+    Deadlines(std::chrono::seconds(1), std::chrono::seconds(30));
     EXPECT_EQ(Problem("/slow"), "Сервер " + std::string(HttpService) + " не ответил за 1 секунд. Проверьте подключение к интернету и повторите.");
+    Deadlines(std::chrono::seconds(30), std::chrono::milliseconds(500));
     EXPECT_EQ(Problem("/stall"), std::string(HttpService) + ": ответ прерван. Повторите попытку позже");
 
+    Deadlines(std::chrono::seconds(30), std::chrono::seconds(30));
     std::stop_source stop;
     std::jthread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

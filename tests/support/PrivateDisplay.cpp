@@ -77,9 +77,11 @@ PrivateDisplay::PrivateDisplay(const std::vector<std::string>& manager)
         throw std::runtime_error("no pipe for Xvfb");
     }
     try {
+        // No reset when the last client leaves: a client connecting while the server resets (the
+        // manager, just after a tool's probe) is refused.
         server_ = std::make_unique<SpawnedProgram>(
             std::vector<std::string> {"Xvfb", "-displayfd", std::to_string(numberPipe[1]), "-screen", "0", "1366x768x24",
-                "-nolisten", "tcp"},
+                "-nolisten", "tcp", "-noreset"},
             SpawnedProgram::Variables {}, std::string {}, numberPipe[1]);
         ::close(numberPipe[1]);
         // Xvfb picks a free display number itself and writes it once it listens.

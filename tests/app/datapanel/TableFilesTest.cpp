@@ -58,7 +58,7 @@ protected:
     }
     static QString DamagedRowText(QWidget* row)
     {
-        auto* text = row == nullptr ? nullptr : row->findChild<Tamsel::DesignKit::TokenText*>();
+        auto* text = row == nullptr ? nullptr : row->findChild<Tamsel::TruncatingText*>();
         return text == nullptr ? QString() : text->Text();
     }
 };

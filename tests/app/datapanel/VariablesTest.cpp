@@ -259,7 +259,7 @@ protected:
     }
     static QString Shown(QWidget& row, const char* part)
     {
-        auto* text = row.findChild<Tamsel::DesignKit::TokenText*>(QString::fromUtf8(part));
+        auto* text = row.findChild<Tamsel::TruncatingText*>(QString::fromUtf8(part));
         return text == nullptr ? QString() : text->Text();
     }
     const Json& Document() const { return *shell->Author().Document()->CurrentShared(); }

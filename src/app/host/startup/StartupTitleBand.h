@@ -11,6 +11,8 @@ namespace Tamsel {
 class CaptionButtons;
 
 class StartupTitleBand final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int Height = 32;
 

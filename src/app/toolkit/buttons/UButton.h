@@ -34,6 +34,8 @@ class UiContext;
 // plain members below are read at measure and paint time; setting one neither remeasures nor
 // repaints by itself. UI thread only; the context and its style engine must outlive the button.
 class UButton final : public QAbstractButton, public IUiBound, public ISelectableButton {
+    Q_OBJECT
+
 public:
     static constexpr double Unset = std::numeric_limits<double>::quiet_NaN();
 

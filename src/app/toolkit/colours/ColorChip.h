@@ -13,6 +13,8 @@ namespace Tamsel {
 
 // UI thread only. A chip without an action is only a picture: it takes no focus and no input.
 class ColorChip final : public QWidget {
+    Q_OBJECT
+
 public:
     using Action = std::function<void()>;
     using PickAction = std::function<void(const ColorFractions&)>;

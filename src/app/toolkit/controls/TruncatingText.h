@@ -15,6 +15,8 @@
 namespace Tamsel {
 
 class TruncatingText : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TruncatingText(const QString& text = QString(), QWidget* parent = nullptr);
 

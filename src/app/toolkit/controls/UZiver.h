@@ -20,6 +20,8 @@ class UiContext;
 // Resolves its look at every measure and paint, so a theme change shows at the next pass. UI thread
 // only; the context's style engine must outlive it.
 class UZiver final : public TruncatingText, public IUiBound {
+    Q_OBJECT
+
 public:
     UZiver(UiContext& context, UiDescriptor descriptor, const QString& text, QWidget* parent = nullptr);
 

@@ -34,6 +34,8 @@ class UZiver;
 // before the field is first shown or call Apply(true) after. UI thread only; the context and its
 // style engine must outlive the field.
 class UField final : public QLineEdit, public IUiBound, public ImeComposing {
+    Q_OBJECT
+
 public:
     static constexpr double Unset = std::numeric_limits<double>::quiet_NaN();
 

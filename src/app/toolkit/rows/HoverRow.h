@@ -13,6 +13,8 @@ class UiContext;
 
 // UI thread only; the context and its style service must outlive the row.
 class HoverRow : public RoundedBox {
+    Q_OBJECT
+
 public:
     static constexpr double DefaultRadius = 4;
 

@@ -35,6 +35,8 @@ class UiContext;
 // from the caller's model. UI thread only; the context, its style engine and the density manager
 // must outlive the panel.
 class RecycledRowsPanel final : public QWidget {
+    Q_OBJECT
+
 public:
     // Row index to a new control, which the panel takes over.
     using Factory = std::function<QWidget*(std::size_t index)>;
