@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -111,6 +112,43 @@ inline void Type(QWidget* widget, const QString& text)
         }
     }
     Settle();
+}
+
+// The menu a click on the anchor opened, or none after two seconds; a closed one may wait for its
+// deletion meanwhile.
+inline QMenu* OpenMenu(QWidget& anchor, const std::string& id)
+{
+    QTest::mouseClick(&anchor, Qt::LeftButton);
+    const QString name = QString::fromStdString(id);
+    QMenu* menu = nullptr;
+    const auto shown = [&] {
+        for (QMenu* candidate : anchor.findChildren<QMenu*>(name)) {
+            if (candidate->isVisible()) {
+                menu = candidate;
+            }
+        }
+        return menu != nullptr;
+    };
+    return QTest::qWaitFor(shown, 2000) ? menu : nullptr;
+}
+
+// Clicks the dropdown's item with the caption in the menu the dropdown opens.
+inline void PickFromDropdown(QWidget& window, const std::string& id, const QString& caption)
+{
+    Tamsel::UButton* dropdown = DialogFixture::Button(window, id);
+    ASSERT_NE(dropdown, nullptr) << id;
+    QMenu* menu = OpenMenu(*dropdown, id + ".menu");
+    ASSERT_NE(menu, nullptr) << id;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            Settle();
+            QTest::qWait(20);
+            Settle();
+            return;
+        }
+    }
+    FAIL() << "no item " << caption.toStdString() << " in " << id;
 }
 
 // Qt's own file dialog once it is shown, or none after two seconds.

@@ -27,6 +27,7 @@ namespace WindowKitTestSupport {
 using namespace Tamsel;
 using namespace std::chrono_literals;
 using DialogTestSupport::Completes;
+using DialogTestSupport::OpenMenu;
 
 // A control that counts the presses that reach it.
 class PressCounter final : public QWidget {
@@ -52,23 +53,6 @@ protected:
         editor.layout()->addWidget(control);
         QCoreApplication::processEvents();
         return control;
-    }
-
-    // The menu a click on the anchor opened; a closed one may wait for its deletion meanwhile.
-    static QMenu* OpenMenu(QWidget& anchor, const std::string& id)
-    {
-        QTest::mouseClick(&anchor, Qt::LeftButton);
-        const QString name = QString::fromStdString(id);
-        QMenu* menu = nullptr;
-        const auto shown = [&] {
-            for (QMenu* candidate : anchor.findChildren<QMenu*>(name)) {
-                if (candidate->isVisible()) {
-                    menu = candidate;
-                }
-            }
-            return menu != nullptr;
-        };
-        return QTest::qWaitFor(shown, 2000) ? menu : nullptr;
     }
 
     static UButton* Segment(QWidget& strip, const std::string& id) { return Button(strip, id); }

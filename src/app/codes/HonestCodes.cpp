@@ -2,6 +2,7 @@
 #include "codes/HonestCodes.h"
 
 #include "codes/HonestCodesWindow.h"
+#include "markingsystem/CodeOrdersEntry.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/DialogWindow.h"
@@ -36,6 +37,7 @@ void HonestCodes::ShowHonestCodes(QWidget* owner)
     }
     auto* codes = new HonestCodesWindow(context_,
         {.Store = store_, .Pool = pool_, .Connections = connections_, .Reprint = shell_.Reprint,
+            .Orders = [this](QWidget* over) { return CodeOrdersEntry::ShowConnectionOrders(context_, over); },
             .Report = [this](const std::string& text) { ReportCodesFile(text); }, .PickFile = shell_.PickFile});
     codes->SetFileNote(lastReport_);
     std::unique_ptr<DialogWindow> window = codes->Release();

@@ -127,11 +127,20 @@ QWidget* HonestCodesWindow::BuildButtons()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     load_ = context_.Async("honest-codes.load", QStringLiteral("Загрузить файл"), [this] { return Load(); }, "folder-open");
-    // Orders come with the marking system's order list.
-    order_ = context_.Async("honest-codes.order", QStringLiteral("Из заказа в «Честном знаке»"), [] () -> QCoro::Task<> { co_return; },
-        "source-honest");
-    order_->setEnabled(false);
-    order_->setToolTip(QStringLiteral("Из заказа в «Честном знаке»") + Unbuilt);
+    order_ = context_.Async("honest-codes.order", QStringLiteral("Из заказа в «Честном знаке»"), [this]() -> QCoro::Task<> {
+        if (links_.Orders) {
+            QPointer<HonestCodesWindow> alive(this);
+            co_await links_.Orders(window_);
+            // The order's codes went into the store while the orders window was open.
+            if (alive && !Closing()) {
+                co_await Refresh();
+            }
+        }
+    }, "source-honest");
+    if (!links_.Orders) {
+        order_->setEnabled(false);
+        order_->setToolTip(QStringLiteral("Из заказа в «Честном знаке»") + Unbuilt);
+    }
     remove_ = context_.Async("honest-codes.remove", QStringLiteral("Убрать файл"),
         [this] { return Safely([this] { return RemoveFile(); }); }, "delete");
     remove_->setEnabled(false);

@@ -44,6 +44,8 @@ public:
         const MarkingConnections& Connections;
         // Opens the reprint journal over the window; none while that window does not exist.
         std::function<QCoro::Task<>(QWidget* owner)> Reprint;
+        // Opens the code orders of the marking-system connection over the window.
+        std::function<QCoro::Task<>(QWidget* owner)> Orders;
         // The skipped lines of an import ("" when none were).
         std::function<void(const std::string& report)> Report;
         // The code file's local path; none when nothing was chosen. None: the program's file chooser.

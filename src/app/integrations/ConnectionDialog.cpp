@@ -81,9 +81,9 @@ std::string LocalDay(const OffsetDateTime& moment)
 class ConnectionForm final : public QObject {
 public:
     ConnectionForm(UiContext& context, DialogWindow& window, std::shared_ptr<IntegrationConnector> connector,
-        std::optional<IntegrationKeys> saved, bool isNew)
+        std::optional<IntegrationKeys> saved, bool isNew, std::vector<ConnectionDialog::Link> links)
         : QObject(&window), context_(context), window_(&window), connector_(std::move(connector)), saved_(std::move(saved)),
-          isNew_(isNew)
+          isNew_(isNew), links_(std::move(links))
     {
         auto* body = new QWidget;
         auto* dock = new DockLayout(body);
@@ -108,6 +108,13 @@ public:
             std::nullopt, "productDialogSecondary");
         Dialogs::FitAction(*check_);
         actionRow->addWidget(check_);
+        // Only a connection already saved has the keys the linked windows work with.
+        if (!isNew_ && saved_) {
+            for (const ConnectionDialog::Link& link : links_) {
+                actionRow->addWidget(context_.Async(link.Id, QString::fromStdString(link.Caption),
+                    [this, open = link.Open] { return open(window_, *saved_); }, std::nullopt, "link"));
+            }
+        }
         actionRow->addStretch(1);
         content_->addWidget(actions);
         resultArea_ = new QWidget;
@@ -442,6 +449,7 @@ private:
     std::shared_ptr<IntegrationConnector> connector_;
     std::optional<IntegrationKeys> saved_;
     bool isNew_;
+    std::vector<ConnectionDialog::Link> links_;
     std::stop_source stop_;
     QVBoxLayout* content_ = nullptr;
     QWidget* resultArea_ = nullptr;
@@ -472,7 +480,8 @@ QCoro::Task<std::optional<IntegrationKeys>> LoadSaved(UiContext& context, QWidge
 
 }
 
-QCoro::Task<> ConnectionDialog::Connect(UiContext& context, QWidget* owner, std::shared_ptr<IntegrationConnector> connector)
+QCoro::Task<> ConnectionDialog::Connect(
+    UiContext& context, QWidget* owner, std::shared_ptr<IntegrationConnector> connector, std::vector<Link> links)
 {
     const std::string key = connector->Key();
     const bool isNew = !StatusStore().Read().contains(key);
@@ -485,7 +494,7 @@ QCoro::Task<> ConnectionDialog::Connect(UiContext& context, QWidget* owner, std:
     std::unique_ptr<DialogWindow> window = Dialogs::Create(context, WindowId, title, 640, 520);
     Dialogs::CloseOnly(*window);
     window->setMaximumHeight(720);
-    auto* form = new ConnectionForm(context, *window, std::move(connector), std::move(saved), isNew);
+    auto* form = new ConnectionForm(context, *window, std::move(connector), std::move(saved), isNew, std::move(links));
     QObject::connect(window.get(), &QDialog::finished, form, [form] { form->Stop(); });
     // Runs on beside the dialog; the form stops it when the window closes.
     ExceptionFence::Guard(context, window.get(), form->Suggest());

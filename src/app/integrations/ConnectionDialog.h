@@ -7,7 +7,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -21,9 +24,17 @@ public:
 
     ConnectionDialog() = delete;
 
+    // A link under the check of a saved connection, opening another window with its keys.
+    struct Link {
+        std::string Id;
+        std::string Caption;
+        std::function<QCoro::Task<>(QWidget* window, const IntegrationKeys& keys)> Open;
+    };
+
     // Completes when the dialog has closed. The connector's blocking operations and the key store
     // run on workers; closing the dialog stops a running check or suggestion.
-    static QCoro::Task<> Connect(UiContext& context, QWidget* owner, std::shared_ptr<IntegrationConnector> connector);
+    static QCoro::Task<> Connect(UiContext& context, QWidget* owner, std::shared_ptr<IntegrationConnector> connector,
+        std::vector<Link> links = {});
 };
 
 }

@@ -4,6 +4,7 @@
 #include "appcore/integrations/Integrations.h"
 #include "appcore/markingsystem/HonestSignConnector.h"
 #include "integrations/ConnectionDialog.h"
+#include "markingsystem/CodeOrdersEntry.h"
 #include "toolkit/context/ExceptionFence.h"
 
 namespace Tamsel {
@@ -20,7 +21,8 @@ QCoro::Task<> IntegrationCommands::Run(std::string, QPointer<QWidget> window)
     // Not awaited: the dialog stands on its own and holds no command action while it is open.
     QWidget* owner = window ? window.data() : &window_;
     ExceptionFence::Guard(context_, owner,
-        ConnectionDialog::Connect(context_, owner, Integrations::Find(HonestSignConnector::ServiceKey)));
+        ConnectionDialog::Connect(
+            context_, owner, Integrations::Find(HonestSignConnector::ServiceKey), CodeOrdersEntry::ConnectionLinks(context_)));
     co_return;
 }
 

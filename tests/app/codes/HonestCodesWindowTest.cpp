@@ -126,8 +126,8 @@ TEST_F(HonestCodesWindowTest, ALoadedFileShowsItsProductWithGroupedCountsAndRepo
     EXPECT_TRUE(Texts(window).contains(QStringLiteral("Коды не загружены")));
     EXPECT_FALSE(Button(window, "honest-codes.remove")->isEnabled()) << "no file of the organisation yet";
     EXPECT_FALSE(Shows(window, "honest-codes.organisation")) << "one organisation: no row";
-    EXPECT_FALSE(Button(window, "honest-codes.order")->isEnabled());
-    EXPECT_TRUE(Button(window, "honest-codes.order")->toolTip().endsWith(QStringLiteral(" — В разработке")));
+    // The part links the code orders.
+    EXPECT_TRUE(Button(window, "honest-codes.order")->isEnabled());
 
     picked = CodeFile("codes.csv", 1000, "не код\r\n");
     Click(window, "honest-codes.load");

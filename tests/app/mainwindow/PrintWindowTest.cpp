@@ -15,7 +15,6 @@
 #include "toolkit/controls/TruncatingText.h"
 #include "toolkit/fields/UField.h"
 
-#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -108,40 +107,6 @@ protected:
         return false;
     }
 
-    static QMenu* OpenMenu(QWidget& anchor, const std::string& id)
-    {
-        QTest::mouseClick(&anchor, Qt::LeftButton);
-        QMenu* menu = nullptr;
-        const auto shown = [&] {
-            for (QMenu* candidate : anchor.findChildren<QMenu*>(QString::fromStdString(id))) {
-                if (candidate->isVisible()) {
-                    menu = candidate;
-                }
-            }
-            return menu != nullptr;
-        };
-        return QTest::qWaitFor(shown, 2000) ? menu : nullptr;
-    }
-
-    // Picks the dropdown's item with the caption.
-    static void Pick(QWidget& window, const std::string& id, const QString& caption)
-    {
-        Tamsel::UButton* dropdown = Button(window, id);
-        ASSERT_NE(dropdown, nullptr) << id;
-        QMenu* menu = OpenMenu(*dropdown, id + ".menu");
-        ASSERT_NE(menu, nullptr) << id;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == caption) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                Settle();
-                QTest::qWait(20);
-                Settle();
-                return;
-            }
-        }
-        FAIL() << "no item " << caption.toStdString() << " in " << id;
-    }
-
     const TempFolder profile {Tamsel::Paths::At("runtime") + "/print-window-" + Orvane::Core::GuidText::NewCompact(), {}};
     std::vector<PrintTarget> targets;
     Tamsel::PrintScreenState screen;
@@ -182,7 +147,7 @@ TEST_F(PrintWindowTest, AnOfficePrinterLaysTheLabelsOnA4AndALabelPrinterBringsTh
     EXPECT_EQ(screen.Medium, "roll");
     EXPECT_TRUE(Button(*window, "print-window.go")->isEnabled());
 
-    Pick(*window, "print-window.printer", "laser");
+    DialogTestSupport::PickFromDropdown(*window, "print-window.printer", "laser");
     window = context.VisibleWindow("print-window");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(screen.Medium, "a4");
@@ -190,7 +155,7 @@ TEST_F(PrintWindowTest, AnOfficePrinterLaysTheLabelsOnA4AndALabelPrinterBringsTh
     EXPECT_FALSE(Button(*window, "print-window.go")->isEnabled());
     EXPECT_FALSE(Button(*window, "print-window.per-sheet")->isEnabled()) << "the layout waits for the roll";
 
-    Pick(*window, "print-window.printer", "zebra");
+    DialogTestSupport::PickFromDropdown(*window, "print-window.printer", "zebra");
     EXPECT_EQ(screen.Medium, "roll");
     EXPECT_TRUE(Button(*window, "print-window.go")->isEnabled());
     DialogTestSupport::ClickCentre(Button(*window, "print-window.cancel"));
@@ -208,7 +173,7 @@ TEST_F(PrintWindowTest, ALabelLargerThanItsMediaAsksBeforeTheJobWithItsCopiesGoe
     DialogTestSupport::Type(copies, "3");
     EXPECT_TRUE(Shows(*window, "Тираж: 6 этикеток"));
 
-    Pick(*window, "print-window.media", "58 × 30 мм");
+    DialogTestSupport::PickFromDropdown(*window, "print-window.media", "58 × 30 мм");
     window = context.VisibleWindow("print-window");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(Shows(*window, "⚠ Этикетка 58 × 40 мм больше носителя 58 × 30 мм."));
@@ -237,7 +202,7 @@ TEST_F(PrintWindowTest, ASavedPresetIsOfferedAndItsSettingsAreAdopted)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(Shows(*window, "Тираж: 2 этикетки"));
 
-    Pick(*window, "print-window.preset", "Две копии");
+    DialogTestSupport::PickFromDropdown(*window, "print-window.preset", "Две копии");
     window = context.VisibleWindow("print-window");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Button(*window, "print-window.preset")->Ziver(), "Две копии");
