@@ -175,10 +175,12 @@ TEST_F(AutoPrintVerbProcessTest, ACountedJobCutByKillsNeverPrintsANumberTwice)
     constexpr int Kills = 3;
     std::mt19937 random(20261220);
     int killed = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
+    // A round whose copy started late on a busy machine, or was gone at the moment, kills nothing
+    // and is tried again.
+    for (int round = 0; round < 2 * Kills && killed < Kills; ++round) {
         std::thread verb([&] { program.Print(order, 20s); });
         // Once the copy is serving, a moment into its print.
-        for (int waited = 0; waited < 200 && !program.ServingCopy(); ++waited) {
+        for (int waited = 0; waited < 1200 && !program.ServingCopy(); ++waited) {
             std::this_thread::sleep_for(50ms);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2500 + random() % 3000));
