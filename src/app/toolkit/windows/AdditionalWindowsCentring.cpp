@@ -3,8 +3,11 @@
 
 #include "toolkit/windows/placement/WindowPlacementValue.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace Tamsel {
 namespace {
@@ -48,6 +51,35 @@ const QWidget* VisibleOwner(const AdditionalWindows::Registration& registration)
     return owner && owner->isVisible() && !owner->isMinimized() ? owner : nullptr;
 }
 
+constexpr const char* CentringName = "tamselCentreWhenExposed";
+
+// Centres the window once its native window is exposed, then goes.
+class CentreWhenExposed final : public QObject {
+public:
+    CentreWhenExposed(QWidget& window, QWindow& handle)
+        : QObject(&handle), window_(&window)
+    {
+        setObjectName(QString::fromLatin1(CentringName));
+        handle.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            deleteLater();
+            if (QWidget* window = window_.data()) {
+                // After the expose has been handled, never inside it.
+                QMetaObject::invokeMethod(window, [window] { AdditionalWindows::Centre(*window); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 }
 
 void AdditionalWindows::PrepareCentring(Registration& registration, QWidget& window, bool overOwner)
@@ -66,6 +98,15 @@ void AdditionalWindows::Centre(QWidget& window)
 {
     Registration* registration = Find(&window);
     if (!registration || registration->Positioned || registration->Centred || !window.isVisible()) {
+        return;
+    }
+    // On X11 a window moved while the window manager maps it is reported at the screen's corner, and
+    // what opens over it opens there: a size that changed on showing is centred once it is exposed.
+    QWindow* handle = window.windowHandle();
+    if (handle && !handle->isExposed() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (!handle->findChild<QObject*>(QString::fromLatin1(CentringName), Qt::FindDirectChildrenOnly)) {
+            new CentreWhenExposed(window, *handle);
+        }
         return;
     }
     registration->Centred = true;
