@@ -20,6 +20,7 @@
 #include "toolkit/fields/UField.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -44,14 +45,6 @@ IntegrationStatusStore StatusStore()
     return IntegrationStatusStore(Paths::At(IntegrationStatusStore::MainFile));
 }
 
-QVBoxLayout* ConnectStack(QWidget* host, int spacing, QMargins margins = {})
-{
-    auto* stack = new QVBoxLayout(host);
-    stack->setContentsMargins(margins);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 DesignKit::TokenText* Muted(UiContext& context, const QString& text, double size)
 {
     auto* line = new DesignKit::TokenText(context, "TextMuted", text, size);
@@ -62,7 +55,7 @@ DesignKit::TokenText* Muted(UiContext& context, const QString& text, double size
 QWidget* IndentedBlock(QWidget* child, QMargins margins)
 {
     auto* host = new QWidget;
-    ConnectStack(host, 0, margins)->addWidget(child);
+    StackLayout(host, margins)->addWidget(child);
     return host;
 }
 
@@ -89,7 +82,7 @@ public:
         auto* dock = new DockLayout(body);
         dock->Add(Footer(), DockSide::Bottom);
         auto* rows = new QWidget;
-        content_ = ConnectStack(rows, 8, QMargins(20, 16, 16, 16));
+        content_ = StackLayout(rows, QMargins(20, 16, 16, 16), 8);
         for (const IntegrationField& field : connector_->Fields()) {
             if (field.Options && !field.Options->empty()) {
                 AddChoice(field);
@@ -119,7 +112,7 @@ public:
         content_->addWidget(actions);
         resultArea_ = new QWidget;
         resultArea_->setObjectName(QStringLiteral("integration-connect.result"));
-        ConnectStack(resultArea_, 4, QMargins(LabelColumn, 0, 0, 0));
+        StackLayout(resultArea_, QMargins(LabelColumn, 0, 0, 0), 4);
         resultArea_->hide();
         content_->addWidget(resultArea_);
         content_->addWidget(IndentedBlock(
@@ -128,7 +121,7 @@ public:
         content_->addStretch(1);
         dock->Add(Dialogs::FormRows(context_, "integration-connect", rows), DockSide::Top);
         UPanel* root = context_.Panel("integration-connect.root", "Подключение", body, "body");
-        ConnectStack(&window, 0)->addWidget(root);
+        StackLayout(&window)->addWidget(root);
     }
 
     ~ConnectionForm() override { stop_.request_stop(); }
@@ -181,7 +174,7 @@ private:
         title->setFixedWidth(LabelColumn);
         line->addWidget(title, 0, Qt::AlignTop);
         auto* column = new QWidget;
-        QVBoxLayout* stack = ConnectStack(column, 4);
+        QVBoxLayout* stack = StackLayout(column, {}, 4);
         stack->addWidget(editor, 0, Qt::AlignLeft);
         if (!field.Hint.empty()) {
             stack->addWidget(Muted(context_, QString::fromStdString(field.Hint), 12));
@@ -255,7 +248,7 @@ private:
         }
         DesignKit::SameWidth(buttons);
         auto* footer = new QWidget;
-        QVBoxLayout* stack = ConnectStack(footer, 0);
+        QVBoxLayout* stack = StackLayout(footer);
         stack->addWidget(DesignKit::Divider(context_, false));
         stack->addWidget(DesignKit::Footer(disconnect, cancel, save_, true));
         return footer;

@@ -15,6 +15,7 @@
 #include "toolkit/fields/UField.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -84,7 +85,7 @@ public:
         auto* dock = new DockLayout(body);
         dock->Add(Footer(), DockSide::Bottom);
         auto* rows = new QWidget;
-        QVBoxLayout* form = OrderStack(rows, 10, QMargins(20, 16, 20, 16));
+        QVBoxLayout* form = StackLayout(rows, QMargins(20, 16, 20, 16), 10);
         form->addWidget(OrderFormRow(context_, QStringLiteral("Товарная группа"),
             WindowKit::Dropdown(context_, "honest-order.group", GroupChoices(), group_,
                 [this](const std::string& code) { group_ = code; }, 300),
@@ -112,7 +113,7 @@ public:
         form->addStretch(1);
         dock->Add(Dialogs::FormRows(context_, "honest-order", rows), DockSide::Top);
         UPanel* root = context_.Panel("honest-order.root", "Заказ кодов маркировки", body, "body");
-        OrderStack(&window, 0)->addWidget(root);
+        StackLayout(&window)->addWidget(root);
     }
 
     ~OrderForm() override { stop_.request_stop(); }

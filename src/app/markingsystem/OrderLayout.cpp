@@ -1,4 +1,4 @@
-// The order windows' stack and footer.
+// The order windows' footer.
 #include "markingsystem/OrderLayout.h"
 
 #include "toolkit/buttons/UButton.h"
@@ -6,18 +6,11 @@
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/kit/DesignKit.h"
+#include "toolkit/layouts/StackLayout.h"
 
 #include <QVBoxLayout>
 
 namespace Tamsel {
-
-QVBoxLayout* OrderStack(QWidget* host, int spacing, QMargins margins)
-{
-    auto* stack = new QVBoxLayout(host);
-    stack->setContentsMargins(margins);
-    stack->setSpacing(spacing);
-    return stack;
-}
 
 QWidget* OrderFooter(UiContext& context, QPointer<DialogWindow> window, const std::string& closeId, const QString& closeCaption,
     UButton* primary)
@@ -33,7 +26,7 @@ QWidget* OrderFooter(UiContext& context, QPointer<DialogWindow> window, const st
     Dialogs::FitAction(*primary);
     DesignKit::SameWidth({close, primary});
     auto* footer = new QWidget;
-    QVBoxLayout* stack = OrderStack(footer, 0);
+    QVBoxLayout* stack = StackLayout(footer);
     stack->addWidget(DesignKit::Divider(context, false));
     stack->addWidget(DesignKit::Footer(nullptr, close, primary, true));
     return footer;

@@ -1,13 +1,11 @@
-// The layout pieces both order windows are built of: a plain vertical stack and the footer with
-// the closing button beside the window's primary action.
+// The footer both order windows end with: the closing button beside the window's primary action.
 #pragma once
 
-#include <QMargins>
 #include <QPointer>
+#include <QString>
 
 #include <string>
 
-class QVBoxLayout;
 class QWidget;
 
 namespace Tamsel {
@@ -15,8 +13,6 @@ namespace Tamsel {
 class DialogWindow;
 class UButton;
 class UiContext;
-
-QVBoxLayout* OrderStack(QWidget* host, int spacing, QMargins margins = {});
 
 // Under a divider, right-aligned: the closing button then the primary one, 28 high, at least 88
 // wide and equally wide.

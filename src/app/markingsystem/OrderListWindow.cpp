@@ -12,6 +12,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/scrolling/UScroll.h"
@@ -50,21 +51,21 @@ public:
         auto* dock = new DockLayout(body);
         dock->Add(Footer(), DockSide::Bottom);
         auto* frame = new QWidget;
-        QVBoxLayout* inner = OrderStack(frame, 0);
+        QVBoxLayout* inner = StackLayout(frame);
         headerHost_ = new QWidget;
-        OrderStack(headerHost_, 0);
+        StackLayout(headerHost_);
         inner->addWidget(headerHost_);
         rows_ = new QWidget;
-        OrderStack(rows_, 0);
+        StackLayout(rows_);
         auto* scroll = new UScroll(context_, "honest-orders.scroll");
         scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
         scroll->SetContent(rows_);
         inner->addWidget(scroll, 1);
         auto* margin = new QWidget;
-        OrderStack(margin, 0, QMargins(20, 16, 20, 16))->addWidget(DesignKit::ListFrame(context_, frame));
+        StackLayout(margin, QMargins(20, 16, 20, 16))->addWidget(DesignKit::ListFrame(context_, frame));
         dock->Add(margin, DockSide::Top);
         UPanel* root = context_.Panel("honest-orders.root", "Заказы кодов маркировки", body, "body");
-        OrderStack(&window, 0)->addWidget(root);
+        StackLayout(&window)->addWidget(root);
         Refill();
     }
 
@@ -91,7 +92,7 @@ public:
             empty->setObjectName(QStringLiteral("honest-orders.empty"));
             // The text paints over its whole box: the margins are its holder's.
             auto* holder = new QWidget;
-            OrderStack(holder, 0, QMargins(12, 10, 12, 10))->addWidget(empty);
+            StackLayout(holder, QMargins(12, 10, 12, 10))->addWidget(empty);
             rows_->layout()->addWidget(holder);
             return;
         }

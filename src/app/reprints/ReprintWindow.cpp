@@ -37,6 +37,11 @@ constexpr const char* ReprintLabelPrefix = "reprint.label.";
 // A label row before it is measured: 13-point cells in 3 pixels above and below.
 constexpr double ReprintLabelRowHeight = 26;
 
+QString ReprintMark(bool chosen)
+{
+    return chosen ? QStringLiteral("☑") : QStringLiteral("☐");
+}
+
 const std::vector<std::pair<std::string, std::string>>& ReprintPeriods()
 {
     static const std::vector<std::pair<std::string, std::string>> periods {{"all", "Все даты"}, {"today", "Сегодня"},
@@ -307,24 +312,25 @@ QWidget* ReprintWindow::LabelRow(std::size_t index)
     const std::string position = std::to_string(label.Position);
     const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
     auto* row = new HoverRow(context_, [this, at = label.Position] { Click(at); }, false, false);
-    row->setObjectName(ReprintCaption(ReprintLabelPrefix + position));
+    // The cells' ids start with the row's, so that they leave the catalogue with it.
+    const std::string id = ReprintLabelPrefix + position;
+    row->setObjectName(ReprintCaption(id));
     row->setAccessibleName(ReprintCaption("Этикетка " + position + " " + serials));
     row->installEventFilter(this);
     QWidget* cells = columns_->Row();
     auto* grid = static_cast<GridLayout*>(cells->layout());
-    UZiver* mark = context_.Ziver("reprint.label." + position + ".mark",
-        chosen_.contains(label.Position) ? QStringLiteral("☑") : QStringLiteral("☐"), "", std::nullopt, "caption");
+    UZiver* mark = context_.Ziver(id + ".mark", ReprintMark(chosen_.contains(label.Position)), "", std::nullopt, "caption");
     grid->Add(mark, {.Column = 0});
-    grid->Add(context_.Ziver("reprint.label." + position + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
-    grid->Add(context_.Ziver("reprint.label." + position + ".product",
+    grid->Add(context_.Ziver(id + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
+    grid->Add(context_.Ziver(id + ".product",
                   ReprintCaption(ReprintHistory::Product(entry, label, services_.ReadCode, services_.ProductName)), "", std::nullopt, "caption"),
         {.Column = 2});
-    UZiver* code = context_.Ziver("reprint.label." + position + ".code", ReprintCaption(serials), "", std::nullopt, "caption");
+    UZiver* code = context_.Ziver(id + ".code", ReprintCaption(serials), "", std::nullopt, "caption");
     QFont mono(QStringLiteral("Consolas"));
     mono.setFamilies({QStringLiteral("Consolas"), QStringLiteral("monospace")});
     code->setFont(mono);
     grid->Add(code, {.Column = 3});
-    grid->Add(context_.Ziver("reprint.label." + position + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
+    grid->Add(context_.Ziver(id + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
         {.Column = 4});
     row->SetPadding({4, 3, 4, 3});
     row->SetChild(cells);
@@ -375,8 +381,7 @@ void ReprintWindow::Paint()
     }
     for (const auto& [index, mark] : marks_) {
         if (mark) {
-            const bool ticked = chosen_.contains(shown_[*current_][index]->Position);
-            mark->SetText(ticked ? QStringLiteral("☑") : QStringLiteral("☐"));
+            mark->SetText(ReprintMark(chosen_.contains(shown_[*current_][index]->Position)));
         }
     }
     const std::size_t total = current_ ? services_.Entries[*current_].Labels.size() : 0;

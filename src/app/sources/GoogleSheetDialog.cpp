@@ -19,6 +19,7 @@
 #include "toolkit/fields/UField.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -36,14 +37,6 @@
 namespace Tamsel {
 
 namespace {
-
-QVBoxLayout* GoogleStack(QWidget* host, int spacing, QMargins margins = {})
-{
-    auto* stack = new QVBoxLayout(host);
-    stack->setContentsMargins(margins);
-    stack->setSpacing(spacing);
-    return stack;
-}
 
 DesignKit::TokenText* Wrapped(UiContext& context, const std::string& token, const QString& text, double size)
 {
@@ -69,7 +62,7 @@ public:
         auto* dock = new DockLayout(body);
         dock->Add(Footer(), DockSide::Bottom);
         auto* rows = new QWidget;
-        QVBoxLayout* form = GoogleStack(rows, 8, QMargins(20, 16, 20, 16));
+        QVBoxLayout* form = StackLayout(rows, QMargins(20, 16, 20, 16), 8);
         form->addWidget(new DesignKit::TokenText(context_, "Text", QStringLiteral("Ссылка на таблицу"), 13));
         link_ = context_.Field("google-sheet.link", "Ссылка на таблицу", QString(), "");
         link_->setFixedHeight(28);
@@ -92,7 +85,7 @@ public:
         form->addStretch(1);
         dock->Add(Dialogs::FormRows(context_, "google-sheet", rows), DockSide::Top);
         UPanel* root = context_.Panel("google-sheet.root", "Google Таблица", body, "body");
-        GoogleStack(&window, 0)->addWidget(root);
+        StackLayout(&window)->addWidget(root);
         window.installEventFilter(this);
     }
 
@@ -118,7 +111,7 @@ private:
         auto* box = new DesignKit::TokenBox(context_, "Desk", std::nullopt, 8);
         box->SetPadding(QMargins(12, 10, 12, 10));
         auto* column = new QWidget;
-        QVBoxLayout* stack = GoogleStack(column, 4);
+        QVBoxLayout* stack = StackLayout(column, {}, 4);
         auto* title = new DesignKit::TokenText(context_, "Text", QStringLiteral("Как получить ссылку"), 13);
         title->SetWeight(600);
         stack->addWidget(title);
@@ -148,7 +141,7 @@ private:
             Dialogs::FitAction(*action);
         }
         auto* footer = new QWidget;
-        QVBoxLayout* stack = GoogleStack(footer, 0);
+        QVBoxLayout* stack = StackLayout(footer);
         stack->addWidget(DesignKit::Divider(context_, false));
         stack->addWidget(DesignKit::Footer(nullptr, cancel, connect_, true));
         return footer;
