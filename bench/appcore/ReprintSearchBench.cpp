@@ -1,5 +1,5 @@
-// The reprint window's search over 200 jobs of 1,500 labels each: the first filtering when the
-// window opens (every label's texts read once) and one keystroke afterwards. Goals: opening within
+// The reprint window's search over 200 jobs of 1,500 labels each: the filtering when the window
+// opens (only the documents looked up), every label's texts read once, and one keystroke afterwards. Goals: opening within
 // 500 ms, a keystroke within 50 ms (the window's own rows not included).
 #include "appcore/reprints/ReprintHistory.h"
 
@@ -44,12 +44,11 @@ std::vector<ReprintEntry> BenchHistory()
     return entries;
 }
 
-ReprintHistory::LabelTexts BenchTexts()
-{
-    return ReprintHistory::LabelTexts(BenchCode,
-        [](const std::string& key) { return std::optional<std::string>("Чай листовой 100 г " + key); },
-        [](const std::string&) { return std::optional<std::string>("Чай"); });
-}
+std::optional<std::string> BenchDocument(const std::string& key) { return "Чай листовой 100 г " + key; }
+
+std::optional<std::string> BenchProduct(const std::string&) { return "Чай"; }
+
+ReprintHistory::LabelTexts BenchTexts() { return ReprintHistory::LabelTexts(BenchCode, BenchDocument, BenchProduct); }
 
 std::size_t FilterAll(ReprintHistory::LabelTexts& texts, const std::vector<ReprintEntry>& entries, const std::string& text)
 {
@@ -72,11 +71,23 @@ void BM_ReprintSearchOpening(benchmark::State& state)
 }
 BENCHMARK(BM_ReprintSearchOpening)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(false);
 
+void BM_ReprintSearchReadAll(benchmark::State& state)
+{
+    const std::vector<ReprintEntry> entries = BenchHistory();
+    for (auto _ : state) {
+        ReprintHistory::LabelTexts texts = BenchTexts();
+        texts.Adopt(ReprintHistory::LabelTexts::ReadAll(entries, BenchCode, BenchDocument, BenchProduct));
+        benchmark::DoNotOptimize(texts.Adopted());
+    }
+}
+BENCHMARK(BM_ReprintSearchReadAll)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+
 void BM_ReprintSearchKeystroke(benchmark::State& state)
 {
     const std::vector<ReprintEntry> entries = BenchHistory();
     ReprintHistory::LabelTexts texts = BenchTexts();
-    FilterAll(texts, entries, "");
+    // The first search reads every label; the keystrokes after it only look.
+    FilterAll(texts, entries, "листовой");
     for (auto _ : state) {
         benchmark::DoNotOptimize(FilterAll(texts, entries, "листовой 1"));
     }

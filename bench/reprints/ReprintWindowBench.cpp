@@ -211,6 +211,16 @@ void ReprintWindowKeystroke(benchmark::State& state)
     // QTest types only ASCII keys: the Russian part is put in whole.
     search->setText(QStringLiteral("сорт"));
     QTest::keyClicks(search, QStringLiteral(" 1"));
+    // The labels are read on a worker after the window opens; the search runs once they are. Job
+    // row 19 (product 0) is the first that "сорт 1" hides.
+    const auto limit = ReprintClock::now() + std::chrono::seconds(60);
+    while (kept.Window()->findChild<QWidget*>(QStringLiteral("reprint.job.19"))->isVisibleTo(kept.Window())) {
+        if (ReprintClock::now() > limit) {
+            state.SkipWithError("the search did not run");
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     BenchSupport::SettleEvents();
     int typed = 0;
     for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,6 +123,32 @@ TEST_F(ReprintHistoryTest, ANumberListsItsLabelFirstAndACodeFindsTheLabelThatCar
     documents.clear();
     EXPECT_TRUE(Found(tea, "").empty()) << "a label whose document is gone cannot be reprinted";
     EXPECT_EQ(Found(tea, "5"), std::vector<std::int32_t> {5}) << "only its own number still finds it";
+}
+
+TEST_F(ReprintHistoryTest, AnEmptySearchReadsNoCodeAndAReadingMadeOnAWorkerAnswersAsTheWindowsOwn)
+{
+    const std::vector<ReprintEntry> entries {Tea(30), Tea(5)};
+    int codesRead = 0;
+    const ReprintHistory::CodeReader counted = [&codesRead](std::string_view text) {
+        ++codesRead;
+        return HistoryCode(text);
+    };
+    ReprintHistory::LabelTexts opening(counted, texts, names);
+    EXPECT_EQ(opening.Shown(entries[0], ReprintHistory::Query::Of("", HistoryCode), "all", today).size(), 30u);
+    EXPECT_EQ(codesRead, 0) << "the window opens on the documents alone";
+
+    ReprintHistory::LabelTexts::Reading reading;
+    std::thread([&] { reading = ReprintHistory::LabelTexts::ReadAll(entries, HistoryCode, texts, names); }).join();
+    opening.Adopt(std::move(reading));
+    ASSERT_TRUE(opening.Adopted());
+    ReprintHistory::LabelTexts lazy(HistoryCode, texts, names);
+    for (const char* text : {"", "7", "04600000000000/S3", "листовой", "зелёный", "кофе"}) {
+        const ReprintHistory::Query query = ReprintHistory::Query::Of(text, HistoryCode);
+        for (const ReprintEntry& entry : entries) {
+            EXPECT_EQ(opening.Shown(entry, query, "all", today), lazy.Shown(entry, query, "all", today)) << text;
+        }
+    }
+    EXPECT_EQ(codesRead, 0) << "the adopted reading is not read again";
 }
 
 TEST_F(ReprintHistoryTest, TheCellsAndTheJournalLineNameTheChosenLabels)

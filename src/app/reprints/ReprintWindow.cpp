@@ -5,6 +5,7 @@
 #include "core/text/CultureNumbers.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/OnWorker.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/controls/UPanel.h"
@@ -22,6 +23,7 @@
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/scrolling/UScroll.h"
 
+#include <QFutureWatcher>
 #include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -56,6 +58,7 @@ QString ReprintCaption(const std::string& text) { return QString::fromStdString(
 ReprintWindow::ReprintWindow(UiContext& context, Services services)
     : context_(context)
     , services_(std::move(services))
+    , entries_(std::make_shared<const std::vector<ReprintEntry>>(std::move(services_.Entries)))
     , owned_(Dialogs::Create(context, "reprint", "Повторная печать", 900, 580))
     , window_(owned_.get())
     , texts_(services_.ReadCode, services_.DocumentText, services_.ProductName)
@@ -67,19 +70,20 @@ ReprintWindow::ReprintWindow(UiContext& context, Services services)
     dock->Add(BuildFooter(), DockSide::Bottom);
     dock->Add(DesignKit::Divider(context_, false), DockSide::Bottom);
     dock->Add(BuildTools(), DockSide::Top, {.Margins = {20, 16, 20, 12}});
-    if (services_.Entries.empty()) {
+    if (Entries().empty()) {
         dock->Add(BuildEmpty(), DockSide::Top, {.Margins = {20, 0, 20, 16}});
     } else {
         dock->Add(BuildLists(), DockSide::Top, {.Margins = {20, 0, 20, 12}});
         current_ = 0;
         Filter();
+        ReadLabelsBehind();
     }
     auto* root = context_.Panel("reprint.root", "Повторная печать", content, "body");
     StackLayout(window_)->addWidget(root);
     Paint();
 }
 
-ReprintWindow::~ReprintWindow() = default;
+ReprintWindow::~ReprintWindow() { readingStop_.request_stop(); }
 
 std::unique_ptr<DialogWindow> ReprintWindow::Release() { return std::move(owned_); }
 
@@ -115,8 +119,8 @@ QWidget* ReprintWindow::BuildTools()
     for (QWidget* control : std::initializer_list<QWidget*> {periodButton_, all_, none_}) {
         line->addWidget(control);
     }
-    periodButton_->setEnabled(!services_.Entries.empty());
-    if (services_.Entries.empty()) {
+    periodButton_->setEnabled(!Entries().empty());
+    if (Entries().empty()) {
         periodButton_->setToolTip(QStringLiteral("Нет заданий печати с кодами"));
     }
     return row;
@@ -146,8 +150,8 @@ QWidget* ReprintWindow::BuildLists()
 
     auto* jobs = new QWidget;
     QVBoxLayout* jobColumn = StackLayout(jobs, {4, 4, 4, 4}, 2);
-    for (std::size_t i = 0; i < services_.Entries.size(); ++i) {
-        const ReprintEntry& entry = services_.Entries[i];
+    for (std::size_t i = 0; i < Entries().size(); ++i) {
+        const ReprintEntry& entry = Entries()[i];
         auto* row = new HoverRow(context_, [this, i] { Choose(i); }, i == 0, false);
         row->setObjectName(ReprintCaption("reprint.job." + std::to_string(i)));
         row->setAccessibleName(ReprintCaption(entry.Title + " " + ReprintHistory::Short(entry.At)));
@@ -197,7 +201,7 @@ QWidget* ReprintWindow::BuildFooter()
     line->setSpacing(8);
     status_ = context_.Ziver("reprint.status", {}, "secondary", std::nullopt, "caption");
     line->addWidget(status_, 1);
-    if (!services_.Entries.empty()) {
+    if (!Entries().empty()) {
         line->addWidget(context_.Ziver("reprint.printer.label", QStringLiteral("Принтер"), "", std::nullopt, "caption"));
         printer_ = context_.Async("reprint.printer", {}, [this] { return PickPrinter(); });
         printer_->setMinimumWidth(220);
@@ -220,13 +224,36 @@ QWidget* ReprintWindow::BuildFooter()
     return footer;
 }
 
+void ReprintWindow::ReadLabelsBehind()
+{
+    auto* reading = new QFutureWatcher<ReprintHistory::LabelTexts::Reading>(this);
+    QObject::connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        reading->deleteLater();
+        // Should the worker have failed, the search reads each job itself at its first search.
+        QFuture<ReprintHistory::LabelTexts::Reading> read = reading->future();
+        texts_.Adopt(read.resultCount() > 0 ? read.takeResult() : ReprintHistory::LabelTexts::Reading {});
+        if (searchWaiting_) {
+            searchWaiting_ = false;
+            Filter();
+        }
+    });
+    reading->setFuture(OnWorker([entries = entries_, read = services_.ReadCode, texts = services_.DocumentText,
+                                    names = services_.ProductName, stop = readingStop_.get_token()] {
+        return ReprintHistory::LabelTexts::ReadAll(*entries, read, texts, names, stop);
+    }));
+}
+
 void ReprintWindow::Filter()
 {
     const ReprintHistory::Query query = ReprintHistory::Query::Of(search_->text().toStdString(), services_.ReadCode);
+    if (!query.Text.empty() && !texts_.Adopted()) {
+        searchWaiting_ = true;
+        return;
+    }
     const std::chrono::sys_days today = services_.Today();
     std::optional<std::size_t> firstShowing;
-    for (std::size_t i = 0; i < services_.Entries.size(); ++i) {
-        const ReprintEntry& entry = services_.Entries[i];
+    for (std::size_t i = 0; i < Entries().size(); ++i) {
+        const ReprintEntry& entry = Entries()[i];
         shown_[i] = texts_.Shown(entry, query, period_, today);
         const bool inPeriod = ReprintHistory::InPeriod(period_, ReprintHistory::LocalDate(entry.At), today);
         jobRows_[i]->setVisible(inPeriod && (query.Text.empty() || !shown_[i].empty()));
@@ -257,7 +284,7 @@ void ReprintWindow::ApplyDefaultPrinter()
     const auto listed = [this](const std::string& queue) {
         return std::any_of(services_.Printers.begin(), services_.Printers.end(), [&queue](const auto& pair) { return pair.first == queue; });
     };
-    const std::string& printer = services_.Entries.at(*current_).Printer;
+    const std::string& printer = Entries().at(*current_).Printer;
     if (listed(printer)) {
         queue_ = printer;
     } else if (services_.DefaultPrinter && listed(*services_.DefaultPrinter)) {
@@ -307,7 +334,7 @@ void ReprintWindow::FillLabels()
 
 QWidget* ReprintWindow::LabelRow(std::size_t index)
 {
-    const ReprintEntry& entry = services_.Entries.at(*current_);
+    const ReprintEntry& entry = Entries().at(*current_);
     const ReprintZiver& label = *shown_[*current_].at(index);
     const std::string position = std::to_string(label.Position);
     const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
@@ -384,7 +411,7 @@ void ReprintWindow::Paint()
             mark->SetText(ReprintMark(chosen_.contains(shown_[*current_][index]->Position)));
         }
     }
-    const std::size_t total = current_ ? services_.Entries[*current_].Labels.size() : 0;
+    const std::size_t total = current_ ? Entries()[*current_].Labels.size() : 0;
     status_->SetText(ReprintCaption("Выбрано " + std::to_string(chosen_.size()) + " из " + std::to_string(total)));
     const bool listing = current_.has_value();
     print_->setEnabled(listing && !chosen_.empty());
@@ -434,7 +461,7 @@ QCoro::Task<> ReprintWindow::PrintChosen()
         co_return;
     }
     std::vector<std::int32_t> positions(chosen_.begin(), chosen_.end());
-    co_await services_.Print(window_, services_.Entries[*current_].Id, std::move(positions), queue_, PrinterName(queue_));
+    co_await services_.Print(window_, Entries()[*current_].Id, std::move(positions), queue_, PrinterName(queue_));
 }
 
 }

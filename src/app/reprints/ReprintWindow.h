@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,10 +67,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const std::vector<ReprintEntry>& Entries() const noexcept { return *entries_; }
     QWidget* BuildTools();
     QWidget* BuildLists();
     QWidget* BuildFooter();
     QWidget* BuildEmpty();
+    // Reads every label's texts on a worker: the window opens on the documents alone.
+    void ReadLabelsBehind();
     void Filter();
     void Choose(std::size_t entry);
     void ApplyDefaultPrinter();
@@ -85,10 +89,16 @@ private:
 
     UiContext& context_;
     Services services_;
+    // The entries, shared with the worker that reads their labels for the search.
+    std::shared_ptr<const std::vector<ReprintEntry>> entries_;
     std::unique_ptr<DialogWindow> owned_;
     QPointer<DialogWindow> window_;
     std::unique_ptr<ListColumns> columns_;
     ReprintHistory::LabelTexts texts_;
+    // Asked when the window goes: its reading is of no use to anyone after it.
+    std::stop_source readingStop_;
+    // A search typed before the labels were read runs once they are.
+    bool searchWaiting_ = false;
 
     std::optional<std::size_t> current_;
     std::set<std::int32_t> chosen_;

@@ -151,9 +151,31 @@ ReprintHistory::LabelTexts::LabelTexts(CodeReader read, DocumentText texts, Prod
 {
 }
 
-const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts::Of(const ReprintEntry& entry)
+ReprintHistory::LabelTexts::Reading ReprintHistory::LabelTexts::ReadAll(const std::vector<ReprintEntry>& entries,
+    const CodeReader& read, const DocumentText& texts, const ProductName& names, std::stop_token stop)
 {
-    auto [place, added] = known_.try_emplace(&entry);
+    Reading reading;
+    for (const ReprintEntry& entry : entries) {
+        if (stop.stop_requested()) {
+            break;
+        }
+        Read(reading, entry, read, texts, names);
+    }
+    return reading;
+}
+
+void ReprintHistory::LabelTexts::Adopt(Reading reading)
+{
+    reading_ = std::move(reading);
+    adopted_ = true;
+    asked_.clear();
+    holds_.clear();
+}
+
+const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts::Read(
+    Reading& reading, const ReprintEntry& entry, const CodeReader& read, const DocumentText& texts, const ProductName& names)
+{
+    auto [place, added] = reading.Labels.try_emplace(&entry);
     if (!added) {
         return place->second;
     }
@@ -164,33 +186,56 @@ const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts
         Known& known = labels.emplace_back();
         std::string products;
         for (const auto& [id, code] : label.Codes) {
-            const std::optional<ReadCode> parsed = read_(code);
+            const std::optional<ReadCode> parsed = read(code);
             known.Keys.push_back(parsed ? parsed->Key : std::string());
-            products += " " + (parsed ? HistoryProductName(*parsed, names_) : entry.Title);
+            products += " " + (parsed ? HistoryProductName(*parsed, names) : entry.Title);
         }
-        const std::optional<std::string> document = texts_(label.Doc);
+        const std::optional<std::string> document = texts(label.Doc);
         if (!document) {
             continue;
         }
         haystack.assign(entry.Title).append(" ").append(*document).append(" ").append(HistoryDate(label.At)).append(products);
-        const auto [text, fresh] = textIndex_.try_emplace(haystack, folded_.size());
+        const auto [text, fresh] = reading.TextIndex.try_emplace(haystack, reading.Folded.size());
         if (fresh) {
-            folded_.push_back(Orvane::Core::InvariantCase::Fold(haystack));
+            reading.Folded.push_back(Orvane::Core::InvariantCase::Fold(haystack));
         }
         known.Text = text->second;
     }
     return labels;
 }
 
+const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts::Of(const ReprintEntry& entry)
+{
+    return Read(reading_, entry, read_, texts_, names_);
+}
+
+std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::WithDocuments(const ReprintEntry& entry) const
+{
+    std::vector<const ReprintZiver*> shown;
+    // The labels of a job mostly share one document: it is looked up once per run of them.
+    const std::string* last = nullptr;
+    bool exists = false;
+    for (const ReprintZiver& label : entry.Labels) {
+        if (last == nullptr || *last != label.Doc) {
+            last = &label.Doc;
+            exists = texts_(label.Doc).has_value();
+        }
+        if (exists) {
+            shown.push_back(&label);
+        }
+    }
+    return shown;
+}
+
 bool ReprintHistory::LabelTexts::Holds(std::size_t text, const Query& query)
 {
     if (asked_ != query.Folded) {
         asked_ = query.Folded;
-        holds_.assign(folded_.size(), 0);
+        holds_.assign(reading_.Folded.size(), 0);
     }
-    holds_.resize(folded_.size(), 0);
+    holds_.resize(reading_.Folded.size(), 0);
     if (holds_[text] == 0) {
-        holds_[text] = folded_[text].find(query.Folded) != std::string::npos ? 2 : 1;
+        holds_[text] = reading_.Folded[text].find(query.Folded) != std::string::npos ? 2 : 1;
     }
     return holds_[text] == 2;
 }
@@ -227,6 +272,9 @@ std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
     std::vector<const ReprintZiver*> shown;
     if (!InPeriod(period, LocalDate(entry.At), today)) {
         return shown;
+    }
+    if (query.Text.empty() && !reading_.Labels.contains(&entry)) {
+        return WithDocuments(entry);
     }
     const std::vector<Known>& known = Of(entry);
     for (std::size_t i = 0; i < entry.Labels.size(); ++i) {

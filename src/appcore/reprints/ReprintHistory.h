@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,36 +75,59 @@ public:
     // document exists, the texts it is searched in (case-folded) and the keys of its codes. The
     // entries must outlive it.
     class LabelTexts {
+    private:
+        static constexpr std::size_t NoText = static_cast<std::size_t>(-1);
+        struct Known {
+            // The label's searched texts in Reading::Folded, NoText when its document is gone.
+            std::size_t Text = NoText;
+            std::vector<std::string> Keys;
+        };
+
     public:
+        // What was read of the labels of some entries. Reading every code of a long history takes
+        // a while, so it may be made on a worker beforehand and adopted.
+        class Reading {
+        private:
+            friend class LabelTexts;
+            std::unordered_map<const ReprintEntry*, std::vector<Known>> Labels;
+            // The distinct searched texts, case-folded: the labels of one job mostly share theirs.
+            std::vector<std::string> Folded;
+            std::unordered_map<std::string, std::size_t> TextIndex;
+        };
+
         LabelTexts(CodeReader read, DocumentText texts, ProductName names);
+
+        // Every label of the entries read, on any thread: the functions must allow it. A stop leaves
+        // the reading short of the entries after it.
+        static Reading ReadAll(const std::vector<ReprintEntry>& entries, const CodeReader& read, const DocumentText& texts,
+            const ProductName& names, std::stop_token stop = {});
+        // Takes a reading of the same entries in place of what was read so far.
+        void Adopt(Reading reading);
+        bool Adopted() const noexcept { return adopted_; }
 
         // Whether the label, one of the entry's, passes the query.
         bool Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query);
         // The entry's labels that pass, the one whose number is the query first. Empty when the entry
-        // lies outside the period.
+        // lies outside the period. An empty query reads no code: it asks only for the documents.
         std::vector<const ReprintZiver*> Shown(
             const ReprintEntry& entry, const Query& query, std::string_view period, std::chrono::sys_days today);
 
     private:
-        static constexpr std::size_t NoText = static_cast<std::size_t>(-1);
-        struct Known {
-            // The label's searched texts in folded_, NoText when its document is gone.
-            std::size_t Text = NoText;
-            std::vector<std::string> Keys;
-        };
+        static const std::vector<Known>& Read(Reading& reading, const ReprintEntry& entry, const CodeReader& read,
+            const DocumentText& texts, const ProductName& names);
         // The entry's labels as read, in its order.
         const std::vector<Known>& Of(const ReprintEntry& entry);
         bool Passes(const ReprintZiver& label, const Known& known, const Query& query);
         // Whether the distinct text holds the query, worked out once per query.
         bool Holds(std::size_t text, const Query& query);
+        // The labels whose documents exist, for an entry not read yet.
+        std::vector<const ReprintZiver*> WithDocuments(const ReprintEntry& entry) const;
 
         CodeReader read_;
         DocumentText texts_;
         ProductName names_;
-        std::unordered_map<const ReprintEntry*, std::vector<Known>> known_;
-        // The distinct searched texts, case-folded: the labels of one job mostly share theirs.
-        std::vector<std::string> folded_;
-        std::unordered_map<std::string, std::size_t> textIndex_;
+        Reading reading_;
+        bool adopted_ = false;
         // For the folded query in asked_, per distinct text: 0 not tried yet, 1 lacks it, 2 holds it.
         std::string asked_;
         std::vector<std::uint8_t> holds_;

@@ -145,8 +145,8 @@ TEST_F(ReprintWindowTest, TheSearchShowsTheFoundLabelsAndMovesToAJobThatHasThem)
     auto* search = dynamic_cast<Tamsel::UField*>(Element(*window, "reprint.search"));
     ASSERT_NE(search, nullptr);
     search->setText("04600000000000/S25");
-    DialogTestSupport::Settle();
-    EXPECT_NE(Row(25), nullptr) << "the job that has the code became current";
+    // The labels are read on a worker as the window opens: the search runs once they are.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Row(25) != nullptr; }, 30'000)) << "the job that has the code became current";
     EXPECT_EQ(Row(1), nullptr);
     EXPECT_FALSE(window->findChild<QWidget*>("reprint.job.0")->isVisibleTo(window)) << "a job without it is hidden";
     search->setText("");

@@ -120,11 +120,15 @@ std::vector<ReprintJob> HonestCodeStore::Reprints() const
             if (market && job->Owner.value_or("") != content->Organisation) {
                 continue;
             }
-            ReprintJob copy = *job;
-            // An ordinary label is offered for its codes; a marketplace label also for its picture.
-            std::erase_if(copy.Labels, [&](const ReprintZiver& label) {
-                return (!market && label.Codes.empty()) || !AllCodes(label, available);
-            });
+            // Only the labels offered are copied: a journal of many labels costs its copy otherwise.
+            ReprintJob copy {.Id = job->Id, .Title = job->Title, .At = job->At, .Printer = job->Printer,
+                .Total = job->Total, .Labels = {}, .Owner = job->Owner, .Attempted = job->Attempted};
+            for (const ReprintZiver& label : job->Labels) {
+                // An ordinary label is offered for its codes; a marketplace label also for its picture.
+                if ((market || !label.Codes.empty()) && AllCodes(label, available)) {
+                    copy.Labels.push_back(label);
+                }
+            }
             if (!copy.Labels.empty()) {
                 offered.push_back(std::move(copy));
             }
