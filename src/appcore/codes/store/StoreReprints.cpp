@@ -7,6 +7,7 @@
 #include "appcore/codes/store/StoreRecords.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/reprints/ReprintDocs.h"
+#include "appcore/work/ParallelEach.h"
 
 #include <algorithm>
 #include <set>
@@ -114,23 +115,30 @@ std::vector<ReprintJob> HonestCodeStore::Reprints() const
             return entry != nullptr && entry->State == "printed" && entry->Owner == content->Organisation && !entry->Test
                 && !entry->Conflict;
         };
-        std::vector<ReprintJob> offered;
-        for (auto job = content->Reprint.rbegin(); job != content->Reprint.rend(); ++job) {
-            const bool market = IsMarketJob(job->Id);
-            if (market && job->Owner.value_or("") != content->Organisation) {
-                continue;
+        // Newest first; the jobs are checked side by side, a journal holding a great many codes.
+        const std::vector<ReprintJob>& journal = content->Reprint;
+        std::vector<ReprintJob> checked(journal.size());
+        ParallelEach(journal.size(), [&](std::size_t index) {
+            const ReprintJob& job = journal[journal.size() - 1 - index];
+            const bool market = IsMarketJob(job.Id);
+            if (market && job.Owner.value_or("") != content->Organisation) {
+                return;
             }
             // Only the labels offered are copied: a journal of many labels costs its copy otherwise.
-            ReprintJob copy {.Id = job->Id, .Title = job->Title, .At = job->At, .Printer = job->Printer,
-                .Total = job->Total, .Labels = {}, .Owner = job->Owner, .Attempted = job->Attempted};
-            for (const ReprintZiver& label : job->Labels) {
+            ReprintJob& copy = checked[index];
+            copy = {.Id = job.Id, .Title = job.Title, .At = job.At, .Printer = job.Printer, .Total = job.Total,
+                .Labels = {}, .Owner = job.Owner, .Attempted = job.Attempted};
+            for (const ReprintZiver& label : job.Labels) {
                 // An ordinary label is offered for its codes; a marketplace label also for its picture.
                 if ((market || !label.Codes.empty()) && AllCodes(label, available)) {
                     copy.Labels.push_back(label);
                 }
             }
-            if (!copy.Labels.empty()) {
-                offered.push_back(std::move(copy));
+        });
+        std::vector<ReprintJob> offered;
+        for (ReprintJob& job : checked) {
+            if (!job.Labels.empty()) {
+                offered.push_back(std::move(job));
             }
         }
         return offered;
