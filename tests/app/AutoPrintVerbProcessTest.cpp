@@ -12,9 +12,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <set>
-#include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,21 @@ protected:
         return skus;
     }
 
+    // The marking-code store of the program's data root through honest_store_driver, with the
+    // program's keys: what the command printed.
+    std::string StoreDriver(const std::vector<std::string>& command) const
+    {
+        Orvane::Platform::ProgramRequest request;
+        request.Arguments = {ZQ_BIN_DIR "/honest_store_driver", program.Root() + "/runtime/profile/honest-codes.json"};
+        request.Arguments.insert(request.Arguments.end(), command.begin(), command.end());
+        request.Environment = program.Environment();
+        request.TimeLimit = 60s;
+        request.CaptureOutput = true;
+        const Orvane::Platform::ProgramResult result = Orvane::Platform::RunProgram(request);
+        EXPECT_EQ(result.Status, 0) << result.Errors;
+        return result.Output;
+    }
+
     TcpByteListener listener;
     AutoPrintProgram program;
     const Orvane::Print::ZiverPrinterProfile profile = AutoPrintLabel::Profile(58, 40);
@@ -159,18 +175,32 @@ TEST_F(AutoPrintVerbProcessTest, ACounterTakesANewNumberPerLabelAndOnlyOncePerJo
     EXPECT_EQ(counters.Shown(numbered["variables"][1]), 7);
 }
 
-// The serving copy killed at random moments while it prints 1,200 numbered labels; the verb asked
-// again with the same job id each time. No number reaches the printer twice, and only batches under
-// way at a kill may be missing.
-TEST_F(AutoPrintVerbProcessTest, ACountedJobCutByKillsNeverPrintsANumberTwice)
+// The serving copy killed at random moments while it prints 1,200 labels, each with a number and a
+// marking code; the verb asked again with the same job id each time. No number or code reaches the
+// printer twice, every code that reached it is printed in the store and none stays reserved; only
+// batches under way at a kill may be missing, their codes counted as printed.
+TEST_F(AutoPrintVerbProcessTest, ACodedJobCutByKillsNeverPrintsANumberOrACodeTwice)
 {
-    Orvane::Core::Json numbered = AutoPrintLabel::Numbered(58, 40);
-    Orvane::Core::Json barcode = AutoPrintLabel::Document(58, 40)["elements"][1];
-    barcode["barcodeValue"] = "{Номер}";
-    numbered["elements"].push_back(barcode);
-    numbered["elements"][0]["heightMM"] = 5;
-    AutoPrintLabel::Write(label, numbered);
-    const std::string many = work.Write("много.csv", "SKU;Количество\nA-1;1200\n");
+    constexpr const char* Gtin = "04607004650642";
+    constexpr int Labels = 1200;
+    // A batch in flight at a kill holds at most this many labels.
+    constexpr std::size_t InFlight = 500;
+    Orvane::Core::Json coded = AutoPrintLabel::Numbered(58, 40, Gtin);
+    Orvane::Core::Json& elements = coded["elements"];
+    elements[0].update({{"widthMM", 30}, {"heightMM", 5}});
+    elements[1].update({{"xMM", 34}, {"yMM", 9}, {"widthMM", 22}, {"heightMM", 22}});
+    Orvane::Core::Json number = AutoPrintLabel::Document(58, 40)["elements"][1];
+    number.update({{"widthMM", 30}, {"barcodeValue", "{Номер}"}});
+    elements.push_back(number);
+    AutoPrintLabel::Write(label, coded);
+    std::string codes;
+    for (int serial = 1; serial <= Labels + 3 * static_cast<int>(InFlight); ++serial) {
+        const std::string digits = std::to_string(serial);
+        codes.append("01").append(Gtin).append("21S").append(5 - digits.size(), '0').append(digits).append("\x1d" "93Ab1c\n");
+    }
+    ASSERT_EQ(StoreDriver({"import", work.Write("коды.txt", codes)}).rfind("accepted 2700 ", 0), 0U);
+
+    const std::string many = work.Write("много.csv", "SKU;Количество\nA-1;" + std::to_string(Labels) + "\n");
     const std::vector<std::string> order {"--ziver", label, "--data", many, "--printer", VerbQueue, "--job-id", "cut"};
     constexpr int Kills = 3;
     std::mt19937 random(20261220);
@@ -190,10 +220,12 @@ TEST_F(AutoPrintVerbProcessTest, ACountedJobCutByKillsNeverPrintsANumberTwice)
         }
         verb.join();
     }
-    const AutoPrintProgram::Outcome finished = Print(order);
+    // The labels left, each built, checked and drawn on its own, take longer than a plain verb waits.
+    const AutoPrintProgram::Outcome finished = program.Print(order, 5min);
     ASSERT_EQ(finished.Code, 0) << finished.Errors << finished.Output;
 
     std::multiset<std::string> numbers;
+    std::multiset<std::string> received;
     for (std::size_t delivery = 0;; ++delivery) {
         const std::optional<std::string> job = listener.WaitForDelivery(delivery, delivery == 0 ? 30s : 3s);
         if (!job) {
@@ -203,13 +235,34 @@ TEST_F(AutoPrintVerbProcessTest, ACountedJobCutByKillsNeverPrintsANumberTwice)
             const Orvane::Print::MonoRaster raster
                 = LabelJobReading::TsplBitmap(printed.Job, profile.WidthDots(), profile.TsplBitmapOneIsBlack());
             numbers.insert(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::Code128));
+            received.insert(LabelJobReading::ReadBack(raster, ZXing::BarcodeFormat::DataMatrix));
         }
     }
     const std::set<std::string> distinct(numbers.begin(), numbers.end());
     EXPECT_EQ(distinct.size(), numbers.size()) << "a number reached the printer twice";
     EXPECT_FALSE(distinct.contains("unreadable"));
-    EXPECT_GE(numbers.size() + 500U * Kills, 1200U);
+    EXPECT_GE(numbers.size() + InFlight * Kills, static_cast<std::size_t>(Labels));
     EXPECT_EQ(killed, Kills);
+
+    const std::set<std::string> distinctCodes(received.begin(), received.end());
+    EXPECT_EQ(distinctCodes.size(), received.size()) << "a marking code reached the printer twice";
+    EXPECT_FALSE(distinctCodes.contains("unreadable"));
+    EXPECT_EQ(received.size(), numbers.size());
+    std::set<std::string> printed;
+    std::istringstream states(StoreDriver({"states"}));
+    for (std::string line; std::getline(states, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::string state = line.substr(0, tab);
+        EXPECT_NE(state, "reserved") << line.substr(tab + 1);
+        if (state == "printed") {
+            printed.insert(line.substr(tab + 1));
+        }
+    }
+    for (const std::string& code : distinctCodes) {
+        EXPECT_TRUE(printed.contains(code)) << code << " reached the printer but is not printed";
+    }
+    // Printed but never received: only the batches in flight at the kills.
+    EXPECT_LE(printed.size(), distinctCodes.size() + InFlight * Kills);
 }
 
 TEST_F(AutoPrintVerbProcessTest, APrinterThatDoesNotExistIsAnsweredByTheProgramAtOnce)

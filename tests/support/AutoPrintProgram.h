@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -39,6 +40,13 @@ public:
     std::string DataHome() const { return home_.Path("data"); }
     // The program's private data root.
     std::string Root() const { return home_.Path("data/Ziver Quorin"); }
+    // The variables the program's processes run with; a helper run with them shares the program's
+    // data root and its protected keys.
+    std::vector<std::pair<std::string, std::string>> Environment() const
+    {
+        return {{"XDG_DATA_HOME", DataHome()}, {"XDG_CONFIG_HOME", home_.Path("config")},
+            {"XDG_RUNTIME_DIR", home_.Path("runtime")}, {"QT_QPA_PLATFORM", "offscreen"}};
+    }
 
     struct Outcome {
         int Code = -1;
@@ -53,8 +61,7 @@ public:
         Orvane::Platform::ProgramRequest request;
         request.Arguments = {Binary(), "print"};
         request.Arguments.insert(request.Arguments.end(), arguments.begin(), arguments.end());
-        request.Environment = {{"XDG_DATA_HOME", DataHome()}, {"XDG_CONFIG_HOME", home_.Path("config")},
-            {"XDG_RUNTIME_DIR", home_.Path("runtime")}, {"QT_QPA_PLATFORM", "offscreen"}};
+        request.Environment = Environment();
         request.TimeLimit = limit;
         request.CaptureOutput = true;
         const Orvane::Platform::ProgramResult result = Orvane::Platform::RunProgram(request);

@@ -7,6 +7,7 @@
 //   work GTIN PORT EXPORTS SEED COUNT  COUNT jobs: prints to 127.0.0.1:PORT, exports into EXPORTS
 //   print GTIN PORT SEED COUNT         COUNT print jobs only
 //   settle                             the orphaned jobs and the open exports, as a copy starting
+//   states                             every code's state and the code, one a line, tab between
 // Jobs hold a lock in STORE's folder under "driver-jobs" while they run. Exit codes: 0 done,
 // 1 a failure, 3 the store no longer held a job this copy ran, 5 too few free codes.
 #include "StoreDriverJobs.h"
@@ -15,6 +16,7 @@
 #include "appcore/codes/HonestCodeVault.h"
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
+#include "appcore/codes/store/StoreRecords.h"
 
 #include <filesystem>
 #include <iostream>
@@ -106,6 +108,14 @@ int Run(const Arguments& arguments)
         StoreDriver::RefreshFile(store, trace, command[1]);
         return 0;
     }
+    if (command[0] == "states" && command.size() == 1) {
+        for (const auto& product : store.ReadQuery()->Products) {
+            for (const auto& [key, entry] : product.Codes) {
+                std::cout << entry.State << "\t" << entry.Code << "\n";
+            }
+        }
+        return 0;
+    }
     if (command[0] == "settle" && command.size() == 1) {
         return StoreDriver::Settle(store, trace, jobFolder) ? 0 : 1;
     }
@@ -127,7 +137,8 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = Read(argc, argv);
     if (!arguments) {
         std::cerr << "usage: honest_store_driver STORE [--trace FILE] [--kill-at STEP:HIT] "
-                     "import FILE | load FILE | refresh FILE | work GTIN PORT EXPORTS SEED COUNT | print GTIN PORT SEED COUNT | settle\n";
+                     "import FILE | load FILE | refresh FILE | work GTIN PORT EXPORTS SEED COUNT | print GTIN PORT SEED COUNT | settle "
+                     "| states\n";
         return 1;
     }
     try {
