@@ -1,0 +1,200 @@
+// The codes that move between the store and the pool: uploaded ones removed, issued ones stored as
+// taken, unused ones given back, confirmed returns removed, and settled jobs forgotten.
+#include "appcore/codes/store/HonestCodeStore.h"
+
+#include "appcore/codes/store/StoreProductLookup.h"
+#include "appcore/codes/store/StoreRecords.h"
+#include "appcore/printing/PrintClock.h"
+#include "core/json/ValueRules.h"
+#include "core/services/TamselError.h"
+#include "core/text/GuidText.h"
+
+#include <chrono>
+#include <set>
+
+namespace Tamsel {
+namespace {
+
+using Orvane::Core::Json;
+using Orvane::Core::ValueRules;
+
+constexpr const char* ChangedDataText = "Данные изменились. Повторите действие";
+constexpr std::size_t GtinLength = 14;
+
+bool Flag(const Json& object, std::string_view name)
+{
+    const auto found = object.find(name);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
+std::int64_t UnixMilliseconds(std::chrono::system_clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+}
+
+}
+
+void HonestCodeStore::Uploaded(std::string_view station, std::span<const PoolEntry> entries) const
+{
+    PoolWrite(station, [&](Data& content, Json&) {
+        bool changed = false;
+        for (const PoolEntry& sent : entries) {
+            Product* product = StoreProductLookup::First(content, sent.Gtin);
+            if (product == nullptr) {
+                continue;
+            }
+            const Entry* entry = product->Codes.Find(sent.Key);
+            if (entry == nullptr || entry->Pool != "out" || entry->State != "free" || entry->Test || entry->Conflict
+                || entry->Code != sent.Text || entry->Owner != sent.Owner) {
+                continue;
+            }
+            product->Codes.RemoveIf([&sent](const std::string& key, const Entry&) { return key == sent.Key; });
+            changed = true;
+        }
+        return changed;
+    });
+}
+
+void HonestCodeStore::ForgetSettledPoolJobs(std::string_view station) const
+{
+    WithLock([&] {
+        auto content = ReadForChange();
+        if (!content->Pool || !content->Pool->is_object()) {
+            return;
+        }
+        Json& section = *content->Pool;
+        const auto stationMember = section.find("station");
+        const auto pending = section.find("pending");
+        if (stationMember == section.end() || *stationMember != station || pending == section.end() || !pending->is_array()) {
+            return;
+        }
+        std::set<std::string, std::less<>> inUse;
+        for (const Product& product : content->Products) {
+            for (const auto& [key, entry] : product.Codes) {
+                if (!entry.PoolJob.empty() && entry.State != "printed") {
+                    inUse.insert(entry.PoolJob);
+                }
+            }
+        }
+        for (const Json& operation : Queue(section, "unsent")) {
+            inUse.insert(ValueRules::S(operation, "job"));
+        }
+        const auto before = pending->size();
+        Json kept = Json::array();
+        for (Json& job : *pending) {
+            if (!(Flag(job, "received") && !inUse.contains(ValueRules::S(job, "job")))) {
+                kept.push_back(std::move(job));
+            }
+        }
+        if (kept.size() != before) {
+            *pending = std::move(kept);
+            Write(content, false);
+        }
+    });
+}
+
+void HonestCodeStore::QueueUnusedPoolReturns(std::string_view station, std::chrono::milliseconds age) const
+{
+    PoolWrite(station, [&](Data& content, Json& section) {
+        const std::int64_t now = UnixMilliseconds(PrintClock::UtcNow());
+        std::set<std::string, std::less<>> recent;
+        for (const Json& job : Queue(section, "pending")) {
+            const auto at = job.find("at");
+            const std::int64_t made = at != job.end() && at->is_number_integer() ? at->get<std::int64_t>() : 0;
+            if (age.count() > now - made) {
+                recent.insert(ValueRules::S(job, "job"));
+            }
+        }
+        bool changed = false;
+        for (Product& product : content.Products) {
+            for (auto& [key, entry] : product.Codes) {
+                if (entry.Pool != "taken" || entry.State != "free" || entry.Test || recent.contains(entry.PoolJob)) {
+                    continue;
+                }
+                entry.Pool = "returning";
+                Queue(section, "unsent").push_back(Json {{"id", Orvane::Core::GuidText::New()}, {"type", "return"},
+                    {"key", key}, {"job", entry.PoolJob}, {"remark", entry.Remark}, {"c", entry.Code}});
+                changed = true;
+            }
+        }
+        return changed;
+    });
+}
+
+void HonestCodeStore::PoolReturned(std::string_view station, std::span<const std::string> operationIds) const
+{
+    const std::set<std::string, std::less<>> confirmed(operationIds.begin(), operationIds.end());
+    PoolWrite(station, [&](Data& content, Json& section) {
+        Json& unsent = Queue(section, "unsent");
+        Json kept = Json::array();
+        for (Json& operation : unsent) {
+            if (!confirmed.contains(ValueRules::S(operation, "id"))) {
+                kept.push_back(std::move(operation));
+                continue;
+            }
+            const std::string key = ValueRules::S(operation, "key");
+            const std::string job = ValueRules::S(operation, "job");
+            if (Product* product = StoreProductLookup::First(content, std::string_view(key).substr(0, GtinLength))) {
+                product->Codes.RemoveIf([&](const std::string& stored, const Entry& entry) {
+                    return stored == key && entry.Pool == "returning" && entry.State == "free" && entry.PoolJob == job;
+                });
+            }
+        }
+        const bool changed = kept.size() != unsent.size();
+        unsent = std::move(kept);
+        return changed;
+    });
+}
+
+void HonestCodeStore::StorePoolJob(std::string_view station, std::string_view job, std::string_view owner,
+    std::span<const IssuedCode> codes) const
+{
+    PoolWrite(station, [&](Data& content, Json& section) {
+        Json* found = nullptr;
+        for (Json& pending : Queue(section, "pending")) {
+            if (ValueRules::S(pending, "job") == job) {
+                if (found != nullptr) {
+                    throw InvalidDataError(ChangedDataText);
+                }
+                found = &pending;
+            }
+        }
+        if (found == nullptr) {
+            throw InvalidDataError(ChangedDataText);
+        }
+        if (Flag(*found, "stored")) {
+            return false;
+        }
+        for (const IssuedCode& issued : codes) {
+            const auto code = services_.rules.Parse(issued.Text, false);
+            if (!code) {
+                throw InvalidDataError(ChangedDataText);
+            }
+            Product* product = StoreProductLookup::First(content, code->Gtin);
+            if (product == nullptr) {
+                product = &content.Products.emplace_back();
+                product->Gtin = code->Gtin;
+            }
+            if (Entry* stored = product->Codes.Find(code->Key)) {
+                if (stored->Code != code->Text || stored->State != "free" || stored->Test || stored->Conflict) {
+                    throw InvalidDataError(ChangedDataText);
+                }
+                stored->Pool = "taken";
+                stored->PoolJob = job;
+                continue;
+            }
+            Entry entry;
+            entry.Code = code->Text;
+            entry.Owner = owner;
+            entry.Remark = issued.Remark;
+            entry.Pool = "taken";
+            entry.PoolJob = job;
+            product->Codes.Add(code->Key, std::move(entry));
+        }
+        (*found)["stored"] = true;
+        found->erase("literals");
+        return true;
+    });
+}
+
+}
