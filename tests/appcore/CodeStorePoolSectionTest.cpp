@@ -2,7 +2,9 @@
 // that move between the store and the pool, each change written whole or not at all.
 #include "CodeStoreTestSupport.h"
 
+#include "appcore/codes/store/ReprintJob.h"
 #include "appcore/pool/WorkspaceFailure.h"
+#include "appcore/reprints/ReprintDocs.h"
 #include "core/json/Json.h"
 #include "core/text/GuidText.h"
 
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -436,4 +439,42 @@ TEST(CodeStorePoolSection, CodesOutForThePoolAreListedWithTheirFileAndLeaveOnceA
     EXPECT_EQ(MarkOf(fixture, 1), "gone");
     EXPECT_EQ(MarkOf(fixture, 2), "out/");
     EXPECT_EQ(MarkOf(fixture, 3), "gone");
+}
+
+TEST(CodeStorePoolSection, SpentCodesAreToldWithTheLayoutTheirLabelWasPrintedWith)
+{
+    ClockScope time;
+    StoreFixture fixture;
+    AddCodes(fixture, {{1, "printed"}, {2, "printed"}, {3, "printed"}, {4, "printed"}, {5, "printed"}});
+    const Tamsel::ReprintDocs documents(fixture.vault, fixture.store);
+    const std::string folder = fixture.folder.Path("profile/reprint-labels");
+    const auto saved = [&](const char* id) {
+        return documents.Save(Json {{"id", id}, {"elements", Json::array()}}, false, folder);
+    };
+    const std::string hyphenated = saved("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const std::string list = saved("{0x6f9619ff,0x8b86,0xd011,{0xb4,0x2d,0x0,0xc0,0x4f,0xc9,0x64,0xff}}");
+    const std::string noGuid = saved("label-1");
+    {
+        auto content = fixture.store.ReadForChange();
+        const auto label = [](const std::string& doc, std::map<std::string, std::string, std::less<>> codes) {
+            Tamsel::ReprintZiver record;
+            record.Doc = doc;
+            record.Codes = std::move(codes);
+            return record;
+        };
+        Tamsel::ReprintJob job;
+        job.Id = "print-0123456789abcdef0123456789abcdef";
+        job.Labels = {label(hyphenated, {{"a", StoreCodeText(1)}, {"b", StoreCodeText(5)}}), label(list, {{"a", StoreCodeText(2)}}),
+            label(noGuid, {{"a", StoreCodeText(3)}}), label(std::string(32, '0'), {{"a", StoreCodeText(4)}})};
+        content->Reprint.push_back(job);
+        content->Pool = Json {{"unsent", Json::array()}};
+        for (int n : {1, 2, 3, 4}) {
+            content->Pool->at("unsent").push_back(Json {{"id", "o"}, {"type", "spend"}, {"key", StoreKeyOf(n)}});
+        }
+        content->Pool->at("unsent").push_back(Json {{"id", "o"}, {"type", "adopt"}, {"key", StoreKeyOf(5)}});
+        fixture.store.Write(content, false);
+    }
+    const std::map<std::string, std::string, std::less<>> expected {
+        {StoreKeyOf(1), "6f9619ff8b86d011b42d00c04fc964ff"}, {StoreKeyOf(2), "6f9619ff8b86d011b42d00c04fc964ff"}};
+    EXPECT_EQ(fixture.store.PrintedLayouts(), expected);
 }

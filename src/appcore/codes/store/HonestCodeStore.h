@@ -299,6 +299,9 @@ public:
     void BindPool(std::string_view station, const Orvane::Core::Json& workspace) const;
     // The same on a content in memory; true when it changed.
     static bool BindPool(Data& content, std::string_view station, const Orvane::Core::Json& workspace);
+    // Store key → layout id (32 hex digits) of the reprint journal's label that printed each code of
+    // an unsent "spend"; codes whose label's document cannot be loaded or has no GUID id are left out.
+    std::map<std::string, std::string, std::less<>> PrintedLayouts() const;
     // `all`: every printed or reserved code; otherwise the free codes marked "out".
     std::vector<PoolEntry> PoolEntries(bool all) const;
     // Runs the change on a fresh read when the section's station is the one given, and writes what
