@@ -5,12 +5,13 @@
 #include "core/text/GuidText.h"
 #include "platform/IoError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/LockFile.h"
 #include "platform/files/OutputFile.h"
 #include "platform/system/SystemDescription.h"
 
-#include <cerrno>
+#include <chrono>
 #include <fstream>
-#include <iterator>
+#include <thread>
 
 namespace Orvane::Platform::DeviceIdentity {
 namespace {
@@ -34,6 +35,22 @@ std::string SmallFileText(const std::string& path)
     return text;
 }
 
+// Held while the id is made, waited for as long as another maker can take.
+LockFile HoldMaking(const std::string& path)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        try {
+            return LockFile::Hold(path + ".lock", LockFile::Removal::Keep);
+        } catch (const IoError& failure) {
+            if (failure.Code() != std::errc::resource_unavailable_try_again || std::chrono::steady_clock::now() > giveUp) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 }
 
 std::string DeviceId(const std::string& path)
@@ -41,30 +58,25 @@ std::string DeviceId(const std::string& path)
     if (std::string kept = SmallFileText(path); Core::GuidText::IsValid(kept)) {
         return kept;
     }
+    const LockFile making = HoldMaking(path);
+    // Another maker may have finished while this one waited.
+    if (std::string kept = SmallFileText(path); Core::GuidText::IsValid(kept)) {
+        return kept;
+    }
     const std::string made = Core::GuidText::New();
     const std::string staging = path + "." + Core::GuidText::NewCompact() + ".tmp";
-    {
+    try {
         OutputFile file = OutputFile::CreateOwnerOnly(staging);
         file.Write(made + "\n");
         file.Flush();
         file.Close();
-    }
-    try {
-        if (FileSystem::FileExists(path)) {
-            // A damaged id is replaced whole.
-            FileSystem::Replace(staging, path);
-            return made;
+        FileSystem::Replace(staging, path);
+    } catch (const IoError&) {
+        if (FileSystem::FileExists(staging)) {
+            FileSystem::Remove(staging);
         }
-        FileSystem::HardLink(staging, path);
-    } catch (const IoError& failure) {
-        FileSystem::Remove(staging);
-        if (failure.Code() != std::errc::file_exists) {
-            throw;
-        }
-        // Another process put its id there first.
-        return SmallFileText(path);
+        throw;
     }
-    FileSystem::Remove(staging);
     return made;
 }
 

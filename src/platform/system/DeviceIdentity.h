@@ -6,8 +6,8 @@
 
 namespace Orvane::Platform::DeviceIdentity {
 
-// The GUID kept in the file; a new one put there when the file is missing or holds no GUID. Two
-// processes making it at once keep one: it is linked into place whole, never written in place.
+// The GUID kept in the file; a new one put there when the file is missing or holds no GUID. Made
+// under the lock file beside it (path + ".lock") and put in place whole, so two makers keep one.
 std::string DeviceId(const std::string& path);
 // 64 lower-case hex digits of SHA-256 over a constant of the program and the system's machine id
 // (/etc/machine-id, else /var/lib/dbus/machine-id); empty when the system has none.
