@@ -23,13 +23,13 @@ using Tamsel::HonestCodeStore;
 
 namespace {
 
-constexpr const char* Owner = "7707083893";
+constexpr const char* PoolOwner = "7707083893";
 const std::string MachineA(64, 'a');
 const std::string MachineB(64, 'b');
-const Json Workspace {{"id", "ws-1"}, {"salt", "c2FsdC1mb3ItcG9vbA"}, {"epoch", 1}};
+const Json BoundWorkspace {{"id", "ws-1"}, {"salt", "c2FsdC1mb3ItcG9vbA"}, {"epoch", 1}};
 
-struct Code {
-    Code(int number, std::string codeState = "free", std::string mark = "", std::string job = "", bool isTest = false,
+struct PoolCode {
+    PoolCode(int number, std::string codeState = "free", std::string mark = "", std::string job = "", bool isTest = false,
         bool inConflict = false)
         : n(number), state(std::move(codeState)), pool(std::move(mark)), poolJob(std::move(job)), test(isTest),
           conflict(inConflict)
@@ -49,17 +49,17 @@ HonestCodeStore::Entry& EntryOf(HonestCodeStore::Data& content, int n)
 }
 
 // The codes added to the store as they are given, and the section changed by `shape`.
-void AddCodes(StoreFixture& fixture, const std::vector<Code>& codes, const std::function<void(Json&)>& shape = {})
+void AddCodes(StoreFixture& fixture, const std::vector<PoolCode>& codes, const std::function<void(Json&)>& shape = {})
 {
     auto content = fixture.store.ReadForChange();
-    content->Organisation = Owner;
+    content->Organisation = PoolOwner;
     if (content->Products.empty()) {
         content->Products.emplace_back().Gtin = StoreGtin;
     }
-    for (const Code& code : codes) {
+    for (const PoolCode& code : codes) {
         HonestCodeStore::Entry entry;
         entry.Code = StoreCodeText(code.n);
-        entry.Owner = Owner;
+        entry.Owner = PoolOwner;
         entry.State = code.state;
         entry.Job = code.state == "reserved" ? "print-0123456789abcdef0123456789abcdef" : "";
         entry.Pool = code.pool;
@@ -96,7 +96,7 @@ struct WriteWatch {
     std::string before;
 };
 
-template <typename Call> std::string FailureOf(Call&& call)
+template <typename Call> std::string PoolFailureOf(Call&& call)
 {
     try {
         call();
@@ -171,7 +171,7 @@ TEST(CodeStorePoolSection, BindingMarksFreeLocalCodesOutOncePerEpoch)
     const std::string station = fixture.store.PoolStation(MachineA, false);
     AddCodes(fixture, {{1}, {2, "printed"}, {3, "free", "", "", true}, {4, "free", "", "", false, true}, {5, "reserved"}});
     EXPECT_FALSE(fixture.store.Pooled());
-    fixture.store.BindPool(station, Workspace);
+    fixture.store.BindPool(station, BoundWorkspace);
     EXPECT_TRUE(fixture.store.Pooled());
     const std::vector<std::string> marks {"out/", "/", "/", "/", "/"};
     for (int n = 1; n <= 5; ++n) {
@@ -180,7 +180,7 @@ TEST(CodeStorePoolSection, BindingMarksFreeLocalCodesOutOncePerEpoch)
     }
     {
         const WriteWatch watch(fixture);
-        fixture.store.BindPool(station, Workspace);
+        fixture.store.BindPool(station, BoundWorkspace);
         EXPECT_TRUE(watch.Unchanged());
     }
 
@@ -190,7 +190,7 @@ TEST(CodeStorePoolSection, BindingMarksFreeLocalCodesOutOncePerEpoch)
         section["adopted"] = true;
         return true;
     });
-    Json next = Workspace;
+    Json next = BoundWorkspace;
     next["epoch"] = 2;
     fixture.store.BindPool(station, next);
     EXPECT_EQ(MarkOf(fixture, 1), "out/");
@@ -207,7 +207,7 @@ TEST(CodeStorePoolSection, BindingMarksFreeLocalCodesOutOncePerEpoch)
 TEST(CodeStorePoolSection, ABindingThatDoesNotFitWritesNothing)
 {
     const auto with = [](const char* name, Json value) {
-        Json workspace = Workspace;
+        Json workspace = BoundWorkspace;
         if (value.is_null()) {
             workspace.erase(name);
         } else {
@@ -224,7 +224,7 @@ TEST(CodeStorePoolSection, ABindingThatDoesNotFitWritesNothing)
     const Row rows[] = {
         {"another workspace", with("id", "ws-2"), true, "WORKSPACE_CHANGED"},
         {"another salt", with("salt", "b3RoZXI"), true, "WORKSPACE_CHANGED"},
-        {"another station", Workspace, false, "STATION_MOVED"},
+        {"another station", BoundWorkspace, false, "STATION_MOVED"},
         {"a salt in the standard alphabet", with("salt", "c2F+dA"), true, "INVALID_RESPONSE"},
         {"a salt of five characters", with("salt", "c2Fsd"), true, "INVALID_RESPONSE"},
         {"a salt with padding inside", with("salt", "c2=FsdA"), true, "INVALID_RESPONSE"},
@@ -244,16 +244,16 @@ TEST(CodeStorePoolSection, ABindingThatDoesNotFitWritesNothing)
         AddCodes(fixture, {{1}});
         // Bound first only where the row's workspace must clash with a bound one.
         if (row.code == "WORKSPACE_CHANGED") {
-            fixture.store.BindPool(station, Workspace);
+            fixture.store.BindPool(station, BoundWorkspace);
         }
         const WriteWatch watch(fixture);
-        EXPECT_EQ(FailureOf([&] { fixture.store.BindPool(row.ownStation ? station : "other", row.workspace); }), row.code);
+        EXPECT_EQ(PoolFailureOf([&] { fixture.store.BindPool(row.ownStation ? station : "other", row.workspace); }), row.code);
         EXPECT_TRUE(watch.Unchanged());
     }
     // A padded salt is a salt.
     StoreFixture fixture;
     const std::string station = fixture.store.PoolStation(MachineA, false);
-    EXPECT_EQ(FailureOf([&] { fixture.store.BindPool(station, with("salt", "c2FsdA==")); }), "");
+    EXPECT_EQ(PoolFailureOf([&] { fixture.store.BindPool(station, with("salt", "c2FsdA==")); }), "");
 }
 
 TEST(CodeStorePoolSection, UnusedTakenCodesGoBackByTheAgeOfTheirJob)
@@ -296,7 +296,7 @@ TEST(CodeStorePoolSection, UnusedTakenCodesGoBackByTheAgeOfTheirJob)
     EXPECT_EQ(UnsentTypes(fixture), (std::vector<std::string> {"return " + StoreKeyOf(2)}));
 
     const WriteWatch watch(fixture);
-    EXPECT_EQ(FailureOf([&] { fixture.store.QueueUnusedPoolReturns("other", 0ms); }), "STATION_MOVED");
+    EXPECT_EQ(PoolFailureOf([&] { fixture.store.QueueUnusedPoolReturns("other", 0ms); }), "STATION_MOVED");
     EXPECT_TRUE(watch.Unchanged());
 }
 
@@ -348,7 +348,7 @@ TEST(CodeStorePoolSection, AJobsIssuedCodesAreStoredAsTakenOnce)
     EXPECT_EQ(added.Owner, "500500100060");
     EXPECT_TRUE(added.Remark);
     EXPECT_EQ(added.State, "free");
-    EXPECT_EQ(content->Products.at(0).Codes.Find(StoreKeyOf(2))->Owner, Owner);
+    EXPECT_EQ(content->Products.at(0).Codes.Find(StoreKeyOf(2))->Owner, PoolOwner);
     ASSERT_EQ(content->Products.size(), 2u);
     EXPECT_EQ(content->Products.at(1).Gtin, otherGtin);
     EXPECT_EQ(content->Products.at(1).Name, "Название не указано");
@@ -363,7 +363,7 @@ TEST(CodeStorePoolSection, AJobThatDoesNotFitTheStoreStoresNothing)
 {
     struct Row {
         const char* name;
-        std::vector<Code> stored;
+        std::vector<PoolCode> stored;
         std::string code;
         Json pending;
     };
@@ -382,14 +382,14 @@ TEST(CodeStorePoolSection, AJobThatDoesNotFitTheStoreStoresNothing)
         SCOPED_TRACE(row.name);
         StoreFixture fixture;
         const std::string station = fixture.store.PoolStation(MachineA, false);
-        std::vector<Code> stored = row.stored;
+        std::vector<PoolCode> stored = row.stored;
         if (row.code == StoreCodeText(1) + "X") {
             stored.emplace_back(1);
         }
         AddCodes(fixture, stored, [&](Json& section) { section["pending"] = row.pending; });
         const WriteWatch watch(fixture);
         const std::vector<HonestCodeStore::IssuedCode> codes {{StoreCodeText(2), false}, {row.code, false}};
-        EXPECT_EQ(FailureOf([&] { fixture.store.StorePoolJob(station, "j1", Owner, codes); }),
+        EXPECT_EQ(PoolFailureOf([&] { fixture.store.StorePoolJob(station, "j1", PoolOwner, codes); }),
             "Данные изменились. Повторите действие");
         EXPECT_TRUE(watch.Unchanged());
     }
@@ -406,7 +406,7 @@ TEST(CodeStorePoolSection, CodesOutForThePoolAreListedWithTheirFileAndLeaveOnceA
         const auto file = [](const char* id, std::vector<std::string> keys, bool test) {
             Tamsel::HonestFile record;
             record.Id = id;
-            record.Inn = Owner;
+            record.Inn = PoolOwner;
             record.Keys[StoreGtin] = std::move(keys);
             record.Test = test;
             return record;
@@ -416,10 +416,10 @@ TEST(CodeStorePoolSection, CodesOutForThePoolAreListedWithTheirFileAndLeaveOnceA
             file("0000000000000000000000000000000c", {StoreKeyOf(2)}, false)};
         fixture.store.Write(content, false);
     }
-    fixture.store.BindPool(station, Workspace);
+    fixture.store.BindPool(station, BoundWorkspace);
     const auto out = fixture.store.PoolEntries(false);
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0], (HonestCodeStore::PoolEntry {StoreKeyOf(1), StoreGtin, StoreCodeText(1), Owner,
+    EXPECT_EQ(out[0], (HonestCodeStore::PoolEntry {StoreKeyOf(1), StoreGtin, StoreCodeText(1), PoolOwner,
                           "0000000000000000000000000000000b", false, "free", "out"}));
     EXPECT_EQ(out[1].File, "0000000000000000000000000000000b");
     EXPECT_EQ(out[2].File, "earlier");

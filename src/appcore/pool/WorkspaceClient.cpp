@@ -39,9 +39,9 @@ std::optional<Json> ObjectOf(const std::string& bytes)
 }
 
 // Releases the lock however the exchange ends.
-template <typename Lock> struct Held {
+template <typename Lock> struct HeldRequests {
     Lock& lock;
-    ~Held() { lock.Release(); }
+    ~HeldRequests() { lock.Release(); }
 };
 
 }
@@ -188,14 +188,14 @@ bool WorkspaceClient::Connect(std::stop_token stop)
 bool WorkspaceClient::Session(std::stop_token stop)
 {
     requests_.Take(stop);
-    const Held<RequestLock> held {requests_};
+    const HeldRequests<RequestLock> held {requests_};
     return Connect(stop);
 }
 
 Json WorkspaceClient::Request(std::string_view operation, const std::optional<Json>& body, std::stop_token stop)
 {
     requests_.Take(stop);
-    const Held<RequestLock> held {requests_};
+    const HeldRequests<RequestLock> held {requests_};
     Answer answer;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Connect(stop)) {

@@ -8,7 +8,7 @@ namespace {
 
 using Orvane::Core::Json;
 
-const Json* Member(const Json& object, std::string_view name)
+const Json* AnswerMember(const Json& object, std::string_view name)
 {
     if (!object.is_object()) {
         return nullptr;
@@ -17,7 +17,7 @@ const Json* Member(const Json& object, std::string_view name)
     return found == object.end() ? nullptr : &*found;
 }
 
-std::string TextOf(const Json* node)
+std::string AnswerText(const Json* node)
 {
     return node != nullptr && node->is_string() ? node->get<std::string>() : std::string();
 }
@@ -29,8 +29,8 @@ std::string WorkspaceSessionAnswer::ErrorCode(const std::optional<Json>& answer)
     if (!answer) {
         return {};
     }
-    const Json* error = Member(*answer, "error");
-    return error == nullptr ? std::string() : TextOf(Member(*error, "code"));
+    const Json* error = AnswerMember(*answer, "error");
+    return error == nullptr ? std::string() : AnswerText(AnswerMember(*error, "code"));
 }
 
 bool WorkspaceSessionAnswer::SendableToken(std::string_view token)
@@ -47,8 +47,8 @@ WorkspaceSessionAnswer WorkspaceSessionAnswer::Read(int status, const std::optio
     WorkspaceSessionAnswer read;
     read.Code = ErrorCode(answer);
     if (status == 404 || status == 405) {
-        const Json* error = answer ? Member(*answer, "error") : nullptr;
-        if (error == nullptr || TextOf(Member(*error, "message")) != UnknownDevice) {
+        const Json* error = answer ? AnswerMember(*answer, "error") : nullptr;
+        if (error == nullptr || AnswerText(AnswerMember(*error, "message")) != UnknownDevice) {
             read.Result = Outcome::Local;
             return read;
         }
@@ -63,10 +63,10 @@ WorkspaceSessionAnswer WorkspaceSessionAnswer::Read(int status, const std::optio
     if (status != 200 || !answer) {
         return read;
     }
-    const Json* workspace = Member(*answer, "workspace");
-    const Json* token = Member(*answer, "token");
-    const Json* stationSent = Member(*answer, "station");
-    const Json* id = stationSent == nullptr ? nullptr : Member(*stationSent, "id");
+    const Json* workspace = AnswerMember(*answer, "workspace");
+    const Json* token = AnswerMember(*answer, "token");
+    const Json* stationSent = AnswerMember(*answer, "station");
+    const Json* id = stationSent == nullptr ? nullptr : AnswerMember(*stationSent, "id");
     if (workspace == nullptr || !workspace->is_object() || token == nullptr || !token->is_string()
         || !SendableToken(token->get_ref<const std::string&>()) || id == nullptr || !id->is_string()
         || id->get_ref<const std::string&>() != station) {

@@ -18,7 +18,7 @@ namespace {
 
 // Mixed in so that the fingerprint names this program's view of the machine, not the machine id.
 constexpr const char* FingerprintSalt = "ziver-quorin device fingerprint 1\n";
-constexpr std::size_t ReadLimit = 256;
+constexpr std::size_t DeviceFileLimit = 256;
 
 std::string SmallFileText(const std::string& path)
 {
@@ -26,7 +26,7 @@ std::string SmallFileText(const std::string& path)
     if (!in) {
         return {};
     }
-    std::string text(ReadLimit, '\0');
+    std::string text(DeviceFileLimit, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {

@@ -18,10 +18,10 @@ namespace {
 using Orvane::Core::Json;
 using Orvane::Core::ValueRules;
 
-constexpr const char* ChangedDataText = "Данные изменились. Повторите действие";
-constexpr std::size_t GtinLength = 14;
+constexpr const char* PoolDataChangedText = "Данные изменились. Повторите действие";
+constexpr std::size_t KeyGtinLength = 14;
 
-bool Flag(const Json& object, std::string_view name)
+bool JobFlag(const Json& object, std::string_view name)
 {
     const auto found = object.find(name);
     return found != object.end() && found->is_boolean() && found->get<bool>();
@@ -82,7 +82,7 @@ void HonestCodeStore::ForgetSettledPoolJobs(std::string_view station) const
         const auto before = pending->size();
         Json kept = Json::array();
         for (Json& job : *pending) {
-            if (!(Flag(job, "received") && !inUse.contains(ValueRules::S(job, "job")))) {
+            if (!(JobFlag(job, "received") && !inUse.contains(ValueRules::S(job, "job")))) {
                 kept.push_back(std::move(job));
             }
         }
@@ -134,7 +134,7 @@ void HonestCodeStore::PoolReturned(std::string_view station, std::span<const std
             }
             const std::string key = ValueRules::S(operation, "key");
             const std::string job = ValueRules::S(operation, "job");
-            if (Product* product = StoreProductLookup::First(content, std::string_view(key).substr(0, GtinLength))) {
+            if (Product* product = StoreProductLookup::First(content, std::string_view(key).substr(0, KeyGtinLength))) {
                 product->Codes.RemoveIf([&](const std::string& stored, const Entry& entry) {
                     return stored == key && entry.Pool == "returning" && entry.State == "free" && entry.PoolJob == job;
                 });
@@ -154,21 +154,21 @@ void HonestCodeStore::StorePoolJob(std::string_view station, std::string_view jo
         for (Json& pending : Queue(section, "pending")) {
             if (ValueRules::S(pending, "job") == job) {
                 if (found != nullptr) {
-                    throw InvalidDataError(ChangedDataText);
+                    throw InvalidDataError(PoolDataChangedText);
                 }
                 found = &pending;
             }
         }
         if (found == nullptr) {
-            throw InvalidDataError(ChangedDataText);
+            throw InvalidDataError(PoolDataChangedText);
         }
-        if (Flag(*found, "stored")) {
+        if (JobFlag(*found, "stored")) {
             return false;
         }
         for (const IssuedCode& issued : codes) {
             const auto code = services_.rules.Parse(issued.Text, false);
             if (!code) {
-                throw InvalidDataError(ChangedDataText);
+                throw InvalidDataError(PoolDataChangedText);
             }
             Product* product = StoreProductLookup::First(content, code->Gtin);
             if (product == nullptr) {
@@ -177,7 +177,7 @@ void HonestCodeStore::StorePoolJob(std::string_view station, std::string_view jo
             }
             if (Entry* stored = product->Codes.Find(code->Key)) {
                 if (stored->Code != code->Text || stored->State != "free" || stored->Test || stored->Conflict) {
-                    throw InvalidDataError(ChangedDataText);
+                    throw InvalidDataError(PoolDataChangedText);
                 }
                 stored->Pool = "taken";
                 stored->PoolJob = job;

@@ -33,7 +33,7 @@ bool Base64UrlSalt(std::string_view salt)
     return (salt.size() == digits.size() || salt.size() == standard.size()) && Orvane::Core::Base64::IsValid(standard);
 }
 
-const Json* Member(const Json& section, std::string_view name)
+const Json* SectionMember(const Json& section, std::string_view name)
 {
     const auto found = section.find(name);
     return found == section.end() ? nullptr : &*found;
@@ -41,7 +41,7 @@ const Json* Member(const Json& section, std::string_view name)
 
 bool SameText(const Json& section, std::string_view name, std::string_view text)
 {
-    const Json* member = Member(section, name);
+    const Json* member = SectionMember(section, name);
     return member != nullptr && member->is_string() && member->get_ref<const std::string&>() == text;
 }
 
@@ -64,7 +64,7 @@ std::string HonestCodeStore::PoolStation(std::string_view machine, bool moved) c
             content->Pool = Json::object();
         }
         Json& section = *content->Pool;
-        const Json* station = Member(section, "station");
+        const Json* station = SectionMember(section, "station");
         if (!moved && SameText(section, "machine", machine) && station != nullptr && station->is_string()
             && !station->get_ref<const std::string&>().empty()) {
             return station->get<std::string>();
@@ -128,19 +128,19 @@ bool HonestCodeStore::BindPool(Data& content, std::string_view station, const Js
     }
     const std::string id = Orvane::Core::ValueRules::S(workspace, "id");
     const std::string salt = Orvane::Core::ValueRules::S(workspace, "salt");
-    const Json* epoch = Member(workspace, "epoch");
+    const Json* epoch = SectionMember(workspace, "epoch");
     if (!Base64UrlSalt(salt) || epoch == nullptr || !epoch->is_number_integer()
         || (epoch->is_number_unsigned() && epoch->get<std::uint64_t>() > std::uint64_t(INT64_MAX))) {
         throw WorkspaceFailure("INVALID_RESPONSE");
     }
     const std::int64_t epochValue = epoch->get<std::int64_t>();
     Json& section = *content.Pool;
-    const Json* bound = Member(section, "workspace");
+    const Json* bound = SectionMember(section, "workspace");
     const bool named = bound != nullptr && !bound->is_null();
     if (named && (!SameText(section, "workspace", id) || !SameText(section, "salt", salt))) {
         throw WorkspaceFailure("WORKSPACE_CHANGED");
     }
-    const Json* boundEpoch = Member(section, "epoch");
+    const Json* boundEpoch = SectionMember(section, "epoch");
     if (content.Pooled() && named && boundEpoch != nullptr && boundEpoch->is_number_integer()
         && boundEpoch->get<std::int64_t>() == epochValue) {
         return false;
