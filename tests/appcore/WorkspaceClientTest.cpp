@@ -9,11 +9,15 @@
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/ScopedServices.h"
+#include "rendering/pdf/CancelledError.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 using Orvane::Core::Json;
 using Tamsel::WorkspaceClient;
@@ -231,4 +235,40 @@ TEST(WorkspaceClient, TheChangeFeedsAddressEscapesTheStreamAndSignsTheSequence)
     EXPECT_EQ(seen[1].method, "GET");
     EXPECT_EQ(seen[1].target, "/api/v1/workspace/changes?stream=pool%20stream%2F%D1%91~&since=-1");
     EXPECT_EQ(seen[1].body, "");
+}
+
+TEST(WorkspaceClient, ARequestPastItsTimeIsUnavailableAndTheCallersStopACancellation)
+{
+    ClientFixture fixture;
+    ASSERT_TRUE(fixture.client.Session({}));
+    // The service holds the answer until the test is done: the client's own time-out ends the wait.
+    auto settings = fixture.standIn.Settings();
+    settings.Timeout = std::chrono::milliseconds(300);
+    Tamsel::WorkspaceSettings::Configure(settings);
+    fixture.standIn.Hold();
+    EXPECT_EQ(fixture.CodeOf([&] { fixture.Ops(); }), "UNAVAILABLE");
+
+    std::stop_source stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        stop.request_stop();
+    });
+    Tamsel::WorkspaceSettings::Configure(fixture.standIn.Settings());
+    EXPECT_THROW(fixture.client.Ops("pool", Json::array(), stop.get_token()), Tamsel::CancelledError);
+    stopper.join();
+    fixture.standIn.Release();
+}
+
+TEST(WorkspaceClient, TheServicesHostIsASettingOfTheProfile)
+{
+    TempFolder folder;
+    const auto read = [&folder](const char* text) {
+        return Tamsel::WorkspaceSettings::Read(folder.Write("workspace.json", text)).Root();
+    };
+    EXPECT_EQ(Tamsel::WorkspaceSettings::Read(folder.Path("missing.json")).Root(), "https://workspace.ziver-quorin.ru/api/v1");
+    EXPECT_EQ(read(R"({"host":"pool.example.ru:8443"})"), "https://pool.example.ru:8443/api/v1");
+    for (const char* ignored : {R"({"host":""})", R"({"host":7})", "{", "[]"}) {
+        SCOPED_TRACE(ignored);
+        EXPECT_EQ(read(ignored), "https://workspace.ziver-quorin.ru/api/v1");
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -60,6 +61,25 @@ public:
         settings.CertificateAuthorities = server.AuthorityFile();
         settings.Timeout = std::chrono::seconds(60);
         return settings;
+    }
+
+    ~WorkspaceStandIn() { Release(); }
+    WorkspaceStandIn(const WorkspaceStandIn&) = delete;
+    WorkspaceStandIn& operator=(const WorkspaceStandIn&) = delete;
+
+    // Authorised requests wait unanswered from now until Release.
+    void Hold()
+    {
+        const std::scoped_lock guard(holdLock_);
+        holding_ = true;
+    }
+    void Release()
+    {
+        {
+            const std::scoped_lock guard(holdLock_);
+            holding_ = false;
+        }
+        held_.notify_all();
     }
 
     // Every token issued so far answers 401 from now on.
@@ -166,6 +186,10 @@ private:
 
     void Authorised(const httplib::Request& request, httplib::Response& response)
     {
+        {
+            std::unique_lock waiting(holdLock_);
+            held_.wait(waiting, [this] { return !holding_; });
+        }
         const std::scoped_lock guard(lock);
         Record(request);
         const std::string authorization = request.get_header_value("Authorization");
@@ -189,6 +213,9 @@ private:
     }
 
     std::map<std::string, Operation> operations_;
+    std::mutex holdLock_;
+    std::condition_variable held_;
+    bool holding_ = false;
 
 public:
     // Last: it stops serving before anything its handlers use goes.
