@@ -5,10 +5,13 @@
 
 #include "appcore/host/start/Program.h"
 #include "appcore/pool/WorkspaceClient.h"
+#include "appcore/pool/WorkspaceDevice.h"
 #include "appcore/pool/WorkspaceSettings.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 #include "core/services/ScopedServices.h"
+#include "documents/paths/Paths.h"
+#include "platform/system/DeviceIdentity.h"
 #include "rendering/pdf/CancelledError.h"
 #include "support/TempFolder.h"
 
@@ -271,4 +274,17 @@ TEST(WorkspaceClient, TheServicesHostIsASettingOfTheProfile)
         SCOPED_TRACE(ignored);
         EXPECT_EQ(read(ignored), "https://workspace.ziver-quorin.ru/api/v1");
     }
+}
+
+TEST(WorkspaceClient, TheDeviceIdentityKeepsItsIdInTheProfile)
+{
+    const auto identity = Tamsel::WorkspaceDevice::Identity();
+    if (!identity) {
+        GTEST_SKIP() << "this system has no machine id";
+    }
+    const std::string id = identity->at("deviceId").get<std::string>();
+    EXPECT_EQ(TempFolder::Read(Tamsel::Paths::At(Tamsel::WorkspaceDevice::FileName)), id + "\n");
+    EXPECT_EQ(Tamsel::WorkspaceDevice::Identity(), identity);
+    EXPECT_EQ(identity->at("fingerprint").get<std::string>().size(), 64u);
+    EXPECT_EQ(identity->at("name"), Orvane::Platform::DeviceIdentity::DeviceName());
 }
