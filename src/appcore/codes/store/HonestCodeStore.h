@@ -317,6 +317,9 @@ public:
     void QueueUnusedPoolReturns(std::string_view station, std::chrono::milliseconds age) const;
     // Confirmed returns: their codes leave the store and the operations leave "unsent".
     void PoolReturned(std::string_view station, std::span<const std::string> operationIds) const;
+    // Returns the pool never gave (no job): the operations leave "unsent" unsent and their codes
+    // stay as free local codes, out to the pool again while the store is pooled.
+    void PoolUnreturned(std::string_view station, std::span<const std::string> operationIds) const;
     // The job's issued codes stored as taken; a job already stored changes nothing. Codes that do
     // not parse or clash with a stored code fail the whole job with the changed-data text.
     void StorePoolJob(std::string_view station, std::string_view job, std::string_view owner,

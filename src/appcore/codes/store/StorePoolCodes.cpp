@@ -146,6 +146,34 @@ void HonestCodeStore::PoolReturned(std::string_view station, std::span<const std
     });
 }
 
+void HonestCodeStore::PoolUnreturned(std::string_view station, std::span<const std::string> operationIds) const
+{
+    const std::set<std::string, std::less<>> dropped(operationIds.begin(), operationIds.end());
+    PoolWrite(station, [&](Data& content, Json& section) {
+        Json& unsent = Queue(section, "unsent");
+        Json kept = Json::array();
+        const bool pooled = content.Pooled();
+        for (Json& operation : unsent) {
+            if (!dropped.contains(ValueRules::S(operation, "id"))) {
+                kept.push_back(std::move(operation));
+                continue;
+            }
+            const std::string key = ValueRules::S(operation, "key");
+            const std::string job = ValueRules::S(operation, "job");
+            if (Product* product = StoreProductLookup::First(content, std::string_view(key).substr(0, KeyGtinLength))) {
+                Entry* entry = product->Codes.Find(key);
+                if (entry != nullptr && entry->Pool == "returning" && entry->State == "free" && entry->PoolJob == job) {
+                    entry->Pool = pooled && !entry->Test && !entry->Conflict ? "out" : "";
+                    entry->PoolJob.clear();
+                }
+            }
+        }
+        const bool changed = kept.size() != unsent.size();
+        unsent = std::move(kept);
+        return changed;
+    });
+}
+
 void HonestCodeStore::StorePoolJob(std::string_view station, std::string_view job, std::string_view owner,
     std::span<const IssuedCode> codes) const
 {
