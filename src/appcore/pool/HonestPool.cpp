@@ -162,6 +162,9 @@ void HonestPool::Synchronize(bool refresh, std::stop_token stop)
     }
     const std::int64_t seq = PoolWire::Whole(changes, "seq");
     store_->PoolEdit(station, [&](Json& edited) {
+        if (edited.value("counts", Json()) == *products && edited.value("seq", Json()) == seq) {
+            return false;
+        }
         edited["counts"] = *products;
         edited["seq"] = seq;
         return true;

@@ -307,7 +307,9 @@ public:
     // Runs the change on a fresh read when the section's station is the one given, and writes what
     // it says it changed; STATION_MOVED otherwise, nothing written.
     using PoolChange = std::function<bool(Data& content, Orvane::Core::Json& section)>;
-    void PoolWrite(std::string_view station, const PoolChange& change) const;
+    // Whether a change is due, asked of the shared content before it is copied; none: always.
+    using PoolDue = std::function<bool(const Data& content, const Orvane::Core::Json& section)>;
+    void PoolWrite(std::string_view station, const PoolChange& change, const PoolDue& due = {}) const;
     void PoolEdit(std::string_view station, const std::function<bool(Orvane::Core::Json& section)>& change) const;
     // The entries the pool accepted leave the store, each only while it is still as it was sent.
     void Uploaded(std::string_view station, std::span<const PoolEntry> entries) const;

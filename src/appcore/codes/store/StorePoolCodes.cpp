@@ -32,6 +32,55 @@ std::int64_t UnixMilliseconds(std::chrono::system_clock::time_point at)
     return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
 }
 
+// The pending jobs younger than the age: their codes are not given back yet.
+std::set<std::string, std::less<>> RecentJobs(const Json& section, std::chrono::milliseconds age)
+{
+    std::set<std::string, std::less<>> recent;
+    const auto pending = section.find("pending");
+    if (pending == section.end() || !pending->is_array()) {
+        return recent;
+    }
+    const std::int64_t now = UnixMilliseconds(PrintClock::UtcNow());
+    for (const Json& job : *pending) {
+        const auto at = job.find("at");
+        const std::int64_t made = at != job.end() && at->is_number_integer() ? at->get<std::int64_t>() : 0;
+        if (age.count() > now - made) {
+            recent.insert(ValueRules::S(job, "job"));
+        }
+    }
+    return recent;
+}
+
+bool Returnable(const HonestCodeStore::Entry& entry, const std::set<std::string, std::less<>>& recent)
+{
+    return entry.Pool == "taken" && entry.State == "free" && !entry.Test && !recent.contains(entry.PoolJob);
+}
+
+// The pending jobs that stay: all but the received ones no code and no queued report names.
+Json UnsettledJobs(const HonestCodeStore::Data& content, const Json& pending, const Json& section)
+{
+    std::set<std::string, std::less<>> inUse;
+    for (const HonestCodeStore::Product& product : content.Products) {
+        for (const auto& [key, entry] : product.Codes) {
+            if (!entry.PoolJob.empty() && entry.State != "printed") {
+                inUse.insert(entry.PoolJob);
+            }
+        }
+    }
+    if (const auto unsent = section.find("unsent"); unsent != section.end() && unsent->is_array()) {
+        for (const Json& operation : *unsent) {
+            inUse.insert(ValueRules::S(operation, "job"));
+        }
+    }
+    Json kept = Json::array();
+    for (const Json& job : pending) {
+        if (!(JobFlag(job, "received") && !inUse.contains(ValueRules::S(job, "job")))) {
+            kept.push_back(job);
+        }
+    }
+    return kept;
+}
+
 }
 
 void HonestCodeStore::Uploaded(std::string_view station, std::span<const PoolEntry> entries) const
@@ -58,67 +107,58 @@ void HonestCodeStore::Uploaded(std::string_view station, std::span<const PoolEnt
 void HonestCodeStore::ForgetSettledPoolJobs(std::string_view station) const
 {
     WithLock([&] {
-        auto content = ReadForChange();
-        if (!content->Pool || !content->Pool->is_object()) {
+        const auto query = ReadQuery();
+        if (!query->Pool || !query->Pool->is_object()) {
             return;
         }
-        Json& section = *content->Pool;
+        const Json& section = *query->Pool;
         const auto stationMember = section.find("station");
         const auto pending = section.find("pending");
         if (stationMember == section.end() || *stationMember != station || pending == section.end() || !pending->is_array()) {
             return;
         }
-        std::set<std::string, std::less<>> inUse;
-        for (const Product& product : content->Products) {
-            for (const auto& [key, entry] : product.Codes) {
-                if (!entry.PoolJob.empty() && entry.State != "printed") {
-                    inUse.insert(entry.PoolJob);
-                }
-            }
+        Json kept = UnsettledJobs(*query, *pending, section);
+        if (kept.size() == pending->size()) {
+            return;
         }
-        for (const Json& operation : Queue(section, "unsent")) {
-            inUse.insert(ValueRules::S(operation, "job"));
-        }
-        const auto before = pending->size();
-        Json kept = Json::array();
-        for (Json& job : *pending) {
-            if (!(JobFlag(job, "received") && !inUse.contains(ValueRules::S(job, "job")))) {
-                kept.push_back(std::move(job));
-            }
-        }
-        if (kept.size() != before) {
-            *pending = std::move(kept);
-            Write(content, false);
-        }
+        auto content = ReadForChange();
+        (*content->Pool)["pending"] = std::move(kept);
+        Write(content, false);
     });
 }
 
 void HonestCodeStore::QueueUnusedPoolReturns(std::string_view station, std::chrono::milliseconds age) const
 {
-    PoolWrite(station, [&](Data& content, Json& section) {
-        const std::int64_t now = UnixMilliseconds(PrintClock::UtcNow());
-        std::set<std::string, std::less<>> recent;
-        for (const Json& job : Queue(section, "pending")) {
-            const auto at = job.find("at");
-            const std::int64_t made = at != job.end() && at->is_number_integer() ? at->get<std::int64_t>() : 0;
-            if (age.count() > now - made) {
-                recent.insert(ValueRules::S(job, "job"));
-            }
-        }
-        bool changed = false;
-        for (Product& product : content.Products) {
-            for (auto& [key, entry] : product.Codes) {
-                if (entry.Pool != "taken" || entry.State != "free" || entry.Test || recent.contains(entry.PoolJob)) {
-                    continue;
+    const auto due = [&](const Data& content, const Json& section) {
+        const auto recent = RecentJobs(section, age);
+        for (const Product& product : content.Products) {
+            for (const auto& [key, entry] : product.Codes) {
+                if (Returnable(entry, recent)) {
+                    return true;
                 }
-                entry.Pool = "returning";
-                Queue(section, "unsent").push_back(Json {{"id", Orvane::Core::GuidText::New()}, {"type", "return"},
-                    {"key", key}, {"job", entry.PoolJob}, {"remark", entry.Remark}, {"c", entry.Code}});
-                changed = true;
             }
         }
-        return changed;
-    });
+        return false;
+    };
+    PoolWrite(
+        station,
+        [&](Data& content, Json& section) {
+            const auto recent = RecentJobs(section, age);
+            bool changed = false;
+            for (Product& product : content.Products) {
+                for (auto& [key, entry] : product.Codes) {
+                    if (!Returnable(entry, recent)) {
+                        continue;
+                    }
+                    entry.Pool = "returning";
+                    Queue(section, "unsent").push_back(Json {{"id", Orvane::Core::GuidText::New()}, {"type", "return"},
+                        {"key", key}, {"job", entry.PoolJob}, {"remark", entry.Remark}, {"c", entry.Code}});
+                    changed = true;
+                }
+            }
+            return changed;
+        },
+        due);
 }
 
 void HonestCodeStore::PoolReturned(std::string_view station, std::span<const std::string> operationIds) const

@@ -56,9 +56,55 @@ Json& HonestCodeStore::Queue(Json& section, std::string_view name)
     return queue;
 }
 
+namespace {
+
+// The station the section keeps for the machine; empty when it keeps none.
+std::string KeptStation(const std::optional<Json>& pool, std::string_view machine)
+{
+    if (!pool || !pool->is_object() || !SameText(*pool, "machine", machine)) {
+        return {};
+    }
+    const Json* station = SectionMember(*pool, "station");
+    return station != nullptr && station->is_string() ? station->get<std::string>() : std::string();
+}
+
+// Whether the section is bound and active at the workspace's epoch already; the failures of a binding
+// that cannot be made.
+bool BindingHolds(const HonestCodeStore::Data& content, std::string_view station, const Json& workspace)
+{
+    if (!content.Pool || !content.Pool->is_object() || !SameText(*content.Pool, "station", station)) {
+        throw WorkspaceFailure("STATION_MOVED");
+    }
+    if (!workspace.is_object()) {
+        throw WorkspaceFailure("INVALID_RESPONSE");
+    }
+    const std::string id = Orvane::Core::ValueRules::S(workspace, "id");
+    const std::string salt = Orvane::Core::ValueRules::S(workspace, "salt");
+    const Json* epoch = SectionMember(workspace, "epoch");
+    if (!Base64UrlSalt(salt) || epoch == nullptr || !epoch->is_number_integer()
+        || (epoch->is_number_unsigned() && epoch->get<std::uint64_t>() > std::uint64_t(INT64_MAX))) {
+        throw WorkspaceFailure("INVALID_RESPONSE");
+    }
+    const Json& section = *content.Pool;
+    const Json* bound = SectionMember(section, "workspace");
+    const bool named = bound != nullptr && !bound->is_null();
+    if (named && (!SameText(section, "workspace", id) || !SameText(section, "salt", salt))) {
+        throw WorkspaceFailure("WORKSPACE_CHANGED");
+    }
+    const Json* boundEpoch = SectionMember(section, "epoch");
+    return content.Pooled() && named && boundEpoch != nullptr && boundEpoch->is_number_integer()
+        && boundEpoch->get<std::int64_t>() == epoch->get<std::int64_t>();
+}
+
+}
+
 std::string HonestCodeStore::PoolStation(std::string_view machine, bool moved) const
 {
     return WithLock([&] {
+        // Asked before every request: the shared content answers unless a station is to be made.
+        if (std::string kept = moved ? std::string() : KeptStation(ReadQuery()->Pool, machine); !kept.empty()) {
+            return kept;
+        }
         auto content = ReadForChange();
         if (!content->Pool || !content->Pool->is_object()) {
             content->Pool = Json::object();
@@ -120,35 +166,14 @@ std::optional<Json> HonestCodeStore::PoolSnapshot() const
 
 bool HonestCodeStore::BindPool(Data& content, std::string_view station, const Json& workspace)
 {
-    if (!content.Pool || !content.Pool->is_object() || !SameText(*content.Pool, "station", station)) {
-        throw WorkspaceFailure("STATION_MOVED");
-    }
-    if (!workspace.is_object()) {
-        throw WorkspaceFailure("INVALID_RESPONSE");
-    }
-    const std::string id = Orvane::Core::ValueRules::S(workspace, "id");
-    const std::string salt = Orvane::Core::ValueRules::S(workspace, "salt");
-    const Json* epoch = SectionMember(workspace, "epoch");
-    if (!Base64UrlSalt(salt) || epoch == nullptr || !epoch->is_number_integer()
-        || (epoch->is_number_unsigned() && epoch->get<std::uint64_t>() > std::uint64_t(INT64_MAX))) {
-        throw WorkspaceFailure("INVALID_RESPONSE");
-    }
-    const std::int64_t epochValue = epoch->get<std::int64_t>();
-    Json& section = *content.Pool;
-    const Json* bound = SectionMember(section, "workspace");
-    const bool named = bound != nullptr && !bound->is_null();
-    if (named && (!SameText(section, "workspace", id) || !SameText(section, "salt", salt))) {
-        throw WorkspaceFailure("WORKSPACE_CHANGED");
-    }
-    const Json* boundEpoch = SectionMember(section, "epoch");
-    if (content.Pooled() && named && boundEpoch != nullptr && boundEpoch->is_number_integer()
-        && boundEpoch->get<std::int64_t>() == epochValue) {
+    if (BindingHolds(content, station, workspace)) {
         return false;
     }
+    Json& section = *content.Pool;
     section["active"] = true;
-    section["workspace"] = id;
-    section["salt"] = salt;
-    section["epoch"] = epochValue;
+    section["workspace"] = Orvane::Core::ValueRules::S(workspace, "id");
+    section["salt"] = Orvane::Core::ValueRules::S(workspace, "salt");
+    section["epoch"] = workspace.at("epoch").get<std::int64_t>();
     section["adopted"] = false;
     for (Product& product : content.Products) {
         for (auto& [key, entry] : product.Codes) {
@@ -163,6 +188,10 @@ bool HonestCodeStore::BindPool(Data& content, std::string_view station, const Js
 void HonestCodeStore::BindPool(std::string_view station, const Json& workspace) const
 {
     WithLock([&] {
+        // Bound already at every cycle but the first: nothing to copy.
+        if (BindingHolds(*ReadQuery(), station, workspace)) {
+            return;
+        }
         auto content = ReadForChange();
         if (BindPool(*content, station, workspace)) {
             Write(content, false);
@@ -170,13 +199,18 @@ void HonestCodeStore::BindPool(std::string_view station, const Json& workspace) 
     });
 }
 
-void HonestCodeStore::PoolWrite(std::string_view station, const PoolChange& change) const
+void HonestCodeStore::PoolWrite(std::string_view station, const PoolChange& change, const PoolDue& due) const
 {
     WithLock([&] {
-        auto content = ReadForChange();
-        if (!content->Pool || !content->Pool->is_object() || !SameText(*content->Pool, "station", station)) {
+        const auto query = ReadQuery();
+        if (!query->Pool || !query->Pool->is_object() || !SameText(*query->Pool, "station", station)) {
             throw WorkspaceFailure("STATION_MOVED");
         }
+        // The copy of the whole content is made only for a change that is due.
+        if (due && !due(*query, *query->Pool)) {
+            return;
+        }
+        auto content = ReadForChange();
         if (change(*content, *content->Pool)) {
             Write(content, false);
         }
@@ -185,7 +219,20 @@ void HonestCodeStore::PoolWrite(std::string_view station, const PoolChange& chan
 
 void HonestCodeStore::PoolEdit(std::string_view station, const std::function<bool(Json&)>& change) const
 {
-    PoolWrite(station, [&change](Data&, Json& section) { return change(section); });
+    WithLock([&] {
+        const auto query = ReadQuery();
+        if (!query->Pool || !query->Pool->is_object() || !SameText(*query->Pool, "station", station)) {
+            throw WorkspaceFailure("STATION_MOVED");
+        }
+        // The section is edited apart; the content is copied only to take a changed one.
+        Json edited = *query->Pool;
+        if (!change(edited)) {
+            return;
+        }
+        auto content = ReadForChange();
+        content->Pool = std::move(edited);
+        Write(content, false);
+    });
 }
 
 }
