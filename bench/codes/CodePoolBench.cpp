@@ -1,6 +1,6 @@
 // The code pool against the workspace stand-in on 127.0.0.1: the first synchronisation of a store of
-// 100,000 free codes in 50 products and 10 files (goal 60 s, peak 400 MiB; the store's writes and
-// their bytes reported), a cycle with nothing to send on a computer whose 100,000 printed codes the
+// 100,000 free codes in 50 products and 10 files, 670 "add" chunks (goal 60 s, peak 400 MiB; the
+// store's writes and their bytes reported), a cycle with nothing to send on a computer whose 100,000 printed codes the
 // pool adopted (goal 100 ms), and a take job of 10,000 codes prepared (goal 5 s). The sealing only
 // frames the bytes; one core.
 // Run: build/bin/bench_codes --benchmark_filter=Pool
@@ -140,8 +140,11 @@ void PoolFirstSynchronisationOf100000FreeCodes(benchmark::State& state)
         for (const auto& name : computer->service.Names()) {
             adds += name == "add" ? 1 : 0;
         }
-        if (adds != 667 || computer->service.known.size() != std::size_t(Products * CodesPerProduct)) {
+        // Chunks of 150 per file: 67 for each file of 10,000 codes.
+        const int perFile = Products * CodesPerProduct / Files;
+        if (adds != Files * ((perFile + 149) / 150) || computer->service.known.size() != std::size_t(Products * CodesPerProduct)) {
             state.SkipWithError("not every code went to the pool");
+            break;
         }
         computer.reset();
         state.ResumeTiming();
@@ -198,6 +201,7 @@ void PoolPrepareOf10000Codes(benchmark::State& state)
         times.push_back(Milliseconds(std::chrono::steady_clock::now() - started));
         if (!result.Job || computer->store.FreeCodes(gtin, false)->size() != std::size_t(TakeCount)) {
             state.SkipWithError("the codes were not taken");
+            break;
         }
         computer.reset();
         state.ResumeTiming();

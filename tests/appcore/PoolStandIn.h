@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -65,6 +66,8 @@ public:
     // Literal key digests "exact" refuses.
     std::set<std::string> refuse;
     bool confirmRemoval = false;
+    // This many "add" operations are answered; the later ones get no result.
+    std::size_t answeredAdds = SIZE_MAX;
     // What "printed" lists, paged by 2000 from `since`.
     std::vector<nlohmann::json> printed;
     nlohmann::json products = nlohmann::json::array();
@@ -85,6 +88,10 @@ private:
         op.erase("type");
         op.erase("id");
         received.emplace_back(name, op);
+        if (name == "add" && answeredAdds-- == 0) {
+            answeredAdds = 0;
+            return {{"results", nlohmann::json::array()}};
+        }
         return {{"results", nlohmann::json::array({Answer(name, op)})}};
     }
 

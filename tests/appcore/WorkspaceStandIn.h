@@ -50,6 +50,9 @@ public:
         const auto route = [this](const httplib::Request& request, httplib::Response& response) { Authorised(request, response); };
         server.Routes().Post(R"(/api/v1/workspace/([a-z]+))", route);
         server.Routes().Get(R"(/api/v1/workspace/([a-z]+))", route);
+        // As a real service answers: without Nagle's wait on the answer's second write, which the
+        // client's delayed acknowledgement would stretch to 40 ms a request.
+        server.Routes().set_tcp_nodelay(true);
         server.Start();
     }
 

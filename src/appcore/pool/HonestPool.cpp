@@ -8,6 +8,7 @@
 #include "core/text/GuidText.h"
 #include "rendering/pdf/CancelledError.h"
 
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -107,21 +108,42 @@ void HonestPool::Upload(const std::string& station, const std::string& salt, std
         }
         groups[at->second].push_back(entry);
     }
-    for (const auto& group : groups) {
-        const std::string org = PoolWire::Digest(salt, group.front().Owner);
-        const std::string file = PoolWire::Digest(salt, group.front().File);
-        for (std::size_t from = 0; from < group.size(); from += CodeChunk) {
-            const std::span<const Entry> chunk(group.data() + from, std::min(CodeChunk, group.size() - from));
-            Json codes = Json::array();
-            for (const Entry& entry : chunk) {
-                codes.push_back(Json {{"g", entry.Gtin}, {"k", PoolWire::Digest(salt, entry.Key)},
-                    {"tag", PoolWire::Tag(salt, entry.Remark)}, {"c", entry.Text}});
-            }
-            Op("add", Json {{"org", org}, {"file", file}, {"codes", std::move(codes)}}, stop);
-            // Answered: from now on these codes are the pool's.
-            store_->Uploaded(station, chunk);
+    // Answered chunks leave the store together, at most once a second and at the end: a rewrite of
+    // the sealed store per chunk costs more than the requests. A code answered and not yet dropped
+    // stays "out", never usable here, and goes again after a crash; the pool knows it by its digest.
+    std::vector<Entry> answered;
+    auto dropped = std::chrono::steady_clock::now();
+    const auto drop = [&] {
+        if (!answered.empty()) {
+            store_->Uploaded(station, answered);
+            answered.clear();
         }
+        dropped = std::chrono::steady_clock::now();
+    };
+    try {
+        for (const auto& group : groups) {
+            const std::string org = PoolWire::Digest(salt, group.front().Owner);
+            const std::string file = PoolWire::Digest(salt, group.front().File);
+            for (std::size_t from = 0; from < group.size(); from += CodeChunk) {
+                const std::span<const Entry> chunk(group.data() + from, std::min(CodeChunk, group.size() - from));
+                Json codes = Json::array();
+                for (const Entry& entry : chunk) {
+                    codes.push_back(Json {{"g", entry.Gtin}, {"k", PoolWire::Digest(salt, entry.Key)},
+                        {"tag", PoolWire::Tag(salt, entry.Remark)}, {"c", entry.Text}});
+                }
+                Op("add", Json {{"org", org}, {"file", file}, {"codes", std::move(codes)}}, stop);
+                // Answered: from now on these codes are the pool's.
+                answered.insert(answered.end(), chunk.begin(), chunk.end());
+                if (std::chrono::steady_clock::now() - dropped >= UploadedEvery) {
+                    drop();
+                }
+            }
+        }
+    } catch (...) {
+        drop();
+        throw;
     }
+    drop();
 }
 
 void HonestPool::Synchronize(bool refresh, std::stop_token stop)

@@ -67,6 +67,8 @@ public:
     static constexpr std::size_t PrintedPage = 2000;
     static constexpr std::chrono::minutes ReturnAge {10};
     static constexpr std::chrono::seconds SignOutLimit {5};
+    // How often an upload drops the codes the pool accepted from the store.
+    static constexpr std::chrono::seconds UploadedEvery {1};
 
     HonestPool(std::shared_ptr<const HonestCodeStore> store, WorkspaceClient::Services services);
     HonestPool(const HonestPool&) = delete;
