@@ -192,12 +192,14 @@ TEST(HonestPool, TheFirstCycleAdoptsInChunksUploadsClosesAdoptionAndReadsTheFeed
     EXPECT_EQ(fixture.a.Section().at("seq"), 7);
     EXPECT_EQ(fixture.a.Section().at("counts"), fixture.service.products);
 
-    // Adopted: the next cycle sends nothing; without refresh it never reads the feed.
+    // Adopted: the next cycle sends nothing and writes no store; without refresh it never reads the feed.
+    const std::string sealed = TempFolder::Read(fixture.a.store.store.Path());
     fixture.a.pool->Synchronize(false, {});
     EXPECT_EQ(fixture.service.Received().size(), received.size());
     fixture.a.pool->Synchronize(true, {});
     EXPECT_EQ(fixture.service.Received().size(), received.size() + 1);
     EXPECT_EQ(fixture.service.Received().back().second.at("since"), "7");
+    EXPECT_EQ(TempFolder::Read(fixture.a.store.store.Path()), sealed);
 }
 
 TEST(HonestPool, WithoutASessionACycleAndAPrepareDoNothing)
