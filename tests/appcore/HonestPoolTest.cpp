@@ -596,14 +596,14 @@ TEST(HonestPool, CodesOfEachFileGoInRequestsOfTheirOwn)
     EXPECT_EQ(fixture.Sizes("add", "codes"), (std::vector<std::size_t> {2, 1, 1}));
 }
 
-TEST(HonestPool, AnUploadStoppedByAFailureKeepsTheAnsweredChunksUploadedAndTheRestGoesNextTime)
+TEST(HonestPool, AnUploadWhoseAnswerIsLostKeepsTheAnsweredChunksUploadedAndSendsTheRestAgainToBeHeldOnce)
 {
     PoolFixture fixture;
     fixture.a.Add(1, 400);
     fixture.service.answeredAdds = 2;
     EXPECT_EQ(PoolFixture::CodeOf([&] { fixture.a.pool->Synchronize(false, {}); }), "INVALID_RESPONSE");
     EXPECT_EQ(fixture.a.Marked("out").size(), 100u);
-    EXPECT_EQ(fixture.service.FreeIn(Regular()), 300);
+    EXPECT_EQ(fixture.service.FreeIn(Regular()), 400);
     EXPECT_EQ(fixture.a.Section().at("adopted"), false);
 
     fixture.service.answeredAdds = SIZE_MAX;

@@ -66,7 +66,7 @@ public:
     // Literal key digests "exact" refuses.
     std::set<std::string> refuse;
     bool confirmRemoval = false;
-    // This many "add" operations are answered; the later ones get no result.
+    // This many "add" operations are answered; the later ones are applied and their answers lost.
     std::size_t answeredAdds = SIZE_MAX;
     // What "printed" lists, paged by 2000 from `since`.
     std::vector<nlohmann::json> printed;
@@ -88,11 +88,12 @@ private:
         op.erase("type");
         op.erase("id");
         received.emplace_back(name, op);
+        nlohmann::json answer = Answer(name, op);
         if (name == "add" && answeredAdds-- == 0) {
             answeredAdds = 0;
             return {{"results", nlohmann::json::array()}};
         }
-        return {{"results", nlohmann::json::array({Answer(name, op)})}};
+        return {{"results", nlohmann::json::array({std::move(answer)})}};
     }
 
     nlohmann::json Answer(const std::string& name, const nlohmann::json& op)
