@@ -259,6 +259,74 @@ public:
     // the text: how keys, organisations and tags are named to the pool.
     static std::string PoolDigest(std::string_view salt, std::string_view text);
 
+    // The pool section (StorePool*.cpp): which station this computer is in the workspace, what it
+    // still has to send, and the codes it holds from the pool. Each operation runs in the frame.
+    //
+    // One stored code as the pool sees it.
+    struct PoolEntry {
+        std::string Key;
+        std::string Gtin;
+        std::string Text;
+        std::string Owner;
+        // The first loaded code file that lists the code, or "earlier".
+        std::string File;
+        bool Remark = false;
+        std::string State;
+        std::string Flag;
+
+        bool operator==(const PoolEntry&) const = default;
+    };
+    // A code the pool issued to a job: its text and whether it is a re-marking code.
+    struct IssuedCode {
+        std::string Text;
+        bool Remark = false;
+    };
+    // The array under the name, made empty when absent or null.
+    static Orvane::Core::Json& Queue(Orvane::Core::Json& section, std::string_view name);
+    // This computer's station for the machine value: the one kept, or, when none is kept, it was
+    // made for another machine or `moved`, a new one whose pending work starts empty and whose
+    // taken codes are left: free ones removed, others unmarked. Writes only for a new station.
+    std::string PoolStation(std::string_view machine, bool moved) const;
+    // A pooled store works locally until the next binding.
+    void PoolLocalFallback() const;
+    bool Pooled() const;
+    // A copy of the section; none without one.
+    std::optional<Orvane::Core::Json> PoolSnapshot() const;
+    // Binds the store to the session's workspace ("id", "salt" in Base64url, "epoch"): a new binding
+    // or epoch marks the free local codes "out". STATION_MOVED for another station, WORKSPACE_CHANGED
+    // for another workspace or salt, INVALID_RESPONSE for a salt that is no Base64url or an epoch
+    // that is no integer, MISSING_STRING for a missing text; nothing is written then.
+    void BindPool(std::string_view station, const Orvane::Core::Json& workspace) const;
+    // The same on a content in memory; true when it changed.
+    static bool BindPool(Data& content, std::string_view station, const Orvane::Core::Json& workspace);
+    // Store key → layout id (32 hex digits) of the reprint journal's label that printed each code of
+    // an unsent "spend"; codes whose label's document cannot be loaded or has no GUID id are left out.
+    std::map<std::string, std::string, std::less<>> PrintedLayouts() const;
+    // `all`: every printed or reserved code; otherwise the free codes marked "out".
+    std::vector<PoolEntry> PoolEntries(bool all) const;
+    // Runs the change on a fresh read when the section's station is the one given, and writes what
+    // it says it changed; STATION_MOVED otherwise, nothing written.
+    using PoolChange = std::function<bool(Data& content, Orvane::Core::Json& section)>;
+    // Whether a change is due, asked of the shared content before it is copied; none: always.
+    using PoolDue = std::function<bool(const Data& content, const Orvane::Core::Json& section)>;
+    void PoolWrite(std::string_view station, const PoolChange& change, const PoolDue& due = {}) const;
+    void PoolEdit(std::string_view station, const std::function<bool(Orvane::Core::Json& section)>& change) const;
+    // The entries the pool accepted leave the store, each only while it is still as it was sent.
+    void Uploaded(std::string_view station, std::span<const PoolEntry> entries) const;
+    // Received jobs no stored code and no unsent operation names any more leave "pending".
+    void ForgetSettledPoolJobs(std::string_view station) const;
+    // Free taken codes of jobs older than `age` go back: marked "returning", a "return" queued.
+    void QueueUnusedPoolReturns(std::string_view station, std::chrono::milliseconds age) const;
+    // Confirmed returns: their codes leave the store and the operations leave "unsent".
+    void PoolReturned(std::string_view station, std::span<const std::string> operationIds) const;
+    // Returns the pool never gave (no job): the operations leave "unsent" unsent and their codes
+    // stay as free local codes, out to the pool again while the store is pooled.
+    void PoolUnreturned(std::string_view station, std::span<const std::string> operationIds) const;
+    // The job's issued codes stored as taken; a job already stored changes nothing. Codes that do
+    // not parse or clash with a stored code fail the whole job with the changed-data text.
+    void StorePoolJob(std::string_view station, std::string_view job, std::string_view owner,
+        std::span<const IssuedCode> codes) const;
+
     // Codes follow free → reserved (for one print job or one export) → printed, or back to free;
     // each public operation runs in the store frame.
     // The texts of the first `count` available codes of the product's ordinary stock of the

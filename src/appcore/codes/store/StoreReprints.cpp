@@ -5,6 +5,7 @@
 #include "appcore/codes/store/ReprintJob.h"
 #include "appcore/codes/store/StoreCodeLookup.h"
 #include "appcore/codes/store/StoreRecords.h"
+#include "appcore/codes/store/LoadingOnlyJournal.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/reprints/ReprintDocs.h"
 #include "appcore/work/ParallelEach.h"
@@ -15,12 +16,6 @@
 namespace Tamsel {
 
 namespace {
-
-// Loading documents never hands anything to a journal.
-class LoadingOnlyJournal final : public ReprintJournal {
-public:
-    void Remember(const std::string&, const std::string&, const std::string&, std::int32_t, std::span<const ReprintZiver>) override {}
-};
 
 bool IsMarketJob(std::string_view id)
 {

@@ -1,0 +1,102 @@
+// The workspace settings in force and the client made from them, per set of program services.
+#include "appcore/pool/WorkspaceSettings.h"
+
+#include "core/json/Json.h"
+#include "core/json/StrictJson.h"
+#include "core/services/ServiceSlot.h"
+#include "core/services/TamselError.h"
+#include "documents/paths/Paths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace Tamsel {
+namespace {
+
+struct WorkspaceInForce {
+    std::mutex lock;
+    std::optional<WorkspaceSettings> settings;
+    std::shared_ptr<const WorkspaceSettings::Transport> transport;
+};
+
+std::shared_ptr<const WorkspaceSettings::Transport> MakeTransport(const WorkspaceSettings& settings)
+{
+    Orvane::Platform::HttpsClientOptions options;
+    options.timeout = settings.Timeout;
+    options.followRedirects = false;
+    options.bodyLimit = WorkspaceSettings::BodyLimit;
+    options.certificateAuthorities = settings.CertificateAuthorities;
+    options.resolve = settings.Resolve;
+    return std::make_shared<const WorkspaceSettings::Transport>(
+        WorkspaceSettings::Transport {settings.Root(), Orvane::Platform::HttpsClient(std::move(options))});
+}
+
+}
+
+WorkspaceSettings WorkspaceSettings::Current()
+{
+    const auto slot = Orvane::Core::ServiceSlot<WorkspaceInForce>::Installed();
+    const std::scoped_lock guard(slot->lock);
+    if (!slot->settings) {
+        slot->settings = Read(Paths::At(FileName));
+    }
+    return *slot->settings;
+}
+
+void WorkspaceSettings::Configure(WorkspaceSettings settings)
+{
+    auto transport = MakeTransport(settings);
+    const auto slot = Orvane::Core::ServiceSlot<WorkspaceInForce>::Installed();
+    const std::scoped_lock guard(slot->lock);
+    slot->settings = std::move(settings);
+    slot->transport = std::move(transport);
+}
+
+std::shared_ptr<const WorkspaceSettings::Transport> WorkspaceSettings::Shared()
+{
+    const auto slot = Orvane::Core::ServiceSlot<WorkspaceInForce>::Installed();
+    const std::scoped_lock guard(slot->lock);
+    if (!slot->settings) {
+        slot->settings = Read(Paths::At(FileName));
+    }
+    if (!slot->transport) {
+        slot->transport = MakeTransport(*slot->settings);
+    }
+    return slot->transport;
+}
+
+WorkspaceSettings WorkspaceSettings::Read(const std::string& path)
+{
+    WorkspaceSettings settings;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path))) {
+        return settings;
+    }
+    Paths::NoLinks(path);
+    const auto refused = [] { return std::make_exception_ptr(InvalidDataError("workspace settings")); };
+    Orvane::Core::Json root;
+    try {
+        const auto bytes = Paths::ReadBounded(path, FileLimit, refused, refused, refused, true);
+        if (!bytes) {
+            return settings;
+        }
+        root = Orvane::Core::StrictJson::ParseValue(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), FileLimit, {});
+    } catch (const InvalidDataError&) {
+        return settings;
+    } catch (const JsonParseError&) {
+        return settings;
+    }
+    if (!root.is_object()) {
+        return settings;
+    }
+    if (const auto host = root.find("host"); host != root.end() && host->is_string() && !host->get<std::string>().empty()) {
+        settings.Host = host->get<std::string>();
+    }
+    return settings;
+}
+
+}
