@@ -52,6 +52,17 @@ TEST(ShopChooser, DefaultFieldsAreFourBaseOnesAndUpToFourCharacteristicsOnHalfTh
     }
 }
 
+TEST(ShopChooser, AnEarlierChoiceWithFieldsIsCheckedAsItWasEvenWhereNoLongerOffered)
+{
+    const std::vector<IntegrationProduct> cards = TenCards({10});
+    const std::vector<std::string> offered = AllShopFields(cards);
+    const ShopChoice earlier {.Fields = {"Размер", "Исчезло"}, .Off = {}, .Barcodes = {}, .OldKeys = false};
+    EXPECT_EQ(InitialShopFields(cards, offered, earlier), (std::set<std::string> {"Размер", "Исчезло"}));
+    const ShopChoice noFields {.Fields = {}, .Off = {}, .Barcodes = {}, .OldKeys = false};
+    EXPECT_EQ(InitialShopFields(cards, offered, noFields), DefaultShopFields(cards, offered));
+    EXPECT_EQ(InitialShopFields(cards, offered, std::nullopt), DefaultShopFields(cards, offered));
+}
+
 TEST(ShopChooser, SavedFieldsComeInOfferedOrderWithoutNamesNoLongerOffered)
 {
     const std::vector<std::string> offered = {"Артикул", "Название", "Размер", "Цвет", "Штрихкод", "Вес"};

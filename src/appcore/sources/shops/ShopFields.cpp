@@ -109,6 +109,15 @@ std::set<std::string> DefaultShopFields(const std::vector<IntegrationProduct>& c
     return checked;
 }
 
+std::set<std::string> InitialShopFields(const std::vector<IntegrationProduct>& cards, const std::vector<std::string>& offered,
+    const std::optional<ShopChoice>& earlier)
+{
+    if (earlier && !earlier->Fields.empty()) {
+        return {earlier->Fields.begin(), earlier->Fields.end()};
+    }
+    return DefaultShopFields(cards, offered);
+}
+
 std::vector<std::string> SavedShopFields(const std::vector<std::string>& offered, const std::set<std::string>& checked)
 {
     std::vector<std::string> fields;

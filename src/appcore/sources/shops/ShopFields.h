@@ -2,7 +2,9 @@
 #pragma once
 
 #include "appcore/integrations/IntegrationProduct.h"
+#include "appcore/sources/MarketRecord.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ bool Technical(const std::vector<IntegrationProduct>& cards, const std::string& 
 // "Цвет", and the first four offered characteristics present (whatever their value) on at least
 // half of the cards.
 std::set<std::string> DefaultShopFields(const std::vector<IntegrationProduct>& cards, const std::vector<std::string>& offered);
+
+// The chooser's checked fields at its opening: the earlier choice's Fields when it has any (names
+// no longer offered included), otherwise the defaults.
+std::set<std::string> InitialShopFields(const std::vector<IntegrationProduct>& cards, const std::vector<std::string>& offered,
+    const std::optional<ShopChoice>& earlier);
 
 // The checked fields that are offered, in the offered order: names no longer offered are dropped.
 std::vector<std::string> SavedShopFields(const std::vector<std::string>& offered, const std::set<std::string>& checked);
