@@ -99,11 +99,19 @@ void CheckProducts(const std::vector<IntegrationProduct>& cards, const std::vect
         grouped += product.Cards.size();
         const std::set<std::string> distinct(product.Barcodes.begin(), product.Barcodes.end());
         Check(distinct.size() == product.Barcodes.size() && !distinct.contains(""));
-        for (const IntegrationProduct& card : product.Cards) {
+        for (const std::size_t index : product.Cards) {
+            const IntegrationProduct& card = cards.at(index);
             Check(ShopKey(card) == product.Key && (card.Barcode.empty() || distinct.contains(card.Barcode)));
         }
     }
     Check(grouped == cards.size());
+    std::vector<bool> seen(cards.size());
+    for (const ShopProduct& product : products) {
+        for (const std::size_t index : product.Cards) {
+            Check(!seen[index]);
+            seen[index] = true;
+        }
+    }
 }
 
 void CheckFields(const std::vector<IntegrationProduct>& cards, const std::vector<std::string>& offered)

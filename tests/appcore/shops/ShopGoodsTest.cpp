@@ -58,10 +58,11 @@ TEST(ShopGoods, CardsOfOneKeyAreOneProductWithTheirDistinctBarcodes)
     ASSERT_EQ(products.size(), 3u);
     EXPECT_EQ(products[0].Key, Key("A1", "M"));
     EXPECT_EQ(products[0].Barcodes, (std::vector<std::string> {"111", "222"}));
-    EXPECT_EQ(products[0].Cards.size(), 3u);
+    EXPECT_EQ(products[0].Cards, (std::vector<std::size_t> {0, 2, 3}));
     EXPECT_EQ(products[1].Key, Key("B2", ""));
     EXPECT_TRUE(products[1].Barcodes.empty());
     EXPECT_EQ(products[2].Key, Key("A1", "L"));
+    EXPECT_EQ(products[2].Cards, (std::vector<std::size_t> {4}));
 }
 
 TEST(ShopGoods, ABarcodeIsDecidedWhenThereIsNoneOneOrAChosenOneTheProductStillHas)

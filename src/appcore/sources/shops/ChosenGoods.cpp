@@ -40,13 +40,14 @@ GoodsRows ChosenGoods(const std::vector<IntegrationProduct>& cards, const ShopCh
         const std::optional<std::string> barcode = ShopBarcode(product, converted.Barcodes);
         if (!barcode) {
             ++rows.Undecided;
-            IntegrationProduct blank = product.Cards.front();
+            IntegrationProduct blank = cards[product.Cards.front()];
             blank.Barcode.clear();
             rows.Cards.push_back(std::move(blank));
         } else if (barcode->empty()) {
-            rows.Cards.push_back(product.Cards.front());
+            rows.Cards.push_back(cards[product.Cards.front()]);
         } else {
-            rows.Cards.push_back(*std::ranges::find(product.Cards, *barcode, &IntegrationProduct::Barcode));
+            rows.Cards.push_back(cards[*std::ranges::find_if(
+                product.Cards, [&](std::size_t card) { return cards[card].Barcode == *barcode; })]);
         }
     }
     return rows;

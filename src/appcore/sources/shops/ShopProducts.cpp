@@ -16,7 +16,8 @@ std::vector<ShopProduct> ShopProducts(const std::vector<IntegrationProduct>& car
     std::unordered_map<std::string, std::size_t> index;
     // Per product, the barcodes taken so far (views into the cards): a product may carry thousands.
     std::vector<std::unordered_set<std::string_view>> seen;
-    for (const IntegrationProduct& card : cards) {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const IntegrationProduct& card = cards[i];
         std::string key = ShopKey(card);
         auto [at, added] = index.try_emplace(key, products.size());
         if (added) {
@@ -25,7 +26,7 @@ std::vector<ShopProduct> ShopProducts(const std::vector<IntegrationProduct>& car
             seen.emplace_back();
         }
         ShopProduct& product = products[at->second];
-        product.Cards.push_back(card);
+        product.Cards.push_back(i);
         if (!card.Barcode.empty() && seen[at->second].insert(card.Barcode).second) {
             product.Barcodes.push_back(card.Barcode);
         }

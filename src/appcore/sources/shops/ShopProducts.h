@@ -4,6 +4,7 @@
 
 #include "appcore/integrations/IntegrationProduct.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,8 +19,10 @@ struct ShopProduct {
     std::string Title;
     // The cards' non-empty barcodes without repeats, in card order.
     std::vector<std::string> Barcodes;
-    // In arrival order; never empty.
-    std::vector<IntegrationProduct> Cards;
+    // Indexes of the product's cards in the cards it was grouped from, in arrival order; never
+    // empty. Indexes rather than copies: a shop's cards are many and each carries its
+    // characteristics, and only the rows need them.
+    std::vector<std::size_t> Cards;
 };
 
 // The cards grouped by product key, products in the order their keys first appear.
