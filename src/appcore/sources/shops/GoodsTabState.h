@@ -36,6 +36,8 @@ public:
     // Keys of the selected products without a barcode choice, in product order.
     std::vector<std::string> Needing() const;
     bool Undecided(const ShopProduct& product) const;
+    // The product's barcode under the tab's choices (ShopBarcode); none while undecided.
+    std::optional<std::string> Barcode(const ShopProduct& product) const { return ShopBarcode(product, barcodes_); }
 
     // A row's click: switched on when off, off otherwise.
     void Toggle(const std::string& key);
