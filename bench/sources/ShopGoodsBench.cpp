@@ -11,6 +11,8 @@
 #include "appcore/sources/shops/ShopProducts.h"
 #include "appcore/sources/shops/ShopStore.h"
 
+#include "ShopBenchCards.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -20,39 +22,9 @@ namespace {
 
 using Tamsel::IntegrationProduct;
 
-const std::vector<IntegrationProduct>& ShopCards()
-{
-    static const std::vector<IntegrationProduct> cards = [] {
-        std::vector<IntegrationProduct> made;
-        made.reserve(10'000);
-        for (int product = 0; product < 4'000; ++product) {
-            const int count = product % 2 == 0 ? 1 : 4;
-            for (int card = 0; card < count; ++card) {
-                IntegrationProduct one;
-                one.Service = "Ozon";
-                one.Article = "ART-" + std::to_string(100'000 + product);
-                one.Title = "Футболка хлопковая с круглым вырезом, модель " + std::to_string(product);
-                one.Size = product % 3 == 0 ? "" : "M";
-                one.Color = "синий";
-                one.Barcode = (card == 0 ? "46" : "20") + std::to_string(10'000'000'000 + product * 4 + card);
-                IntegrationProduct::Characteristics properties;
-                for (int i = 0; i < 12; ++i) {
-                    properties.emplace("Характеристика " + std::to_string(i), "значение " + std::to_string((product + i) % 50));
-                }
-                properties.emplace("Размер", "L");
-                properties.emplace("rich-content-json", "{\"content\": []}");
-                one.Properties = std::move(properties);
-                made.push_back(std::move(one));
-            }
-        }
-        return made;
-    }();
-    return cards;
-}
-
 void ShopGoodsStore10000Cards(benchmark::State& state)
 {
-    const std::vector<IntegrationProduct>& cards = ShopCards();
+    const std::vector<IntegrationProduct>& cards = ShopBenchCards();
     const Tamsel::ShopChoice choice {.Fields = {}, .Off = {"ART-100001\x1fM"}, .Barcodes = {}, .OldKeys = true};
     const Tamsel::OffsetDateTime updated = Tamsel::OffsetDateTime::Parse("2026-12-14T17:08:42.1234567+00:00");
     for (auto _ : state) {
@@ -73,7 +45,7 @@ BENCHMARK(ShopGoodsStore10000Cards)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 void ShopGoodsBulkChoice4000Products(benchmark::State& state)
 {
-    const std::vector<Tamsel::ShopProduct> products = Tamsel::ShopProducts(ShopCards());
+    const std::vector<Tamsel::ShopProduct> products = Tamsel::ShopProducts(ShopBenchCards());
     for (auto _ : state) {
         state.PauseTiming();
         Tamsel::GoodsTabState tab(products, {});
