@@ -1,4 +1,4 @@
-// Regular expressions compiled once with every match replaced: Unicode classes, letter case, the
+// Regular expressions compiled once, looked for or with every match replaced: Unicode classes, letter case, the
 // replacement taken literally, malformed UTF-8 left as it is, and patterns that do not compile.
 #include "core/services/TamselError.h"
 #include "core/text/TextPattern.h"
@@ -34,6 +34,24 @@ TEST(TextPattern, MalformedUtf8IsNeverMatched)
 {
     const std::string text = "ab\xff\xfe" "ab";
     EXPECT_EQ(TextPattern("b", "B").ReplaceAll(text), "aB\xff\xfe" "aB");
+}
+
+TEST(TextPattern, FindsAMatchAnywhereInAnyLetterCaseWhenAsked)
+{
+    const TextPattern words("json|rich|html", "", LetterCase::Ignored);
+    struct Row {
+        const char* text;
+        bool found;
+    };
+    const Row rows[] = {
+        {"RichContent", true}, {"описание JSON", true}, {"xHtMl", true}, {"", false}, {"js on", false},
+        {"\xff\xfejson", true}, {"Состав", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(words.Finds(row.text), row.found);
+    }
+    EXPECT_FALSE(TextPattern("json", "").Finds("JSON"));
 }
 
 TEST(TextPattern, APatternThatDoesNotCompileIsACallersFault)

@@ -151,6 +151,18 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                       ForgetState();
                       RefreshDataPanel();
                   }})
+    , shops_(ShopSources::Shell {.Context = &services.Context(),
+          .Owner = &services.Window(),
+          .Sources = &sources,
+          .Library = &library,
+          .Panel = this,
+          .UsedColumns =
+              [this](const std::string& sourceId) {
+                  const LabelTables::DocumentPtr document = services_.Author().Document()->CurrentShared();
+                  const std::optional<Orvane::Core::Json> item = tables_.ChosenSource(document.get(), tables_.Library());
+                  return item && item->value("id", std::string()) == sourceId ? LabelTables::ColumnsUsed(document.get())
+                                                                               : std::vector<std::string>();
+              }})
     , menu_(SourceMenu::Shell {.Context = &services.Context(),
           .Owner = &services.Window(),
           .Sources = &sources,
@@ -172,7 +184,8 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
               },
           .RemoveFromLibrary = [this](const std::vector<std::string>& ids) { library_.RemoveMany(ids); },
           .SourceName = [this](const Orvane::Core::Json& item) { return cards_.SourceName(item); },
-          .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); }})
+          .ShowDataMessage = [this](const std::string& text) { ShowDataMessage(text); },
+          .Shops = &shops_})
     , chooser_(ZiverSourcesChooser::Shell {.Dialog = SourcesDialogShell(),
           .CurrentDocument = [&services] { return services.Author().Document()->CurrentShared(); },
           .ChosenSource = [this](const Orvane::Core::Json& document) { return tables_.ChosenSource(&document, tables_.Library()); },
@@ -198,7 +211,8 @@ SourcesDialog::Shell DataPanel::SourcesDialogShell()
             },
         .Codes = shell_.Codes.Store != nullptr ? &shell_.Codes.Store->Files() : nullptr,
         .Statuses = [] { return IntegrationStatusStore(Paths::At(IntegrationStatusStore::MainFile)).Read(); },
-        .RemoveSource = [this](std::string id, QWidget* owner) { return menu_.RemoveSource(std::move(id), owner); }};
+        .RemoveSource = [this](std::string id, QWidget* owner) { return menu_.RemoveSource(std::move(id), owner); },
+        .Shops = &shops_};
 }
 
 void DataPanel::RefreshDataPanel()

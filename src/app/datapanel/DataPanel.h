@@ -24,6 +24,7 @@
 #include "sources/SourceConnections.h"
 #include "sources/SourceMenu.h"
 #include "sources/ZiverSourcesChooser.h"
+#include "sources/shops/ShopSources.h"
 
 #include <QPointer>
 
@@ -165,6 +166,7 @@ public:
     ShellWatcher& Watcher() noexcept { return watcher_; }
     SourceMenu& Menu() noexcept { return menu_; }
     ZiverSourcesChooser& Chooser() noexcept { return chooser_; }
+    ShopSources& Shops() noexcept { return shops_; }
     // The notes of the main source, kept while its table and the label's fields stay the same.
     PanelTexts::DataNoteCache& Notes() noexcept { return notes_; }
     DataNotesFlyout& NotesFlyout() noexcept { return notesFlyout_; }
@@ -257,6 +259,7 @@ private:
     std::map<std::string, QPointer<QWidget>> dividerAnchors_;
     std::vector<std::string> highlighted_;
     ShellWatcher watcher_;
+    ShopSources shops_;
     SourceMenu menu_;
     ZiverSourcesChooser chooser_;
 };

@@ -30,6 +30,7 @@ class DataPanelHooks;
 class EditableDocument;
 class GoogleSheetsSource;
 class LoadedFilesCache;
+class MarketplaceAccess;
 class MarketplaceTitles;
 class ShellServices;
 class SourceLibrary;
@@ -64,6 +65,9 @@ public:
         SourceLibrary* Library = nullptr;
         GoogleSheetsSource* Google = nullptr;
         const MarketplaceTitles* Titles = nullptr;
+        // The marketplace connections the shops load their goods through; none: no shop can be
+        // connected, chosen or refreshed.
+        MarketplaceAccess* Marketplace = nullptr;
         // None: failures of saving go to the window's status line until the data panel exists.
         DataPanelHooks* Panel = nullptr;
         // The marking-code store's loaded files; none: no label has code files.
@@ -76,6 +80,9 @@ public:
     LabelSources& operator=(const LabelSources&) = delete;
 
     void Connect(const Connections& connections);
+    // The marketplaces wired later than the rest: they also give the shop titles.
+    void ConnectMarketplace(MarketplaceAccess* marketplace);
+    MarketplaceAccess* Marketplace() const noexcept { return connections_.Marketplace; }
 
     // --- The label records (sources/LabelSourcesRecords.cpp) ---
 

@@ -5,6 +5,7 @@
 #include "appcore/sources/HiddenColumnsFile.h"
 #include "appcore/sources/LiveTablesFile.h"
 #include "appcore/sources/SourceTimes.h"
+#include "appcore/sources/shops/MarketplaceAccess.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
 #include "documents/editing/EditableDocument.h"
@@ -81,6 +82,12 @@ LabelSources::~LabelSources() = default;
 void LabelSources::Connect(const Connections& connections)
 {
     connections_ = connections;
+}
+
+void LabelSources::ConnectMarketplace(MarketplaceAccess* marketplace)
+{
+    connections_.Marketplace = marketplace;
+    connections_.Titles = marketplace;
 }
 
 DataPanelHooks& LabelSources::Panel()

@@ -4,8 +4,11 @@
 #include "appcore/sources/ZiverDataFile.h"
 #include "core/document/DocumentFields.h"
 #include "sources/LabelSources.h"
+#include "sources/shops/ShopSources.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/dialogs/formkit/DataWindowChrome.h"
+
+#include <QString>
 
 #include <algorithm>
 
@@ -55,8 +58,13 @@ std::vector<SourceMenu::Item> SourceMenu::Items(const std::string& kind, const F
         items.emplace_back("codes", "Открыть коды маркировки");
         items.emplace_back(facts.ReprintOffered ? "reprint" : "!reprint", ReprintText);
         items.emplace_back("-", "");
+    } else {
+        // No separator before detaching.
+        const std::string off = facts.ShopsAvailable ? "" : "!";
+        items.emplace_back(off + "fields", "Выбрать поля");
+        items.emplace_back(off + "refresh", "Обновить");
+        items.emplace_back(off + "rename", "Переименовать");
     }
-    // A shop's own items come with the shop goods; its menu has no separator before detaching.
     items.emplace_back("detach", "Открепить от этикетки");
     return items;
 }
@@ -68,6 +76,10 @@ std::map<std::string, std::string> SourceMenu::Reasons()
     std::string reprint = ReprintText;
     reprint += " — В разработке";
     reasons.emplace("reprint", std::move(reprint));
+    // Until the marketplaces are wired.
+    for (const auto& [key, text] : {std::pair {"fields", "Выбрать поля"}, {"refresh", "Обновить"}, {"rename", "Переименовать"}}) {
+        reasons.emplace(key, std::string(text) + " — В разработке");
+    }
     return reasons;
 }
 
@@ -84,7 +96,8 @@ QCoro::Task<> SourceMenu::Open(QWidget* anchor, std::string kind, std::string so
         .FileMissing = localFile && shell_.TableFileMissing(sourceId).has_value(),
         .Watched = localFile && sources.Watched(sourceId),
         .HonestRefreshable = MenuIsCodes(kind) && shell_.HonestRefreshable(*document),
-        .ReprintOffered = static_cast<bool>(shell_.Reprint)};
+        .ReprintOffered = static_cast<bool>(shell_.Reprint),
+        .ShopsAvailable = shell_.Shops != nullptr && shell_.Shops->Available()};
     QCoro::Task<std::optional<std::string>> picking
         = DataWindowChrome::Pick(*shell_.Owner, *anchor, *shell_.Context, MenuId, Items(kind, facts), Reasons());
     const std::optional<std::string> key = co_await std::move(picking);
@@ -105,6 +118,18 @@ QCoro::Task<> SourceMenu::Open(QWidget* anchor, std::string kind, std::string so
         shell_.Forget(sourceId);
         sources.TableProblems().erase(sourceId);
         shell_.Changed();
+    } else if (*key == "fields") {
+        // With a source id the key is not used.
+        QCoro::Task<std::optional<std::string>> choosing = shell_.Shops->ConnectShop(sourceId, "ozon", false);
+        if (co_await std::move(choosing)) {
+            shell_.Changed();
+        }
+    } else if (*key == "refresh") {
+        QCoro::Task<> refreshing = shell_.Shops->RefreshMarket(sourceId);
+        co_await std::move(refreshing);
+    } else if (*key == "rename") {
+        QCoro::Task<> renaming = Rename(std::move(sourceId));
+        co_await std::move(renaming);
     } else if (*key == "codes") {
         shell_.ShowHonestCodes();
     } else if (*key == "honest-refresh") {
@@ -117,6 +142,31 @@ QCoro::Task<> SourceMenu::Open(QWidget* anchor, std::string kind, std::string so
         QCoro::Task<> detaching = Detach(std::move(kind), std::move(sourceId), *document);
         co_await std::move(detaching);
     }
+}
+
+QCoro::Task<> SourceMenu::Rename(std::string sourceId)
+{
+    LabelSources& sources = *shell_.Sources;
+    const std::shared_ptr<const MarketInfo> market = sources.MarketOf(sourceId);
+    if (!market) {
+        co_return;
+    }
+    QCoro::Task<std::optional<std::string>> asking = Dialogs::Input(*shell_.Context, shell_.Owner, "data-source-rename",
+        "Название магазина", sources.ShopName(sourceId, *market));
+    const std::optional<std::string> answer = co_await std::move(asking);
+    const QString name = answer ? QString::fromStdString(*answer).trimmed() : QString();
+    if (name.isEmpty()) {
+        co_return;
+    }
+    Json root = sources.ZiverData();
+    Json& record = root["markets"][sourceId];
+    // The source may have been removed while the question was open.
+    if (!record.is_object()) {
+        co_return;
+    }
+    record["name"] = name.toStdString();
+    sources.SaveZiverData(std::move(root));
+    shell_.Changed();
 }
 
 QCoro::Task<> SourceMenu::Detach(std::string kind, std::string sourceId, Json document)

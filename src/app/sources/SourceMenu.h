@@ -20,6 +20,7 @@ class QWidget;
 namespace Tamsel {
 
 class LabelSources;
+class ShopSources;
 class UiContext;
 
 // UI thread only; what the shell reaches outlives the menu.
@@ -52,6 +53,8 @@ public:
         std::function<void(const std::vector<std::string>& ids)> RemoveFromLibrary;
         std::function<std::string(const Orvane::Core::Json& item)> SourceName;
         std::function<void(const std::string& text)> ShowDataMessage;
+        // A shop's goods chosen again and refreshed; its items are disabled while it has no marketplaces.
+        ShopSources* Shops = nullptr;
     };
 
     // What decides a menu's items beside the kind.
@@ -62,6 +65,7 @@ public:
         bool Watched = false;
         bool HonestRefreshable = false;
         bool ReprintOffered = false;
+        bool ShopsAvailable = false;
     };
     using Item = std::pair<std::string, std::string>;
 
@@ -78,6 +82,7 @@ public:
     QCoro::Task<bool> RemoveSource(std::string tableId, QWidget* owner);
 
 private:
+    QCoro::Task<> Rename(std::string sourceId);
     QCoro::Task<> Detach(std::string kind, std::string sourceId, Orvane::Core::Json document);
 
     Shell shell_;

@@ -5,12 +5,14 @@
 
 #include "appcore/codes/store/HonestFiles.h"
 #include "appcore/codes/store/LoadedFilesCache.h"
+#include "appcore/sources/shops/MarketplaceAccess.h"
 #include "appearance/styles/InterfaceStyles.h"
 #include "core/text/CultureNumbers.h"
 #include "data/TableData.h"
 #include "localization/CountWords.h"
 #include "sources/ChoiceMark.h"
 #include "sources/LabelSources.h"
+#include "sources/shops/ShopSources.h"
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
@@ -29,9 +31,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 namespace Tamsel {
 namespace {
@@ -213,10 +219,12 @@ private:
         return button;
     }
     // An action that ends the round with its key.
-    UButton* Ending(const std::string& key, const QString& text)
+    UButton* Ending(const std::string& key, const QString& text) { return Ending(key, key, text); }
+    // The same for an action other than the button's key.
+    UButton* Ending(const std::string& action, const std::string& key, const QString& text)
     {
-        return Action(key, text, [this, key]() -> QCoro::Task<> {
-            End(key);
+        return Action(key, text, [this, action]() -> QCoro::Task<> {
+            End(action);
             co_return;
         });
     }
@@ -323,22 +331,23 @@ private:
     // the choice.
     void Shown(const std::string& elementId, ShownRow row) { rows_.insert_or_assign(elementId, std::move(row)); }
 
-    HoverRow* SourceRow(const std::string& id, bool removable)
+    UButton* RemoveButton(const std::string& id)
+    {
+        UButton* remove = context_.Async("data-sources.act.remove." + id, QStringLiteral("Удалить из программы"),
+            [this, id]() -> QCoro::Task<> { return Remove(id); }, std::string("close"), "icon", "icon");
+        remove->SetHeight(16);
+        remove->setFixedSize(16, 16);
+        remove->IconSize = 8;
+        remove->setToolTip(QStringLiteral("Удалить таблицу из программы"));
+        return remove;
+    }
+
+    HoverRow* SourceRow(const std::string& id, const std::vector<QWidget*>& actions)
     {
         const Json* item = Item(id);
         if (item == nullptr) {
             // Removed, with the rebuild on its way.
             return new HoverRow(context_, {}, false, false);
-        }
-        std::vector<QWidget*> actions;
-        if (removable) {
-            UButton* remove = context_.Async("data-sources.act.remove." + id, QStringLiteral("Удалить из программы"),
-                [this, id]() -> QCoro::Task<> { return Remove(id); }, std::string("close"), "icon", "icon");
-            remove->SetHeight(16);
-            remove->setFixedSize(16, 16);
-            remove->IconSize = 8;
-            remove->setToolTip(QStringLiteral("Удалить таблицу из программы"));
-            actions.push_back(remove);
         }
         const bool shop = IsShop(id);
         const SourcesDialog::Card card = shell_.SourceCard(*item);
@@ -356,6 +365,81 @@ private:
         return row.Row;
     }
 
+    // The connected cabinets of the marketplaces whose goods are loaded, in marketplace order, the
+    // service's own before its extra cabinets: a cabinet with goods as its source row, one without
+    // as a row that loads them. Connecting a new cabinet needs the integrations window, which the
+    // program does not have yet.
+    void Shops()
+    {
+        const std::vector<std::string> keys = ShopKeys();
+        Group("shops", "source-market", QStringLiteral("Магазины"),
+            keys.empty() ? std::optional<QString>(QStringLiteral("Магазины не подключены")) : std::nullopt,
+            {Unbuilt(Ending("connect", QStringLiteral("＋ Подключить магазин")))});
+        for (const std::string& key : keys) {
+            if (const std::optional<std::string> goods = GoodsOf(key)) {
+                const std::string id = *goods;
+                UButton* refresh = Action("refresh." + id, QStringLiteral("Обновить"), [this, id]() -> QCoro::Task<> {
+                    return RefreshShop(id);
+                });
+                group_->layout()->addWidget(SourceRow(id, {refresh, Ending("fields:" + id, "fields." + id, QStringLiteral("Выбрать поля"))}));
+                continue;
+            }
+            const std::string action = "shop:" + key;
+            group_->layout()->addWidget(OptionRow("data-sources.opt.shop." + key, "source-market", shell_.Sources->MarketTitle(key),
+                "товары ещё не загружены", true, false, [this, action] { End(action); },
+                {Ending(action, "load." + key, QStringLiteral("Загрузить"))})
+                    .Row);
+        }
+    }
+
+    std::vector<std::string> ShopKeys() const
+    {
+        MarketplaceAccess* access = shell_.Sources->Marketplace();
+        if (access == nullptr) {
+            return {};
+        }
+        static constexpr std::array<std::string_view, 3> Services {"ozon", "wildberries", "yandex-market"};
+        const auto place = [](const std::string& key) {
+            return std::find(Services.begin(), Services.end(), SourcesService(key)) - Services.begin();
+        };
+        std::vector<std::string> keys;
+        for (const auto& [key, status] : access->SafeStatuses()) {
+            if (place(key) < static_cast<std::ptrdiff_t>(Services.size()) && access->Loads(key).Products) {
+                keys.push_back(key);
+            }
+        }
+        // Connection keys are ASCII: their byte order is the ordinal one.
+        std::sort(keys.begin(), keys.end(), [&place](const std::string& left, const std::string& right) {
+            return std::tuple(place(left), left.size(), std::string_view(left)) < std::tuple(place(right), right.size(), std::string_view(right));
+        });
+        return keys;
+    }
+
+    std::optional<std::string> GoodsOf(const std::string& key)
+    {
+        for (const std::string& id : LibraryOrder()) {
+            const std::shared_ptr<const MarketInfo> market = shell_.Sources->MarketOf(id);
+            if (market && market->Service == key) {
+                return id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Reloaded in place: the dialog stays open.
+    QCoro::Task<> RefreshShop(std::string id)
+    {
+        const QPointer<SourcesList> alive(this);
+        QCoro::Task<> refreshing = shell_.Shops->RefreshMarket(id);
+        co_await std::move(refreshing);
+        if (!alive) {
+            co_return;
+        }
+        library_ = shell_.Library();
+        readable_.erase(id);
+        Rebuild();
+    }
+
     void Fill()
     {
         rows_.clear();
@@ -370,9 +454,7 @@ private:
         Choice().FixMain(LibraryOrder());
         shape_ = Shape();
 
-        // Shops come with the marketplace connections; until then the group only says so.
-        Group("shops", "source-market", QStringLiteral("Магазины"), QStringLiteral("Магазины не подключены"),
-            {Unbuilt(Ending("connect", QStringLiteral("＋ Подключить магазин")))});
+        Shops();
         list_->layout()->addWidget(DesignKit::Divider(context_, false));
 
         Group("codes", "source-honest", QStringLiteral("Коды маркировки"),
@@ -425,7 +507,7 @@ private:
         Group("tables", "source-file", QStringLiteral("Таблицы: Excel, CSV, Google Таблицы"),
             chosen.empty() ? std::optional<QString>(QStringLiteral("Файл не выбран")) : std::nullopt,
             {Ending("table", QStringLiteral("Выбрать файл")), Ending("google", QStringLiteral("Google Таблица"))});
-        RecycledRows(std::move(chosen), TableRowHeight, [this](const std::string& id) -> QWidget* { return SourceRow(id, false); });
+        RecycledRows(std::move(chosen), TableRowHeight, [this](const std::string& id) -> QWidget* { return SourceRow(id, {}); });
         if (!earlier.empty()) {
             const QString text = showEarlier_ ? QStringLiteral("Скрыть загруженные раньше")
                                               : QStringLiteral("Загруженные раньше (%1)").arg(earlier.size());
@@ -440,7 +522,9 @@ private:
             group_->layout()->addWidget(holder);
         }
         if (showEarlier_) {
-            RecycledRows(std::move(earlier), TableRowHeight, [this](const std::string& id) -> QWidget* { return SourceRow(id, true); });
+            RecycledRows(std::move(earlier), TableRowHeight, [this](const std::string& id) -> QWidget* {
+                return SourceRow(id, {RemoveButton(id)});
+            });
         }
         std::vector<QWidget*> widths(buttons_.begin(), buttons_.end());
         DesignKit::SameWidth(widths);

@@ -19,6 +19,7 @@ namespace Tamsel {
 
 class LabelSources;
 class LoadedFilesCache;
+class ShopSources;
 class TableData;
 class UiContext;
 
@@ -48,9 +49,13 @@ public:
         std::function<IntegrationStatusStore::Statuses()> Statuses;
         // The table removed from the program after its question over the owner; true when it went.
         std::function<QCoro::Task<bool>(std::string id, QWidget* owner)> RemoveSource;
+        // The shops' goods refreshed in place; the shops group lists the marketplace cabinets only
+        // while it has marketplaces.
+        ShopSources* Shops = nullptr;
     };
 
-    // How a round ended: "done", "cancel", "table", "google", "codes", and the choice it held.
+    // How a round ended: "done", "cancel", "table", "google", "codes", "shop:" and a connection key,
+    // "fields:" and a source id, and the choice it held.
     struct Round {
         std::string Action = "cancel";
         SourceChoice Choice;

@@ -4,6 +4,7 @@
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/LoadedFilesCache.h"
 #include "sources/LabelSources.h"
+#include "sources/shops/ShopSources.h"
 
 #include <algorithm>
 
@@ -67,6 +68,14 @@ QCoro::Task<> ZiverSourcesChooser::ChooseZiverSources(std::optional<std::string>
         } else if (round.Action == "google") {
             QCoro::Task<std::optional<std::string>> connecting = shell_.ConnectGoogle();
             added = co_await std::move(connecting);
+        } else if (round.Action.starts_with("shop:") && shell_.Dialog.Shops != nullptr) {
+            QCoro::Task<std::optional<std::string>> connecting
+                = shell_.Dialog.Shops->ConnectShop(std::nullopt, round.Action.substr(5), true);
+            added = co_await std::move(connecting);
+        } else if (round.Action.starts_with("fields:") && shell_.Dialog.Shops != nullptr) {
+            // With a source id the key is not used.
+            QCoro::Task<std::optional<std::string>> choosing = shell_.Dialog.Shops->ConnectShop(round.Action.substr(7), "ozon", false);
+            added = co_await std::move(choosing);
         } else if (round.Action == "codes") {
             const std::vector<std::string> before = StoreFileIds();
             QCoro::Task<> loading = shell_.ShowHonestCodesAndWait();

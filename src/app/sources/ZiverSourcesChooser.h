@@ -1,6 +1,6 @@
 // What feeds the open label, chosen in rounds of the sources dialog: a step that needs another
-// window (a table file, a Google sheet, loading codes) ends a round, runs, and opens the next round
-// with what it added; nothing is stored until "Готово".
+// window (a table file, a Google sheet, loading codes, a shop's goods chosen) ends a round, runs,
+// and opens the next round with what it added; nothing is stored until "Готово".
 #pragma once
 
 #include "sources/SourcesDialog.h"

@@ -228,16 +228,21 @@ bool ZiverDataFile::DiscardRecord(Json& root, const std::string& id)
 
 void ZiverDataFile::ForgetSource(Json& root, const std::string& id)
 {
+    ReplaceSource(root, id, "");
+}
+
+void ZiverDataFile::ReplaceSource(Json& root, const std::string& from, const std::string& to)
+{
     if (Json& markets = root["markets"]; markets.is_object()) {
-        markets.erase(id);
+        markets.erase(from);
     }
     Json& labels = root["labels"];
     if (!labels.is_object()) {
         return;
     }
     for (auto& [key, record] : labels.items()) {
-        if (record.is_object() && RecordHasString(record, "main") && record["main"] == id) {
-            record["main"] = "";
+        if (record.is_object() && RecordHasString(record, "main") && record["main"] == from) {
+            record["main"] = to;
         }
     }
 }

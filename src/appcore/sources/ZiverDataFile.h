@@ -77,6 +77,9 @@ public:
     // A source gone from the library: its market record dropped and no label's main any more; the
     // extras and code files of the labels stay as they are.
     static void ForgetSource(Json& root, const std::string& id);
+    // A source stored again under a new id: the market record of `from` dropped and every label
+    // whose main it was now has `to` as its main.
+    static void ReplaceSource(Json& root, const std::string& from, const std::string& to);
     // "path" stored once: false when there is no record or it has a path already.
     static bool RememberPath(Json& root, const std::string& id, const std::string& path);
     // The day the label was last opened or its sources set; false when no record or already today.

@@ -1,4 +1,4 @@
-// A regular expression compiled once, whose every match is replaced by a fixed text.
+// A regular expression compiled once, looked for in texts or with its every match replaced by a fixed text.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "core/text/TextPattern.h"
 
@@ -6,6 +6,8 @@
 
 #include <pcre2.h>
 
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace Orvane::Core {
@@ -46,6 +48,25 @@ TextPattern::TextPattern(std::string_view pattern, std::string replacement, Lett
 TextPattern::~TextPattern() = default;
 TextPattern::TextPattern(TextPattern&&) noexcept = default;
 TextPattern& TextPattern::operator=(TextPattern&&) noexcept = default;
+
+bool TextPattern::Finds(std::string_view text) const
+{
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+        pcre2_match_data_create_from_pattern(code_.get(), nullptr), &pcre2_match_data_free);
+    if (!match) {
+        throw std::bad_alloc();
+    }
+    const char* subject = text.empty() ? "" : text.data();
+    const int result
+        = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject), text.size(), 0, 0, match.get(), nullptr);
+    if (result >= 0) {
+        return true;
+    }
+    if (result != PCRE2_ERROR_NOMATCH) {
+        throw Tamsel::InvalidOperationError("Pattern match failed: " + ErrorText(result));
+    }
+    return false;
+}
 
 std::string TextPattern::ReplaceAll(std::string_view text) const
 {

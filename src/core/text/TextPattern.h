@@ -1,4 +1,4 @@
-// A regular expression compiled once, whose every match is replaced by a fixed text.
+// A regular expression compiled once, looked for in texts or with its every match replaced by a fixed text.
 #pragma once
 
 #include <memory>
@@ -22,6 +22,8 @@ public:
     TextPattern(TextPattern&&) noexcept;
     TextPattern& operator=(TextPattern&&) noexcept;
 
+    // Some part of the text matches.
+    bool Finds(std::string_view text) const;
     // The text with every match, left to right and without overlaps, replaced.
     std::string ReplaceAll(std::string_view text) const;
 

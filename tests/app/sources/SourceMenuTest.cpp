@@ -52,7 +52,10 @@ TEST(SourceMenuItems, EachKindOffersWhatItAllows)
         {"codes re-readable with reprints", "codes", {.HonestRefreshable = true, .ReprintOffered = true},
             {{"honest-refresh", "Обновить коды из файлов"}, {"codes", "Открыть коды маркировки"},
                 {"reprint", "Повторить печать испорченных этикеток"}, separator, detach}},
-        {"shop", "market", {}, {detach}},
+        {"shop without marketplaces", "market", {},
+            {{"!fields", "Выбрать поля"}, {"!refresh", "Обновить"}, {"!rename", "Переименовать"}, detach}},
+        {"shop", "market", {.ShopsAvailable = true},
+            {{"fields", "Выбрать поля"}, {"refresh", "Обновить"}, {"rename", "Переименовать"}, detach}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -60,6 +63,7 @@ TEST(SourceMenuItems, EachKindOffersWhatItAllows)
     }
     EXPECT_EQ(SourceMenu::Reasons().at("honest-refresh"),
         "Нет файлов с кодами для обновления. Откройте коды маркировки и добавьте файл.");
+    EXPECT_EQ(SourceMenu::Reasons().at("rename"), "Переименовать — В разработке");
 }
 
 class SourceMenuTest : public DataPanelFixture {
