@@ -49,7 +49,10 @@ struct OpenChooser {
         : choosing(Tamsel::ChooseShopFields::Show({.Context = &ChooserShell().Context(),
               .Owner = &ChooserShell(),
               .Title = "Ozon",
-              .Cards = ShopBenchCards()}))
+              .Cards = ShopBenchCards(),
+              .Existing = false,
+              .Earlier = std::nullopt,
+              .Used = {}}))
     {
         const ChooserClock::time_point start = ChooserClock::now();
         while ((dialog = ChooserShell().Context().VisibleWindow(Tamsel::ChooseShopFields::WindowId)) == nullptr

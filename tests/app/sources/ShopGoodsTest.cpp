@@ -252,6 +252,19 @@ TEST_F(ShopGoodsTest, TheChooserOpensWithTheDefaultsAndConnectsTheChosenGoodsAsA
     EXPECT_EQ((*ozon_->lastKeys)["Api-Key"], "secret") << "the keys saved for the connection";
 }
 
+// The same cabinet connected again, once the library holds data sets: its data set is updated in
+// place, not doubled.
+TEST_F(ShopGoodsTest, TheSameCabinetConnectedAgainUpdatesItsDataSet)
+{
+    const std::string first = Connected();
+    ASSERT_FALSE(first.empty());
+    const std::size_t items = shell_->Sources().LibraryItems()->size();
+    const std::string again = Connected();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(shell_->Sources().LibraryItems()->size(), items);
+    EXPECT_EQ(Column(Stored(again), "Артикул"), (std::vector<std::string> {"A-1", "A-2", "A-3"}));
+}
+
 TEST_F(ShopGoodsTest, ARefreshBringsNewGoodsAnnouncesTheirBarcodesAndKeepsTheShopsName)
 {
     const std::string id = Connected();

@@ -31,7 +31,9 @@ MarketplaceAccess& ShopSources::Access() const
 
 std::optional<std::string> ShopSources::SourceOf(const std::string& key) const
 {
-    for (const Orvane::Core::Json& item : *shell_.Sources->LibraryItems()) {
+    // Held here: a range over the snapshot behind a temporary pointer would outlive the snapshot.
+    const std::shared_ptr<const std::vector<Orvane::Core::Json>> items = shell_.Sources->LibraryItems();
+    for (const Orvane::Core::Json& item : *items) {
         const std::string id = item.value("id", std::string());
         const std::shared_ptr<const MarketInfo> market = shell_.Sources->MarketOf(id);
         if (market && market->Service == key) {
