@@ -20,6 +20,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/DockLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/rows/HoverRow.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
 #include "toolkit/scrolling/UScroll.h"
@@ -59,16 +60,6 @@ std::string SourcesLocal(const OffsetDateTime& moment, const char* format)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime().toString(QString::fromLatin1(format)).toStdString();
 }
 
-QWidget* SourcesStack(QWidget* parent, Qt::Orientation orientation, int gap, QMargins margins = {})
-{
-    auto* host = parent != nullptr ? parent : new QWidget;
-    QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(host))
-                                                     : static_cast<QBoxLayout*>(new QHBoxLayout(host));
-    layout->setContentsMargins(margins);
-    layout->setSpacing(gap);
-    return host;
-}
-
 // The dialog's list and its choice; owned by the window.
 class SourcesList final : public QObject {
 public:
@@ -105,14 +96,14 @@ public:
         for (UButton* button : {cancel, done}) {
             Dialogs::FitAction(*button);
         }
-        auto* footer = SourcesStack(nullptr, Qt::Vertical, 0);
+        auto* footer = LineHost(Qt::Vertical, 0);
         footer->layout()->addWidget(DesignKit::Divider(context_, false));
         footer->layout()->addWidget(DesignKit::Footer(nullptr, cancel, done, true));
         dock->Add(footer, DockSide::Bottom);
 
-        list_ = SourcesStack(nullptr, Qt::Vertical, 0, QMargins(0, 8, 0, 8));
+        list_ = LineHost(Qt::Vertical, 0, QMargins(0, 8, 0, 8));
         static_cast<QVBoxLayout*>(list_->layout())->setAlignment(Qt::AlignTop);
-        auto* framed = SourcesStack(nullptr, Qt::Vertical, 0, QMargins(20, 16, 20, 16));
+        auto* framed = LineHost(Qt::Vertical, 0, QMargins(20, 16, 20, 16));
         framed->layout()->addWidget(DesignKit::ListFrame(context_, list_));
         static_cast<QVBoxLayout*>(framed->layout())->addStretch(1);
         auto* scroll = new UScroll(context_, "data-sources.scroll");
@@ -250,7 +241,7 @@ private:
         glyph->setFixedWidth(24);
         line->addWidget(glyph, 0, Qt::AlignVCenter);
         line->addSpacing(14);
-        auto* texts = SourcesStack(nullptr, Qt::Vertical, 2, QMargins(0, 8, 0, 8));
+        auto* texts = LineHost(Qt::Vertical, 2, QMargins(0, 8, 0, 8));
         auto* heading = new DesignKit::TokenText(context_, "Text", title, 13);
         heading->SetWeight(600);
         texts->layout()->addWidget(heading);
@@ -259,14 +250,14 @@ private:
         }
         line->addWidget(texts, 1, Qt::AlignVCenter);
         line->addSpacing(12);
-        auto* strip = SourcesStack(nullptr, Qt::Horizontal, 8);
+        auto* strip = LineHost(Qt::Horizontal, 8);
         for (UButton* action : actions) {
             strip->layout()->addWidget(action);
         }
         line->addWidget(strip, 0, Qt::AlignVCenter);
         list_->layout()->addWidget(header);
 
-        group_ = SourcesStack(nullptr, Qt::Vertical, 0, QMargins(48, 0, 20, 0));
+        group_ = LineHost(Qt::Vertical, 0, QMargins(48, 0, 20, 0));
         group_->setObjectName(QString::fromStdString("data-sources.group." + key));
         list_->layout()->addWidget(group_);
     }
@@ -292,7 +283,7 @@ private:
             columns->addWidget(mark, 0, 0, Qt::AlignVCenter);
         }
         columns->addWidget(shell_.Sources->SourceTile(icon, 30, 16), 0, 1, Qt::AlignVCenter);
-        auto* texts = SourcesStack(nullptr, Qt::Vertical, 1);
+        auto* texts = LineHost(Qt::Vertical, 1);
         texts->layout()->addWidget(new DesignKit::TokenText(context_, "Text", QString::fromStdString(title), 13));
         if (!hint.empty()) {
             texts->layout()->addWidget(new DesignKit::TokenText(context_, "TextMuted", QString::fromStdString(hint), 12));
@@ -302,7 +293,7 @@ private:
         texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         columns->addWidget(texts, 0, 2, Qt::AlignVCenter);
         if (!actions.empty()) {
-            auto* strip = SourcesStack(nullptr, Qt::Horizontal, 6);
+            auto* strip = LineHost(Qt::Horizontal, 6);
             for (QWidget* action : actions) {
                 strip->layout()->addWidget(action);
             }
@@ -516,7 +507,7 @@ private:
                 Rebuild();
                 co_return;
             }, true);
-            auto* holder = SourcesStack(nullptr, Qt::Horizontal, 0, QMargins(10, 2, 0, 6));
+            auto* holder = LineHost(Qt::Horizontal, 0, QMargins(10, 2, 0, 6));
             static_cast<QHBoxLayout*>(holder->layout())->addWidget(flip, 0, Qt::AlignLeft);
             static_cast<QHBoxLayout*>(holder->layout())->addStretch(1);
             group_->layout()->addWidget(holder);

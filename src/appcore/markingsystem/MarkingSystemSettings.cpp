@@ -2,14 +2,12 @@
 #include "appcore/markingsystem/MarkingSystemSettings.h"
 
 #include "core/json/Json.h"
-#include "core/json/StrictJson.h"
 #include "core/services/ServiceSlot.h"
-#include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
+#include "documents/paths/SettingsObjectFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -44,27 +42,11 @@ void MarkingSystemSettings::Configure(MarkingSystemSettings settings)
 MarkingSystemSettings MarkingSystemSettings::Read(const std::string& path)
 {
     MarkingSystemSettings settings;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path))) {
+    const std::optional<Orvane::Core::Json> read = ReadSettingsObject(path, FileLimit, "marking-system settings");
+    if (!read) {
         return settings;
     }
-    Paths::NoLinks(path);
-    const auto refused = [] { return std::make_exception_ptr(InvalidDataError("marking-system settings")); };
-    Orvane::Core::Json root;
-    try {
-        const auto bytes = Paths::ReadBounded(path, FileLimit, refused, refused, refused, true);
-        if (!bytes) {
-            return settings;
-        }
-        root = Orvane::Core::StrictJson::ParseValue(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), FileLimit, {});
-    } catch (const InvalidDataError&) {
-        return settings;
-    } catch (const JsonParseError&) {
-        return settings;
-    }
-    if (!root.is_object()) {
-        return settings;
-    }
+    const Orvane::Core::Json& root = *read;
     const std::pair<const char*, std::string*> members[] {{"toolFolder", &settings.ToolFolder},
         {"makerDomain", &settings.MakerDomain}, {"trueApiWork", &settings.TrueApiWork},
         {"trueApiSandbox", &settings.TrueApiSandbox}, {"suzWork", &settings.SuzWork}, {"suzSandbox", &settings.SuzSandbox}};

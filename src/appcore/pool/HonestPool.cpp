@@ -6,7 +6,6 @@
 #include "core/json/ValueRules.h"
 #include "core/services/TamselError.h"
 #include "core/text/GuidText.h"
-#include "rendering/pdf/CancelledError.h"
 
 #include <chrono>
 #include <map>
@@ -23,24 +22,6 @@ using Orvane::Core::ValueRules;
 HonestPool::HonestPool(std::shared_ptr<const HonestCodeStore> store, WorkspaceClient::Services services)
     : store_(std::move(store)), services_(services), client_(*store_, std::move(services))
 {
-}
-
-void HonestPool::Lock::Take(std::stop_token stop)
-{
-    std::unique_lock guard(mutex_);
-    if (!free_.wait(guard, stop, [this] { return !busy_; })) {
-        throw CancelledError();
-    }
-    busy_ = true;
-}
-
-void HonestPool::Lock::Release()
-{
-    {
-        const std::scoped_lock guard(mutex_);
-        busy_ = false;
-    }
-    free_.notify_one();
 }
 
 Json HonestPool::Op(std::string_view name, Json body, std::stop_token stop)
@@ -148,8 +129,7 @@ void HonestPool::Upload(const std::string& station, const std::string& salt, std
 
 void HonestPool::Synchronize(bool refresh, std::stop_token stop)
 {
-    lock_.Take(stop);
-    const Held held {lock_};
+    const StoppableLock::Held held(lock_, stop);
     const Opening opening = Open(stop);
     if (!opening.Connected) {
         return;
@@ -195,8 +175,7 @@ void HonestPool::Synchronize(bool refresh, std::stop_token stop)
 
 bool HonestPool::RemoveFile(const HonestFile& file, bool confirmed, std::stop_token stop)
 {
-    lock_.Take(stop);
-    const Held held {lock_};
+    const StoppableLock::Held held(lock_, stop);
     if (file.Owner() != store_->Organisation()) {
         throw InvalidDataError(PoolWire::ChangedText);
     }

@@ -4,16 +4,15 @@
 #pragma once
 
 #include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/pool/StoppableLock.h"
 #include "appcore/pool/WorkspaceClient.h"
 #include "appcore/runs/OffsetDateTime.h"
 #include "core/json/Json.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -114,26 +113,11 @@ public:
     WorkspaceClient& Client() noexcept { return client_; }
 
 private:
-    // One holder at a time, waited for under the caller's token.
-    class Lock {
-    public:
-        void Take(std::stop_token stop);
-        void Release();
-
-    private:
-        std::mutex mutex_;
-        std::condition_variable_any free_;
-        bool busy_ = false;
-    };
-    struct Held {
-        Lock& lock;
-        ~Held() { lock.Release(); }
-    };
-
     std::shared_ptr<const HonestCodeStore> store_;
     WorkspaceClient::Services services_;
     WorkspaceClient client_;
-    Lock lock_;
+    // One cycle, job or look at a time.
+    StoppableLock lock_;
 };
 
 }

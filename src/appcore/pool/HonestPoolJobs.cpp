@@ -139,8 +139,7 @@ HonestPool::JobResult HonestPool::Recover(const std::string& station, const std:
 HonestPool::JobResult HonestPool::Prepare(std::span<const Item> items, std::span<const std::string> literals,
     std::stop_token stop, const std::optional<std::string>& localJob)
 {
-    lock_.Take(stop);
-    const Held held {lock_};
+    const StoppableLock::Held held(lock_, stop);
     const Opening opening = Open(stop);
     if (!opening.Connected) {
         return {};

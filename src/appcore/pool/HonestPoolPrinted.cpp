@@ -24,8 +24,7 @@ std::string OptionalText(const Json& object, std::string_view name)
 std::vector<HonestPool::PrintedCode> HonestPool::Printed(std::stop_token stop)
 {
     {
-        lock_.Take(stop);
-        const Held held {lock_};
+        const StoppableLock::Held held(lock_, stop);
         if (!Open(stop).Connected) {
             return {};
         }

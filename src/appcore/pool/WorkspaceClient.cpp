@@ -38,34 +38,10 @@ std::optional<Json> ObjectOf(const std::string& bytes)
     return std::nullopt;
 }
 
-// Releases the lock however the exchange ends.
-template <typename Lock> struct HeldRequests {
-    Lock& lock;
-    ~HeldRequests() { lock.Release(); }
-};
-
 }
 
 WorkspaceClient::WorkspaceClient(const HonestCodeStore& store, Services services) : store_(store), services_(std::move(services))
 {
-}
-
-void WorkspaceClient::RequestLock::Take(std::stop_token stop)
-{
-    std::unique_lock guard(mutex_);
-    if (!free_.wait(guard, stop, [this] { return !busy_; })) {
-        throw CancelledError();
-    }
-    busy_ = true;
-}
-
-void WorkspaceClient::RequestLock::Release()
-{
-    {
-        const std::scoped_lock guard(mutex_);
-        busy_ = false;
-    }
-    free_.notify_one();
 }
 
 std::int64_t WorkspaceClient::Now() const
@@ -187,15 +163,13 @@ bool WorkspaceClient::Connect(std::stop_token stop)
 
 bool WorkspaceClient::Session(std::stop_token stop)
 {
-    requests_.Take(stop);
-    const HeldRequests<RequestLock> held {requests_};
+    const StoppableLock::Held held(requests_, stop);
     return Connect(stop);
 }
 
 Json WorkspaceClient::Request(std::string_view operation, const std::optional<Json>& body, std::stop_token stop)
 {
-    requests_.Take(stop);
-    const HeldRequests<RequestLock> held {requests_};
+    const StoppableLock::Held held(requests_, stop);
     Answer answer;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Connect(stop)) {

@@ -3,10 +3,10 @@
 // carried as JSON its callers build and read. Blocking: run on a worker.
 #pragma once
 
+#include "appcore/pool/StoppableLock.h"
 #include "appcore/pool/WorkspaceFailure.h"
 #include "core/json/Json.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -70,21 +70,10 @@ private:
     void Forget();
     std::int64_t Now() const;
 
-    // One exchange at a time, waited for under the caller's token.
-    class RequestLock {
-    public:
-        void Take(std::stop_token stop);
-        void Release();
-
-    private:
-        std::mutex mutex_;
-        std::condition_variable_any free_;
-        bool busy_ = false;
-    };
-
     const HonestCodeStore& store_;
     Services services_;
-    RequestLock requests_;
+    // One exchange at a time.
+    StoppableLock requests_;
     mutable std::mutex state_;
     std::string deviceId_;
     std::optional<std::string> token_;

@@ -2,14 +2,12 @@
 #include "appcore/pool/WorkspaceSettings.h"
 
 #include "core/json/Json.h"
-#include "core/json/StrictJson.h"
 #include "core/services/ServiceSlot.h"
-#include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
+#include "documents/paths/SettingsObjectFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -72,27 +70,11 @@ std::shared_ptr<const WorkspaceSettings::Transport> WorkspaceSettings::Shared()
 WorkspaceSettings WorkspaceSettings::Read(const std::string& path)
 {
     WorkspaceSettings settings;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path))) {
+    const std::optional<Orvane::Core::Json> read = ReadSettingsObject(path, FileLimit, "workspace settings");
+    if (!read) {
         return settings;
     }
-    Paths::NoLinks(path);
-    const auto refused = [] { return std::make_exception_ptr(InvalidDataError("workspace settings")); };
-    Orvane::Core::Json root;
-    try {
-        const auto bytes = Paths::ReadBounded(path, FileLimit, refused, refused, refused, true);
-        if (!bytes) {
-            return settings;
-        }
-        root = Orvane::Core::StrictJson::ParseValue(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), FileLimit, {});
-    } catch (const InvalidDataError&) {
-        return settings;
-    } catch (const JsonParseError&) {
-        return settings;
-    }
-    if (!root.is_object()) {
-        return settings;
-    }
+    const Orvane::Core::Json& root = *read;
     if (const auto host = root.find("host"); host != root.end() && host->is_string() && !host->get<std::string>().empty()) {
         settings.Host = host->get<std::string>();
     }

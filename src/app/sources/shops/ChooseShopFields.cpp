@@ -18,6 +18,7 @@
 #include "toolkit/dialogs/formkit/WindowKit.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/rows/HoverRow.h"
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
@@ -37,16 +38,6 @@ namespace {
 // A field row's height until it is measured: the 13-pixel text line and the row's padding.
 constexpr double FieldRowHeight = 30;
 
-QWidget* ChooserLine(Qt::Orientation orientation, int gap, QMargins margins = {})
-{
-    auto* host = new QWidget;
-    QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(host))
-                                                     : static_cast<QBoxLayout*>(new QHBoxLayout(host));
-    layout->setContentsMargins(margins);
-    layout->setSpacing(gap);
-    return host;
-}
-
 // The dialog's state and controls; owned by the window.
 class ShopFieldsWindow final : public QObject {
 public:
@@ -62,8 +53,8 @@ public:
     {
         const ShopChoice start = request_.Earlier ? VariantChoices(request_.Cards, *request_.Earlier) : ShopChoice {};
 
-        auto* body = ChooserLine(Qt::Vertical, 0);
-        tabsHost_ = ChooserLine(Qt::Vertical, 0, QMargins(0, 0, 0, 12));
+        auto* body = LineHost(Qt::Vertical, 0);
+        tabsHost_ = LineHost(Qt::Vertical, 0, QMargins(0, 0, 0, 12));
         body->layout()->addWidget(tabsHost_);
         auto* content = new QWidget;
         pages_ = new QStackedLayout(content);
@@ -89,9 +80,9 @@ public:
             button->setMinimumWidth(88);
             Dialogs::FitAction(*button);
         }
-        auto* padded = ChooserLine(Qt::Vertical, 0, QMargins(20, 16, 20, 12));
+        auto* padded = LineHost(Qt::Vertical, 0, QMargins(20, 16, 20, 12));
         padded->layout()->addWidget(body);
-        auto* outer = ChooserLine(Qt::Vertical, 0);
+        auto* outer = LineHost(Qt::Vertical, 0);
         outer->layout()->addWidget(padded);
         static_cast<QVBoxLayout*>(outer->layout())->setStretchFactor(padded, 1);
         outer->layout()->addWidget(DesignKit::Divider(context_, false));
@@ -108,7 +99,7 @@ public:
 private:
     QWidget* FieldsTop()
     {
-        auto* top = ChooserLine(Qt::Horizontal, 12, QMargins(0, 0, 0, 8));
+        auto* top = LineHost(Qt::Horizontal, 12, QMargins(0, 0, 0, 8));
         top->layout()->addWidget(context_.Button("data-shop.fields.all", QStringLiteral("Выбрать все"), [this] {
             checked_.insert(offered_.begin(), offered_.end());
             FillFields();
@@ -157,7 +148,7 @@ private:
         row->SetChild(cells);
         row->setObjectName(QString::fromStdString("data-shop.fields.f." + std::to_string(index)));
         row->setAccessibleName(ShopDisplayText(name));
-        auto* holder = ChooserLine(Qt::Vertical, 0);
+        auto* holder = LineHost(Qt::Vertical, 0);
         if (index > 0) {
             holder->layout()->addWidget(DesignKit::RowLine(context_, 12, 12));
         }

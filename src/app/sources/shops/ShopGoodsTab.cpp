@@ -14,6 +14,7 @@
 #include "toolkit/fields/UField.h"
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/layouts/StackLayout.h"
 #include "toolkit/rows/HoverRow.h"
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
@@ -46,16 +47,6 @@ void GoodsMonospace(QWidget& text)
     text.setFont(font);
 }
 
-QWidget* GoodsLine(Qt::Orientation orientation, int gap, QMargins margins = {})
-{
-    auto* host = new QWidget;
-    QBoxLayout* layout = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(host))
-                                                     : static_cast<QBoxLayout*>(new QHBoxLayout(host));
-    layout->setContentsMargins(margins);
-    layout->setSpacing(gap);
-    return host;
-}
-
 }
 
 ShopGoodsTab::ShopGoodsTab(UiContext& context, QWidget& dialog, std::vector<ShopProduct> products, const ShopChoice& start,
@@ -71,7 +62,7 @@ ShopGoodsTab::ShopGoodsTab(UiContext& context, QWidget& dialog, std::vector<Shop
     QWidget* header = columns_->Header("data-shop.goods.columns", {"", "Артикул", "Название", "Штрихкод"}, QMargins(12, 0, 12, 0), 34);
     QWidget* framed = ShopFrame(context_, "data-shop.goods.", TopArea(), header, list_);
 
-    root_ = GoodsLine(Qt::Vertical, 0);
+    root_ = LineHost(Qt::Vertical, 0);
     search_ = context_.Field("data-shop.goods.search", "Поиск по артикулу или названию", QString(), "search");
     search_->SetPlaceholder(QStringLiteral("Поиск по артикулу или названию"));
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -84,7 +75,7 @@ ShopGoodsTab::ShopGoodsTab(UiContext& context, QWidget& dialog, std::vector<Shop
     warning_ = new DesignKit::TokenBox(context_, "WarnBack", std::string("WarnLine"), 8);
     warning_->setObjectName(QStringLiteral("data-shop.goods.warning"));
     warning_->SetPadding(QMargins(10, 4, 10, 4));
-    auto* bar = GoodsLine(Qt::Horizontal, 10);
+    auto* bar = LineHost(Qt::Horizontal, 10);
     bar->layout()->addWidget(new DesignKit::TokenText(context_, "Text", QStringLiteral("Выберите один штрихкод"), 13));
     position_ = new DesignKit::TokenText(context_, "WarnText", QString(), 13);
     position_->setObjectName(QStringLiteral("data-shop.goods.position"));
@@ -112,8 +103,8 @@ ShopGoodsTab::~ShopGoodsTab() = default;
 
 QWidget* ShopGoodsTab::TopArea()
 {
-    auto* top = GoodsLine(Qt::Vertical, 6, QMargins(0, 0, 0, 8));
-    auto* links = GoodsLine(Qt::Horizontal, 12);
+    auto* top = LineHost(Qt::Vertical, 6, QMargins(0, 0, 0, 8));
+    auto* links = LineHost(Qt::Horizontal, 12);
     UButton* all = context_.Button("data-shop.goods.all", QStringLiteral("Выбрать все"), [this] {
         state_.SelectAll();
         Fill();
@@ -131,7 +122,7 @@ QWidget* ShopGoodsTab::TopArea()
     links->layout()->addWidget(count_);
     top->layout()->addWidget(links);
     if (!state_.BulkOptions().empty()) {
-        auto* bulkRow = GoodsLine(Qt::Horizontal, 10);
+        auto* bulkRow = LineHost(Qt::Horizontal, 10);
         bulkRow->layout()->addWidget(new DesignKit::TokenText(context_, "Text", QStringLiteral("Подбор по началу штрихкода"), 13));
         bulk_ = context_.Async("data-shop.goods.bulk", QStringLiteral("Выберите"), [this] { return PickBulk(); });
         bulk_->SetHeight(26);
@@ -190,7 +181,7 @@ QWidget* ShopGoodsTab::Row(std::size_t shownIndex, std::size_t product)
     frame->SetPadding(QMargins(2, 2, 2, 2));
     frame->SetChild(back);
 
-    auto* row = GoodsLine(Qt::Vertical, 0);
+    auto* row = LineHost(Qt::Vertical, 0);
     if (shownIndex > 0) {
         row->layout()->addWidget(DesignKit::RowLine(context_, 12, 12));
     }
