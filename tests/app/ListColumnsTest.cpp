@@ -6,11 +6,16 @@
 #include "documents/paths/Paths.h"
 #include "support/TempFolder.h"
 #include "toolkit/layouts/GridLayout.h"
+#include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/DataColumnResize.h"
+#include "toolkit/rows/HeaderOverViewport.h"
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/rows/ListColumnWidths.h"
+#include "toolkit/scrolling/UScroll.h"
 
+#include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <filesystem>
@@ -174,6 +179,63 @@ TEST_F(ListColumnsTest, TheHeaderHasTitlesAndAGripAtTheRightEdgeBeforeTheStarAnd
     EXPECT_EQ(left->geometry().center().x() + 1, beforeColumn3 - 4);
     EXPECT_EQ(right->height(), 22);
     EXPECT_EQ(right->width(), 8);
+}
+
+// A header over a scroll area of rows: while the vertical bar takes its width from the rows, the
+// column right of the star keeps its title over its cells; the titles sit in the band's middle.
+TEST_F(ListColumnsTest, AHeaderOverAScrolledListKeepsItsColumnsOverTheRows)
+{
+    ListColumns columns(context, "shop-goods", "16!,96,*,190", 8, widths);
+    QWidget* header = columns.Header("test.columns", {"", "Имя", "Описание", "Дата"}, {12, 0, 12, 0}, 34);
+    auto* body = new QWidget;
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(12, 0, 12, 0);
+    std::vector<QLabel*> lastCells;
+    const auto addRows = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            QWidget* row = columns.Row();
+            row->setFixedHeight(30);
+            auto* cell = new QLabel(QStringLiteral("4600000000015"));
+            static_cast<GridLayout*>(row->layout())->Add(cell, {0, 3});
+            stack->addWidget(row);
+            lastCells.push_back(cell);
+        }
+    };
+    addRows(2);
+    auto* scroll = new Tamsel::UScroll(context, "test.scroll");
+    scroll->SetHorizontalPolicy(Tamsel::ScrollBarPolicy::Disabled);
+    scroll->SetContent(body);
+    auto* list = new QWidget(&window);
+    auto* outer = new QVBoxLayout(list);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(header);
+    outer->addWidget(scroll, 1);
+    Tamsel::KeepHeaderOverViewport(*header, *scroll);
+    list->setGeometry(0, 0, 600, 200);
+    list->show();
+
+    const auto title = [&] {
+        for (auto* text : header->findChildren<QWidget*>()) {
+            if (auto* shown = dynamic_cast<Tamsel::DesignKit::TokenText*>(text); shown != nullptr && shown->Text() == QStringLiteral("Дата")) {
+                return text;
+            }
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto drift = [&] {
+        return title()->mapTo(&window, QPoint()).x() - lastCells.front()->mapTo(&window, QPoint()).x();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastCells.front()->isVisible(); }, 2000));
+    QTest::qWait(50);
+    ASSERT_NE(title(), nullptr);
+    EXPECT_EQ(drift(), 0) << "no bar";
+    EXPECT_NEAR(title()->geometry().center().y(), header->height() / 2, 1);
+
+    addRows(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->viewport()->width() < scroll->width(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(drift(), 0) << "with the bar";
 }
 
 TEST_F(ListColumnsTest, DraggingTheGripsResizesTheColumnsAndRemembersTheWidths)

@@ -18,6 +18,7 @@
 #include "toolkit/layouts/DockLayout.h"
 #include "toolkit/layouts/GridLayout.h"
 #include "toolkit/layouts/StackLayout.h"
+#include "toolkit/rows/HeaderOverViewport.h"
 #include "toolkit/rows/HoverRow.h"
 #include "toolkit/rows/ListColumns.h"
 #include "toolkit/rows/RecycledRowsPanel.h"
@@ -176,7 +177,8 @@ QWidget* ReprintWindow::BuildLists()
     auto* labels = new QWidget;
     QVBoxLayout* labelColumn = StackLayout(labels, {}, 4);
     columns_ = std::make_unique<ListColumns>(context_, "reprint-labels", "16!,44,*,140,52", 8);
-    labelColumn->addWidget(columns_->Header("reprint.columns", {"", "№", "Товар", "Код (21)", "Время"}, {8, 0, 8, 0}, 28));
+    QWidget* header = columns_->Header("reprint.columns", {"", "№", "Товар", "Код (21)", "Время"}, {8, 0, 8, 0}, 28);
+    labelColumn->addWidget(header);
     // Only the rows in view are made: a job lists up to a thousand labels.
     labels_ = new RecycledRowsPanel(context_, 0, ReprintLabelRowHeight, true);
     auto* labelHost = new QWidget;
@@ -184,6 +186,7 @@ QWidget* ReprintWindow::BuildLists()
     labelScroll_ = new UScroll(context_, "reprint.labels.scroll");
     labelScroll_->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     labelScroll_->SetContent(labelHost);
+    KeepHeaderOverViewport(*header, *labelScroll_);
     labelColumn->addWidget(DesignKit::ListFrame(context_, labelScroll_), 1);
     hint_ = context_.Ziver("reprint.hint", {}, "secondary", std::nullopt, "caption");
     hint_->hide();

@@ -2,6 +2,7 @@
 #include "sources/shops/ShopFrame.h"
 
 #include "toolkit/kit/DesignKit.h"
+#include "toolkit/rows/HeaderOverViewport.h"
 #include "toolkit/scrolling/UScroll.h"
 
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@ QWidget* ShopFrame(UiContext& context, const std::string& prefix, QWidget* top, 
     scroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
     scroll->SetVerticalPolicy(ScrollBarPolicy::Auto);
     scroll->SetContent(body);
+    KeepHeaderOverViewport(*header, *scroll);
 
     auto* inside = new QWidget;
     auto* stack = new QVBoxLayout(inside);

@@ -158,6 +158,8 @@ QWidget* ListColumns::Header(
     grid->setContentsMargins(margins);
     if (height > 0) {
         row->setFixedHeight(height);
+        // The headings sit in the middle of the band, not at the top of a row of their own height.
+        grid->SetRows("*");
     }
     const int count = static_cast<int>(parts_.size());
     for (int i = 0; i < count && i < static_cast<int>(titles.size()); ++i) {
