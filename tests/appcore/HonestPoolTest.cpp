@@ -6,6 +6,7 @@
 #include "WorkspaceStandIn.h"
 
 #include "appcore/codes/store/ReprintJob.h"
+#include "appcore/pool/DefaultCodePool.h"
 #include "appcore/pool/HonestPool.h"
 #include "appcore/pool/WorkspaceSettings.h"
 #include "appcore/reprints/ReprintDocs.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -554,6 +556,43 @@ TEST(HonestPool, ActiveFollowsTheDefaultStoresBinding)
     EXPECT_FALSE(HonestPool::Active());
     fixture.a.pool->Synchronize(false, {});
     EXPECT_TRUE(HonestPool::Active());
+}
+
+// What a numbering run short of codes sees of the profile's pool: codes taken under the run's job
+// id, what the pool lacks by GTIN (also when it names nothing), and a lost connection as a failure.
+TEST(HonestPool, TheDefaultPoolTakesARunsMissingCodesAndTellsWhatItLacks)
+{
+    PoolFixture fixture;
+    fixture.a.Add(1, 8);
+    fixture.b.Add(1, 0);
+    fixture.a.pool->Synchronize(false, {});
+    HonestPool::ReplaceDefault(fixture.b.pool);
+    Tamsel::DefaultCodePool pool;
+    EXPECT_FALSE(pool.Pooled()) << "bound at its first cycle";
+    fixture.b.pool->Synchronize(false, {});
+    ASSERT_TRUE(pool.Pooled());
+
+    const std::vector<Tamsel::CodePool::Need> five {{StoreGtin, false, 5}};
+    const Tamsel::CodePool::JobResult taken = pool.Prepare(five, {}, "run-1", {});
+    EXPECT_FALSE(taken.Job.empty());
+    EXPECT_TRUE(taken.Short.empty());
+    EXPECT_FALSE(taken.Refused);
+    EXPECT_EQ(fixture.b.Marked("taken").size(), 5u);
+    ASSERT_FALSE(fixture.b.Section().at("pending").empty());
+    EXPECT_EQ(fixture.b.Section().at("pending").back().at("localJob"), "run-1");
+
+    const std::vector<Tamsel::CodePool::Need> four {{StoreGtin, false, 4}};
+    EXPECT_EQ(pool.Prepare(four, {}, "run-2", {}).Short, (std::map<std::string, int, std::less<>> {{StoreGtin, 1}}));
+    fixture.service.takeAnswer = Json {{"short", Json::array({"?"})}};
+    EXPECT_FALSE(pool.Prepare(four, {}, "run-3", {}).Short.empty()) << "a list naming nothing is still a shortage";
+    EXPECT_EQ(fixture.b.Marked("taken").size(), 5u);
+
+    Tamsel::WorkspaceSettings lost = fixture.standIn.Settings();
+    lost.Host = "127.0.0.1:1";
+    lost.Timeout = std::chrono::seconds(5);
+    Tamsel::WorkspaceSettings::Configure(lost);
+    EXPECT_THROW(pool.Prepare(four, {}, "run-4", {}), Tamsel::WorkspaceFailure);
+    HonestPool::ReplaceDefault(nullptr);
 }
 
 TEST(HonestPool, TwoComputersTakingFromASmallStockAtOnceNeverGetTheSameCode)

@@ -10,11 +10,15 @@
 #include "support/Failures.h"
 #include "support/PdfPageReader.h"
 #include "support/UnreachableCupsServer.h"
+#include "../../appcore/PoolStandIn.h"
 
 #include "appcore/codes/HonestCodeVault.h"
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
+#include "appcore/codes/store/StoreRecords.h"
 #include "appcore/datapanel/LabelTables.h"
+#include "appcore/pool/HonestPool.h"
+#include "appcore/pool/WorkspaceSettings.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "core/json/Json.h"
 #include "core/services/TamselError.h"
@@ -661,6 +665,106 @@ TEST_F(ShellOutputTest, AMarkingCodeIsPrintedInTheStoreOnceTheFileIsThereAndTooF
     ASSERT_TRUE(DialogTestSupport::Completes(exporting));
     EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
     EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr) << "too few codes: no file";
+}
+
+// The profile's store shares a workspace's pool with another computer that loaded the codes: the
+// code a label lacks is taken from the pool as the export starts and written once; with the service
+// gone, "pool-offline" asks to try again, which finds the service back, and cancelling writes nothing.
+TEST_F(ShellOutputTest, AMarkingCodeTheStoreLacksIsTakenFromTheWorkspacesPoolAndALostConnectionAsksToTryAgain)
+{
+    using Orvane::Core::Json;
+    const std::string owner = "7707083893";
+    const std::string gtin = "04607004650642";
+    const std::string code = "01" + gtin + "215GjdOJ+X1aDtr" + "\x1d" + "93Ab1c";
+    const Tamsel::HonestStoreCodeRules rules;
+    const Tamsel::HonestCodeStore::Services codeServices {Tamsel::HonestCodeVault::Object(), rules, nullptr,
+        [] { return std::string("PC-1"); }};
+    const auto storeAt = [&codeServices](const std::string& path) {
+        return std::make_shared<const Tamsel::HonestCodeStore>(path, codeServices);
+    };
+    const auto organise = [&](const Tamsel::HonestCodeStore& store) {
+        auto content = store.ReadForChange();
+        content->Organisation = owner;
+        store.Write(content, false);
+    };
+    WorkspaceTests::PoolStandIn service;
+    WorkspaceTests::WorkspaceStandIn standIn {service.Operations()};
+    standIn.devices["dev-a"] = {};
+    standIn.devices["dev-b"] = {};
+    Tamsel::WorkspaceSettings::Configure(standIn.Settings());
+    const auto poolOf = [](std::shared_ptr<const Tamsel::HonestCodeStore> store, const std::string& device) {
+        return std::make_shared<Tamsel::HonestPool>(std::move(store), Tamsel::WorkspaceClient::Services {
+            [device] { return std::optional<Json>(Json {{"deviceId", device}, {"fingerprint", "fp-" + device}, {"name", "PC-" + device}}); },
+            {}});
+    };
+    // Computer A loads the code and gives it to the pool.
+    const auto storeA = storeAt(files.Path("a/honest-codes.json"));
+    organise(*storeA);
+    ASSERT_EQ(storeA->Import("codes.txt", std::vector {code}, {}).AcceptedTotal(), 1);
+    poolOf(storeA, "dev-a")->Synchronize(false, {});
+    // This computer holds none, bound to the same workspace: the window's store.
+    const auto storeB = storeAt(profile.Path("honest-codes.json"));
+    organise(*storeB);
+    const auto poolB = poolOf(storeB, "dev-b");
+    poolB->Synchronize(false, {});
+    Tamsel::HonestPool::ReplaceDefault(poolB);
+    ASSERT_TRUE(Tamsel::HonestPool::Active());
+
+    Json mark = MarkingCode();
+    mark["gtin"] = gtin;
+    Json matrix = TestSupport::NewElement("gs1DataMatrix");
+    matrix["id"] = TestSupport::Guid(3);
+    matrix["barcodeValue"] = "{Код}";
+    matrix["xMM"] = 10;
+    matrix["yMM"] = 10;
+    Json label = TestSupport::Label(58, 40, {matrix});
+    label["variables"] = Json::array({mark});
+    const auto shell = Shell();
+    Add(*shell, label);
+
+    auto exporting = StartCommand(*shell, "export");
+    ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+    QFileDialog* picker = DialogTestSupport::OpenFileDialog();
+    ASSERT_NE(picker, nullptr) << shell->ErrorText().toStdString();
+    SaveInto(*picker, files.Path(), "pooled.png");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    const QImage picture = Picture(Written(*shell, files.Path("pooled.png")), "PNG");
+    EXPECT_NE(ShellOutputSupport::ReadSymbol(picture, ZXing::BarcodeFormat::DataMatrix).find("215GjdOJ+X1aDtr"), std::string::npos);
+    EXPECT_TRUE(storeB->FreeCodes(gtin, false)->empty()) << "the taken code was used";
+
+    // The pool has no more and the service is gone: the question, and "Повторить" asks again while
+    // it stays gone; once it is back, the pool answers that it is short, which the shortage tells.
+    Tamsel::WorkspaceSettings gone = standIn.Settings();
+    gone.Host = "127.0.0.1:1";
+    gone.Timeout = std::chrono::seconds(5);
+    Tamsel::WorkspaceSettings::Configure(gone);
+    exporting = StartCommand(*shell, "export");
+    ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+    QWidget* offline = WaitForWindow(*shell, "pool-offline");
+    ASSERT_NE(offline, nullptr) << shell->ErrorText().toStdString();
+    EXPECT_EQ(offline->windowTitle(), QStringLiteral("Печать"));
+    EXPECT_EQ(Element::Text(*offline, "pool-offline.message").toStdString(),
+        "Не удалось получить коды маркировки: нет связи с сервером. Проверьте подключение к сети и нажмите «Повторить».");
+    Answer(*shell, "pool-offline", "yes");
+    ASSERT_NE(WaitForWindow(*shell, "pool-offline"), nullptr) << "asked again";
+    Tamsel::WorkspaceSettings::Configure(standIn.Settings());
+    Answer(*shell, "pool-offline", "yes");
+    const std::string shortage = Asked(*shell, "mark-shortage", "cancel");
+    EXPECT_EQ(shortage.rfind("Нужно 1 кодов, есть 0\n", 0), 0u) << shortage;
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(exporting)));
+    EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr) << "nothing to write";
+
+    // Cancelling the question ends the export at once.
+    Tamsel::WorkspaceSettings::Configure(gone);
+    exporting = StartCommand(*shell, "export");
+    ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
+    Answer(*shell, "pool-offline", "cancel");
+    ASSERT_TRUE(DialogTestSupport::Completes(exporting));
+    EXPECT_EQ(shell->Context().VisibleWindow("mark-shortage"), nullptr);
+    EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr);
+    Tamsel::HonestPool::ReplaceDefault(nullptr);
 }
 
 TEST_F(ShellOutputTest, ALabelBoundToATableExportsTheRowShownInTheEditorAfterAskingAboutItsMissingFile)

@@ -2,12 +2,18 @@
 #include "mainwindow/output/NumberQuestions.h"
 
 #include "appcore/numbering/FieldNumbering.h"
+#include "appcore/pool/DefaultCodePool.h"
+#include "appcore/pool/WorkspaceFailure.h"
 #include "core/json/Json.h"
 #include "mainwindow/barcodes/CounterBackQuestion.h"
+#include "toolkit/context/OnWorker.h"
 #include "toolkit/dialogs/Dialogs.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <utility>
@@ -17,9 +23,40 @@ namespace Tamsel {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
-QCoro::Task<bool> NumberQuestions::ConfirmNumbers(
-    UiContext& context, QWidget* owner, const FieldNumbering& numbering, bool exporting, OpenCodes openCodes)
+QCoro::Task<bool> NumberQuestions::CoverFromPool(UiContext& context, QWidget* owner, FieldNumbering& numbering)
 {
+    const QPointer<QWidget> over = owner;
+    while (numbering.Short()) {
+        bool lost = false;
+        try {
+            // Whether the store is pooled is read with the work: both touch the store's files.
+            QFuture<bool> covering = OnWorker([&numbering](std::stop_token stop) {
+                DefaultCodePool pool;
+                numbering.CoverFromPool(pool, std::move(stop));
+                return true;
+            });
+            co_await std::move(covering);
+        } catch (const WorkspaceFailure&) {
+            lost = true;
+        }
+        if (!lost) {
+            co_return true;
+        }
+        if (!over || !co_await Dialogs::Confirm(context, over, "pool-offline",
+                "Не удалось получить коды маркировки: нет связи с сервером. Проверьте подключение к сети и нажмите «Повторить».",
+                "Повторить", false, std::string("Печать"))) {
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> NumberQuestions::ConfirmNumbers(
+    UiContext& context, QWidget* owner, FieldNumbering& numbering, bool exporting, OpenCodes openCodes)
+{
+    if (!co_await CoverFromPool(context, owner, numbering)) {
+        co_return false;
+    }
     if (numbering.Short()) {
         std::string message = numbering.Summary() + "\n" + numbering.ShortageProduct();
         co_await ShowMarkShortage(context, owner, std::move(message), std::move(openCodes));

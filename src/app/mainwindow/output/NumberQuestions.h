@@ -26,11 +26,14 @@ public:
     // Opens the marking-codes window over the owner.
     using OpenCodes = std::function<void(QWidget* owner)>;
 
-    // Codes still missing: the shortage dialog, and false. Counters alone: "print-counters" with the
-    // run's ranges ("Экспортировать…" for an export), true when confirmed. Codes: true without a question.
-    // No shared code pool is active yet, so missing codes are not asked of one.
+    // Missing codes asked of the workspace's pool while the store is pooled, once it answers; after a
+    // lost connection "pool-offline" offers "Повторить", and false when the user gives up.
+    static QCoro::Task<bool> CoverFromPool(UiContext& context, QWidget* owner, FieldNumbering& numbering);
+    // The pool asked first. Codes still missing: the shortage dialog, and false. Counters alone:
+    // "print-counters" with the run's ranges ("Экспортировать…" for an export), true when confirmed.
+    // Codes: true without a question.
     static QCoro::Task<bool> ConfirmNumbers(
-        UiContext& context, QWidget* owner, const FieldNumbering& numbering, bool exporting, OpenCodes openCodes);
+        UiContext& context, QWidget* owner, FieldNumbering& numbering, bool exporting, OpenCodes openCodes);
     // "mark-shortage" titled "Печать" with the message; "Загрузить коды" opens the codes window.
     static QCoro::Task<> ShowMarkShortage(UiContext& context, QWidget* owner, std::string message, OpenCodes openCodes);
     // True when no label has a field fed from a table column; otherwise "print-samples", whose
