@@ -34,17 +34,22 @@ protected:
     HonestPoolLink& operator=(const HonestPoolLink&) = default;
 };
 
-// A store bound to no pool, which is what every store is until workspaces come: nothing to
-// exchange, and a file's removal is the store's own.
-class LocalPoolLink final : public HonestPoolLink {
+// The workspace pool of the profile's store (`HonestPool::Default`) for the window showing that
+// store; a window over another store, as tests open, sees a store bound to no pool. A store not
+// bound yet removes its files itself: its codes never went to a pool, and a computer without a
+// workspace session must still be able to remove them.
+class WorkspacePoolLink final : public HonestPoolLink {
 public:
-    explicit LocalPoolLink(const HonestCodeStore& store) : store_(store) {}
-    bool Active() const override { return false; }
-    void Tick() override {}
-    QCoro::Task<> Synchronize(std::stop_token) override { co_return; }
+    explicit WorkspacePoolLink(const HonestCodeStore& store) : store_(store) {}
+    bool Active() const override;
+    void Tick() override;
+    QCoro::Task<> Synchronize(std::stop_token stop) override;
     QCoro::Task<bool> RemoveFile(HonestFile file, bool confirmed, std::stop_token stop) override;
 
 private:
+    // The profile's pool serves this store.
+    bool Serves() const;
+
     const HonestCodeStore& store_;
 };
 

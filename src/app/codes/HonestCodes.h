@@ -81,7 +81,7 @@ private:
     UiContext& context_;
     const HonestCodeStore& store_;
     Shell shell_;
-    LocalPoolLink pool_;
+    WorkspacePoolLink pool_;
     NoMarkingConnections connections_;
     QPointer<QWidget> open_;
     std::string lastReport_;
