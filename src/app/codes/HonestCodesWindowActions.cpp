@@ -126,6 +126,9 @@ QCoro::Task<> HonestCodesWindow::LoadFile(Paths::Selection selection, std::strin
     if (!alive || Closing()) {
         co_return;
     }
+    // A pooled store lists the pool's counts: the new codes show once an exchange has given them to
+    // the pool, which starts now rather than at the next tick; the change check then redraws.
+    links_.Pool.Tick();
     co_await Refresh();
     if (alive && !Closing() && links_.Report) {
         links_.Report(imported.SkippedLines());

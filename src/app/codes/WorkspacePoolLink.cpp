@@ -32,7 +32,8 @@ QCoro::Task<> WorkspacePoolLink::Synchronize(std::stop_token stop)
         co_return;
     }
     auto synchronizing = OnWorker([pool = HonestPool::Default(), stop] {
-        pool->Synchronize(false, stop);
+        // The window lists the pool's counts: the feed is read too.
+        pool->Synchronize(true, stop);
         return true;
     });
     co_await synchronizing;

@@ -4,7 +4,10 @@
 // in place of the list, and a write from outside the window redrawing it.
 #include "../DialogTestSupport.h"
 #include "../../appcore/CodeStoreTestSupport.h"
+#include "../../appcore/PoolStandIn.h"
 
+#include "appcore/pool/HonestPool.h"
+#include "appcore/pool/WorkspaceSettings.h"
 #include "codes/HonestCodes.h"
 #include "codes/HonestCodesWindow.h"
 #include "toolkit/buttons/UButton.h"
@@ -201,6 +204,70 @@ TEST_F(HonestCodesWindowTest, RemovingTheOnlyFileAsksNoPickQuestionButConfirmsLo
     ASSERT_TRUE(Waits([&] { return Texts(window).contains(QStringLiteral("Коды не загружены")); }));
     EXPECT_TRUE(store.store.AllFiles().empty());
     EXPECT_FALSE(Button(window, "honest-codes.remove")->isEnabled());
+}
+
+// The window over the store the profile's pool serves: opening it binds the store to the
+// workspace and gives the pool its codes; a removed file is asked of the pool first, which wants it
+// confirmed, and the user's yes goes to the pool too.
+TEST_F(HonestCodesWindowTest, OpeningBindsTheStoreToItsWorkspaceAndARemovedFileGoesThroughThePool)
+{
+    // The pool's own store over the same file: a background exchange may outlive the test's.
+    struct PoolStore {
+        explicit PoolStore(std::string path) : store(std::move(path), services) {}
+        CodeStoreTests::FramingVault vault;
+        CodeStoreTests::Gs1Rules rules;
+        Tamsel::HonestCodeStore::Services services {vault, rules, nullptr, [] { return std::string("PC-1"); }};
+        Tamsel::HonestCodeStore store;
+    };
+    struct Restore {
+        Tamsel::WorkspaceSettings settings = Tamsel::WorkspaceSettings::Current();
+        ~Restore()
+        {
+            Tamsel::HonestPool::ReplaceDefault(nullptr);
+            Tamsel::WorkspaceSettings::Configure(settings);
+        }
+    } restore;
+    WorkspaceTests::PoolStandIn service;
+    WorkspaceTests::WorkspaceStandIn standIn {service.Operations()};
+    standIn.devices["dev-b"] = {};
+    Tamsel::WorkspaceSettings::Configure(standIn.Settings());
+    store.store.SelectOrganisation(WindowOrganisation);
+    const auto owned = std::make_shared<PoolStore>(store.store.Path());
+    Tamsel::HonestPool::ReplaceDefault(std::make_shared<Tamsel::HonestPool>(
+        std::shared_ptr<const Tamsel::HonestCodeStore>(owned, &owned->store),
+        Tamsel::WorkspaceClient::Services {
+            [] { return std::optional<Orvane::Core::Json>(Orvane::Core::Json {{"deviceId", "dev-b"}, {"fingerprint", "fp-b"}, {"name", "PC-b"}}); },
+            {}}));
+
+    DialogWindow& window = OpenCodes();
+    ASSERT_TRUE(Waits([] { return Tamsel::HonestPool::Active(); })) << "the first tick binds the store";
+    // The pool's feed reports the stock its counts come from once the codes are given to it.
+    const auto digest = [](std::string_view text) { return Tamsel::HonestCodeStore::PoolDigest(WorkspaceTests::WorkspaceOffer().salt, text); };
+    service.products = nlohmann::json::array({nlohmann::json {{"org", digest(WindowOrganisation)}, {"g", StoreGtin},
+        {"tag", digest("regular")}, {"free", 3}, {"issued", 0}}});
+    service.seq = 1;
+    picked = CodeFile("codes.txt", 3);
+    Click(window, "honest-codes.load");
+    ASSERT_TRUE(Waits([&] { return Shows(window, "honest-codes.row.0"); })) << "shown after the exchange the load starts";
+    const std::vector<std::string> names = service.Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "add"), names.end()) << "the loaded codes went to the pool";
+
+    // The pool wants the removal confirmed; its feed has no stock left after it.
+    service.confirmRemoval = true;
+    service.products = nlohmann::json::array();
+    service.seq = 2;
+    Click(window, "honest-codes.remove");
+    ASSERT_TRUE(Waits([&] { return Open("honest-codes.remove.confirm") != nullptr; }));
+    Click(*Open("honest-codes.remove.confirm"), "honest-codes.remove.confirm.actions.yes");
+    ASSERT_TRUE(Waits([&] { return Texts(window).contains(QStringLiteral("Коды не загружены")); })) << "the counts read after the removal";
+    EXPECT_TRUE(store.store.AllFiles().empty());
+    std::vector<bool> removals;
+    for (const auto& [name, body] : service.Received()) {
+        if (name == "remove") {
+            removals.push_back(body.at("confirmed").get<bool>());
+        }
+    }
+    EXPECT_EQ(removals, (std::vector<bool> {false, true}));
 }
 
 TEST_F(HonestCodesWindowTest, RemovingOneOfSeveralFilesPicksItFromTheMenu)
