@@ -88,7 +88,7 @@ public:
         ASSERT_TRUE(result.Errors.empty());
     }
 
-    // The copy started with the command; killed at the moment when given, or after the delay.
+    // The copy started with the command, killed at the moment when one is given.
     std::unique_ptr<TestSupport::SpawnedProgram> Start(const Computer& computer, const std::vector<std::string>& command,
         const std::optional<Moment>& moment = std::nullopt)
     {
@@ -122,6 +122,17 @@ public:
         return fired_;
     }
     std::string Output() const { return TempFolder::Read(output_); }
+    // The computer's codes still out to the pool.
+    static int Out(const Computer& computer)
+    {
+        int out = 0;
+        for (const auto& product : computer.store.store.ReadQuery()->Products) {
+            for (const auto& [key, entry] : product.Codes) {
+                out += entry.Pool == "out" ? 1 : 0;
+            }
+        }
+        return out;
+    }
 
     // Every check over both stores and the pool; the name of the state the checks ran on.
     void Check(const std::string& when)
@@ -230,6 +241,9 @@ TEST(HonestPoolKill, CopiesKilledAtAnyStepAndStartedAgainHoldEveryCodeInOnePlace
         const int again = lane.End(*resumed);
         randomKills += again == Killed ? 1 : 0;
         EXPECT_TRUE(again == 0 || again == Killed) << "resumed, ended with " << again << ": " << lane.Output();
+        if (again == 0) {
+            EXPECT_EQ(PoolLane::Out(computer), 0) << "a whole cycle left codes out";
+        }
     }
     // The next cycle of each computer completes what its copies left.
     for (const Computer* computer : {&lane.a, &lane.b}) {
