@@ -285,6 +285,7 @@ TEST(HonestPool, AnswersThatCannotBeTrustedFailTheJobAndLeaveItPendingWithNothin
         {"a page past the total", 4, {page({code(1), code(2), code(3)}), page({code(4), code(5)})}},
         {"a digest of another key", 4, {page({code(1, D(StoreKeyOf(9)))})}},
         {"another GTIN", 4, {page({code(1, "", "04600000000000")})}},
+        {"the same code twice", 4, {page({code(1), code(2)}), page({code(3), code(1)})}},
         {"codes that are no array", 4, {Json {{"codes", "none"}}}},
     };
     for (const Row& row : rows) {
