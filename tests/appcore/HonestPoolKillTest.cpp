@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace PoolKillTests {
 
 using namespace std::chrono_literals;
 using namespace CodeStoreTests;
