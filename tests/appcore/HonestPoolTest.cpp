@@ -287,6 +287,7 @@ TEST(HonestPool, AnswersThatCannotBeTrustedFailTheJobAndLeaveItPendingWithNothin
         {"a page past the total", 4, {page({code(1), code(2), code(3)}), page({code(4), code(5)})}},
         {"a digest of another key", 4, {page({code(1, D(StoreKeyOf(9)))})}},
         {"another GTIN", 4, {page({code(1, "", "04600000000000")})}},
+        {"the same code twice", 4, {page({code(1), code(2)}), page({code(3), code(1)})}},
         {"codes that are no array", 4, {Json {{"codes", "none"}}}},
     };
     for (const Row& row : rows) {
@@ -536,7 +537,7 @@ TEST(HonestPool, PrintedListsTheWorkspacesCodesPageByPageEachKeyOnceAndKnowsItsO
     }
 }
 
-TEST(HonestPool, APrintedAnswerMissingAMemberFailsTheWholeListing)
+TEST(HonestPool, APrintedAnswerMissingAMemberOrWithAMomentNoTextCarriesFailsTheWholeListing)
 {
     for (const char* missing : {"k", "g", "at", "computer", "station"}) {
         SCOPED_TRACE(missing);
@@ -547,6 +548,22 @@ TEST(HonestPool, APrintedAnswerMissingAMemberFailsTheWholeListing)
         fixture.service.printed = {code};
         EXPECT_ANY_THROW(fixture.a.pool->Printed({}));
     }
+    // Milliseconds since 1970: the first moment of the year 10000, one before the year 1, and one
+    // whose 100 ns ticks would overflow.
+    for (const std::int64_t at : {253'402'300'800'000LL, -62'135'596'800'001LL, 9'000'000'000'000'000LL}) {
+        SCOPED_TRACE(at);
+        PoolFixture fixture;
+        fixture.a.pool->Synchronize(false, {});
+        fixture.service.printed = {Json {{"k", "k1"}, {"g", StoreGtin}, {"at", at}, {"computer", "PC"}, {"station", "s"}}};
+        EXPECT_EQ(PoolFixture::CodeOf([&] { fixture.a.pool->Printed({}); }), "INVALID_RESPONSE");
+    }
+    // The last millisecond of the year 9999 still reads.
+    PoolFixture fixture;
+    fixture.a.pool->Synchronize(false, {});
+    fixture.service.printed = {Json {{"k", "k1"}, {"g", StoreGtin}, {"at", 253'402'300'799'999LL}, {"computer", "PC"}, {"station", "s"}}};
+    const auto printed = fixture.a.pool->Printed({});
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].At.RoundTrip(), "9999-12-31T23:59:59.9990000+00:00");
 }
 
 TEST(HonestPool, ActiveFollowsTheDefaultStoresBinding)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -51,6 +52,30 @@ public:
         const auto found = free.find(stock);
         return found == free.end() ? 0 : static_cast<int>(found->second.size());
     }
+    // The key digests of every free code.
+    std::set<std::string> FreeKeys() const
+    {
+        const std::scoped_lock guard(lock);
+        std::set<std::string> keys;
+        for (const auto& [stock, codes] : free) {
+            for (const auto& code : codes) {
+                keys.insert(code.at("k").get<std::string>());
+            }
+        }
+        return keys;
+    }
+    // Key digest → every job its code was handed out to, in order.
+    std::map<std::string, std::vector<std::string>> HandedOut() const
+    {
+        const std::scoped_lock guard(lock);
+        std::map<std::string, std::vector<std::string>> jobsOf;
+        for (const auto& [id, job] : jobs) {
+            for (const auto& code : job.codes) {
+                jobsOf[code.at("k").get<std::string>()].push_back(id);
+            }
+        }
+        return jobsOf;
+    }
 
     mutable std::mutex lock;
     // Free codes ({c, k, g, tag}) of each stock, handed out from the front.
@@ -72,6 +97,10 @@ public:
     std::vector<nlohmann::json> printed;
     nlohmann::json products = nlohmann::json::array();
     long long seq = 0;
+    // Called under the lock with the name of each operation as it arrives, before it is applied: a
+    // client killed there dies with its answer unread, the operation applied unless this says it
+    // was lost on the way.
+    std::function<bool(const std::string& name)> arriving;
 
 private:
     struct Job {
@@ -88,6 +117,9 @@ private:
         op.erase("type");
         op.erase("id");
         received.emplace_back(name, op);
+        if (arriving && !arriving(name)) {
+            return {{"results", nlohmann::json::array()}};
+        }
         nlohmann::json answer = Answer(name, op);
         if (name == "add" && answeredAdds-- == 0) {
             answeredAdds = 0;

@@ -9,6 +9,7 @@
 #include "core/text/GuidText.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Tamsel {
 namespace {
@@ -70,6 +71,8 @@ HonestPool::JobResult HonestPool::Recover(const std::string& station, const std:
                 throw WorkspaceFailure("INVALID_RESPONSE");
             }
             const std::string remarkTag = PoolWire::Tag(salt, true);
+            // A code handed out twice in one job would be counted twice and stored once.
+            std::set<std::string, std::less<>> keys;
             while (static_cast<std::int64_t>(received.size()) < total) {
                 const Json page = Op("fetch", Json {{"job", jobId}, {"from", received.size()}}, stop);
                 const Json* codes = PoolWire::ArrayMember(page, "codes");
@@ -83,7 +86,8 @@ HonestPool::JobResult HonestPool::Recover(const std::string& station, const std:
                     }
                     std::string text = ValueRules::S(code, "c");
                     const std::string key = HonestCodeStore::StoredKey(text);
-                    if (PoolWire::Digest(salt, key) != ValueRules::S(code, "k") || !key.starts_with(ValueRules::S(code, "g") + "/")) {
+                    if (PoolWire::Digest(salt, key) != ValueRules::S(code, "k") || !key.starts_with(ValueRules::S(code, "g") + "/")
+                        || !keys.insert(key).second) {
                         throw WorkspaceFailure("INVALID_RESPONSE");
                     }
                     received.push_back({std::move(text), ValueRules::S(code, "tag") == remarkTag});

@@ -19,6 +19,20 @@ std::string OptionalText(const Json& object, std::string_view name)
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The code's moment, milliseconds since 1970 within the years the round-trip text carries (1 to
+// 9999); INVALID_RESPONSE otherwise, before the ticks could overflow.
+OffsetDateTime PrintedAt(const Json& code)
+{
+    using namespace std::chrono;
+    constexpr sys_days first = year(1) / January / 1;
+    constexpr sys_days past = year(10000) / January / 1;
+    const milliseconds at(PoolWire::Whole(code, "at"));
+    if (at < first.time_since_epoch() || at >= past.time_since_epoch()) {
+        throw WorkspaceFailure("INVALID_RESPONSE");
+    }
+    return OffsetDateTime {time_point_cast<OffsetDateTime::Ticks>(sys_time<milliseconds>(at)), minutes(0)};
+}
+
 }
 
 std::vector<HonestPool::PrintedCode> HonestPool::Printed(std::stop_token stop)
@@ -52,9 +66,7 @@ std::vector<HonestPool::PrintedCode> HonestPool::Printed(std::stop_token stop)
             if (!seen.insert(key).second) {
                 continue;
             }
-            const std::chrono::sys_time<std::chrono::milliseconds> at {std::chrono::milliseconds(PoolWire::Whole(code, "at"))};
-            printed.push_back(PrintedCode {std::move(key), ValueRules::S(code, "g"), OptionalText(code, "job"),
-                OffsetDateTime {std::chrono::time_point_cast<OffsetDateTime::Ticks>(at), std::chrono::minutes(0)},
+            printed.push_back(PrintedCode {std::move(key), ValueRules::S(code, "g"), OptionalText(code, "job"), PrintedAt(code),
                 ValueRules::S(code, "computer"), owner, ValueRules::S(code, "station") == station, OptionalText(code, "serial")});
         }
         if (codes->size() < PrintedPage) {

@@ -72,7 +72,7 @@ std::string WorkspaceClient::EscapeData(std::string_view text)
 }
 
 WorkspaceClient::Answer WorkspaceClient::Send(std::string_view operation, const std::optional<Json>& body,
-    const std::optional<std::string>& token, std::stop_token stop)
+    const std::optional<std::string>& token, std::stop_token stop) const
 {
     const auto transport = WorkspaceSettings::Shared();
     Orvane::Platform::HttpRequest request;
@@ -89,7 +89,7 @@ WorkspaceClient::Answer WorkspaceClient::Send(std::string_view operation, const 
     }
     Orvane::Platform::HttpResponse response;
     try {
-        response = transport->Client.Send(request, stop);
+        response = services_.exchange ? services_.exchange(request, stop) : transport->Client.Send(request, stop);
     } catch (const Orvane::Platform::HttpFailure&) {
         if (stop.stop_requested()) {
             throw CancelledError();

@@ -6,6 +6,7 @@
 #include "appcore/pool/StoppableLock.h"
 #include "appcore/pool/WorkspaceFailure.h"
 #include "core/json/Json.h"
+#include "platform/https/HttpsClient.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ public:
         std::function<std::optional<Orvane::Core::Json>()> identity;
         // Milliseconds of a monotonic clock; the system's steady clock when not given.
         std::function<std::int64_t()> ticks;
+        // One exchange with the service; the shared client of the settings when not given.
+        std::function<Orvane::Platform::HttpResponse(const Orvane::Platform::HttpRequest&, std::stop_token)> exchange = {};
     };
 
     struct Answer {
@@ -46,8 +49,8 @@ public:
     // One exchange with no look at the status: POST with a body, GET without; the session token,
     // when given, as the "Device" authorization. Transport failures and the time-out are
     // "UNAVAILABLE"; the caller's stop is CancelledError.
-    static Answer Send(std::string_view operation, const std::optional<Orvane::Core::Json>& body,
-        const std::optional<std::string>& token, std::stop_token stop);
+    Answer Send(std::string_view operation, const std::optional<Orvane::Core::Json>& body,
+        const std::optional<std::string>& token, std::stop_token stop) const;
 
     // Whether a session is open (false: local mode); takes the request lock.
     bool Session(std::stop_token stop);
