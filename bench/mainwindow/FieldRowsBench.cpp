@@ -5,6 +5,7 @@
 // (the edit and the rebuild; goal: 50 ms), beside the very edit the drop decides run as a plain edit (plain_edit_*). FieldRowsShow16384: the rows of a table of 16,384
 // columns shown, from Show to the rows in view made (goal: 50 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=FieldRows
+#include "support/ClickToFrame.h"
 #include "support/Guids.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
@@ -112,22 +113,19 @@ void FieldRowsDragMove(benchmark::State& state)
     FieldBenchSend(*row, QEvent::MouseMove, row->mapToGlobal(row->rect().center()) + QPoint(10, 0), Qt::NoButton,
         Qt::LeftButton);
     BenchSupport::PaintedFrames painted(shell.Canvas());
-    std::vector<double> times;
     int step = 0;
-    for (auto _ : state) {
-        // Across the crowded label, over its objects and the spaces between them.
-        const double x = 5 + (step * 7) % 48;
-        const double y = 5 + (step * 3) % 30;
-        ++step;
-        const int seen = painted.Count();
-        const Clock::time_point start = Clock::now();
-        FieldBenchSend(*row, QEvent::MouseMove, FieldBenchOnLabel(shell, x, y), Qt::NoButton, Qt::LeftButton);
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the canvas was not painted");
-            break;
-        }
-        times.push_back(FieldBenchMs(painted.LastEnd() - start));
-    }
+    // The moves follow each other as a drag's do, with nothing settled between them.
+    const std::vector<double> times = BenchSupport::StepsToFrame(state, painted,
+        {.Step =
+                [&] {
+                    // Across the crowded label, over its objects and the spaces between them.
+                    const double x = 5 + (step * 7) % 48;
+                    const double y = 5 + (step * 3) % 30;
+                    ++step;
+                    FieldBenchSend(*row, QEvent::MouseMove, FieldBenchOnLabel(shell, x, y), Qt::NoButton, Qt::LeftButton);
+                },
+            .After = [] {},
+            .Unpainted = "the canvas was not painted"});
     QTest::keyClick(&shell, Qt::Key_Escape);
     BenchSupport::SettleEvents();
     BenchSupport::ReportAgainstTarget(state, times, 16);

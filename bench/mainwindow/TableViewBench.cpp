@@ -5,6 +5,7 @@
 // TableViewOpenStored100000x10: the widest table of 100,000 rows the library holds, opened through
 // the data panel with its read from the library included (the same 300 ms).
 // Run: build/bin/bench_mainwindow --benchmark_filter=TableView
+#include "support/ClickToFrame.h"
 #include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
@@ -133,26 +134,23 @@ void TableViewWheelNotch100000x30(benchmark::State& state)
     BenchSupport::SettleEvents();
     QWidget& target = *view->Scroll().viewport();
     BenchSupport::PaintedFrames painted(view->Body());
-    std::vector<double> times;
-    for (auto _ : state) {
-        QScrollBar& bar = *view->Scroll().verticalScrollBar();
-        if (bar.value() >= bar.maximum()) {
-            bar.setValue(0);
-            BenchSupport::SettleEvents();
-        }
-        const int seen = painted.Count();
-        const ViewClock::time_point start = ViewClock::now();
-        const QPointF position(target.rect().center());
-        QWheelEvent wheel(position, target.mapToGlobal(position), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-            Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&target, &wheel);
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the step was not painted");
-            break;
-        }
-        times.push_back(ViewMs(painted.LastEnd() - start));
-        BenchSupport::SettleEvents();
-    }
+    QScrollBar& bar = *view->Scroll().verticalScrollBar();
+    const std::vector<double> times = BenchSupport::StepsToFrame(state, painted,
+        {.Ready =
+                [&bar] {
+                    if (bar.value() >= bar.maximum()) {
+                        bar.setValue(0);
+                        BenchSupport::SettleEvents();
+                    }
+                    return true;
+                },
+            .Step =
+                [&target] {
+                    const QPointF position(target.rect().center());
+                    QWheelEvent wheel(position, target.mapToGlobal(position), {}, {0, -120}, Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(&target, &wheel);
+                }});
     BenchSupport::ReportAgainstTarget(state, times, 16);
     window->close();
     QCoro::waitFor(std::move(viewing));

@@ -4,6 +4,7 @@
 // ShopChooserSearchKey: a keystroke in the goods search to the painted list (goal: 50 ms).
 // ShopChooserRowClick: a click on a product row to its painted mark (goal: 16 ms).
 // Run: build/bin/bench_sources --benchmark_filter=ShopChooser
+#include "support/ClickToFrame.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
@@ -71,19 +72,10 @@ struct OpenChooser {
     OpenChooser(const OpenChooser&) = delete;
     OpenChooser& operator=(const OpenChooser&) = delete;
 
-    Tamsel::UButton* Button(const std::string& id) const
-    {
-        for (auto* button : dialog->findChildren<Tamsel::UButton*>()) {
-            if (button->isVisible() && button->Binding().Descriptor().Id == id) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
     // Shown and laid out: the list makes the rows in view once it has its size.
     bool ShowGoods() const
     {
-        Tamsel::UButton* tab = Button("data-shop.fields.tabs.goods");
+        Tamsel::UButton* tab = BenchSupport::ShownButton(*dialog, "data-shop.fields.tabs.goods");
         if (tab == nullptr) {
             return false;
         }
@@ -126,7 +118,7 @@ void ShopChooserOpenGoods(benchmark::State& state)
             break;
         }
         BenchSupport::PaintedFrames painted(*chooser.dialog);
-        Tamsel::UButton* tab = chooser.Button("data-shop.fields.tabs.goods");
+        Tamsel::UButton* tab = BenchSupport::ShownButton(*chooser.dialog, "data-shop.fields.tabs.goods");
         if (tab == nullptr || !painted.WaitBeyond(0, std::chrono::milliseconds(5000))) {
             state.SkipWithError("the chooser was not painted");
             break;
@@ -160,21 +152,15 @@ void ShopChooserSearchKey(benchmark::State& state)
     search->setFocus();
     BenchSupport::SettleEvents();
     BenchSupport::PaintedFrames painted(*goods);
-    std::vector<double> times;
     // Typing narrows the list to the models ending in 9, erasing shows every product again.
     bool typed = false;
-    for (auto _ : state) {
-        const int seen = painted.Count();
-        const ChooserClock::time_point start = ChooserClock::now();
-        QTest::keyClick(search, typed ? Qt::Key_Backspace : Qt::Key_9);
-        typed = !typed;
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the list was not painted");
-            break;
-        }
-        times.push_back(ChooserMs(painted.LastEnd() - start));
-        BenchSupport::SettleEvents();
-    }
+    const std::vector<double> times = BenchSupport::StepsToFrame(state, painted,
+        {.Step =
+                [&] {
+                    QTest::keyClick(search, typed ? Qt::Key_Backspace : Qt::Key_9);
+                    typed = !typed;
+                },
+            .Unpainted = "the list was not painted"});
     BenchSupport::ReportAgainstTarget(state, times, 50);
 }
 BENCHMARK(ShopChooserSearchKey)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -188,19 +174,7 @@ void ShopChooserRowClick(benchmark::State& state)
         return;
     }
     BenchSupport::SettleEvents();
-    BenchSupport::PaintedFrames painted(*row);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const int seen = painted.Count();
-        const ChooserClock::time_point start = ChooserClock::now();
-        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the mark was not painted");
-            break;
-        }
-        times.push_back(ChooserMs(painted.LastEnd() - start));
-        BenchSupport::SettleEvents();
-    }
+    const std::vector<double> times = BenchSupport::ClickToOwnFrame(state, *row, "the mark was not painted");
     BenchSupport::ReportAgainstTarget(state, times, 16);
 }
 BENCHMARK(ShopChooserRowClick)->Unit(benchmark::kMillisecond)->Iterations(60);

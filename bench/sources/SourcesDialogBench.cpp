@@ -4,6 +4,7 @@
 // SourcesDialogToggle: a click on a code file that keeps the shape, to its painted mark (goal: 16 ms).
 // SourceMenuOpen: the menu of a table asked for, to the menu shown (goal: 30 ms).
 // Run: build/bin/bench_sources --benchmark_filter='Sources|SourceMenu'
+#include "support/ClickToFrame.h"
 #include "support/CsvTable.h"
 #include "support/PaintedFrames.h"
 #include "support/ShownShell.h"
@@ -155,19 +156,7 @@ void SourcesDialogToggle(benchmark::State& state)
         return;
     }
     BenchSupport::SettleEvents();
-    BenchSupport::PaintedFrames painted(*row);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const int seen = painted.Count();
-        const SourcesClock::time_point start = SourcesClock::now();
-        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
-        if (!painted.WaitBeyond(seen, std::chrono::milliseconds(2000))) {
-            state.SkipWithError("the mark was not painted");
-            break;
-        }
-        times.push_back(SourcesMs(painted.LastEnd() - start));
-        BenchSupport::SettleEvents();
-    }
+    const std::vector<double> times = BenchSupport::ClickToOwnFrame(state, *row, "the mark was not painted");
     BenchSupport::ReportAgainstTarget(state, times, 16);
     dialog->close();
     QCoro::waitFor(std::move(choosing));
