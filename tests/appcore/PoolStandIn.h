@@ -6,6 +6,8 @@
 #include "WorkspaceStandIn.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/pool/HonestPool.h"
+#include "appcore/pool/WorkspaceSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -239,6 +241,21 @@ private:
     std::map<std::string, Job> jobs;
     // Key digest → the organisation whose stock the code was taken from.
     std::map<std::string, nlohmann::json> org_;
+};
+
+// Puts the profile's pool and the service's settings back when a test that replaced them ends,
+// however it ends.
+struct DefaultPoolScope {
+    DefaultPoolScope() = default;
+    DefaultPoolScope(const DefaultPoolScope&) = delete;
+    DefaultPoolScope& operator=(const DefaultPoolScope&) = delete;
+    ~DefaultPoolScope()
+    {
+        Tamsel::HonestPool::ReplaceDefault(nullptr);
+        Tamsel::WorkspaceSettings::Configure(settings);
+    }
+
+    Tamsel::WorkspaceSettings settings = Tamsel::WorkspaceSettings::Current();
 };
 
 }

@@ -219,14 +219,7 @@ TEST_F(HonestCodesWindowTest, OpeningBindsTheStoreToItsWorkspaceAndARemovedFileG
         Tamsel::HonestCodeStore::Services services {vault, rules, nullptr, [] { return std::string("PC-1"); }};
         Tamsel::HonestCodeStore store;
     };
-    struct Restore {
-        Tamsel::WorkspaceSettings settings = Tamsel::WorkspaceSettings::Current();
-        ~Restore()
-        {
-            Tamsel::HonestPool::ReplaceDefault(nullptr);
-            Tamsel::WorkspaceSettings::Configure(settings);
-        }
-    } restore;
+    const WorkspaceTests::DefaultPoolScope restore;
     WorkspaceTests::PoolStandIn service;
     WorkspaceTests::WorkspaceStandIn standIn {service.Operations()};
     standIn.devices["dev-b"] = {};

@@ -187,6 +187,21 @@ protected:
         return {{"id", "8b2e3d4c-5f6a-4b7c-9d8e-0f1a2b3c4d5e"}, {"name", "Код"}, {"kind", "honestSign"},
             {"gtin", "04607012345677"}};
     }
+    // A label "Код" holding one Data Matrix of the marking-code field of that GTIN.
+    static Json CodedLabel(const std::string& gtin)
+    {
+        Json mark = MarkingCode();
+        mark["gtin"] = gtin;
+        Json matrix = TestSupport::NewElement("gs1DataMatrix");
+        matrix["id"] = TestSupport::Guid(3);
+        matrix["barcodeValue"] = "{Код}";
+        matrix["xMM"] = 10;
+        matrix["yMM"] = 10;
+        Json label = TestSupport::Label(58, 40, {matrix});
+        label["title"] = "Код";
+        label["variables"] = Json::array({mark});
+        return label;
+    }
 
     // What the window told of a refusal: the error line, else the failure box, closed then; empty
     // when neither shows, and never while a question of printing or export stands.
@@ -631,18 +646,8 @@ TEST_F(ShellOutputTest, AMarkingCodeIsPrintedInTheStoreOnceTheFileIsThereAndTooF
     const std::string code = "01" + gtin + "215GjdOJ+X1aDtr" + "\x1d" + "93Ab1c";
     ASSERT_EQ(store.Import("codes.txt", std::vector {code}, {}).AcceptedTotal(), 1);
 
-    Json mark = MarkingCode();
-    mark["gtin"] = gtin;
-    Json matrix = TestSupport::NewElement("gs1DataMatrix");
-    matrix["id"] = TestSupport::Guid(3);
-    matrix["barcodeValue"] = "{Код}";
-    matrix["xMM"] = 10;
-    matrix["yMM"] = 10;
-    Json label = TestSupport::Label(58, 40, {matrix});
-    label["title"] = "Код";
-    label["variables"] = Json::array({mark});
     const auto shell = Shell();
-    Add(*shell, label);
+    Add(*shell, CodedLabel(gtin));
 
     auto exporting = StartCommand(*shell, "export");
     ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
@@ -687,6 +692,7 @@ TEST_F(ShellOutputTest, AMarkingCodeTheStoreLacksIsTakenFromTheWorkspacesPoolAnd
         content->Organisation = owner;
         store.Write(content, false);
     };
+    const WorkspaceTests::DefaultPoolScope restore;
     WorkspaceTests::PoolStandIn service;
     WorkspaceTests::WorkspaceStandIn standIn {service.Operations()};
     standIn.devices["dev-a"] = {};
@@ -710,17 +716,8 @@ TEST_F(ShellOutputTest, AMarkingCodeTheStoreLacksIsTakenFromTheWorkspacesPoolAnd
     Tamsel::HonestPool::ReplaceDefault(poolB);
     ASSERT_TRUE(Tamsel::HonestPool::Active());
 
-    Json mark = MarkingCode();
-    mark["gtin"] = gtin;
-    Json matrix = TestSupport::NewElement("gs1DataMatrix");
-    matrix["id"] = TestSupport::Guid(3);
-    matrix["barcodeValue"] = "{Код}";
-    matrix["xMM"] = 10;
-    matrix["yMM"] = 10;
-    Json label = TestSupport::Label(58, 40, {matrix});
-    label["variables"] = Json::array({mark});
     const auto shell = Shell();
-    Add(*shell, label);
+    Add(*shell, CodedLabel(gtin));
 
     auto exporting = StartCommand(*shell, "export");
     ASSERT_TRUE(ChooseFormat(*shell, "png", 300));
@@ -764,7 +761,6 @@ TEST_F(ShellOutputTest, AMarkingCodeTheStoreLacksIsTakenFromTheWorkspacesPoolAnd
     ASSERT_TRUE(DialogTestSupport::Completes(exporting));
     EXPECT_EQ(shell->Context().VisibleWindow("mark-shortage"), nullptr);
     EXPECT_EQ(DialogTestSupport::OpenFileDialog(), nullptr);
-    Tamsel::HonestPool::ReplaceDefault(nullptr);
 }
 
 TEST_F(ShellOutputTest, ALabelBoundToATableExportsTheRowShownInTheEditorAfterAskingAboutItsMissingFile)
