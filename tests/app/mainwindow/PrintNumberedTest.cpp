@@ -119,6 +119,23 @@ PrintNumbered::Counts UsedBySent()
     return [](std::int32_t sent) { return [sent](const std::string&) { return std::int64_t(sent); }; };
 }
 
+// The label's chosen code files limit the codes it takes, to none here; a store that shares a
+// workspace's pool gets the codes it lacks from the pool, so the files limit nothing.
+TEST_F(PrintNumberedTest, TheLabelsChosenFilesLimitItsCodesUnlessTheStoreSharesAPool)
+{
+    const auto noFiles = [](const Json&) { return std::optional<std::vector<std::string>>(std::vector<std::string> {}); };
+    const auto label = std::make_shared<const Json>(PrintedLabel());
+    {
+        Tamsel::OutputNumbering limited(profile.Path(), noFiles);
+        limited.Run().Take(label);
+        EXPECT_TRUE(limited.Run().Short()) << "no chosen file holds a code";
+    }
+    store.BindPool(store.PoolStation("machine", false), Json {{"id", "ws-1"}, {"salt", "c2FsdC1mb3ItcG9vbA"}, {"epoch", 1}});
+    ASSERT_TRUE(store.Pooled());
+    Tamsel::OutputNumbering pooled(profile.Path(), noFiles);
+    EXPECT_FALSE(pooled.Run().Options().AllowedKeys);
+}
+
 TEST_F(PrintNumberedTest, NoCodeStaysReservedAndOnlyWhatWasSentIsKept)
 {
     struct Row {

@@ -24,7 +24,9 @@ OutputNumbering::OutputNumbering(const std::string& profileFolder, ChosenFiles c
     , chosen_(std::move(chosen))
     , numbering_(counters_, codes_, pictures_, docs_)
 {
-    if (chosen_) {
+    // A store sharing a workspace's pool takes the codes a label lacks from the pool, not from the
+    // label's own files: nothing restricts them then.
+    if (chosen_ && !codes_.Pooled()) {
         numbering_.Options().AllowedKeys = [this](const Json& document, std::string_view gtin) {
             return SelectedMarkKeys(document, gtin);
         };

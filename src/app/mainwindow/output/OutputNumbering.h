@@ -25,7 +25,7 @@ public:
     using ChosenFiles = std::function<std::optional<std::vector<std::string>>(const Orvane::Core::Json& document)>;
 
     // The stores of the profile folder ("field-counters.json", "honest-codes.json"). With chosen
-    // files the run takes a label's codes only from those files (no shared code pool is active).
+    // files the run takes a label's codes only from those files, unless the store shares a pool.
     explicit OutputNumbering(const std::string& profileFolder, ChosenFiles chosen = {});
     OutputNumbering(const OutputNumbering&) = delete;
     OutputNumbering& operator=(const OutputNumbering&) = delete;
