@@ -134,6 +134,32 @@ TEST_F(SceneConstructionReuseTest, AScenePassedAsTheBaseOfAnotherDocumentLendsNo
     }
 }
 
+// A barcode the base scene left out cannot be copied with its failure: it is built and listed
+// again, while the other unchanged elements are still copied (the scene shares the base's order).
+TEST_F(SceneConstructionReuseTest, ABarcodeTheBaseLeftOutIsBuiltAgainAndTheRestCopied)
+{
+    const auto build = [&](const DocumentPtr& document, const DocumentChange* change) {
+        ChargeLog budget;
+        return SceneConstruction::Build(document, *session, [] { return std::make_unique<ChargeLog>(); },
+                                        [] { return std::make_unique<ChargeLog>(); }, metrics, {}, &budget, change);
+    };
+    Json label = Label();
+    label["elements"].push_back(BarcodeElement(7, "ean13", "12", 40, 38, 30, 10));
+    const auto base = std::make_shared<const Json>(std::move(label));
+    const SceneConstruction::Result before = build(base, nullptr);
+    ASSERT_EQ(before.SkippedBarcodes.size(), 1U);
+    auto edited = std::make_shared<Json>(*base);
+    (*edited)["elements"][5]["text"] = "Кефир";
+    const DocumentChange change{base, {5}, true, before.Scene.get()};
+    const SceneConstruction::Result made = build(edited, &change);
+    const SceneConstruction::Result afresh = build(std::make_shared<const Json>(*edited), nullptr);
+    ExpectSameScene(*made.Scene, *afresh.Scene);
+    ASSERT_EQ(made.SkippedBarcodes.size(), 1U);
+    EXPECT_EQ(made.SkippedBarcodes.front().ElementId, before.SkippedBarcodes.front().ElementId);
+    EXPECT_EQ(made.SkippedBarcodes.front().Error.Code(), afresh.SkippedBarcodes.front().Error.Code());
+    EXPECT_EQ(made.Scene->Order(), before.Scene->Order());
+}
+
 // Mirrored and inverted scenes hold transformed records, which no element builds: never copied.
 TEST_F(SceneConstructionReuseTest, OutputTransformsBuildEveryElement)
 {

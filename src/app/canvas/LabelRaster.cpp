@@ -184,9 +184,11 @@ std::optional<QRect> LabelRaster::ChangedPart(const LabelLayer& layer) const
     QRectF changed;
     for (const std::string& id : layer.Changing) {
         for (const InkBoxMap& boxes : {kept_->Ink, scene.InkBoxes()}) {
+            // Each path of a label scene widens its element's ink box: one without drew nothing
+            // there, as a barcode left out for a value it cannot show.
             const auto box = boxes->find(id);
             if (box == boxes->end()) {
-                return std::nullopt;
+                continue;
             }
             const InkBox& ink = box->second;
             changed = changed.united(QRectF(paperAt + QPointF(ink.X, ink.Y) * scale, QSizeF(ink.W, ink.H) * scale));

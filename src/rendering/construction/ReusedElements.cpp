@@ -5,6 +5,8 @@
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
 
+#include <algorithm>
+
 namespace Orvane::Rendering::Construction {
 namespace {
 
@@ -35,7 +37,7 @@ const Tamsel::SceneElementSpans* ReusableSpans(const Tamsel::Scene* base, const 
     }
     const Tamsel::SceneElementSpans* spans = base->Spans().get();
     const std::shared_ptr<const Json>& built = compared.Base->Document;
-    if (spans == nullptr || spans->SkippedBarcodes || spans->Source.lock() != built
+    if (spans == nullptr || spans->Source.lock() != built
         || Core::AuthoringValues::Flag(document, "mirrorsOutput", false)
         || Core::AuthoringValues::Flag(document, "invertsOutput", false)) {
         return nullptr;
@@ -51,6 +53,20 @@ const Tamsel::SceneElementSpans* ReusableSpans(const Tamsel::Scene* base, const 
         }
     }
     return spans;
+}
+
+std::vector<std::size_t> RebuiltPositions(const Tamsel::SceneElementSpans& base, const std::vector<std::size_t>& changed)
+{
+    std::vector<std::size_t> rebuilt = changed;
+    for (std::size_t position = 0; position < base.Elements.size(); ++position) {
+        if (base.Elements[position].SkippedBarcode) {
+            rebuilt.push_back(position);
+        }
+    }
+    std::ranges::sort(rebuilt);
+    const auto repeated = std::ranges::unique(rebuilt);
+    rebuilt.erase(repeated.begin(), repeated.end());
+    return rebuilt;
 }
 
 std::vector<bool> ChangedPositions(const std::vector<std::size_t>& positions, std::size_t count)

@@ -19,6 +19,10 @@ namespace Orvane::Rendering::Construction {
 const Tamsel::SceneElementSpans* ReusableSpans(const Tamsel::Scene* base, const RecentDocuments::Comparison& compared,
                                                const Core::Json& document);
 
+// The ascending positions of the elements built again: those that changed and the barcodes the
+// base scene left out.
+std::vector<std::size_t> RebuiltPositions(const Tamsel::SceneElementSpans& base, const std::vector<std::size_t>& changed);
+
 // Whether each of `count` elements is at one of the ascending positions.
 std::vector<bool> ChangedPositions(const std::vector<std::size_t>& positions, std::size_t count);
 

@@ -126,8 +126,10 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     // An edit of a few elements copies the others from the scene of the document it changed.
     const Tamsel::Scene* baseScene = change != nullptr && !trace ? change->BaseScene : nullptr;
     const Tamsel::SceneElementSpans* reused = Construction::ReusableSpans(baseScene, compared, document);
+    const std::vector<std::size_t> rebuilt
+        = reused != nullptr ? Construction::RebuiltPositions(*reused, compared.Changed) : std::vector<std::size_t>{};
     const std::vector<bool> changed
-        = reused != nullptr ? Construction::ChangedPositions(compared.Changed, elements.size()) : std::vector<bool>{};
+        = reused != nullptr ? Construction::ChangedPositions(rebuilt, elements.size()) : std::vector<bool>{};
     auto spans = std::make_shared<Tamsel::SceneElementSpans>();
     spans->Source = shared;
     spans->Elements.resize(elements.size());
@@ -135,7 +137,7 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
     if (reused != nullptr) {
         state.Paths().reserve(baseScene->Paths()->size());
         state.Glyphs().reserve(baseScene->Glyphs()->size());
-        Construction::CopyUnchangedInk(state, *baseScene, elements, compared.Changed);
+        Construction::CopyUnchangedInk(state, *baseScene, elements, rebuilt);
     }
 
     Result result;
@@ -179,6 +181,7 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
                 Construction::AddLabelFill(state, frame, element, ziver);
             } else if (IsBarcodeKind(frame.Kind)) {
                 if (auto skipped = Construction::AddBarcode(state, frame, element, elementText, barcodeServices)) {
+                    span.SkippedBarcode = true;
                     result.SkippedBarcodes.push_back(std::move(*skipped));
                 }
             }
@@ -189,7 +192,6 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
         span.Images.End = state.Images().size();
         span.Charged = counted.Charged() - chargedBefore;
     }
-    spans->SkippedBarcodes = !result.SkippedBarcodes.empty();
 
     const double widthPt = ValueRules::N(ziver, "widthMM") * PointsPerMM;
     const double heightPt = ValueRules::N(ziver, "heightMM") * PointsPerMM;

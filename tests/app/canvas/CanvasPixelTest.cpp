@@ -369,4 +369,57 @@ TEST_F(CanvasPixelTest, ARowStepDrawsOnlyTheRowsTextsAgainWithTheSamePixels)
     }
 }
 
+
+// A bound barcode whose rows hold no code it can encode has no ink in any row: a row step still
+// draws only where the row's text was and is, with the pixels of drawing it all.
+TEST_F(CanvasPixelTest, ARowStepPastABoundBarcodeThatDrawsNothingDrawsOnlyTheText)
+{
+    Json code = TestSupport::Barcode(2, "ean13", 40, 4, 16, 10);
+    code["barcodeValue"] = "{Штрихкод}";
+    Json label = Label(60, 30, {Text(1, 4, 4, 30, 7, "{Артикул}"), code, Rectangle(3, 8, 16, 20, 8)});
+    label["variables"] = Json::array({
+        {{"id", "66666666-6666-4666-8666-666666666666"}, {"name", "Артикул"}, {"kind", "column"},
+            {"column", "Артикул"}, {"sample", "A-0"}},
+        {{"id", "77777777-7777-4777-8777-777777777777"}, {"name", "Штрихкод"}, {"kind", "column"},
+            {"column", "Штрихкод"}, {"sample", "4601234567893"}},
+    });
+    Open(label);
+    Fitted();
+    const std::string csv = "Артикул,Штрихкод\nA-1,нет\nB-2000000000,abc\n";
+    const Tamsel::TableData table = Tamsel::TableReader::CSV(
+        std::span(reinterpret_cast<const unsigned char*>(csv.data()), csv.size()));
+    Tamsel::RowScenes rows;
+    const Tamsel::RowScenes::DocumentPtr document = engine.Document()->CurrentShared();
+    Tamsel::RowScenes::Shown first = rows.Build(document, table, 0, engine.Shaper().get());
+    first.Document.reset();
+    first.Built.reset();
+    Tamsel::RowScenes::Shown second = rows.Build(document, table, 1, engine.Shaper().get());
+    ASSERT_TRUE(first.LabelScene && second.LabelScene && second.ChangedSinceLast);
+    EXPECT_EQ(*second.ChangedSinceLast, (std::vector<std::string> {Guid(1), Guid(2)}));
+    for (const Tamsel::Scene* scene : {first.LabelScene.get(), second.LabelScene.get()}) {
+        ASSERT_FALSE(scene->InkBoxes()->contains(Guid(2))) << "the barcode is drawn";
+    }
+
+    const QSize size(700, 400);
+    const QRect visible(QPoint(0, 0), size);
+    const Tamsel::LabelLayer shown {first.LabelScene.get(), 2.5, 1, QPoint(41, 37), true, {}, std::nullopt, {}};
+    Tamsel::LabelLayer stepped = shown;
+    stepped.Drawn = second.LabelScene.get();
+    stepped.Changing = *second.ChangedSinceLast;
+    stepped.ChangingSince = first.LabelScene->Generation();
+    Tamsel::LabelRaster partly(nullptr);
+    partly.Prepare(shown, visible);
+    const QRect whole = partly.LastDrawn();
+    partly.Prepare(stepped, visible);
+    const QRect part = partly.LastDrawn();
+    EXPECT_FALSE(part.isEmpty());
+    EXPECT_LT(part.width() * part.height(), whole.width() * whole.height() / 2);
+    Tamsel::LabelLayer afresh = stepped;
+    afresh.Changing.clear();
+    afresh.ChangingSince = 0;
+    Tamsel::LabelRaster wholly(nullptr);
+    wholly.Prepare(afresh, visible);
+    EXPECT_EQ(Painted(partly, stepped, size), Painted(wholly, afresh, size));
+}
+
 }

@@ -25,6 +25,9 @@ struct SceneElementSpan {
     SceneRecordRange Codes;
     SceneRecordRange Images;
     std::int64_t Charged = 0;
+    // A barcode left out: the scene's builder listed its failure, which a copy cannot, so a scene
+    // made from this one builds it again.
+    bool SkippedBarcode = false;
 };
 
 struct SceneElementSpans {
@@ -34,8 +37,6 @@ struct SceneElementSpans {
     std::vector<SceneElementSpan> Elements;
     // Positions in "elements" in drawing order.
     std::vector<std::size_t> DrawingOrder;
-    // A barcode element was left out: the scene's builder listed it, the spans cannot.
-    bool SkippedBarcodes = false;
 };
 
 using SceneElementSpansPtr = std::shared_ptr<const SceneElementSpans>;
