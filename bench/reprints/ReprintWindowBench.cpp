@@ -2,6 +2,8 @@
 // of 1,500 labels (300,000 printed marking codes, one sealed label document per job).
 // ReprintWindowOpen: from the call to the end of the window's first paint with its lists filled (goal: 500 ms).
 // ReprintWindowKeystroke: one character typed into the search, to the end of the paints it causes (goal: 50 ms).
+// ReprintWindowSharedOpen: the window over those jobs and 10,000 codes printed at two other computers
+// of the workspace, from its making to the end of its first paint (goal: 500 ms, as the opening).
 // Run: build/bin/bench_reprints
 #include "support/ShownShell.h"
 #include "support/TargetReport.h"
@@ -18,6 +20,10 @@
 #include "core/document/BlankDocument.h"
 #include "documents/paths/Paths.h"
 #include "mainwindow/output/LabelOutput.h"
+#include "reprints/ReprintHistoryWindow.h"
+#include "reprints/ReprintOutput.h"
+#include "reprints/ReprintWindow.h"
+#include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/fields/UField.h"
 
 #include <QTest>
@@ -211,10 +217,10 @@ void ReprintWindowKeystroke(benchmark::State& state)
     // QTest types only ASCII keys: the Russian part is put in whole.
     search->setText(QStringLiteral("сорт"));
     QTest::keyClicks(search, QStringLiteral(" 1"));
-    // The labels are read on a worker after the window opens; the search runs once they are. Job
-    // row 19 (product 0) is the first that "сорт 1" hides.
+    // The labels are read on a worker after the window opens; the search runs once they are. The
+    // first job (product 0) is no longer listed then.
     const auto limit = ReprintClock::now() + std::chrono::seconds(60);
-    while (kept.Window()->findChild<QWidget*>(QStringLiteral("reprint.job.19"))->isVisibleTo(kept.Window())) {
+    while (kept.Window()->findChild<QWidget*>(QStringLiteral("reprint.job.0")) != nullptr) {
         if (ReprintClock::now() > limit) {
             state.SkipWithError("the search did not run");
             return;
@@ -240,5 +246,53 @@ void ReprintWindowKeystroke(benchmark::State& state)
     BenchSupport::SettleEvents();
 }
 BENCHMARK(ReprintWindowKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ReprintWindowSharedOpen(benchmark::State& state)
+{
+    ReprintShell& kept = KeptReprintShell();
+    const Tamsel::HonestStoreCodeRules rules;
+    const Tamsel::HonestCodeStore::Services services {Tamsel::HonestCodeVault::Object(), rules, nullptr,
+        [] { return std::string("PC-1"); }};
+    const Tamsel::HonestCodeStore store(Tamsel::Paths::At("runtime/profile/honest-codes.json"), services);
+    std::vector<Tamsel::PoolPrintedCode> printed;
+    const auto now = std::chrono::floor<Tamsel::OffsetDateTime::Ticks>(std::chrono::system_clock::now());
+    for (int n = 0; n < 10'000; ++n) {
+        printed.push_back({.Key = "k" + std::to_string(n), .Gtin = LargeCodeStore::GtinOf(n % LargeCodeStore::Products), .Job = "job",
+            .At = {now - std::chrono::seconds(n), std::chrono::minutes(0)}, .Computer = "Касса-" + std::to_string(n % 2),
+            .Owner = LargeCodeStore::Organisation, .OwnStation = false, .Serial = "S" + std::to_string(n)});
+    }
+    const std::vector<Tamsel::ReprintEntry> entries = Tamsel::ReprintHistory::WithShared(Tamsel::ReprintHistoryWindow::Entries(store),
+        printed, &Tamsel::ReprintOutput::ReadCode, [](std::string_view key) { return "#" + std::string(key); },
+        [](const std::string&) { return std::optional<std::string>(); });
+    std::vector<double> times;
+    for (auto _ : state) {
+        std::vector<Tamsel::ReprintEntry> copied = entries;
+        ReprintPaints paints;
+        const ReprintClock::time_point start = ReprintClock::now();
+        auto* window = new Tamsel::ReprintWindow(kept.shell->Context(),
+            {.Entries = std::move(copied),
+                .Printers = {{"system", "Системное окно печати"}},
+                .DefaultPrinter = std::nullopt,
+                .ReadCode = &Tamsel::ReprintOutput::ReadCode,
+                .DocumentText = [](const std::string&) { return std::optional<std::string>("Чай зелёный"); },
+                .ProductName = [](const std::string&) { return std::optional<std::string>(); },
+                .Pooled = true,
+                .ComputerName = "Склад",
+                .PoolDigest = [](std::string_view key) { return "#" + std::string(key); },
+                .Today = [] { return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()); },
+                .Print = [](QWidget*, std::string, std::vector<std::int32_t>, std::string, std::string) -> QCoro::Task<> { co_return; }});
+        std::unique_ptr<Tamsel::DialogWindow> dialog = window->Release();
+        dialog->show();
+        if (!kept.WaitOpen(paints)) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        times.push_back(ReprintMs(paints.LastEnd() - start));
+        dialog.reset();
+        BenchSupport::SettleEvents();
+    }
+    BenchSupport::ReportAgainstTarget(state, times, 500);
+}
+BENCHMARK(ReprintWindowSharedOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }

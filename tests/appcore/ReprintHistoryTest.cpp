@@ -1,5 +1,6 @@
 // The reprint history without its window: local times and periods, the search over a job's labels,
-// the cells of a label and the journal's line; and the reprint of counter numbers: the form's range,
+// the codes printed at the other computers of the workspace, the cells of a label and the journal's
+// line; and the reprint of counter numbers: the form's range,
 // its refusals and the confirmation's words.
 #include "ZiverPrinterRouteTestSupport.h"
 
@@ -50,7 +51,8 @@ protected:
     // A job «Чай» of `count` labels; label n has the code "04600000000000/S{n}" and the document "doc".
     static ReprintEntry Tea(std::int32_t count)
     {
-        ReprintEntry entry {.Id = "print-1", .Title = "Чай", .At = At(), .Count = count, .Printer = "XP", .Labels = {}};
+        ReprintEntry entry {
+            .Id = "print-1", .Title = "Чай", .At = At(), .Count = count, .Printer = "XP", .Labels = {}, .Shared = std::nullopt};
         for (std::int32_t n = 1; n <= count; ++n) {
             ReprintZiver label;
             label.Position = n;
@@ -161,11 +163,60 @@ TEST_F(ReprintHistoryTest, TheCellsAndTheJournalLineNameTheChosenLabels)
     EXPECT_EQ(ReprintHistory::Product(tea, unnamed, HistoryCode, names), "04699999999999");
     unnamed.Codes = {{"km", "not a code"}};
     EXPECT_EQ(ReprintHistory::Product(tea, unnamed, HistoryCode, names), "Чай");
-    EXPECT_EQ(ReprintHistory::Serials(tea.Labels[4], HistoryCode), "S5");
+    EXPECT_EQ(ReprintHistory::Serials(tea, tea.Labels[4], HistoryCode), "S5");
     EXPECT_EQ(Found(tea, "").size(), 1500u);
 
     EXPECT_EQ(ReprintHistory::JournalLine(tea.Title, tea.At, {&tea.Labels[1], &tea.Labels[6]}, HistoryCode),
         "Повторная печать: задание «Чай» от 02.03 в 12:00, позиции 2, 7; (21) S2, S7");
+}
+
+// The pool lists printed codes by their key's digest; this test's digest marks the key.
+std::string HistoryDigest(std::string_view key) { return "#" + std::string(key); }
+
+Tamsel::PoolPrintedCode HistoryPrinted(std::string key, std::string gtin, std::chrono::hours later, bool own)
+{
+    Tamsel::OffsetDateTime at;
+    at.instant = std::chrono::time_point_cast<Tamsel::OffsetDateTime::Ticks>(
+        std::chrono::sys_days {std::chrono::year(2026) / std::chrono::March / 2} + 9h + later);
+    return {.Key = std::move(key), .Gtin = std::move(gtin), .Job = "job-1", .At = at, .Computer = own ? "Склад" : "Касса-2",
+        .Owner = "7707083893", .OwnStation = own, .Serial = "QX7"};
+}
+
+TEST_F(ReprintHistoryTest, CodesPrintedAtAnotherComputerBecomeEntriesOfTheirOwnFoundByTheirCodeOrComputer)
+{
+    const std::vector<ReprintEntry> merged = ReprintHistory::WithShared({Tea(3)},
+        {HistoryPrinted("#04600000000000/S2", "04600000000000", 2h, false), HistoryPrinted("#04600000000000/QX7", "04600000000000", 1h, false),
+            HistoryPrinted("#04611111111111/QX7", "04611111111111", -1h, false), HistoryPrinted("#04600000000000/OWN", "04600000000000", 3h, true)},
+        HistoryCode, HistoryDigest, names);
+    // The code a job of this computer carries is reprinted from there; this station's own prints are its jobs'.
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].Id, "pool-#04600000000000/QX7") << "newest first";
+    EXPECT_EQ(merged[0].Title, "Чай листовой") << "the product's name";
+    EXPECT_EQ(merged[0].Count, 1);
+    EXPECT_EQ(merged[0].Printer, "");
+    ASSERT_EQ(merged[0].Labels.size(), 1u);
+    EXPECT_EQ(merged[0].Labels[0].Position, 1);
+    EXPECT_EQ(merged[0].Labels[0].At, merged[0].At);
+    EXPECT_EQ(ReprintHistory::Short(merged[0].At), "02.03 в 13:00");
+    EXPECT_EQ(merged[1].Id, "print-1");
+    EXPECT_EQ(merged[2].Title, "04611111111111") << "a product the store does not know by its GTIN";
+
+    const ReprintEntry& shared = merged[0];
+    EXPECT_EQ(ReprintHistory::Product(shared, shared.Labels[0], HistoryCode, names), "Чай листовой");
+    EXPECT_EQ(ReprintHistory::Serials(shared, shared.Labels[0], HistoryCode), "QX7");
+    documents.clear();
+    const auto found = [&](const std::string& text) {
+        ReprintHistory::LabelTexts search(HistoryCode, texts, names, HistoryDigest);
+        return search.Shown(shared, ReprintHistory::Query::Of(text, HistoryCode), "all", today).size();
+    };
+    struct Row {
+        const char* query;
+        std::size_t shown;
+    };
+    for (const Row& row : {Row {"", 1}, Row {"1", 1}, Row {"04600000000000/QX7", 1}, Row {"04600000000000/S2", 0}, Row {"касса", 1},
+             Row {"qx7", 1}, Row {"02.03 в 13", 1}, Row {"листовой", 1}, Row {"кофе", 0}}) {
+        EXPECT_EQ(found(row.query), row.shown) << "«" << row.query << "»: a shared code needs no document here";
+    }
 }
 
 TEST(NumberReprintRange, TheFormTakesPlainNumbersOnTheStepWithinTheLimit)

@@ -1,15 +1,19 @@
-// The reprint history's opening: the journal read, the window built over it and shown.
+// The reprint history's opening: the journal read, with the codes printed at the other computers of
+// the workspace when the store shares its pool, the window built over it and shown.
 #include "reprints/ReprintHistoryWindow.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/ReprintJob.h"
 #include "appcore/host/faults/ExpectedFailure.h"
+#include "appcore/pool/HonestPool.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/reprints/ReprintDocs.h"
 #include "core/services/ScopedFlag.h"
+#include "platform/system/SystemDescription.h"
 #include "reprints/ReprintWindow.h"
 #include "toolkit/context/OnWorker.h"
 #include "toolkit/dialogs/DialogWindow.h"
+#include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
 #include <qcoro/qcorofuture.h>
@@ -43,7 +47,20 @@ struct ReprintReading {
     std::vector<ReprintEntry> Entries;
     ReprintTexts Products;
     ReprintTexts Texts;
+    // The store shares the workspace's pool; the pool's salt then.
+    bool Pooled = false;
+    std::string Salt;
+    // This computer's name in the "Компьютер" column.
+    std::string Computer;
+    // The workspace could not be asked for its printed codes.
+    bool PoolUnreachable = false;
 };
+
+std::optional<std::string> ReprintProductOf(const ReprintTexts& products, const std::string& gtin)
+{
+    const auto found = products.find(gtin);
+    return found != products.end() ? found->second : std::nullopt;
+}
 
 ReprintReading ReprintRead(const HonestCodeStore& store, const ReprintDocs& documents)
 {
@@ -61,6 +78,44 @@ ReprintReading ReprintRead(const HonestCodeStore& store, const ReprintDocs& docu
         }
     }
     return read;
+}
+
+// The codes printed at the other computers of the workspace added as entries, on a worker. A store
+// not bound to a pool asks nothing: its computer would otherwise wait for the network at every
+// opening, up to the time limit when offline, for codes it never shared.
+void ReprintAddShared(ReprintReading& read, HonestPool& pool)
+{
+    read.Computer = Orvane::Platform::SystemDescription::ComputerName();
+    if (!pool.Store().Pooled()) {
+        return;
+    }
+    read.Pooled = true;
+    std::vector<PoolPrintedCode> printed;
+    try {
+        printed = pool.Printed({});
+    } catch (...) {
+        if (!ExpectedFailure::Is(std::current_exception())) {
+            throw;
+        }
+        read.PoolUnreachable = true;
+        return;
+    }
+    read.Pooled = pool.Store().Pooled();
+    if (!read.Pooled) {
+        return;
+    }
+    if (const std::optional<Orvane::Core::Json> section = pool.Store().PoolSnapshot()) {
+        const auto salt = section->find("salt");
+        read.Salt = salt != section->end() && salt->is_string() ? salt->get<std::string>() : std::string();
+    }
+    // The name the workspace knows this computer by, as its own prints show it.
+    const auto own = std::find_if(printed.begin(), printed.end(), [](const PoolPrintedCode& code) { return code.OwnStation; });
+    if (own != printed.end() && !own->Computer.empty()) {
+        read.Computer = own->Computer;
+    }
+    read.Entries = ReprintHistory::WithShared(std::move(read.Entries), printed, &ReprintOutput::ReadCode,
+        [&salt = read.Salt](std::string_view key) { return HonestCodeStore::PoolDigest(salt, key); },
+        [&products = read.Products](const std::string& gtin) { return ReprintProductOf(products, gtin); });
 }
 
 std::chrono::sys_days ReprintToday()
@@ -82,7 +137,7 @@ std::vector<ReprintEntry> ReprintHistoryWindow::Entries(const HonestCodeStore& s
     for (ReprintJob& job : store.Reprints()) {
         const auto count = std::int32_t(job.Labels.size());
         entries.push_back({.Id = std::move(job.Id), .Title = std::move(job.Title), .At = job.At, .Count = count,
-            .Printer = std::move(job.Printer), .Labels = std::move(job.Labels)});
+            .Printer = std::move(job.Printer), .Labels = std::move(job.Labels), .Shared = std::nullopt});
     }
     try {
         store.PruneReprintDocs();
@@ -111,7 +166,16 @@ QCoro::Task<> ReprintHistoryWindow::Show(QWidget* owner)
         const Orvane::Core::ScopedFlag reading(reading_);
         const HonestCodeStore& codes = services_.Codes;
         const ReprintDocs& documents = services_.Documents;
-        read = co_await OnWorker([&codes, &documents] { return ReprintRead(codes, documents); });
+        read = co_await OnWorker([&codes, &documents] {
+            ReprintReading reading = ReprintRead(codes, documents);
+            ReprintAddShared(reading, *HonestPool::Default());
+            return reading;
+        });
+    }
+    if (read.PoolUnreachable && read.Entries.empty()) {
+        co_await Dialogs::Message(context_, owner,
+            "Нет связи с сервером истории печати. Проверьте подключение к сети и откройте историю снова.", "Повторная печать", "Закрыть");
+        co_return;
     }
     const PrinterSettings settings = services_.Settings.Read();
     auto texts = std::make_shared<const ReprintTexts>(std::move(read.Texts));
@@ -123,10 +187,13 @@ QCoro::Task<> ReprintHistoryWindow::Show(QWidget* owner)
             const auto found = texts->find(key);
             return found != texts->end() ? found->second : std::nullopt;
         },
-        .ProductName = [products = std::move(read.Products)](const std::string& gtin) -> std::optional<std::string> {
-            const auto found = products.find(gtin);
-            return found != products.end() ? found->second : std::nullopt;
-        },
+        .ProductName = [products = std::move(read.Products)](const std::string& gtin) { return ReprintProductOf(products, gtin); },
+        .Pooled = read.Pooled,
+        .ComputerName = std::move(read.Computer),
+        .PoolDigest = read.Pooled ? ReprintHistory::PoolDigest([salt = read.Salt](std::string_view key) {
+            return HonestCodeStore::PoolDigest(salt, key);
+        })
+                                  : ReprintHistory::PoolDigest(),
         .Today = &ReprintToday,
         .Print = [this](QWidget* over, std::string jobId, std::vector<std::int32_t> positions, std::string queue,
                      std::string printerName) {

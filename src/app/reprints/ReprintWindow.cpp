@@ -39,6 +39,9 @@ constexpr std::size_t MostReprintRows = 1'000;
 constexpr const char* ReprintLabelPrefix = "reprint.label.";
 // A label row before it is measured: 13-point cells in 3 pixels above and below.
 constexpr double ReprintLabelRowHeight = 26;
+constexpr const char* ReprintJobPrefix = "reprint.job.";
+// A job row before it is measured: a 13-point title over a 12-point line in 6 pixels above and below.
+constexpr double ReprintJobRowHeight = 50;
 
 QString ReprintMark(bool chosen)
 {
@@ -62,7 +65,7 @@ ReprintWindow::ReprintWindow(UiContext& context, Services services)
     , entries_(std::make_shared<const std::vector<ReprintEntry>>(std::move(services_.Entries)))
     , owned_(Dialogs::Create(context, "reprint", "Повторная печать", 900, 580))
     , window_(owned_.get())
-    , texts_(services_.ReadCode, services_.DocumentText, services_.ProductName)
+    , texts_(services_.ReadCode, services_.DocumentText, services_.ProductName, services_.PoolDigest)
 {
     setParent(window_);
     window_->setMinimumSize(760, 460);
@@ -106,7 +109,7 @@ QWidget* ReprintWindow::BuildTools()
     periodButton_ = context_.Async("reprint.period", QStringLiteral("Все даты"), [this] { return PickPeriod(); });
     periodButton_->setFixedWidth(150);
     all_ = context_.Button("reprint.all", QStringLiteral("Выбрать все"), [this] {
-        if (current_) {
+        if (current_ && !SharedCurrent()) {
             for (const ReprintZiver* label : shown_[*current_]) {
                 chosen_.insert(label->Position);
             }
@@ -149,35 +152,26 @@ QWidget* ReprintWindow::BuildLists()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(16);
 
-    auto* jobs = new QWidget;
-    QVBoxLayout* jobColumn = StackLayout(jobs, {4, 4, 4, 4}, 2);
-    for (std::size_t i = 0; i < Entries().size(); ++i) {
-        const ReprintEntry& entry = Entries()[i];
-        auto* row = new HoverRow(context_, [this, i] { Choose(i); }, i == 0, false);
-        row->setObjectName(ReprintCaption("reprint.job." + std::to_string(i)));
-        row->setAccessibleName(ReprintCaption(entry.Title + " " + ReprintHistory::Short(entry.At)));
-        row->SetPadding({8, 6, 8, 6});
-        auto* lines = new QWidget;
-        QVBoxLayout* texts = StackLayout(lines, {}, 2);
-        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".title", ReprintCaption(entry.Title), "", std::nullopt, "caption"));
-        texts->addWidget(context_.Ziver("reprint.job." + std::to_string(i) + ".line", ReprintCaption(ReprintHistory::RowLine(entry)), "secondary",
-            std::nullopt, "caption"));
-        row->SetChild(lines);
-        jobColumn->addWidget(row);
-        jobRows_.push_back(row);
-    }
-    jobColumn->addStretch(1);
+    // Only the job rows in view are made: a workspace lists every code printed at its other computers.
+    jobs_ = new RecycledRowsPanel(context_, 2, ReprintJobRowHeight, true);
+    auto* jobHost = new QWidget;
+    StackLayout(jobHost, {4, 4, 4, 4})->addWidget(jobs_);
     auto* jobScroll = new UScroll(context_, "reprint.jobs.scroll");
-    jobScroll->setWidget(jobs);
-    jobScroll->setWidgetResizable(true);
+    jobScroll->SetHorizontalPolicy(ScrollBarPolicy::Disabled);
+    jobScroll->SetContent(jobHost);
     QWidget* jobFrame = DesignKit::ListFrame(context_, jobScroll);
     jobFrame->setFixedWidth(250);
     line->addWidget(jobFrame);
 
     auto* labels = new QWidget;
     QVBoxLayout* labelColumn = StackLayout(labels, {}, 4);
-    columns_ = std::make_unique<ListColumns>(context_, "reprint-labels", "16!,44,*,140,52", 8);
-    QWidget* header = columns_->Header("reprint.columns", {"", "№", "Товар", "Код (21)", "Время"}, {8, 0, 8, 0}, 28);
+    std::vector<std::string> titles {"", "№", "Товар", "Код (21)", "Время"};
+    if (services_.Pooled) {
+        titles.emplace_back("Компьютер");
+    }
+    columns_ = services_.Pooled ? std::make_unique<ListColumns>(context_, "reprint-pool-labels", "16!,44,*,100,52,112", 8)
+                                : std::make_unique<ListColumns>(context_, "reprint-labels", "16!,44,*,140,52", 8);
+    QWidget* header = columns_->Header("reprint.columns", titles, {8, 0, 8, 0}, 28);
     labelColumn->addWidget(header);
     // Only the rows in view are made: a job lists up to a thousand labels.
     labels_ = new RecycledRowsPanel(context_, 0, ReprintLabelRowHeight, true);
@@ -255,14 +249,21 @@ void ReprintWindow::Filter()
     }
     const std::chrono::sys_days today = services_.Today();
     std::optional<std::size_t> firstShowing;
+    std::vector<std::size_t> listed;
     for (std::size_t i = 0; i < Entries().size(); ++i) {
         const ReprintEntry& entry = Entries()[i];
         shown_[i] = texts_.Shown(entry, query, period_, today);
         const bool inPeriod = ReprintHistory::InPeriod(period_, ReprintHistory::LocalDate(entry.At), today);
-        jobRows_[i]->setVisible(inPeriod && (query.Text.empty() || !shown_[i].empty()));
-        if (!firstShowing && jobRows_[i]->isVisibleTo(jobRows_[i]->parentWidget()) && !shown_[i].empty()) {
-            firstShowing = i;
+        if (inPeriod && (query.Text.empty() || !shown_[i].empty())) {
+            listed.push_back(i);
+            if (!firstShowing && !shown_[i].empty()) {
+                firstShowing = i;
+            }
         }
+    }
+    if (listed != listedJobs_) {
+        listedJobs_ = std::move(listed);
+        FillJobs();
     }
     if (current_ && shown_[*current_].empty() && firstShowing) {
         current_ = firstShowing;
@@ -271,6 +272,33 @@ void ReprintWindow::Filter()
     lastClicked_.reset();
     ApplyDefaultPrinter();
     FillLabels();
+}
+
+void ReprintWindow::FillJobs()
+{
+    std::vector<std::string> keys;
+    keys.reserve(listedJobs_.size());
+    for (const std::size_t entry : listedJobs_) {
+        keys.push_back(ReprintJobPrefix + std::to_string(entry));
+    }
+    jobs_->Set(std::move(keys), [this](std::size_t index) { return JobRow(listedJobs_.at(index)); },
+        [this](const std::vector<std::string>& made) { context_.Styles().PruneDynamic(ReprintJobPrefix, made); });
+}
+
+QWidget* ReprintWindow::JobRow(std::size_t index)
+{
+    const ReprintEntry& entry = Entries().at(index);
+    const std::string id = ReprintJobPrefix + std::to_string(index);
+    auto* row = new HoverRow(context_, [this, index] { Choose(index); }, current_ == index, false);
+    row->setObjectName(ReprintCaption(id));
+    row->setAccessibleName(ReprintCaption(entry.Title + " " + ReprintHistory::Short(entry.At)));
+    row->SetPadding({8, 6, 8, 6});
+    auto* lines = new QWidget;
+    QVBoxLayout* texts = StackLayout(lines, {}, 2);
+    texts->addWidget(context_.Ziver(id + ".title", ReprintCaption(entry.Title), "", std::nullopt, "caption"));
+    texts->addWidget(context_.Ziver(id + ".line", ReprintCaption(ReprintHistory::RowLine(entry)), "secondary", std::nullopt, "caption"));
+    row->SetChild(lines);
+    return row;
 }
 
 void ReprintWindow::Choose(std::size_t entry)
@@ -299,6 +327,8 @@ void ReprintWindow::ApplyDefaultPrinter()
         printer_->SetZiver(ReprintCaption(PrinterName(queue_)));
     }
 }
+
+bool ReprintWindow::SharedCurrent() const { return current_ && Entries().at(*current_).Shared.has_value(); }
 
 std::string ReprintWindow::PrinterName(const std::string& queue) const
 {
@@ -340,16 +370,20 @@ QWidget* ReprintWindow::LabelRow(std::size_t index)
     const ReprintEntry& entry = Entries().at(*current_);
     const ReprintZiver& label = *shown_[*current_].at(index);
     const std::string position = std::to_string(label.Position);
-    const std::string serials = ReprintHistory::Serials(label, services_.ReadCode);
-    auto* row = new HoverRow(context_, [this, at = label.Position] { Click(at); }, false, false);
+    const std::string serials = ReprintHistory::Serials(entry, label, services_.ReadCode);
+    const bool shared = entry.Shared.has_value();
+    // A shared code's row takes no click: it cannot be chosen.
+    auto* row = new HoverRow(context_, shared ? std::function<void()>() : [this, at = label.Position] { Click(at); }, false, false);
     // The cells' ids start with the row's, so that they leave the catalogue with it.
     const std::string id = ReprintLabelPrefix + position;
     row->setObjectName(ReprintCaption(id));
     row->setAccessibleName(ReprintCaption("Этикетка " + position + " " + serials));
-    row->installEventFilter(this);
+    if (!shared) {
+        row->installEventFilter(this);
+    }
     QWidget* cells = columns_->Row();
     auto* grid = static_cast<GridLayout*>(cells->layout());
-    UZiver* mark = context_.Ziver(id + ".mark", ReprintMark(chosen_.contains(label.Position)), "", std::nullopt, "caption");
+    UZiver* mark = context_.Ziver(id + ".mark", shared ? QString() : ReprintMark(chosen_.contains(label.Position)), "", std::nullopt, "caption");
     grid->Add(mark, {.Column = 0});
     grid->Add(context_.Ziver(id + ".number", ReprintCaption(position), "secondary", std::nullopt, "caption"), {.Column = 1});
     grid->Add(context_.Ziver(id + ".product",
@@ -362,10 +396,17 @@ QWidget* ReprintWindow::LabelRow(std::size_t index)
     grid->Add(code, {.Column = 3});
     grid->Add(context_.Ziver(id + ".time", ReprintCaption(ReprintHistory::Time(label.At)), "secondary", std::nullopt, "caption"),
         {.Column = 4});
+    if (services_.Pooled) {
+        grid->Add(context_.Ziver(id + ".computer", ReprintCaption(shared ? entry.Shared->Computer : services_.ComputerName), "",
+                      std::nullopt, "caption"),
+            {.Column = 5});
+    }
     row->SetPadding({4, 3, 4, 3});
     row->SetChild(cells);
     std::erase_if(marks_, [](const auto& made) { return made.second.isNull(); });
-    marks_[index] = mark;
+    if (!shared) {
+        marks_[index] = mark;
+    }
     return row;
 }
 
@@ -404,9 +445,9 @@ bool ReprintWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ReprintWindow::Paint()
 {
-    for (std::size_t i = 0; i < jobRows_.size(); ++i) {
-        if (jobRows_[i]->Selected() != (current_ == i)) {
-            jobRows_[i]->SetSelected(current_ == i);
+    for (std::size_t i = 0; i < listedJobs_.size(); ++i) {
+        if (auto* row = static_cast<HoverRow*>(jobs_->Row(i)); row != nullptr && row->Selected() != (current_ == listedJobs_[i])) {
+            row->SetSelected(current_ == listedJobs_[i]);
         }
     }
     for (const auto& [index, mark] : marks_) {
@@ -417,16 +458,18 @@ void ReprintWindow::Paint()
     const std::size_t total = current_ ? Entries()[*current_].Labels.size() : 0;
     status_->SetText(ReprintCaption("Выбрано " + std::to_string(chosen_.size()) + " из " + std::to_string(total)));
     const bool listing = current_.has_value();
-    print_->setEnabled(listing && !chosen_.empty());
-    print_->setToolTip(listing && chosen_.empty() ? QStringLiteral("Выберите хотя бы одну этикетку")
+    const bool shared = listing && SharedCurrent();
+    static const QString elsewhere = QStringLiteral("Код напечатан на другом компьютере: повторить его можно только там");
+    print_->setEnabled(listing && !shared && !chosen_.empty());
+    print_->setToolTip(shared                     ? elsewhere
+                       : listing && chosen_.empty() ? QStringLiteral("Выберите хотя бы одну этикетку")
                        : !listing                 ? QStringLiteral("Нет этикеток для печати")
                                                   : QString());
-    all_->setEnabled(listing);
-    none_->setEnabled(listing);
-    if (!listing) {
-        all_->setToolTip(QStringLiteral("Нет этикеток для выбора"));
-        none_->setToolTip(QStringLiteral("Нет этикеток для выбора"));
-    }
+    all_->setEnabled(listing && !shared);
+    none_->setEnabled(listing && !shared);
+    const QString choiceTip = !listing ? QStringLiteral("Нет этикеток для выбора") : shared ? elsewhere : QString();
+    all_->setToolTip(choiceTip);
+    none_->setToolTip(choiceTip);
 }
 
 QCoro::Task<> ReprintWindow::PickPeriod()
@@ -460,7 +503,7 @@ QCoro::Task<> ReprintWindow::PickPrinter()
 
 QCoro::Task<> ReprintWindow::PrintChosen()
 {
-    if (!current_ || chosen_.empty()) {
+    if (!current_ || SharedCurrent() || chosen_.empty()) {
         co_return;
     }
     std::vector<std::int32_t> positions(chosen_.begin(), chosen_.end());

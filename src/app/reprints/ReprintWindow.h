@@ -1,6 +1,7 @@
 // The window "Повторная печать": the journal's jobs on the left, the labels of the current one on
 // the right, found by code, product or number within a period, chosen one by one, in Shift ranges or
-// all at once, and printed again on the chosen printer.
+// all at once, and printed again on the chosen printer. With a workspace pool the codes printed at
+// the other computers are listed too, with their computer's name, and cannot be reprinted here.
 #pragma once
 
 #include "appcore/reprints/ReprintHistory.h"
@@ -48,6 +49,12 @@ public:
         ReprintHistory::CodeReader ReadCode;
         ReprintHistory::DocumentText DocumentText;
         ReprintHistory::ProductName ProductName;
+        // The store shares the workspace's pool: the labels list the computer that printed them.
+        bool Pooled = false;
+        // This computer's name, for the labels printed here.
+        std::string ComputerName;
+        // A code key's digest in the pool, for the search of a shared code; only when pooled.
+        ReprintHistory::PoolDigest PoolDigest;
         // The local date today.
         std::function<std::chrono::sys_days()> Today;
         // Prints the chosen labels of the job on the queue.
@@ -75,6 +82,9 @@ private:
     // Reads every label's texts on a worker: the window opens on the documents alone.
     void ReadLabelsBehind();
     void Filter();
+    // Lists the job rows of listedJobs_; only those in view are made.
+    void FillJobs();
+    QWidget* JobRow(std::size_t entry);
     void Choose(std::size_t entry);
     void ApplyDefaultPrinter();
     void FillLabels();
@@ -86,6 +96,8 @@ private:
     QCoro::Task<> PickPrinter();
     QCoro::Task<> PrintChosen();
     std::string PrinterName(const std::string& queue) const;
+    // The current entry is a code printed at another computer: listed, not reprintable here.
+    bool SharedCurrent() const;
 
     UiContext& context_;
     Services services_;
@@ -107,7 +119,8 @@ private:
     std::string period_ = "all";
     // Entry index -> its labels that pass the filter.
     std::map<std::size_t, std::vector<const ReprintZiver*>> shown_;
-    std::vector<HoverRow*> jobRows_;
+    // The entries whose job rows are listed, in order.
+    std::vector<std::size_t> listedJobs_;
     // The choice marks of the label rows made now, by listed index.
     std::map<std::size_t, QPointer<UZiver>> marks_;
     std::string queue_ = "system";
@@ -122,6 +135,7 @@ private:
     UZiver* hint_ = nullptr;
     UScroll* labelScroll_ = nullptr;
     RecycledRowsPanel* labels_ = nullptr;
+    RecycledRowsPanel* jobs_ = nullptr;
 };
 
 }

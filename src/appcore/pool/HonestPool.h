@@ -4,9 +4,9 @@
 #pragma once
 
 #include "appcore/codes/store/HonestCodeStore.h"
+#include "appcore/pool/PoolPrintedCode.h"
 #include "appcore/pool/StoppableLock.h"
 #include "appcore/pool/WorkspaceClient.h"
-#include "appcore/runs/OffsetDateTime.h"
 #include "core/json/Json.h"
 
 #include <chrono>
@@ -45,17 +45,7 @@ public:
         std::string Station;
         std::string Salt;
     };
-    // One code printed in the workspace for the store's organisation.
-    struct PrintedCode {
-        std::string Key;
-        std::string Gtin;
-        std::string Job;
-        OffsetDateTime At;
-        std::string Computer;
-        std::string Owner;
-        bool OwnStation = false;
-        std::string Serial;
-    };
+    using PrintedCode = PoolPrintedCode;
     // Arranges for the source to be stopped once the time has passed; what it returns lives until
     // the wait is over and ends the arrangement.
     using Timer = std::function<std::jthread(std::chrono::milliseconds after, std::stop_source source)>;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 
 namespace Tamsel {
@@ -92,6 +93,41 @@ ReprintHistory::Query ReprintHistory::Query::Of(std::string_view text, const Cod
     return query;
 }
 
+std::vector<ReprintEntry> ReprintHistory::WithShared(std::vector<ReprintEntry> entries,
+    const std::vector<PoolPrintedCode>& printed, const CodeReader& read, const PoolDigest& digest, const ProductName& names)
+{
+    // A code one of this computer's jobs carries is listed there, reprintable.
+    std::unordered_set<std::string> carried;
+    for (const ReprintEntry& entry : entries) {
+        for (const ReprintZiver& label : entry.Labels) {
+            for (const auto& [id, code] : label.Codes) {
+                if (const std::optional<ReadCode> parsed = read(code)) {
+                    carried.insert(digest(parsed->Key));
+                }
+            }
+        }
+    }
+    for (const PoolPrintedCode& code : printed) {
+        if (code.OwnStation || carried.contains(code.Key)) {
+            continue;
+        }
+        const ReprintZiver::Moment at {std::chrono::time_point_cast<std::chrono::system_clock::duration>(code.At.instant), code.At.offset};
+        ReprintZiver label;
+        label.Position = 1;
+        label.At = at;
+        entries.push_back({.Id = "pool-" + code.Key,
+            .Title = HistoryProductName({.Key = code.Key, .Gtin = code.Gtin, .Serial = code.Serial}, names),
+            .At = at,
+            .Count = 1,
+            .Printer = {},
+            .Labels = {std::move(label)},
+            .Shared = code});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const ReprintEntry& a, const ReprintEntry& b) { return a.At.Instant > b.At.Instant; });
+    return entries;
+}
+
 std::chrono::sys_days ReprintHistory::LocalDate(const ReprintZiver::Moment& at)
 {
     return std::chrono::floor<std::chrono::days>(HistoryLocalSeconds(at));
@@ -146,8 +182,8 @@ std::string ReprintHistory::SearchText(const Json& document)
     return text;
 }
 
-ReprintHistory::LabelTexts::LabelTexts(CodeReader read, DocumentText texts, ProductName names)
-    : read_(std::move(read)), texts_(std::move(texts)), names_(std::move(names))
+ReprintHistory::LabelTexts::LabelTexts(CodeReader read, DocumentText texts, ProductName names, PoolDigest digest)
+    : read_(std::move(read)), texts_(std::move(texts)), names_(std::move(names)), digest_(std::move(digest))
 {
 }
 
@@ -181,6 +217,21 @@ const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts
     }
     std::vector<Known>& labels = place->second;
     labels.reserve(entry.Labels.size());
+    const auto index = [&reading](const std::string& haystack) {
+        const auto [text, fresh] = reading.TextIndex.try_emplace(haystack, reading.Folded.size());
+        if (fresh) {
+            reading.Folded.push_back(Orvane::Core::InvariantCase::Fold(haystack));
+        }
+        return text->second;
+    };
+    if (entry.Shared) {
+        const PoolPrintedCode& code = *entry.Shared;
+        for (std::size_t i = 0; i < entry.Labels.size(); ++i) {
+            labels.push_back({.Text = index(code.Gtin + " " + code.Serial + " " + entry.Title + " " + code.Computer + " " + Short(entry.At)),
+                .Keys = {}});
+        }
+        return labels;
+    }
     std::string haystack;
     for (const ReprintZiver& label : entry.Labels) {
         Known& known = labels.emplace_back();
@@ -195,11 +246,7 @@ const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts
             continue;
         }
         haystack.assign(entry.Title).append(" ").append(*document).append(" ").append(HistoryDate(label.At)).append(products);
-        const auto [text, fresh] = reading.TextIndex.try_emplace(haystack, reading.Folded.size());
-        if (fresh) {
-            reading.Folded.push_back(Orvane::Core::InvariantCase::Fold(haystack));
-        }
-        known.Text = text->second;
+        known.Text = index(haystack);
     }
     return labels;
 }
@@ -212,6 +259,13 @@ const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts
 std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::WithDocuments(const ReprintEntry& entry) const
 {
     std::vector<const ReprintZiver*> shown;
+    if (entry.Shared) {
+        // A shared code's label has no document here: it is listed, never rebuilt.
+        for (const ReprintZiver& label : entry.Labels) {
+            shown.push_back(&label);
+        }
+        return shown;
+    }
     // The labels of a job mostly share one document: it is looked up once per run of them.
     const std::string* last = nullptr;
     bool exists = false;
@@ -261,9 +315,28 @@ bool ReprintHistory::LabelTexts::Passes(const ReprintZiver& label, const Known& 
         [&query](const auto& field) { return field.second.find(query.Text) != std::string::npos; });
 }
 
+bool ReprintHistory::LabelTexts::SharedPasses(const ReprintEntry& entry, const Known& known, const Query& query)
+{
+    if (query.Number && entry.Labels.front().Position == *query.Number) {
+        return true;
+    }
+    if (query.Text.empty()) {
+        return true;
+    }
+    if (query.Code) {
+        if (askedKey_ != query.Code->Key) {
+            askedKey_ = query.Code->Key;
+            askedDigest_ = digest_ ? digest_(askedKey_) : std::string();
+        }
+        return !askedDigest_.empty() && askedDigest_ == entry.Shared->Key;
+    }
+    return Holds(known.Text, query);
+}
+
 bool ReprintHistory::LabelTexts::Passes(const ReprintEntry& entry, const ReprintZiver& label, const Query& query)
 {
-    return Passes(label, Of(entry).at(static_cast<std::size_t>(&label - entry.Labels.data())), query);
+    const Known& known = Of(entry).at(static_cast<std::size_t>(&label - entry.Labels.data()));
+    return entry.Shared ? SharedPasses(entry, known, query) : Passes(label, known, query);
 }
 
 std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
@@ -278,7 +351,7 @@ std::vector<const ReprintZiver*> ReprintHistory::LabelTexts::Shown(
     }
     const std::vector<Known>& known = Of(entry);
     for (std::size_t i = 0; i < entry.Labels.size(); ++i) {
-        if (Passes(entry.Labels[i], known[i], query)) {
+        if (entry.Shared ? SharedPasses(entry, known[i], query) : Passes(entry.Labels[i], known[i], query)) {
             shown.push_back(&entry.Labels[i]);
         }
     }
@@ -293,7 +366,10 @@ std::string ReprintHistory::Product(const ReprintEntry& entry, const ReprintZive
     return label.Codes.empty() ? entry.Title : HistoryProduct(entry, label.Codes.begin()->second, read, names);
 }
 
-std::string ReprintHistory::Serials(const ReprintZiver& label, const CodeReader& read) { return HistorySerials({&label}, read); }
+std::string ReprintHistory::Serials(const ReprintEntry& entry, const ReprintZiver& label, const CodeReader& read)
+{
+    return entry.Shared ? entry.Shared->Serial : HistorySerials({&label}, read);
+}
 
 std::string ReprintHistory::RowLine(const ReprintEntry& entry)
 {

@@ -1,8 +1,9 @@
-// The reprint history without a window: one entry per journal job, the times and periods as the
-// user reads them, the search and its label test, the cells of a label and the store journal's line
-// after a reprint.
+// The reprint history without a window: one entry per journal job and one per code printed at
+// another computer of the workspace, the times and periods as the user reads them, the search and
+// its label test, the cells of a label and the store journal's line after a reprint.
 #pragma once
 
+#include "appcore/pool/PoolPrintedCode.h"
 #include "appcore/reprints/ReprintZiver.h"
 #include "core/json/Json.h"
 
@@ -18,14 +19,18 @@
 
 namespace Tamsel {
 
-// One journal job of the history.
+// One journal job of the history, or one code printed at another computer of the workspace.
 struct ReprintEntry {
     std::string Id;
+    // For a shared code, its product's name.
     std::string Title;
     ReprintZiver::Moment At;
     std::int32_t Count = 0;
+    // Empty for a shared code.
     std::string Printer;
     std::vector<ReprintZiver> Labels;
+    // Set only for a code printed at another computer: shown, never reprinted here.
+    std::optional<PoolPrintedCode> Shared;
 
     bool operator==(const ReprintEntry&) const = default;
 };
@@ -46,6 +51,8 @@ public:
     using DocumentText = std::function<std::optional<std::string>(const std::string& key)>;
     // The product name shown for a GTIN: none when unknown.
     using ProductName = std::function<std::optional<std::string>(const std::string& gtin)>;
+    // A code key's digest in the workspace pool, as the pool lists printed codes.
+    using PoolDigest = std::function<std::string(std::string_view key)>;
 
     // The search: the trimmed text, and what it reads as.
     struct Query {
@@ -60,6 +67,11 @@ public:
 
     // The date of the moment at this computer's local offset for it.
     static std::chrono::sys_days LocalDate(const ReprintZiver::Moment& at);
+    // The entries with one more for every code printed at another computer of the workspace that
+    // none of their labels carries, newest first.
+    static std::vector<ReprintEntry> WithShared(std::vector<ReprintEntry> entries, const std::vector<PoolPrintedCode>& printed,
+        const CodeReader& read, const PoolDigest& digest, const ProductName& names);
+
     // "dd.MM в HH:mm" in local time.
     static std::string Short(const ReprintZiver::Moment& at);
     // "HH:mm" in local time.
@@ -95,7 +107,8 @@ public:
             std::unordered_map<std::string, std::size_t> TextIndex;
         };
 
-        LabelTexts(CodeReader read, DocumentText texts, ProductName names);
+        // The digest is needed only when some entry is a shared code.
+        LabelTexts(CodeReader read, DocumentText texts, ProductName names, PoolDigest digest = {});
 
         // Every label of the entries read, on any thread: the functions must allow it. A stop leaves
         // the reading short of the entries after it.
@@ -118,6 +131,7 @@ public:
         // The entry's labels as read, in its order.
         const std::vector<Known>& Of(const ReprintEntry& entry);
         bool Passes(const ReprintZiver& label, const Known& known, const Query& query);
+        bool SharedPasses(const ReprintEntry& entry, const Known& known, const Query& query);
         // Whether the distinct text holds the query, worked out once per query.
         bool Holds(std::size_t text, const Query& query);
         // The labels whose documents exist, for an entry not read yet.
@@ -126,17 +140,22 @@ public:
         CodeReader read_;
         DocumentText texts_;
         ProductName names_;
+        PoolDigest digest_;
         Reading reading_;
         bool adopted_ = false;
         // For the folded query in asked_, per distinct text: 0 not tried yet, 1 lacks it, 2 holds it.
         std::string asked_;
         std::vector<std::uint8_t> holds_;
+        // The pool digest of the code query in askedKey_.
+        std::string askedKey_;
+        std::string askedDigest_;
     };
 
-    // "Товар": the name of the first code's GTIN, else that GTIN, else the entry's title.
+    // "Товар": the name of the first code's GTIN, else that GTIN, else the entry's title (a shared
+    // code's product name).
     static std::string Product(const ReprintEntry& entry, const ReprintZiver& label, const CodeReader& read, const ProductName& names);
-    // "Код (21)": the serials of the label's codes joined by ", ".
-    static std::string Serials(const ReprintZiver& label, const CodeReader& read);
+    // "Код (21)": a shared code's serial, else the serials of the label's codes joined by ", ".
+    static std::string Serials(const ReprintEntry& entry, const ReprintZiver& label, const CodeReader& read);
     // The muted line of a job row: "dd.MM в HH:mm · N этикеток".
     static std::string RowLine(const ReprintEntry& entry);
 

@@ -1,6 +1,7 @@
 // The reprint window offscreen with real clicks: the empty window, a job of 1,500 labels listed to
 // 1,000 with the hint, "Выбрать все" choosing all of them, a click and a Shift-click choosing a range
-// of the shown order, the search, and "Напечатать" handing the chosen labels to the printing.
+// of the shown order, the search, "Напечатать" handing the chosen labels to the printing, and a code
+// printed at another computer of the workspace listed with its computer, not to be reprinted here.
 #include "../DialogTestSupport.h"
 
 #include "reprints/ReprintWindow.h"
@@ -33,7 +34,8 @@ std::optional<Tamsel::ReprintHistory::ReadCode> WindowCode(std::string_view text
 ReprintEntry WindowJob(std::string id, std::string title, std::int32_t count)
 {
     const Tamsel::ReprintZiver::Moment at {std::chrono::sys_days {std::chrono::year(2026) / 3 / 2} + 9h, 3h};
-    ReprintEntry entry {.Id = std::move(id), .Title = std::move(title), .At = at, .Count = count, .Printer = "XP", .Labels = {}};
+    ReprintEntry entry {
+        .Id = std::move(id), .Title = std::move(title), .At = at, .Count = count, .Printer = "XP", .Labels = {}, .Shared = std::nullopt};
     for (std::int32_t n = 1; n <= count; ++n) {
         Tamsel::ReprintZiver label;
         label.Position = n;
@@ -60,7 +62,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void Show(std::vector<ReprintEntry> entries)
+    void Show(std::vector<ReprintEntry> entries, bool pooled = false)
     {
         auto* built = new ReprintWindow(context,
             {.Entries = std::move(entries),
@@ -69,6 +71,9 @@ protected:
                 .ReadCode = WindowCode,
                 .DocumentText = [](const std::string&) { return std::optional<std::string>("Чай 100 г"); },
                 .ProductName = [](const std::string&) { return std::optional<std::string>(); },
+                .Pooled = pooled,
+                .ComputerName = "Склад-1",
+                .PoolDigest = [](std::string_view key) { return "#" + std::string(key); },
                 .Today = [] { return std::chrono::sys_days {std::chrono::year(2026) / 3 / 2}; },
                 .Print = [this](QWidget*, std::string job, std::vector<std::int32_t> positions, std::string queue,
                              std::string name) -> QCoro::Task<> {
@@ -148,10 +153,47 @@ TEST_F(ReprintWindowTest, TheSearchShowsTheFoundLabelsAndMovesToAJobThatHasThem)
     // The labels are read on a worker as the window opens: the search runs once they are.
     EXPECT_TRUE(QTest::qWaitFor([this] { return Row(25) != nullptr; }, 30'000)) << "the job that has the code became current";
     EXPECT_EQ(Row(1), nullptr);
-    EXPECT_FALSE(window->findChild<QWidget*>("reprint.job.0")->isVisibleTo(window)) << "a job without it is hidden";
+    EXPECT_EQ(window->findChild<QWidget*>("reprint.job.0"), nullptr) << "a job without it is not listed";
     search->setText("");
     DialogTestSupport::Settle();
     EXPECT_NE(Row(1), nullptr);
+}
+
+TEST_F(ReprintWindowTest, ACodePrintedAtAnotherComputerIsListedWithItsComputerAndCannotBePrintedHere)
+{
+    ReprintEntry shared = WindowJob("pool-#04600000000000/QX7", "Чай листовой", 1);
+    shared.Printer.clear();
+    shared.Labels[0].Codes.clear();
+    shared.Labels[0].Doc.clear();
+    shared.Shared = Tamsel::PoolPrintedCode {.Key = "#04600000000000/QX7", .Gtin = "04600000000000", .Job = "job-1", .At = {},
+        .Computer = "Касса-2", .Owner = "7707083893", .OwnStation = false, .Serial = "QX7"};
+    Show({shared, WindowJob("print-1", "Чай", 3)}, true);
+
+    EXPECT_NE(Element(*window, "reprint.columns.resize.5"), nullptr) << "the «Компьютер» column";
+    EXPECT_EQ(Text(*window, "reprint.label.1.computer"), QStringLiteral("Касса-2"));
+    EXPECT_EQ(Text(*window, "reprint.label.1.code"), QStringLiteral("QX7"));
+    EXPECT_EQ(Text(*window, "reprint.label.1.mark"), QString()) << "no choice mark";
+    DialogTestSupport::ClickCentre(Row(1));
+    EXPECT_EQ(Status(), QStringLiteral("Выбрано 0 из 1")) << "its row takes no click";
+    for (const char* disabled : {"reprint.print", "reprint.all", "reprint.none"}) {
+        EXPECT_FALSE(Button(*window, disabled)->isEnabled()) << disabled;
+        EXPECT_EQ(Button(*window, disabled)->toolTip(), QStringLiteral("Код напечатан на другом компьютере: повторить его можно только там"))
+            << disabled;
+    }
+
+    DialogTestSupport::ClickCentre(window->findChild<QWidget*>("reprint.job.1"));
+    EXPECT_EQ(Text(*window, "reprint.label.2.computer"), QStringLiteral("Склад-1")) << "this computer's own labels";
+    DialogTestSupport::ClickCentre(Row(2));
+    EXPECT_TRUE(Button(*window, "reprint.print")->isEnabled());
+    DialogTestSupport::ClickCentre(Button(*window, "reprint.print"));
+    ASSERT_EQ(printed.size(), 1U);
+    EXPECT_EQ(printed[0], "print-1 XP Xprinter 1 from 2");
+
+    auto* search = dynamic_cast<Tamsel::UField*>(Element(*window, "reprint.search"));
+    search->setText("касса-2");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Text(*window, "reprint.label.1.computer") == QStringLiteral("Касса-2"); }, 30'000))
+        << "the search finds the shared code by its computer and makes it current";
+    EXPECT_EQ(window->findChild<QWidget*>("reprint.job.1"), nullptr);
 }
 
 }
