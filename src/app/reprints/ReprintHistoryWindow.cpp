@@ -64,7 +64,8 @@ std::optional<std::string> ReprintProductOf(const ReprintTexts& products, const 
 
 ReprintReading ReprintRead(const HonestCodeStore& store, const ReprintDocs& documents)
 {
-    ReprintReading read {.Entries = ReprintHistoryWindow::Entries(store), .Products = {}, .Texts = {}};
+    ReprintReading read;
+    read.Entries = ReprintHistoryWindow::Entries(store);
     for (const HonestProduct& product : store.Products()) {
         read.Products.try_emplace(product.Gtin, product.Name);
     }
@@ -167,9 +168,9 @@ QCoro::Task<> ReprintHistoryWindow::Show(QWidget* owner)
         const HonestCodeStore& codes = services_.Codes;
         const ReprintDocs& documents = services_.Documents;
         read = co_await OnWorker([&codes, &documents] {
-            ReprintReading reading = ReprintRead(codes, documents);
-            ReprintAddShared(reading, *HonestPool::Default());
-            return reading;
+            ReprintReading found = ReprintRead(codes, documents);
+            ReprintAddShared(found, *HonestPool::Default());
+            return found;
         });
     }
     if (read.PoolUnreachable && read.Entries.empty()) {
