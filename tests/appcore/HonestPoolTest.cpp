@@ -783,6 +783,40 @@ TEST(HonestPool, ATickStartedWhileAnotherRunsDoesNothing)
     EXPECT_EQ(fixture.a.Section().at("adopted"), true);
 }
 
+TEST(HonestPool, TheProgramsOwnTickAsksNothingUntilTheStoreIsBoundAndThenReportsWithoutTheFeed)
+{
+    PoolFixture fixture;
+    fixture.a.Add(1, 1);
+    const auto sent = [&](const std::string& name) {
+        const auto names = fixture.service.Names();
+        return std::count(names.begin(), names.end(), name);
+    };
+    // A tick stops with these services: each waits here for what its tick does.
+    const auto tickUntil = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const Orvane::Core::ScopedServices ticking;
+        Tamsel::WorkspaceSettings::Configure(fixture.standIn.Settings());
+        HonestPool::ReplaceDefault(fixture.a.pool);
+        HonestPool::TickIfBound();
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    tickUntil([] { return false; }, 300ms);
+    EXPECT_EQ(fixture.standIn.Count("session"), 0) << "a computer outside a workspace never asks the network";
+
+    fixture.a.pool->Synchronize(false, {});
+    const HonestPool::JobResult result = fixture.Take(fixture.a, 1);
+    fixture.a.store.store.PoolEdit(fixture.a.Station(), [&](Json& section) {
+        HonestCodeStore::Queue(section, "unsent").push_back(Json {{"id", "report-1"}, {"type", "spend"}, {"key", StoreKeyOf(9)},
+            {"job", *result.Job}, {"remark", false}, {"owner", Owner}});
+        return true;
+    });
+    tickUntil([&] { return sent("spend") == 1; }, 60s);
+    EXPECT_EQ(sent("spend"), 1) << "the printed code reported with the codes window closed";
+    EXPECT_EQ(sent("changes"), 0) << "no feed";
+}
+
 TEST(HonestPool, LiteralsAreCoveredOnceWhenThePooledStoreCannotUseThem)
 {
     PoolFixture fixture;

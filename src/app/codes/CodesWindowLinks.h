@@ -43,6 +43,8 @@ public:
     explicit WorkspacePoolLink(const HonestCodeStore& store) : store_(store) {}
     bool Active() const override;
     void Tick() override;
+    // A tick without the feed, only while the store is bound: the program's rhythm behind the window.
+    void TickIfBound();
     QCoro::Task<> Synchronize(std::stop_token stop) override;
     QCoro::Task<bool> RemoveFile(HonestFile file, bool confirmed, std::stop_token stop) override;
 

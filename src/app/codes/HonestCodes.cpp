@@ -5,6 +5,7 @@
 #include "markingsystem/CodeOrdersEntry.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/UiContext.h"
+#include "toolkit/context/UiDispatcher.h"
 #include "toolkit/dialogs/DialogWindow.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
@@ -15,6 +16,18 @@ namespace Tamsel {
 HonestCodes::HonestCodes(UiContext& context, const HonestCodeStore& store, Shell shell)
     : context_(context), store_(store), shell_(std::move(shell)), pool_(store)
 {
+    Beat();
+}
+
+void HonestCodes::Beat()
+{
+    if (shell_.Window == nullptr) {
+        return;
+    }
+    beat_ = UiDispatcher::Application().After(HonestCodesWindow::PoolTick, UiPriority::Background, context_, shell_.Window, [this] {
+        pool_.TickIfBound();
+        Beat();
+    });
 }
 
 HonestCodes::~HonestCodes() = default;

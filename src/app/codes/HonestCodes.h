@@ -7,6 +7,7 @@
 #include "codes/CodesWindowLinks.h"
 #include "core/json/Json.h"
 #include "mainwindow/commands/CommandCarrier.h"
+#include "toolkit/context/UiTimer.h"
 
 #include <QPointer>
 #include <QString>
@@ -78,10 +79,15 @@ public:
     const std::string& LastReport() const noexcept { return lastReport_; }
 
 private:
+    // Every 30 s while the program runs, a tick of a store bound to a workspace: its printed codes
+    // reach the workspace's history and its unused taken codes go back with the window closed too.
+    void Beat();
+
     UiContext& context_;
     const HonestCodeStore& store_;
     Shell shell_;
     WorkspacePoolLink pool_;
+    UiTimer beat_;
     NoMarkingConnections connections_;
     QPointer<QWidget> open_;
     std::string lastReport_;

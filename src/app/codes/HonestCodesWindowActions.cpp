@@ -127,8 +127,23 @@ QCoro::Task<> HonestCodesWindow::LoadFile(Paths::Selection selection, std::strin
         co_return;
     }
     // A pooled store lists the pool's counts: the new codes show once an exchange has given them to
-    // the pool, which starts now rather than at the next tick; the change check then redraws.
-    links_.Pool.Tick();
+    // the pool. It runs now, after a tick still running, rather than at the next tick; without a
+    // connection they go at a later one. A store not bound yet may bind at this tick.
+    if (links_.Pool.Active()) {
+        try {
+            co_await links_.Pool.Synchronize(stop);
+        } catch (const CancelledError&) {
+        } catch (...) {
+            if (!ExpectedFailure::Is(std::current_exception())) {
+                throw;
+            }
+        }
+        if (!alive || Closing()) {
+            co_return;
+        }
+    } else {
+        links_.Pool.Tick();
+    }
     co_await Refresh();
     if (alive && !Closing() && links_.Report) {
         links_.Report(imported.SkippedLines());

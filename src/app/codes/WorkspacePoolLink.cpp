@@ -26,6 +26,13 @@ void WorkspacePoolLink::Tick()
     }
 }
 
+void WorkspacePoolLink::TickIfBound()
+{
+    if (Serves()) {
+        HonestPool::TickIfBound();
+    }
+}
+
 QCoro::Task<> WorkspacePoolLink::Synchronize(std::stop_token stop)
 {
     if (!Serves()) {

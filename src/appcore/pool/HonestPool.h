@@ -71,6 +71,10 @@ public:
     static bool Active();
     // Starts one synchronisation of the default pool in the background unless one runs.
     static void Tick(bool refresh);
+    // The same without the feed, and only while the default store is bound to a workspace: the
+    // program's own rhythm, so that printed codes are reported and unused ones go back also while
+    // the codes window stays closed, and a computer outside a workspace never asks the network.
+    static void TickIfBound();
     // The last flush before the session of that workspace ends: every unused taken code given back
     // and the reports sent, for at most 5 s (the timer's limit). Quitting does not call it: a quit
     // never waits for a dead network, and taken codes still return by the 10-minute rule.
@@ -103,6 +107,8 @@ public:
     WorkspaceClient& Client() noexcept { return client_; }
 
 private:
+    static void TickInBackground(bool refresh, bool onlyBound);
+
     std::shared_ptr<const HonestCodeStore> store_;
     WorkspaceClient::Services services_;
     WorkspaceClient client_;

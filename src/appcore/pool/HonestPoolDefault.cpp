@@ -137,11 +137,18 @@ bool HonestPool::Active()
     return Default()->Store().Pooled();
 }
 
-void HonestPool::Tick(bool refresh)
+void HonestPool::Tick(bool refresh) { TickInBackground(refresh, false); }
+
+void HonestPool::TickIfBound() { TickInBackground(false, true); }
+
+void HonestPool::TickInBackground(bool refresh, bool onlyBound)
 {
-    DefaultSlot::Installed()->StartTick([refresh](std::stop_token stop) {
+    DefaultSlot::Installed()->StartTick([refresh, onlyBound](std::stop_token stop) {
         try {
             const auto pool = Default();
+            if (onlyBound && !pool->Store().Pooled()) {
+                return;
+            }
             pool->Store().MaintainRetention();
             pool->Synchronize(refresh, stop);
         } catch (...) {
