@@ -312,7 +312,7 @@ TEST_F(StyleCatalogueTest, AnIdHeldByAVisibleControlIsRefusedAndOtherwiseTakenOv
 
 TEST_F(StyleCatalogueTest, PruningKeepsPresentRowsReferencedOnesAndTheirEnclosingElements)
 {
-    for (const char* id : {"editor.tabs.items.a", "editor.tabs.items.a.close", "editor.tabs.items.b",
+    for (const char* id : {"editor.tabs.items.a", "editor.tabs.items.a.close", "editor.tabs.items.ab", "editor.tabs.items.b",
              "editor.tabs.items.c", "editor.tabs.items.d", "editor.tabs.items.d.title", "editor.tabs.items.e",
              "editor.toolbar.save"}) {
         Shown(id, "tab");
@@ -333,6 +333,7 @@ TEST_F(StyleCatalogueTest, PruningKeepsPresentRowsReferencedOnesAndTheirEnclosin
     }
     EXPECT_EQ(styles.CatalogueEntry("editor.tabs.items.c"), nullptr);
     EXPECT_EQ(styles.Find("editor.tabs.items.c"), nullptr);
+    EXPECT_EQ(styles.CatalogueEntry("editor.tabs.items.ab"), nullptr) << "a row keeps what is under it, not what merely starts so";
     EXPECT_EQ(changes, 1);
 
     styles.PruneDynamic("editor.tabs.items.", {"editor.tabs.items.a"});

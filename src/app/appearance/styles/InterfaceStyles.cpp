@@ -158,9 +158,14 @@ void InterfaceStyles::PruneDynamic(const std::string& prefix, const std::vector<
     }
 
     const auto keptUnder = [&targets](const std::string& id, const std::set<std::string>& present) {
-        for (const std::string& row : present) {
-            if (id == row || (id.starts_with(row) && id.size() > row.size() && id[row.size()] == '.')) {
+        // The id itself and each of its heads before a dot are looked up, as a list's present rows
+        // run into the thousands and every call walks the whole catalogue.
+        for (std::size_t dot = id.find('.');; dot = id.find('.', dot + 1)) {
+            if (present.contains(id.substr(0, dot))) {
                 return true;
+            }
+            if (dot == std::string::npos) {
+                break;
             }
         }
         if (targets.contains(id)) {

@@ -53,7 +53,6 @@ void EmptyCardPanel(QWidget& panel)
         delete item->widget();
         delete item;
     }
-    panel.hide();
 }
 
 }
@@ -123,21 +122,26 @@ void DataCards::RefreshDataCards()
     EmptyCardPanel(*barcodePanel_);
     services_.Context().Styles().PruneDynamic("editor.property.data.", {});
     if (signature_.empty()) {
+        textPanel_->hide();
+        barcodePanel_->hide();
         return;
     }
 
-    QWidget& target = slotKey == "text" ? *textPanel_ : *barcodePanel_;
+    const bool text = slotKey == "text";
+    QWidget& target = text ? *textPanel_ : *barcodePanel_;
+    (text ? *barcodePanel_ : *textPanel_).hide();
     const std::vector<Json> used = PanelTexts::UsedFields(*document, ValueRules::S(*object, slotKey));
     target.layout()->addWidget(binding_.Binder(*object, slotKey, used, source ? &*source : nullptr, table ? &*table : nullptr));
-    target.show();
-    if (!card) {
-        return;
+    if (card) {
+        row_ = row;
+        count_ = table ? static_cast<std::int32_t>(table->Rows().size()) : 0;
+        card_ = std::make_unique<CardView>(services_.Context(), *card, Caption(*card, table, row),
+            [this, documentId = ValueRules::S(*document, "id")](std::int32_t step) { Step(documentId, step); });
+        target.layout()->addWidget(card_->Box());
     }
-    row_ = row;
-    count_ = table ? static_cast<std::int32_t>(table->Rows().size()) : 0;
-    card_ = std::make_unique<CardView>(services_.Context(), *card, Caption(*card, table, row),
-        [this, documentId = ValueRules::S(*document, "id")](std::int32_t step) { Step(documentId, step); });
-    target.layout()->addWidget(card_->Box());
+    // A panel shown already stays so and its new controls show with the next layout: showing it
+    // anew would lay the whole inspector out at once.
+    target.show();
 }
 
 std::optional<PanelTexts::DataCard> DataCards::BuildCard(const DocumentFields::DocumentPtr& document, const Json& object,
