@@ -31,7 +31,8 @@ class WorkspaceStandIn {
 public:
     // How the next answers come out, whatever they would have said.
     enum class Broken { None, NotJson, Array, TooLarge };
-    // An authorised operation: the request's JSON body (null for none) and its query → the answer.
+    // An authorised operation: the request's JSON body (null for none) and its query → the answer;
+    // called under `lock`.
     using Operation = std::function<nlohmann::json(const nlohmann::json& body, const httplib::Request& request)>;
 
     struct Seen {
@@ -122,6 +123,8 @@ public:
     // This many authorised requests answer 401 although their token is valid.
     int refusals = 0;
     std::set<std::string> tokens;
+    // Token → the body of the session request it was issued for (who the device said it is).
+    std::map<std::string, nlohmann::json> sessions;
     std::vector<Seen> seen;
 
 private:
@@ -180,6 +183,7 @@ private:
         }
         const std::string token = issuedToken.value_or("token-" + std::to_string(seen.size()));
         tokens.insert(token);
+        sessions[token] = body;
         const WorkspaceOffer& offer = device->second;
         const nlohmann::json answer {{"token", token},
             {"workspace", {{"id", offer.id}, {"salt", offer.salt}, {"epoch", offer.epoch}}},
