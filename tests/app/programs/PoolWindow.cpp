@@ -8,8 +8,9 @@
 // copy with its own XDG_DATA_HOME and XDG_CONFIG_HOME, and it is another computer. The label open in
 // the window, "Кефир", shows the counter "Номер" and the marking code "Код" of GTIN 04607004650642
 // in a Data Matrix. The pool ticks at the start and every SECONDS (10 unless given; 0: never): the
-// program itself ticks only as the codes window opens or loads, and a tick is what binds the store
-// to the workspace and sends the reports of printed codes. With --codes it only writes 20 valid
+// program itself binds its store to the workspace only at a tick of the codes window (its opening,
+// a load, every 30 s while open), and reports printed codes every 30 s once bound; the shorter
+// rhythm makes a hand-run quicker. With --codes it only writes 20 valid
 // marking codes of the label's GTIN to FILE, to load in "Коды маркировки".
 //
 // The two-computer run (the station prints the port; DISPLAY of an Xvfb, or QT_QPA_PLATFORM=offscreen):
