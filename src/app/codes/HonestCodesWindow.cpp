@@ -143,7 +143,7 @@ QWidget* HonestCodesWindow::BuildButtons()
     }
     remove_ = context_.Async("honest-codes.remove", QStringLiteral("Убрать файл"),
         [this] { return Safely([this] { return RemoveFile(); }); }, "delete");
-    remove_->setEnabled(false);
+    EnableRemove();
     journal_ = context_.Async("honest-codes.journal", QStringLiteral("Повторная печать"), [this]() -> QCoro::Task<> {
         if (links_.Reprint) {
             co_await links_.Reprint(window_);
@@ -237,13 +237,19 @@ void HonestCodesWindow::TickPool()
     links_.Pool.Tick();
 }
 
+void HonestCodesWindow::EnableRemove()
+{
+    remove_->setEnabled(!waiting_ && !files_.empty());
+    remove_->setToolTip(files_.empty() ? QStringLiteral("Нет загруженных файлов кодов: убирать нечего") : QString());
+}
+
 void HonestCodesWindow::Waiting(bool on)
 {
     waiting_ = on;
     listHost_->setEnabled(!on);
     organisationHolder_->setEnabled(!on);
     journal_->setEnabled(!on && static_cast<bool>(links_.Reprint));
-    remove_->setEnabled(!on && !files_.empty());
+    EnableRemove();
     if (on && spinner_ == nullptr) {
         spinner_ = BusySpinner::Line(context_, "honest-codes.wait", QStringLiteral("Загрузка кодов"));
         column_->insertWidget(column_->indexOf(organisationHolder_) + 1, spinner_);
@@ -370,7 +376,7 @@ QCoro::Task<> HonestCodesWindow::Refresh()
         co_return;
     }
     files_ = std::move(read.files);
-    remove_->setEnabled(!waiting_ && !files_.empty());
+    EnableRemove();
     DrawProducts(read.products);
 }
 

@@ -73,6 +73,8 @@ public:
     QCoro::Task<> RemoveFile();
     QCoro::Task<> ProductActions(HonestProduct line);
     void Waiting(bool on);
+    // "Убрать файл" enabled while files are listed and nothing runs; disabled, it says why.
+    void EnableRemove();
 
     bool IsWaiting() const noexcept { return waiting_; }
     const std::string& Organisation() const noexcept { return organisation_; }

@@ -128,6 +128,8 @@ TEST_F(HonestCodesWindowTest, ALoadedFileShowsItsProductWithGroupedCountsAndRepo
     DialogWindow& window = OpenCodes();
     EXPECT_TRUE(Texts(window).contains(QStringLiteral("Коды не загружены")));
     EXPECT_FALSE(Button(window, "honest-codes.remove")->isEnabled()) << "no file of the organisation yet";
+    EXPECT_EQ(Button(window, "honest-codes.remove")->toolTip(), QStringLiteral("Нет загруженных файлов кодов: убирать нечего"))
+        << "a disabled control says why";
     EXPECT_FALSE(Shows(window, "honest-codes.organisation")) << "one organisation: no row";
     // The part links the code orders.
     EXPECT_TRUE(Button(window, "honest-codes.order")->isEnabled());
@@ -140,6 +142,7 @@ TEST_F(HonestCodesWindowTest, ALoadedFileShowsItsProductWithGroupedCountsAndRepo
     EXPECT_EQ(Text(window, "honest-codes.row.0.printed"), QStringLiteral("0"));
     EXPECT_EQ(Text(window, "honest-codes.summary"), QStringLiteral("Товаров: 1 · свободных кодов: 1\u00A0000"));
     EXPECT_TRUE(Button(window, "honest-codes.remove")->isEnabled());
+    EXPECT_TRUE(Button(window, "honest-codes.remove")->toolTip().isEmpty());
     EXPECT_FALSE(Shows(window, "honest-codes.wait"));
     EXPECT_TRUE(status.startsWith(QStringLiteral("Пропущена 1 строка"))) << status.toStdString();
     EXPECT_EQ(Text(window, "honest-codes.file-note"), status);
