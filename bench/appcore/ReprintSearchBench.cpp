@@ -30,7 +30,7 @@ std::vector<ReprintEntry> BenchHistory()
     const Tamsel::ReprintZiver::Moment at {std::chrono::sys_days {std::chrono::year(2026) / 3 / 2} + 9h, 3h};
     for (int job = 0; job < 200; ++job) {
         ReprintEntry entry {.Id = "print-" + std::to_string(job), .Title = "Чай зелёный " + std::to_string(job), .At = at,
-            .Count = 1500, .Printer = "XP", .Labels = {}};
+            .Count = 1500, .Printer = "XP", .Labels = {}, .Shared = std::nullopt};
         for (std::int32_t n = 1; n <= 1500; ++n) {
             Tamsel::ReprintZiver label;
             label.Position = n;
