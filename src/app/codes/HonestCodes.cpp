@@ -25,7 +25,10 @@ void HonestCodes::Beat()
         return;
     }
     beat_ = UiDispatcher::Application().After(HonestCodesWindow::PoolTick, UiPriority::Background, context_, shell_.Window, [this] {
-        pool_.TickIfBound();
+        // An open codes window ticks on its own rhythm, with the feed.
+        if (!open_ || !open_->isVisible()) {
+            pool_.TickIfBound();
+        }
         Beat();
     });
 }

@@ -62,6 +62,12 @@ std::optional<std::string> ReprintProductOf(const ReprintTexts& products, const 
     return found != products.end() ? found->second : std::nullopt;
 }
 
+// A code key's digest in the pool of that salt.
+ReprintHistory::PoolDigest ReprintPoolDigest(std::string salt)
+{
+    return [salt = std::move(salt)](std::string_view key) { return HonestCodeStore::PoolDigest(salt, key); };
+}
+
 ReprintReading ReprintRead(const HonestCodeStore& store, const ReprintDocs& documents)
 {
     ReprintReading read;
@@ -114,8 +120,7 @@ void ReprintAddShared(ReprintReading& read, HonestPool& pool)
     if (own != printed.end() && !own->Computer.empty()) {
         read.Computer = own->Computer;
     }
-    read.Entries = ReprintHistory::WithShared(std::move(read.Entries), printed, &ReprintOutput::ReadCode,
-        [&salt = read.Salt](std::string_view key) { return HonestCodeStore::PoolDigest(salt, key); },
+    read.Entries = ReprintHistory::WithShared(std::move(read.Entries), printed, &ReprintOutput::ReadCode, ReprintPoolDigest(read.Salt),
         [&products = read.Products](const std::string& gtin) { return ReprintProductOf(products, gtin); });
 }
 
@@ -191,10 +196,7 @@ QCoro::Task<> ReprintHistoryWindow::Show(QWidget* owner)
         .ProductName = [products = std::move(read.Products)](const std::string& gtin) { return ReprintProductOf(products, gtin); },
         .Pooled = read.Pooled,
         .ComputerName = std::move(read.Computer),
-        .PoolDigest = read.Pooled ? ReprintHistory::PoolDigest([salt = read.Salt](std::string_view key) {
-            return HonestCodeStore::PoolDigest(salt, key);
-        })
-                                  : ReprintHistory::PoolDigest(),
+        .PoolDigest = read.Pooled ? ReprintPoolDigest(read.Salt) : ReprintHistory::PoolDigest(),
         .Today = &ReprintToday,
         .Print = [this](QWidget* over, std::string jobId, std::vector<std::int32_t> positions, std::string queue,
                      std::string printerName) {

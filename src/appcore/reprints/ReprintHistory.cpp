@@ -226,10 +226,8 @@ const std::vector<ReprintHistory::LabelTexts::Known>& ReprintHistory::LabelTexts
     };
     if (entry.Shared) {
         const PoolPrintedCode& code = *entry.Shared;
-        for (std::size_t i = 0; i < entry.Labels.size(); ++i) {
-            labels.push_back({.Text = index(code.Gtin + " " + code.Serial + " " + entry.Title + " " + code.Computer + " " + Short(entry.At)),
-                .Keys = {}});
-        }
+        const std::size_t text = index(code.Gtin + " " + code.Serial + " " + entry.Title + " " + code.Computer + " " + Short(entry.At));
+        labels.assign(entry.Labels.size(), Known {.Text = text, .Keys = {}});
         return labels;
     }
     std::string haystack;
