@@ -107,8 +107,26 @@ public:
 
     mutable std::vector<Question> questions;
 
-private:
+protected:
     std::map<std::string, Ink> inks_;
+};
+
+// The same ink, with each element's reach told to the checks up front.
+class ReachingRectangleInk : public RectangleInk {
+public:
+    Orvane::Barcode::InkReach Reach(const Json& element) const override
+    {
+        using Area = Orvane::Barcode::InkReach::Area;
+        const auto ink = inks_.find(element.at("id").get<std::string>());
+        if (ink == inks_.end()) {
+            return {.Where = Area::Nowhere};
+        }
+        return {.Where = Area::Within,
+            .MinX = ink->second.left,
+            .MinY = ink->second.top,
+            .MaxX = ink->second.right,
+            .MaxY = ink->second.bottom};
+    }
 };
 
 inline std::vector<Tamsel::BarcodeIssue> Issues(

@@ -223,6 +223,27 @@ TEST(BarcodeQualityIssuesTest, ObjectsInTheBarsOrTheQuietZoneAreFoundThroughTheP
     ExpectFindings(Issues(document, 203, &clear), {});
 }
 
+TEST(BarcodeQualityIssuesTest, ObjectsWhoseReachMissesTheQuietZoneAreNotAskedAbout)
+{
+    // The quiet zone of b spans x 30 to 59.04 and y 20 to 40, as above.
+    const Json document = Document({Text("under", "Надпись"), Code128("b", 30, 20, 0.33), Text("over", "Цена"),
+        Text("beside", "Рядом"), Text("far", "Далеко"), Text("blank", "Пусто")});
+    ReachingRectangleInk ink;
+    ink.Put("under", {40, 25, 45, 30});
+    ink.Put("over", {57, 25, 58, 30});
+    ink.Put("beside", {59.5, 25, 65, 30});
+    ink.Put("far", {70, 50, 80, 55});
+
+    ExpectFindings(Issues(document, 203, &ink),
+        {{BarcodeRuleKind::Overlap, "error", "Штрихкод пересекается с объектом «Надпись». Передвиньте один из них."},
+            {BarcodeRuleKind::Overlap, "warning", "«Цена» заходит в свободную зону штрихкода. Отодвиньте объект"}});
+    std::vector<std::string> asked;
+    for (const RectangleInk::Question& question : ink.questions) {
+        asked.push_back(question.id);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string> {"under", "under", "over", "over"}));
+}
+
 TEST(BarcodeQualityIssuesTest, WithoutAProbeEachBarcodeWithOtherVisibleObjectsGetsOneGeometryFinding)
 {
     const std::string unavailable = "Не удалось проверить, перекрывают ли другие объекты штрихкод или его свободную "

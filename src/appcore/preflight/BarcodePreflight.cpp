@@ -44,11 +44,11 @@ bool HasVisibleBarcode(const Json& document)
         && std::any_of(elements->begin(), elements->end(), VisibleBarcode);
 }
 
-BarcodePreflight::Findings Compute(const Json& resolved, std::int32_t dpi, TextShaper& shaper)
+BarcodePreflight::Findings Compute(const DocumentFields::DocumentPtr& resolved, std::int32_t dpi, TextShaper& shaper)
 {
     BarcodeVisibleContent probe(resolved, shaper);
     std::vector<BarcodeIssue> findings = Orvane::Rendering::SceneQuality::Issues(
-        resolved, dpi, shaper.Engine(), &probe, &BarcodePolicy::Title, &TextShaper::CreateBudget);
+        *resolved, dpi, shaper.Engine(), &probe, &BarcodePolicy::Title, &TextShaper::CreateBudget);
     return std::make_shared<const std::vector<BarcodeIssue>>(
         WithSkippedBarcodes(std::move(findings), probe.SkippedBarcodes()));
 }
@@ -66,7 +66,7 @@ BarcodePreflight::Findings BarcodePreflight::Issues(
         // Asked once and gone afterwards (its destruction disposes the engine, also on failure),
         // so its answer is not worth an entry.
         TextShaper temporary;
-        return Compute(*resolved, dpi, temporary);
+        return Compute(resolved, dpi, temporary);
     }
 
     const std::string key = Orvane::Core::ValueRules::Digest(*resolved) + "/" + std::to_string(dpi);
@@ -75,7 +75,7 @@ BarcodePreflight::Findings BarcodePreflight::Issues(
     if (entry->Answer && entry->Key == key) {
         return entry->Answer;
     }
-    Findings answer = Compute(*resolved, dpi, *shaper);
+    Findings answer = Compute(resolved, dpi, *shaper);
     entry->Key = key;
     entry->Answer = answer;
     return answer;

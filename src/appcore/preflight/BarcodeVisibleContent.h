@@ -23,7 +23,7 @@ public:
     // Builds the scene of the document as designed (never mirrored or inverted) with the shaper's
     // text engine, a new budget for each operation, and the application's barcode metrics.
     // Construction's errors pass on.
-    BarcodeVisibleContent(const Orvane::Core::Json& document, TextShaper& shaper);
+    BarcodeVisibleContent(const std::shared_ptr<const Orvane::Core::Json>& document, TextShaper& shaper);
     // Releases the scene.
     ~BarcodeVisibleContent() override;
 
@@ -41,6 +41,7 @@ public:
 
     bool HasVisibleContent(const Orvane::Core::Json& element, std::span<const BarcodePoint> polygon,
         const std::optional<std::string>& coveringId) const override;
+    Orvane::Barcode::InkReach Reach(const Orvane::Core::Json& element) const override;
 
 private:
     std::unique_ptr<Scene> scene_;

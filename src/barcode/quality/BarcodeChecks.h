@@ -3,6 +3,7 @@
 
 #include "barcode/BarcodeRules.h"
 #include "barcode/quality/BarcodeFindings.h"
+#include "barcode/quality/VisibleContentProbe.h"
 #include "core/json/JsonFwd.h"
 #include "core/services/TamselError.h"
 
@@ -48,14 +49,16 @@ void CheckEdges(const Core::Json& document, const BarcodeRules::Polygon& protect
 void CheckGs1(const CheckedBarcode& barcode, BarcodeFindings& findings);
 // Content lengths the kind's standard allows.
 void CheckLength(const CheckedBarcode& barcode, BarcodeFindings& findings);
-// An element that may leave ink over a barcode: its position in "elements" and its id.
+// An element that may leave ink over a barcode: its position in "elements", its id and where its ink may lie.
 struct CoveringCandidate {
     std::size_t position;
     std::string id;
+    InkReach reach;
 };
 // The elements that may cover any barcode, in list order: not hidden, not the label fill, not an
-// empty text. Made once per document, as every barcode asks about the same elements.
-std::vector<CoveringCandidate> CoveringCandidates(const Core::Json& elements);
+// empty text, not drawing nothing by the probe. Made once per document, as every barcode asks about
+// the same elements.
+std::vector<CoveringCandidate> CoveringCandidates(const Core::Json& elements, const VisibleContentProbe* probe);
 // Other visible objects drawn into the bars or the quiet zone of elements[index].
 void CheckOverlaps(const Core::Json& elements, std::span<const CoveringCandidate> candidates, std::size_t index,
     const CheckedBarcode& barcode, const BarcodeRules::Polygon& protectedZone, const BarcodeRules::Polygon& bars,

@@ -87,7 +87,7 @@ std::vector<Tamsel::BarcodeIssue> BarcodeRules::Issues(const Core::Json& documen
     if (elements == nullptr || !elements->is_array()) {
         return issues;
     }
-    const std::vector<Quality::CoveringCandidate> candidates = Quality::CoveringCandidates(*elements);
+    const std::vector<Quality::CoveringCandidate> candidates = Quality::CoveringCandidates(*elements, probe);
     for (std::size_t index = 0; index < elements->size(); ++index) {
         const Core::Json& element = (*elements)[index];
         const std::string kind = Core::ValueRules::S(element, "kind");

@@ -7,6 +7,8 @@
 #include "core/json/ValueReads.h"
 #include "core/json/ValueRules.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace Orvane::Barcode::Quality {
@@ -31,15 +33,50 @@ bool MayCover(const Core::Json& other)
     return true;
 }
 
+// The bars lie inside the quiet zone, so an element that misses the zone's box misses both.
+struct ZoneBounds {
+    double MinX = std::numeric_limits<double>::infinity();
+    double MinY = std::numeric_limits<double>::infinity();
+    double MaxX = -std::numeric_limits<double>::infinity();
+    double MaxY = -std::numeric_limits<double>::infinity();
+};
+
+ZoneBounds BoundsOf(const BarcodeRules::Polygon& polygon)
+{
+    ZoneBounds bounds;
+    for (const Tamsel::BarcodePoint& point : polygon) {
+        bounds.MinX = std::min(bounds.MinX, point.X());
+        bounds.MinY = std::min(bounds.MinY, point.Y());
+        bounds.MaxX = std::max(bounds.MaxX, point.X());
+        bounds.MaxY = std::max(bounds.MaxY, point.Y());
+    }
+    return bounds;
 }
 
-std::vector<CoveringCandidate> CoveringCandidates(const Core::Json& elements)
+// A NaN anywhere, or a reach the probe cannot tell, leaves the question to the probe itself.
+bool Meets(const InkReach& reach, const ZoneBounds& zone)
+{
+    if (reach.Where != InkReach::Area::Within) {
+        return true;
+    }
+    const bool apart = zone.MaxX <= reach.MinX || zone.MaxY <= reach.MinY || reach.MaxX <= zone.MinX
+        || reach.MaxY <= zone.MinY;
+    return !apart;
+}
+
+}
+
+std::vector<CoveringCandidate> CoveringCandidates(const Core::Json& elements, const VisibleContentProbe* probe)
 {
     std::vector<CoveringCandidate> candidates;
     for (std::size_t position = 0; position < elements.size(); ++position) {
         const Core::Json& other = elements[position];
-        if (MayCover(other)) {
-            candidates.push_back({position, Core::ValueRules::S(other, "id")});
+        if (!MayCover(other)) {
+            continue;
+        }
+        const InkReach reach = probe != nullptr ? probe->Reach(other) : InkReach{};
+        if (reach.Where != InkReach::Area::Nowhere) {
+            candidates.push_back({position, Core::ValueRules::S(other, "id"), reach});
         }
     }
     return candidates;
@@ -50,8 +87,9 @@ void CheckOverlaps(const Core::Json& elements, std::span<const CoveringCandidate
     const VisibleContentProbe* probe, BarcodeFindings& findings)
 {
     const std::string& barcodeId = barcode.id;
+    const ZoneBounds zone = BoundsOf(protectedZone);
     for (const CoveringCandidate& candidate : candidates) {
-        if (candidate.id == barcodeId) {
+        if (candidate.id == barcodeId || !Meets(candidate.reach, zone)) {
             continue;
         }
         if (probe == nullptr) {

@@ -87,4 +87,22 @@ bool VisibleInk::HasVisibleContent(const Tamsel::Scene& scene, const Core::Json&
     return InkInside(ink, &cover, raster, bounds, polygon);
 }
 
+Barcode::InkReach VisibleInk::Reach(const Tamsel::Scene& scene, const Core::Json& element)
+{
+    const Tamsel::InkBoxMap& inkBoxes = scene.InkBoxes();
+    if (!inkBoxes) {
+        return {.Where = Barcode::InkReach::Area::Nowhere};
+    }
+    const auto box = inkBoxes->find(Core::ValueRules::S(element, "id"));
+    if (box == inkBoxes->end()) {
+        return {.Where = Barcode::InkReach::Area::Nowhere};
+    }
+    const Tamsel::InkBox& ink = box->second;
+    return {.Where = Barcode::InkReach::Area::Within,
+        .MinX = ink.X,
+        .MinY = ink.Y,
+        .MaxX = ink.X + ink.W,
+        .MaxY = ink.Y + ink.H};
+}
+
 }

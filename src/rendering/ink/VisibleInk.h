@@ -2,6 +2,7 @@
 #pragma once
 
 #include "barcode/BarcodePoint.h"
+#include "barcode/quality/VisibleContentProbe.h"
 #include "core/json/JsonFwd.h"
 #include "rendering/scene/model/Scene.h"
 
@@ -27,6 +28,9 @@ public:
     // beyond the range of scene numbers; drawing's errors pass on.
     static bool HasVisibleContent(const Tamsel::Scene& scene, const Core::Json& element,
         std::span<const Tamsel::BarcodePoint> polygon, const std::optional<std::string>& coveringId = std::nullopt);
+
+    // Where HasVisibleContent may find the element's ink: within its ink box, nowhere without one.
+    static Barcode::InkReach Reach(const Tamsel::Scene& scene, const Core::Json& element);
 };
 
 }
