@@ -363,7 +363,7 @@ QCoro::Task<> HonestCodesWindow::Refresh()
         }
         return result;
     });
-    Read read = co_await reading;
+    Read read = co_await TakenWhenDone(std::move(reading));
     if (!alive || generation != generation_ || Closing()) {
         co_return;
     }

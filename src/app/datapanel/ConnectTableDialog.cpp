@@ -190,7 +190,7 @@ private:
         try {
             QFuture<TableFileRead::Read> reading
                 = OnWorker([path = state_->Path, sheet] { return TableFileRead::ForConnecting(path, sheet); });
-            read = co_await reading;
+            read = co_await TakenWhenDone(std::move(reading));
         } catch (...) {
             if (!ExpectedFailure::Is(std::current_exception())) {
                 throw;

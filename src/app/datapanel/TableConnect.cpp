@@ -55,7 +55,7 @@ QCoro::Task<std::optional<std::string>> TableConnect::ConnectTable(bool makeMain
     }
     QFuture<TableFileRead::Read> reading
         = OnWorker([file = *path] { return TableFileRead::ForConnecting(file, std::string()); });
-    TableFileRead::Read read = co_await reading;
+    TableFileRead::Read read = co_await TakenWhenDone(std::move(reading));
     auto state = std::make_shared<ConnectState>(*path, std::move(read.Table));
     state->DisplayName = std::move(displayName);
     state->GivenFile = given;
@@ -80,8 +80,10 @@ QCoro::Task<std::optional<std::string>> TableConnect::ConnectTable(bool makeMain
         }
         co_return std::nullopt;
     }
-    co_return StoreWrittenTable(written, state->Table.Columns(), sourceText.value_or(state->Path), state->Name(),
+    std::string id = StoreWrittenTable(written, state->Table.Columns(), sourceText.value_or(state->Path), state->Name(),
         state->ChosenColumns(), !given && state->Watch, makeMainSource);
+    ReleaseOnWorker(std::move(state));
+    co_return id;
 }
 
 std::string TableConnect::StoreConnectedTable(const TableData& table, const std::string& sourceText, const std::string& name,

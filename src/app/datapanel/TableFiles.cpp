@@ -162,7 +162,7 @@ QCoro::Task<> TableFiles::RefreshTableFile(std::string tableId, bool link)
             .WantedSheet = TableFileRead::StoredSheet(old), .DataSetName = name, .Old = std::move(old), .Linking = link};
         QFuture<TableFileRead::Read> reading
             = OnWorker([file = *path, again = std::move(again)] { return TableFileRead::Refreshing(file, again); });
-        const TableFileRead::Read read = co_await reading;
+        const TableFileRead::Read read = co_await TakenWhenDone(std::move(reading));
         if (alive.expired()) {
             co_return;
         }

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "appcore/work/ProgramWorkers.h"
+#include "appcore/work/WorkRefusedError.h"
 
 #include <QFuture>
 #include <QPromise>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
 
 #include <exception>
 #include <memory>
@@ -48,6 +52,29 @@ auto OnWorker(Work work) -> QFuture<std::decay_t<decltype(OnWorkerDetail::Invoke
         promise->finish();
     });
     return result;
+}
+
+// The finished future's result moved out of it. Awaiting the future itself copies the result and
+// leaves the kept one to go with the future's last copy, both on the UI thread: slow for a large table.
+template <typename Result>
+QCoro::Task<Result> TakenWhenDone(QFuture<Result> future)
+{
+    co_await QFuture<void>(future);
+    co_return future.takeResult();
+}
+
+// Lets go of the caller's hold on a large value on a worker: freeing a big table holds the UI thread
+// for tens of milliseconds. The worker takes the value out of the box, so whichever copy of the work
+// ends last frees nothing; while the workers shut down it goes at once.
+template <typename Value>
+void ReleaseOnWorker(std::shared_ptr<Value> value)
+{
+    auto box = std::make_shared<std::shared_ptr<Value>>(std::move(value));
+    try {
+        ProgramWorkers::Threads().Start([box](std::stop_token) { const std::shared_ptr<Value> taken = std::move(*box); });
+    } catch (const WorkRefusedError&) {
+        // Freed here, with the box.
+    }
 }
 
 }
