@@ -6,6 +6,7 @@
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/windows/frame/WindowTitleZoom.h"
 
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -105,6 +106,22 @@ TEST_F(DialogUtilitiesTest, AWindowSizedToItsContentKeepsRoomForItsOwnTitleBar)
     window->show();
     EXPECT_EQ(window->height(), 237);
     EXPECT_EQ(content->height(), 200);
+}
+
+TEST_F(DialogUtilitiesTest, AWindowSizedToALongContentStaysInsideItsScreen)
+{
+    // Hundreds of rows in a scroll area whose hint is their whole height.
+    auto window = Dialogs::Create(context, "long", "Длинный список", 400, 120);
+    auto* content = new QWidget;
+    content->setMinimumHeight(20000);
+    auto* scroll = new Tamsel::UScroll(context, "long.scroll");
+    scroll->SetContent(content);
+    auto* stack = new QVBoxLayout(window.get());
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(scroll);
+    Dialogs::HeightToContent(*window);
+    window->show();
+    EXPECT_EQ(window->height(), window->screen()->availableGeometry().height() - 36);
 }
 
 TEST_F(DialogUtilitiesTest, CloseOnlyTakesMinimiseAndZoomAway)

@@ -65,6 +65,7 @@ QCoro::Task<std::optional<std::string>> TableConnect::ConnectTable(bool makeMain
     const std::optional<std::string> answer = co_await ConnectTableDialog::Show(context, *window, state);
     // The window closed meanwhile: it took this part with it.
     if (!window || answer != "ok" || !state->CanConnect()) {
+        ReleaseOnWorker(std::move(state));
         co_return std::nullopt;
     }
     // A large table's serializing, hashing and writing would hold the UI thread for a long time.

@@ -51,7 +51,8 @@ private:
         const int inner = width - margins.left() - margins.right();
         const int content = (layout->hasHeightForWidth() ? layout->heightForWidth(inner) : layout->sizeHint().height())
             + margins.top() + margins.bottom();
-        window_.resize(width, std::min(std::max(content, window_.minimumHeight()), window_.maximumHeight()));
+        const int highest = std::min(window_.maximumHeight(), Dialogs::WorkAreaRoom(window_));
+        window_.resize(width, std::clamp(content, window_.minimumHeight(), std::max(highest, window_.minimumHeight())));
     }
 
     QWidget& window_;

@@ -108,4 +108,13 @@ void Dialogs::FitWorkArea(QWidget& window, const QRect& workArea, double scaling
     window.setMaximumHeight(std::min(maximumHeight, limit));
 }
 
+int Dialogs::WorkAreaRoom(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return QWIDGETSIZE_MAX;
+    }
+    return std::max(1, screen->availableGeometry().height() - DialogFrameAllowance);
+}
+
 }

@@ -95,9 +95,12 @@ public:
     // once: the minimum height held to it, the maximum height the smaller of it and the given
     // maximum; with the cap, the "settings" window at most 640 high.
     static void FitWorkArea(QWidget& window, const QRect& workArea, double scaling, int maximumHeight, bool settingsCap);
+    // The height a window may take on its screen (the primary one before it has one): the work
+    // area less the frame allowance.
+    static int WorkAreaRoom(const QWidget& window);
     // The window's height follows its content's and the room of its contents margins (the program's
-    // own title bar), held to its minimum and maximum heights: when it opens and after every change
-    // of its layout while it is shown.
+    // own title bar), held to its minimum and maximum heights and to the room of its screen, inside
+    // which a long content scrolls: when it opens and after every change of its layout while shown.
     static void HeightToContent(QWidget& window);
     // Only the close button: no minimise, no zoom, and the window class "close-only".
     static void CloseOnly(QWidget& window);
