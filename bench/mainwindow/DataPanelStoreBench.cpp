@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ void DataPanelAfterAStoreWrite(benchmark::State& state)
             state.SkipWithError("the other copy could not print");
             break;
         }
+        // Written here, the content would stay this process's cache; another copy's write is read
+        // anew from the file.
+        std::filesystem::last_write_time(other.Path(), std::filesystem::file_time_type::clock::now());
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         shell->Data().Changed();

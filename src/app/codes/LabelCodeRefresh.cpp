@@ -12,8 +12,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
-
 namespace Tamsel {
 
 namespace {
