@@ -42,11 +42,12 @@ double Ms(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The "Свободно n из m" line of the shown "Честный знак" row; empty without the row.
+// The "Свободно n из m" line of the "Честный знак" row; empty without the row. Offscreen the panel
+// may stand hidden behind another tab of the left column: what it shows is the same.
 QString FreeLine(Tamsel::TamselShell& shell)
 {
     for (auto* row : shell.findChildren<Tamsel::HoverRow*>()) {
-        if (row->accessibleName() != "Честный знак" || !row->isVisible()) {
+        if (row->accessibleName() != "Честный знак") {
             continue;
         }
         for (auto* text : row->findChildren<Tamsel::TruncatingText*>()) {

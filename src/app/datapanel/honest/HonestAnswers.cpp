@@ -2,6 +2,7 @@
 // the newest answer kept.
 #include "datapanel/honest/HonestAnswers.h"
 
+#include "appcore/work/ProgramWorkers.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/OnWorker.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace Tamsel {
 
@@ -71,7 +73,10 @@ QCoro::Task<> HonestAnswers::Fetch(std::uint64_t ticket, QFuture<StoreAnswer> re
     if (ticket != ticket_) {
         co_return;
     }
-    last_ = std::make_shared<const StoreAnswer>(std::move(*answer));
+    // The answer it replaces holds every key of the store's files: freeing them here would take
+    // the window's time.
+    ProgramWorkers::Threads().Start([replaced = std::exchange(last_, std::make_shared<const StoreAnswer>(std::move(*answer)))](
+                                        std::stop_token) mutable { replaced.reset(); });
     answered_();
 }
 
