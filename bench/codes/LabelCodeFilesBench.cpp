@@ -1,10 +1,11 @@
 // A label's code files, code lines and per-file counts as the data panel asks at every rebuild, on
 // the store of 500,000 codes with two loaded files and the rest of no known source: the unchanged
-// store answered from the lists kept for its generation (goal 20 ms), and the first answer after a
-// write, which walks every key.
+// store answered from the lists kept for its generation (goal 20 ms), the first answer after a
+// write, which walks every key, and the data panel's whole answer that its worker reads instead.
 #include "LargeCodeStore.h"
 
 #include "appcore/codes/store/LoadedFilesCache.h"
+#include "appcore/codes/store/StoreAnswer.h"
 #include "appcore/codes/store/StoreRecords.h"
 #include "appcore/sources/LabelCodeFiles.h"
 
@@ -14,25 +15,12 @@ namespace {
 
 using Orvane::Core::Json;
 
-Tamsel::HonestFile BenchFile(const std::string& id, const Tamsel::HonestCodeStore::Data& content, int from, int to)
-{
-    Tamsel::HonestFile file = Tamsel::HonestFiles::Source(id + ".csv", LargeCodeStore::Organisation, "/home/u/" + id + ".csv");
-    file.Id = id;
-    for (int p = from; p < to; ++p) {
-        auto& keys = file.Keys[content.Products[p].Gtin];
-        for (const auto& [key, entry] : content.Products[p].Codes) {
-            keys.push_back(key);
-        }
-    }
-    return file;
-}
-
 CodeStoreTests::StoreFixture& FilesFixture()
 {
     static CodeStoreTests::StoreFixture fixture;
     static const bool written = [] {
         auto content = LargeCodeStore::Content();
-        content->Files = {BenchFile("f1", *content, 0, 10), BenchFile("f2", *content, 10, 15)};
+        content->Files = {LargeCodeStore::FileOf("f1", *content, 0, 10), LargeCodeStore::FileOf("f2", *content, 10, 15)};
         fixture.store.Write(content, false);
         return true;
     }();
@@ -79,7 +67,18 @@ void FirstAfterAWrite(benchmark::State& state)
     }
 }
 
+// The data panel's whole answer as its worker reads it after a write: the files, every file's
+// counts and free flags, the products, the free codes per GTIN and the first free codes.
+void AnswerAfterAWrite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Tamsel::LoadedFilesCache cache(FilesFixture().store);
+        benchmark::DoNotOptimize(Tamsel::StoreAnswer::Read(cache));
+    }
+}
+
 }
 
 BENCHMARK(UnchangedStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstAfterAWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AnswerAfterAWrite)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -54,6 +54,20 @@ inline std::shared_ptr<Tamsel::HonestCodeStore::Data> Content()
     return content;
 }
 
+// A loaded file listing every key of products [from, to).
+inline Tamsel::HonestFile FileOf(const std::string& id, const Tamsel::HonestCodeStore::Data& content, int from, int to)
+{
+    Tamsel::HonestFile file = Tamsel::HonestFiles::Source(id + ".csv", Organisation, "/home/u/" + id + ".csv");
+    file.Id = id;
+    for (int p = from; p < to; ++p) {
+        auto& keys = file.Keys[content.Products[p].Gtin];
+        for (const auto& [key, entry] : content.Products[p].Codes) {
+            keys.push_back(key);
+        }
+    }
+    return file;
+}
+
 // One fixture per benchmark program, written at its first use.
 inline CodeStoreTests::StoreFixture& Fixture()
 {

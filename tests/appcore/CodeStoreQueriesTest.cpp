@@ -2,6 +2,8 @@
 // organisation chosen now.
 #include "CodeStoreTestSupport.h"
 
+#include "appcore/codes/store/LoadedFilesCache.h"
+#include "appcore/codes/store/StoreAnswer.h"
 #include "core/services/TamselError.h"
 
 #include <gtest/gtest.h>
@@ -300,4 +302,56 @@ TEST(CodeStoreQueries, KeptAnswersFollowEveryChangeOfTheStore)
     fixture.store.SelectOrganisation(OtherOrganisation);
     EXPECT_TRUE(fixture.store.Products().empty());
     EXPECT_TRUE(fixture.store.FreeCodes(StoreGtin, false)->empty());
+}
+
+// The data panel asks the answer instead of the store: every question must come out as the store's
+// own, over free, printed, reserved, foreign, re-marking and shared keys, and a damaged store
+// answers nothing.
+TEST(CodeStoreQueries, ThePanelsAnswerAgreesWithTheStoresOwnQueries)
+{
+    StoreFixture fixture;
+    QueriedStore(fixture, {{1}, {2, QueriedOrganisation, "printed"}, {3, QueriedOrganisation, "free", true},
+        {4, QueriedOrganisation, "reserved"}, {5, OtherOrganisation}, {6}, {7, QueriedOrganisation, "free", true}});
+    HonestFile remarked = QueriedFile("remarked", {3, 6, 7});
+    remarked.Remark = true;
+    QueriedFiles(fixture, {QueriedFile("first", {1, 2, 3, 4, 5}), remarked});
+    Tamsel::LoadedFilesCache cache(fixture.store);
+    const Tamsel::StoreAnswer answer = Tamsel::StoreAnswer::Read(cache);
+
+    EXPECT_EQ(answer.Products(), fixture.store.Products());
+    std::vector<const HonestFile*> files;
+    for (const HonestFile& file : *answer.Files()) {
+        files.push_back(&file);
+        EXPECT_EQ(answer.Counts(file), Tamsel::HonestFiles::Counts(file, fixture.store)) << file.Id;
+    }
+    ASSERT_EQ(files.size(), 2U);
+    for (const bool remark : {false, true}) {
+        SCOPED_TRACE(remark);
+        EXPECT_EQ(answer.FreeCount(StoreGtin, remark), static_cast<std::int64_t>(fixture.store.FreeCodes(StoreGtin, remark)->size()));
+        std::set<std::string, std::less<>> listed;
+        for (const HonestFile* file : files) {
+            listed.insert(file->Keys.at(StoreGtin).begin(), file->Keys.at(StoreGtin).end());
+        }
+        std::set<std::string, std::less<>> expected;
+        for (const std::string& key : fixture.store.FreeKeys(StoreGtin, remark)) {
+            if (listed.contains(key)) {
+                expected.insert(key);
+            }
+        }
+        EXPECT_EQ(answer.FreeKeys(files, StoreGtin, remark), expected);
+        EXPECT_TRUE(answer.FreeKeys(std::span(files).first(1), PackGtin, remark).empty());
+    }
+    EXPECT_EQ(answer.FreeKeys(std::span(files).last(1), StoreGtin, false), (std::set<std::string, std::less<>> {StoreKeyOf(6)}))
+        << "only the keys of the files given";
+    EXPECT_EQ(answer.FreeCount(PackGtin, false), 0);
+    EXPECT_EQ(answer.FirstFree(StoreGtin), fixture.store.Peek(StoreGtin, 1).front());
+    EXPECT_EQ(answer.FirstFree(PackGtin), std::nullopt);
+
+    fixture.Plain("{");
+    Tamsel::LoadedFilesCache damaged(fixture.store);
+    const Tamsel::StoreAnswer none = Tamsel::StoreAnswer::Read(damaged);
+    EXPECT_TRUE(none.Files()->empty());
+    EXPECT_TRUE(none.Products().empty());
+    EXPECT_EQ(none.FreeCount(StoreGtin, false), 0);
+    EXPECT_EQ(none.FirstFree(StoreGtin), std::nullopt);
 }

@@ -12,8 +12,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
-
 namespace Tamsel {
 
 namespace {
@@ -32,8 +30,7 @@ bool HonestCodes::HonestRefreshable(const Orvane::Core::Json& document) const
     if (!shell_.ZiverFiles) {
         return false;
     }
-    const auto chosen = shell_.ZiverFiles(document);
-    return std::any_of(chosen.Files.begin(), chosen.Files.end(), [](const HonestFile* file) { return file->Refreshable(); });
+    return LabelCodeFiles::Refreshable(shell_.ZiverFiles(document));
 }
 
 QCoro::Task<std::optional<std::string>> HonestCodes::PickCodeFile(std::string name)

@@ -2,6 +2,7 @@
 // command.
 #include "datapanel/DataPanel.h"
 
+#include "appcore/codes/store/StoreAnswer.h"
 #include "appcore/integrations/IntegrationStatusStore.h"
 #include "appcore/output/FieldCounterStore.h"
 #include "appearance/styles/InterfaceStyles.h"
@@ -59,7 +60,13 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                   }})
     , honest_(services, {.Sources = sources, .Tables = tables_, .Rows = rows_, .Notes = notes_, .Flyout = notesFlyout_},
           shell_.Codes,
-          HonestSource::Panel {.Changed = [this] { Changed(); }, .ClearSelectedSource = [this] { selectedSource_.reset(); }})
+          HonestSource::Panel {.Changed = [this] { Changed(); },
+              .ClearSelectedSource = [this] { selectedSource_.reset(); },
+              .Answered =
+                  [this] {
+                      dataCards_.Changed();
+                      Changed();
+                  }})
     , placement_(services,
           FieldPlacement::Shell {.EndInline = [this] { return !shell_.EndInline || shell_.EndInline(); },
               .ApplyFields = shell_.ApplyFields,
@@ -132,8 +139,7 @@ DataPanel::DataPanel(ShellServices& services, LabelSources& sources, ProfileSour
                           {.CounterShown = FieldCounterStore::ShownInProfile,
                               .HonestSummary =
                                   [this](const Orvane::Core::Json& honest) {
-                                      return FieldDialogs::HonestSummary(honest,
-                                          shell_.Codes.Store != nullptr ? shell_.Codes.Store->ProductsOrNone() : std::vector<HonestProduct>());
+                                      return FieldDialogs::HonestSummary(honest, honest_.Answer()->Products());
                                   }});
                   }})
     , notesFlyout_(services.Context(),

@@ -1,8 +1,7 @@
-// The marking-code store read for the data cards.
+// The marking-code store's answer read for the data cards.
 #include "appcore/datapanel/CardCodes.h"
 
-#include "appcore/codes/store/HonestCodeStore.h"
-#include "appcore/codes/store/LoadedFilesCache.h"
+#include "appcore/codes/store/StoreAnswer.h"
 #include "appcore/datapanel/LabelTables.h"
 
 namespace Tamsel {
@@ -14,14 +13,12 @@ std::vector<LabelCodeProduct> StoreCardCodes::LabelCodes(const Orvane::Core::Jso
 
 std::vector<HonestProduct> StoreCardCodes::Products() const
 {
-    return LabelTables::Safe([this] { return *files_.Products(); });
+    return answer_()->Products();
 }
 
 std::optional<std::string> StoreCardCodes::FirstFree(std::string_view gtin) const
 {
-    // Peek fails with the shortage text when the product has no free code: that reads as none.
-    const std::vector<std::string> codes = LabelTables::Safe([&] { return files_.Store().Peek(gtin, 1); });
-    return codes.empty() ? std::nullopt : std::optional<std::string>(codes.front());
+    return answer_()->FirstFree(gtin);
 }
 
 }

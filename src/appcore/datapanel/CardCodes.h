@@ -6,6 +6,7 @@
 #include "core/json/JsonFwd.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@
 
 namespace Tamsel {
 
-class LoadedFilesCache;
+class StoreAnswer;
 
 // One product of a label's code summary.
 struct LabelCodeProduct {
@@ -35,16 +36,16 @@ public:
     virtual std::optional<std::string> FirstFree(std::string_view gtin) const = 0;
 };
 
-// The marking-code store read as the cards read it, its products as the store's loaded-file cache
-// keeps them: a damaged or missing store gives nothing. The label's code summary is kept with the
+// The marking-code store as the data panel's last answer holds it: a damaged or missing store gives
+// nothing, and nothing here reads the store itself. The label's code summary is kept with the
 // label's sources and handed in.
 class StoreCardCodes final : public CardCodes {
 public:
+    using Answer = std::function<std::shared_ptr<const StoreAnswer>()>;
     using LabelLines = std::function<std::vector<LabelCodeProduct>(const Orvane::Core::Json& document)>;
 
-    // The cache outlives this.
-    StoreCardCodes(LoadedFilesCache& files, LabelLines lines)
-        : files_(files)
+    StoreCardCodes(Answer answer, LabelLines lines)
+        : answer_(std::move(answer))
         , lines_(std::move(lines))
     {
     }
@@ -53,8 +54,7 @@ public:
     std::optional<std::string> FirstFree(std::string_view gtin) const override;
 
 private:
-    LoadedFilesCache& files_;
+    Answer answer_;
     LabelLines lines_;
 };
-
 }

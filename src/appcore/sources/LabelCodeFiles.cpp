@@ -71,6 +71,11 @@ std::vector<std::string> Ids(const ChosenFiles& chosen)
     return ids;
 }
 
+bool Refreshable(const ChosenFiles& chosen)
+{
+    return std::any_of(chosen.Files.begin(), chosen.Files.end(), [](const HonestFile* file) { return file->Refreshable(); });
+}
+
 std::vector<CodeLine> Codes(const ChosenFiles& chosen, const Orvane::Core::Json& document,
     const std::vector<HonestProduct>& products)
 {

@@ -38,6 +38,8 @@ ChosenFiles Files(std::shared_ptr<const std::vector<HonestFile>> all, const std:
     const Orvane::Core::Json& document);
 
 std::vector<std::string> Ids(const ChosenFiles& chosen);
+// Whether any of the files can be read again from its file.
+bool Refreshable(const ChosenFiles& chosen);
 
 // The ids of the only files a label's codes are taken from; none when any code of the store may
 // be: a label without a record, or whose record lists codes but no file.

@@ -10,6 +10,7 @@
 #include "canvas/PaperCanvas.h"
 #include "data/TableReader.h"
 #include "datapanel/cards/DataCards.h"
+#include "datapanel/honest/HonestAnswers.h"
 #include "datapanel/honest/HonestSource.h"
 #include "mainwindow/arrangement/EditorArrangement.h"
 #include "mainwindow/status/StatusLine.h"
@@ -20,8 +21,15 @@
 #include "toolkit/rows/HoverRow.h"
 
 #include <QDate>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <mutex>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -119,7 +127,28 @@ protected:
     void Rebuild(TamselShell& shell) const
     {
         shell.Data().Changed();
+        WaitForAnswer(shell);
+    }
+    // The store's answer read on its worker and shown.
+    static void WaitForAnswer(TamselShell& shell)
+    {
+        const Tamsel::HonestAnswers* answers = shell.Data().Honest().Answers();
+        ASSERT_NE(answers, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([answers] { return !answers->Reading(); }, 10000)) << "no answer of the store";
         Settle();
+    }
+    // Another copy prints the code: the store changes on disk.
+    void PrintElsewhere(const std::string& code) const
+    {
+        const std::vector<std::string> codes {code};
+        ASSERT_TRUE(Store().Move(codes, "free", "printed", "elsewhere", std::nullopt));
+    }
+    QString RowFree(TamselShell& shell) const
+    {
+        Tamsel::HoverRow* row = HonestRow(shell);
+        const QStringList lines = row ? Texts(*row) : QStringList();
+        const auto free = std::find_if(lines.begin(), lines.end(), [](const QString& line) { return line.startsWith("Свободно"); });
+        return free == lines.end() ? QString() : *free;
     }
 
     const Tamsel::HonestStoreCodeRules rules;
@@ -336,6 +365,7 @@ TEST_F(HonestSourceTest, CodesLoadedInTheCodesWindowShowInTheRowOnceItCloses)
     Load("Вода.csv", Codes(WaterGtin, 'A', 4));
     codes->close();
     Settle();
+    WaitForAnswer(*shell);
     ASSERT_NE(HonestRow(*shell), nullptr);
     EXPECT_TRUE(Texts(*HonestRow(*shell)).contains("Свободно 4 из 4")) << Texts(*HonestRow(*shell)).join(" | ").toStdString();
 }
@@ -369,4 +399,132 @@ TEST_F(HonestSourceTest, TheBindMenuPlacesTheCodesOfTheLabelsFileOnADataMatrix)
     ASSERT_EQ(placed["variables"].size(), 1U);
     EXPECT_EQ(placed["variables"][0]["kind"], "honestSign");
     EXPECT_EQ(placed["variables"][0]["gtin"], WaterGtin);
+}
+
+TEST_F(HonestSourceTest, AnotherCopysWriteReachesTheRowAndTheCardWhileTheUiThreadNeverWaitsForTheStore)
+{
+    Load("Вода.csv", Codes(WaterGtin, 'A', 3));
+    auto shell = Shell();
+    AddLabel(*shell, CodedLabel());
+    Rebuild(*shell);
+    ASSERT_EQ(RowFree(*shell), "Свободно 3 из 3");
+
+    PrintElsewhere(Code(WaterGtin, 'A', 0));
+    // Every store operation waits for the store's monitor: held here, a read of the store on the UI
+    // thread would stall the refresh until the holder lets go.
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&held, released = release.get_future()] {
+        const std::lock_guard monitor(Tamsel::HonestCodeStore::Monitor());
+        held.set_value();
+        released.wait_for(std::chrono::seconds(3));
+    });
+    held.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    shell->Data().Changed();
+    const auto refresh = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(refresh, std::chrono::seconds(1)) << "the refresh waited for the store";
+    EXPECT_EQ(RowFree(*shell), "Свободно 3 из 3") << "the last counts stay while the next are read";
+    EXPECT_TRUE(shell->Data().Honest().Answers()->Reading());
+    // The card opened by a click meanwhile shows the same last counts.
+    Click(HonestRow(*shell));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Card(*shell)->isVisible(); }, 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the card waited for the store";
+    EXPECT_TRUE(Texts(*Card(*shell)).contains("свободно 3 из 3")) << Texts(*Card(*shell)).join(" | ").toStdString();
+    release.set_value();
+    holder.join();
+
+    WaitForAnswer(*shell);
+    EXPECT_EQ(RowFree(*shell), "Свободно 2 из 3");
+    EXPECT_TRUE(Texts(*Card(*shell)).contains("свободно 2 из 3")) << Texts(*Card(*shell)).join(" | ").toStdString();
+}
+
+TEST_F(HonestSourceTest, OfTwoQuickChangesOnlyTheLaterAnswerIsShownAndNoneIsReadOnTheUiThread)
+{
+    Load("Вода.csv", Codes(WaterGtin, 'A', 3));
+    auto shell = Shell();
+    AddLabel(*shell, CodedLabel());
+    Rebuild(*shell);
+    ASSERT_EQ(RowFree(*shell), "Свободно 3 из 3");
+
+    // The first read answers and then waits for the gate; every read notes its thread.
+    const Tamsel::HonestCodeStore store = Store();
+    Tamsel::LoadedFilesCache cache(store);
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> reads {0};
+    std::atomic<bool> firstRead {false};
+    std::mutex threadsHeld;
+    std::vector<QThread*> threads;
+    shell->Data().Honest().Answers()->ReadWith([&] {
+        const bool first = reads++ == 0;
+        Tamsel::StoreAnswer answer = Tamsel::StoreAnswer::Read(cache);
+        {
+            const std::lock_guard hold(threadsHeld);
+            threads.push_back(QThread::currentThread());
+        }
+        if (first) {
+            firstRead = true;
+            opened.wait();
+        }
+        return answer;
+    });
+
+    PrintElsewhere(Code(WaterGtin, 'A', 0));
+    shell->Data().Changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstRead.load(); }, 10000));
+    PrintElsewhere(Code(WaterGtin, 'A', 1));
+    shell->Data().Changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowFree(*shell) == "Свободно 1 из 3"; }, 10000)) << RowFree(*shell).toStdString();
+
+    gate.set_value();
+    WaitForAnswer(*shell);
+    EXPECT_EQ(reads.load(), 2);
+    EXPECT_EQ(RowFree(*shell), "Свободно 1 из 3") << "the earlier change's answer came last and was dropped";
+    const std::lock_guard hold(threadsHeld);
+    for (QThread* thread : threads) {
+        EXPECT_NE(thread, QCoreApplication::instance()->thread()) << "a read on the UI thread";
+    }
+}
+
+TEST_F(HonestSourceTest, TheWindowClosedWhileTheStoreIsReadLeavesTheAnswerUnshown)
+{
+    Load("Вода.csv", Codes(WaterGtin, 'A', 3));
+    auto shell = Shell();
+    AddLabel(*shell, CodedLabel());
+    Rebuild(*shell);
+
+    const Tamsel::HonestCodeStore store = Store();
+    Tamsel::LoadedFilesCache cache(store);
+    std::promise<void> gate;
+    std::atomic<bool> reading {false};
+    shell->Data().Honest().Answers()->ReadWith([&cache, &reading, opened = gate.get_future().share()] {
+        reading = true;
+        opened.wait();
+        return Tamsel::StoreAnswer::Read(cache);
+    });
+    PrintElsewhere(Code(WaterGtin, 'A', 0));
+    shell->Data().Changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }, 10000));
+    // The read ends only after the window began to go away.
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate.set_value();
+    });
+    shell.reset();
+    opener.join();
+    Settle();
+}
+
+TEST_F(HonestSourceTest, ADamagedStoreLeavesTheRowOutWithoutAFailure)
+{
+    Load("Вода.csv", Codes(WaterGtin, 'A', 3));
+    auto shell = Shell();
+    AddLabel(*shell, CodedLabel());
+    Rebuild(*shell);
+    ASSERT_EQ(RowFree(*shell), "Свободно 3 из 3");
+
+    std::ofstream(profile.Path("honest-codes.json"), std::ios::binary | std::ios::trunc) << "{\"version\": 2, \"products\": [";
+    Rebuild(*shell);
+    EXPECT_EQ(HonestRow(*shell), nullptr) << "no counts of a store that cannot be read";
 }

@@ -3,7 +3,7 @@
 #include "datapanel/honest/HonestSource.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
-#include "appcore/codes/store/LoadedFilesCache.h"
+#include "appcore/codes/store/StoreAnswer.h"
 #include "appcore/datapanel/HonestCardRows.h"
 #include "appcore/datapanel/LabelTables.h"
 #include "appearance/styles/InterfaceStyles.h"
@@ -86,8 +86,7 @@ void HonestSource::RefreshHonestCard()
         delete item;
     }
     services_.Context().Styles().PruneDynamic(HonestCardPrefix, {});
-    const LabelCodeFiles::ChosenFiles files =
-        document ? LabelTables::Safe([&] { return parts_.Sources.ZiverFiles(*document); }) : LabelCodeFiles::ChosenFiles {};
+    const LabelCodeFiles::ChosenFiles files = Read(document.get()).Files;
     if (files.Files.empty() || codes_.Store == nullptr) {
         card_->hide();
         return;
@@ -111,18 +110,17 @@ void HonestSource::FillCard(const Json& document, const LabelCodeFiles::ChosenFi
             articles = PanelTexts::GtinArticles(*table);
         }
     }
-    const std::vector<HonestProduct> products = codes_.Store->ProductsOrNone();
-    LoadedFilesCache& cache = codes_.Store->Files();
+    const std::shared_ptr<const StoreAnswer> answer = Answer();
     const std::vector<PanelTexts::HonestFileRow> rows = PanelTexts::HonestCardRows({.Files = files.Files,
         .Counts =
-            [&cache](const HonestFile& file) {
+            [&answer](const HonestFile& file) {
                 std::vector<PanelTexts::FileCount> counts;
-                for (const HonestFiles::ProductCount& count : LabelTables::Safe([&] { return cache.Counts(file); })) {
+                for (const HonestFiles::ProductCount& count : answer->Counts(file)) {
                     counts.push_back({.Gtin = count.Gtin, .Free = count.Free, .Total = count.Total});
                 }
                 return counts;
             },
-        .Products = products,
+        .Products = answer->Products(),
         .Articles = &articles,
         .LocalDate = CardLocalDate});
     for (const PanelTexts::HonestFileRow& row : rows) {

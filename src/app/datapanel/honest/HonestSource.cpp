@@ -2,7 +2,7 @@
 #include "datapanel/honest/HonestSource.h"
 
 #include "appcore/codes/store/HonestCodeStore.h"
-#include "appcore/codes/store/LoadedFilesCache.h"
+#include "appcore/codes/store/StoreAnswer.h"
 #include "appcore/datapanel/DataNoteCache.h"
 #include "appcore/datapanel/LabelTables.h"
 #include "appcore/datapanel/RowFreeCodes.h"
@@ -11,6 +11,7 @@
 #include "codes/HonestCodes.h"
 #include "codes/ProgramCodeStore.h"
 #include "datapanel/SourceRows.h"
+#include "datapanel/honest/HonestAnswers.h"
 #include "datapanel/problems/DataNotesFlyout.h"
 #include "datapanel/problems/NoteBadge.h"
 #include "editor/StageEditor.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <span>
 
 namespace Tamsel {
 namespace {
@@ -37,16 +37,6 @@ std::string HonestDocumentId(const Json& document)
     return id != document.end() && id->is_string() ? id->get<std::string>() : std::string();
 }
 
-// The label's code lines as the data cards read them.
-std::vector<LabelCodeProduct> HonestCardLines(LabelSources& sources, const Json& document)
-{
-    std::vector<LabelCodeProduct> products;
-    for (const LabelCodeFiles::CodeLine& line : sources.ZiverCodes(document)) {
-        products.push_back({.Gtin = line.Gtin, .Name = line.Name, .Free = line.Free, .Loaded = line.Loaded});
-    }
-    return products;
-}
-
 }
 
 HonestSource::HonestSource(ShellServices& services, Parts parts, Codes codes, Panel panel)
@@ -55,20 +45,44 @@ HonestSource::HonestSource(ShellServices& services, Parts parts, Codes codes, Pa
     , codes_(codes)
     , panel_(std::move(panel))
 {
-    if (codes_.Store != nullptr) {
-        cards_ = std::make_unique<StoreCardCodes>(codes_.Store->Files(),
-            [&sources = parts_.Sources](const Json& document) { return HonestCardLines(sources, document); });
+    if (codes_.Store == nullptr) {
+        return;
     }
+    answers_ = std::make_unique<HonestAnswers>(services_.Context(), codes_.Store->Files(), [this] {
+        if (panel_.Answered) {
+            panel_.Answered();
+        }
+    });
+    cards_ = std::make_unique<StoreCardCodes>([this] { return Answer(); },
+        [this](const Json& document) {
+            std::vector<LabelCodeProduct> products;
+            for (const LabelCodeFiles::CodeLine& line : Read(&document).Lines) {
+                products.push_back({.Gtin = line.Gtin, .Name = line.Name, .Free = line.Free, .Loaded = line.Loaded});
+            }
+            return products;
+        });
+}
+
+HonestSource::~HonestSource() = default;
+
+std::shared_ptr<const StoreAnswer> HonestSource::Answer() const
+{
+    static const std::shared_ptr<const StoreAnswer> none = std::make_shared<const StoreAnswer>();
+    return answers_ ? answers_->Last() : none;
 }
 
 HonestSource::LabelCodes HonestSource::Read(const Json* document)
 {
-    if (document == nullptr) {
+    if (document == nullptr || !answers_) {
         return {};
     }
+    answers_->Follow();
+    const std::shared_ptr<const StoreAnswer> answer = Answer();
     LabelCodes codes;
-    codes.Files = LabelTables::Safe([&] { return parts_.Sources.ZiverFiles(*document); });
-    codes.Lines = LabelTables::Safe([&] { return parts_.Sources.ZiverCodes(*document); });
+    codes.Files = LabelTables::Safe([&] {
+        return LabelCodeFiles::Files(answer->Files(), parts_.Sources.ZiverSources(HonestDocumentId(*document)), *document);
+    });
+    codes.Lines = LabelCodeFiles::Codes(codes.Files, *document, answer->Products());
     return codes;
 }
 
@@ -93,11 +107,12 @@ QWidget* HonestSource::Row(const Json& document, const LabelCodes& codes, const 
     if (codes.Files.Files.empty() || codes_.Store == nullptr || codes_.Window == nullptr) {
         return nullptr;
     }
+    const std::shared_ptr<const StoreAnswer> answer = Answer();
     std::int64_t free = 0;
     std::int64_t total = 0;
     std::optional<OffsetDateTime> latest;
     for (const HonestFile* file : codes.Files.Files) {
-        for (const HonestFiles::ProductCount& count : LabelTables::Safe([&] { return codes_.Store->Files().Counts(*file); })) {
+        for (const HonestFiles::ProductCount& count : answer->Counts(*file)) {
             free += count.Free;
             total += count.Total;
         }
@@ -113,16 +128,16 @@ QWidget* HonestSource::Row(const Json& document, const LabelCodes& codes, const 
 
     QWidget* actions = parts_.Rows.RowActions("honest", QStringLiteral("Обновить коды из файлов"),
         [this] { return codes_.Window->RefreshHonestFiles(); }, {});
-    HoldRefresh(*actions, document);
+    HoldRefresh(*actions, codes);
     HoverRow* row = parts_.Rows.SourceCardRow("source-honest", QStringLiteral("Честный знак"), lines, std::nullopt, actions,
         NotesBadge(document, codes, table), [this] { SelectHonest(); }, selected_);
     row->setToolTip(QStringLiteral("Подробности — справа, в «Свойствах»"));
     return row;
 }
 
-void HonestSource::HoldRefresh(QWidget& actions, const Json& document)
+void HonestSource::HoldRefresh(QWidget& actions, const LabelCodes& codes)
 {
-    if (codes_.Window->HonestRefreshable(document)) {
+    if (LabelCodeFiles::Refreshable(codes.Files)) {
         return;
     }
     if (auto* refresh = actions.findChild<UButton*>(QStringLiteral("editor.left.data.source.refresh.honest"))) {
@@ -156,27 +171,23 @@ PanelTexts::FreeCodeCount HonestSource::FreeCodes(const Json& document)
     if (codes_.Store == nullptr) {
         return [](const std::string&) -> std::int64_t { return 0; };
     }
-    struct Stock {
-        std::shared_ptr<const std::vector<HonestFile>> Files;
-        std::optional<std::vector<const HonestFile*>> Chosen;
-    };
-    auto stock = std::make_shared<Stock>();
+    const std::shared_ptr<const StoreAnswer> answer = Answer();
+    // Pointers into the answer's list, which the answer kept here keeps alive.
+    std::shared_ptr<const std::vector<const HonestFile*>> chosen;
     if (const std::optional<std::vector<std::string>> taken = LabelCodeFiles::TakenFrom(parts_.Sources.ZiverSources(HonestDocumentId(document)))) {
-        stock->Files = LabelTables::Safe([this] { return codes_.Store->Files().Files(); });
-        stock->Chosen.emplace();
-        // Pointers into the cached list, which the stock keeps alive.
-        for (const HonestFile& file : stock->Files ? *stock->Files : std::span<const HonestFile>()) {
+        auto files = std::make_shared<std::vector<const HonestFile*>>();
+        for (const HonestFile& file : *answer->Files()) {
             if (std::find(taken->begin(), taken->end(), file.Id) != taken->end()) {
-                stock->Chosen->push_back(&file);
+                files->push_back(&file);
             }
         }
+        chosen = std::move(files);
     }
-    const HonestCodeStore* store = &codes_.Store->Store();
-    return [store, stock, document](const std::string& gtin) -> std::int64_t {
+    return [answer, chosen, document](const std::string& gtin) -> std::int64_t {
         return PanelTexts::RowFreeCodes(document, gtin,
-            {.FreeCount = [store](std::string_view g, bool remark) { return static_cast<std::int64_t>(store->FreeCodes(g, remark)->size()); },
-                .FreeKeys = [store](std::string_view g, bool remark) { return store->FreeKeys(g, remark); },
-                .Chosen = stock->Chosen ? &*stock->Chosen : nullptr});
+            {.FreeCount = [&answer](std::string_view g, bool remark) { return answer->FreeCount(g, remark); },
+                .FreeKeys = [&answer, &chosen](std::string_view g, bool remark) { return answer->FreeKeys(*chosen, g, remark); },
+                .Chosen = chosen.get()});
     };
 }
 

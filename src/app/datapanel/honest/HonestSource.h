@@ -23,12 +23,14 @@ class QWidget;
 namespace Tamsel {
 
 class DataNotesFlyout;
+class HonestAnswers;
 class HonestCodes;
 class LabelSources;
 class LabelTables;
 class ProgramCodeStore;
 class ShellServices;
 class SourceRows;
+class StoreAnswer;
 class TableData;
 
 namespace PanelTexts {
@@ -48,6 +50,8 @@ public:
         std::function<void()> Changed;
         // Another source row is no longer the selected one.
         std::function<void()> ClearSelectedSource;
+        // A newer answer of the store arrived: the panel and the data cards shown again.
+        std::function<void()> Answered;
     };
     struct Parts {
         LabelSources& Sources;
@@ -64,11 +68,18 @@ public:
     };
 
     HonestSource(ShellServices& services, Parts parts, Codes codes, Panel panel);
+    ~HonestSource();
     HonestSource(const HonestSource&) = delete;
     HonestSource& operator=(const HonestSource&) = delete;
 
-    // A damaged store gives no files and no lines.
+    // From the last answer of the store, a read of the next begun when the store changed on disk;
+    // a damaged store gives no files and no lines.
     LabelCodes Read(const Orvane::Core::Json* document);
+    // The last answer of the store: what everything the panel shows of it counts on. Empty without
+    // the store and before the first answer.
+    std::shared_ptr<const StoreAnswer> Answer() const;
+    // Null without the store.
+    HonestAnswers* Answers() const noexcept { return answers_.get(); }
     // The code lines as the content signature holds them: "GTIN:free:loaded" joined by ",".
     static std::string Signature(const LabelCodes& codes);
     // The label's products that have free codes, for the canvas's badges.
@@ -109,7 +120,7 @@ public:
 
 private:
     // The refresh button of the row disabled when none of the label's files can be read again.
-    void HoldRefresh(QWidget& actions, const Orvane::Core::Json& document);
+    static void HoldRefresh(QWidget& actions, const LabelCodes& codes);
     QWidget* NotesBadge(const Orvane::Core::Json& document, const LabelCodes& codes, const TableData* table);
     void FillCard(const Orvane::Core::Json& document, const LabelCodeFiles::ChosenFiles& files);
     void RevealCard();
@@ -118,6 +129,7 @@ private:
     Parts parts_;
     Codes codes_;
     Panel panel_;
+    std::unique_ptr<HonestAnswers> answers_;
     std::unique_ptr<CardCodes> cards_;
     QPointer<QWidget> card_;
     bool selected_ = false;

@@ -144,6 +144,10 @@ public:
     // How many of the keys are among FreeKeys(gtin, remark), each looked up by its key: a file's
     // counts need no copy of a product's free keys.
     int CountFree(std::string_view gtin, bool remark, std::span<const std::string> keys) const;
+    // For each of the keys, whether it is among FreeKeys(gtin, remark), looked up the same way.
+    std::vector<bool> FreeAmong(std::string_view gtin, bool remark, std::span<const std::string> keys) const;
+    // How many codes FreeCodes would list, for every GTIN the store holds and both stocks.
+    std::map<std::pair<std::string, bool>, std::int64_t, std::less<>> FreeCounts() const;
     std::vector<HonestProduct> Products() const;
     // None also when the store cannot be locked or read.
     std::optional<std::string> NameOf(std::string_view gtin) const;

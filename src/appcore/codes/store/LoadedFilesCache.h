@@ -34,7 +34,6 @@ public:
 
     const HonestCodeStore& Store() const noexcept { return store_; }
 
-private:
     // What tells one generation of a file from the next: a missing file has no look.
     struct Look {
         std::int64_t Size = 0;
@@ -47,7 +46,11 @@ private:
         std::optional<Look> List;
         bool operator==(const Generation&) const = default;
     };
+    // The two files' generations on disk now: their status and the seal's header, nothing of the
+    // content; it takes no lock, so the UI thread may ask while a worker reads.
     Generation Now() const;
+
+private:
     // Forgets everything kept when the generation moved on.
     void Follow();
 

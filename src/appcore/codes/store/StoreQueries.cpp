@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -124,22 +125,49 @@ std::set<std::string, std::less<>> HonestCodeStore::FreeKeys(std::string_view gt
 
 int HonestCodeStore::CountFree(std::string_view gtin, bool remark, std::span<const std::string> keys) const
 {
+    const std::vector<bool> free = FreeAmong(gtin, remark, keys);
+    return static_cast<int>(std::count(free.begin(), free.end(), true));
+}
+
+std::vector<bool> HonestCodeStore::FreeAmong(std::string_view gtin, bool remark, std::span<const std::string> keys) const
+{
     return WithLock([&] {
         const auto content = ReadQuery();
+        std::vector<bool> free(keys.size(), false);
         const Product* product = StoreProductLookup::First(*content, gtin);
         if (product == nullptr) {
-            return 0;
+            return free;
         }
         const bool pooled = content->Pooled();
-        int free = 0;
-        for (const std::string& key : keys) {
-            const Entry* entry = product->Codes.Find(key);
-            free += entry != nullptr && entry->Owner == content->Organisation && entry->Remark == remark
-                    && entry->Available(pooled)
-                ? 1
-                : 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const Entry* entry = product->Codes.Find(keys[i]);
+            free[i] = entry != nullptr && entry->Owner == content->Organisation && entry->Remark == remark && entry->Available(pooled);
         }
         return free;
+    });
+}
+
+std::map<std::pair<std::string, bool>, std::int64_t, std::less<>> HonestCodeStore::FreeCounts() const
+{
+    return WithLock([this] {
+        const auto content = ReadQuery();
+        const bool pooled = content->Pooled();
+        std::map<std::pair<std::string, bool>, std::int64_t, std::less<>> counts;
+        std::set<std::string_view> seen;
+        for (const Product& product : content->Products) {
+            // A later product of the same GTIN is never asked for its codes.
+            if (!seen.insert(product.Gtin).second) {
+                continue;
+            }
+            std::int64_t& ordinary = counts[{product.Gtin, false}];
+            std::int64_t& remarked = counts[{product.Gtin, true}];
+            for (const auto& [key, entry] : product.Codes) {
+                if (entry.Owner == content->Organisation && entry.Available(pooled)) {
+                    ++(entry.Remark ? remarked : ordinary);
+                }
+            }
+        }
+        return counts;
     });
 }
 
