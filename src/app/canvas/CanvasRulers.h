@@ -41,6 +41,8 @@ public:
         std::optional<QBrush> Markers;
         std::optional<QBrush> Edge;
         QFont Font;
+
+        friend bool operator==(const Style&, const Style&) = default;
     };
     // The parts "ruler.*" of the element in the state ("normal" or "inactive"), and its "font" of
     // state "normal": 13 pixels of weight 400, upright, of the interface family when not set.
@@ -61,6 +63,8 @@ public:
         bool Document = false;
         // The selection's extent that the markers show.
         std::optional<QRectF> Markers;
+
+        friend bool operator==(const Frame&, const Frame&) = default;
     };
     // Both rulers, then the corner and the edge lines, within the painter's clip; the painter is
     // left as it was given. A label that would run past either end of its band is left out.

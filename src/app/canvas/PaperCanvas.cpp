@@ -247,6 +247,7 @@ void PaperCanvas::hideEvent(QHideEvent* event)
 {
     Cancel();
     raster_.Release();
+    rulersTold_.reset();
     barcodeFrames_.clear();
     barcodeFramesScene_ = 0;
     unsetCursor();

@@ -5,6 +5,7 @@
 #include "appearance/elements/UiBinding.h"
 #include "canvas/CanvasCursors.h"
 #include "canvas/CanvasHints.h"
+#include "canvas/CanvasRulers.h"
 #include "canvas/LabelRaster.h"
 #include "core/json/Json.h"
 #include "core/measures/MmRect.h"
@@ -306,6 +307,17 @@ private:
     bool InTopBand(QPointF point) const;
     bool InLeftBand(QPointF point) const;
     void RenderRulers(QPainter& painter, QSizeF extension) const;
+    // What the rulers show now: whether they are on, where and in which look.
+    struct RulerLook {
+        bool Shown = false;
+        CanvasRulers::Frame Frame;
+        CanvasRulers::Style Style;
+
+        friend bool operator==(const RulerLook&, const RulerLook&) = default;
+    };
+    RulerLook CurrentRulerLook() const;
+    CanvasRulers::Frame RulerFrame(QSizeF extension) const;
+    CanvasRulers::Style RulerStyle() const;
     void Pressed(QEvent& event, bool& handled);
     void Moved(QEvent& event, bool& handled);
     void Released(QEvent& event, bool& handled);
@@ -379,6 +391,8 @@ private:
 
     CanvasHints hints_;
     CanvasCursors cursors_;
+    // The rulers as the ruler layers were last told to draw them; none until then and after a hide.
+    std::optional<RulerLook> rulersTold_;
     std::unique_ptr<Scene> rowScene_;
     LabelRaster raster_;
     // The frames until the next turn of the event loop may show the raster of the previous zoom,

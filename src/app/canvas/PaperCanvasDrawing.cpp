@@ -134,7 +134,13 @@ QRect PaperCanvas::VisibleDeviceRect(const QRect& exposed) const
 
 void PaperCanvas::paintEvent(QPaintEvent* event)
 {
-    RulerFrameChanged.Raise();
+    // The ruler layers draw over this frame's region in the same pass; elsewhere they are drawn
+    // again only when they show something else. Redrawn, the viewport's layer paints the canvas
+    // beneath it once more, so telling them on every frame would paint each frame twice.
+    if (RulerLook look = CurrentRulerLook(); look != rulersTold_) {
+        rulersTold_ = std::move(look);
+        RulerFrameChanged.Raise();
+    }
     const Scene* scene = DrawnScene();
     if (!scene) {
         return;

@@ -79,7 +79,12 @@ void PaperCanvas::RenderRulerExtension(QPainter& painter, bool verticalBar, QSiz
 
 void PaperCanvas::RenderRulers(QPainter& painter, QSizeF extension) const
 {
-    const CanvasRulers::Frame frame {.ViewportOrigin = viewportOrigin_,
+    CanvasRulers::Render(painter, RulerFrame(extension), RulerStyle());
+}
+
+CanvasRulers::Frame PaperCanvas::RulerFrame(QSizeF extension) const
+{
+    return {.ViewportOrigin = viewportOrigin_,
         .ViewportSize = viewportSize_,
         .Extension = extension,
         .PaperOffset = paperOffset_,
@@ -87,8 +92,19 @@ void PaperCanvas::RenderRulers(QPainter& painter, QSizeF extension) const
         .UnitScale = unitScale_,
         .Document = engine_.Document() && engine_.Document()->CurrentShared() != nullptr,
         .Markers = RulerMarkerFrame()};
-    CanvasRulers::Render(painter, frame,
-        CanvasRulers::StyleOf(context_.Styles(), binding_->Descriptor(), WindowActive() ? "normal" : "inactive"));
+}
+
+CanvasRulers::Style PaperCanvas::RulerStyle() const
+{
+    return CanvasRulers::StyleOf(context_.Styles(), binding_->Descriptor(), WindowActive() ? "normal" : "inactive");
+}
+
+PaperCanvas::RulerLook PaperCanvas::CurrentRulerLook() const
+{
+    if (!rulers_) {
+        return {};
+    }
+    return {.Shown = true, .Frame = RulerFrame(QSizeF(0, 0)), .Style = RulerStyle()};
 }
 
 std::optional<PaperCanvas::MmRect> PaperCanvas::RulerSelectionBounds() const

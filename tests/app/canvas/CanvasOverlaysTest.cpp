@@ -3,6 +3,10 @@
 // and the overflow marks, also when a query the main window installs fails.
 #include "CanvasFixture.h"
 
+#include "../PaintCounter.h"
+
+#include "toolkit/rulers/ViewportRulers.h"
+
 #include <QImage>
 
 #include <stdexcept>
@@ -33,6 +37,29 @@ protected:
     }
     void Frame() const { canvas->repaint(); }
 };
+
+// The viewport's ruler layer paints the canvas beneath it whenever it redraws: a row step, which
+// leaves the rulers as they were, paints the canvas once, and a new selection redraws the rulers.
+TEST_F(CanvasOverlaysTest, ARowStepPaintsTheCanvasOnceAndTheRulersOnlyWhenTheyChange)
+{
+    Open(Label(60, 30, {Text(1, 3, 3, 28, 6, "Этикетка"), Rectangle(2, 30, 10, 12, 9)}), true);
+    (new Tamsel::ViewportRulers(context, *canvas, view))->Cover(*view);
+    Frame();
+    Settle();
+    PaintCounter paints;
+    canvas->installEventFilter(&paints);
+    int told = 0;
+    canvas->RulerFrameChanged.Subscribe([&] { ++told; });
+
+    canvas->SetRowScene(engine.Document()->LabelScene()->Retain());
+    Settle();
+    EXPECT_EQ(paints.paints, 1);
+    EXPECT_EQ(told, 0);
+
+    engine.Select(Guid(2));
+    Settle();
+    EXPECT_EQ(told, 1) << "the markers follow the selection";
+}
 
 TEST_F(CanvasOverlaysTest, TheGridShowsFromThreePixelsAStepOnlyWhenSwitchedOn)
 {
