@@ -2,7 +2,6 @@
 // the newest answer kept.
 #include "datapanel/honest/HonestAnswers.h"
 
-#include "appcore/work/ProgramWorkers.h"
 #include "toolkit/context/ExceptionFence.h"
 #include "toolkit/context/OnWorker.h"
 
@@ -75,8 +74,7 @@ QCoro::Task<> HonestAnswers::Fetch(std::uint64_t ticket, QFuture<StoreAnswer> re
     }
     // The answer it replaces holds every key of the store's files: freeing them here would take
     // the window's time.
-    ProgramWorkers::Threads().Start([replaced = std::exchange(last_, std::make_shared<const StoreAnswer>(std::move(*answer)))](
-                                        std::stop_token) mutable { replaced.reset(); });
+    ReleaseOnWorker(std::exchange(last_, std::make_shared<const StoreAnswer>(std::move(*answer))));
     answered_();
 }
 
