@@ -1,19 +1,23 @@
 // The barcode preflight: findings of every visible barcode at the printer's resolution, cached per
-// text shaper under the digest of the document as it would print and the dpi.
+// text shaper for the document, the values its variables show, and the dpi.
 #include "BarcodePreflightTestSupport.h"
 
+#include "appcore/datapanel/RowDocuments.h"
 #include "appcore/preflight/BarcodePreflight.h"
 #include "appcore/printing/PrintClock.h"
 #include "core/services/TamselError.h"
+#include "data/TableData.h"
 #include "documents/paths/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,6 +171,46 @@ TEST_F(BarcodePreflightTest, TheSameKeyGivesTheSameListAndAnotherDpiRecomputes)
     const auto again = BarcodePreflight::Issues(label, 203, shaper);
     EXPECT_NE(again, first);
     EXPECT_EQ(*again, *first);
+}
+
+TEST_F(BarcodePreflightTest, AnEditedLabelIsCheckedAgain)
+{
+    // At 75 mm the code runs past the label's right edge; moved to 10 mm it fits.
+    const DocumentPtr outside = Shared(Label({Code128(1, 75, 10)}));
+    const auto first = BarcodePreflight::Issues(outside, 203, shaper);
+    ASSERT_EQ(first->size(), 1u);
+    Json moved = *outside;
+    moved["elements"][0]["xMM"] = 10;
+    EXPECT_TRUE(BarcodePreflight::Issues(Shared(moved), 203, shaper)->empty());
+    EXPECT_EQ(*BarcodePreflight::Issues(outside, 203, shaper), *first);
+}
+
+// The label filled row after row, each row let go before the next as the canvas does: the filler
+// may then write its last document again in place, which must not pass for the row before.
+TEST_F(BarcodePreflightTest, EachTableRowIsCheckedWithItsOwnValue)
+{
+    const Json column = {{"id", "55555555-5555-4555-8555-555555555555"}, {"name", "Номер"}, {"kind", "column"},
+        {"column", "Номер"}, {"sample", "0007"}};
+    // Code 128C takes only an even count of digits.
+    Json code = Barcode(1, "code128C", "0007", 10, 10, 0.5);
+    code["barcodeValue"] = "{Номер}";
+    const DocumentPtr label = Shared(Label({code}, Json::array({column})));
+    Tamsel::TableData::Fields fields;
+    fields.Columns = std::make_shared<const Tamsel::TableData::Names>(Tamsel::TableData::Names {"Номер"});
+    fields.Rows = std::make_shared<const std::vector<Tamsel::TableData::Row>>(
+        std::vector<Tamsel::TableData::Row> {{"0007"}, {"00007"}, {"0008"}});
+    fields.SourceRows = std::make_shared<const Tamsel::TableData::Numbers>(3, 2);
+    const Tamsel::TableData table(std::move(fields));
+
+    Tamsel::RowDocuments rows;
+    for (const auto& [row, odd] : std::vector<std::pair<std::int32_t, bool>> {{0, false}, {1, true}, {2, false}, {1, true}}) {
+        SCOPED_TRACE(row);
+        const auto findings = BarcodePreflight::Issues(rows.WithRow(label, table, row), 203, shaper);
+        ASSERT_EQ(findings->size(), odd ? 1u : 0u);
+        if (odd) {
+            EXPECT_EQ(findings->front().Rule(), BarcodeRuleKind::Code128CEvenDigits);
+        }
+    }
 }
 
 TEST_F(BarcodePreflightTest, EachShaperKeepsItsOwnAnswer)

@@ -15,6 +15,7 @@
 #include "rendering/ink/SceneQuality.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 namespace Tamsel {
@@ -58,25 +59,37 @@ BarcodePreflight::Findings Compute(const DocumentFields::DocumentPtr& resolved, 
 BarcodePreflight::Findings BarcodePreflight::Issues(
     const DocumentFields::DocumentPtr& document, std::int32_t dpi, const std::shared_ptr<TextShaper>& shaper)
 {
-    const DocumentFields::DocumentPtr resolved = DocumentFields::Resolve(document, PrintClock::Now(), FieldCounterStore::ShownInProfile);
-    if (!HasVisibleBarcode(*resolved)) {
+    if (!document) {
+        throw std::invalid_argument("BarcodePreflight needs a document");
+    }
+    // Resolving writes only the texts and values of elements, never their kinds or hiding.
+    if (!HasVisibleBarcode(*document)) {
         return std::make_shared<const std::vector<BarcodeIssue>>();
     }
+    DocumentFields::ValueMap values = DocumentFields::Values(*document, PrintClock::Now(), FieldCounterStore::ShownInProfile);
     if (!shaper) {
         // Asked once and gone afterwards (its destruction disposes the engine, also on failure),
         // so its answer is not worth an entry.
         TextShaper temporary;
-        return Compute(resolved, dpi, temporary);
+        return Compute(DocumentFields::Resolve(document, values), dpi, temporary);
     }
 
-    const std::string key = Orvane::Core::ValueRules::Digest(*resolved) + "/" + std::to_string(dpi);
     const std::shared_ptr<PreflightCache::Entry> entry = PreflightCache::For(shaper);
     std::lock_guard guard(entry->Lock);
-    if (entry->Answer && entry->Key == key) {
+    // The same document with the same values resolves alike: no need to resolve and digest the
+    // label again to know it.
+    if (entry->Answer && entry->Document == document && entry->Values == values && entry->Dpi == dpi) {
         return entry->Answer;
     }
-    Findings answer = Compute(resolved, dpi, *shaper);
-    entry->Key = key;
+    const DocumentFields::DocumentPtr resolved = DocumentFields::Resolve(document, values);
+    const std::string digest = Orvane::Core::ValueRules::Digest(*resolved);
+    Findings answer = entry->Answer && entry->Digest == digest && entry->Dpi == dpi
+        ? entry->Answer
+        : Compute(resolved, dpi, *shaper);
+    entry->Document = document;
+    entry->Values = std::move(values);
+    entry->Digest = digest;
+    entry->Dpi = dpi;
     entry->Answer = answer;
     return answer;
 }

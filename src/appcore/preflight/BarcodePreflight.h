@@ -22,8 +22,9 @@ public:
     // The findings of every visible barcode of the document resolved at the print clock's time,
     // its counters at the numbers the counter store shows next. A document without visible
     // barcodes gives an empty list at once, without a shaper or the cache. Otherwise the answer is
-    // cached per shaper under the digest of the resolved document and the dpi: the same key gives
-    // the very same list again. Without a shaper a temporary one is made, used uncached and
+    // cached per shaper with the dpi: the same document whose variables show the same values, or
+    // another that resolves to an equal document, gives the very same list again, and only the
+    // latter costs resolving the label. Without a shaper a temporary one is made, used uncached and
     // disposed. Errors of resolving, scene construction, encoding and the checks pass unchanged and
     // leave the cached answer as it was.
     static Findings Issues(const Orvane::Core::DocumentFields::DocumentPtr& document, std::int32_t dpi,

@@ -4,6 +4,7 @@
 #include "appcore/preflight/BarcodePreflight.h"
 #include "rendering/session/TextShaper.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,8 +18,13 @@ public:
     // twice at once; entries of other shapers do not wait for it.
     struct Entry {
         std::mutex Lock;
-        // "<digest of the resolved document>/<dpi>"; empty until the first answer.
-        std::string Key;
+        // The document last asked about and the values its variables had then. It is held, so
+        // that no sole owner may rewrite it in place while it stands for the answer.
+        Orvane::Core::DocumentFields::DocumentPtr Document;
+        Orvane::Core::DocumentFields::ValueMap Values;
+        // Of the resolved document; an equal label asked as another document keeps the answer.
+        std::string Digest;
+        std::int32_t Dpi = 0;
         BarcodePreflight::Findings Answer;
     };
 

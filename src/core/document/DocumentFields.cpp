@@ -276,13 +276,19 @@ DocumentFields::DocumentPtr DocumentFields::Resolve(
     const DocumentPtr& document, Time time, const CounterValue& counterValue)
 {
     const Json& source = *Required(document);
+    // A label without elements has nothing to fill, so its variables are not even read.
+    return Resolve(document, Has(source) && Elements(source) != nullptr ? Values(source, time, counterValue) : ValueMap {});
+}
+
+DocumentFields::DocumentPtr DocumentFields::Resolve(const DocumentPtr& document, const ValueMap& values)
+{
+    const Json& source = *Required(document);
     const bool variables = Has(source);
     const bool marked = Marked(source);
     const Json* elements = Elements(source);
     if ((!variables && !marked) || elements == nullptr) {
         return document;
     }
-    const ValueMap values = variables ? Values(source, time, counterValue) : ValueMap {};
     // The values that show otherwise than they are written, by position: a label without them is
     // handed back itself, and a copy is written only where they are.
     std::vector<std::pair<std::size_t, std::string>> shown;

@@ -78,6 +78,9 @@ public:
     // The document for display: every token filled, marking codes with their samples. The very same
     // document when no value shows otherwise than it is written.
     static DocumentPtr Resolve(const DocumentPtr& document, Time time, const CounterValue& counterValue = {});
+    // As Resolve, with the variables' values already read (Values of the document): the same
+    // document and values always give an equal document.
+    static DocumentPtr Resolve(const DocumentPtr& document, const ValueMap& values);
     // The document for printing: as Resolve, but an element that still uses a marking-code
     // variable fails with HONEST_SIGN_UNFIXED, so no sample code reaches a printed label; fix
     // the codes first (FixHonest).

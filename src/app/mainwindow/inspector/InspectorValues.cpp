@@ -47,11 +47,13 @@ double InspectorDisplayedNumber(const Orvane::Core::Json& element, std::string_v
 
 QString InspectorNumberText(double value, int decimals)
 {
+    // Compiled once: every number the inspector fills passes here.
+    static const QRegularExpression trailingZeros(QStringLiteral("\\.?0+$"));
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::round(value * scale) / scale;
     // Rounding may leave a negative zero, which is shown as 0.
     return QString::number(rounded == 0 ? 0.0 : rounded, 'f', decimals)
-        .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+        .remove(trailingZeros)
         .replace('.', ',');
 }
 
