@@ -56,6 +56,7 @@ auto OnWorker(Work work) -> QFuture<std::decay_t<decltype(OnWorkerDetail::Invoke
 
 // The finished future's result moved out of it. Awaiting the future itself copies the result and
 // leaves the kept one to go with the future's last copy, both on the UI thread: slow for a large table.
+// Taking the result empties the future for every copy: none may be waited on afterwards.
 template <typename Result>
 QCoro::Task<Result> TakenWhenDone(QFuture<Result> future)
 {
