@@ -50,7 +50,7 @@ protected:
 
     std::unique_ptr<Tamsel::Scene> Visible(const Json& document)
     {
-        return SceneQuality::BuildVisibleScene(std::make_shared<const Json>(document), *session, budgets, budgets, LayoutMetrics).Scene;
+        return SceneQuality::BuildVisibleScene(document, *session, budgets, budgets, LayoutMetrics).Scene;
     }
 
     std::vector<Tamsel::BarcodeIssue> Issues(const Json& document, const Orvane::Barcode::VisibleContentProbe* probe)

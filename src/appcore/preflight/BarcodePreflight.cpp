@@ -47,7 +47,7 @@ bool HasVisibleBarcode(const Json& document)
 
 BarcodePreflight::Findings Compute(const DocumentFields::DocumentPtr& resolved, std::int32_t dpi, TextShaper& shaper)
 {
-    BarcodeVisibleContent probe(resolved, shaper);
+    BarcodeVisibleContent probe(*resolved, shaper);
     std::vector<BarcodeIssue> findings = Orvane::Rendering::SceneQuality::Issues(
         *resolved, dpi, shaper.Engine(), &probe, &BarcodePolicy::Title, &TextShaper::CreateBudget);
     return std::make_shared<const std::vector<BarcodeIssue>>(

@@ -13,7 +13,7 @@ using Orvane::Rendering::SceneConstruction;
 
 // The visible scene with the skipped barcodes, which the scene alone would lose: a barcode that
 // printing would refuse must not pass the checks unseen.
-SceneConstruction::Result BuildDesigned(const std::shared_ptr<const Json>& document, TextShaper& shaper)
+SceneConstruction::Result BuildDesigned(const Json& document, TextShaper& shaper)
 {
     const SceneConstruction::MetricsFunction metrics
         = [&shaper](const Json& element, const BarcodeRecord& record, const CaptionGeometry& caption) {
@@ -25,7 +25,7 @@ SceneConstruction::Result BuildDesigned(const std::shared_ptr<const Json>& docum
 
 }
 
-BarcodeVisibleContent::BarcodeVisibleContent(const std::shared_ptr<const Json>& document, TextShaper& shaper)
+BarcodeVisibleContent::BarcodeVisibleContent(const Json& document, TextShaper& shaper)
 {
     SceneConstruction::Result result = BuildDesigned(document, shaper);
     scene_ = std::move(result.Scene);

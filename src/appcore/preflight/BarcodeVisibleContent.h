@@ -23,7 +23,7 @@ public:
     // Builds the scene of the document as designed (never mirrored or inverted) with the shaper's
     // text engine, a new budget for each operation, and the application's barcode metrics.
     // Construction's errors pass on.
-    BarcodeVisibleContent(const std::shared_ptr<const Orvane::Core::Json>& document, TextShaper& shaper);
+    BarcodeVisibleContent(const Orvane::Core::Json& document, TextShaper& shaper);
     // Releases the scene.
     ~BarcodeVisibleContent() override;
 

@@ -6,17 +6,16 @@
 
 namespace Orvane::Rendering {
 
-SceneConstruction::Result SceneQuality::BuildVisibleScene(const std::shared_ptr<const Core::Json>& document,
-    RenderingSession& session,
+SceneConstruction::Result SceneQuality::BuildVisibleScene(const Core::Json& document, RenderingSession& session,
     const SceneConstruction::BudgetFactory& budgets, const SceneConstruction::BudgetFactory& captionBudgets,
     const SceneConstruction::MetricsFunction& metrics)
 {
-    if (!Core::AuthoringValues::Flag(*document, "mirrorsOutput", false)
-        && !Core::AuthoringValues::Flag(*document, "invertsOutput", false)) {
+    if (!Core::AuthoringValues::Flag(document, "mirrorsOutput", false)
+        && !Core::AuthoringValues::Flag(document, "invertsOutput", false)) {
         return SceneConstruction::Build(document, session, budgets, captionBudgets, metrics);
     }
     // The checks must see the marks where the design puts them, not where the printout does.
-    Core::Json designed = *document;
+    Core::Json designed = document;
     designed["mirrorsOutput"] = false;
     designed["invertsOutput"] = false;
     return SceneConstruction::Build(designed, session, budgets, captionBudgets, metrics);

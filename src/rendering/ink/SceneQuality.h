@@ -22,12 +22,10 @@ public:
     SceneQuality() = delete;
 
     // A new scene, owned by the caller, of the label as designed: built by scene construction (no
-    // trace, no budget of its own) from the shared document itself when neither "mirrorsOutput" nor
-    // "invertsOutput" is set, so that the session's recent scenes lend it what they share, else from
-    // a copy with both false, with the barcodes construction skipped. The document is never changed;
-    // construction's errors pass on.
-    static SceneConstruction::Result BuildVisibleScene(const std::shared_ptr<const Core::Json>& document,
-        RenderingSession& session,
+    // trace, no budget of its own) from the document itself when neither "mirrorsOutput" nor
+    // "invertsOutput" is set, else from a copy with both false, with the barcodes construction
+    // skipped. The document is never changed; construction's errors pass on.
+    static SceneConstruction::Result BuildVisibleScene(const Core::Json& document, RenderingSession& session,
         const SceneConstruction::BudgetFactory& budgets, const SceneConstruction::BudgetFactory& captionBudgets,
         const SceneConstruction::MetricsFunction& metrics);
 
