@@ -1,6 +1,7 @@
 // The sources dialog and the source menu in the main window, offscreen, over a library of 512
 // tables and a code store of 500,000 codes in 100 loaded files.
-// SourcesDialogOpen512x100: from the call to the end of the dialog's first paint (goal: 300 ms).
+// SourcesDialogOpen512x100: from the call to the end of the dialog's first paint (goal: 300 ms); the
+// code files, read on a worker, come later (codes_listed: from the call to their first row).
 // SourcesDialogToggle: a click on a code file that keeps the shape, to its painted mark (goal: 16 ms).
 // SourceMenuOpen: the menu of a table asked for, to the menu shown (goal: 30 ms).
 // Run: build/bin/bench_sources --benchmark_filter='Sources|SourceMenu'
@@ -29,6 +30,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -103,6 +105,13 @@ struct SourcesWindow {
     QWidget* Dialog() const { return shell->Context().VisibleWindow(Tamsel::SourcesDialog::WindowId); }
 };
 
+bool HasCodeFileRow(const QWidget& dialog)
+{
+    const QList<QWidget*> children = dialog.findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(),
+        [](const QWidget* child) { return child->objectName().startsWith(QStringLiteral("data-sources.opt.file.")); });
+}
+
 SourcesWindow& KeptSourcesWindow()
 {
     static SourcesWindow* const window = new SourcesWindow;
@@ -113,6 +122,7 @@ void SourcesDialogOpen512x100(benchmark::State& state)
 {
     SourcesWindow& window = KeptSourcesWindow();
     std::vector<double> times;
+    std::vector<double> listed;
     for (auto _ : state) {
         const SourcesClock::time_point start = SourcesClock::now();
         QCoro::Task<> choosing = window.shell->Data().Chooser().ChooseZiverSources();
@@ -127,11 +137,16 @@ void SourcesDialogOpen512x100(benchmark::State& state)
             break;
         }
         times.push_back(SourcesMs(painted.LastEnd() - start));
+        while (!HasCodeFileRow(*dialog) && SourcesClock::now() - start < std::chrono::seconds(10)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        listed.push_back(SourcesMs(SourcesClock::now() - start));
         dialog->close();
         QCoro::waitFor(std::move(choosing));
         BenchSupport::SettleEvents();
     }
     BenchSupport::ReportAgainstTarget(state, times, 300);
+    BenchSupport::ReportPercentiles(state, "codes_listed", std::move(listed));
 }
 BENCHMARK(SourcesDialogOpen512x100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -140,9 +155,9 @@ void SourcesDialogToggle(benchmark::State& state)
     SourcesWindow& window = KeptSourcesWindow();
     QCoro::Task<> choosing = window.shell->Data().Chooser().ChooseZiverSources();
     QWidget* dialog = window.Dialog();
-    // The list makes the rows in view once it is laid out.
+    // The list makes the rows in view once it is laid out and the code files are read.
     BenchSupport::SettleEvents();
-    QTest::qWait(100);
+    QTest::qWaitFor([dialog] { return dialog == nullptr || HasCodeFileRow(*dialog); }, 10000);
     Tamsel::HoverRow* row = nullptr;
     // No meta-object of its own: findChildren would take any widget for it.
     for (QWidget* candidate : dialog == nullptr ? QList<QWidget*>() : dialog->findChildren<QWidget*>()) {

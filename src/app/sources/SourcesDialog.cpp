@@ -14,6 +14,8 @@
 #include "sources/LabelSources.h"
 #include "sources/shops/ShopSources.h"
 #include "toolkit/buttons/UButton.h"
+#include "toolkit/context/ExceptionFence.h"
+#include "toolkit/context/OnWorker.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/context/UiDispatcher.h"
 #include "toolkit/controls/UPanel.h"
@@ -26,6 +28,8 @@
 #include "toolkit/scrolling/UScroll.h"
 #include "toolkit/windows/AdditionalWindows.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,19 +65,54 @@ std::string SourcesLocal(const OffsetDateTime& moment, const char* format)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime().toString(QString::fromLatin1(format)).toStdString();
 }
 
+// The store's files with their hint lines, as the codes group lists them.
+struct CodeFileList {
+    std::shared_ptr<const std::vector<HonestFile>> Files = std::make_shared<const std::vector<HonestFile>>();
+    std::map<std::string, std::string> Hints;
+    // The label's own files, when the round asked for them.
+    std::optional<std::vector<std::string>> LabelFiles;
+};
+
+// Walks every key of the store when its cache is cold: a worker's job.
+CodeFileList ReadCodeFiles(
+    LoadedFilesCache* codes, const std::function<std::vector<std::string>(std::shared_ptr<const std::vector<HonestFile>>)>& labelFiles)
+{
+    CodeFileList list;
+    if (codes == nullptr) {
+        if (labelFiles) {
+            list.LabelFiles.emplace();
+        }
+        return list;
+    }
+    list.Files = codes->Files();
+    if (labelFiles) {
+        list.LabelFiles = labelFiles(list.Files);
+    }
+    for (const HonestFile& file : *list.Files) {
+        std::int64_t free = 0;
+        std::int64_t total = 0;
+        for (const HonestFiles::ProductCount& count : codes->Counts(file)) {
+            free += count.Free;
+            total += count.Total;
+        }
+        list.Hints[file.Id] = SourcesDialog::CodeFileHint(
+            file.Keys.size(), free, total, file.Id == "earlier" ? "" : SourcesLocal(file.Loaded, "dd.MM"));
+    }
+    return list;
+}
+
 // The dialog's list and its choice; owned by the window.
 class SourcesList final : public QObject {
 public:
-    SourcesList(SourcesDialog::Shell shell, DialogWindow& window, SourceChoice choice,
-        std::shared_ptr<const std::vector<HonestFile>> codeFiles, std::map<std::string, std::string> codeHints,
-        std::shared_ptr<SourcesDialog::Round> outcome)
+    // The code files come later, from the reading; the window shows without them meanwhile.
+    SourcesList(SourcesDialog::Shell shell, DialogWindow& window, SourceChoice choice, QFuture<CodeFileList> codeFiles,
+        std::shared_ptr<SourcesDialog::Round> outcome, std::shared_ptr<std::exception_ptr> failure)
         : QObject(&window)
         , shell_(std::move(shell))
         , context_(*shell_.Context)
         , window_(&window)
         , outcome_(std::move(outcome))
-        , codeFiles_(std::move(codeFiles))
-        , codeHints_(std::move(codeHints))
+        , failure_(std::move(failure))
     {
         outcome_->Choice = std::move(choice);
         library_ = shell_.Library();
@@ -117,6 +157,7 @@ public:
         stack->setContentsMargins(0, 0, 0, 0);
         stack->addWidget(root);
         Fill();
+        ExceptionFence::Guard(context_, window_.data(), ShowCodeFiles(std::move(codeFiles)));
     }
 
 private:
@@ -133,8 +174,53 @@ private:
 
     SourceChoice& Choice() { return outcome_->Choice; }
 
+    // A store that cannot list its files ends the round with its failure, choosing nothing.
+    QCoro::Task<> ShowCodeFiles(QFuture<CodeFileList> reading)
+    {
+        const QPointer<SourcesList> alive(this);
+        std::optional<CodeFileList> read;
+        std::exception_ptr failure;
+        try {
+            read = co_await reading;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!alive) {
+            co_return;
+        }
+        if (failure) {
+            *failure_ = failure;
+            // Posted, as the rebuild is: a reading that failed at once must not close the window
+            // before it is open.
+            context_.Styles().Dispatcher().Post(UiPriority::Normal, context_, window_, [window = window_] {
+                if (window) {
+                    window->close();
+                }
+            });
+            co_return;
+        }
+        codes_ = std::move(*read);
+        codesRead_ = true;
+        if (codes_.LabelFiles) {
+            Choice().Files = std::move(*codes_.LabelFiles);
+        }
+        if (pendingEnd_) {
+            End(*pendingEnd_);
+            co_return;
+        }
+        Rebuild();
+    }
+
     void End(const std::string& action)
     {
+        // The choice's code files are known only once the store answered.
+        if (!codesRead_) {
+            pendingEnd_ = action;
+            if (window_) {
+                window_->setCursor(Qt::BusyCursor);
+            }
+            return;
+        }
         outcome_->Action = action;
         if (window_) {
             window_->close();
@@ -448,8 +534,13 @@ private:
         Shops();
         list_->layout()->addWidget(DesignKit::Divider(context_, false));
 
-        Group("codes", "source-honest", QStringLiteral("Коды маркировки"),
-            codeFiles_->empty() ? std::optional<QString>(QStringLiteral("Нет файлов с кодами")) : std::nullopt,
+        std::optional<QString> codesNote;
+        if (!codesRead_) {
+            codesNote = QStringLiteral("Читаю файлы с кодами…");
+        } else if (codes_.Files->empty()) {
+            codesNote = QStringLiteral("Нет файлов с кодами");
+        }
+        Group("codes", "source-honest", QStringLiteral("Коды маркировки"), codesNote,
             {Ending("codes", QStringLiteral("＋ Загрузить коды"))});
         for (const auto& [key, status] : statuses_) {
             if (SourcesService(key) != "honest-sign") {
@@ -469,14 +560,14 @@ private:
                     .Row);
         }
         std::vector<std::string> files;
-        for (std::size_t index = 0; index < codeFiles_->size(); ++index) {
+        for (std::size_t index = 0; index < codes_.Files->size(); ++index) {
             files.push_back(std::to_string(index));
         }
         RecycledRows(std::move(files), CodeFileRowHeight, [this](const std::string& index) -> QWidget* {
-            const HonestFile& file = (*codeFiles_)[std::stoul(index)];
+            const HonestFile& file = (*codes_.Files)[std::stoul(index)];
             const std::string id = file.Id;
             const std::string elementId = "data-sources.opt.file." + id;
-            const MarkedRow row = OptionRow(elementId, "source-honest", file.Name, codeHints_[id], true, Choice().HoldsFile(id),
+            const MarkedRow row = OptionRow(elementId, "source-honest", file.Name, codes_.Hints[id], true, Choice().HoldsFile(id),
                 [this, id] {
                     Choice().ClickFile(id);
                     Refresh();
@@ -574,8 +665,11 @@ private:
     UiContext& context_;
     QPointer<DialogWindow> window_;
     std::shared_ptr<SourcesDialog::Round> outcome_;
-    std::shared_ptr<const std::vector<HonestFile>> codeFiles_;
-    std::map<std::string, std::string> codeHints_;
+    std::shared_ptr<std::exception_ptr> failure_;
+    CodeFileList codes_;
+    bool codesRead_ = false;
+    // A round's end asked for before the store answered.
+    std::optional<std::string> pendingEnd_;
     std::vector<Json> library_;
     IntegrationStatusStore::Statuses statuses_;
     std::map<std::string, bool> readable_;
@@ -608,26 +702,25 @@ std::string SourcesDialog::ConnectionHint(const IntegrationStatus& status)
 
 QCoro::Task<SourcesDialog::Round> SourcesDialog::Show(Shell shell, SourceChoice choice)
 {
-    // The files and their counts once per opening; a store that cannot list them ends the call.
-    std::shared_ptr<const std::vector<HonestFile>> files
-        = shell.Codes != nullptr ? shell.Codes->Files() : std::make_shared<const std::vector<HonestFile>>();
-    std::map<std::string, std::string> hints;
-    for (const HonestFile& file : *files) {
-        std::int64_t free = 0;
-        std::int64_t total = 0;
-        for (const HonestFiles::ProductCount& count : shell.Codes->Counts(file)) {
-            free += count.Free;
-            total += count.Total;
-        }
-        hints[file.Id] = CodeFileHint(file.Keys.size(), free, total, file.Id == "earlier" ? "" : SourcesLocal(file.Loaded, "dd.MM"));
-    }
+    QFuture<CodeFileList> codeFiles
+        = OnWorker([codes = shell.Codes, labelFiles = shell.LabelFiles] { return ReadCodeFiles(codes, labelFiles); });
     std::unique_ptr<DialogWindow> window = Dialogs::Create(*shell.Context, WindowId, "Источники данных", 760, 640);
     Dialogs::CloseOnly(*window);
     Dialogs::HeightToContent(*window);
     auto outcome = std::make_shared<Round>();
+    auto failure = std::make_shared<std::exception_ptr>();
     QWidget* owner = shell.Owner;
-    new SourcesList(std::move(shell), *window, std::move(choice), std::move(files), std::move(hints), outcome);
+    new SourcesList(std::move(shell), *window, std::move(choice), codeFiles, outcome, failure);
     co_await AdditionalWindows::OpenAdditionalDialog(std::move(window), owner);
+    // The reading uses the store's cache, which the caller may let go once this returns.
+    try {
+        co_await QFuture<void>(codeFiles);
+    } catch (...) {
+        // Its failure is the outcome's.
+    }
+    if (*failure) {
+        std::rethrow_exception(*failure);
+    }
     co_return *outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace Tamsel {
 
 class LabelSources;
 class LoadedFilesCache;
+struct HonestFile;
 class ShopSources;
 class TableData;
 class UiContext;
@@ -45,6 +47,10 @@ public:
         std::function<Card(const Orvane::Core::Json& item)> SourceCard;
         // The store's loaded files with the "earlier" entry and their counts; none: no code files.
         LoadedFilesCache* Codes = nullptr;
+        // The label's code files among the store's, when the round starts from the label's record:
+        // worked out on the worker that reads the files, and the choice's files until then count
+        // for nothing. It must touch nothing of the UI.
+        std::function<std::vector<std::string>(std::shared_ptr<const std::vector<HonestFile>> files)> LabelFiles;
         // The connection statuses by key; an unreadable file gives none.
         std::function<IntegrationStatusStore::Statuses()> Statuses;
         // The table removed from the program after its question over the owner; true when it went.

@@ -7,6 +7,7 @@
 #include "sources/shops/ShopSources.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tamsel {
 
@@ -43,10 +44,15 @@ QCoro::Task<> ZiverSourcesChooser::ChooseZiverSources(std::optional<std::string>
             choice.Add(extra);
         }
     }
-    choice.Files = LabelCodeFiles::Ids(sources.ZiverFiles(*document));
+    // The label's code files need the store's list, which the first round reads on a worker.
+    SourcesDialog::Shell firstRound = shell_.Dialog;
+    firstRound.LabelFiles = [record = sources.ZiverSources(documentId), document](std::shared_ptr<const std::vector<HonestFile>> files) {
+        return LabelCodeFiles::Ids(LabelCodeFiles::Files(std::move(files), record, *document));
+    };
+    bool first = true;
 
     while (true) {
-        QCoro::Task<SourcesDialog::Round> showing = SourcesDialog::Show(shell_.Dialog, choice);
+        QCoro::Task<SourcesDialog::Round> showing = SourcesDialog::Show(std::exchange(first, false) ? firstRound : shell_.Dialog, choice);
         SourcesDialog::Round round = co_await std::move(showing);
         const std::shared_ptr<const Orvane::Core::Json> now = shell_.CurrentDocument();
         // A label closed or another tab made active meanwhile drops the choice.

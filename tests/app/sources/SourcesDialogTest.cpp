@@ -16,8 +16,13 @@
 #include "toolkit/kit/DesignKit.h"
 #include "toolkit/rows/HoverRow.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -317,6 +322,50 @@ TEST_F(SourcesDialogTest, AnUnreadableOrOddlyNamedTableIsStillOfferedAndARemoved
     Finish("done");
     EXPECT_EQ(FailureOf(std::move(choosing)), "");
     EXPECT_EQ(Stored()->Main, broken);
+}
+
+
+TEST_F(SourcesDialogTest, TheWindowOpensWhileTheStoreIsBusyKeepsTheLabelsFilesAndADamagedStoreEndsTheRound)
+{
+    const std::string file = CodeFile("первые.txt", 0, 3);
+    QCoro::Task<> choosing = Open();
+    ASSERT_NE(Dialog(), nullptr);
+    ClickRow("file." + file);
+    Finish("done");
+    EXPECT_EQ(FailureOf(std::move(choosing)), "");
+    ASSERT_EQ(Stored()->Files, std::vector<std::string> {file});
+
+    // A new load makes the next opening read the store again.
+    const std::string other = CodeFile("вторые.txt", 10, 2);
+    // Every store operation waits for the store's monitor: held here, a read of the store on the UI
+    // thread would keep the window from opening until the holder lets go.
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&held, released = release.get_future()] {
+        const std::lock_guard monitor(Tamsel::HonestCodeStore::Monitor());
+        held.set_value();
+        released.wait_for(std::chrono::seconds(5));
+    });
+    held.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    choosing = Open();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the window waited for the store";
+    EXPECT_EQ(Row("file." + other), nullptr) << "no code file before the store answers";
+    // "Готово" before the answer waits for it: the label's files are known only then.
+    Click(DialogTestSupport::DialogFixture::Button(*Dialog(), "data-sources.done"));
+    Settle();
+    EXPECT_NE(shell_->Context().VisibleWindow("data-sources"), nullptr);
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(FailureOf(std::move(choosing)), "");
+    EXPECT_EQ(Stored()->Files, std::vector<std::string> {file}) << "the label keeps its code file";
+
+    std::ofstream(shell_->ProfileFolder() + "/honest-codes.json", std::ios::binary | std::ios::trunc) << "{\"version\": 2, \"products\": [";
+    choosing = Open();
+    EXPECT_NE(FailureOf(std::move(choosing)), "") << "a store that cannot list its files ends the round";
+    EXPECT_EQ(shell_->Context().VisibleWindow("data-sources"), nullptr);
+    EXPECT_EQ(Stored()->Files, std::vector<std::string> {file});
 }
 
 }
