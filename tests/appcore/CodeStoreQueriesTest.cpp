@@ -328,21 +328,20 @@ TEST(CodeStoreQueries, ThePanelsAnswerAgreesWithTheStoresOwnQueries)
     for (const bool remark : {false, true}) {
         SCOPED_TRACE(remark);
         EXPECT_EQ(answer.FreeCount(StoreGtin, remark), static_cast<std::int64_t>(fixture.store.FreeCodes(StoreGtin, remark)->size()));
+        // Both files list code 3: counted once.
         std::set<std::string, std::less<>> listed;
         for (const HonestFile* file : files) {
             listed.insert(file->Keys.at(StoreGtin).begin(), file->Keys.at(StoreGtin).end());
         }
-        std::set<std::string, std::less<>> expected;
-        for (const std::string& key : fixture.store.FreeKeys(StoreGtin, remark)) {
-            if (listed.contains(key)) {
-                expected.insert(key);
-            }
-        }
-        EXPECT_EQ(answer.FreeKeys(files, StoreGtin, remark), expected);
-        EXPECT_TRUE(answer.FreeKeys(std::span(files).first(1), PackGtin, remark).empty());
+        const std::set<std::string, std::less<>> free = fixture.store.FreeKeys(StoreGtin, remark);
+        const auto expected = std::count_if(listed.begin(), listed.end(), [&free](const std::string& key) { return free.contains(key); });
+        EXPECT_EQ(answer.FreeAmong(files, StoreGtin, remark), expected);
+        EXPECT_EQ(answer.FreeAmong(std::span(files).first(1), PackGtin, remark), 0);
+        EXPECT_EQ(answer.FreeAmong({}, StoreGtin, remark), 0);
     }
-    EXPECT_EQ(answer.FreeKeys(std::span(files).last(1), StoreGtin, false), (std::set<std::string, std::less<>> {StoreKeyOf(6)}))
-        << "only the keys of the files given";
+    EXPECT_EQ(answer.FreeAmong(std::span(files).last(1), StoreGtin, false), 1) << "only the keys of the files given: code 6";
+    EXPECT_EQ(answer.FreeAmong(std::span(files).first(1), StoreGtin, false), 1) << "code 1 of the first file";
+    EXPECT_EQ(answer.FreeAmong(std::span(files).first(1), StoreGtin, true), 1) << "code 3 of the first file";
     EXPECT_EQ(answer.FreeCount(PackGtin, false), 0);
     EXPECT_EQ(answer.FirstFree(StoreGtin), fixture.store.Peek(StoreGtin, 1).front());
     EXPECT_EQ(answer.FirstFree(PackGtin), std::nullopt);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace Tamsel::PanelTexts {
 
@@ -22,27 +23,9 @@ std::int64_t RowFreeCodes(const Orvane::Core::Json& document, std::string_view g
     if (remarks.empty() || gtin.empty()) {
         return 0;
     }
-    std::optional<std::set<std::string_view>> selected;
-    if (stock.Chosen != nullptr) {
-        selected.emplace();
-        for (const HonestFile* file : *stock.Chosen) {
-            if (const auto held = file->Keys.find(gtin); held != file->Keys.end()) {
-                selected->insert(held->second.begin(), held->second.end());
-            }
-        }
-    }
     std::optional<std::int64_t> smallest;
     for (const bool remark : remarks) {
-        const std::int64_t count = LabelTables::Safe([&]() -> std::int64_t {
-            if (!selected) {
-                return stock.FreeCount(gtin, remark);
-            }
-            if (selected->empty()) {
-                return 0;
-            }
-            const std::set<std::string, std::less<>> free = stock.FreeKeys(gtin, remark);
-            return std::count_if(selected->begin(), selected->end(), [&free](std::string_view key) { return free.contains(key); });
-        });
+        const std::int64_t count = LabelTables::Safe([&]() -> std::int64_t { return stock(gtin, remark); });
         smallest = std::min(smallest.value_or(count), count);
     }
     return smallest.value_or(0);

@@ -1,5 +1,5 @@
-// A label's free marking codes for a GTIN: the least over the stocks its fields print from, only the
-// codes of its chosen files, and 0 without a field, for an empty GTIN and for an unreadable store.
+// A label's free marking codes for a GTIN: the least over the stocks its fields print from, and 0
+// without a field, for an empty GTIN and for an unreadable store.
 #include "appcore/datapanel/RowFreeCodes.h"
 
 #include "core/services/TamselError.h"
@@ -8,7 +8,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,40 +34,21 @@ Json FieldsLabel(std::vector<Json> fields)
     return {{"id", "label"}, {"variables", fields}};
 }
 
-// Three free ordinary codes (k1, k2, k3) and one free re-marking code (r1) of the product.
+// Three free ordinary codes and one free re-marking code of the product.
 struct FakeStore {
-    std::map<bool, std::set<std::string, std::less<>>> keys {{false, {"k1", "k2", "k3"}}, {true, {"r1"}}};
+    std::map<bool, std::int64_t> free {{false, 3}, {true, 1}};
     bool broken = false;
 
-    CodeStock Stock(const std::vector<const Tamsel::HonestFile*>* chosen = nullptr)
+    CodeStock Stock()
     {
-        return {.FreeCount =
-                    [this](std::string_view gtin, bool remark) -> std::int64_t {
-                        Read();
-                        return gtin == FreeGtin ? static_cast<std::int64_t>(keys[remark].size()) : 0;
-                    },
-            .FreeKeys =
-                [this](std::string_view gtin, bool remark) {
-                    Read();
-                    return gtin == FreeGtin ? keys[remark] : std::set<std::string, std::less<>>();
-                },
-            .Chosen = chosen};
-    }
-    void Read() const
-    {
-        if (broken) {
-            throw Tamsel::InvalidDataError("Хранилище кодов повреждено");
-        }
+        return [this](std::string_view gtin, bool remark) -> std::int64_t {
+            if (broken) {
+                throw Tamsel::InvalidDataError("Хранилище кодов повреждено");
+            }
+            return gtin == FreeGtin ? free[remark] : 0;
+        };
     }
 };
-
-Tamsel::HonestFile ChosenFile(std::vector<std::string> keys)
-{
-    Tamsel::HonestFile file;
-    file.Id = "file";
-    file.Keys[FreeGtin] = std::move(keys);
-    return file;
-}
 
 }
 
@@ -95,25 +75,9 @@ TEST(RowFreeCodes, TheLeastOverTheFieldsStocksOfTheGtin)
     }
 }
 
-TEST(RowFreeCodes, ChosenFilesCountOnlyTheirFreeCodes)
-{
-    FakeStore store;
-    const Json label = FieldsLabel({HonestField(std::nullopt)});
-    // k2 is free; k9 was printed; k3 is free but in no chosen file.
-    const Tamsel::HonestFile first = ChosenFile({"k1", "k9"});
-    const Tamsel::HonestFile second = ChosenFile({"k2", "k1"});
-    const std::vector<const Tamsel::HonestFile*> both {&first, &second};
-    EXPECT_EQ(RowFreeCodes(label, FreeGtin, store.Stock(&both)), 2);
-    const std::vector<const Tamsel::HonestFile*> none;
-    EXPECT_EQ(RowFreeCodes(label, FreeGtin, store.Stock(&none)), 0) << "chosen files without the product's codes";
-}
-
 TEST(RowFreeCodes, AnUnreadableStoreCountsNone)
 {
     FakeStore store {.broken = true};
     const Json label = FieldsLabel({HonestField(std::nullopt)});
     EXPECT_EQ(RowFreeCodes(label, FreeGtin, store.Stock()), 0);
-    const Tamsel::HonestFile file = ChosenFile({"k1"});
-    const std::vector<const Tamsel::HonestFile*> chosen {&file};
-    EXPECT_EQ(RowFreeCodes(label, FreeGtin, store.Stock(&chosen)), 0);
 }

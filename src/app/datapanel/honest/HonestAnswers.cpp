@@ -23,7 +23,7 @@ HonestAnswers::HonestAnswers(UiContext& context, LoadedFilesCache& cache, std::f
 
 HonestAnswers::~HonestAnswers()
 {
-    for (QFuture<StoreAnswer>& reading : reads_) {
+    for (auto& [ticket, reading] : reads_) {
         try {
             reading.waitForFinished();
         } catch (...) {
@@ -40,10 +40,9 @@ void HonestAnswers::Follow()
         return;
     }
     asked_ = std::move(now);
-    std::erase_if(reads_, [](const QFuture<StoreAnswer>& reading) { return reading.isFinished(); });
-    reads_.push_back(OnWorker(read_));
+    const QFuture<StoreAnswer> reading = reads_.emplace(++ticket_, OnWorker(read_)).first->second;
     ++unanswered_;
-    ExceptionFence::Guard(context_, nullptr, Fetch(++ticket_, reads_.back()));
+    ExceptionFence::Guard(context_, nullptr, Fetch(ticket_, reading));
 }
 
 bool HonestAnswers::Reading() const
@@ -54,14 +53,25 @@ bool HonestAnswers::Reading() const
 QCoro::Task<> HonestAnswers::Fetch(std::uint64_t ticket, QFuture<StoreAnswer> reading)
 {
     const std::weak_ptr<const bool> alive = alive_;
-    std::optional<StoreAnswer> answer;
+    // Taken out of the future, and every answer not kept freed on a worker: an answer holds every
+    // key of the store's files, and freeing it here would take the window's time.
+    std::shared_ptr<const StoreAnswer> answer;
     std::exception_ptr failure;
     try {
-        answer = co_await reading;
+        co_await QFuture<void>(reading);
     } catch (...) {
         failure = std::current_exception();
     }
+    // Taking the answer resets the future for every copy, and a reset one never finishes for the
+    // destructor's wait.
+    if (!alive.expired()) {
+        reads_.erase(ticket);
+    }
+    if (!failure) {
+        answer = std::make_shared<const StoreAnswer>(reading.takeResult());
+    }
     if (alive.expired()) {
+        ReleaseOnWorker(std::move(answer));
         co_return;
     }
     --unanswered_;
@@ -70,11 +80,10 @@ QCoro::Task<> HonestAnswers::Fetch(std::uint64_t ticket, QFuture<StoreAnswer> re
     }
     // A later change is being read: its answer is the one to show.
     if (ticket != ticket_) {
+        ReleaseOnWorker(std::move(answer));
         co_return;
     }
-    // The answer it replaces holds every key of the store's files: freeing them here would take
-    // the window's time.
-    ReleaseOnWorker(std::exchange(last_, std::make_shared<const StoreAnswer>(std::move(*answer))));
+    ReleaseOnWorker(std::exchange(last_, std::move(answer)));
     answered_();
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,7 +55,8 @@ private:
     std::uint64_t ticket_ = 0;
     // Reads begun whose answer was not taken or dropped yet.
     int unanswered_ = 0;
-    std::vector<QFuture<StoreAnswer>> reads_;
+    // By ticket, until their answer is taken; the destructor waits for them.
+    std::map<std::uint64_t, QFuture<StoreAnswer>> reads_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

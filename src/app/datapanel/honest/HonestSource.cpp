@@ -184,10 +184,9 @@ PanelTexts::FreeCodeCount HonestSource::FreeCodes(const Json& document)
         chosen = std::move(files);
     }
     return [answer, chosen, document](const std::string& gtin) -> std::int64_t {
-        return PanelTexts::RowFreeCodes(document, gtin,
-            {.FreeCount = [&answer](std::string_view g, bool remark) { return answer->FreeCount(g, remark); },
-                .FreeKeys = [&answer, &chosen](std::string_view g, bool remark) { return answer->FreeKeys(*chosen, g, remark); },
-                .Chosen = chosen.get()});
+        return PanelTexts::RowFreeCodes(document, gtin, [&answer, &chosen](std::string_view g, bool remark) {
+            return chosen ? answer->FreeAmong(*chosen, g, remark) : answer->FreeCount(g, remark);
+        });
     };
 }
 

@@ -6,8 +6,24 @@
 #include "appcore/host/faults/ExpectedFailure.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace Tamsel {
+namespace {
+
+// The listed keys whose flag is set; the views point into the list.
+void AddFree(const std::vector<std::string>& listed, const std::vector<bool>& free, std::unordered_set<std::string_view>& into)
+{
+    for (std::size_t i = 0; i < listed.size() && i < free.size(); ++i) {
+        if (free[i]) {
+            into.insert(listed[i]);
+        }
+    }
+}
+
+}
 
 StoreAnswer StoreAnswer::Read(LoadedFilesCache& cache)
 {
@@ -18,8 +34,14 @@ StoreAnswer StoreAnswer::Read(LoadedFilesCache& cache)
         answer.products_ = *cache.Products();
         for (const HonestFile& file : *answer.files_) {
             auto& flags = answer.free_[file.Id];
+            auto& distinct = answer.distinctFree_[file.Id];
             for (const auto& [gtin, keys] : file.Keys) {
-                flags[gtin] = {store.FreeAmong(gtin, false, keys), store.FreeAmong(gtin, true, keys)};
+                FreeFlags& free = flags[gtin] = {store.FreeAmong(gtin, false, keys), store.FreeAmong(gtin, true, keys)};
+                for (const bool remark : {false, true}) {
+                    std::unordered_set<std::string_view> keysFree;
+                    AddFree(keys, free[remark ? 1 : 0], keysFree);
+                    distinct[gtin][remark ? 1 : 0] = static_cast<std::int64_t>(keysFree.size());
+                }
             }
         }
         answer.freeCounts_ = store.FreeCounts();
@@ -66,28 +88,28 @@ std::int64_t StoreAnswer::FreeCount(std::string_view gtin, bool remark) const
     return found == freeCounts_.end() ? 0 : found->second;
 }
 
-std::set<std::string, std::less<>> StoreAnswer::FreeKeys(
-    std::span<const HonestFile* const> files, std::string_view gtin, bool remark) const
+std::int64_t StoreAnswer::FreeAmong(std::span<const HonestFile* const> files, std::string_view gtin, bool remark) const
 {
-    std::set<std::string, std::less<>> keys;
+    const std::size_t stock = remark ? 1 : 0;
+    std::vector<std::pair<const HonestFile*, const FreeFlags*>> holders;
     for (const HonestFile* file : files) {
         const auto flags = free_.find(file->Id);
-        const auto listed = file->Keys.find(gtin);
-        if (flags == free_.end() || listed == file->Keys.end()) {
+        if (flags == free_.end() || !file->Keys.contains(gtin)) {
             continue;
         }
-        const auto free = flags->second.find(gtin);
-        if (free == flags->second.end()) {
-            continue;
-        }
-        const std::vector<bool>& stock = free->second[remark ? 1 : 0];
-        for (std::size_t i = 0; i < listed->second.size() && i < stock.size(); ++i) {
-            if (stock[i]) {
-                keys.insert(listed->second[i]);
-            }
+        if (const auto free = flags->second.find(gtin); free != flags->second.end()) {
+            holders.emplace_back(file, &free->second);
         }
     }
-    return keys;
+    if (holders.size() == 1) {
+        return distinctFree_.find(holders.front().first->Id)->second.find(gtin)->second[stock];
+    }
+    // Files that share keys count each once.
+    std::unordered_set<std::string_view> keysFree;
+    for (const auto& [file, flags] : holders) {
+        AddFree(file->Keys.find(gtin)->second, (*flags)[stock], keysFree);
+    }
+    return static_cast<std::int64_t>(keysFree.size());
 }
 
 std::optional<std::string> StoreAnswer::FirstFree(std::string_view gtin) const

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,8 +34,9 @@ public:
     std::vector<HonestFiles::ProductCount> Counts(const HonestFile& file) const;
     // As many as FreeCodes(gtin, remark) lists; 0 for a GTIN the store does not hold.
     std::int64_t FreeCount(std::string_view gtin, bool remark) const;
-    // The keys those of Files() list for the GTIN that are among FreeKeys(gtin, remark).
-    std::set<std::string, std::less<>> FreeKeys(std::span<const HonestFile* const> files, std::string_view gtin, bool remark) const;
+    // How many of the keys those of Files() list for the GTIN are among FreeKeys(gtin, remark), a
+    // key listed twice counted once.
+    std::int64_t FreeAmong(std::span<const HonestFile* const> files, std::string_view gtin, bool remark) const;
     // Peek(gtin, 1); none when the ordinary stock has no free code.
     std::optional<std::string> FirstFree(std::string_view gtin) const;
 
@@ -48,6 +48,9 @@ private:
     std::vector<HonestProduct> products_;
     // File id → GTIN → its flags.
     std::map<std::string, std::map<std::string, FreeFlags, std::less<>>, std::less<>> free_;
+    // File id → GTIN → its distinct free keys in each stock: one file is the common case, and
+    // counting it needs no set on the UI thread.
+    std::map<std::string, std::map<std::string, std::array<std::int64_t, 2>, std::less<>>, std::less<>> distinctFree_;
     std::map<std::pair<std::string, bool>, std::int64_t, std::less<>> freeCounts_;
     std::map<std::string, std::string, std::less<>> firstFree_;
 };
