@@ -9,9 +9,9 @@ class QClipboard;
 
 namespace Tamsel::SheetCellsItem {
 
-// Replaces the clipboard's content with the bytes as the only item. Qt hands what the program
-// owns to the desktop's clipboard manager when the program ends, which keeps it afterwards; Qt
-// has no earlier flush.
+// Replaces the clipboard's content with the bytes as the only item. On X11 Qt hands what the
+// program owns to the desktop's clipboard manager when the program ends, which keeps it
+// afterwards; Qt has no earlier flush.
 void Set(QClipboard& clipboard, const std::string& bytes);
 // The item's bytes as they are (the reader holds them to the size limit); none when the
 // clipboard holds no such item.
