@@ -181,6 +181,8 @@ TEST_F(SheetCellClipboard, GroupsThatDoNotFitOrMeetBlockedCellsAreRefusedWhole)
         {"past the last column", 3, {{0, 0}, {1, 1}}, "Группа не помещается от выбранной ячейки"},
         {"past the last row", 24, {{0, 0}, {1, 0}}, "Группа не помещается от выбранной ячейки"},
         {"an anchor off the grid", 28, {{0, 0}}, "Группа не помещается от выбранной ячейки"},
+        {"an anchor far off the grid", 2'147'483'647, {{0, 9999}}, "Группа не помещается от выбранной ячейки"},
+        {"a negative anchor", -1, {{0, 1}}, "Группа не помещается от выбранной ячейки"},
         {"a blocked target among free ones", 4, {{0, 0}, {1, 1}}, "Группа пересекает заблокированную ячейку"},
         {"the same cell twice", 0, {{1, 2}, {1, 2}}, "Группа пересекает заблокированную ячейку"},
         {"the furthest offset", 0, {{0, 9999}}, "Группа не помещается от выбранной ячейки"},

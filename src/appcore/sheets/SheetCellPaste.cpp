@@ -95,6 +95,8 @@ Plan Read(const Composition& composition, std::string_view bytes)
     const std::int32_t columns = SheetLayout::Columns(page);
     const std::int32_t rows = SheetLayout::Rows(page);
     const std::int32_t anchor = composition.Anchor();
+    // The grid holds at most 10,000 cells and offsets stay under 10,000, so no sum below overflows.
+    const bool anchorOnSheet = anchor >= 0 && anchor < columns * rows;
     const std::set<std::int32_t> blocked = Composition::Blocked(page);
     Plan plan;
     for (const Json& entry : cells) {
@@ -103,12 +105,11 @@ Plan Read(const Composition& composition, std::string_view bytes)
         }
         const std::int32_t row = Offset(entry.at("row"));
         const std::int32_t column = Offset(entry.at("column"));
-        // Offsets and the grid stay under 10,000, so the sums cannot overflow.
-        const std::int32_t targetRow = anchor / columns + row;
-        const std::int32_t targetColumn = anchor % columns + column;
-        if (anchor < 0 || targetRow >= rows || targetColumn >= columns) {
+        if (!anchorOnSheet || anchor / columns + row >= rows || anchor % columns + column >= columns) {
             throw InvalidDataError("Группа не помещается от выбранной ячейки");
         }
+        const std::int32_t targetRow = anchor / columns + row;
+        const std::int32_t targetColumn = anchor % columns + column;
         const std::int32_t target = targetRow * columns + targetColumn;
         if (blocked.contains(target) || plan.Placements.contains(target)) {
             throw InvalidDataError("Группа пересекает заблокированную ячейку");
