@@ -86,6 +86,8 @@ public:
     void SetAnchor(std::int32_t cell) { anchor_ = cell; }
     const CompositionHistory& UndoHistory() const { return undo_; }
     const CompositionHistory& RedoHistory() const { return redo_; }
+    // The label document validator every change is checked with.
+    const DocumentValidator& Validator() const { return validator_; }
     const std::map<std::string, std::string>& Origins() const { return origins_; }
     const std::set<std::string>& DismissedOrigins() const { return dismissedOrigins_; }
 
@@ -136,6 +138,9 @@ public:
     // fails with REDUCTION_REQUIRED unless reduction is allowed.
     static Core::Json Placement(
         const Core::Json& source, const Core::Json& page, std::int32_t cell, bool allowReduction);
+    // Fits a placement to a cell as a format change does: its manual turns or the automatic ones,
+    // at the scale they allow (the same cell size gives the same turns and scale again).
+    static void FitToCell(Core::Json& placement, const Core::MmRect& cell, bool allowReduction);
     void PlaceSelected(bool allowReduction);
     void MoveCell(std::int32_t from, std::int32_t to, std::int64_t seenRevision);
     void Rotate(int delta, bool automatic, bool allowReduction);

@@ -1,5 +1,5 @@
 // Placing selected sources into selected cells, moving a placement, turning placements and
-// changing the active page's format, each as one edit.
+// changing the active page's format, each as one edit; a placement fitted to a cell of its own.
 #include "sheet/Composition.h"
 
 #include "core/json/ValueRules.h"
@@ -178,17 +178,19 @@ void Composition::ChangeGeometry(const std::optional<Json>& format, std::optiona
             if (!cell || *cell >= cells) {
                 throw Tamsel::InvalidDataError("Новый формат не вмещает размещённые ячейки; сначала перенесите их");
             }
-            Json& placement = *item;
-            if (NonNull(placement, "contentScale") == nullptr) {
-                continue;
-            }
-            const Core::MmRect rect = SheetLayout::Cell(page, *cell);
-            const bool manual = NonNull(placement, "manualRotationQuarterTurns") != nullptr;
-            const int turns
-                = manual ? TurnsAt(placement, "manualRotationQuarterTurns") : AutomaticTurns(placement, rect);
-            Refit(placement, rect, turns, manual, allowReduction);
+            FitToCell(*item, SheetLayout::Cell(page, *cell), allowReduction);
         }
     });
+}
+
+void Composition::FitToCell(Json& placement, const Core::MmRect& cell, bool allowReduction)
+{
+    if (NonNull(placement, "contentScale") == nullptr) {
+        return;
+    }
+    const bool manual = NonNull(placement, "manualRotationQuarterTurns") != nullptr;
+    const int turns = manual ? TurnsAt(placement, "manualRotationQuarterTurns") : AutomaticTurns(placement, cell);
+    Refit(placement, cell, turns, manual, allowReduction);
 }
 
 }
