@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -315,4 +316,21 @@ TEST_F(DesignKitBuildersTest, APlainFlyoutShowsOnlyItsCard)
     delete flyout;
 }
 
+}
+
+// A list rebuilt in place grows before its frame does: the frame's own growth must widen the clip,
+// or the new rows below the old height are cut away unpainted.
+TEST_F(DesignKitBuildersTest, AListFrameThatGrowsAfterItsContentClipsToItsNewSize)
+{
+    auto* content = new QWidget;
+    std::unique_ptr<DesignKit::TokenBox> frame(DesignKit::ListFrame(context, content));
+    frame->resize(200, 100);
+    frame->show();
+    Settle();
+    content->resize(content->width(), 300);
+    EXPECT_LT(content->mask().boundingRect().height(), 150) << "the frame is still the smaller one";
+    frame->resize(200, content->height() + 2);
+    Settle();
+    EXPECT_EQ(content->height(), 300);
+    EXPECT_GE(content->mask().boundingRect().height(), 290);
 }

@@ -116,6 +116,13 @@ void RoundedBox::SyncClip()
     child_->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+// A child that grew before its box keeps the mask of the smaller box until the box follows.
+void RoundedBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    SyncClip();
+}
+
 bool RoundedBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == child_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
