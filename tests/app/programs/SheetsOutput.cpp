@@ -11,8 +11,12 @@
 #include "documents/paths/Paths.h"
 #include "host/TamselApp.h"
 #include "mainwindow/output/OutputPreflight.h"
+#include "mainwindow/output/PrintScreenState.h"
+#include "mainwindow/output/ProgramPrintServices.h"
 #include "mainwindow/output/SheetNumbering.h"
 #include "mainwindow/output/sheets/SheetExport.h"
+#include "mainwindow/output/sheets/SheetPrint.h"
+#include "printentry/PrintEntry.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"
 #include "sheets/SheetGrid.h"
@@ -105,10 +109,23 @@ int main(int argc, char** argv)
         Tamsel::SheetExport exporting(context,
             Tamsel::SheetExport::Services {.Status = say,
                 .NumberSheets = numberSheets,
-                .OpenCodes = [say](QWidget*) { say(QStringLiteral("Окно кодов маркировки открывается из программы.")); },
+                .OpenCodes = {},
                 .Preflight = &preflight,
                 .Shaper = shaper,
                 .Validator = validator});
+
+        Tamsel::PrintEntry entry(context);
+        Tamsel::PrintScreenState printState;
+        const auto state = [&printState]() -> Tamsel::PrintScreenState& { return printState; };
+        Tamsel::SheetPrint printing(context,
+            Tamsel::SheetPrint::Services {.Window = [&] { return Tamsel::ProgramPrintServices(profileFolder, state); },
+                .State = state,
+                .NewNumbering = newNumbering,
+                .OpenCodes = {},
+                .Preflight = &preflight,
+                .Entry = &entry,
+                .Shaper = shaper,
+                .PrintJobsFolder = profileFolder + "/print-jobs"});
 
         auto* buttons = new QHBoxLayout();
         layout->addLayout(buttons);
@@ -136,6 +153,10 @@ int main(int argc, char** argv)
         button(QStringLiteral("Экспорт…"), "sheets.export", [&] {
             Tamsel::ExceptionFence::Guard(
                 context, &window, exporting.ExportSheets(&window, composition, composition.SelectedPages().empty()));
+        });
+        button(QStringLiteral("Печать…"), "sheets.print", [&] {
+            Tamsel::ExceptionFence::Guard(
+                context, &window, printing.PrintSheets(&window, composition, composition.SelectedPages().empty()));
         });
         // Copy, cut and paste of cells join here once the cell clipboard exists.
 

@@ -179,24 +179,13 @@ QCoro::Task<> SheetExport::ExportNumbered(QWidget* owner, std::shared_ptr<Run> r
         co_await ExportRaster(owner, std::move(run));
         co_return;
     }
-    FileQuestion question {.Id = "sheet-export-pdf",
-        .Title = "Экспорт листов PDF",
-        .FilterName = {},
-        .Patterns = {},
-        .Folder = {},
-        .Name = "Листы.pdf",
-        .Suffix = "pdf"};
-    const std::optional<QUrl> chosen = co_await FileChoice::Save(context_, owner, std::move(question));
-    if (!chosen || window.isNull()) {
+    std::optional<Paths::Selection> selection = co_await SheetPdf::ChoosePdf(context_, owner);
+    if (!selection || window.isNull()) {
         co_return;
     }
-    if (!chosen->isLocalFile()) {
-        throw InvalidDataError("Выберите файл на устройстве.");
-    }
-    Paths::Selection selection(chosen->toLocalFile().toStdString(), true);
     // Named first: g++ 12 destroys a temporary of an awaited call's arguments twice.
     QCoro::Task<bool> writing = SheetPdf::ExportSheetPdf(
-        context_, owner, std::move(run->Sheets), std::move(selection), numbering, services_.Status);
+        context_, owner, std::move(run->Sheets), std::move(*selection), numbering, services_.Status);
     co_await std::move(writing);
 }
 

@@ -4,10 +4,13 @@
 #include "appcore/fileexport/ZiverFileExport.h"
 #include "appcore/sheets/SheetPdfPageBatch.h"
 #include "rendering/pdf/OutputFormats.h"
+#include "core/services/TamselError.h"
 #include "rendering/pdf/PdfScheduler.h"
+#include "toolkit/dialogs/files/FileChoice.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 #include <exception>
@@ -48,6 +51,25 @@ public:
     }
 };
 
+}
+
+QCoro::Task<std::optional<Paths::Selection>> SheetPdf::ChoosePdf(UiContext& context, QWidget* owner)
+{
+    FileQuestion question {.Id = "sheet-export-pdf",
+        .Title = ProgressTitle,
+        .FilterName = {},
+        .Patterns = {},
+        .Folder = {},
+        .Name = "Листы.pdf",
+        .Suffix = "pdf"};
+    const std::optional<QUrl> chosen = co_await FileChoice::Save(context, owner, std::move(question));
+    if (!chosen) {
+        co_return std::nullopt;
+    }
+    if (!chosen->isLocalFile()) {
+        throw InvalidDataError("Выберите файл на устройстве.");
+    }
+    co_return Paths::Selection(chosen->toLocalFile().toStdString(), true);
 }
 
 std::vector<unsigned char> SheetPdf::Bytes(const std::vector<Json>& sheets, const OutputProgress::Report& report, std::stop_token stop)

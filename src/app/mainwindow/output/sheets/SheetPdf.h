@@ -25,6 +25,10 @@ public:
 
     static constexpr const char* ProgressTitle = "Экспорт листов PDF";
 
+    // The save dialog "Экспорт листов PDF" for "Листы.pdf", asking before it replaces a file; none
+    // when cancelled. "Выберите файл на устройстве." for a place that is no local file.
+    static QCoro::Task<std::optional<Paths::Selection>> ChoosePdf(UiContext& context, QWidget* owner);
+
     // The PDF bytes, one page per sheet in order, each page reported as it is written. The UI loop
     // runs between pages; CancelledError once the token asks.
     static std::vector<unsigned char> Bytes(
