@@ -10,6 +10,7 @@
 #include "rendering/pdf/CancelledError.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <optional>
 #include <stop_token>
@@ -105,7 +106,7 @@ TEST_F(RasterSheetsTest, AStopAfterFourOfNineSheetsLeavesFourFiles)
 
 TEST_F(RasterSheetsTest, ASealedRunRemovesItsFolderAfterSuccessFailureAndStop)
 {
-    const std::vector<std::string> codes = ShellOutputSupport::MarkingCodes(Gtin, "SHT", 6);
+    const std::vector<std::string> codes = ShellOutputSupport::MarkingCodes(Gtin, "SheetSealed", 6);
     ASSERT_EQ(Codes().Import("codes.txt", codes, {}).AcceptedTotal(), 6);
     enum class End { Success, Failure, Stop };
     for (const End end : {End::Failure, End::Stop, End::Success}) {
@@ -117,7 +118,9 @@ TEST_F(RasterSheetsTest, ASealedRunRemovesItsFolderAfterSuccessFailureAndStop)
             value["sheets"][1]["placements"]["0"] = Placement(CodeLabel(codes[std::size_t(2 * index + 1)]), 2);
         });
         std::stop_source stop;
-        const RasterSheets::Plan plan = PlanOfAllPages(fresh);
+        RasterSheets::Plan plan = PlanOfAllPages(fresh);
+        // The symbol read back needs whole dots of several pixels.
+        plan.Dpi = 300;
         std::vector<std::string> during;
         const std::exception_ptr failure = Write(plan, [&](std::int32_t done) {
             during = SealedFolders();
@@ -133,8 +136,16 @@ TEST_F(RasterSheetsTest, ASealedRunRemovesItsFolderAfterSuccessFailureAndStop)
         if (end == End::Success) {
             QImage sheet;
             ASSERT_TRUE(sheet.load(QString::fromStdString(plan.Targets[1].Path()), "PNG"));
-            const std::string serial = codes[5].substr(18, 5);
-            EXPECT_NE(ShellOutputSupport::ReadSymbol(sheet, ZXing::BarcodeFormat::DataMatrix).find(serial), std::string::npos);
+            // The store's second free code: the failed and the stopped run printed none.
+            const std::string serial = codes[1].substr(18, 13);
+            // Over white paper, as it prints: the file keeps what the labels leave uncovered clear.
+            QImage paper(sheet.size(), QImage::Format_RGB32);
+            paper.fill(Qt::white);
+            QPainter(&paper).drawImage(0, 0, sheet);
+            // The first cell, where the label lies.
+            const QImage cell = paper.copy(0, 0, paper.width() / 3, paper.height() / 7);
+            const std::string read = ShellOutputSupport::ReadSymbol(cell, ZXing::BarcodeFormat::DataMatrix);
+            EXPECT_NE(read.find(serial), std::string::npos) << read;
         }
         std::filesystem::remove_all(files.Path());
         std::filesystem::create_directories(files.Path());

@@ -10,6 +10,7 @@
 #include "appcore/codes/store/HonestCodeStore.h"
 #include "appcore/codes/store/StoreCodeRules.h"
 #include "appcore/output/FieldCounterStore.h"
+#include "appcore/services/ProgramServices.h"
 #include "core/text/GuidText.h"
 #include "documents/paths/Paths.h"
 #include "mainwindow/output/OutputPreflight.h"
@@ -236,6 +237,8 @@ protected:
         return names;
     }
 
+    // The storage layer and the worker threads the pages are built on.
+    const Tamsel::ProgramServices services;
     // Inside the private runtime folder, as the profile's value files must be.
     const TempFolder profile {Tamsel::Paths::At("runtime") + "/sheet-export-test-" + Orvane::Core::GuidText::NewCompact(), {}};
     const TempFolder files;
