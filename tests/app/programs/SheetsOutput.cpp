@@ -83,6 +83,8 @@ int main(int argc, char** argv)
         const auto shaper = std::make_shared<Tamsel::TextShaper>();
         QWidget window;
         window.setWindowTitle(QStringLiteral("Вывод листов"));
+        // The dialogs open over a window the context knows, as over the main window.
+        context.Window(window, "editor");
         auto* layout = new QVBoxLayout(&window);
         auto* status = new QLabel(&window);
         status->setObjectName("sheetsStatus");
