@@ -10,6 +10,7 @@
 // With ZQ_SHEET_JOB_OUT set to a folder, the rows go there as <kind>-<rows>.csv (for other label
 // programs) and the PDF as <kind>-<rows>.pdf; scripts/bench-glabels runs gLabels on the same rows.
 #include "rendering/SceneConstructionLabels.h"
+#include "support/FortyUpSheet.h"
 #include "support/ProductRows.h"
 
 #include "appcore/sheets/SheetPdfPageBatch.h"
@@ -37,24 +38,8 @@ using Orvane::Core::Json;
 using ProductRows::Code;
 namespace Labels = ConstructionTests::Labels;
 
-constexpr std::int32_t LabelsPerPage = 40;
-
-// A4 with 4 × 10 cells of 52 × 29.5 mm: 4 × 52 + 1 + 1 = 210 and 10 × 29.5 + 1 + 1 = 297.
-Json FortyUpA4()
-{
-    Json format = Orvane::SheetComposition::SheetLayout::Default();
-    format["id"] = "a4-40-52x29.5";
-    format["number"] = "52 × 29,5";
-    format["cellWidthMM"] = 52;
-    format["cellHeightMM"] = 29.5;
-    format["columns"] = 4;
-    format["rows"] = 10;
-    for (const char* margin : {"marginLeftMM", "marginRightMM", "marginTopMM", "marginBottomMM"}) {
-        format[margin] = 1;
-    }
-    Orvane::SheetComposition::SheetLayout::Validate(format);
-    return format;
-}
+using BenchSupport::FortyUpA4;
+using BenchSupport::LabelsPerPage;
 
 Json ColumnVariable(int n, const std::string& column)
 {

@@ -9,13 +9,10 @@
 #include "appcore/datapanel/OutputRow.h"
 #include "appcore/fileexport/ExportFileName.h"
 #include "appcore/output/FieldCounterStore.h"
-#include "appcore/printers/PrinterCatalog.h"
 #include "appcore/printersettings/PrinterSettingsStore.h"
 #include "appcore/printing/PrintClock.h"
 #include "appcore/printwindow/OutputMedium.h"
 #include "appcore/printwindow/PrintPresets.h"
-#include "appcore/route/CatalogPrinters.h"
-#include "appcore/targets/PrintAdapters.h"
 #include "appcore/targets/PrintTargetMemory.h"
 #include "core/json/Json.h"
 #include "core/json/ValueRules.h"
@@ -25,6 +22,7 @@
 #include "editor/StageEditor.h"
 #include "mainwindow/output/LabelPreviews.h"
 #include "mainwindow/output/OutputTables.h"
+#include "mainwindow/output/ProgramPrintServices.h"
 #include "output/ExportDestination.h"
 #include "printwindow/PrintWindow.h"
 
@@ -304,24 +302,8 @@ void LabelOutput::RecordPrinted(PrintWindowState rules)
 
 PrintWindow::Services LabelOutput::WindowServices(std::shared_ptr<DocumentSession> session, std::uint64_t generation)
 {
-    PrintWindow::Services services;
-    services.Targets = [settings = shell_.ProfileFolder + "/printer-settings.json"](double, double) {
-        return PrintAdapters::Targets(&PrinterCatalog::List, PrinterSettingsStore(settings));
-    };
-    services.Remembered = [](std::span<const PrintTarget> targets, double widthMm, double heightMm, bool sheets) {
-        return PrintAdapters::Remembered(targets, widthMm, heightMm, sheets);
-    };
-    services.Remember = [](double widthMm, double heightMm, bool sheets, const std::optional<std::string>& queue) {
-        PrintTargetMemory::Store(PrintTargetMemory::FullKey(widthMm, heightMm, sheets), queue);
-    };
-    services.PresetsPath = PrintPresets::FilePath();
-    services.TargetName = [](const PrintTarget& target, std::span<const PrintTarget> targets) {
-        return PrintAdapters::TargetName(target, targets);
-    };
-    services.Unreachable = [](const PrintTarget& target) {
-        const CatalogPrinters catalog;
-        return PrintAdapters::Unreachable(target, catalog);
-    };
+    PrintWindow::Services services
+        = ProgramPrintServices(shell_.ProfileFolder, [this]() -> PrintScreenState& { return printState_; });
     services.Prepare = [this](const std::vector<DocumentFields::DocumentPtr>& labels) {
         return PreparedLabels::Prepare(NewNumbering(), labels, PrintClock::Now());
     };
@@ -329,8 +311,6 @@ PrintWindow::Services LabelOutput::WindowServices(std::shared_ptr<DocumentSessio
         const FieldCounterStore counters(shell_.ProfileFolder + "/field-counters.json");
         return LabelPreviews::RenderPreview(label, 0, counters, stage_.Shaper().get());
     };
-    services.State = [this]() -> PrintScreenState& { return printState_; };
-    services.SheetTemplate = [] { return false; };
     services.PdfFile = [this, session](QWidget* owner, std::string suggested) {
         std::optional<std::string> filePath = session->Target() ? std::optional(session->Target()->Path()) : std::nullopt;
         return ExportDestination::Choose(context_, owner, std::move(suggested), "pdf", std::move(filePath));

@@ -11,12 +11,10 @@
 #include <utility>
 
 namespace Tamsel {
-namespace {
 
 using Orvane::Core::Json;
 
-// The placement keys of a page in ascending cell order; equal cells keep the object's order.
-std::vector<std::string> CellOrder(const Json& placements)
+std::vector<std::string> SheetNumbering::CellOrder(const Json& placements)
 {
     std::vector<std::pair<std::int32_t, std::string>> keyed;
     for (const auto& [key, placement] : placements.items()) {
@@ -29,8 +27,6 @@ std::vector<std::string> CellOrder(const Json& placements)
         keys.push_back(std::move(entry.second));
     }
     return keys;
-}
-
 }
 
 void SheetNumbering::Number(FieldNumbering& numbering, std::vector<Json>& pages)

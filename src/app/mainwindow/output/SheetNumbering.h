@@ -4,6 +4,7 @@
 
 #include "core/json/Json.h"
 
+#include <string>
 #include <vector>
 
 namespace Tamsel {
@@ -21,6 +22,9 @@ public:
     // remembered with its page for the reprint journal. A key that is no integer fails with
     // std::invalid_argument, one beyond 32 bits with std::out_of_range.
     static void Number(FieldNumbering& numbering, std::vector<Orvane::Core::Json>& pages);
+    // The placement keys of a page's "placements" in ascending cell order; equal cells keep the
+    // object's order.
+    static std::vector<std::string> CellOrder(const Orvane::Core::Json& placements);
 };
 
 }
