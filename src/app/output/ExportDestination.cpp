@@ -30,6 +30,11 @@ QCoro::Task<std::optional<Paths::Selection>> ExportDestination::Choose(UiContext
         .Folder = StartFolder(documentPath),
         .Name = std::move(suggestedName),
         .Suffix = std::move(extension)};
+    co_return co_await ChooseFile(context, owner, std::move(question));
+}
+
+QCoro::Task<std::optional<Paths::Selection>> ExportDestination::ChooseFile(UiContext& context, QWidget* owner, FileQuestion question)
+{
     const std::optional<QUrl> chosen = co_await FileChoice::Save(context, owner, std::move(question));
     if (!chosen) {
         co_return std::nullopt;

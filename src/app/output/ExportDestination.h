@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/paths/Paths.h"
+#include "toolkit/dialogs/files/FileChoice.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -28,6 +29,8 @@ public:
     // на устройстве." for a place that is no local file, and as the path checks fail.
     static QCoro::Task<std::optional<Paths::Selection>> Choose(UiContext& context, QWidget* owner,
         std::string suggestedName, std::string extension, std::optional<std::string> documentPath);
+    // The save dialog of the question, its answer checked as Choose checks it.
+    static QCoro::Task<std::optional<Paths::Selection>> ChooseFile(UiContext& context, QWidget* owner, FileQuestion question);
 };
 
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/output/sheets/SheetPdf.h"
 #include "mainwindow/output/sheets/ZiverPictures.h"
 #include "output/ExportChoice.h"
+#include "output/ExportDestination.h"
 #include "platform/files/FileSystem.h"
 #include "print/sheets/SheetOutputPolicy.h"
 #include "toolkit/dialogs/Dialogs.h"
@@ -145,16 +146,12 @@ QCoro::Task<> SheetExport::ExportComposition(QWidget* owner, std::string bytes)
         .Folder = {},
         .Name = "Компоновка.ovsheet",
         .Suffix = "ovsheet"};
-    const std::optional<QUrl> chosen = co_await FileChoice::Save(context_, owner, std::move(question));
-    if (!chosen) {
+    const std::optional<Paths::Selection> target = co_await ExportDestination::ChooseFile(context_, owner, std::move(question));
+    if (!target) {
         co_return;
     }
-    if (!chosen->isLocalFile()) {
-        throw InvalidDataError("Выберите файл на устройстве.");
-    }
-    const Paths::Selection target(chosen->toLocalFile().toStdString(), true);
-    target.Revalidate(true);
-    Paths::Atomic(target.Path(), std::string_view(filled), ZiverFileExport::ByteLimit);
+    target->Revalidate(true);
+    Paths::Atomic(target->Path(), std::string_view(filled), ZiverFileExport::ByteLimit);
 }
 
 QCoro::Task<> SheetExport::ExportNumbered(QWidget* owner, std::shared_ptr<Run> run)

@@ -4,13 +4,12 @@
 #include "appcore/fileexport/ZiverFileExport.h"
 #include "appcore/sheets/SheetPdfPageBatch.h"
 #include "rendering/pdf/OutputFormats.h"
-#include "core/services/TamselError.h"
 #include "rendering/pdf/PdfScheduler.h"
+#include "output/ExportDestination.h"
 #include "toolkit/dialogs/files/FileChoice.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QUrl>
 
 #include <atomic>
 #include <exception>
@@ -62,14 +61,7 @@ QCoro::Task<std::optional<Paths::Selection>> SheetPdf::ChoosePdf(UiContext& cont
         .Folder = {},
         .Name = "Листы.pdf",
         .Suffix = "pdf"};
-    const std::optional<QUrl> chosen = co_await FileChoice::Save(context, owner, std::move(question));
-    if (!chosen) {
-        co_return std::nullopt;
-    }
-    if (!chosen->isLocalFile()) {
-        throw InvalidDataError("Выберите файл на устройстве.");
-    }
-    co_return Paths::Selection(chosen->toLocalFile().toStdString(), true);
+    co_return co_await ExportDestination::ChooseFile(context, owner, std::move(question));
 }
 
 std::vector<unsigned char> SheetPdf::Bytes(const std::vector<Json>& sheets, const OutputProgress::Report& report, std::stop_token stop)
