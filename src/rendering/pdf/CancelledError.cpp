@@ -8,6 +8,13 @@ CancelledError::CancelledError()
 {
 }
 
+void StopWhenAsked(const std::stop_token& stop)
+{
+    if (stop.stop_requested()) {
+        throw CancelledError();
+    }
+}
+
 bool IsCancellation(const std::exception_ptr& failure)
 {
     try {

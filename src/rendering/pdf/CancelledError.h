@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <stop_token>
 
 namespace Tamsel {
 
@@ -11,6 +12,9 @@ class CancelledError : public std::runtime_error {
 public:
     CancelledError();
 };
+
+// Throws CancelledError once the stop was asked for.
+void StopWhenAsked(const std::stop_token& stop);
 
 // Whether the failure is a CancelledError.
 bool IsCancellation(const std::exception_ptr& failure);

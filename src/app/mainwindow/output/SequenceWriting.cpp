@@ -30,13 +30,6 @@ namespace {
 using Orvane::Core::DocumentFields;
 using Orvane::Core::Json;
 
-void StopWhenAsked(const std::stop_token& stop)
-{
-    if (stop.stop_requested()) {
-        throw CancelledError();
-    }
-}
-
 DocumentFields::DocumentPtr SequenceDocument(const SequenceWriting::Plan& plan, std::size_t index, TextShaper* shaper)
 {
     return std::make_shared<const Json>(ZiverFileExport::BarcodeDocument(plan.Barcode, *plan.Label, shaper, plan.Values[index]));

@@ -28,13 +28,6 @@ namespace {
 using Orvane::Core::Json;
 namespace FileSystem = Orvane::Platform::FileSystem;
 
-void StopWhenAsked(const std::stop_token& stop)
-{
-    if (stop.stop_requested()) {
-        throw CancelledError();
-    }
-}
-
 bool AnyMarks(const std::vector<Json>& sheets, FieldNumbering& numbering)
 {
     for (const Json& sheet : sheets) {
