@@ -216,6 +216,8 @@ SourcesDialog::Shell DataPanel::SourcesDialogShell()
                 return SourcesDialog::Card {std::move(card.Title), std::move(card.Lines)};
             },
         .Codes = shell_.Codes.Store != nullptr ? &shell_.Codes.Store->Files() : nullptr,
+        // Each round's own: the chooser sets it for the first.
+        .LabelFiles = {},
         .Statuses = [] { return IntegrationStatusStore(Paths::At(IntegrationStatusStore::MainFile)).Read(); },
         .RemoveSource = [this](std::string id, QWidget* owner) { return menu_.RemoveSource(std::move(id), owner); },
         .Shops = &shops_};
