@@ -124,7 +124,8 @@ public:
         });
         // The connection's check pings the station.
         server.Routes().Get("/api/v3/ping", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(std::string(R"({"omsId":")") + Oms + R"(","apiVersion":"3"})", "application/json");
+            const nlohmann::json answer = {{"omsId", Oms}, {"apiVersion", "3"}};
+            response.set_content(answer.dump(), "application/json");
         });
         server.Start();
         Tamsel::IntegrationHttpSettings http;
