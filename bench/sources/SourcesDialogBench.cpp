@@ -157,7 +157,10 @@ void SourcesDialogToggle(benchmark::State& state)
     QWidget* dialog = window.Dialog();
     // The list makes the rows in view once it is laid out and the code files are read.
     BenchSupport::SettleEvents();
-    QTest::qWaitFor([dialog] { return dialog == nullptr || HasCodeFileRow(*dialog); }, 10000);
+    if (!QTest::qWaitFor([dialog] { return dialog != nullptr && HasCodeFileRow(*dialog); }, 10000)) {
+        state.SkipWithError("the code files were not listed");
+        return;
+    }
     Tamsel::HoverRow* row = nullptr;
     // No meta-object of its own: findChildren would take any widget for it.
     for (QWidget* candidate : dialog == nullptr ? QList<QWidget*>() : dialog->findChildren<QWidget*>()) {
