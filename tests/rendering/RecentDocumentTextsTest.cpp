@@ -25,6 +25,16 @@ Json NumberedDocument(int elements)
     return document;
 }
 
+// The element texts, whether shared or not.
+std::vector<std::string> Written(const DocumentTexts& texts)
+{
+    std::vector<std::string> written;
+    for (const auto& element : texts.Elements) {
+        written.push_back(*element);
+    }
+    return written;
+}
+
 // What a fresh cache answers for the document.
 DocumentTexts Afresh(const Json& document)
 {
@@ -51,10 +61,11 @@ TEST(RecentDocumentTexts, AnEditedDocumentHasTheTextsItWouldHaveAfresh)
     for (const Json& edited : {moved, fewer, retyped, versioned}) {
         const auto texts = documents.Of(edited);
         const DocumentTexts expected = Afresh(edited);
-        EXPECT_EQ(texts->Elements, expected.Elements);
+        EXPECT_EQ(Written(*texts), Written(expected));
         EXPECT_EQ(texts->CompactSize, expected.CompactSize);
     }
-    EXPECT_EQ(documents.Of(moved)->Elements[2], Orvane::Core::CompactText(moved["elements"][2]));
+    EXPECT_EQ(*documents.Of(moved)->Elements[2], Orvane::Core::CompactText(moved["elements"][2]));
+    EXPECT_EQ(documents.Of(moved)->Elements[0], first->Elements[0]) << "an unchanged element's text is shared, not copied";
 }
 
 // A resize step builds scenes of the resized elements alone between two scenes of the label.
@@ -76,7 +87,7 @@ TEST(RecentDocumentTexts, AnEditIsComparedWithTheDocumentItCameFromPastSmallerOn
     EXPECT_TRUE(compared.OnlyElementsDiffer);
     EXPECT_EQ(compared.Changed, std::vector<std::size_t>{3});
     const auto texts = documents.Keep(moved, compared, nullptr, nullptr);
-    EXPECT_EQ(texts->Elements, Afresh(moved).Elements);
+    EXPECT_EQ(Written(*texts), Written(Afresh(moved)));
     EXPECT_EQ(texts->CompactSize, Afresh(moved).CompactSize);
 }
 
@@ -100,7 +111,7 @@ TEST(RecentDocumentTexts, OtherVariablesAreComparedAndCountedBesideTheElements)
     EXPECT_TRUE(compared.VariablesDiffer);
     EXPECT_EQ(compared.Changed, std::vector<std::size_t>{1});
     const auto texts = documents.Keep(renamed, compared, nullptr, nullptr);
-    EXPECT_EQ(texts->Elements, Afresh(renamed).Elements);
+    EXPECT_EQ(Written(*texts), Written(Afresh(renamed)));
     EXPECT_EQ(texts->CompactSize, Afresh(renamed).CompactSize);
 
     // Other variables alone are no equal document.
@@ -128,7 +139,7 @@ TEST(RecentDocumentTexts, AChangeFromAKeptBaseNamesWhatDiffersAndAPassingOneIsNo
     EXPECT_EQ(compared.Base->Document, base);
     EXPECT_EQ(compared.Changed, std::vector<std::size_t>{2});
     const auto texts = documents.Keep(moved, compared, nullptr, nullptr, true);
-    EXPECT_EQ(texts->Elements, Afresh(moved).Elements);
+    EXPECT_EQ(Written(*texts), Written(Afresh(moved)));
     EXPECT_EQ(texts->CompactSize, Afresh(moved).CompactSize);
     EXPECT_EQ(documents.Count(), 1U) << "a passing preview is not kept";
 
@@ -136,7 +147,7 @@ TEST(RecentDocumentTexts, AChangeFromAKeptBaseNamesWhatDiffersAndAPassingOneIsNo
     RecentDocuments fresh(4, 1 << 20);
     const RecentDocuments::Comparison unknown = fresh.Compare(moved, &change);
     EXPECT_FALSE(unknown.Base);
-    EXPECT_EQ(fresh.Keep(moved, unknown, nullptr, nullptr)->Elements, Afresh(moved).Elements);
+    EXPECT_EQ(Written(*fresh.Keep(moved, unknown, nullptr, nullptr)), Written(Afresh(moved)));
 }
 
 // Sheets lend each placed document for one build through a pointer that owns nothing.
@@ -157,7 +168,7 @@ TEST(RecentDocumentTexts, ADocumentBeyondTheBudgetIsAnsweredButNotKept)
 {
     RecentDocuments documents(4, 512);
     const Json large = NumberedDocument(40);
-    EXPECT_EQ(documents.Of(large)->Elements, Afresh(large).Elements);
+    EXPECT_EQ(Written(*documents.Of(large)), Written(Afresh(large)));
     EXPECT_EQ(documents.Count(), 0U);
 }
 

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <optional>
+
 namespace Tamsel {
 
 namespace {
@@ -53,24 +55,28 @@ void CanvasHints::DrawTextOverflow(QPainter& painter, std::span<const OverflowMa
         return;
     }
     const HintColours::BadgeLayer& colours = HintColours::Badges(dark);
-    const Exclamation exclamation = LaidOutExclamation();
+    // Laid out only when a stamp is made: most frames find them all kept.
+    std::optional<Exclamation> exclamation;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const OverflowMark& mark : marks) {
         const QPointF centre(mark.ScreenFrame.right() + 9, mark.ScreenFrame.top() + 1);
         stamps_.Draw(painter, centre, FigureKey(Figure::OverflowMark, false, dark), OverflowRadius + OverflowPenWidth / 2,
             [&](QPainter& figure) {
+                if (!exclamation) {
+                    exclamation = LaidOutExclamation();
+                }
                 QPen ring(colours.WarningInk, OverflowPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
                 ring.setMiterLimit(10);
                 figure.setPen(ring);
                 figure.setBrush(colours.WarningFill);
                 figure.drawEllipse(QRectF(-OverflowRadius, -OverflowRadius, 2 * OverflowRadius, 2 * OverflowRadius));
-                if (!exclamation.Outline.isEmpty()) {
-                    figure.fillPath(exclamation.Outline, colours.WarningInk);
+                if (!exclamation->Outline.isEmpty()) {
+                    figure.fillPath(exclamation->Outline, colours.WarningInk);
                 } else {
-                    figure.setFont(exclamation.Font);
+                    figure.setFont(exclamation->Font);
                     figure.setPen(colours.WarningInk);
-                    figure.drawText(exclamation.Baseline, QStringLiteral("!"));
+                    figure.drawText(exclamation->Baseline, QStringLiteral("!"));
                 }
             });
         tipAreas_.push_back({mark.Problem, "bad",

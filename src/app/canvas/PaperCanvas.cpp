@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <utility>
+
 namespace Tamsel {
 
 namespace {
@@ -231,7 +233,7 @@ void PaperCanvas::SetRowScene(std::unique_ptr<Scene> scene, std::optional<std::v
     if (rowScene_ && scene && changedSinceLast) {
         settled_ = {std::move(*changedSinceLast), rowScene_->Generation(), scene->Generation()};
     }
-    rowScene_ = std::move(scene);
+    replacedRowScene_ = std::exchange(rowScene_, std::move(scene));
     update();
 }
 
@@ -247,6 +249,7 @@ void PaperCanvas::hideEvent(QHideEvent* event)
 {
     Cancel();
     raster_.Release();
+    replacedRowScene_.reset();
     rulersTold_.reset();
     barcodeFrames_.clear();
     barcodeFramesScene_ = 0;

@@ -394,6 +394,9 @@ private:
     // The rulers as the ruler layers were last told to draw them; none until then and after a hide.
     std::optional<RulerLook> rulersTold_;
     std::unique_ptr<Scene> rowScene_;
+    // The row scene last replaced, let go of after the frame that shows the next one: freeing a
+    // crowded label's scene takes a good part of a frame.
+    std::unique_ptr<Scene> replacedRowScene_;
     LabelRaster raster_;
     // The frames until the next turn of the event loop may show the raster of the previous zoom,
     // scaled; a sharp one follows on that turn, once asked for.

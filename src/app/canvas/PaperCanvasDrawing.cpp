@@ -134,6 +134,9 @@ QRect PaperCanvas::VisibleDeviceRect(const QRect& exposed) const
 
 void PaperCanvas::paintEvent(QPaintEvent* event)
 {
+    if (replacedRowScene_) {
+        QTimer::singleShot(0, this, [this] { replacedRowScene_.reset(); });
+    }
     // The ruler layers draw over this frame's region in the same pass; elsewhere they are drawn
     // again only when they show something else. Redrawn, the viewport's layer paints the canvas
     // beneath it once more, so telling them on every frame would paint each frame twice.

@@ -231,6 +231,9 @@ private:
     HonestSource honest_;
     FieldPlacement placement_;
     FieldRows fieldRows_;
+    // The column uses counted for the document kept beside them: a row step shows the same label.
+    LabelTables::DocumentPtr usesCounted_;
+    std::map<std::string, int> columnUses_;
     VariableBlock variables_;
     Binding binding_;
     DataCards dataCards_;

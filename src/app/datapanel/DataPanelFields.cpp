@@ -47,7 +47,11 @@ std::vector<FieldListEntry> DataPanel::FieldEntries(const Current& now)
     if (!now.Item) {
         return entries;
     }
-    const std::map<std::string, int> uses = PanelTexts::ColumnUses(*now.Document);
+    if (now.Document != usesCounted_) {
+        columnUses_ = PanelTexts::ColumnUses(*now.Document);
+        usesCounted_ = now.Document;
+    }
+    const std::map<std::string, int>& uses = columnUses_;
     const auto field = [&uses](const std::string& column, std::optional<std::string> value) {
         const auto used = uses.find(column);
         return FieldListEntry::Field(column, std::move(value), used == uses.end() ? 0 : used->second);

@@ -36,7 +36,14 @@ using Orvane::Core::DocumentFields;
 
 // How long the day of the text problem key is trusted: the canvas asks per element and paint.
 constexpr auto DayCheckInterval = std::chrono::seconds(1);
-const std::string NoDocumentId;
+const std::string NoId;
+
+// The node's "id" text, without a copy; empty when it has none.
+const std::string& IdOf(const Orvane::Core::Json& node)
+{
+    const auto id = node.find("id");
+    return id != node.end() && id->is_string() ? id->get_ref<const std::string&>() : NoId;
+}
 
 bool FailsAsBadData(const std::exception_ptr& failure)
 {
@@ -243,8 +250,7 @@ std::optional<std::string> DataStatus::CanvasTextProblem(const std::string& elem
     }
     const bool rowShown = rowSceneShown_ && rowDocument_;
     const DocumentPtr& document = rowShown ? rowDocument_ : session.CurrentShared();
-    const auto id = document->find("id");
-    const std::string& documentId = id != document->end() && id->is_string() ? id->get_ref<const std::string&>() : NoDocumentId;
+    const std::string& documentId = IdOf(*document);
     // The day and the counters' numbers too: a month name or a counter that grows changes the fit
     // without any edit.
     const std::int64_t day = Today();
@@ -312,7 +318,7 @@ DataStatus::SomeElements DataStatus::OnlyElements(const DocumentPtr& document, c
     if (all != document->end() && all->is_array()) {
         for (std::size_t position = 0; position < all->size(); ++position) {
             const Json& element = (*all)[position];
-            if (element.is_object() && ids.contains(element.value("id", std::string()))) {
+            if (element.is_object() && ids.contains(IdOf(element))) {
                 elements.push_back(element);
                 positions.push_back(position);
             }

@@ -1,4 +1,5 @@
-// Source times formatted through ICU in ru-RU on the local wall-clock time of the program's clock.
+// Source times on the local wall-clock time of the program's clock: formatted through ICU in ru-RU, the
+// plain date by hand.
 #include "appcore/sources/SourceTimes.h"
 
 #include "appcore/printing/PrintClock.h"
@@ -6,6 +7,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -61,7 +64,12 @@ std::string SourceTimes::Shown(Instant instant)
 
 std::string SourceTimes::Today()
 {
-    return FormatSourceTime(SourceClockNow(), u"yyyy-MM-dd");
+    // Without a date formatter: the data panel asks on every refresh.
+    const std::chrono::year_month_day day(SourceLocalDay(SourceClockNow()));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+        static_cast<unsigned>(day.day()));
+    return text;
 }
 
 std::int64_t SourceTimes::NowMs()

@@ -166,7 +166,7 @@ SceneConstruction::Result SceneConstruction::Construct(const Json& document, con
             }
             Construction::CopyElement(state, *baseScene, reused->Elements[index]);
         } else {
-            const std::string_view elementText = texts->Elements[index];
+            const std::string_view elementText = *texts->Elements[index];
             const auto frame = Construction::ElementFrame::Read(element);
             if (!sharesOrder) {
                 order.push_back(frame.Id);

@@ -68,8 +68,8 @@ std::size_t NodeBytes(const Json& node)
 std::size_t TextBytes(const DocumentTexts& texts)
 {
     std::size_t bytes = sizeof texts;
-    for (const std::string& element : texts.Elements) {
-        bytes += sizeof element + SceneSizes::Of(element);
+    for (const auto& element : texts.Elements) {
+        bytes += sizeof element + sizeof *element + SceneSizes::Of(*element);
     }
     return bytes;
 }
@@ -79,7 +79,7 @@ std::size_t ElementsArraySize(const DocumentTexts& texts)
 {
     const std::size_t commas = texts.Elements.empty() ? 0 : texts.Elements.size() - 1;
     return std::accumulate(texts.Elements.begin(), texts.Elements.end(), 2 + commas,
-        [](std::size_t sum, const std::string& element) { return sum + element.size(); });
+        [](std::size_t sum, const auto& element) { return sum + element->size(); });
 }
 
 }
@@ -162,7 +162,7 @@ std::shared_ptr<const DocumentTexts> RecentDocuments::Keep(const Json& document,
         if (changed != comparison.Changed.end() && *changed == i) {
             ++changed;
         }
-        texts->Elements.push_back(Core::CompactText(elements[i]));
+        texts->Elements.push_back(std::make_shared<const std::string>(Core::CompactText(elements[i])));
         elementBytes.push_back(NodeBytes(elements[i]));
     }
     // Other variables change the size and the bytes by their own alone.

@@ -17,8 +17,9 @@ namespace Orvane::Rendering {
 struct DocumentTexts {
     // CompactTextSize of the document.
     std::size_t CompactSize = 0;
-    // CompactText of each of the document's "elements", in document order.
-    std::vector<std::string> Elements;
+    // CompactText of each of the document's "elements", in document order; an element unchanged
+    // from the kept document it was compared with shares that one's text.
+    std::vector<std::shared_ptr<const std::string>> Elements;
 };
 
 // A kept document answers for another only when the two are the same object, or the same JSON node
