@@ -76,7 +76,7 @@ void FieldNumbering::RememberPlacement(std::int32_t copy, const Json& sheetLayou
     // Copied member by member: the whole layout holds every placed document of the page.
     const Json& placed = sheetLayout.at("placements").at(key);
     Json placement = Json::object();
-    for (const auto& [name, value] : placed.items()) {
+    for (const auto& [name, value] : placed.get_ref<const Json::object_t&>()) {
         if (name != "document") {
             placement[name] = value;
         }
