@@ -6,13 +6,17 @@
 
 #include "barcode/Zint.h"
 #include "rendering/drawing/PngWriter.h"
+#include "core/measures/Units.h"
 #include "rendering/export/JpegWriter.h"
 #include "rendering/export/SceneExport.h"
+#include "rendering/export/SceneRaster.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -88,6 +92,52 @@ TEST(ExportRaster, PngIsTheEncodersOutputWithOneChunkMore)
     EXPECT_FALSE(plain.HasDensity);
     EXPECT_EQ(plain.Rgba, ReadPng(png).Rgba);
     EXPECT_EQ(SceneExport::WithDensity(withoutChunk, 203, false), png);
+}
+
+// The page drawn whole at 300 dpi, as a PNG export drew it before pages were drawn in bands.
+ReadPicture WholePage(const Tamsel::Scene& page)
+{
+    const SceneDrawing::PixelSize size = SceneDrawing::RasterSize(page.WidthPt(), page.HeightPt(), 300, 300);
+    const double scale = static_cast<float>(Orvane::Core::DotsPerPoint(300));
+    cairo_matrix_t pointsToPixels;
+    cairo_matrix_init_scale(&pointsToPixels, scale, scale);
+    const RasterImage whole = Orvane::Rendering::SceneRaster::Draw(
+        page, size, Orvane::Rendering::SceneRaster::Background::TransparentWhite, pointsToPixels, true);
+    return ReadPng(Orvane::Rendering::PngWriter::Encode(whole, false));
+}
+
+// An A4 page at 300 dpi is drawn in bands of about 420 rows: curves, a slanted edge, a symbol and a
+// half-transparent square cross their joins and come out as the page drawn whole; a picture scaled
+// across them is sampled at band-relative positions, a few levels apart at most.
+TEST(ExportRaster, APngDrawnInBandsHasThePixelsOfTheWholePage)
+{
+    const Tamsel::BarcodeRecord matrix = Orvane::Barcode::Zint::Encode("dataMatrix", "Ziver Quorin", 2.5, 58, 24, false);
+    std::vector<Tamsel::ScenePath> paths = BarPaths("code", matrix.Kind(), *matrix.Rects(), 40, 300, 6);
+    paths.push_back(Fill("ring", "M 300 100 C 560 100 560 700 300 700 C 40 700 40 100 300 100 Z", "#ff2060c0"));
+    paths.push_back(Fill("wedge", "M 20 20 L 580 37 L 40 820 Z", "#c0008000"));
+    paths.push_back(Fill("square", RectSvg(100.3f, 95.7f, 500.6f, 401.1f), "#80ff0000"));
+    const std::unique_ptr<Tamsel::Scene> drawn = MakeScene({.WidthPt = 210 * Mm,
+        .HeightPt = 297 * Mm,
+        .Paths = paths,
+        .Order = {"wedge", "ring", "code", "square"}});
+    const ReadPicture whole = WholePage(*drawn);
+    ASSERT_GT(std::int64_t(whole.Width) * whole.Height, std::int64_t(4) << 20) << "more than one band";
+    EXPECT_EQ(ReadPng(SceneExport::Raster(*drawn, 300, false)).Rgba, whole.Rgba);
+
+    const std::vector<std::uint32_t> checks {Black, White, Red, Clear, Blue, Green, White, Black, Red};
+    const std::unique_ptr<Tamsel::Scene> pictured = MakeScene({.WidthPt = 210 * Mm,
+        .HeightPt = 297 * Mm,
+        .Paths = paths,
+        .Images = {Placed("picture", Picture(3, 3, checks), 150.5f, 120.25f, 301.5f, 499.75f)},
+        .Order = {"wedge", "ring", "picture", "code", "square"}});
+    const ReadPicture banded = ReadPng(SceneExport::Raster(*pictured, 300, false));
+    const ReadPicture expected = WholePage(*pictured);
+    ASSERT_EQ(banded.Rgba.size(), expected.Rgba.size());
+    int farthest = 0;
+    for (std::size_t i = 0; i < banded.Rgba.size(); ++i) {
+        farthest = std::max(farthest, std::abs(int(banded.Rgba[i]) - int(expected.Rgba[i])));
+    }
+    EXPECT_LE(farthest, 6);
 }
 
 TEST(ExportRaster, PngOnATransparentBackground)

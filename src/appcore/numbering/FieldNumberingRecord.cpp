@@ -73,10 +73,18 @@ void FieldNumbering::RememberPlacement(std::int32_t copy, const Json& sheetLayou
     if (!ExportsMarks()) {
         return;
     }
-    Json sheet = sheetLayout;
-    Json placement = sheetLayout.at("placements").at(key);
-    placement.erase("document");
-    sheet["placements"] = Json::object({{key, std::move(placement)}});
+    // Copied member by member: the whole layout holds every placed document of the page.
+    const Json& placed = sheetLayout.at("placements").at(key);
+    Json placement = Json::object();
+    for (const auto& [name, value] : placed.get_ref<const Json::object_t&>()) {
+        if (name != "document") {
+            placement[name] = value;
+        }
+    }
+    Json sheet = Json::object();
+    for (const auto& [name, value] : sheetLayout.items()) {
+        sheet[name] = name == "placements" ? Json::object({{key, placement}}) : value;
+    }
     placements_.insert_or_assign(copy, std::move(sheet));
 }
 

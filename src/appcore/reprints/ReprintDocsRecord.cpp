@@ -13,6 +13,7 @@
 #include "platform/files/OutputFile.h"
 
 #include <exception>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -48,15 +49,22 @@ std::vector<std::string> ReprintDocs::SaveAll(std::span<const ToSave> documents,
     keys.reserve(documents.size());
     std::vector<Staged> staged;
     std::set<std::string, std::less<>> planned;
+    // A document named again (the label of many copies) keeps the key it got.
+    std::map<std::pair<const Json*, bool>, std::string> named;
     std::size_t renamed = 0;
     try {
         Orvane::Platform::FolderCreation::CreateMissingChain(store);
         // Checked once for all: a rename replaces a link at a document's own name, never follows it.
         Paths::NoLinks(store);
         for (const ToSave& item : documents) {
+            if (const auto known = named.find({item.Document, item.Sealed}); known != named.end()) {
+                keys.push_back(known->second);
+                continue;
+            }
             const std::string text = Orvane::Core::CompactText(*item.Document);
             std::string key = Orvane::Core::ValueRules::Hash(text).substr(0, KeyLength);
             const std::string target = store + "/" + key + (item.Sealed ? ".vault" : ".json");
+            named.emplace(std::pair {item.Document, item.Sealed}, key);
             keys.push_back(std::move(key));
             // The name is the content's hash: a file already there holds these very bytes.
             if (planned.contains(target) || FileSystem::FileExists(target)) {

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <limits>
 #include <new>
@@ -68,19 +69,20 @@ namespace {
     }
 
     // Everything libpng may leave by longjmp happens here, in a frame with trivial locals only.
-    bool WriteImage(png_structp png, png_infop info, const RasterImage& raster, bool opaque, unsigned char* row)
+    bool WriteImage(png_structp png, png_infop info, std::int32_t width, std::int32_t height, const RowSource& rows,
+        bool opaque, unsigned char* row)
     {
         if (setjmp(png_jmpbuf(png)) != 0) {
             return false;
         }
         // The raster cap is the only size limit; libpng's default refuses rows beyond a million pixels.
         png_set_user_limits(png, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max());
-        png_set_IHDR(png, info, png_uint_32(raster.Width()), png_uint_32(raster.Height()), 8,
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
             opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
             PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (std::int32_t y = 0; y < raster.Height(); ++y) {
-            FillRow(raster.Row(y), raster.Width(), opaque, row);
+        for (std::int32_t y = 0; y < height; ++y) {
+            FillRow(rows(y), width, opaque, row);
             png_write_row(png, row);
         }
         png_write_end(png, info);
@@ -118,12 +120,17 @@ namespace {
 
 std::vector<unsigned char> Encode(const RasterImage& raster, bool opaque)
 {
-    std::vector<unsigned char> row(std::size_t(raster.Width()) * (opaque ? 3 : 4));
+    return Encode(raster.Width(), raster.Height(), [&raster](std::int32_t y) { return raster.Row(y); }, opaque);
+}
+
+std::vector<unsigned char> Encode(std::int32_t width, std::int32_t height, const RowSource& rows, bool opaque)
+{
+    std::vector<unsigned char> row(std::size_t(std::max(width, 0)) * (opaque ? 3 : 4));
     std::vector<unsigned char> bytes;
     Output output {&bytes, false};
     WriteStructs structs;
     png_set_write_fn(structs.Png(), &output, AppendBytes, Flush);
-    if (!WriteImage(structs.Png(), structs.Info(), raster, opaque, row.data())) {
+    if (!WriteImage(structs.Png(), structs.Info(), width, height, rows, opaque, row.data())) {
         if (output.outOfMemory) {
             throw std::bad_alloc();
         }

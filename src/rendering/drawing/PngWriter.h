@@ -3,6 +3,8 @@
 
 #include "rendering/scene/pictures/RasterImage.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Orvane::Rendering::PngWriter {
@@ -12,5 +14,10 @@ namespace Orvane::Rendering::PngWriter {
 // Fails with std::bad_alloc when memory runs out and std::runtime_error for any other refusal of
 // libpng (a raster without pixels, for one).
 std::vector<unsigned char> Encode(const RasterImage& raster, bool opaque);
+
+// Row y of a width × height raster in the same layout, asked once for each row, top to bottom.
+using RowSource = std::function<const std::uint32_t*(std::int32_t y)>;
+// Encode for a raster given row by row, so that it need not exist whole. Failures of `rows` pass.
+std::vector<unsigned char> Encode(std::int32_t width, std::int32_t height, const RowSource& rows, bool opaque);
 
 }

@@ -44,20 +44,6 @@ protected:
             &editor, std::move(plan), Numbering(), shaper, std::move(progress), std::move(stop), written));
     }
 
-    static std::vector<std::string> SealedFolders()
-    {
-        std::vector<std::string> found;
-        const std::string temp = Tamsel::Paths::At(RasterSheets::SealedFolder);
-        if (std::filesystem::exists(temp)) {
-            for (const auto& entry : std::filesystem::directory_iterator(temp)) {
-                if (entry.path().filename().string().starts_with("sheet-export-")) {
-                    found.push_back(entry.path().string());
-                }
-            }
-        }
-        return found;
-    }
-
     static std::string Message(const std::exception_ptr& failure)
     {
         try {

@@ -15,6 +15,7 @@
 #include "documents/paths/Paths.h"
 #include "mainwindow/output/OutputPreflight.h"
 #include "mainwindow/output/SheetNumbering.h"
+#include "mainwindow/output/sheets/RasterSheets.h"
 #include "mainwindow/output/sheets/SheetExport.h"
 #include "rendering/session/TextShaper.h"
 #include "sheet/Composition.h"
@@ -235,6 +236,21 @@ protected:
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The private folders of sealed raster runs.
+    static std::vector<std::string> SealedFolders()
+    {
+        std::vector<std::string> found;
+        const std::string temp = Tamsel::Paths::At(Tamsel::RasterSheets::SealedFolder);
+        if (std::filesystem::exists(temp)) {
+            for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+                if (entry.path().filename().string().starts_with("sheet-export-")) {
+                    found.push_back(entry.path().string());
+                }
+            }
+        }
+        return found;
     }
 
     // The storage layer and the worker threads the pages are built on.

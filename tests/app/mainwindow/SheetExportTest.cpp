@@ -1,6 +1,7 @@
 // The export of composed sheets with real clicks: every page or the marked ones, the count
 // question, one PDF read back by Poppler, PNG files named by their pages, the replace question
-// with its first eight names, and the counters taken once per placed label.
+// with its first eight names, the counters taken once per placed label, and a marked PNG export
+// cancelled in its progress window.
 #include "SheetExportFixture.h"
 
 #include "support/PdfPageReader.h"
@@ -79,6 +80,38 @@ TEST_F(SheetExportTest, PngFilesOfPagesThreeAndFiveCarryThoseNumbers)
     EXPECT_NEAR(sheet.width(), 210 / 25.4 * 203, 2);
     EXPECT_EQ(status, QStringLiteral("Экспорт завершён: 2 файла"));
     EXPECT_EQ(NextNumber(), 3);
+}
+
+// "Отмена" in the progress window while the pictures of sheets with marking codes are made: nothing
+// is published, their sealed folder goes, every code stays free, and the status line says so.
+TEST_F(SheetExportTest, CancellingAMarkedPngExportInItsProgressWindowPublishesNothing)
+{
+    constexpr int Pages = 6;
+    const std::vector<std::string> codes = ShellOutputSupport::MarkingCodes(Gtin, "SheetCancel", Pages);
+    ASSERT_EQ(Codes().Import("codes.txt", codes, {}).AcceptedTotal(), Pages);
+    for (int page = 1; page < Pages; ++page) {
+        composition.AddPage();
+    }
+    composition.Edit([&](Json& value, std::vector<std::string>&) {
+        for (std::size_t page = 0; page < codes.size(); ++page) {
+            value["sheets"][page]["placements"]["0"] = Placement(CodeLabel(codes[page]), int(page) + 1);
+        }
+    });
+    auto running = Export(true);
+    ChooseFormat("png", 300);
+    QFileDialog* picker = Picker(QStringLiteral("Папка для листов"));
+    ASSERT_NE(picker, nullptr);
+    PickFolder(*picker, files.Path());
+    QWidget* progress = WaitForWindow("output-progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return SealedFolders().size() == 1; }, 5000)) << "the pictures are being made";
+    ClickAndWaitClosed(*progress, "output-progress.cancel", "output-progress");
+    ASSERT_TRUE(Ends(running));
+    EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(running)));
+    EXPECT_TRUE(Files().empty());
+    EXPECT_TRUE(SealedFolders().empty());
+    EXPECT_EQ(Codes().FreeKeys(Gtin, false).size(), codes.size()) << "no code taken";
+    EXPECT_EQ(status, QString::fromStdString("Отменено; записано 0 из " + std::to_string(Pages) + " файлов:\n"));
 }
 
 TEST_F(SheetExportTest, TheReplaceQuestionNamesTheFirstEightExistingFiles)

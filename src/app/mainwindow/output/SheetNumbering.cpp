@@ -32,6 +32,8 @@ std::vector<std::string> SheetNumbering::CellOrder(const Json& placements)
 void SheetNumbering::Number(FieldNumbering& numbering, std::vector<Json>& pages)
 {
     std::int32_t copy = 0;
+    // Equal labels in a row share one document, so that the run builds their template once.
+    FieldNumbering::DocumentPtr shared;
     for (Json& page : pages) {
         const auto placements = page.find("placements");
         if (placements == page.end() || !placements->is_object()) {
@@ -41,7 +43,9 @@ void SheetNumbering::Number(FieldNumbering& numbering, std::vector<Json>& pages)
             Json& placement = (*placements)[key];
             const auto document = placement.find("document");
             if (document != placement.end() && document->is_object() && numbering.Needed(*document)) {
-                const auto shared = std::make_shared<const Json>(*document);
+                if (!shared || *shared != *document) {
+                    shared = std::make_shared<const Json>(*document);
+                }
                 const FieldNumbering::Values values = numbering.Take(shared);
                 placement["document"] = *numbering.Apply(shared, values);
             }
