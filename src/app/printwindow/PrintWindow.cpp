@@ -300,6 +300,7 @@ PrintWindowOpening PrintWindowOpeningOf(const PrintWindowFrame& frame)
 {
     const ZiverSize size = ZiverSizeOf(frame.Call.Rules.Doc);
     PrintWindowOpening opening;
+    opening.sheetMode = frame.Call.Rules.Sheets;
     opening.openingMedium = frame.Services.State().Medium;
     opening.targets = frame.Services.Targets(size.WidthMm, size.HeightMm);
     opening.remembered = frame.Services.Remembered(

@@ -28,6 +28,8 @@ struct PrintWindowInput {
     std::function<std::string(std::int32_t row)> RowName;
     // Opened for an express print of the current label: no "selected" page choice.
     bool Express = false;
+    // Opened for the sheets of a sheet composition: each position is a whole sheet, counted as one.
+    bool Sheets = false;
     // The scene of one label (row, number) for laid-out page previews; empty: none.
     std::function<std::unique_ptr<::Tamsel::Scene>(std::int32_t row, std::int32_t number)> Scene;
     // The label document filled with one data row's values; empty: the input's Doc serves.

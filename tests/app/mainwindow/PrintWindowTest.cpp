@@ -139,6 +139,25 @@ TEST_F(PrintWindowTest, WithoutPrintersThePlanAndPagerWorkAndPrintingWaitsForAPr
     EXPECT_FALSE(confirmed.has_value());
 }
 
+// The sheets of a sheet composition: each position a whole sheet, counted and named as one.
+TEST_F(PrintWindowTest, SheetsOfACompositionAreCountedAsSheets)
+{
+    Tamsel::PrintWindowCall call = Call(2, TestSupport::Label(210, 297, {}));
+    call.Rules.Sheets = true;
+    call.Rules.RowName = [](std::int32_t row) { return "Лист " + std::to_string(row + 1); };
+    QWidget* window = OpenWith(std::move(call));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Shows(*window, "Лист 1 из 2"));
+    EXPECT_TRUE(Shows(*window, "Тираж: 2 листа"));
+    EXPECT_FALSE(Shows(*window, "Этикетка 1 из 2"));
+    DialogTestSupport::ClickCentre(Button(*window, "print-window.next"));
+    EXPECT_TRUE(Shows(*window, "Лист 2 из 2"));
+
+    DialogTestSupport::ClickCentre(Button(*window, "print-window.cancel"));
+    ASSERT_TRUE(DialogTestSupport::Completes(waiting));
+    EXPECT_FALSE(confirmed.has_value());
+}
+
 TEST_F(PrintWindowTest, AnOfficePrinterLaysTheLabelsOnA4AndALabelPrinterBringsTheRollBack)
 {
     targets = {PrintWindowFakeTarget("zebra", true, false), PrintWindowFakeTarget("laser", false, true)};

@@ -98,6 +98,7 @@ SheetPrint::Window SheetPrint::WindowFor(QWidget* owner, std::vector<Json> sheet
     Window opened;
     PrintWindowInput& input = opened.Call.Rules;
     input.Doc = Json {{"title", Title}, {"ziver", size}};
+    input.Sheets = true;
     for (std::int32_t row = 0; row < std::int32_t(arrangement->Sheets.size()); ++row) {
         input.ZiverRows.push_back(row);
         input.SelectedRows.insert(row);
