@@ -12,13 +12,16 @@
 #include <string>
 #include <string_view>
 
-class CupsServerTest : public ::testing::Test {
+// `Base` is the fixture the suite's tests stand on besides the server.
+template <typename Base = ::testing::Test>
+class CupsServerSuite : public Base {
 protected:
     static void SetUpTestSuite() { server_ = PrivateCupsServer::Start(whyNot_); }
     static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override
     {
+        Base::SetUp();
         if (server_) {
             return;
         }
@@ -40,3 +43,5 @@ private:
     inline static std::unique_ptr<PrivateCupsServer> server_;
     inline static std::string whyNot_;
 };
+
+using CupsServerTest = CupsServerSuite<>;

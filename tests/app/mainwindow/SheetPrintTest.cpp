@@ -1,6 +1,7 @@
 // Composed sheets in the print window: one page per chosen sheet named "Лист 1" … in output order,
 // each arrangement numbering the labels of its sheets, the delivery into a PDF accounted like a
-// file export without a printer, and no window at all when no chosen page holds a label.
+// file export without a printer, two sheets on an A4 printer of a private cupsd arriving as two
+// raster pages, and no window at all when no chosen page holds a label.
 #include "SheetExportFixture.h"
 
 #include "mainwindow/output/PrintScreenState.h"
@@ -8,7 +9,16 @@
 #include "mainwindow/output/sheets/SheetPrint.h"
 #include "print/sheets/SheetOutputPolicy.h"
 #include "printentry/PrintEntry.h"
+#include "support/CupsServerTest.h"
 #include "support/PdfPageReader.h"
+#include "support/RasterStreamReader.h"
+#include "support/TcpByteListener.h"
+
+#include "appcore/printers/SpoolerPrinters.h"
+#include "platform/spooler/CupsSpooler.h"
+#include "printqueue/PrinterWatches.h"
+
+#include <chrono>
 
 namespace {
 
@@ -80,6 +90,57 @@ TEST_F(SheetPrintTest, PagesWithoutLabelsOpenNothingAndOneMarkedPageIsCounted)
     ASSERT_TRUE(Ends(running));
     EXPECT_FALSE(DialogTestSupport::FailureOf(std::move(running)));
     EXPECT_EQ(printState.Medium, Tamsel::PrintScreenState::Roll);
+}
+
+// On a private cupsd: an A4 printer whose driver hands CUPS raster to the listener unchanged.
+class SheetPrintCupsTest : public CupsServerSuite<SheetPrintTest> {
+protected:
+    void TearDown() override { Tamsel::PrinterWatches::StopAll(); }
+
+    Tamsel::PrintTarget OfficePrinter(const std::string& queue)
+    {
+        PrivateCupsServer::Ppd ppd;
+        ppd.Filters = {PrivateCupsServer::Ppd::PassThrough("application/vnd.cups-raster")};
+        ppd.DefaultResolution = "300dpi";
+        ppd.PaperDimension = "595 842";
+        ppd.ImageableArea = "0 0 595 842";
+        Server().AddPpdQueue(queue, pages.SocketUri(), ppd);
+        Orvane::Platform::CupsSpooler spooler;
+        for (const auto& printer : Tamsel::SpoolerPrinters::List(spooler)) {
+            if (printer.Queue() == queue) {
+                return Tamsel::PrintTarget(Tamsel::PrintTarget::Fields {.Printer = printer, .Direct = false});
+            }
+        }
+        throw std::runtime_error("no queue " + queue);
+    }
+
+    TcpByteListener pages;
+};
+
+TEST_F(SheetPrintCupsTest, TwoSheetsPrintedOnAnOfficePrinterArriveAsTwoA4PagesWithTheirLabelsNumberedOnce)
+{
+    using namespace std::chrono_literals;
+    const Tamsel::PrintTarget printer = OfficePrinter("sheet-office");
+    Fill(2, 2, CounterLabel());
+    Tamsel::SheetPrint::Window opened = printing.WindowFor(&editor, Chosen({0, 1}));
+    opened.Call.Rules.Arrange({0, 1});
+    Tamsel::LabelDelivery::Job job;
+    job.Target = printer;
+    auto delivering = opened.Call.Deliver(std::move(job));
+    EXPECT_FALSE(Asked("print-counters", "yes").empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivering.isReady(); }, 60'000));
+    bool delivered = false;
+    std::exception_ptr failure;
+    QCoro::waitFor(DialogTestSupport::Capture(delivering, delivered, failure));
+    EXPECT_FALSE(failure);
+    EXPECT_TRUE(delivered);
+    const std::optional<std::string> received = pages.WaitForDelivery(0, 60s);
+    ASSERT_TRUE(received) << "the printer received nothing";
+    const auto read = TestSupport::ReadRasterPages(*received);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].PageSize, (std::array<unsigned, 2> {595, 842}));
+    EXPECT_EQ(NextNumber(), 5) << "two sheets of two labels, numbered once";
+    Server().RemoveQueue("sheet-office");
 }
 
 }
