@@ -31,6 +31,22 @@ protected:
         return Orvane::Print::SheetOutputPolicy::CaptureSheets(composition, pages);
     }
 
+    // The window's delivery of the job, the counters question answered "yes"; false when it
+    // delivered nothing, failed or did not end within a minute.
+    bool DeliveredAfterTheCounters(Tamsel::SheetPrint::Window& opened, Tamsel::LabelDelivery::Job job)
+    {
+        auto delivering = opened.Call.Deliver(std::move(job));
+        EXPECT_FALSE(Asked("print-counters", "yes").empty());
+        if (!QTest::qWaitFor([&] { return delivering.isReady(); }, 60'000)) {
+            return false;
+        }
+        bool delivered = false;
+        std::exception_ptr failure;
+        QCoro::waitFor(DialogTestSupport::Capture(delivering, delivered, failure));
+        EXPECT_FALSE(failure);
+        return delivered && !failure;
+    }
+
     Tamsel::PrintEntry entry {context};
     Tamsel::PrintScreenState printState;
     Tamsel::SheetPrint printing {context,
@@ -64,14 +80,7 @@ TEST_F(SheetPrintTest, PagesThreeAndFiveAreTheWindowsSheetsOneAndTwoAndTheirPdfI
     EXPECT_FALSE(opened.Services.Picture(opened.Call.Row(1)).isNull());
     Tamsel::LabelDelivery::Job job;
     job.PdfFile.emplace(files.Path("Печать.pdf"), true);
-    auto delivering = opened.Call.Deliver(std::move(job));
-    EXPECT_FALSE(Asked("print-counters", "yes").empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivering.isReady(); }, 60'000));
-    bool delivered = false;
-    std::exception_ptr failure;
-    QCoro::waitFor(DialogTestSupport::Capture(delivering, delivered, failure));
-    EXPECT_FALSE(failure);
-    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(DeliveredAfterTheCounters(opened, std::move(job)));
     EXPECT_EQ(TestSupport::ReadPdfPageSizes(TempFolder::Read(files.Path("Печать.pdf"))).size(), 2u);
     EXPECT_EQ(NextNumber(), 5) << "two sheets of two labels, numbered once";
 }
@@ -126,14 +135,7 @@ TEST_F(SheetPrintCupsTest, TwoSheetsPrintedOnAnOfficePrinterArriveAsTwoA4PagesWi
     opened.Call.Rules.Arrange({0, 1});
     Tamsel::LabelDelivery::Job job;
     job.Target = printer;
-    auto delivering = opened.Call.Deliver(std::move(job));
-    EXPECT_FALSE(Asked("print-counters", "yes").empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivering.isReady(); }, 60'000));
-    bool delivered = false;
-    std::exception_ptr failure;
-    QCoro::waitFor(DialogTestSupport::Capture(delivering, delivered, failure));
-    EXPECT_FALSE(failure);
-    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(DeliveredAfterTheCounters(opened, std::move(job)));
     const std::optional<std::string> received = pages.WaitForDelivery(0, 60s);
     ASSERT_TRUE(received) << "the printer received nothing";
     const auto read = TestSupport::ReadRasterPages(*received);
