@@ -223,6 +223,41 @@ TEST(CodeStoreFile, AQueryAfterAWriteIsServedFromTheCacheUntilTheTagChanges)
     EXPECT_EQ(fixture.store.ReadQuery()->Organisation, "7707083894");
 }
 
+// A change takes the cached content itself only when no reader holds it; given back unchanged it
+// serves the next query, unless another copy wrote the file meanwhile.
+TEST(CodeStoreFile, AChangeTakesTheCachedContentOnlyWhenNoReaderHoldsIt)
+{
+    StoreFixture fixture;
+    auto written = std::make_shared<HonestCodeStore::Data>();
+    written->Organisation = "7707083893";
+    fixture.store.Write(written, false);
+    written.reset();
+
+    auto reader = fixture.store.ReadQuery();
+    const auto copy = fixture.store.ReadForChange();
+    copy->Organisation = "0000000000";
+    EXPECT_EQ(reader->Organisation, "7707083893") << "a reader's content never changes";
+    EXPECT_EQ(fixture.store.ReadQuery().get(), reader.get());
+
+    const HonestCodeStore::Data* cached = reader.get();
+    reader.reset();
+    auto taken = fixture.store.ReadForChange();
+    EXPECT_NE(taken.get(), cached) << "a new object, so answers kept on the cached one are not taken for it";
+    EXPECT_EQ(taken->Organisation, "7707083893");
+    fixture.store.KeepUnchanged(taken);
+    EXPECT_EQ(fixture.store.ReadQuery().get(), taken.get());
+
+    taken.reset();
+    auto again = fixture.store.ReadForChange();
+    const std::string path = fixture.store.Path();
+    std::string bytes = TempFolder::Read(path);
+    bytes[30] ^= 1;
+    bytes.replace(bytes.find("7707083893"), 10, "7707083894");
+    fixture.folder.Write("profile/honest-codes.json", bytes);
+    fixture.store.KeepUnchanged(again);
+    EXPECT_EQ(fixture.store.ReadQuery()->Organisation, "7707083894") << "another copy's write is read";
+}
+
 TEST(CodeStoreFile, AMissingStoreWithAPreviousCopyIsDamaged)
 {
     StoreFixture fixture;

@@ -116,7 +116,7 @@ public:
     // Codes of that loaded file the store still holds for it.
     int ReceivedFrom(std::string_view fileId) const;
     // The version-2 document written as already streamed by DocumentText.
-    void WriteDocument(std::shared_ptr<const Data> content, const std::string& text, bool purge) const;
+    void WriteDocument(std::shared_ptr<Data> content, const std::string& text, bool purge) const;
     // The bytes one entry takes in the document, its separator included.
     static std::size_t EntryBytes(const std::string& key, const Entry& entry);
 
@@ -177,12 +177,16 @@ public:
 
     // A query: possibly the cached content, shared with other readers.
     std::shared_ptr<const Data> ReadQuery() const;
-    // A content nobody else sees: freshly parsed, or a copy of the cache while it still matches.
+    // A content nobody else sees: freshly parsed, or the cache's while it still matches, handed
+    // over when no reader holds it and copied otherwise.
     std::shared_ptr<Data> ReadForChange() const;
+    // A content of ReadForChange that was not changed and is not written: it stays the cache's
+    // while the file is the one it was read from.
+    void KeepUnchanged(std::shared_ptr<Data> content) const;
     // The version-2 document sealed and put in place with the previous copy; `purge` (retention
     // erased history) puts the same bytes in the previous copy. The content becomes the cache's:
     // nobody changes it afterwards.
-    void Write(std::shared_ptr<const Data> content, bool purge) const;
+    void Write(std::shared_ptr<Data> content, bool purge) const;
     // A query read in the store frame, so that retention runs when it is due.
     void MaintainRetention() const;
 

@@ -36,8 +36,10 @@ struct FileLook {
 struct ReadCache {
     bool valid = false;
     std::string path;
-    std::shared_ptr<const HonestCodeStore::Data> content;
+    std::shared_ptr<HonestCodeStore::Data> content;
     FileLook look;
+    // While invalid: the content last moved out to a change, and the file it mirrors is `path` as `look`.
+    const HonestCodeStore::Data* handedOver = nullptr;
 };
 
 ReadCache& StoreCache()
@@ -133,12 +135,30 @@ std::shared_ptr<HonestCodeStore::Data> HonestCodeStore::ReadForChange() const
     const ReadCache& cache = StoreCache();
     if (look.sealed && cache.valid && cache.path == path_ && cache.look == look
         && PrintClock::UtcNow() <= cache.content->RetentionDue) {
+        // Copying and later freeing a large store costs more than its write: with no reader
+        // holding the cached content it is moved out, and the write that follows caches it again.
+        // A new object, so that answers kept on the cached one are not taken for its.
+        if (cache.content.use_count() == 1) {
+            auto content = std::make_shared<Data>(std::move(*cache.content));
+            InvalidateCache();
+            StoreCache() = {false, path_, nullptr, look, content.get()};
+            return content;
+        }
         return std::make_shared<Data>(*cache.content);
     }
     InvalidateCache();
     auto content = ReadParsing(true);
     InvalidateCache();
     return content;
+}
+
+void HonestCodeStore::KeepUnchanged(std::shared_ptr<Data> content) const
+{
+    std::lock_guard monitor(Monitor());
+    ReadCache& cache = StoreCache();
+    if (!cache.valid && cache.handedOver == content.get() && cache.path == path_ && LookAt(path_) == cache.look) {
+        cache = {true, path_, std::move(content), cache.look};
+    }
 }
 
 std::shared_ptr<HonestCodeStore::Data> HonestCodeStore::ReadParsing(bool forChange) const
@@ -161,13 +181,13 @@ std::shared_ptr<HonestCodeStore::Data> HonestCodeStore::ReadParsing(bool forChan
     return parsed.content;
 }
 
-void HonestCodeStore::Write(std::shared_ptr<const Data> content, bool purge) const
+void HonestCodeStore::Write(std::shared_ptr<Data> content, bool purge) const
 {
     const std::string text = DocumentText(*content);
     WriteDocument(std::move(content), text, purge);
 }
 
-void HonestCodeStore::WriteDocument(std::shared_ptr<const Data> content, const std::string& text, bool purge) const
+void HonestCodeStore::WriteDocument(std::shared_ptr<Data> content, const std::string& text, bool purge) const
 {
     std::lock_guard monitor(Monitor());
     Orvane::Platform::FolderCreation::CreateMissingChain(path_.substr(0, path_.find_last_of('/')));

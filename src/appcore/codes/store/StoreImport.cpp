@@ -240,6 +240,8 @@ HonestImport HonestCodeStore::Import(std::string_view fileName, std::span<const 
         if (accepted > 0 || changed) {
             const std::string document = StoreSize::FittedDocument(*content, static_cast<std::size_t>(FileLimit));
             WriteDocument(content, document, false);
+        } else {
+            KeepUnchanged(content);
         }
         return result;
     });
