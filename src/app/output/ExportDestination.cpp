@@ -1,7 +1,6 @@
 // The export's save dialog: the program's one file chooser (toolkit/dialogs/FileChoice).
 #include "output/ExportDestination.h"
 
-#include "core/services/TamselError.h"
 #include "toolkit/dialogs/files/FileChoice.h"
 
 #include <QUrl>
@@ -39,10 +38,7 @@ QCoro::Task<std::optional<Paths::Selection>> ExportDestination::ChooseFile(UiCon
     if (!chosen) {
         co_return std::nullopt;
     }
-    if (!chosen->isLocalFile()) {
-        throw InvalidDataError("Выберите файл на устройстве.");
-    }
-    co_return Paths::Selection(chosen->toLocalFile().toStdString(), true);
+    co_return Paths::Selection(FileChoice::LocalPath(*chosen, false), true);
 }
 
 }

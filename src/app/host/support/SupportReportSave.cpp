@@ -3,10 +3,10 @@
 
 #include "appcore/support/SupportReport.h"
 #include "appcore/support/SupportReportClock.h"
-#include "core/services/TamselError.h"
 #include "documents/paths/Paths.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
+#include "toolkit/dialogs/files/FileChoice.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -45,10 +45,7 @@ QCoro::Task<> SupportReportSave::SaveWithDialog(UiContext& context, QWidget* own
     if (!chosen) {
         co_return;
     }
-    if (!chosen->isLocalFile()) {
-        throw InvalidDataError("Выберите файл на устройстве.");
-    }
-    const Paths::Selection selection(chosen->toLocalFile().toStdString(), true);
+    const Paths::Selection selection(FileChoice::LocalPath(*chosen, false), true);
     selection.Revalidate(true);
     SupportReport::Save(selection.Path(), report);
     // Named first: g++ 12 cannot pass string literals into an awaited call.

@@ -115,10 +115,7 @@ QCoro::Task<> BarcodeSequence::Run()
     if (chosen.empty()) {
         co_return;
     }
-    if (!chosen.front().isLocalFile()) {
-        throw InvalidDataError("Выберите папку на устройстве.");
-    }
-    plan.Targets = SequenceTargets(chosen.front().toLocalFile().toStdString(), count);
+    plan.Targets = SequenceTargets(FileChoice::LocalPath(chosen.front(), true), count);
     if (!co_await SequenceWriting::ConfirmSequenceTargets(context_, services_.Window, plan.Targets)) {
         co_return;
     }

@@ -201,12 +201,10 @@ QCoro::Task<> SheetExport::ExportRaster(QWidget* owner, std::shared_ptr<Run> run
     if (chosen.empty() || window.isNull()) {
         co_return;
     }
-    if (!chosen.front().isLocalFile()) {
-        throw InvalidDataError("Выберите папку на устройстве.");
-    }
+    const std::string folder = FileChoice::LocalPath(chosen.front(), true);
     RasterSheets::Plan plan {.Sheets = std::move(run->Sheets),
         .Unnumbered = std::move(run->Unnumbered),
-        .Targets = RasterSheets::Targets(chosen.front().toLocalFile().toStdString(), run->Indices, run->Choice.Format),
+        .Targets = RasterSheets::Targets(folder, run->Indices, run->Choice.Format),
         .Format = run->Choice.Format,
         .Dpi = run->Choice.Dpi};
     const std::vector<std::string> conflicts = Conflicts(plan.Targets);

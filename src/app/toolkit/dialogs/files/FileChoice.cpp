@@ -2,6 +2,7 @@
 // starts in.
 #include "toolkit/dialogs/files/FileChoice.h"
 
+#include "core/services/TamselError.h"
 #include "toolkit/context/UiContext.h"
 #include "toolkit/dialogs/Dialogs.h"
 #include "toolkit/dialogs/files/OwnFileDialog.h"
@@ -66,6 +67,14 @@ QCoro::Task<std::vector<QUrl>> FileChoice::Open(UiContext& context, QWidget* own
 {
     std::function<QCoro::Task<std::vector<QUrl>>()> ask = AskingForFiles(owner, std::move(question), false, several);
     co_return co_await context.NativeDialog<std::vector<QUrl>>(std::move(ask));
+}
+
+std::string FileChoice::LocalPath(const QUrl& chosen, bool folder)
+{
+    if (!chosen.isLocalFile()) {
+        throw InvalidDataError(folder ? "Выберите папку на устройстве." : "Выберите файл на устройстве.");
+    }
+    return chosen.toLocalFile().toStdString();
 }
 
 std::optional<std::string> FileChoice::StartFolder(const std::vector<std::string>& preferred)

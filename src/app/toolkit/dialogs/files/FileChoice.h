@@ -50,6 +50,11 @@ public:
     static QCoro::Task<std::vector<QUrl>> Ask(
         PortalFileChooser portal, QPointer<QWidget> owner, FileQuestion question, bool save, bool several);
 
+    // The local path of a chosen file or folder; a place that is none (an sftp:// or smb://
+    // address a desktop's chooser may give) fails with "Выберите файл на устройстве." or
+    // "Выберите папку на устройстве.".
+    static std::string LocalPath(const QUrl& chosen, bool folder);
+
     // The first of the folders that is one, else the user's documents folder (XDG) when it is one;
     // none otherwise.
     static std::optional<std::string> StartFolder(const std::vector<std::string>& preferred);
