@@ -7,7 +7,6 @@
 #include "toolkit/layouts/GridLayout.h"
 
 #include <QFont>
-#include <QLabel>
 #include <QPalette>
 
 namespace Tamsel::CardControls {
@@ -47,12 +46,10 @@ QWidget* CardZiver(UiContext& context, const QString& text, bool gap)
     return heading;
 }
 
-QLabel* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& runs)
+WrappedParagraph* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& runs)
 {
-    auto* paragraph = new QLabel;
+    auto* paragraph = new WrappedParagraph;
     SetParagraph(*paragraph, runs);
-    paragraph->setTextFormat(Qt::RichText);
-    paragraph->setWordWrap(true);
     QFont font = paragraph->font();
     font.setPixelSize(12);
     paragraph->setFont(font);
@@ -63,14 +60,14 @@ QLabel* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& ru
     return paragraph;
 }
 
-void SetParagraph(QLabel& paragraph, const std::vector<PanelTexts::CardRun>& runs)
+void SetParagraph(WrappedParagraph& paragraph, const std::vector<PanelTexts::CardRun>& runs)
 {
     QString html;
     for (const PanelTexts::CardRun& run : runs) {
         const QString text = QString::fromStdString(run.Text).toHtmlEscaped();
         html += run.Bold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(text) : text;
     }
-    paragraph.setText(html);
+    paragraph.SetHtml(html);
 }
 
 VerdictLine Verdict(UiContext& context, const PanelTexts::CardVerdict& verdict)

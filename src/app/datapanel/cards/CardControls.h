@@ -4,13 +4,13 @@
 
 #include "appcore/datapanel/DataCard.h"
 
+#include "toolkit/controls/WrappedParagraph.h"
 #include "toolkit/kit/DesignKit.h"
 
 #include <QString>
 
 #include <vector>
 
-class QLabel;
 class QWidget;
 
 namespace Tamsel {
@@ -24,8 +24,8 @@ QWidget* CardBox(UiContext& context, QWidget* content);
 // A small muted heading, with room above it when `gap`.
 QWidget* CardZiver(UiContext& context, const QString& text, bool gap);
 // Wrapped text of plain and bold (600) runs.
-QLabel* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& runs);
-void SetParagraph(QLabel& paragraph, const std::vector<PanelTexts::CardRun>& runs);
+WrappedParagraph* Paragraph(UiContext& context, const std::vector<PanelTexts::CardRun>& runs);
+void SetParagraph(WrappedParagraph& paragraph, const std::vector<PanelTexts::CardRun>& runs);
 
 // A result line with its icon, in the ok or error tokens; the icon and the text for SetVerdict.
 struct VerdictLine {

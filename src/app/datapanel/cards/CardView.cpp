@@ -5,7 +5,6 @@
 #include "toolkit/buttons/UButton.h"
 #include "toolkit/context/UiContext.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <utility>

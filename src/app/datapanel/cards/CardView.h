@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QWidget;
 
 namespace Tamsel {
@@ -43,7 +42,7 @@ private:
     QPointer<QWidget> box_;
     // Children of box_, alive while it is.
     DesignKit::TokenText* caption_ = nullptr;
-    QLabel* paragraph_ = nullptr;
+    WrappedParagraph* paragraph_ = nullptr;
     DesignKit::TokenText* error_ = nullptr;
     DesignKit::TokenText* value_ = nullptr;
     DesignKit::TokenText* partsError_ = nullptr;
