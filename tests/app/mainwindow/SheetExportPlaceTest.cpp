@@ -5,29 +5,21 @@
 
 #include "../FileChooserPortalStandIn.h"
 #include "core/services/TamselError.h"
-#include "support/PrivateSessionBus.h"
+#include "support/SuiteSessionBus.h"
 
 #include <QDBusConnection>
-
-#include <cstdlib>
 
 namespace {
 
 using namespace SheetExportTests;
 using Tamsel::FileChooserPortalStandIn;
+namespace SuiteSessionBus = TestSupport::SuiteSessionBus;
 
 class SheetExportPlaceTest : public SheetExportFixture {
 protected:
-    // The chooser is asked over the session bus: this suite's own, set before anything of the
-    // suite's process reaches for it.
-    static void SetUpTestSuite()
-    {
-        if (TestSupport::PrivateSessionBus::Available()) {
-            Bus() = std::make_unique<TestSupport::PrivateSessionBus>();
-            setenv("DBUS_SESSION_BUS_ADDRESS", Bus()->Address().c_str(), 1);
-        }
-    }
-    static void TearDownTestSuite() { Bus().reset(); }
+    // The chooser is asked over the session bus: this suite's own.
+    static void SetUpTestSuite() { SuiteSessionBus::Start(); }
+    static void TearDownTestSuite() { SuiteSessionBus::Stop(); }
 
     void SetUp() override
     {
@@ -46,11 +38,7 @@ protected:
         SheetExportFixture::TearDown();
     }
 
-    static std::unique_ptr<TestSupport::PrivateSessionBus>& Bus()
-    {
-        static std::unique_ptr<TestSupport::PrivateSessionBus> bus;
-        return bus;
-    }
+    static std::unique_ptr<TestSupport::PrivateSessionBus>& Bus() { return SuiteSessionBus::Bus(); }
 
     // The portal's chooser answering every question with `uri`.
     std::unique_ptr<FileChooserPortalStandIn> ChooserAnswering(const QString& uri)

@@ -6,32 +6,24 @@
 #include "../host/DesktopPortalStandIn.h"
 #include "core/json/Json.h"
 #include "mainwindow/settings/WindowSettings.h"
-#include "support/PrivateSessionBus.h"
+#include "support/SuiteSessionBus.h"
 
 #include <QDBusConnection>
-
-#include <cstdlib>
 
 namespace {
 
 using Orvane::Core::Json;
 using Tamsel::DesktopPortalStandIn;
+namespace SuiteSessionBus = TestSupport::SuiteSessionBus;
 
 class ShellThemeTest : public ShellFixture {
 protected:
-    // The window's session bus is this one: it is set before anything of the suite's process
-    // reaches for the session bus.
-    static void SetUpTestSuite()
-    {
-        if (TestSupport::PrivateSessionBus::Available()) {
-            Bus() = std::make_unique<TestSupport::PrivateSessionBus>();
-            setenv("DBUS_SESSION_BUS_ADDRESS", Bus()->Address().c_str(), 1);
-        }
-    }
+    // The window's session bus is the suite's own.
+    static void SetUpTestSuite() { SuiteSessionBus::Start(); }
     static void TearDownTestSuite()
     {
         QDBusConnection::disconnectFromBus(PortalConnection);
-        Bus().reset();
+        SuiteSessionBus::Stop();
     }
 
     void SetUp() override
@@ -42,11 +34,7 @@ protected:
         ShellFixture::SetUp();
     }
 
-    static std::unique_ptr<TestSupport::PrivateSessionBus>& Bus()
-    {
-        static std::unique_ptr<TestSupport::PrivateSessionBus> bus;
-        return bus;
-    }
+    static std::unique_ptr<TestSupport::PrivateSessionBus>& Bus() { return SuiteSessionBus::Bus(); }
 
     std::unique_ptr<DesktopPortalStandIn> Portal(std::uint32_t scheme)
     {

@@ -14,7 +14,8 @@ class WrappedParagraph final : public QLabel {
 public:
     explicit WrappedParagraph(QWidget* parent = nullptr);
 
-    // Rich text; the same text again changes nothing.
+    // Rich text; the same text again changes nothing. The text is set here only: QLabel's setText
+    // would leave the kept heights of the old one.
     void SetHtml(const QString& html);
 
     int heightForWidth(int width) const override;
@@ -23,7 +24,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // A panel is laid out at a few widths; more than this and the oldest are forgotten.
+    // A panel is laid out at a few widths; past this many, every kept height is forgotten.
     static constexpr std::size_t KeptWidths = 8;
 
     mutable std::map<int, int> heights_;

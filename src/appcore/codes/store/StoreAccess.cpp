@@ -137,10 +137,9 @@ std::shared_ptr<HonestCodeStore::Data> HonestCodeStore::ReadForChange() const
         && PrintClock::UtcNow() <= cache.content->RetentionDue) {
         // Copying and later freeing a large store costs more than its write: with no reader
         // holding the cached content it is moved out, and the write that follows caches it again.
-        // A new object, so that answers kept on the cached one are not taken for its.
+        // A new object, so that answers kept on the cached one are not taken for it.
         if (cache.content.use_count() == 1) {
             auto content = std::make_shared<Data>(std::move(*cache.content));
-            InvalidateCache();
             StoreCache() = {false, path_, nullptr, look, content.get()};
             return content;
         }
